@@ -1,0 +1,85 @@
+# One static library per source folder, one test executable per top-level folder.
+#
+# Executables take every object file of the libraries they use: classes register
+# themselves by name at load and are then only reached through the runtime, so
+# the linker must not drop an object file that nothing refers to.
+
+add_compile_options(-Wall -Wextra)
+if(QK_WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
+if(QK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+define_property(GLOBAL PROPERTY QK_TEST_FOLDERS BRIEF_DOCS "top-level folders with tests")
+
+# qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...])
+# Builds every .cpp of the current folder except the *Test.cpp files, which
+# go to the test executable of the top-level folder.
+function(qk_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  if(tests)
+    list(REMOVE_ITEM sources ${tests})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  set_property(GLOBAL PROPERTY QK_DEPS_${name} ${ARG_DEPS})
+  qk_add_tests(${name} ${tests})
+endfunction()
+
+# Adds test sources (and the library they test) to the test executable of the
+# top-level folder they live under.
+function(qk_add_tests library)
+  if(NOT QK_BUILD_TESTS OR ARGC LESS 2)
+    return()
+  endif()
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" top ${rel})
+  set_property(GLOBAL APPEND PROPERTY QK_TEST_FOLDERS ${top})
+  set_property(GLOBAL APPEND PROPERTY QK_TEST_SOURCES_${top} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QK_TEST_LIBS_${top} ${library})
+endfunction()
+
+function(qk_add_test_executables)
+  if(NOT QK_BUILD_TESTS)
+    return()
+  endif()
+  get_property(folders GLOBAL PROPERTY QK_TEST_FOLDERS)
+  list(REMOVE_DUPLICATES folders)
+  foreach(top IN LISTS folders)
+    get_property(sources GLOBAL PROPERTY QK_TEST_SOURCES_${top})
+    get_property(libs GLOBAL PROPERTY QK_TEST_LIBS_${top})
+    set(exe ${top}_tests)
+    add_executable(${exe} ${sources})
+    target_link_libraries(${exe} PRIVATE GTest::gmock)
+    qk_link_whole(${exe} ${libs} qk_testing)
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endforeach()
+endfunction()
+
+# Links the libraries, and with them their dependencies, into the executable
+# whole.
+function(qk_link_whole exe)
+  set(pending ${ARGN})
+  set(closure "")
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(lib IN_LIST closure)
+      continue()
+    endif()
+    list(APPEND closure ${lib})
+    get_property(deps GLOBAL PROPERTY QK_DEPS_${lib})
+    list(APPEND pending ${deps})
+  endwhile()
+  foreach(lib IN LISTS closure)
+    target_sources(${exe} PRIVATE $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  # The archives bring the outside libraries; their members are never pulled
+  # in again, since the objects above already define every symbol.
+  target_link_libraries(${exe} PRIVATE ${closure})
+endfunction()

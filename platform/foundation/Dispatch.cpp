@@ -1,0 +1,290 @@
+#include "platform/foundation/Dispatch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// The tasks of one queue: those ready to run in order, and the delayed ones
+// by due time. Shared by the queue and the threads that drain it.
+class TaskQueue {
+ public:
+  void push(Task task) {
+    {
+      std::lock_guard lock(mutex_);
+      ready_.push_back(std::move(task));
+    }
+    changed_.notify_one();
+  }
+
+  void pushAfter(Clock::duration delay, Task task) {
+    {
+      std::lock_guard lock(mutex_);
+      delayed_.emplace(Clock::now() + delay, std::move(task));
+    }
+    changed_.notify_one();
+  }
+
+  // Waits until a task is due, the deadline passes or the queue is closed.
+  // Answers the task, or an empty one.
+  Task pop(Clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      promoteDue(Clock::now());
+      if (!ready_.empty()) {
+        Task task = std::move(ready_.front());
+        ready_.pop_front();
+        return task;
+      }
+      if (closed_ || interrupted_ || Clock::now() >= deadline) {
+        interrupted_ = false;
+        return {};
+      }
+      auto wake = deadline;
+      if (!delayed_.empty()) wake = std::min(wake, delayed_.begin()->first);
+      changed_.wait_until(lock, wake);
+    }
+  }
+
+  // Answers a task that is due now, without waiting.
+  Task popDue() { return pop(Clock::time_point::min()); }
+
+  void interrupt() {
+    {
+      std::lock_guard lock(mutex_);
+      interrupted_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  void close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  bool closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+  }
+
+  void clear() {
+    std::lock_guard lock(mutex_);
+    ready_.clear();
+    delayed_.clear();
+  }
+
+ private:
+  void promoteDue(Clock::time_point now) {
+    while (!delayed_.empty() && delayed_.begin()->first <= now) {
+      ready_.push_back(std::move(delayed_.begin()->second));
+      delayed_.erase(delayed_.begin());
+    }
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Task> ready_;
+  std::multimap<Clock::time_point, Task> delayed_;
+  bool closed_ = false;
+  bool interrupted_ = false;
+};
+
+namespace {
+
+constexpr auto kForever = Clock::time_point::max();
+
+// Captured during static initialisation, which runs on the main thread.
+struct MainThread {
+  MainThread() : id(std::this_thread::get_id()) {}
+  std::thread::id id;
+};
+MainThread gMainThread __attribute__((init_priority(101)));
+
+thread_local const DispatchQueue* tCurrentQueue = nullptr;
+
+// Threads that drain one task queue until it is closed.
+class Workers {
+ public:
+  Workers(std::shared_ptr<TaskQueue> tasks, const DispatchQueue* owner, unsigned count)
+      : tasks_(std::move(tasks)) {
+    for (unsigned i = 0; i < count; ++i) {
+      threads_.emplace_back([tasks = tasks_, owner] {
+        tCurrentQueue = owner;
+        while (!tasks->closed()) {
+          if (Task task = tasks->pop(kForever)) task();
+        }
+      });
+    }
+  }
+
+  ~Workers() {
+    tasks_->close();
+    for (auto& thread : threads_) {
+      if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach();  // the last task released its own queue
+      } else {
+        thread.join();
+      }
+    }
+  }
+
+ private:
+  std::shared_ptr<TaskQueue> tasks_;
+  std::vector<std::thread> threads_;
+};
+
+class WorkerQueue : public DispatchQueue {
+ public:
+  WorkerQueue(std::string label, unsigned threads)
+      : DispatchQueue(std::move(label), std::make_shared<TaskQueue>()) {
+    workers_ = std::make_unique<Workers>(sharedTasks(), this, threads);
+  }
+  ~WorkerQueue() override { workers_.reset(); }
+
+  bool isCurrent() const override { return tCurrentQueue == this; }
+
+ private:
+  std::unique_ptr<Workers> workers_;
+};
+
+}  // namespace
+
+DispatchQueue::DispatchQueue(std::string label, std::shared_ptr<TaskQueue> tasks)
+    : label_(std::move(label)), tasks_(std::move(tasks)) {}
+
+DispatchQueue::~DispatchQueue() = default;
+
+DispatchQueue& DispatchQueue::main() {
+  return MainQueue::shared();
+}
+
+DispatchQueue& DispatchQueue::global() {
+  static WorkerQueue* queue =
+      new WorkerQueue("global", std::max(2u, std::thread::hardware_concurrency()));
+  return *queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
+  return std::make_shared<WorkerQueue>(std::move(label), 1);
+}
+
+void DispatchQueue::async(Task task) {
+  tasks_->push(std::move(task));
+}
+
+void DispatchQueue::after(Clock::duration delay, Task task) {
+  tasks_->pushAfter(delay, std::move(task));
+}
+
+void DispatchQueue::sync(const Task& task) {
+  if (isCurrent()) {
+    task();
+    return;
+  }
+  Semaphore done(0);
+  async([&] {
+    task();
+    done.signal();
+  });
+  done.wait();
+}
+
+MainQueue::MainQueue() : DispatchQueue("main", std::make_shared<TaskQueue>()) {}
+
+MainQueue& MainQueue::shared() {
+  // Never destroyed: tasks may still be queued from other threads at exit.
+  static MainQueue* queue = new MainQueue();
+  return *queue;
+}
+
+bool MainQueue::isCurrent() const {
+  return isMainThread();
+}
+
+void MainQueue::run() {
+  for (;;) {
+    Task task = tasks().pop(kForever);
+    if (!task) return;  // stopped
+    task();
+  }
+}
+
+void MainQueue::stop() {
+  tasks().interrupt();
+}
+
+bool MainQueue::runUntil(const std::function<bool()>& condition, Clock::duration timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!condition()) {
+    if (Clock::now() >= deadline) return false;
+    // Wake up now and then: the condition may change on another thread.
+    auto slice = std::min(deadline, Clock::now() + std::chrono::milliseconds(5));
+    if (Task task = tasks().pop(slice)) task();
+  }
+  return true;
+}
+
+void MainQueue::runUntilIdle() {
+  while (Task task = tasks().popDue()) task();
+}
+
+void MainQueue::discardPending() {
+  tasks().clear();
+}
+
+bool isMainThread() {
+  return std::this_thread::get_id() == gMainThread.id;
+}
+
+void runOnMain(Task task) {
+  if (isMainThread()) {
+    task();
+  } else {
+    MainQueue::shared().async(std::move(task));
+  }
+}
+
+struct Semaphore::State {
+  std::mutex mutex;
+  std::condition_variable signalled;
+  long value;
+};
+
+Semaphore::Semaphore(long value) : state_(std::make_unique<State>()) {
+  state_->value = value;
+}
+
+Semaphore::~Semaphore() = default;
+
+void Semaphore::wait() {
+  std::unique_lock lock(state_->mutex);
+  state_->signalled.wait(lock, [this] { return state_->value > 0; });
+  --state_->value;
+}
+
+bool Semaphore::wait(Clock::duration timeout) {
+  std::unique_lock lock(state_->mutex);
+  if (!state_->signalled.wait_for(lock, timeout, [this] { return state_->value > 0; })) {
+    return false;
+  }
+  --state_->value;
+  return true;
+}
+
+void Semaphore::signal() {
+  {
+    std::lock_guard lock(state_->mutex);
+    ++state_->value;
+  }
+  state_->signalled.notify_one();
+}
+
+}  // namespace platform

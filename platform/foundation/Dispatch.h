@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+using Task = std::function<void()>;
+using Clock = std::chrono::steady_clock;
+
+class TaskQueue;
+
+// A queue of work, after the platform's dispatch queues. The main queue runs
+// on the main thread as a run loop; serial queues run on a thread of their
+// own, one task at a time; the global queue runs tasks concurrently.
+class DispatchQueue {
+ public:
+  virtual ~DispatchQueue();
+
+  static DispatchQueue& main();
+  static DispatchQueue& global();
+  static std::shared_ptr<DispatchQueue> serial(std::string label);
+
+  void async(Task task);
+  void after(Clock::duration delay, Task task);
+  // Runs the task on this queue and waits for it. On a queue that is already
+  // current the task runs at once (where the platform would deadlock).
+  void sync(const Task& task);
+
+  virtual bool isCurrent() const = 0;
+  const std::string& label() const { return label_; }
+
+ protected:
+  DispatchQueue(std::string label, std::shared_ptr<TaskQueue> tasks);
+  TaskQueue& tasks() const { return *tasks_; }
+  const std::shared_ptr<TaskQueue>& sharedTasks() const { return tasks_; }
+
+ private:
+  std::string label_;
+  std::shared_ptr<TaskQueue> tasks_;
+};
+
+// The main queue: the process's run loop. The app calls run(); tests pump it
+// with runUntil() and runUntilIdle().
+class MainQueue : public DispatchQueue {
+ public:
+  static MainQueue& shared();
+
+  bool isCurrent() const override;
+
+  // Runs tasks until stop() is called.
+  void run();
+  void stop();
+
+  // Runs tasks until the condition holds or the time-out passes; answers
+  // whether the condition held. The condition is checked between tasks.
+  bool runUntil(const std::function<bool()>& condition,
+                Clock::duration timeout = std::chrono::seconds(10));
+
+  // Runs every task that is due, and those they queue, until none is due.
+  // Delayed tasks not yet due stay queued.
+  void runUntilIdle();
+
+  // Drops every queued task, due or not (tests start from a clean queue).
+  void discardPending();
+
+ private:
+  MainQueue();
+};
+
+bool isMainThread();
+
+// Runs the task at once on the main thread, else queues it on the main queue.
+void runOnMain(Task task);
+
+// A counting semaphore after the platform's dispatch semaphore.
+class Semaphore {
+ public:
+  explicit Semaphore(long value = 1);
+  ~Semaphore();
+  Semaphore(const Semaphore&) = delete;
+  Semaphore& operator=(const Semaphore&) = delete;
+
+  void wait();
+  // Answers false when the time-out passed without a signal.
+  bool wait(Clock::duration timeout);
+  void signal();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+class ClassInfo;
+class ProtocolInfo;
+using Class = const ClassInfo*;
+using Protocol = const ProtocolInfo*;
+
+// The receiver of a message sent by name: an object, or a class for its class
+// methods.
+struct Receiver {
+  Receiver(ObjectPtr o) : object(std::move(o)) {}  // NOLINT: implicit on purpose
+  template <class T>
+  Receiver(const std::shared_ptr<T>& o) : object(std::dynamic_pointer_cast<Object>(o)) {}  // NOLINT
+  Receiver(Class c) : cls(c) {}  // NOLINT
+
+  bool isClass() const { return !object && cls; }
+  bool isNil() const { return !object && !cls; }
+  // The class whose method tables answer: the object's class, or the class.
+  Class classForLookup() const;
+  std::string description() const;
+
+  bool operator==(const Receiver& other) const {
+    return object == other.object && cls == other.cls;
+  }
+
+  ObjectPtr object;
+  Class cls = nullptr;
+};
+
+using Arguments = std::span<const Value>;
+using Implementation = std::function<Value(const Receiver& self, Arguments args)>;
+
+struct Method {
+  std::string selector;
+  size_t arity = 0;
+  Implementation imp;
+};
+
+// A message captured for forwarding: its receiver, selector and arguments,
+// and the result once invoked.
+struct Invocation {
+  Receiver target;
+  std::string selector;
+  std::vector<Value> arguments;
+  Value result;
+
+  // Sends the message as it now stands; answers false when nobody took it.
+  bool invoke();
+};
+
+// Objects that take messages they have no method for (the platform's
+// forwardInvocation:).
+class ForwardingObject {
+ public:
+  virtual ~ForwardingObject() = default;
+  virtual void forwardInvocation(Invocation& invocation) = 0;
+};
+
+class ProtocolInfo {
+ public:
+  ProtocolInfo(std::string name, std::vector<std::string> parents)
+      : name_(std::move(name)), parents_(std::move(parents)) {}
+
+  const std::string& name() const { return name_; }
+  const std::vector<std::string>& parents() const { return parents_; }
+  // Whether this protocol is `other` or extends it, directly or further up.
+  bool extends(Protocol other) const;
+
+ private:
+  std::string name_;
+  std::vector<std::string> parents_;
+};
+
+class ClassInfo {
+ public:
+  using Factory = ObjectPtr (*)();
+
+  ClassInfo(std::string name, std::string superclassName, std::vector<std::string> protocols,
+            Factory factory);
+
+  const std::string& name() const { return name_; }
+  Class superclass() const;
+  const std::vector<std::string>& adoptedProtocols() const { return protocols_; }
+
+  // Own or inherited adoption, directly or through a protocol that extends it.
+  bool conformsTo(Protocol protocol) const;
+  // Whether this class is `other` or derives from it.
+  bool isSubclassOf(Class other) const;
+
+  const Method* instanceMethod(std::string_view selector) const;
+  const Method* classMethod(std::string_view selector) const;
+  bool instancesRespondTo(std::string_view selector) const { return instanceMethod(selector); }
+  bool respondsTo(std::string_view selector) const { return classMethod(selector); }
+
+  // A new object made with the plain initialiser; none for abstract classes.
+  ObjectPtr instantiate() const { return factory_ ? factory_() : nullptr; }
+
+  void addInstanceMethod(Method method);
+  void addClassMethod(Method method);
+
+ private:
+  std::string name_;
+  std::string superclassName_;
+  std::vector<std::string> protocols_;
+  Factory factory_;
+  std::vector<Method> instanceMethods_;
+  std::vector<Method> classMethods_;
+};
+
+// The class and protocol registry, and sending messages by name.
+class Runtime {
+ public:
+  static Class classNamed(std::string_view name);
+  static Protocol protocolNamed(std::string_view name);
+  // The runtime class of an object (the root class when it names none).
+  static Class classOf(const Object& object);
+  static Class rootClass();
+
+  static bool respondsTo(const Receiver& receiver, std::string_view selector);
+  static bool conformsTo(const Receiver& receiver, std::string_view protocol);
+
+  // Sends a message. Without a method the forwarding-target hook, then the
+  // receiver's forwardInvocation get it; answers nothing when nobody took it,
+  // after the unrecognised-selector handler ran.
+  static std::optional<Value> send(const Receiver& receiver, std::string_view selector,
+                                   Arguments arguments = {});
+
+  template <class... A>
+  static std::optional<Value> perform(const Receiver& receiver, std::string_view selector,
+                                      A&&... arguments) {
+    const Value boxed[sizeof...(A) + 1] = {Value(std::forward<A>(arguments))..., Value()};
+    return send(receiver, selector, Arguments(boxed, sizeof...(A)));
+  }
+
+  // The platform's forwarding-target hook: asked for another receiver of a
+  // message that has no method. Exchanging answers the hook it replaced, for
+  // the new one to fall back on.
+  using ForwardingTargetHook =
+      std::function<std::optional<Receiver>(const Receiver&, std::string_view selector)>;
+  static ForwardingTargetHook exchangeForwardingTargetHook(ForwardingTargetHook hook);
+
+  // What happens to a message nobody takes; by default a programming error.
+  using UnrecognizedSelectorHandler = std::function<void(const Receiver&, std::string_view)>;
+  static UnrecognizedSelectorHandler setUnrecognizedSelectorHandler(
+      UnrecognizedSelectorHandler handler);
+
+  static void registerClass(ClassInfo info);
+  static void registerProtocol(ProtocolInfo info);
+};
+
+}  // namespace platform

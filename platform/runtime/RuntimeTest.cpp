@@ -1,0 +1,111 @@
+#include "platform/runtime/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/ClassBuilder.h"
+#include "testing/UnrecognizedSelectors.h"
+
+namespace {
+
+class RTGreeterProtocol {
+  QK_PROTOCOL_NAME(RTGreeterProtocol)
+ public:
+  virtual ~RTGreeterProtocol() = default;
+  virtual std::string greet(const std::string& name) = 0;
+};
+QK_PROTOCOL(RTGreeterProtocol);
+
+class RTPoliteGreeterProtocol : public RTGreeterProtocol {
+  QK_PROTOCOL_NAME(RTPoliteGreeterProtocol)
+};
+QK_PROTOCOL(RTPoliteGreeterProtocol, RTGreeterProtocol);
+
+class RTGreeter : public platform::Object, public RTPoliteGreeterProtocol {
+  QK_OBJECT(RTGreeter)
+ public:
+  std::string greet(const std::string& name) override { return prefix + name; }
+  void setPrefix(std::string p) { prefix = std::move(p); }
+  bool isReady() const { return true; }
+  static int version() { return 7; }
+  std::string prefix = "hello ";
+};
+QK_CLASS(RTGreeter, platform::Object, RTPoliteGreeterProtocol)
+    .method("greet:", &RTGreeter::greet)
+    .method("setPrefix:", &RTGreeter::setPrefix)
+    .method("isReady", &RTGreeter::isReady)
+    .classMethod("version", &RTGreeter::version);
+
+class RTLoudGreeter : public RTGreeter {
+  QK_OBJECT(RTLoudGreeter)
+};
+QK_CLASS(RTLoudGreeter, RTGreeter);
+
+class RTAbstract : public platform::Object {
+  QK_OBJECT(RTAbstract)
+ public:
+  virtual void run() = 0;
+};
+QK_CLASS(RTAbstract, platform::Object);
+
+TEST(RuntimeTest, ClassesAndProtocolsAreFoundByName) {
+  auto greeter = platform::Runtime::classNamed("RTGreeter");
+  auto loud = platform::Runtime::classNamed("RTLoudGreeter");
+  ASSERT_NE(greeter, nullptr);
+  ASSERT_NE(loud, nullptr);
+  EXPECT_EQ(loud->superclass(), greeter);
+  EXPECT_TRUE(loud->isSubclassOf(greeter));
+  EXPECT_FALSE(greeter->isSubclassOf(loud));
+  EXPECT_EQ(platform::Runtime::classNamed("RTNoSuchClass"), nullptr);
+
+  // Adoption is inherited, and a protocol counts for the ones it extends.
+  EXPECT_TRUE(loud->conformsTo(platform::Runtime::protocolNamed("RTGreeterProtocol")));
+  EXPECT_TRUE(loud->conformsTo(platform::Runtime::protocolNamed("RTPoliteGreeterProtocol")));
+  EXPECT_FALSE(platform::Runtime::rootClass()->conformsTo(
+      platform::Runtime::protocolNamed("RTGreeterProtocol")));
+}
+
+TEST(RuntimeTest, InstantiateMakesObjectsOfTheClassAndNoneForAbstractOnes) {
+  auto object = platform::Runtime::classNamed("RTLoudGreeter")->instantiate();
+  ASSERT_NE(object, nullptr);
+  EXPECT_STREQ(object->className(), "RTLoudGreeter");
+  EXPECT_NE(std::dynamic_pointer_cast<RTGreeterProtocol>(object), nullptr);
+  EXPECT_EQ(platform::Runtime::classNamed("RTAbstract")->instantiate(), nullptr);
+}
+
+TEST(RuntimeTest, MessagesByNameUnboxArgumentsAndBoxResults) {
+  auto object = std::make_shared<RTLoudGreeter>();
+  EXPECT_TRUE(platform::Runtime::respondsTo(object, "greet:"));  // inherited
+  platform::Runtime::perform(object, "setPrefix:", "hi ");
+  auto answer = platform::Runtime::perform(object, "greet:", std::string("ann"));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->as<std::string>(), "hi ann");
+
+  auto ready = platform::Runtime::perform(object, "isReady");
+  ASSERT_TRUE(ready && ready->number());
+  EXPECT_EQ(ready->number()->kind(), platform::Number::Kind::Bool);
+
+  auto version = platform::Runtime::perform(platform::Runtime::classNamed("RTLoudGreeter"), "version");
+  EXPECT_EQ(version->as<int>(), 7);
+}
+
+TEST(RuntimeTest, UnknownMessagesReachTheUnrecognizedSelectorHandler) {
+  qktest::UnrecognizedSelectors unrecognized;
+  auto object = std::make_shared<RTGreeter>();
+  EXPECT_FALSE(platform::Runtime::perform(object, "shout:", 1));
+  EXPECT_FALSE(platform::Runtime::perform(platform::Runtime::classNamed("RTGreeter"), "greet:", 1));
+  EXPECT_EQ(unrecognized.selectors,
+            (std::vector<std::string>{"RTGreeter shout:", "RTGreeter greet:"}));
+}
+
+TEST(RuntimeTest, MessagesToNilAnswerNil) {
+  auto answer = platform::Runtime::perform(platform::ObjectPtr(), "greet:", 1);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->isNil());
+}
+
+TEST(RuntimeDeathTest, WrongArgumentTypeIsAProgrammingError) {
+  auto object = std::make_shared<RTGreeter>();
+  EXPECT_DEATH(platform::Runtime::perform(object, "greet:", 42), "wrong type");
+}
+
+}  // namespace
