@@ -30,21 +30,24 @@ class TaskQueue {
     changed_.notify_one();
   }
 
-  // Waits until a task is due, the deadline passes or the queue is closed.
-  // Answers the task, or an empty one.
-  Task pop(Clock::time_point deadline) {
+  // Waits until a task is due, the deadline passes or the queue is closed
+  // (or, when interruptible, interrupt() is called). Answers the task, or an
+  // empty one. A closed queue still hands out the tasks that are due.
+  Task pop(Clock::time_point deadline, bool interruptible = false) {
     std::unique_lock lock(mutex_);
     for (;;) {
+      // Checked before the ready tasks: a stop must win over a busy queue.
+      if (interruptible && interrupted_) {
+        interrupted_ = false;
+        return {};
+      }
       promoteDue(Clock::now());
       if (!ready_.empty()) {
         Task task = std::move(ready_.front());
         ready_.pop_front();
         return task;
       }
-      if (closed_ || interrupted_ || Clock::now() >= deadline) {
-        interrupted_ = false;
-        return {};
-      }
+      if (closed_ || Clock::now() >= deadline) return {};
       auto wake = deadline;
       if (!delayed_.empty()) wake = std::min(wake, delayed_.begin()->first);
       changed_.wait_until(lock, wake);
@@ -70,15 +73,11 @@ class TaskQueue {
     changed_.notify_all();
   }
 
-  bool closed() const {
-    std::lock_guard lock(mutex_);
-    return closed_;
-  }
-
   void clear() {
     std::lock_guard lock(mutex_);
     ready_.clear();
     delayed_.clear();
+    interrupted_ = false;
   }
 
  private:
@@ -118,9 +117,9 @@ class Workers {
     for (unsigned i = 0; i < count; ++i) {
       threads_.emplace_back([tasks = tasks_, owner] {
         tCurrentQueue = owner;
-        while (!tasks->closed()) {
-          if (Task task = tasks->pop(kForever)) task();
-        }
+        // Once closed, pop() still answers the tasks already due, so what was
+        // queued before the queue was released runs; delayed ones are dropped.
+        while (Task task = tasks->pop(kForever)) task();
       });
     }
   }
@@ -176,12 +175,13 @@ std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
   return std::make_shared<WorkerQueue>(std::move(label), 1);
 }
 
+// An empty task is dropped: the queues read an empty one as "nothing to run".
 void DispatchQueue::async(Task task) {
-  tasks_->push(std::move(task));
+  if (task) tasks_->push(std::move(task));
 }
 
 void DispatchQueue::after(Clock::duration delay, Task task) {
-  tasks_->pushAfter(delay, std::move(task));
+  if (task) tasks_->pushAfter(delay, std::move(task));
 }
 
 void DispatchQueue::sync(const Task& task) {
@@ -211,7 +211,7 @@ bool MainQueue::isCurrent() const {
 
 void MainQueue::run() {
   for (;;) {
-    Task task = tasks().pop(kForever);
+    Task task = tasks().pop(kForever, /*interruptible=*/true);
     if (!task) return;  // stopped
     task();
   }
@@ -280,10 +280,10 @@ bool Semaphore::wait(Clock::duration timeout) {
 }
 
 void Semaphore::signal() {
-  {
-    std::lock_guard lock(state_->mutex);
-    ++state_->value;
-  }
+  // Notified under the lock: a waiter that sees the count may return and
+  // destroy the semaphore (as sync() does) before an unlocked notify ran.
+  std::lock_guard lock(state_->mutex);
+  ++state_->value;
   state_->signalled.notify_one();
 }
 

@@ -21,6 +21,8 @@ class DispatchQueue {
 
   static DispatchQueue& main();
   static DispatchQueue& global();
+  // Releasing a serial queue waits for the tasks already queued to run;
+  // delayed ones not yet due are dropped.
   static std::shared_ptr<DispatchQueue> serial(std::string label);
 
   void async(Task task);
@@ -50,7 +52,9 @@ class MainQueue : public DispatchQueue {
 
   bool isCurrent() const override;
 
-  // Runs tasks until stop() is called.
+  // Runs tasks until stop() is called; it returns after the task that is
+  // running, even when more are queued. A stop() that comes while run() is
+  // not running ends the next run().
   void run();
   void stop();
 

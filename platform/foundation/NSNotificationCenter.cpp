@@ -38,7 +38,11 @@ void NSNotificationCenter::postNotification(const NSNotification& notification) 
     std::lock_guard lock(mutex_);
     for (const auto& o : observations_) {
       if (!o.name.empty() && o.name != notification.name) continue;
-      if (!o.anySender && o.sender.lock() != notification.object) continue;
+      if (!o.anySender) {
+        // A sender that is gone matches nothing, not a post without a sender.
+        auto sender = o.sender.lock();
+        if (!sender || sender != notification.object) continue;
+      }
       targets.push_back(o);
     }
   }

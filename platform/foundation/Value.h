@@ -130,6 +130,9 @@ class Value {
     } else if constexpr (std::is_same_v<D, Number> || std::is_same_v<D, std::string>) {
       any_ = std::forward<T>(v);
     } else if constexpr (std::is_convertible_v<D, std::string_view>) {
+      if constexpr (std::is_pointer_v<std::remove_reference_t<T>>) {
+        if (!v) return;  // a null C string is nil, not a crash in strlen
+      }
       any_ = std::string(std::string_view(v));
     } else if constexpr (IsSharedPtr<D>::value) {
       using E = typename IsSharedPtr<D>::Element;

@@ -189,6 +189,11 @@ std::optional<Value> Runtime::send(const Receiver& receiver, std::string_view se
     return invocation.result;
   }
 
+  doesNotRecognizeSelector(receiver, selector);
+  return std::nullopt;
+}
+
+void Runtime::doesNotRecognizeSelector(const Receiver& receiver, std::string_view selector) {
   UnrecognizedSelectorHandler handler;
   {
     auto& r = registry();
@@ -196,7 +201,6 @@ std::optional<Value> Runtime::send(const Receiver& receiver, std::string_view se
     handler = r.unrecognizedSelectorHandler;
   }
   (handler ? handler : defaultUnrecognizedSelector)(receiver, selector);
-  return std::nullopt;
 }
 
 Runtime::ForwardingTargetHook Runtime::exchangeForwardingTargetHook(ForwardingTargetHook hook) {

@@ -155,6 +155,8 @@ class Runtime {
   using UnrecognizedSelectorHandler = std::function<void(const Receiver&, std::string_view)>;
   static UnrecognizedSelectorHandler setUnrecognizedSelectorHandler(
       UnrecognizedSelectorHandler handler);
+  // Reports a message nobody takes to the handler.
+  static void doesNotRecognizeSelector(const Receiver& receiver, std::string_view selector);
 
   static void registerClass(ClassInfo info);
   static void registerProtocol(ProtocolInfo info);
