@@ -32,8 +32,7 @@ class DispatchMainQueueTest : public testing::Test {
 
 TEST_F(DispatchMainQueueTest, TasksRunInOrderOnlyWhenPumped) {
   std::vector<int> order;
-  for (int i = 0; i < 3; ++i)
-    mainQueue().async([&order, i] { order.push_back(i); });
+  for (int i = 0; i < 3; ++i) mainQueue().async([&order, i] { order.push_back(i); });
   EXPECT_TRUE(order.empty());
 
   qktest::pumpUntilIdle();
@@ -126,10 +125,8 @@ TEST_F(DispatchMainQueueTest, RunUntilSeesAConditionSetOnAnotherThread) {
 TEST_F(DispatchMainQueueTest, StopEndsRunEvenWhileTasksKeepComing) {
   int spins = 0;
   std::function<void()> spin = [&] {
-    if (++spins == 3)
-      mainQueue().stop();
-    if (spins < 1000)
-      mainQueue().async(spin);
+    if (++spins == 3) mainQueue().stop();
+    if (spins < 1000) mainQueue().async(spin);
   };
   mainQueue().async(spin);
   mainQueue().run();
@@ -218,20 +215,16 @@ TEST(DispatchSerialQueueTest, RunsTasksOneAtATimeInOrderOnAThreadOfItsOwn) {
   Semaphore done(0);
   for (int i = 0; i < kTasks; ++i) {
     queue->async([&, i] {
-      if (++running > 1)
-        overlapped = true;
-      if (!queue->isCurrent())
-        allCurrent = false;
-      if (platform::isMainThread())
-        anyOnMain = true;
+      if (++running > 1) overlapped = true;
+      if (!queue->isCurrent()) allCurrent = false;
+      if (platform::isMainThread()) anyOnMain = true;
       {
         std::lock_guard lock(mutex);
         order.push_back(i);
         threads.insert(std::this_thread::get_id());
       }
       --running;
-      if (i == kTasks - 1)
-        done.signal();
+      if (i == kTasks - 1) done.signal();
     });
   }
   ASSERT_TRUE(done.wait(10s));
@@ -241,8 +234,7 @@ TEST(DispatchSerialQueueTest, RunsTasksOneAtATimeInOrderOnAThreadOfItsOwn) {
   std::lock_guard lock(mutex);
   EXPECT_EQ(threads.size(), 1u);
   std::vector<int> expected(kTasks);
-  for (int i = 0; i < kTasks; ++i)
-    expected[i] = i;
+  for (int i = 0; i < kTasks; ++i) expected[i] = i;
   EXPECT_EQ(order, expected);
 }
 
@@ -271,8 +263,7 @@ TEST(DispatchSerialQueueTest, DelayedTasksRunInDueOrder) {
     return [&, name, last] {
       std::lock_guard lock(mutex);
       order.push_back(name);
-      if (last)
-        done.signal();
+      if (last) done.signal();
     };
   };
   auto start = Clock::now();
@@ -320,8 +311,7 @@ TEST(DispatchSerialQueueTest, ReleasingTheQueueStillRunsWhatWasQueued) {
   std::atomic<int> ran = 0;
   {
     auto queue = DispatchQueue::serial("released");
-    for (int i = 0; i < kTasks; ++i)
-      queue->async([&] { ++ran; });
+    for (int i = 0; i < kTasks; ++i) queue->async([&] { ++ran; });
   }
   EXPECT_EQ(ran, kTasks);
 }
@@ -349,10 +339,8 @@ TEST(DispatchGlobalQueueTest, RunsTasksConcurrently) {
   std::atomic<bool> allCurrent = true;
   std::atomic<bool> anyOnMain = false;
   auto check = [&] {
-    if (!global.isCurrent())
-      allCurrent = false;
-    if (platform::isMainThread())
-      anyOnMain = true;
+    if (!global.isCurrent()) allCurrent = false;
+    if (platform::isMainThread()) anyOnMain = true;
   };
   // Each waits for the other: only concurrent tasks can both finish.
   global.async([&] {

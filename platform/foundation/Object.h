@@ -39,7 +39,9 @@ using WeakObjectPtr = std::weak_ptr<Object>;
 }  // namespace platform
 
 // Gives a class its runtime class name. Put it first in the class body.
-#define QK_OBJECT(Cls)                                     \
- public:                                                   \
-  static constexpr const char* kClassName = #Cls;          \
-  const char* className() const override { return kClassName; }
+#define QK_OBJECT(Cls)                            \
+ public:                                          \
+  static constexpr const char* kClassName = #Cls; \
+  const char* className() const override {        \
+    return kClassName;                            \
+  }

@@ -60,7 +60,8 @@ Implementation selfFunctionImplementation(std::string selector, R (*fn)(C&, A...
     C* target = targetOf<C>(self, selector);
     if (!target) return Value();
     return callUnboxed<R, A...>(
-        selector, args, [&](auto&&... a) -> R { return fn(*target, std::forward<decltype(a)>(a)...); },
+        selector, args,
+        [&](auto&&... a) -> R { return fn(*target, std::forward<decltype(a)>(a)...); },
         std::index_sequence_for<A...>{});
   };
 }
@@ -167,11 +168,11 @@ struct ProtocolRegistration {
 // Registers a class by name, at load, before any other static object is made:
 //   QK_CLASS(QKFileModule, platform::Object, QKMModuleProtocol)
 //       .method("moduleSetUp:", &QKFileModule::moduleSetUp);
-#define QK_CLASS(Cls, Super, ...)                                                        \
-  static_assert(::platform::detail::sameName(Cls::kClassName, #Cls),                     \
-                "QK_OBJECT(" #Cls ") is missing from the class body");                   \
-  static ::platform::ClassRegistration QK_CONCAT(qk_class_, Cls)                         \
-      __attribute__((init_priority(101))) =                                              \
+#define QK_CLASS(Cls, Super, ...)                                      \
+  static_assert(::platform::detail::sameName(Cls::kClassName, #Cls),   \
+                "QK_OBJECT(" #Cls ") is missing from the class body"); \
+  static ::platform::ClassRegistration QK_CONCAT(qk_class_, Cls)       \
+      __attribute__((init_priority(101))) =                            \
           ::platform::ClassBuilder<Cls, Super __VA_OPT__(, ) __VA_ARGS__>()
 
 // Gives a protocol (an abstract interface) its runtime name. Put it first in
@@ -181,9 +182,9 @@ struct ProtocolRegistration {
   static constexpr const char* kProtocolName = #P;
 
 // Registers a protocol and the protocols it extends.
-#define QK_PROTOCOL(P, ...)                                                               \
-  static_assert(::platform::detail::sameName(P::kProtocolName, #P),                       \
-                "QK_PROTOCOL_NAME(" #P ") is missing from the interface body");           \
-  static ::platform::ProtocolRegistration QK_CONCAT(qk_protocol_, P)                      \
-      __attribute__((init_priority(101))) =                                               \
+#define QK_PROTOCOL(P, ...)                                                     \
+  static_assert(::platform::detail::sameName(P::kProtocolName, #P),             \
+                "QK_PROTOCOL_NAME(" #P ") is missing from the interface body"); \
+  static ::platform::ProtocolRegistration QK_CONCAT(qk_protocol_, P)            \
+      __attribute__((init_priority(101))) =                                     \
           ::platform::ProtocolBuilder<P __VA_OPT__(, ) __VA_ARGS__>()

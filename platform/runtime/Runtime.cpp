@@ -23,9 +23,8 @@ struct Registry {
 Registry& registry() {
   static Registry* r = [] {
     auto* made = new Registry();
-    made->classes.emplace(Object::kClassName, ClassInfo(Object::kClassName, "", {}, [] {
-                            return std::make_shared<Object>();
-                          }));
+    made->classes.emplace(Object::kClassName, ClassInfo(Object::kClassName, "", {},
+                                                        [] { return std::make_shared<Object>(); }));
     return made;
   }();
   return *r;
@@ -68,8 +67,10 @@ bool ProtocolInfo::extends(Protocol other) const {
   return false;
 }
 
-ClassInfo::ClassInfo(std::string name, std::string superclassName,
-                     std::vector<std::string> protocols, Factory factory)
+ClassInfo::ClassInfo(std::string name,
+                     std::string superclassName,
+                     std::vector<std::string> protocols,
+                     Factory factory)
     : name_(std::move(name)),
       superclassName_(std::move(superclassName)),
       protocols_(std::move(protocols)),
@@ -157,11 +158,13 @@ bool Runtime::conformsTo(const Receiver& receiver, std::string_view protocol) {
   return c && c->conformsTo(protocolNamed(protocol));
 }
 
-std::optional<Value> Runtime::send(const Receiver& receiver, std::string_view selector,
+std::optional<Value> Runtime::send(const Receiver& receiver,
+                                   std::string_view selector,
                                    Arguments arguments) {
   if (receiver.isNil()) return Value();  // messages to nil answer nil
   Class c = receiver.classForLookup();
-  const Method* method = receiver.isClass() ? c->classMethod(selector) : c->instanceMethod(selector);
+  const Method* method =
+      receiver.isClass() ? c->classMethod(selector) : c->instanceMethod(selector);
   if (method) {
     if (method->arity != arguments.size()) {
       programmingError(std::string(selector) + " takes " + std::to_string(method->arity) +
@@ -178,13 +181,17 @@ std::optional<Value> Runtime::send(const Receiver& receiver, std::string_view se
     hook = r.forwardingTargetHook;
   }
   if (hook) {
-    if (auto target = hook(receiver, selector); target && !target->isNil() && !(*target == receiver)) {
+    if (auto target = hook(receiver, selector);
+        target && !target->isNil() && !(*target == receiver)) {
       return send(*target, selector, arguments);
     }
   }
 
   if (auto* forwarding = dynamic_cast<ForwardingObject*>(receiver.object.get())) {
-    Invocation invocation{receiver, std::string(selector), {arguments.begin(), arguments.end()}, {}};
+    Invocation invocation{receiver,
+                          std::string(selector),
+                          std::vector<Value>(arguments.begin(), arguments.end()),
+                          {}};
     forwarding->forwardInvocation(invocation);
     return invocation.result;
   }

@@ -23,7 +23,7 @@ struct Receiver {
   Receiver(ObjectPtr o) : object(std::move(o)) {}  // NOLINT: implicit on purpose
   template <class T>
   Receiver(const std::shared_ptr<T>& o) : object(std::dynamic_pointer_cast<Object>(o)) {}  // NOLINT
-  Receiver(Class c) : cls(c) {}  // NOLINT
+  Receiver(Class c) : cls(c) {}                                                            // NOLINT
 
   bool isClass() const { return !object && cls; }
   bool isNil() const { return !object && !cls; }
@@ -87,7 +87,9 @@ class ClassInfo {
  public:
   using Factory = ObjectPtr (*)();
 
-  ClassInfo(std::string name, std::string superclassName, std::vector<std::string> protocols,
+  ClassInfo(std::string name,
+            std::string superclassName,
+            std::vector<std::string> protocols,
             Factory factory);
 
   const std::string& name() const { return name_; }
@@ -134,11 +136,13 @@ class Runtime {
   // Sends a message. Without a method the forwarding-target hook, then the
   // receiver's forwardInvocation get it; answers nothing when nobody took it,
   // after the unrecognised-selector handler ran.
-  static std::optional<Value> send(const Receiver& receiver, std::string_view selector,
+  static std::optional<Value> send(const Receiver& receiver,
+                                   std::string_view selector,
                                    Arguments arguments = {});
 
   template <class... A>
-  static std::optional<Value> perform(const Receiver& receiver, std::string_view selector,
+  static std::optional<Value> perform(const Receiver& receiver,
+                                      std::string_view selector,
                                       A&&... arguments) {
     const Value boxed[sizeof...(A) + 1] = {Value(std::forward<A>(arguments))..., Value()};
     return send(receiver, selector, Arguments(boxed, sizeof...(A)));

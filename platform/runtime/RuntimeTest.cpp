@@ -84,7 +84,8 @@ TEST(RuntimeTest, MessagesByNameUnboxArgumentsAndBoxResults) {
   ASSERT_TRUE(ready && ready->number());
   EXPECT_EQ(ready->number()->kind(), platform::Number::Kind::Bool);
 
-  auto version = platform::Runtime::perform(platform::Runtime::classNamed("RTLoudGreeter"), "version");
+  auto version =
+      platform::Runtime::perform(platform::Runtime::classNamed("RTLoudGreeter"), "version");
   EXPECT_EQ(version->as<int>(), 7);
 }
 
@@ -95,6 +96,41 @@ TEST(RuntimeTest, UnknownMessagesReachTheUnrecognizedSelectorHandler) {
   EXPECT_FALSE(platform::Runtime::perform(platform::Runtime::classNamed("RTGreeter"), "greet:", 1));
   EXPECT_EQ(unrecognized.selectors,
             (std::vector<std::string>{"RTGreeter shout:", "RTGreeter greet:"}));
+}
+
+// Takes every message it has no method for and answers with what it got.
+class RTEcho : public platform::Object, public platform::ForwardingObject {
+  QK_OBJECT(RTEcho)
+ public:
+  void forwardInvocation(platform::Invocation& invocation) override {
+    std::string text = invocation.selector;
+    for (const auto& argument : invocation.arguments) text += " " + argument.description();
+    invocation.result = text;
+  }
+};
+QK_CLASS(RTEcho, platform::Object);
+
+TEST(RuntimeTest, ForwardedMessagesKeepTheirArguments) {
+  auto answer = platform::Runtime::perform(std::make_shared<RTEcho>(), "say:to:", "hi", 3);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->as<std::string>(), "say:to: hi 3");
+}
+
+TEST(RuntimeTest, TheForwardingTargetHookRedirectsMessages) {
+  auto greeter = std::make_shared<RTGreeter>();
+  auto previous = platform::Runtime::exchangeForwardingTargetHook(
+      [greeter](const platform::Receiver& receiver,
+                std::string_view selector) -> std::optional<platform::Receiver> {
+        if (receiver.object && std::string(receiver.object->className()) == "NSObject" &&
+            selector == "greet:") {
+          return platform::Receiver(greeter);
+        }
+        return std::nullopt;
+      });
+  auto answer = platform::Runtime::perform(std::make_shared<platform::Object>(), "greet:", "bo");
+  platform::Runtime::exchangeForwardingTargetHook(previous);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->as<std::string>(), "hello bo");
 }
 
 TEST(RuntimeTest, MessagesToNilAnswerNil) {

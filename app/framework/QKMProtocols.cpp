@@ -1,0 +1,5 @@
+#include "app/framework/QKMModuleProtocol.h"
+#include "app/framework/QKMServiceProtocol.h"
+
+QK_PROTOCOL(QKMServiceProtocol, QKMediatorObjectProtocol);
+QK_PROTOCOL(QKMModuleProtocol, QKMediatorObjectProtocol);

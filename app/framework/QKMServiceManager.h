@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/framework/QKMThreadSafeDictionary.h"
+#include "platform/foundation/Value.h"
+#include "platform/runtime/Runtime.h"
+
+// The bindings of service protocols to the classes that serve them, and the
+// objects made from them. Safe to use from any thread: both maps are
+// lock-guarded; the objects are made on the calling thread.
+class QKMServiceManager {
+ public:
+  static QKMServiceManager& sharedManager();
+  QKMServiceManager() = default;  // the shared one, or a fresh one in tests
+
+  // Binds the protocol to the class after checking that both are present, the
+  // class adopts the protocol and the protocol is not bound yet; the first
+  // binding stays.
+  void registerServiceWithProtocol(platform::Protocol protocol, platform::Class implClass);
+
+  // A service for the protocol: the cached one when caching is asked for and
+  // there is one, the class's shared object when it is a singleton, else a new
+  // object (initialised with the parameters when it takes them). None when the
+  // protocol is missing or not bound.
+  platform::ObjectPtr serviceInstanceWithProtocol(platform::Protocol protocol,
+                                                  bool shouldCache = false,
+                                                  const platform::Dictionary& params = {});
+
+  void removeCachedInstanceWithProtocol(platform::Protocol protocol);
+  void removeAllCachedInstances();
+
+  // The class name bound to a protocol name, as registered.
+  std::optional<std::string> implClassNameForProtocolName(const std::string& protocolName) const;
+
+ private:
+  platform::ObjectPtr makeInstance(platform::Class implClass, const platform::Dictionary& params);
+
+  QKMThreadSafeDictionary<std::string, std::string> implClassForServiceDictionary_;
+  QKMThreadSafeDictionary<std::string, platform::ObjectPtr> implInstanceForServiceDictionary_;
+};

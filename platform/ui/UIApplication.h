@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/UIApplicationDelegate.h"
+#include "platform/ui/UIResponder.h"
+
+namespace platform {
+
+class UIWindow;
+
+enum class UIApplicationState { Active, Inactive, Background };
+
+// The running app: its delegate, its shown windows and the key one, and its
+// state. UIApplicationDriver plays the platform's part (launch, state changes,
+// the delegate callbacks).
+class UIApplication : public UIResponder {
+  QK_OBJECT(UIApplication)
+
+ public:
+  static UIApplication& sharedApplication();
+  // Drops the delegate and the windows, and returns to the state before
+  // launch, so that each test starts afresh.
+  static void resetForTesting();
+
+  // The application keeps its delegate alive.
+  const std::shared_ptr<UIApplicationDelegate>& delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<UIApplicationDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+
+  // The windows that have been shown, in that order.
+  const std::vector<std::shared_ptr<UIWindow>>& windows() const { return windows_; }
+  std::shared_ptr<UIWindow> keyWindow() const { return keyWindow_.lock(); }
+
+  // Inactive until launched and activated.
+  UIApplicationState applicationState() const { return state_; }
+
+ private:
+  friend class UIWindow;
+  friend class UIApplicationDriver;
+
+  UIApplication() = default;
+
+  void addWindow(const std::shared_ptr<UIWindow>& window);
+  void setKeyWindow(const std::shared_ptr<UIWindow>& window);
+  void setApplicationState(UIApplicationState state) { state_ = state; }
+
+  std::shared_ptr<UIApplicationDelegate> delegate_;
+  std::vector<std::shared_ptr<UIWindow>> windows_;
+  std::weak_ptr<UIWindow> keyWindow_;
+  UIApplicationState state_ = UIApplicationState::Inactive;
+};
+
+}  // namespace platform

@@ -1,0 +1,264 @@
+#include "platform/ui/UIViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/foundation/Check.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITabBarController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace platform {
+
+QK_CLASS(UIViewController, UIResponder);
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> nearestAncestor(const UIViewController& controller) {
+  for (auto parent = controller.parentViewController(); parent;
+       parent = parent->parentViewController()) {
+    if (auto found = std::dynamic_pointer_cast<T>(parent)) return found;
+  }
+  return nullptr;
+}
+
+void completeLater(std::function<void()> completion) {
+  if (completion) MainQueue::shared().async(std::move(completion));
+}
+
+}  // namespace
+
+std::shared_ptr<UIView> UIViewController::view() {
+  if (!view_) {
+    loadView();
+    if (!view_) {
+      programmingError(std::string(className()) + "::loadView() made no view");
+      UIViewController::loadView();
+    }
+    viewDidLoad();
+  }
+  return view_;
+}
+
+void UIViewController::setView(std::shared_ptr<UIView> view) {
+  if (view_) view_->viewController_.reset();
+  view_ = std::move(view);
+  if (view_) view_->viewController_.link(anchor_);
+}
+
+void UIViewController::loadView() {
+  setView(std::make_shared<UIView>(UIScreen::mainScreen().bounds()));
+}
+
+void UIViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  bool showing = appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared;
+  if (showing == appearing) return;  // already there or on the way
+  auto ownView = appearing ? view() : view_;
+  appearance_ = appearing ? Appearance::Appearing : Appearance::Disappearing;
+  appearanceAnimated_ = animated;
+  if (appearing) {
+    viewWillAppear(animated);
+  } else {
+    viewWillDisappear(animated);
+  }
+  // A copy: the callbacks may change the children.
+  auto children = children_;
+  for (const auto& child : children) {
+    auto childView = child->viewIfLoaded();
+    if (ownView && childView && childView->isDescendantOfView(ownView.get())) {
+      child->beginAppearanceTransition(appearing, animated);
+    }
+  }
+}
+
+void UIViewController::endAppearanceTransition() {
+  if (appearance_ == Appearance::Appearing) {
+    appearance_ = Appearance::Appeared;
+    viewDidAppear(appearanceAnimated_);
+  } else if (appearance_ == Appearance::Disappearing) {
+    appearance_ = Appearance::Disappeared;
+    viewDidDisappear(appearanceAnimated_);
+  } else {
+    return;
+  }
+  auto children = children_;
+  for (const auto& child : children) child->endAppearanceTransition();
+}
+
+void UIViewController::addChildViewController(std::shared_ptr<UIViewController> child) {
+  if (!child || child.get() == this) {
+    programmingError("a view controller cannot be its own child");
+    return;
+  }
+  if (child->parent_.get() == this) return;
+  child->removeFromParentViewController();
+  child->parent_.link(anchor_);
+  children_.push_back(std::move(child));
+}
+
+void UIViewController::removeFromParentViewController() {
+  UIViewController* parent = parent_.get();
+  if (!parent) return;
+  parent_.reset();
+  auto& siblings = parent->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [this](const auto& child) { return child.get() == this; });
+  // May destroy this controller: nothing touches it after.
+  if (it != siblings.end()) siblings.erase(it);
+}
+
+std::shared_ptr<UINavigationController> UIViewController::navigationController() const {
+  return nearestAncestor<UINavigationController>(*this);
+}
+
+std::shared_ptr<UITabBarController> UIViewController::tabBarController() const {
+  return nearestAncestor<UITabBarController>(*this);
+}
+
+UIViewController* UIViewController::outermost() {
+  UIViewController* controller = this;
+  while (UIViewController* parent = controller->parent_.get()) controller = parent;
+  return controller;
+}
+
+void UIViewController::presentViewController(std::shared_ptr<UIViewController> controller,
+                                             bool animated,
+                                             std::function<void()> completion) {
+  UIViewController* presenter = outermost();
+  if (!controller || controller.get() == presenter || controller->parent_.get() ||
+      controller->presenting_.get()) {
+    programmingError("only a view controller that is not shown yet can be presented");
+    return;
+  }
+  if (presenter->presented_) {
+    std::fprintf(stderr, "%s is already presenting %s; %s is not presented\n",
+                 presenter->description().c_str(), presenter->presented_->description().c_str(),
+                 controller->description().c_str());
+    return;
+  }
+  ObjectPtr keepPresenter = presenter->weak_from_this().lock();  // while the calls run
+  bool visible = presenter->hasAppeared();
+  presenter->presented_ = controller;
+  controller->presenting_.link(presenter->anchor_);
+  if (visible) {
+    presenter->beginAppearanceTransition(false, animated);
+    controller->beginAppearanceTransition(true, animated);
+  }
+  auto presenterView = presenter->viewIfLoaded();
+  if (auto window = presenterView ? presenterView->window() : nullptr) {
+    auto view = controller->view();
+    view->setFrame(window->bounds());
+    window->addSubview(view);
+    view->layoutIfNeeded();
+  }
+  if (visible) {
+    presenter->endAppearanceTransition();
+    controller->endAppearanceTransition();
+  }
+  completeLater(std::move(completion));
+}
+
+void UIViewController::dismissViewControllerAnimated(bool animated,
+                                                     std::function<void()> completion) {
+  UIViewController* presenter = nullptr;
+  for (UIViewController* c = this; c && !presenter; c = c->parent_.get()) {
+    if (c->presented_) presenter = c;
+  }
+  for (UIViewController* c = this; c && !presenter; c = c->parent_.get()) {
+    presenter = c->presenting_.get();
+  }
+  if (!presenter) {
+    completeLater(std::move(completion));
+    return;
+  }
+  // Held here while the calls run: the presenter owns the chain.
+  ObjectPtr keepPresenter = presenter->weak_from_this().lock();
+  std::vector<std::shared_ptr<UIViewController>> chain;
+  for (auto c = presenter->presented_; c; c = c->presented_) chain.push_back(c);
+  const auto& top = chain.back();
+  bool visible = top->hasAppeared();
+  if (visible) {
+    top->beginAppearanceTransition(false, animated);
+    presenter->beginAppearanceTransition(true, animated);
+  }
+  presenter->presented_.reset();
+  for (const auto& c : chain) {
+    if (auto view = c->viewIfLoaded(); view && dynamic_cast<UIWindow*>(view->superview().get())) {
+      view->removeFromSuperview();
+    }
+    c->presented_.reset();
+    c->presenting_.reset();
+  }
+  if (visible) {
+    top->endAppearanceTransition();
+    presenter->endAppearanceTransition();
+  }
+  completeLater(std::move(completion));
+}
+
+std::shared_ptr<UIViewController> UIViewController::presentedViewController() const {
+  for (const UIViewController* c = this; c; c = c->parent_.get()) {
+    if (c->presented_) return c->presented_;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<UIViewController> UIViewController::presentingViewController() const {
+  for (const UIViewController* c = this; c; c = c->parent_.get()) {
+    if (auto presenting = c->presenting_.lock()) return presenting;
+  }
+  return nullptr;
+}
+
+void UIViewController::transitionBetweenChildren(const std::shared_ptr<UIViewController>& from,
+                                                 const std::shared_ptr<UIViewController>& to,
+                                                 bool animated,
+                                                 const std::function<void()>& swapViews) {
+  bool visible = hasAppeared() && from != to;
+  if (visible) {
+    if (from) from->beginAppearanceTransition(false, animated);
+    if (to) to->beginAppearanceTransition(true, animated);
+  }
+  swapViews();
+  if (visible) {
+    if (from) from->endAppearanceTransition();
+    if (to) to->endAppearanceTransition();
+  }
+}
+
+bool UIViewController::canAdopt(
+    const std::vector<std::shared_ptr<UIViewController>>& controllers) const {
+  for (auto it = controllers.begin(); it != controllers.end(); ++it) {
+    const UIViewController* c = it->get();
+    UIViewController* parent = c ? c->parent_.get() : nullptr;
+    if (!c || c == this || c->presenting_.get() || (parent && parent != this) ||
+        std::find(controllers.begin(), it, *it) != it) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::shared_ptr<UIViewController>> UIViewController::replaceChildren(
+    std::vector<std::shared_ptr<UIViewController>> children) {
+  std::vector<std::shared_ptr<UIViewController>> former;
+  for (auto& child : children_) {
+    if (std::find(children.begin(), children.end(), child) == children.end()) {
+      former.push_back(child);
+    }
+  }
+  for (const auto& child : children) child->parent_.link(anchor_);
+  children_ = std::move(children);
+  return former;
+}
+
+void UIViewController::unlinkFormerChildren(
+    const std::vector<std::shared_ptr<UIViewController>>& formerChildren) {
+  for (const auto& child : formerChildren) child->parent_.reset();
+}
+
+}  // namespace platform

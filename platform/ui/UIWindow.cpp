@@ -1,0 +1,88 @@
+#include "platform/ui/UIWindow.h"
+
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewController.h"
+
+namespace platform {
+
+QK_CLASS(UIWindow, UIView);
+
+namespace {
+
+// The controller, or the last one it presents in turn: what the user sees.
+std::shared_ptr<UIViewController> topOf(std::shared_ptr<UIViewController> controller) {
+  while (controller && controller->presentedViewController()) {
+    controller = controller->presentedViewController();
+  }
+  return controller;
+}
+
+}  // namespace
+
+UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
+
+UIWindow::UIWindow(const CGRect& frame) : UIView(frame) {
+  UIView::setHidden(true);
+}
+
+void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
+  if (controller == root_) return;
+  auto oldTop = topOf(root_);
+  auto newTop = topOf(controller);
+  bool visible = !isHidden();
+  if (visible) {
+    if (oldTop) oldTop->beginAppearanceTransition(false, false);
+    if (newTop) newTop->beginAppearanceTransition(true, false);
+  }
+  for (auto c = root_; c; c = c->presentedViewController()) {
+    if (auto view = c->viewIfLoaded(); view && view->superview().get() == this) {
+      view->removeFromSuperview();
+    }
+  }
+  root_ = std::move(controller);
+  if (root_) {
+    insertSubview(root_->view(), 0);
+    // What the root presents covers it.
+    size_t index = 1;
+    for (auto c = root_->presentedViewController(); c; c = c->presentedViewController()) {
+      insertSubview(c->view(), index++);
+    }
+    setNeedsLayout();
+    layoutIfNeeded();
+  }
+  if (visible) {
+    if (oldTop) oldTop->endAppearanceTransition();
+    if (newTop) newTop->endAppearanceTransition();
+  }
+}
+
+void UIWindow::setHidden(bool hidden) {
+  if (hidden == isHidden()) return;
+  UIView::setHidden(hidden);
+  if (!hidden) UIApplication::sharedApplication().addWindow(sharedAs<UIWindow>());
+  if (auto top = topOf(root_)) {
+    top->beginAppearanceTransition(!hidden, false);
+    top->endAppearanceTransition();
+  }
+}
+
+void UIWindow::makeKeyAndVisible() {
+  UIApplication::sharedApplication().setKeyWindow(sharedAs<UIWindow>());
+  setHidden(false);
+}
+
+bool UIWindow::isKeyWindow() const {
+  return UIApplication::sharedApplication().keyWindow().get() == this;
+}
+
+void UIWindow::layoutSubviews() {
+  for (auto c = root_; c; c = c->presentedViewController()) {
+    if (auto view = c->viewIfLoaded(); view && view->superview().get() == this) {
+      view->setFrame(bounds());
+    }
+  }
+}
+
+}  // namespace platform

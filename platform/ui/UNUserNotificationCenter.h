@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+enum UNNotificationPresentationOptions : unsigned long {
+  UNNotificationPresentationOptionNone = 0,
+  UNNotificationPresentationOptionBadge = 1 << 0,
+  UNNotificationPresentationOptionSound = 1 << 1,
+  UNNotificationPresentationOptionAlert = 1 << 2,
+};
+
+constexpr UNNotificationPresentationOptions operator|(UNNotificationPresentationOptions a,
+                                                      UNNotificationPresentationOptions b) {
+  return static_cast<UNNotificationPresentationOptions>(static_cast<unsigned long>(a) |
+                                                        static_cast<unsigned long>(b));
+}
+
+class UNNotification : public Object {
+  QK_OBJECT(UNNotification)
+
+ public:
+  UNNotification(std::string identifier, Dictionary userInfo)
+      : identifier_(std::move(identifier)), userInfo_(std::move(userInfo)) {}
+
+  const std::string& identifier() const { return identifier_; }
+  const Dictionary& userInfo() const { return userInfo_; }
+
+ private:
+  std::string identifier_;
+  Dictionary userInfo_;
+};
+
+// The user's answer to a notification: the action they chose.
+class UNNotificationResponse : public Object {
+  QK_OBJECT(UNNotificationResponse)
+
+ public:
+  UNNotificationResponse(std::shared_ptr<UNNotification> notification, std::string actionIdentifier)
+      : notification_(std::move(notification)), actionIdentifier_(std::move(actionIdentifier)) {}
+
+  const std::shared_ptr<UNNotification>& notification() const { return notification_; }
+  const std::string& actionIdentifier() const { return actionIdentifier_; }
+
+ private:
+  std::shared_ptr<UNNotification> notification_;
+  std::string actionIdentifier_;
+};
+
+class UNUserNotificationCenter;
+
+// Both callbacks are optional; a delegate without them lets the platform do
+// nothing.
+class UNUserNotificationCenterDelegate {
+ public:
+  virtual ~UNUserNotificationCenterDelegate() = default;
+
+  // A notification arrives while the app is in front: the handler says how
+  // to show it.
+  virtual void userNotificationCenterWillPresentNotification(
+      UNUserNotificationCenter&,
+      std::shared_ptr<UNNotification>,
+      std::function<void(UNNotificationPresentationOptions)> /*completionHandler*/) {}
+  virtual void userNotificationCenterDidReceiveNotificationResponse(
+      UNUserNotificationCenter&,
+      std::shared_ptr<UNNotificationResponse>,
+      std::function<void()> /*completionHandler*/) {}
+};
+
+// The app's notification centre. UIApplicationDriver delivers its callbacks.
+class UNUserNotificationCenter : public Object {
+  QK_OBJECT(UNUserNotificationCenter)
+
+ public:
+  static std::shared_ptr<UNUserNotificationCenter> currentNotificationCenter();
+
+  // Not kept alive by the centre.
+  std::shared_ptr<UNUserNotificationCenterDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<UNUserNotificationCenterDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+
+ private:
+  UNUserNotificationCenter() = default;
+
+  std::weak_ptr<UNUserNotificationCenterDelegate> delegate_;
+};
+
+}  // namespace platform
