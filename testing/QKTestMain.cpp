@@ -1,6 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/foundation/AppDirectories.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  // Each test process keeps the app's folders in a fresh place of its own.
+  auto home = std::filesystem::temp_directory_path() /
+              ("vantorhalvex-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(home);
+  platform::AppDirectories::setHome(home);
+  int result = RUN_ALL_TESTS();
+  std::filesystem::remove_all(home);
+  return result;
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// The app's own folders, all under one home chosen at start: the command-line
+// option, else VANTORHALVEX_HOME, else a folder under the user's data
+// directory. Each folder is made on first use.
+class AppDirectories {
+ public:
+  static void setHome(std::filesystem::path home);
+  static std::filesystem::path home();
+
+  static std::filesystem::path documents();  // home/Documents
+  static std::filesystem::path library();    // home/Library
+  static std::filesystem::path caches();     // home/Library/Caches
+  static std::filesystem::path tmp();        // home/tmp
+
+  // The default home: $VANTORHALVEX_HOME, else $XDG_DATA_HOME/vantorhalvex,
+  // else ~/.local/share/vantorhalvex.
+  static std::filesystem::path defaultHome();
+};
+
+}  // namespace platform
