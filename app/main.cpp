@@ -2,15 +2,39 @@
 // window shows and exits.
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/framework/QKMAppDelegate.h"
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIWindow.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage = "usage: vantorhalvex [--home DIR]\n";
+
+// Answers false when the arguments are not understood.
+bool readArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
+      platform::AppDirectories::setHome(argv[++i]);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!readArguments(argc, argv)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   auto delegate = std::make_shared<QKMAppDelegate>();
   // What the main interface would give: a key window for the delegate.
   auto window = std::make_shared<platform::UIWindow>();

@@ -19,6 +19,10 @@
 #include <vector>
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/foundation/NSURL.h"
 
 // A run of indexes: `length` elements from `location`.
 struct QKThreadSafeRange {
@@ -268,6 +272,25 @@ class QKThreadSafeArray {
     std::vector<T> storage;
     storage.reserve(capacity);
     return QKThreadSafeArray(std::move(storage));
+  }
+
+  // The elements of a property-list array file, or of a file URL; nothing
+  // when the file cannot be read or holds no array.
+  static std::optional<QKThreadSafeArray> withContentsOfFile(const std::string& path)
+    requires std::is_same_v<T, Json>
+  {
+    auto data = platform::NSFileManager::defaultManager().contentsAtPath(path);
+    if (!data) return std::nullopt;
+    auto list = platform::NSPropertyListSerialization::propertyListWithData(*data);
+    if (!list || !list->is_array()) return std::nullopt;
+    return QKThreadSafeArray(list->template get<std::vector<Json>>());
+  }
+  static std::optional<QKThreadSafeArray> withContentsOfURL(const platform::NSURL& url)
+    requires std::is_same_v<T, Json>
+  {
+    auto path = url.path();
+    if (!url.isFileURL() || !path) return std::nullopt;
+    return withContentsOfFile(*path);
   }
 
   // Copies take the source's lock alone.

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <climits>
 #include <concepts>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Object.h"
 
@@ -695,6 +698,33 @@ TEST(QKThreadSafeArrayTest, WalksAreNotDisturbedByAWriter) {
     if (c.reversed) std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(seen, expected);
   }
+}
+
+TEST(QKThreadSafeArrayTest, ContentsOfAPropertyListFile) {
+  auto folder = platform::AppDirectories::tmp() / "thread-safe-array";
+  std::filesystem::create_directories(folder);
+  auto write = [&](const std::string& name, const Json& list) {
+    auto data = platform::NSPropertyListSerialization::dataWithPropertyList(
+        list, platform::NSPropertyListSerialization::Format::XML);
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
+    return (folder / name).string();
+  };
+
+  auto array = QKThreadSafeArray<Json>::withContentsOfFile(write("list.plist", Json{"a", 1, true}));
+  ASSERT_TRUE(array);
+  EXPECT_EQ(array->getObjects(), (std::vector<Json>{"a", 1, true}));
+  auto viaURL = QKThreadSafeArray<Json>::withContentsOfURL(
+      *platform::NSURL::fileURLWithPath(write("again.plist", Json{"b"})));
+  ASSERT_TRUE(viaURL);
+  EXPECT_EQ(viaURL->count(), 1u);
+
+  // No array in the file, not a property list, or no file: no array.
+  EXPECT_FALSE(QKThreadSafeArray<Json>::withContentsOfFile(write("map.plist", Json{{"k", 1}})));
+  std::ofstream(folder / "junk") << "not a property list";
+  EXPECT_FALSE(QKThreadSafeArray<Json>::withContentsOfFile((folder / "junk").string()));
+  EXPECT_FALSE(QKThreadSafeArray<Json>::withContentsOfFile((folder / "missing").string()));
+  EXPECT_FALSE(QKThreadSafeArray<Json>::withContentsOfURL(*platform::NSURL::URLWithString("https://h/x")));
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ std::filesystem::path AppDirectories::library() {
   return made(home() / "Library");
 }
 
+std::filesystem::path AppDirectories::applicationSupport() {
+  return made(home() / "Library" / "Application Support");
+}
+
 std::filesystem::path AppDirectories::caches() {
   return made(home() / "Library" / "Caches");
 }

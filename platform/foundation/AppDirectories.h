@@ -12,10 +12,11 @@ class AppDirectories {
   static void setHome(std::filesystem::path home);
   static std::filesystem::path home();
 
-  static std::filesystem::path documents();  // home/Documents
-  static std::filesystem::path library();    // home/Library
-  static std::filesystem::path caches();     // home/Library/Caches
-  static std::filesystem::path tmp();        // home/tmp
+  static std::filesystem::path documents();           // home/Documents
+  static std::filesystem::path library();             // home/Library
+  static std::filesystem::path applicationSupport();  // home/Library/Application Support
+  static std::filesystem::path caches();              // home/Library/Caches
+  static std::filesystem::path tmp();                 // home/tmp
 
   // The default home: $VANTORHALVEX_HOME, else $XDG_DATA_HOME/vantorhalvex,
   // else ~/.local/share/vantorhalvex.

@@ -1,5 +1,6 @@
 #include "platform/foundation/Value.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace platform {
@@ -21,9 +22,12 @@ std::string Number::description() const {
   switch (kind_) {
     case Kind::Float:
     case Kind::Double: {
+      // The shortest text that reads back as the same value.
       char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%g", d_);
-      return buffer;
+      auto end = kind_ == Kind::Float
+                     ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(d_)).ptr
+                     : std::to_chars(buffer, buffer + sizeof buffer, d_).ptr;
+      return std::string(buffer, end);
     }
     case Kind::UInt32:
     case Kind::UInt64:

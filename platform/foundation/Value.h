@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,8 +47,22 @@ class Number {
     switch (kind_) {
       case Kind::Float:
       case Kind::Double:
-        if constexpr (std::is_same_v<T, bool>) return d_ != 0;
-        return static_cast<T>(d_);
+        if constexpr (std::is_same_v<T, bool>) {
+          return d_ != 0;
+        } else if constexpr (std::is_integral_v<T>) {
+          // A plain cast of NaN or of a value out of range is undefined:
+          // saturate instead.
+          if (d_ != d_) return 0;
+          if (d_ <= static_cast<double>(std::numeric_limits<T>::lowest())) {
+            return std::numeric_limits<T>::lowest();
+          }
+          if (d_ >= static_cast<double>(std::numeric_limits<T>::max())) {
+            return std::numeric_limits<T>::max();
+          }
+          return static_cast<T>(d_);
+        } else {
+          return static_cast<T>(d_);
+        }
       case Kind::UInt32:
       case Kind::UInt64:
         if constexpr (std::is_same_v<T, bool>) return u_ != 0;

@@ -255,3 +255,22 @@ TEST(ValueTest, Equality) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberTest, RealsSaturateWhenReadAsIntegers) {
+  EXPECT_EQ(platform::Number(1e300).to<int32_t>(), INT32_MAX);
+  EXPECT_EQ(platform::Number(-1e300).to<int64_t>(), INT64_MIN);
+  EXPECT_EQ(platform::Number(-1.0).to<uint32_t>(), 0u);
+  EXPECT_EQ(platform::Number(std::numeric_limits<double>::quiet_NaN()).to<int>(), 0);
+  EXPECT_EQ(platform::Number(41.9).to<int>(), 41);
+}
+
+TEST(NumberTest, DescriptionsReadBackAsTheSameValue) {
+  EXPECT_EQ(platform::Number(0.123456789).description(), "0.123456789");
+  EXPECT_EQ(platform::Number(0.1f).description(), "0.1");
+  EXPECT_EQ(platform::Number(-3).description(), "-3");
+  EXPECT_EQ(platform::Number(uint64_t{18446744073709551615u}).description(), "18446744073709551615");
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 #include "platform/ui/UIApplication.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIWindow.h"
 
@@ -20,6 +23,35 @@ void UIApplication::resetForTesting() {
   app.windows_.clear();
   app.keyWindow_.reset();
   app.state_ = UIApplicationState::Inactive;
+  app.openableSchemes_ = defaultOpenableSchemes();
+  app.openedURLs_.clear();
+}
+
+std::vector<std::string> UIApplication::defaultOpenableSchemes() {
+  return {"http", "https",   "tel",  "sms",       "mailto", "facetime",
+          "maps", "calshow", "itms", "itms-apps", "ibooks"};
+}
+
+bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) const {
+  if (!url) return false;
+  const std::string scheme = url->scheme();
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  return !scheme.empty() &&
+         std::any_of(openableSchemes_.begin(), openableSchemes_.end(),
+                     [&](const std::string& known) { return lower(known) == lower(scheme); });
+}
+
+void UIApplication::openURL(const std::shared_ptr<NSURL>& url,
+                            std::function<void(bool success)> completionHandler) {
+  const bool opened = canOpenURL(url);
+  if (opened) openedURLs_.push_back(url);
+  if (completionHandler) {
+    DispatchQueue::main().async(
+        [completionHandler = std::move(completionHandler), opened] { completionHandler(opened); });
+  }
 }
 
 void UIApplication::addWindow(const std::shared_ptr<UIWindow>& window) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/UIApplicationDelegate.h"
@@ -8,6 +10,7 @@
 
 namespace platform {
 
+class NSURL;
 class UIWindow;
 
 enum class UIApplicationState { Active, Inactive, Background };
@@ -37,6 +40,20 @@ class UIApplication : public UIResponder {
   // Inactive until launched and activated.
   UIApplicationState applicationState() const { return state_; }
 
+  // Handing URLs to other apps. Which schemes the device has an app for is a
+  // device fact (the system apps' schemes unless a test sets them; compared
+  // without regard to case). Main thread only.
+  bool canOpenURL(const std::shared_ptr<NSURL>& url) const;
+  // Hands the URL over when some app opens it and records it; the completion
+  // gets whether it was handed over, later on the main queue.
+  void openURL(const std::shared_ptr<NSURL>& url,
+               std::function<void(bool success)> completionHandler = nullptr);
+  void setOpenableURLSchemes(std::vector<std::string> schemes) {
+    openableSchemes_ = std::move(schemes);
+  }
+  // The URLs handed over, in order.
+  const std::vector<std::shared_ptr<NSURL>>& openedURLs() const { return openedURLs_; }
+
  private:
   friend class UIWindow;
   friend class UIApplicationDriver;
@@ -51,6 +68,10 @@ class UIApplication : public UIResponder {
   std::vector<std::shared_ptr<UIWindow>> windows_;
   std::weak_ptr<UIWindow> keyWindow_;
   UIApplicationState state_ = UIApplicationState::Inactive;
+  std::vector<std::string> openableSchemes_ = defaultOpenableSchemes();
+  std::vector<std::shared_ptr<NSURL>> openedURLs_;
+
+  static std::vector<std::string> defaultOpenableSchemes();
 };
 
 }  // namespace platform

@@ -1,0 +1,162 @@
+#include "app/config/XmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> names(const std::vector<XmlElement>& elements) {
+  std::vector<std::string> out;
+  for (const XmlElement& element : elements) out.push_back(element.name());
+  return out;
+}
+
+TEST(XmlDocumentTest, ReadsElementsAndTheirText) {
+  platform::Error error;
+  auto document = XmlDocument::parse(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+      "<root>\n"
+      "  <a>x<b>y</b><!-- note -->z<![CDATA[<&>]]></a>\n"
+      "  <?pi data?>\n"
+      "  <ns:c xmlns:ns=\"urn:x\">&lt;&#x4E2D;&amp;</ns:c>\n"
+      "  <a/>\n"
+      "</root>",
+      &error);
+  ASSERT_TRUE(document) << error.message;
+  XmlElement root = document->root();
+  EXPECT_EQ(root.name(), "root");
+  std::vector<XmlElement> children = root.children();
+  EXPECT_EQ(names(children), (std::vector<std::string>{"a", "ns:c", "a"}));
+  // The declared encoding is ignored: the text is UTF-8.
+  EXPECT_EQ(children[0].text(), "xyz<&>");
+  EXPECT_EQ(children[1].text(), "<\u4E2D&");
+  EXPECT_EQ(children[2].text(), "");
+}
+
+// A TCP port that records whether anything connected to it.
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd_, 4) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~Listener() { ::close(fd_); }
+
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x.dtd"; }
+  int port() const { return port_; }
+  bool wasContacted() const {
+    int client = ::accept(fd_, nullptr, nullptr);
+    if (client < 0) return false;
+    ::close(client);
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST(XmlDocumentTest, RefusesWhatIsNotPlainXmlAndFetchesNothing) {
+  Listener listener;
+  ASSERT_NE(listener.port(), 0);
+  auto secret = std::filesystem::temp_directory_path() /
+                ("xml-secret-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(secret) << "SECRET";
+
+  const std::string laughs =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+      " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+      " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+      " <!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n"
+      " <!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">\n"
+      " <!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">\n"
+      " <!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">\n"
+      " <!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">\n"
+      " <!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">\n"
+      "]>\n<r>&i;</r>";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool declaresDoctype = false;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"not XML", "auto_run=1"},
+      {"unclosed", "<r><a>1</a>"},
+      {"two roots", "<r/><r/>"},
+      {"undeclared entity", "<r>&foo;</r>"},
+      {"not UTF-8", "<r>\xff\xfe</r>"},
+      {"UTF-16", std::string("<\0r\0/\0>\0", 8)},
+      {"billion laughs", laughs, true},
+      {"external file entity",
+       "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret.string() + "\">]><r>&x;</r>", true},
+      {"external network entity",
+       "<!DOCTYPE r [<!ENTITY x SYSTEM \"" + listener.url() + "\">]><r>&x;</r>", true},
+      {"external parameter entity",
+       "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + listener.url() + "\"> %p;]><r/>", true},
+      {"external subset", "<!DOCTYPE r SYSTEM \"" + listener.url() + "\"><r/>", true},
+      {"plain document type", "<!DOCTYPE r><r/>", true},
+  };
+  for (const Case& c : cases) {
+    platform::Error error;
+    EXPECT_FALSE(XmlDocument::parse(c.text, &error)) << c.what;
+    EXPECT_EQ(error.domain, XmlDocument::kErrorDomain) << c.what;
+    EXPECT_FALSE(error.message.empty()) << c.what;
+    EXPECT_EQ(error.message.find("SECRET"), std::string::npos) << c.what;
+    if (c.declaresDoctype) {
+      EXPECT_EQ(error.message, "a document type declaration is not accepted") << c.what;
+    }
+  }
+  EXPECT_FALSE(listener.wasContacted());
+  std::filesystem::remove(secret);
+}
+
+TEST(XmlDocumentTest, SerializesPrettyPrintedUtf8) {
+  XmlDocument document("root");
+  XmlElement root = document.root();
+  root.appendChild("empty");
+  root.appendChild("blank", "");
+  root.appendChild("escaped", "a<b>&\"c\" ");
+  root.appendChild("wide", "\u4E2D\u6587 \u00E9");
+  root.appendChild("outer").appendChild("inner", "1");
+
+  std::optional<std::string> text = document.serialize();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<root>\n"
+            "  <empty></empty>\n"
+            "  <blank></blank>\n"
+            "  <escaped>a&lt;b&gt;&amp;\"c\" </escaped>\n"
+            "  <wide>\u4E2D\u6587 \u00E9</wide>\n"
+            "  <outer>\n"
+            "    <inner>1</inner>\n"
+            "  </outer>\n"
+            "</root>");
+
+  auto reread = XmlDocument::parse(*text);
+  ASSERT_TRUE(reread);
+  std::vector<XmlElement> children = reread->root().children();
+  ASSERT_EQ(children.size(), 5u);
+  EXPECT_EQ(children[2].text(), "a<b>&\"c\" ");
+  EXPECT_EQ(children[3].text(), "\u4E2D\u6587 \u00E9");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "platform/foundation/NSCalendar.h"
+
+#include <climits>
+
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
+#include "platform/foundation/ICUBridge.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t kNanosPerSecond = 1000000000;
+
+bool fitsInt32(int64_t value) {
+  return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+}  // namespace
+
+NSCalendar::NSCalendar(std::shared_ptr<NSTimeZone> timeZone, std::shared_ptr<NSLocale> locale)
+    : timeZone_(std::move(timeZone)), locale_(std::move(locale)) {}
+
+std::shared_ptr<NSCalendar> NSCalendar::currentCalendar() {
+  return std::shared_ptr<NSCalendar>(
+      new NSCalendar(NSTimeZone::systemTimeZone(), NSLocale::currentLocale()));
+}
+
+std::shared_ptr<NSCalendar> NSCalendar::calendarWithIdentifier(const std::string& identifier) {
+  if (identifier != NSCalendarIdentifierGregorian) return nullptr;
+  return currentCalendar();
+}
+
+std::shared_ptr<NSTimeZone> NSCalendar::timeZone() const {
+  std::lock_guard lock(mutex_);
+  return timeZone_;
+}
+
+void NSCalendar::setTimeZone(std::shared_ptr<NSTimeZone> timeZone) {
+  if (!timeZone) return;
+  std::lock_guard lock(mutex_);
+  timeZone_ = std::move(timeZone);
+}
+
+std::shared_ptr<NSLocale> NSCalendar::locale() const {
+  std::lock_guard lock(mutex_);
+  return locale_;
+}
+
+void NSCalendar::setLocale(std::shared_ptr<NSLocale> locale) {
+  if (!locale) return;
+  std::lock_guard lock(mutex_);
+  locale_ = std::move(locale);
+}
+
+int64_t NSCalendar::firstWeekday() const {
+  auto calendar = makeCalendar();
+  UErrorCode status = U_ZERO_ERROR;
+  return calendar->getFirstDayOfWeek(status);
+}
+
+void NSCalendar::setFirstWeekday(int64_t weekday) {
+  if (weekday < 1 || weekday > 7) return;
+  std::lock_guard lock(mutex_);
+  firstWeekday_ = weekday;
+}
+
+std::unique_ptr<icu::Calendar> NSCalendar::makeCalendar() const {
+  std::shared_ptr<NSTimeZone> timeZone;
+  std::shared_ptr<NSLocale> locale;
+  std::optional<int64_t> firstWeekday;
+  {
+    std::lock_guard lock(mutex_);
+    timeZone = timeZone_;
+    locale = locale_;
+    firstWeekday = firstWeekday_;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  auto calendar = std::make_unique<icu::GregorianCalendar>(
+      timeZone->makeICUTimeZone().release(), icubridge::gregorianLocale(locale->localeIdentifier()),
+      status);
+  if (firstWeekday) {
+    calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(*firstWeekday));
+  }
+  return calendar;
+}
+
+NSDateComponents NSCalendar::components(NSCalendarUnit units, NSDate date) const {
+  auto calendar = makeCalendar();
+  UErrorCode status = U_ZERO_ERROR;
+  auto [millis, subMilliNanos] = icubridge::split(date);
+  calendar->setTime(millis, status);
+  auto field = [&](UCalendarDateFields f) -> int64_t { return calendar->get(f, status); };
+
+  NSDateComponents out;
+  if (units & NSCalendarUnitEra) out.era = field(UCAL_ERA);
+  if (units & NSCalendarUnitYear) out.year = field(UCAL_YEAR);
+  if (units & NSCalendarUnitMonth) {
+    out.month = field(UCAL_MONTH) + 1;
+    // Gregorian months are never leap months; other calendars may have them.
+    out.leapMonth = field(UCAL_IS_LEAP_MONTH) != 0;
+  }
+  if (units & NSCalendarUnitDay) out.day = field(UCAL_DATE);
+  if (units & NSCalendarUnitHour) out.hour = field(UCAL_HOUR_OF_DAY);
+  if (units & NSCalendarUnitMinute) out.minute = field(UCAL_MINUTE);
+  if (units & NSCalendarUnitSecond) out.second = field(UCAL_SECOND);
+  if (units & NSCalendarUnitNanosecond) {
+    out.nanosecond = field(UCAL_MILLISECOND) * icubridge::kNanosPerMilli + subMilliNanos;
+  }
+  if (units & NSCalendarUnitWeekday) out.weekday = field(UCAL_DAY_OF_WEEK);
+  if (units & NSCalendarUnitWeekdayOrdinal) out.weekdayOrdinal = field(UCAL_DAY_OF_WEEK_IN_MONTH);
+  if (units & NSCalendarUnitQuarter) out.quarter = field(UCAL_MONTH) / 3 + 1;
+  if (units & NSCalendarUnitWeekOfMonth) out.weekOfMonth = field(UCAL_WEEK_OF_MONTH);
+  if (units & NSCalendarUnitWeekOfYear) out.weekOfYear = field(UCAL_WEEK_OF_YEAR);
+  if (units & NSCalendarUnitYearForWeekOfYear) out.yearForWeekOfYear = field(UCAL_YEAR_WOY);
+  return out;
+}
+
+NSDateComponents NSCalendar::components(NSCalendarUnit units, NSDate from, NSDate to) const {
+  auto calendar = makeCalendar();
+  UErrorCode status = U_ZERO_ERROR;
+  auto start = icubridge::split(from);
+  // The whole span in nanoseconds; two NSDates may lie further apart than an
+  // int64_t counts.
+  __int128 span =
+      static_cast<__int128>(to.time_since_epoch().count()) - from.time_since_epoch().count();
+  // Calendar units count on whole milliseconds; aiming at the start plus the
+  // span cut toward zero keeps the rest below them of the span's sign.
+  UDate target = start.millis + static_cast<double>(span / icubridge::kNanosPerMilli);
+  calendar->setTime(start.millis, status);
+
+  NSDateComponents out;
+  auto countCalendarUnit = [&](NSCalendarUnit unit, UCalendarDateFields field,
+                               std::optional<int64_t>& slot) {
+    if (!(units & unit)) return;
+    UErrorCode fieldStatus = U_ZERO_ERROR;
+    int32_t count = calendar->fieldDifference(target, field, fieldStatus);
+    slot = U_SUCCESS(fieldStatus) ? count : 0;
+  };
+  countCalendarUnit(NSCalendarUnitYear, UCAL_YEAR, out.year);
+  countCalendarUnit(NSCalendarUnitMonth, UCAL_MONTH, out.month);
+  countCalendarUnit(NSCalendarUnitDay, UCAL_DATE, out.day);
+
+  // Hours and smaller are elapsed time, whatever the zone does meanwhile.
+  UDate reached = calendar->getTime(status);
+  __int128 rest = span - static_cast<__int128>(reached - start.millis) * icubridge::kNanosPerMilli;
+  auto countFixedUnit = [&](NSCalendarUnit unit, int64_t nanos, std::optional<int64_t>& slot) {
+    if (!(units & unit)) return;
+    slot = static_cast<int64_t>(rest / nanos);
+    rest %= nanos;
+  };
+  countFixedUnit(NSCalendarUnitHour, 3600 * kNanosPerSecond, out.hour);
+  countFixedUnit(NSCalendarUnitMinute, 60 * kNanosPerSecond, out.minute);
+  countFixedUnit(NSCalendarUnitSecond, kNanosPerSecond, out.second);
+  countFixedUnit(NSCalendarUnitNanosecond, 1, out.nanosecond);
+  return out;
+}
+
+std::optional<NSDate> NSCalendar::dateFromComponents(const NSDateComponents& components) const {
+  auto calendar = makeCalendar();
+  if (components.timeZone)
+    calendar->adoptTimeZone(components.timeZone->makeICUTimeZone().release());
+  calendar->clear();
+  auto setField = [&](const std::optional<int64_t>& value, UCalendarDateFields field,
+                      int64_t offset) {
+    if (!value) return true;
+    if (!fitsInt32(*value) || !fitsInt32(*value + offset)) return false;
+    calendar->set(field, static_cast<int32_t>(*value + offset));
+    return true;
+  };
+  if (!setField(components.era, UCAL_ERA, 0) || !setField(components.year, UCAL_YEAR, 0) ||
+      !setField(components.month, UCAL_MONTH, -1) || !setField(components.day, UCAL_DATE, 0) ||
+      !setField(components.hour, UCAL_HOUR_OF_DAY, 0) ||
+      !setField(components.minute, UCAL_MINUTE, 0) ||
+      !setField(components.second, UCAL_SECOND, 0)) {
+    return std::nullopt;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  UDate millis = calendar->getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  NSDate date = icubridge::join(millis);
+  if (components.nanosecond) date = dateByAdding(date, NSDate::duration(*components.nanosecond));
+  return date;
+}
+
+std::optional<NSDate> NSCalendar::dateByAddingComponents(const NSDateComponents& components,
+                                                         NSDate date) const {
+  auto calendar = makeCalendar();
+  UErrorCode status = U_ZERO_ERROR;
+  auto [millis, subMilliNanos] = icubridge::split(date);
+  calendar->setTime(millis, status);
+  const std::pair<const std::optional<int64_t>&, UCalendarDateFields> steps[] = {
+      {components.era, UCAL_ERA},       {components.year, UCAL_YEAR},
+      {components.month, UCAL_MONTH},   {components.weekOfYear, UCAL_WEEK_OF_YEAR},
+      {components.day, UCAL_DATE},      {components.hour, UCAL_HOUR_OF_DAY},
+      {components.minute, UCAL_MINUTE}, {components.second, UCAL_SECOND},
+  };
+  for (const auto& [amount, field] : steps) {
+    if (!amount || *amount == 0) continue;
+    if (!fitsInt32(*amount)) return std::nullopt;
+    calendar->add(field, static_cast<int32_t>(*amount), status);
+  }
+  UDate moved = calendar->getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  NSDate result = icubridge::join(moved, subMilliNanos);
+  if (components.nanosecond)
+    result = dateByAdding(result, NSDate::duration(*components.nanosecond));
+  return result;
+}
+
+NSDate NSCalendar::startOfDayForDate(NSDate date) const {
+  auto calendar = makeCalendar();
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(icubridge::split(date).millis, status);
+  calendar->set(UCAL_HOUR_OF_DAY, 0);
+  calendar->set(UCAL_MINUTE, 0);
+  calendar->set(UCAL_SECOND, 0);
+  calendar->set(UCAL_MILLISECOND, 0);
+  UDate start = calendar->getTime(status);
+  if (U_FAILURE(status)) return date;
+  return icubridge::join(start);
+}
+
+}  // namespace platform

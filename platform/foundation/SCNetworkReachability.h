@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <sys/socket.h>
+
+#include "platform/foundation/Object.h"
+
+namespace platform {
+
+// The system's answer whether an address can be reached, as the platform's
+// reachability flags. Every reference reports the device's network state,
+// which tests set; the default is reachable over Wi-Fi.
+class SCNetworkReachability : public Object {
+  QK_OBJECT(SCNetworkReachability)
+
+  struct Passkey {};
+
+ public:
+  using Flags = uint32_t;
+  static constexpr Flags kTransientConnection = 1u << 0;
+  static constexpr Flags kReachable = 1u << 1;
+  static constexpr Flags kConnectionRequired = 1u << 2;
+  static constexpr Flags kConnectionOnTraffic = 1u << 3;
+  static constexpr Flags kInterventionRequired = 1u << 4;
+  static constexpr Flags kConnectionOnDemand = 1u << 5;
+  static constexpr Flags kIsLocalAddress = 1u << 16;
+  static constexpr Flags kIsDirect = 1u << 17;
+  static constexpr Flags kIsWWAN = 1u << 18;  // over the cellular network
+
+  explicit SCNetworkReachability(Passkey) {}
+
+  // Nothing for a missing address or one that is neither IPv4 nor IPv6.
+  static std::shared_ptr<SCNetworkReachability> createWithAddress(const sockaddr* address);
+
+  // The current flags; nothing when the system cannot tell.
+  std::optional<Flags> getFlags() const;
+
+  // Device facts for tests: nothing makes the flags unreadable.
+  static void setDeviceFlags(std::optional<Flags> flags);
+  static std::optional<Flags> deviceFlags();
+};
+
+}  // namespace platform
