@@ -6,6 +6,7 @@
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMLog.h"
 #include "app/framework/QKMModuleManager.h"
+#include "app/framework/QKMRoute.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorString.h"
 
@@ -49,7 +50,8 @@ bool isValidUTF8(std::string_view text) {
 
 QKMRegistries QKMRegistries::shared() {
   return {*QKMContext::sharedInstance(), QKMConfig::sharedInstance(),
-          QKMModuleManager::sharedManager(), QKMServiceManager::sharedManager()};
+          QKMModuleManager::sharedManager(), QKMServiceManager::sharedManager(),
+          QKMRouteManager::sharedManager()};
 }
 
 void QKMAnnotation::splitJsonString(const std::string& text, const SplitCompletion& completion) {
@@ -99,7 +101,11 @@ void QKMAnnotation::loadImage(const QKMImageSections& sections, const QKMRegistr
     });
   }
 
-  // No routes are registered by this program: the route table reads these
-  // entries once it exists.
-  readSection(sections.serviceURL);
+  for (const auto& entry : readSection(sections.serviceURL)) {
+    splitJsonString(entry, [&](const auto& key, const auto& value) {
+      if (!key || !value) return;
+      registries.routes.registerRouteWithURLPattern(*key,
+                                                    qkm_toProtocolWithSuffix(*value, version));
+    });
+  }
 }

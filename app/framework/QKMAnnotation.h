@@ -10,6 +10,7 @@ class QKMContext;
 class QKMConfig;
 class QKMModuleManager;
 class QKMServiceManager;
+class QKMRouteManager;
 
 // The registration tables of one executable image: packed lists of UTF-8
 // texts, read once before the application starts.
@@ -30,6 +31,7 @@ struct QKMRegistries {
   QKMConfig& config;
   QKMModuleManager& modules;
   QKMServiceManager& services;
+  QKMRouteManager& routes;
 
   static QKMRegistries shared();
 };
@@ -49,7 +51,8 @@ class QKMAnnotation {
   // skipped. Each text read is logged at verbose level.
   static std::vector<std::string> readSection(std::span<const char* const> entries);
 
-  // Loads one image: edition and log level, then modules, then services.
+  // Loads one image: edition and log level, then modules, services and
+  // routes.
   static void loadImage(const QKMImageSections& sections, const QKMRegistries& registries);
 };
 

@@ -6,6 +6,7 @@
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMModuleManager.h"
 #include "app/framework/QKMModuleProtocol.h"
+#include "app/framework/QKMRoute.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "app/framework/QKMediator.h"
@@ -80,15 +81,17 @@ TEST(QKMAnnotationTest, LoadingAnImageFillsTheRegistriesInOrder) {
   const char* modules[] = {"TALoadedModule", "TANoSuchModule"};
   const char* services[] = {"{ \"TALoadedServiceProtocol\" : \"TALoadedService\"}",
                             "{ \"TANoSuchProtocol\" : \"TALoadedService\"}", "[]"};
+  const char* routes[] = {"{ \"app://loaded/:id\" : \"TALoadedServiceProtocol\"}", "{}"};
 
   auto context = std::make_shared<QKMContext>();
   QKMConfig config_;
   auto modulesRegistry = std::make_shared<QKMModuleManager>();
   QKMServiceManager servicesRegistry;
-  QKMRegistries registries{*context, config_, *modulesRegistry, servicesRegistry};
+  QKMRouteManager routesRegistry;
+  QKMRegistries registries{*context, config_, *modulesRegistry, servicesRegistry, routesRegistry};
 
   qktest::QKMLogRecorder log;
-  QKMAnnotation::loadImage({config, modules, services, {}}, registries);
+  QKMAnnotation::loadImage({config, modules, services, routes}, registries);
 
   // The last entry wins.
   EXPECT_EQ(context->versionString, "VersionPublic");
@@ -99,6 +102,7 @@ TEST(QKMAnnotationTest, LoadingAnImageFillsTheRegistriesInOrder) {
   EXPECT_EQ(servicesRegistry.implClassNameForProtocolName("TALoadedServiceProtocol"),
             "TALoadedService");
   EXPECT_TRUE(log.contains(QKMLogTypeWarning, "注册service失败 = (null), TALoadedService"));
+  EXPECT_EQ(routesRegistry.routePatterns(), std::vector<std::string>{"app://loaded/:id"});
 }
 
 TEST(QKMAnnotationTest, ThisProgramIsThePrivateEditionLoggingAtDebugLevel) {

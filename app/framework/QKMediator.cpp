@@ -38,3 +38,37 @@ void QKMediator::registerServiceWithProtocol(platform::Protocol protocol,
 void QKMediator::registerModuleWithClass(platform::Class cls, bool shouldTriggerInitEvent) {
   QKMModuleManager::sharedManager().registerModule(cls, shouldTriggerInitEvent);
 }
+
+void QKMediator::registerRouteWithPattern(const std::string& pattern,
+                                          platform::Protocol serviceProtocol) {
+  QKMRouteManager::sharedManager().registerRouteWithURLPattern(pattern, serviceProtocol);
+}
+
+QKMRouteResult QKMediator::routeWithURL(const std::shared_ptr<platform::NSURL>& url,
+                                        bool shoudCache,
+                                        const std::optional<platform::Dictionary>& params) {
+  QKMRouteResult result;
+  QKMRouteManager::sharedManager().routeWithURL(
+      url, params, [&](platform::Protocol protocol, const platform::Dictionary& routeParams) {
+        if (!protocol) return;
+        result.succed = true;
+        result.serviceInstance = serviceWithProtocol(protocol, shoudCache, routeParams);
+        result.params = routeParams;
+      });
+  return result;
+}
+
+bool QKMediator::routeWithURL(const std::shared_ptr<platform::NSURL>& url,
+                              bool shoudCache,
+                              const std::optional<platform::Dictionary>& params,
+                              const RouteCompletion& completion) {
+  bool routed = false;
+  QKMRouteManager::sharedManager().routeWithURL(
+      url, params, [&](platform::Protocol protocol, const platform::Dictionary& routeParams) {
+        if (!protocol) return;
+        routed = true;
+        auto service = serviceWithProtocol(protocol, shoudCache, routeParams);
+        if (completion) completion(service, routeParams);
+      });
+  return routed;
+}

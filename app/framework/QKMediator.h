@@ -6,6 +6,7 @@
 #include "app/framework/QKMConfig.h"
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMNavigator.h"
+#include "app/framework/QKMRoute.h"
 #include "app/framework/QKMStore.h"
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Runtime.h"
@@ -39,6 +40,23 @@ class QKMediator {
   }
 
   void registerServiceWithProtocol(platform::Protocol protocol, platform::Class implClass);
+
+  // URL routes lead to services: the matched route's protocol is looked up
+  // like any other, with the route's parameters.
+  void registerRouteWithPattern(const std::string& pattern, platform::Protocol serviceProtocol);
+  QKMRouteResult routeWithURL(const std::shared_ptr<platform::NSURL>& url,
+                              bool shoudCache = false,
+                              const std::optional<platform::Dictionary>& params = std::nullopt);
+  using RouteCompletion =
+      std::function<void(const platform::ObjectPtr& service, const platform::Dictionary& params)>;
+  bool routeWithURL(const std::shared_ptr<platform::NSURL>& url,
+                    const RouteCompletion& completion) {
+    return routeWithURL(url, false, std::nullopt, completion);
+  }
+  bool routeWithURL(const std::shared_ptr<platform::NSURL>& url,
+                    bool shoudCache,
+                    const std::optional<platform::Dictionary>& params,
+                    const RouteCompletion& completion);
   void registerModuleWithClass(platform::Class cls) { registerModuleWithClass(cls, true); }
   void registerModuleWithClass(platform::Class cls, bool shouldTriggerInitEvent);
 
