@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "platform/foundation/Dispatch.h"
 
 namespace qktest {
@@ -12,6 +14,14 @@ namespace qktest {
 inline bool pumpUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   return platform::MainQueue::shared().runUntil(condition, timeout);
+}
+
+// Pumps the main queue until the time has passed: how a test shows that
+// something did not happen.
+inline void pumpFor(platform::Clock::duration duration) {
+  bool passed = false;
+  platform::DispatchQueue::main().after(duration, [&] { passed = true; });
+  ASSERT_TRUE(pumpUntil([&] { return passed; }));
 }
 
 // Runs every task of the main queue that is due, and those they queue.

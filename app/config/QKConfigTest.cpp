@@ -2,26 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/foundation/AppDirectories.h"
-#include "platform/foundation/NSBundle.h"
+#include "testing/FileSizeLimit.h"
+#include "testing/Files.h"
+#include "testing/FixtureBundle.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using qktest::writeFile;
 
 template <class Model>
 auto fields(Model& m) {
@@ -61,12 +60,7 @@ const std::vector<std::string> kWrittenOrder = {"auto_login_user",
                                                 "fileCount"};
 
 std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  return qktest::readFile(path).value_or("");
 }
 
 std::string configWith(const std::string& elements) {
@@ -95,7 +89,7 @@ class QKConfigTest : public testing::Test {
   }
 
   std::shared_ptr<QKConfigInfoModel> readWith(const std::string& elements) {
-    writeText(path_, configWith(elements));
+    writeFile(path_, configWith(elements));
     platform::Error error;
     auto model = QKConfig::getInfoFromXMLConfig(&error);
     EXPECT_TRUE(model) << error.message;
@@ -103,14 +97,7 @@ class QKConfigTest : public testing::Test {
     return model;
   }
 
-  std::vector<std::string> folderEntries() const {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      out.push_back(entry.path().filename().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> folderEntries() const { return qktest::namesIn(folder_); }
 
   fs::path path_;
   fs::path folder_;
@@ -133,7 +120,7 @@ TEST_F(QKConfigTest, FirstReadCopiesTheBundleDefaultOnce) {
   EXPECT_EQ(first->serverHost, std::string(QKConfigInfoModel::kPublicServiceAPIAddress) + "/v1");
 
   // Once there, the file is read as it is and never copied over.
-  writeText(path_, configWith("<thread_count>9</thread_count>"));
+  writeFile(path_, configWith("<thread_count>9</thread_count>"));
   auto second = QKConfig::getInfoFromXMLConfig();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->threadCount, 9);
@@ -149,12 +136,12 @@ TEST_F(QKConfigTest, NoFileAndNoFolderGivesNothing) {
 }
 
 TEST_F(QKConfigTest, NoFileAndNoBundleDefaultGivesNothing) {
-  fs::path emptyBundle = platform::AppDirectories::tmp() / "empty.bundle";
-  fs::create_directories(emptyBundle);
-  platform::NSBundle::setMainBundlePath(emptyBundle.string());
   platform::Error error;
-  auto model = QKConfig::getInfoFromXMLConfig(&error);
-  platform::NSBundle::setMainBundlePath("");
+  std::shared_ptr<QKConfigInfoModel> model;
+  {
+    qktest::FixtureBundle emptyBundle;
+    model = QKConfig::getInfoFromXMLConfig(&error);
+  }
   EXPECT_EQ(model, nullptr);
   EXPECT_EQ(error.code, QKConfig::kNoDefaultFile);
   EXPECT_FALSE(fs::exists(path_));
@@ -396,7 +383,7 @@ TEST_F(QKConfigTest, UnusableFilesGiveAnEmptyModelAnErrorAndStayAsTheyAre) {
   };
   const QKConfigInfoModel empty;
   for (const Case& c : cases) {
-    writeText(path_, c.text);
+    writeFile(path_, c.text);
     platform::Error error;
     auto model = QKConfig::getInfoFromXMLConfig(&error);
     ASSERT_TRUE(model) << c.what;
@@ -409,7 +396,7 @@ TEST_F(QKConfigTest, UnusableFilesGiveAnEmptyModelAnErrorAndStayAsTheyAre) {
 }
 
 TEST_F(QKConfigTest, SavingOverAnUnusableFileKeepsACopyOfIt) {
-  writeText(path_, "thread_count=5");
+  writeFile(path_, "thread_count=5");
   auto model = QKConfig::getInfoFromXMLConfig();
   ASSERT_TRUE(model);
   model->threadCount = 3;
@@ -419,32 +406,13 @@ TEST_F(QKConfigTest, SavingOverAnUnusableFileKeepsACopyOfIt) {
 
   // A good file is replaced without a copy; a second bad one gets its own.
   ASSERT_TRUE(QKConfig::saveConfigInfo(*model));
-  writeText(path_, "<Other/>");
+  writeFile(path_, "<Other/>");
   ASSERT_TRUE(QKConfig::saveConfigInfo(*model));
   EXPECT_EQ(readText(fs::path(path_) += ".broken-2"), "<Other/>");
   EXPECT_EQ(folderEntries(),
             (std::vector<std::string>{"VantorConfig.xml", "VantorConfig.xml.broken",
                                       "VantorConfig.xml.broken-2"}));
 }
-
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  sighandler_t previousHandler_;
-};
 
 TEST_F(QKConfigTest, FailedSavesLeaveThePreviousFileAsItWas) {
   QKConfigInfoModel model;
@@ -455,7 +423,7 @@ TEST_F(QKConfigTest, FailedSavesLeaveThePreviousFileAsItWas) {
 
   {
     // As a full disk would: the write stops part-way.
-    FileSizeLimit limit(64);
+    qktest::FileSizeLimit limit(64);
     platform::Error error;
     EXPECT_FALSE(QKConfig::saveConfigInfo(model, &error));
     EXPECT_EQ(error.code, QKConfig::kWriteFailed);

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "platform/foundation/NSFileManager.h"
+#include "testing/FileSizeLimit.h"
+#include "testing/Files.h"
 #include "testing/RunLoop.h"
 
 namespace {
@@ -21,6 +19,9 @@ using platform::Error;
 using platform::NSFileManager;
 using platform::Value;
 using Contents = std::map<std::string, std::optional<std::string>>;
+using qktest::namesIn;
+using qktest::readFile;
+using qktest::writeFile;
 
 // Each test works in a folder of its own below Documents, named by a
 // relative path (relative paths are taken as relative to Documents).
@@ -44,30 +45,13 @@ class QKFileHelperTest : public testing::Test {
   std::string abs(const std::string& relative) const { return docs_ + "/" + relative; }
   std::string in(const std::string& name) const { return abs(rel(name)); }
 
-  static void put(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
   // The file's text; nothing when missing; "<folder>" for a folder.
   static std::optional<std::string> text(const std::string& path) {
     if (fs::is_directory(path)) return "<folder>";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    return buffer.str();
+    return readFile(path);
   }
   void expectContents(const Contents& expected) const {
     for (const auto& [name, content] : expected) EXPECT_EQ(text(in(name)), content) << name;
-  }
-  // Hidden names too: a scratch or set-aside file left behind shows here.
-  static std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   std::string sub_;
@@ -119,7 +103,7 @@ TEST_F(QKFileHelperTest, StandardFolderPathsAppendComponents) {
 }
 
 TEST_F(QKFileHelperTest, ExistenceResolvesWhileKindQueriesTakeThePathAsGiven) {
-  put(in("x.txt"), "x");
+  writeFile(in("x.txt"), "x");
 
   EXPECT_TRUE(QKFileHelper::existsItemAtPath(rel("x.txt")));
   EXPECT_FALSE(QKFileHelper::isFileItemAtPath(rel("x.txt")));  // against the working folder
@@ -171,7 +155,7 @@ TEST_F(QKFileHelperTest, CreateFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reset();
-    for (const auto& [name, content] : c.before) put(in(name), *content);
+    for (const auto& [name, content] : c.before) writeFile(in(name), *content);
 
     Error error;
     EXPECT_EQ(
@@ -185,7 +169,7 @@ TEST_F(QKFileHelperTest, CreateFile) {
   }
 
   // The roots themselves are never files to replace.
-  put(abs(rel("marker")), "m");
+  writeFile(abs(rel("marker")), "m");
   for (const std::string& root : {std::string(""), std::string("."), sub_ + "/..", docs_,
                                   QKFileHelper::pathForCachesDirectory()}) {
     Error error;
@@ -197,7 +181,7 @@ TEST_F(QKFileHelperTest, CreateFile) {
 }
 
 TEST_F(QKFileHelperTest, CreateDirectories) {
-  put(in("file"), "x");
+  writeFile(in("file"), "x");
 
   EXPECT_TRUE(QKFileHelper::createDirectoriesForPath(rel("a/b")));
   EXPECT_TRUE(QKFileHelper::createDirectoriesForPath(rel("a/b")));  // an existing one counts
@@ -231,10 +215,10 @@ class QKFileHelperTransferTest : public QKFileHelperTest {
     for (const TransferCase& c : cases) {
       SCOPED_TRACE(c.name);
       reset();
-      put(in("src.txt"), "source");
-      put(in("dst.txt"), "dest");
-      put(in("dir/a.txt"), "a");
-      put(in("piped/first.txt"), "1");
+      writeFile(in("src.txt"), "source");
+      writeFile(in("dst.txt"), "dest");
+      writeFile(in("dir/a.txt"), "a");
+      writeFile(in("piped/first.txt"), "1");
       ::mkfifo(in("piped/pipe").c_str(), 0600);  // cannot be copied
 
       Error error;
@@ -407,7 +391,7 @@ TEST_F(QKFileHelperTransferTest, Move) {
 }
 
 TEST_F(QKFileHelperTest, MovingOrRemovingARootIsRefused) {
-  put(in("keep.txt"), "k");
+  writeFile(in("keep.txt"), "k");
   for (const std::string& root :
        {std::string(""), std::string("."), sub_ + "/..", docs_,
         QKFileHelper::pathForLibraryDirectory(), QKFileHelper::pathForTemporaryDirectory()}) {
@@ -443,8 +427,8 @@ TEST_F(QKFileHelperTest, Rename) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reset();
-    put(in("src.txt"), "source");
-    put(in("dst.txt"), "dest");
+    writeFile(in("src.txt"), "source");
+    writeFile(in("dst.txt"), "dest");
     Error error;
     EXPECT_EQ(QKFileHelper::renameItemAtPath(rel("src.txt"), c.newName, &error), c.ok);
     if (!c.ok) {
@@ -503,8 +487,8 @@ TEST_F(QKFileHelperTest, Write) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reset();
-    put(in("old.txt"), "old");
-    put(in("dir/inner.txt"), "inner");
+    writeFile(in("old.txt"), "old");
+    writeFile(in("dir/inner.txt"), "inner");
 
     Error error;
     EXPECT_EQ(QKFileHelper::writeFileAtPath(rel(c.path), c.content, &error), c.ok);
@@ -541,7 +525,7 @@ TEST_F(QKFileHelperTest, PropertyListsAndJsonRoundTrip) {
       {"", std::nullopt},
   };
   for (const auto& [source, expected] : json) {
-    put(in("j.json"), source);
+    writeFile(in("j.json"), source);
     Error error;
     EXPECT_EQ(QKFileHelper::readFileAsJSONAtPath(rel("j.json"), &error), expected) << source;
     if (!expected) {
@@ -550,32 +534,11 @@ TEST_F(QKFileHelperTest, PropertyListsAndJsonRoundTrip) {
   }
 }
 
-// Holds the process's file-size limit low, so that writes fail the way they
-// do on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 TEST_F(QKFileHelperTest, AFailedWriteLeavesTheOldFile) {
-  put(in("note.txt"), "the old note");
+  writeFile(in("note.txt"), "the old note");
   bool ok = true;
   {
-    FileSizeLimit limit(4096);
+    qktest::FileSizeLimit limit(4096);
     ok = QKFileHelper::writeFileAtPath(rel("note.txt"), std::string(1 << 20, 'x'));
   }
   EXPECT_FALSE(ok);
@@ -584,10 +547,10 @@ TEST_F(QKFileHelperTest, AFailedWriteLeavesTheOldFile) {
 }
 
 TEST_F(QKFileHelperTest, Remove) {
-  put(in("a.txt"), "a");
-  put(in("b.JPG"), "b");
-  put(in("c.jpg"), "c");
-  put(in("sub/d.txt"), "d");
+  writeFile(in("a.txt"), "a");
+  writeFile(in("b.JPG"), "b");
+  writeFile(in("c.jpg"), "c");
+  writeFile(in("sub/d.txt"), "d");
 
   Error error;
   EXPECT_FALSE(QKFileHelper::removeItemAtPath(rel("missing"), &error));
@@ -599,7 +562,7 @@ TEST_F(QKFileHelperTest, Remove) {
   EXPECT_TRUE(QKFileHelper::removeFilesInDirectoryAtPath(rel("")));
   expectContents({{"a.txt", {}}, {"sub/d.txt", "d"}});  // sub-folders stay
 
-  put(in("e.txt"), "e");
+  writeFile(in("e.txt"), "e");
   EXPECT_FALSE(QKFileHelper::removeItemsAtPaths({rel("missing"), rel("e.txt")}, &error));
   EXPECT_EQ(error.code, NSFileManager::kFileNoSuchFileError);
   EXPECT_FALSE(fs::exists(in("e.txt")));  // went on after the failure
@@ -611,8 +574,8 @@ TEST_F(QKFileHelperTest, Remove) {
 
 TEST_F(QKFileHelperTest, EmptyCachesRemovesFirstLevelFilesOnly) {
   const std::string caches = QKFileHelper::pathForCachesDirectory();
-  put(caches + "/QKFileHelperTest-cached.bin", "x");
-  put(caches + "/QKFileHelperTest-folder/kept.bin", "y");
+  writeFile(caches + "/QKFileHelperTest-cached.bin", "x");
+  writeFile(caches + "/QKFileHelperTest-folder/kept.bin", "y");
 
   EXPECT_TRUE(QKFileHelper::emptyCachesDirectory());
 
@@ -622,10 +585,10 @@ TEST_F(QKFileHelperTest, EmptyCachesRemovesFirstLevelFilesOnly) {
 }
 
 TEST_F(QKFileHelperTest, Listings) {
-  put(in("list/a.jpg"), "");
-  put(in("list/b.TXT"), "");
-  put(in("list/c"), "");
-  put(in("list/d/e.jpg"), "");
+  writeFile(in("list/a.jpg"), "");
+  writeFile(in("list/b.TXT"), "");
+  writeFile(in("list/c"), "");
+  writeFile(in("list/d/e.jpg"), "");
   fs::create_directories(in("list/d/f"));
   const std::string list = rel("list");
   auto full = [&](std::vector<std::string> names) {
@@ -653,8 +616,8 @@ TEST_F(QKFileHelperTest, Listings) {
 }
 
 TEST_F(QKFileHelperTest, Emptiness) {
-  put(in("empty.txt"), "");
-  put(in("full.txt"), "x");
+  writeFile(in("empty.txt"), "");
+  writeFile(in("full.txt"), "x");
   fs::create_directories(in("empty-folder"));
   fs::create_directories(in("nested/empty"));
   const std::pair<const char*, bool> cases[] = {
@@ -683,8 +646,8 @@ TEST_F(QKFileHelperTest, SizeFormatted) {
 }
 
 TEST_F(QKFileHelperTest, Sizes) {
-  put(in("flat/a.bin"), std::string(1000, 'a'));
-  put(in("flat/b.bin"), std::string(24, 'b'));
+  writeFile(in("flat/a.bin"), std::string(1000, 'a'));
+  writeFile(in("flat/b.bin"), std::string(24, 'b'));
 
   EXPECT_EQ(QKFileHelper::sizeOfFileAtPath(in("flat/a.bin")), 1000u);
   EXPECT_EQ(QKFileHelper::sizeOfFileAtPath(in("flat")), std::nullopt);
@@ -716,8 +679,8 @@ TEST_F(QKFileHelperTest, Sizes) {
 }
 
 TEST_F(QKFileHelperTest, Reading) {
-  put(in("text.txt"), "héllo");
-  put(in("latin1.txt"), "caf\xe9");
+  writeFile(in("text.txt"), "héllo");
+  writeFile(in("latin1.txt"), "caf\xe9");
 
   EXPECT_EQ(QKFileHelper::readFileAsStringAtPath(rel("text.txt")), "héllo");
   EXPECT_EQ(QKFileHelper::readFileAtPath(rel("text.txt")), "héllo");
@@ -734,7 +697,7 @@ TEST_F(QKFileHelperTest, Reading) {
 }
 
 TEST_F(QKFileHelperTest, ExtendedAttributes) {
-  put(in("tagged.txt"), "x");
+  writeFile(in("tagged.txt"), "x");
   const std::string file = in("tagged.txt");
 
   EXPECT_TRUE(QKFileHelper::xattrOfItemAtPathSetValue(file, "中文 ✓", "com.app.label"));
@@ -755,7 +718,7 @@ TEST_F(QKFileHelperTest, ExtendedAttributes) {
 }
 
 TEST_F(QKFileHelperTest, FileURLs) {
-  put(in("a b.txt"), "x");
+  writeFile(in("a b.txt"), "x");
   EXPECT_EQ(QKFileHelper::urlForItemAtPath(rel("a b.txt"))->absoluteString(),
             "file://" + in("a%20b.txt"));
   EXPECT_EQ(QKFileHelper::urlForItemAtPath(rel(""))->absoluteString(), "file://" + in(""));

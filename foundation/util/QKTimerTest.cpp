@@ -13,8 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::Clock;
-using platform::DispatchQueue;
 using platform::MainQueue;
+using qktest::pumpFor;
 
 // A timer exists only started, through its factories.
 static_assert(!std::is_default_constructible_v<QKTimer>);
@@ -34,12 +34,6 @@ class Ticker : public platform::Object {
 
 // The selector may be a method of a base class of the target.
 class DerivedTicker : public Ticker {};
-
-void pumpFor(Clock::duration duration) {
-  bool passed = false;
-  DispatchQueue::main().after(duration, [&] { passed = true; });
-  ASSERT_TRUE(qktest::pumpUntil([&] { return passed; }));
-}
 
 class QKTimerTest : public testing::Test {
  protected:

@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "app/config/QKConfig.h"
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
+#include "testing/FixtureBundle.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::NSBundle;
 using platform::NSLocale;
 
 class QKUnityTest : public testing::Test {
@@ -26,9 +21,7 @@ class QKUnityTest : public testing::Test {
   }
   void TearDown() override {
     NSLocale::setPreferredLanguages(languages_);
-    NSBundle::setMainBundlePath("");
     fs::remove(QKConfig::configFilePath());
-    if (!fixture_.empty()) fs::remove_all(fixture_);
   }
 
   static void configureLanguage(const std::string& lang) {
@@ -38,32 +31,19 @@ class QKUnityTest : public testing::Test {
     ASSERT_TRUE(QKConfig::saveConfigInfo(model));
   }
 
-  void useBundle(const std::vector<std::pair<std::string, std::string>>& files) {
-    static std::atomic<int> next{0};
-    fixture_ = fs::temp_directory_path() /
-               ("qkunity-bundle-" + std::to_string(::getpid()) + "-" + std::to_string(next++));
-    fs::remove_all(fixture_);
-    for (const auto& [relative, content] : files) {
-      fs::create_directories((fixture_ / relative).parent_path());
-      std::ofstream(fixture_ / relative, std::ios::binary) << content;
-    }
-    NSBundle::setMainBundlePath(fixture_.string());
-  }
-
  private:
   std::vector<std::string> languages_;
-  fs::path fixture_;
 };
 
 TEST_F(QKUnityTest, OverrideTableFirstThenTheDefaultThenTheKey) {
-  useBundle({
+  qktest::FixtureBundle bundle{
       {"en.lproj/Localizable.strings",
        R"("Both" = "default both"; "DefaultOnly" = "default only"; "Sentinel" = "default text";)"},
       {"en.lproj/CustomLocalizable.strings",
        R"("Both" = "custom both"; "CustomOnly" = "custom only";
           "Sentinel" = "QKLocalStringsNotFoundValue"; "OnlySentinel" = "QKLocalStringsNotFoundValue";
           "Blank" = "";)"},
-  });
+  };
   struct Case {
     std::optional<std::string> key;
     const char* text;
@@ -85,7 +65,8 @@ TEST_F(QKUnityTest, OverrideTableFirstThenTheDefaultThenTheKey) {
 }
 
 TEST_F(QKUnityTest, NoOverrideTableGoesToTheDefault) {
-  useBundle({{"en.lproj/Localizable.strings", R"("DefaultOnly" = "default only";)"}});
+  qktest::FixtureBundle bundle{
+      {"en.lproj/Localizable.strings", R"("DefaultOnly" = "default only";)"}};
   EXPECT_EQ(QKUnity::getLocalizedString("DefaultOnly"), "default only");
   EXPECT_EQ(QKUnity::getLocalizedString("Neither"), "Neither");
 }
@@ -132,7 +113,7 @@ TEST_F(QKUnityTest, SystemLanguageFollowsTheConfiguredFolder) {
 }
 
 TEST_F(QKUnityTest, SelectedFolderMissingFromTheBundleIsChinese) {
-  useBundle({{"zh-Hans.lproj/Localizable.strings", ""}});
+  qktest::FixtureBundle bundle{{"zh-Hans.lproj/Localizable.strings", ""}};
   configureLanguage("2");  // English, which this bundle lacks
   EXPECT_EQ(QKUnity::SystemLanguage(), "zh");
   EXPECT_EQ(QKUnity::currentLanguageType(), 0u);

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Value.h"
+
+class ErrorInfo;
+namespace platform {
+class NSURLRequest;
+}
 
 // The app's utility class: class operations only, grouped by theme, each
 // theme implemented in its own QKUtil<Theme>.cpp.
@@ -58,4 +71,204 @@ class QKUtil {
   static std::string currentLanguageStr();
   // Yes for the locales "zh_CN", "zh-Hans_US" and "zh-Hans_CN" only.
   static bool isChineseLanguage();
+
+  // Keychain items (QKUtilKeychain.cpp): texts kept in the app's keychain
+  // (platform::Keychain) under the service named by the main bundle's
+  // identifier. Every call goes to the keychain afresh; nothing is cached.
+  // Any thread. The save and remove operations report nothing.
+
+  static constexpr const char* kQKKeyChainStoreSessionKey = "kQKKeyChainStoreSessionKey";
+  static constexpr const char* kQKKeyChainStoreHostUrlKey = "kQKKeyChainStoreHostUrlKey";
+  // The device identifier's item, filled with the bundle identifier.
+  static constexpr const char* kQKDeviceUUIDKeyFormat = "%@.uuid";
+
+  // The device identifier: 32 lower-case hex digits (the MD5 of a new UUID
+  // text), made and stored when the item is missing, empty, "(null)" or
+  // unreadable, then the same until the item is removed. Two callers racing
+  // on a new device get the same identifier. Should the store refuse the
+  // write, the new identifier is answered all the same.
+  static std::string UUIDOfCurrentDevice();
+  // The next UUIDOfCurrentDevice() makes a new identifier.
+  static void removeUUIDOfCurrentDevice();
+  // The session id and the server address of the latest login, where a
+  // companion extension finds them; each replaces the earlier value, and no
+  // value removes the item.
+  static void savetoProviderWithSessionid(const std::optional<std::string>& sessionId);
+  static void removeProviderSession();
+  static void savetoProviderWithHostUrlString(const std::optional<std::string>& hostUrl);
+
+  // Password obscuring and RC4 (QKUtilPassword.cpp): pure functions of their
+  // arguments and the key setting; any thread. Texts are UTF-8 and counted
+  // in UTF-16 units, as the platform's texts are; an obscured text may hold
+  // U+0000.
+  //
+  // The obscuring is a reversible scrambling under a key every copy of the
+  // app carries: no protection. It exists to read and write the values kept
+  // that way; a password that must be kept goes to the keychain.
+
+  // The user default that holds the obscuring key, and the key used while it
+  // holds no non-empty text. Values obscured under one key read back only
+  // under the same key.
+  static constexpr const char* kQKPasswordObscuringKeyDefaultsKey = "QKPasswordObscuringKey";
+  static constexpr const char* kQKDefaultPasswordObscuringKey = "qopmuvz";
+  static std::string passwordObscuringKey();
+
+  // ZelmarRC4() under the obscuring key; its own inverse.
+  static std::string rc4EncryptPassword(const std::string& text);
+  // Each character keeps its upper 8 bits and has its lower 8 bits xored with
+  // a keystream byte made by RC4's key schedule (from the low 8 bits of the
+  // key's characters) and an output step that never swaps: the keystream
+  // depends on the position only, so the same key turns the result back.
+  // Nothing for an empty key.
+  static std::optional<std::string> ZelmarRC4(const std::string& text, const std::string& key);
+  // RC4 over the low 8 bits of each character of the text (key bytes as in
+  // ZelmarRC4); each result character is one byte, U+0000 to U+00FF.
+  // Nothing for an empty key.
+  static std::optional<std::string> rc4Key(const std::string& key, const std::string& text);
+  // The same RC4 over bytes. Nothing for an empty key.
+  static std::optional<std::vector<uint8_t>> rc4Key2(const std::string& key,
+                                                     const std::vector<uint8_t>& data);
+  // RC4 keyed by the key's UTF-8 bytes, which must be 1 to 512; nothing
+  // otherwise.
+  static std::optional<std::vector<uint8_t>> rc4EncryptData(const std::vector<uint8_t>& data,
+                                                            const std::string& key);
+  // rc4EncryptData() of the text's UTF-8 bytes, read as UTF-8; nothing when
+  // the cipher refuses the key or its bytes are not UTF-8.
+  static std::optional<std::string> rc4NewEncryptString(const std::string& text,
+                                                        const std::string& key);
+
+  // The file's bytes (none for a missing or unreadable file) as they are when
+  // there is no entry password (none or ""); otherwise the bytes encrypted
+  // by rc4EncryptData() under the obscured password, then the obscured
+  // password in ISO 8859-1, then its length in characters as 32 bits little
+  // endian. Nothing when the cipher refuses the obscured password or it holds
+  // a character beyond U+00FF (a password outside Latin-1): such a key could
+  // not be written and the data could never be opened.
+  static std::optional<std::vector<uint8_t>> dataFromFieldPath(
+      const std::string& path,
+      const std::optional<std::string>& entryPassword);
+  static constexpr size_t kFileDataPieceSize = size_t{4} * 1024 * 1024;
+  // dataFromFieldPath() cut into pieces of kFileDataPieceSize, the last one
+  // holding the rest; no pieces for no bytes.
+  static std::optional<std::vector<std::vector<uint8_t>>> dataArrayFromFilePath(
+      const std::string& path,
+      const std::optional<std::string>& entryPassword);
+
+  // Text checks, request texts and JSON (QKUtilRequestTexts.cpp): pure
+  // functions of their arguments, except that the sort names read the user
+  // defaults and the SMS signature the main bundle; any thread.
+
+  // Yes unless the value is a text of at least one character other than
+  // "(null)": no value, the null marker, numbers and collections are empty.
+  static bool IsEmpty(const Json& value);
+  static bool IsEmpty(const platform::Value& value);
+  static bool IsEmpty(const std::optional<std::string>& text);
+  static bool IsEmpty(const std::string& text);
+  static bool IsEmpty(const char* text);
+  template <class T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+  static bool IsEmpty(T) {
+    return true;
+  }
+  // "" for no value and the null marker; otherwise the value's description:
+  // a text as it is, a number as the platform writes it, a collection as
+  // compact JSON, an object as its description().
+  static std::string checkNullValueForString(const Json& value);
+  static std::string checkNullValueForString(const platform::Value& value);
+  static std::string checkNullValueForString(const std::optional<std::string>& text);
+  static std::string checkNullValueForString(const std::string& text);
+  static std::string checkNullValueForString(const char* text);
+  template <class T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+  static std::string checkNullValueForString(T number) {
+    return platform::Number(number).description();
+  }
+  // Whether the text holds one of \ / : * ? " < > |, which no file name may.
+  static bool isIncludeSpecialCharact(std::string_view text);
+  // Whether the whole text is an e-mail address of the form
+  // "[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4}".
+  static bool predicteEmail(std::string_view text);
+  // Whether a character of the text is from U+4E00 to U+9FA5.
+  static bool predicteChinese(std::string_view text);
+  // "email:" or "phone:" and the text as given, by whether the text without
+  // white space and line breaks at its ends is an e-mail address.
+  static std::string loginUserName(const std::string& text);
+  // The first user (QKUserInfo entries of the list; other entries are
+  // skipped) whose e-mail starts with the text, or who has no e-mail and
+  // whose mobile number starts with it: that e-mail or number. Nothing when
+  // none matches or the text is empty.
+  static std::optional<std::string> predicteUserName(std::string_view text,
+                                                     const platform::Array& users);
+  // No value is equal to nothing, itself included.
+  static bool isEqualwithFirstString(const std::optional<std::string>& first,
+                                     const std::optional<std::string>& second);
+  // Whether the second text contains the first; no for an empty first text
+  // or no value.
+  static bool isContainsSting(const std::optional<std::string>& text,
+                              const std::optional<std::string>& inString);
+
+  // Percent-encoding of a value for a request path or query: letters,
+  // digits and - . _ ~ ! ' ( ) / : = @ stay, every other byte is "%XX"
+  // (upper-case hex; a space "%20"). A text that is not UTF-8 comes back
+  // unchanged.
+  static std::string stringByURLEncodingStringParameter(const std::string& text);
+  // Form pairs "key=value", joined with "&", of every text value of a
+  // dictionary (in its key order) or of each dictionary of a list (in list
+  // order); "" for anything else. Keys and values are percent-encoded (all
+  // but letters, digits and - . _ ~), so that no "&", "=", "#" or "+" of
+  // theirs can add or override a parameter.
+  static std::string HTTPBodyWithParameters(const Json& parameters);
+  // A GET request of the base URL, "/", the path and, with parameters, "?"
+  // and their form pairs. The base URL is escaped where it holds what a URL
+  // may not; the path is escaped for a path, so a "?", "#" or "%" of its own
+  // stays part of it. Time-out 60 s, the protocol's cache policy. Nothing
+  // when no absolute URL can be made.
+  static std::shared_ptr<platform::NSURLRequest> HTTPGETRequestForURL(
+      const std::string& path,
+      const std::optional<Json>& parameters,
+      const std::string& baseUrl);
+  // A POST request of the escaped path resolved against the base URL
+  // (RFC 3986; the path never replaces the scheme or the server), with the
+  // form pairs of the parameters as an "application/x-www-form-urlencoded"
+  // body. Time-out 60 s, the protocol's cache policy. Nothing when no
+  // absolute URL can be made.
+  static std::shared_ptr<platform::NSURLRequest> HTTPPOSTRequestForURL(const std::string& path,
+                                                                       const Json& parameters,
+                                                                       const std::string& baseUrl);
+  // The Info key of the main bundle that holds the SMS signing word, shared
+  // with the server.
+  static constexpr const char* kQKSMSSignWordInfoKey = "QKSMSSignWord";
+  // The "sig" of the SMS-code request: the lower-case hex MD5 of the number,
+  // the signing word, the time stamp and the number reversed. Nothing when
+  // the bundle has no signing word.
+  static std::optional<std::string> signStringOfSendMobileCodeWithMobileNumber(
+      const std::string& mobileNumber,
+      const std::string& timestamp);
+  // The object or array the bytes are as JSON; nothing otherwise.
+  static std::optional<Json> getJsonData(const std::vector<uint8_t>& data);
+  // Pretty-printed JSON text of an object or array; nothing for no value or
+  // a value JSON cannot carry.
+  static std::optional<std::string> dictionaryToString(const std::optional<Json>& dictionary);
+  // The object or array the text is as JSON; a text that begins with "[" and
+  // is a JSON array comes back as an object with that array under "data".
+  // Nothing for an empty text (qk_isEmptyWithString) and for a text that is
+  // not JSON.
+  static std::optional<Json> stringToDictionary(const std::optional<std::string>& text);
+  // The error of a finished request: with a reply text, the server's error
+  // when the text is a JSON object whose "type" is "error", else the empty
+  // error; without one, an error of type "networkeError" with the transport
+  // error's code and message when there is one, else the empty error.
+  static std::shared_ptr<ErrorInfo> getErrorInfo(const std::optional<std::string>& responseText,
+                                                 const std::optional<platform::Error>& error);
+  // The text without white space, line breaks, "-" and ":" (a date-time
+  // text becomes its digits).
+  static std::string getResultSting(std::string_view text);
+  // When the first entry is a QKUserInfo: the users by creation time, as
+  // getResultSting() texts, earlier first (equal times keep their order),
+  // then any other entries in their order. Otherwise the list as it is.
+  static platform::Array sortArrayUsingComparatorArray(const platform::Array& list);
+  // "name" when the user default "exist" holds a value, "sort_time" is no and
+  // "sort_name" is yes; otherwise "mtime".
+  static std::string fileListRequestOrderName();
+  // "desc" when "exist" holds no value or "sort_desc" is yes; otherwise
+  // "asc".
+  static std::string fileListRequestSortName();
 };

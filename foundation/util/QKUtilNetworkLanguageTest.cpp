@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "app/config/QKConfig.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/SCNetworkReachability.h"
+#include "testing/FixtureBundle.h"
 
 namespace {
 
@@ -30,9 +27,7 @@ class QKUtilNetworkLanguageTest : public testing::Test {
     NSLocale::setPreferredLanguages(languages_);
     NSLocale::setCurrentLocaleIdentifier(locale_);
     SCNetworkReachability::setDeviceFlags(SCNetworkReachability::kReachable);
-    NSBundle::setMainBundlePath("");
     fs::remove(QKConfig::configFilePath());
-    if (!fixture_.empty()) fs::remove_all(fixture_);
   }
 
   // The "language" entry of the client configuration; nothing leaves the
@@ -44,19 +39,6 @@ class QKUtilNetworkLanguageTest : public testing::Test {
     ASSERT_TRUE(QKConfig::saveConfigInfo(model));
   }
 
-  // Points the main bundle at a folder with these files.
-  void useBundle(const std::vector<std::pair<std::string, std::string>>& files) {
-    static std::atomic<int> next{0};
-    fixture_ = fs::temp_directory_path() /
-               ("qkutil-bundle-" + std::to_string(::getpid()) + "-" + std::to_string(next++));
-    fs::remove_all(fixture_);
-    for (const auto& [relative, content] : files) {
-      fs::create_directories((fixture_ / relative).parent_path());
-      std::ofstream(fixture_ / relative, std::ios::binary) << content;
-    }
-    NSBundle::setMainBundlePath(fixture_.string());
-  }
-
   static std::string folderName(const std::optional<std::string>& path) {
     return path ? fs::path(*path).filename().string() : "(none)";
   }
@@ -64,7 +46,6 @@ class QKUtilNetworkLanguageTest : public testing::Test {
  private:
   std::vector<std::string> languages_;
   std::string locale_;
-  fs::path fixture_;
 };
 
 TEST_F(QKUtilNetworkLanguageTest, ConnectedOnlyWhenReachableWithoutSettingUpAConnection) {
@@ -148,14 +129,15 @@ TEST_F(QKUtilNetworkLanguageTest, FolderAndShortCodeFollowTheConfiguredLanguage)
 }
 
 TEST_F(QKUtilNetworkLanguageTest, NoConfigurationFollowsTheSystem) {
-  useBundle({{"en.lproj/Localizable.strings", ""}, {"ja.lproj/Localizable.strings", ""}});
+  qktest::FixtureBundle bundle{{"en.lproj/Localizable.strings", ""},
+                               {"ja.lproj/Localizable.strings", ""}};
   NSLocale::setPreferredLanguages({"ja"});
   ASSERT_EQ(QKConfig::getInfoFromXMLConfig(), nullptr);  // the bundle has no default either
   EXPECT_EQ(folderName(QKUtil::languageFilePath()), "ja.lproj");
 }
 
 TEST_F(QKUtilNetworkLanguageTest, SelectedFolderMissingFromTheBundleGivesNothing) {
-  useBundle({{"en.lproj/InfoPlist.strings", R"("k" = "v";)"}});
+  qktest::FixtureBundle bundle{{"en.lproj/InfoPlist.strings", R"("k" = "v";)"}};
   configureLanguage("1");  // simplified Chinese, which this bundle lacks
   EXPECT_EQ(QKUtil::languageFilePath(), std::nullopt);
   EXPECT_EQ(QKUtil::currentLanguageShortening(), std::nullopt);
@@ -163,11 +145,11 @@ TEST_F(QKUtilNetworkLanguageTest, SelectedFolderMissingFromTheBundleGivesNothing
 }
 
 TEST_F(QKUtilNetworkLanguageTest, InfoPlistTextOfTheConfiguredLanguage) {
-  useBundle({
+  qktest::FixtureBundle bundle{
       {"en.lproj/InfoPlist.strings", R"("Can not find file:" = "Cannot find the file: ";)"},
       {"zh-Hans.lproj/InfoPlist.strings", R"("Can not find file:" = "找不到文件：";)"},
       {"en.lproj/Localizable.strings", R"("Today" = "Today";)"},
-  });
+  };
   NSLocale::setPreferredLanguages({"en"});
   struct Case {
     const char* lang;

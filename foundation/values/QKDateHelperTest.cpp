@@ -3,18 +3,15 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
-#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSTimeZone.h"
+#include "testing/Dates.h"
+#include "testing/FixtureBundle.h"
 
 namespace {
 
@@ -23,10 +20,7 @@ using platform::NSCalendar;
 using platform::NSDate;
 using platform::NSLocale;
 using platform::NSTimeZone;
-
-NSDate utc(int y, unsigned m, unsigned d, int hour = 0, int minute = 0, int second = 0) {
-  return sys_days{year{y} / month{m} / day{d}} + hours{hour} + minutes{minute} + seconds{second};
-}
+using qktest::utc;
 
 // Sets the device facts a test needs and puts them back afterwards.
 class QKDateHelperTest : public testing::Test {
@@ -42,7 +36,6 @@ class QKDateHelperTest : public testing::Test {
     NSTimeZone::setSystemTimeZone(zone_);
     NSLocale::setCurrentLocaleIdentifier(locale_);
     NSLocale::setPreferredLanguages(languages_);
-    platform::NSBundle::setMainBundlePath("");
   }
 
   static void setDeviceZone(const char* name) {
@@ -536,17 +529,13 @@ TEST_F(QKDateHelperTest, CountdownCountsCalendarDaysOfTheDevice) {
 // The countdown texts are formats from the resources: a translation with the
 // wrong placeholders must not reach printf.
 TEST_F(QKDateHelperTest, CountdownFormatsTakeOnlyIntegerPlaceholders) {
-  namespace fs = std::filesystem;
-  fs::path folder = fs::temp_directory_path() / ("qkdatehelper-test-" + std::to_string(::getpid()));
-  fs::create_directories(folder / "en.lproj");
-  std::ofstream(folder / "en.lproj" / "Localizable.strings") << R"(
+  qktest::FixtureBundle bundle{{"en.lproj/Localizable.strings", R"(
 "Expired" = "%s %n %lld gone";
 "Expired in some minutes" = "%@ min, 100%%, %d";
 "Expired in some hours and some minutes" = "%2$lld:%1$03lld %3$lld %0$lld";
 "Expired in some days" = "%05ld|%-3lld|%+lld|%lf";
 "Expired in some days and some hours and some minutes" = "%--------+ 0 0 03lld|%#lld|%";
-)";
-  platform::NSBundle::setMainBundlePath(folder.string());
+)"}};
 
   NSDate now = utc(2024, 3, 1, 8);
   struct Case {
@@ -562,8 +551,6 @@ TEST_F(QKDateHelperTest, CountdownFormatsTakeOnlyIntegerPlaceholders) {
   for (const auto& c : cases) {
     EXPECT_EQ(qk_intervalDisplayStringWithOtherDate(now, now + c.left), c.text);
   }
-  platform::NSBundle::setMainBundlePath("");
-  fs::remove_all(folder);
 }
 
 TEST_F(QKDateHelperTest, TimeStampsAreWholeSecondsOfTheRealNow) {

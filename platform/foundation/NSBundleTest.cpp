@@ -8,10 +8,9 @@
 #include <regex>
 #include <thread>
 
-#include <unistd.h>
-
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "testing/FixtureBundle.h"
 
 namespace {
 
@@ -19,29 +18,11 @@ namespace fs = std::filesystem;
 using platform::NSBundle;
 using platform::NSLocale;
 
-// A bundle folder of the test's own, removed afterwards.
-class Folder {
+// A bundle folder of the test's own, opened by its path (the main bundle
+// stays as it is) and removed afterwards.
+class Folder : public qktest::FixtureBundle {
  public:
-  Folder() {
-    static std::atomic<int> next{0};
-    path_ = fs::temp_directory_path() /
-            ("nsbundle-test-" + std::to_string(::getpid()) + "-" + std::to_string(next++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Folder() { fs::remove_all(path_); }
-
-  void write(const std::string& relative, const std::string& content) const {
-    fs::path file = path_ / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-  }
-  void makeFolder(const std::string& relative) const { fs::create_directories(path_ / relative); }
-
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
+  Folder() : FixtureBundle({}, Role::kApart) {}
 };
 
 class NSBundleTest : public testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/Dates.h"
+
 namespace {
 
 using namespace std::chrono;
@@ -10,10 +12,7 @@ using platform::NSDate;
 using platform::NSDateComponents;
 using platform::NSLocale;
 using platform::NSTimeZone;
-
-NSDate utc(int y, unsigned m, unsigned d, int hour = 0, int minute = 0, int second = 0) {
-  return sys_days{year{y} / month{m} / day{d}} + hours{hour} + minutes{minute} + seconds{second};
-}
+using qktest::utc;
 
 std::shared_ptr<NSCalendar> calendarIn(const char* zone, const char* locale = "en_US") {
   auto calendar = NSCalendar::calendarWithIdentifier(platform::NSCalendarIdentifierGregorian);

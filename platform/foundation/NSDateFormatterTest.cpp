@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/Dates.h"
+
 namespace {
 
 using namespace std::chrono;
@@ -9,10 +11,7 @@ using platform::NSDate;
 using platform::NSDateFormatter;
 using platform::NSLocale;
 using platform::NSTimeZone;
-
-NSDate utc(int y, unsigned m, unsigned d, int hour = 0, int minute = 0, int second = 0) {
-  return sys_days{year{y} / month{m} / day{d}} + hours{hour} + minutes{minute} + seconds{second};
-}
+using qktest::utc;
 
 std::shared_ptr<NSDateFormatter> formatter(const char* pattern,
                                            const char* locale,

@@ -5,22 +5,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include "platform/foundation/AppDirectories.h"
+#include "testing/FileSizeLimit.h"
+#include "testing/Files.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
+using qktest::namesIn;
+using qktest::readFile;
+using qktest::writeFile;
 
 // Each test works in a folder of its own below the process's test home.
 class NSFileManagerTest : public testing::Test {
@@ -36,28 +37,8 @@ class NSFileManagerTest : public testing::Test {
 
   std::string at(const std::string& relative) const { return root_ + "/" + relative; }
 
-  static void put(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static std::optional<std::string> text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || fs::is_directory(path)) return std::nullopt;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-  }
   static std::vector<uint8_t> bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
-  }
-  // Every name in the folder, hidden ones included.
-  static std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   NSFileManager& fm = NSFileManager::defaultManager();
@@ -65,20 +46,20 @@ class NSFileManagerTest : public testing::Test {
 };
 
 TEST_F(NSFileManagerTest, CreateFileReplacesAFileWholeAndKeepsItsPermissions) {
-  put(at("note.txt"), "old");
+  writeFile(at("note.txt"), "old");
   ::chmod(at("note.txt").c_str(), 0640);
 
   Error error;
   ASSERT_TRUE(fm.createFileAtPath(at("note.txt"), bytes("new text"), &error)) << error.message;
 
-  EXPECT_EQ(text(at("note.txt")), "new text");
+  EXPECT_EQ(readFile(at("note.txt")), "new text");
   EXPECT_EQ(fs::status(at("note.txt")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(namesIn(root_), std::vector<std::string>{"note.txt"});  // no scratch file left
 }
 
 TEST_F(NSFileManagerTest, CreateFileNeverTouchesAFolderInTheWay) {
-  put(at("target/keep.txt"), "kept");
+  writeFile(at("target/keep.txt"), "kept");
 
   Error error;
   EXPECT_FALSE(fm.createFileAtPath(at("target"), bytes("x"), &error));
@@ -86,58 +67,37 @@ TEST_F(NSFileManagerTest, CreateFileNeverTouchesAFolderInTheWay) {
   EXPECT_EQ(error.domain, NSFileManager::kErrorDomain);
   EXPECT_EQ(error.code, NSFileManager::kFileWriteFileExistsError);
   EXPECT_NE(error.message.find("folder"), std::string::npos);
-  EXPECT_EQ(text(at("target/keep.txt")), "kept");
+  EXPECT_EQ(readFile(at("target/keep.txt")), "kept");
   EXPECT_EQ(namesIn(root_), std::vector<std::string>{"target"});
 }
 
-// Holds the process's file-size limit low, so that writes fail the way they
-// do on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 TEST_F(NSFileManagerTest, AWriteThatFailsLeavesTheOldFileAndNoScratch) {
-  put(at("data.bin"), "old content");
+  writeFile(at("data.bin"), "old content");
   Error error;
   {
-    FileSizeLimit limit(4096);
+    qktest::FileSizeLimit limit(4096);
     EXPECT_FALSE(fm.createFileAtPath(at("data.bin"), std::vector<uint8_t>(1 << 20, 'x'), &error));
   }
   EXPECT_EQ(error.domain, NSFileManager::kErrorDomain);
-  EXPECT_EQ(text(at("data.bin")), "old content");
+  EXPECT_EQ(readFile(at("data.bin")), "old content");
   EXPECT_EQ(namesIn(root_), std::vector<std::string>{"data.bin"});
 }
 
 TEST_F(NSFileManagerTest, CopyTakesFoldersWholeAndLinksAsLinks) {
-  put(at("src/a.txt"), "a");
-  put(at("src/sub/b.txt"), "b");
+  writeFile(at("src/a.txt"), "a");
+  writeFile(at("src/sub/b.txt"), "b");
   fs::create_symlink("a.txt", at("src/link"));
   ::chmod(at("src/a.txt").c_str(), 0600);
 
   ASSERT_TRUE(fm.copyItemAtPath(at("src"), at("copy")));
 
-  EXPECT_EQ(text(at("copy/a.txt")), "a");
-  EXPECT_EQ(text(at("copy/sub/b.txt")), "b");
+  EXPECT_EQ(readFile(at("copy/a.txt")), "a");
+  EXPECT_EQ(readFile(at("copy/sub/b.txt")), "b");
   EXPECT_TRUE(fs::is_symlink(at("copy/link")));
   EXPECT_EQ(fs::read_symlink(at("copy/link")), "a.txt");
   EXPECT_EQ(fs::status(at("copy/a.txt")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(text(at("src/a.txt")), "a");
+  EXPECT_EQ(readFile(at("src/a.txt")), "a");
 }
 
 TEST_F(NSFileManagerTest, CopyAndMoveRefuseWithoutTouchingAnything) {
@@ -160,10 +120,10 @@ TEST_F(NSFileManagerTest, CopyAndMoveRefuseWithoutTouchingAnything) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    put(at("file.txt"), "file");
-    put(at("existing.txt"), "existing");
-    put(at("src/a.txt"), "a");
-    put(at("piped/first.txt"), "1");
+    writeFile(at("file.txt"), "file");
+    writeFile(at("existing.txt"), "existing");
+    writeFile(at("src/a.txt"), "a");
+    writeFile(at("piped/first.txt"), "1");
     ::mkfifo(at("piped/pipe").c_str(), 0600);
 
     Error error;
@@ -173,9 +133,9 @@ TEST_F(NSFileManagerTest, CopyAndMoveRefuseWithoutTouchingAnything) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(error.domain, NSFileManager::kErrorDomain);
     EXPECT_EQ(error.code, c.code) << error.message;
-    EXPECT_EQ(text(at("file.txt")), "file");
-    EXPECT_EQ(text(at("existing.txt")), "existing");
-    EXPECT_EQ(text(at("src/a.txt")), "a");
+    EXPECT_EQ(readFile(at("file.txt")), "file");
+    EXPECT_EQ(readFile(at("existing.txt")), "existing");
+    EXPECT_EQ(readFile(at("src/a.txt")), "a");
     EXPECT_FALSE(fs::exists(at("src/inner")));
     EXPECT_FALSE(fs::exists(at("piped-copy")));  // a failed copy removes what it made
     fs::remove_all(root_);
@@ -184,8 +144,8 @@ TEST_F(NSFileManagerTest, CopyAndMoveRefuseWithoutTouchingAnything) {
 }
 
 TEST_F(NSFileManagerTest, MoveRenamesFilesAndFolders) {
-  put(at("dir/a.txt"), "a");
-  put(at("file.txt"), "file");
+  writeFile(at("dir/a.txt"), "a");
+  writeFile(at("file.txt"), "file");
 
   EXPECT_TRUE(fm.moveItemAtPath(at("dir"), at("moved")));
   EXPECT_TRUE(fm.moveItemAtPath(at("file.txt"), at("moved/file.txt")));
@@ -195,8 +155,8 @@ TEST_F(NSFileManagerTest, MoveRenamesFilesAndFolders) {
 }
 
 TEST_F(NSFileManagerTest, RemoveTakesFoldersWholeAndLinksButNotTheirTargets) {
-  put(at("tree/a/b/c.txt"), "c");
-  put(at("target.txt"), "target");
+  writeFile(at("tree/a/b/c.txt"), "c");
+  writeFile(at("target.txt"), "target");
   fs::create_symlink(at("target.txt"), at("link"));
 
   EXPECT_TRUE(fm.removeItemAtPath(at("tree")));
@@ -209,10 +169,10 @@ TEST_F(NSFileManagerTest, RemoveTakesFoldersWholeAndLinksButNotTheirTargets) {
 }
 
 TEST_F(NSFileManagerTest, ListingsAreSortedAndDoNotEnterLinkedFolders) {
-  put(at("list/b.txt"), "");
-  put(at("list/a/z.txt"), "");
-  put(at("list/a/y/x.txt"), "");
-  put(at("outside/hidden.txt"), "");
+  writeFile(at("list/b.txt"), "");
+  writeFile(at("list/a/z.txt"), "");
+  writeFile(at("list/a/y/x.txt"), "");
+  writeFile(at("outside/hidden.txt"), "");
   fs::create_symlink(at("outside"), at("list/c"));
 
   EXPECT_EQ(fm.contentsOfDirectoryAtPath(at("list")),
@@ -227,7 +187,7 @@ TEST_F(NSFileManagerTest, ListingsAreSortedAndDoNotEnterLinkedFolders) {
 }
 
 TEST_F(NSFileManagerTest, AttributesDescribeTheItemItself) {
-  put(at("file.txt"), "12345");
+  writeFile(at("file.txt"), "12345");
   fs::create_directory(at("dir"));
   fs::create_symlink(at("dir"), at("link"));
   ::mkfifo(at("pipe").c_str(), 0600);
@@ -253,7 +213,7 @@ TEST_F(NSFileManagerTest, AttributesDescribeTheItemItself) {
 }
 
 TEST_F(NSFileManagerTest, SetAttributesChangesPermissionsAndDateOrNothing) {
-  put(at("file.txt"), "x");
+  writeFile(at("file.txt"), "x");
   const auto date = Clock::time_point(std::chrono::seconds(1'700'000'000));
 
   ASSERT_TRUE(fm.setAttributes({{NSFilePosixPermissions, 0604u}, {NSFileModificationDate, date}},
@@ -282,7 +242,7 @@ TEST_F(NSFileManagerTest, FileSystemAttributesGiveSizeAndFreeSpace) {
 }
 
 TEST_F(NSFileManagerTest, ContentsReadRegularFilesOnly) {
-  put(at("file.txt"), "0123456789");
+  writeFile(at("file.txt"), "0123456789");
   fs::create_directory(at("dir"));
   ::mkfifo(at("pipe").c_str(), 0600);
 
@@ -304,7 +264,7 @@ TEST_F(NSFileManagerTest, ContentsReadRegularFilesOnly) {
 }
 
 TEST_F(NSFileManagerTest, ExtendedAttributesLiveInTheUserNamespace) {
-  put(at("file.txt"), "x");
+  writeFile(at("file.txt"), "x");
   const std::string value = "值 ✓";
 
   ASSERT_TRUE(fm.setExtendedAttribute(bytes(value), "com.app.tag", at("file.txt")));
@@ -337,7 +297,7 @@ TEST_F(NSFileManagerTest, AFileSystemWithoutExtendedAttributesGivesAClearError) 
 }
 
 TEST_F(NSFileManagerTest, APathWithANulByteIsRefused) {
-  put(at("victim"), "kept");
+  writeFile(at("victim"), "kept");
   const std::string hostile = at("victim") + std::string("\0.tmp", 5);
 
   Error error;
@@ -345,7 +305,7 @@ TEST_F(NSFileManagerTest, APathWithANulByteIsRefused) {
   EXPECT_EQ(error.code, NSFileManager::kFileWriteInvalidFileNameError);
   EXPECT_FALSE(fm.createFileAtPath(hostile, bytes("x")));
   EXPECT_FALSE(fm.fileExistsAtPath(hostile));
-  EXPECT_EQ(text(at("victim")), "kept");
+  EXPECT_EQ(readFile(at("victim")), "kept");
 }
 
 TEST_F(NSFileManagerTest, CreateDirectoryWithIntermediatesAcceptsAnExistingFolder) {
@@ -355,9 +315,9 @@ TEST_F(NSFileManagerTest, CreateDirectoryWithIntermediatesAcceptsAnExistingFolde
   EXPECT_FALSE(fm.createDirectoryAtPath(at("a/b/c"), false, &error));
   EXPECT_EQ(error.code, NSFileManager::kFileWriteFileExistsError);
 
-  put(at("file"), "x");
+  writeFile(at("file"), "x");
   EXPECT_FALSE(fm.createDirectoryAtPath(at("file/sub"), true, &error));
-  EXPECT_EQ(text(at("file")), "x");
+  EXPECT_EQ(readFile(at("file")), "x");
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/Dates.h"
+
 namespace {
 
 using namespace std::chrono;
 using platform::NSTimeZone;
-
-platform::NSDate utc(int y, unsigned m, unsigned d, int hour = 0) {
-  return sys_days{year{y} / month{m} / day{d}} + hours{hour};
-}
+using qktest::utc;
 
 TEST(NSTimeZoneTest, NamedZonesGiveTheirOffsetAtEachInstant) {
   struct Case {

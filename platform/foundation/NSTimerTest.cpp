@@ -16,16 +16,9 @@ using platform::Clock;
 using platform::DispatchQueue;
 using platform::MainQueue;
 using platform::NSTimer;
+using qktest::pumpFor;
 
 constexpr double kInterval = 0.01;
-
-// Pumps the main queue until the time has passed: how a test shows that
-// something did not happen.
-void pumpFor(Clock::duration duration) {
-  bool passed = false;
-  DispatchQueue::main().after(duration, [&] { passed = true; });
-  ASSERT_TRUE(qktest::pumpUntil([&] { return passed; }));
-}
 
 // Blocks hold references to the test's locals: no firing may outlive it.
 class NSTimerTest : public testing::Test {

@@ -5,19 +5,19 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <thread>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "testing/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::NSPropertyListSerialization;
 using platform::NSUserDefaults;
+using qktest::writeFile;
 
 // Each test works on suites of its own.
 std::string freshSuite() {
@@ -30,13 +30,7 @@ fs::path fileOf(const std::string& name) {
 }
 
 std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& contents) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << contents;
+  return qktest::readFile(path).value_or("");
 }
 
 std::optional<Json> plistOf(const fs::path& path) {

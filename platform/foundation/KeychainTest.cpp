@@ -1,0 +1,241 @@
+#include "platform/foundation/Keychain.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "platform/foundation/AppDirectories.h"
+#include "testing/FileSizeLimit.h"
+#include "testing/Files.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+class KeychainTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> next{0};
+    folder_ = AppDirectories::home() / ("keychain-test-" + std::to_string(next++)) / "Keychain";
+    keychain_ = Keychain::keychainWithFolder(folder_);
+  }
+
+  fs::path sealedPath() const { return folder_ / Keychain::kSealedFileName; }
+  fs::path keyPath() const { return folder_ / Keychain::kKeyFileName; }
+
+  // The code of the error a read gives, 0 for none.
+  long readError(const Keychain& keychain, const std::string& account) const {
+    Error error;
+    auto data = keychain.itemData("svc", account, &error);
+    if (data) return 0;
+    EXPECT_EQ(error.domain, Keychain::kErrorDomain);
+    return error.code;
+  }
+
+  fs::path folder_;
+  std::shared_ptr<Keychain> keychain_;
+};
+
+TEST_F(KeychainTest, AddsReadsUpdatesAndDeletesItems) {
+  Error error;
+  EXPECT_FALSE(keychain_->itemData("svc", "acct", &error));
+  EXPECT_EQ(error.code, Keychain::kItemNotFoundError);
+
+  ASSERT_TRUE(keychain_->addItem("svc", "acct", bytes("one")));
+  EXPECT_EQ(keychain_->itemData("svc", "acct"), bytes("one"));
+  EXPECT_FALSE(keychain_->addItem("svc", "acct", bytes("two"), &error));
+  EXPECT_EQ(error.code, Keychain::kDuplicateItemError);
+  EXPECT_EQ(keychain_->itemData("svc", "acct"), bytes("one"));
+
+  ASSERT_TRUE(keychain_->updateItem("svc", "acct", bytes("two")));
+  EXPECT_EQ(keychain_->itemData("svc", "acct"), bytes("two"));
+  EXPECT_FALSE(keychain_->updateItem("svc", "other", bytes("x"), &error));
+  EXPECT_EQ(error.code, Keychain::kItemNotFoundError);
+  EXPECT_FALSE(keychain_->itemData("svc", "other"));
+
+  ASSERT_TRUE(keychain_->setItem("svc", "other", bytes("added")));
+  ASSERT_TRUE(keychain_->setItem("svc", "acct", bytes("replaced")));
+  EXPECT_EQ(keychain_->itemData("svc", "other"), bytes("added"));
+  EXPECT_EQ(keychain_->itemData("svc", "acct"), bytes("replaced"));
+
+  ASSERT_TRUE(keychain_->deleteItem("svc", "acct"));
+  EXPECT_FALSE(keychain_->itemData("svc", "acct"));
+  EXPECT_FALSE(keychain_->deleteItem("svc", "acct", &error));
+  EXPECT_EQ(error.code, Keychain::kItemNotFoundError);
+  EXPECT_EQ(keychain_->itemData("svc", "other"), bytes("added"));
+}
+
+TEST_F(KeychainTest, ItemsAreFoundByServiceAndAccountTogether) {
+  ASSERT_TRUE(keychain_->addItem("a", "x", bytes("ax")));
+  ASSERT_TRUE(keychain_->addItem("b", "x", bytes("bx")));
+  ASSERT_TRUE(keychain_->addItem("a", "y", bytes("ay")));
+  // Field boundaries hold: "ab"+"c" is not "a"+"bc".
+  ASSERT_TRUE(keychain_->addItem("ab", "c", bytes("abc")));
+  EXPECT_FALSE(keychain_->itemData("a", "bc"));
+  EXPECT_EQ(keychain_->itemData("a", "x"), bytes("ax"));
+  EXPECT_EQ(keychain_->itemData("b", "x"), bytes("bx"));
+  EXPECT_EQ(keychain_->itemData("a", "y"), bytes("ay"));
+  ASSERT_TRUE(keychain_->deleteItem("a", "x"));
+  EXPECT_EQ(keychain_->itemData("b", "x"), bytes("bx"));
+}
+
+TEST_F(KeychainTest, SecretsAreKeptByteForByte) {
+  const Bytes binary = {0, 1, 0xFF, 0, 0x80, '\n'};
+  ASSERT_TRUE(keychain_->setItem("svc", "binary", binary));
+  ASSERT_TRUE(keychain_->setItem("svc", "empty", {}));
+  EXPECT_EQ(keychain_->itemData("svc", "binary"), binary);
+  EXPECT_EQ(keychain_->itemData("svc", "empty"), Bytes());
+}
+
+TEST_F(KeychainTest, AnotherObjectOfTheFolderSeesTheSameItems) {
+  ASSERT_TRUE(keychain_->setItem("svc", "acct", bytes("shared")));
+  auto other = Keychain::keychainWithFolder(folder_);
+  EXPECT_EQ(other->itemData("svc", "acct"), bytes("shared"));
+  ASSERT_TRUE(other->deleteItem("svc", "acct"));
+  EXPECT_EQ(readError(*keychain_, "acct"), Keychain::kItemNotFoundError);
+}
+
+TEST_F(KeychainTest, FilesAreOwnerOnlyAndNoScratchIsLeft) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(keychain_->setItem("svc", "acct", bytes("v")));
+  struct stat info {};
+  ASSERT_EQ(::stat(folder_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  for (const fs::path& file : {keyPath(), sealedPath()}) {
+    ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+  }
+  EXPECT_EQ(fs::file_size(keyPath()), 32u);
+  EXPECT_EQ(qktest::namesIn(folder_),
+            (std::vector<std::string>{"items.key", "items.lock", "items.sealed"}));
+}
+
+TEST_F(KeychainTest, EveryWriteSealsWithAFreshNonce) {
+  ASSERT_TRUE(keychain_->setItem("svc", "acct", bytes("same")));
+  auto first = qktest::readFile(sealedPath());
+  ASSERT_TRUE(keychain_->setItem("svc", "acct", bytes("same")));
+  EXPECT_NE(qktest::readFile(sealedPath()), first);
+}
+
+// Each case spoils the files as damage or tampering would.
+struct Damage {
+  const char* name;
+  std::function<void(const fs::path& sealed, const fs::path& key)> apply;
+  bool keySetAside;
+};
+
+void flipByte(const fs::path& path, std::streamoff fromEnd) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(-fromEnd, std::ios::end);
+  char c = 0;
+  file.get(c);
+  file.seekp(-fromEnd, std::ios::end);
+  file.put(static_cast<char>(c ^ 0x01));
+}
+
+const Damage kDamages[] = {
+    {"ciphertext byte", [](const fs::path& sealed, const fs::path&) { flipByte(sealed, 20); },
+     false},
+    {"tag byte", [](const fs::path& sealed, const fs::path&) { flipByte(sealed, 1); }, false},
+    {"truncated", [](const fs::path& sealed, const fs::path&) { fs::resize_file(sealed, 10); },
+     false},
+    {"another install's key",
+     [](const fs::path&, const fs::path& key) { qktest::writeFile(key, std::string(32, 'k')); },
+     false},
+    {"key missing", [](const fs::path&, const fs::path& key) { fs::remove(key); }, false},
+    {"key of the wrong size",
+     [](const fs::path&, const fs::path& key) { qktest::writeFile(key, "short"); }, true},
+};
+
+TEST_F(KeychainTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.name);
+    fs::remove_all(folder_);
+    ASSERT_TRUE(keychain_->setItem("svc", "acct", bytes("before")));
+    damage.apply(sealedPath(), keyPath());
+    const auto spoiled = qktest::readFile(sealedPath());
+
+    EXPECT_EQ(readError(*keychain_, "acct"), Keychain::kDamagedStoreError);
+    const fs::path aside = folder_ / "items.sealed.damaged-1";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(qktest::readFile(aside), spoiled);
+    EXPECT_EQ(fs::exists(folder_ / "items.key.damaged-1"), damage.keySetAside);
+
+    EXPECT_EQ(readError(*keychain_, "acct"), Keychain::kItemNotFoundError);
+    ASSERT_TRUE(keychain_->setItem("svc", "acct", bytes("after")));
+    EXPECT_EQ(keychain_->itemData("svc", "acct"), bytes("after"));
+    EXPECT_EQ(qktest::readFile(aside), spoiled);
+  }
+}
+
+TEST_F(KeychainTest, AWriteOverADamagedFileKeepsTheDamagedOne) {
+  ASSERT_TRUE(keychain_->setItem("svc", "old", bytes("before")));
+  flipByte(sealedPath(), 1);
+  ASSERT_TRUE(keychain_->setItem("svc", "new", bytes("after")));
+  EXPECT_TRUE(fs::exists(folder_ / "items.sealed.damaged-1"));
+  EXPECT_EQ(keychain_->itemData("svc", "new"), bytes("after"));
+  EXPECT_EQ(readError(*keychain_, "old"), Keychain::kItemNotFoundError);
+
+  // A second damage takes the next name; the first stays.
+  flipByte(sealedPath(), 1);
+  EXPECT_EQ(readError(*keychain_, "new"), Keychain::kDamagedStoreError);
+  EXPECT_TRUE(fs::exists(folder_ / "items.sealed.damaged-1"));
+  EXPECT_TRUE(fs::exists(folder_ / "items.sealed.damaged-2"));
+}
+
+TEST_F(KeychainTest, AFailedWriteLeavesThePreviousItems) {
+  ASSERT_TRUE(keychain_->setItem("svc", "acct", bytes("kept")));
+  Error error;
+  {
+    // As on a full disk: the new file cannot be written whole.
+    qktest::FileSizeLimit limit(fs::file_size(sealedPath()) + 64);
+    EXPECT_FALSE(keychain_->setItem("svc", "big", Bytes(4096, 'x'), &error));
+  }
+  EXPECT_EQ(error.code, Keychain::kIOError);
+  EXPECT_EQ(keychain_->itemData("svc", "acct"), bytes("kept"));
+  EXPECT_FALSE(keychain_->itemData("svc", "big"));
+  EXPECT_EQ(qktest::namesIn(folder_),
+            (std::vector<std::string>{"items.key", "items.lock", "items.sealed"}));
+}
+
+TEST_F(KeychainTest, ConcurrentWritersOfOneFolderLoseNothing) {
+  constexpr int kThreads = 8;
+  constexpr int kItems = 20;
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t, &start] {
+      // Each thread with its own object, as separate callers would have.
+      auto keychain = Keychain::keychainWithFolder(folder_);
+      start.arrive_and_wait();
+      for (int i = 0; i < kItems; ++i) {
+        std::string account = std::to_string(t) + "-" + std::to_string(i);
+        EXPECT_TRUE(keychain->addItem("svc", account, bytes(account)));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kItems; ++i) {
+      std::string account = std::to_string(t) + "-" + std::to_string(i);
+      EXPECT_EQ(keychain_->itemData("svc", account), bytes(account)) << account;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
