@@ -23,6 +23,7 @@
 #include <openssl/rand.h>
 
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/AtomicFile.h"
 
 namespace platform {
 
@@ -102,41 +103,6 @@ ReadStatus readFile(const fs::path& path, Bytes& out) {
   OPENSSL_cleanse(buffer, sizeof buffer);
   ::close(fd);
   return ReadStatus::kOk;
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t written = ::write(fd, data + done, size - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// A new owner-only file beside the old one, synced, then renamed over it: a
-// reader sees the old file or the new, never part of one.
-bool writeAtomically(const fs::path& path, const uint8_t* data, size_t size) {
-  static std::atomic<unsigned> next{0};
-  fs::path temp = path;
-  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
-    int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);
-      ::close(folder);
-    }
-    return true;
-  }
-  ::unlink(temp.c_str());
-  return false;
 }
 
 // Renames a file that does not open out of the way, under a name no earlier
@@ -401,7 +367,7 @@ class Transaction {
         report(error, Keychain::kIOError, "No random key could be made");
         return false;
       }
-      if (!writeAtomically(keyPath(), key_.data(), key_.size())) {
+      if (!writeFileAtomically(keyPath(), key_.data(), key_.size())) {
         report(error, Keychain::kIOError, "The keychain key cannot be written");
         return false;
       }
@@ -414,7 +380,7 @@ class Transaction {
       report(error, Keychain::kIOError, "The keychain items cannot be sealed");
       return false;
     }
-    if (!writeAtomically(sealedPath(), sealed->data(), sealed->size())) {
+    if (!writeFileAtomically(sealedPath(), sealed->data(), sealed->size())) {
       report(error, Keychain::kIOError, "The keychain file cannot be written");
       return false;
     }

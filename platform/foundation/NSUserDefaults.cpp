@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 
@@ -245,44 +246,6 @@ bool setAside(const fs::path& path) {
   return false;
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t written = ::write(fd, data.data() + done, data.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Writes the data to a new file beside the old one and renames it over the
-// old one, so that a reader sees either the old file or the new, never part.
-bool writeAtomically(const fs::path& path, const std::vector<uint8_t>& data) {
-  static std::atomic<unsigned> next{0};
-  std::error_code error;
-  fs::create_directories(path.parent_path(), error);
-  fs::path temp = path;
-  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
-    // The rename itself must reach the disk too.
-    int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);
-      ::close(folder);
-    }
-    return true;
-  }
-  ::unlink(temp.c_str());
-  return false;
-}
-
 // --- The registration domain ---
 
 std::mutex gRegisteredMutex;
@@ -372,7 +335,10 @@ class NSUserDefaults::Store {
       data = NSPropertyListSerialization::dataWithPropertyList(
           values_, NSPropertyListSerialization::Format::Binary);
     }
-    if (!data || !writeAtomically(path_, *data)) return false;
+    if (!data) return false;
+    std::error_code ignored;  // a missing folder fails the write below
+    fs::create_directories(path_.parent_path(), ignored);
+    if (!writeFileAtomically(path_, data->data(), data->size())) return false;
     std::lock_guard lock(mutex_);
     savedVersion_ = version;
     return true;
