@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Object.h"
+#include "testing/Threads.h"
 
 namespace {
 
@@ -28,27 +29,7 @@ class Thing : public platform::Object {
   std::string description() const override { return "<thing>"; }
 };
 
-// Runs each task on a thread of its own; answers whether all finished within
-// the time-out. A task still blocked then (a deadlock) is left behind,
-// detached, so the test fails instead of hanging: tasks must own what they
-// use through shared pointers.
-bool finishWithin(std::chrono::seconds timeout, std::vector<std::function<void()>> tasks) {
-  auto done = std::make_shared<platform::Semaphore>(0);
-  std::vector<std::thread> threads;
-  for (auto& task : tasks) {
-    threads.emplace_back([done, task = std::move(task)] {
-      task();
-      done->signal();
-    });
-  }
-  const auto deadline = platform::Clock::now() + timeout;
-  bool finished = true;
-  for (size_t i = 0; i < threads.size() && finished; ++i) {
-    finished = done->wait(deadline - platform::Clock::now());
-  }
-  for (auto& thread : threads) finished ? thread.join() : thread.detach();
-  return finished;
-}
+using qktest::finishWithin;
 
 std::map<std::string, int> entries(int count) {
   std::map<std::string, int> all;
