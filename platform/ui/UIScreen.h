@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Object.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/ui/BackLink.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/UIColor.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/ui/UIResponder.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 #include <cstdio>
 #include <ostream>

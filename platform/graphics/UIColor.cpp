@@ -1,4 +1,4 @@
-#include "platform/ui/UIColor.h"
+#include "platform/graphics/UIColor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 namespace platform {
 
