@@ -176,12 +176,18 @@ std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
 }
 
 // An empty task is dropped: the queues read an empty one as "nothing to run".
+// The task may hold the last reference to this queue and run before push()
+// returns, so push() works on a reference of its own.
 void DispatchQueue::async(Task task) {
-  if (task) tasks_->push(std::move(task));
+  if (!task) return;
+  std::shared_ptr<TaskQueue> tasks = tasks_;
+  tasks->push(std::move(task));
 }
 
 void DispatchQueue::after(Clock::duration delay, Task task) {
-  if (task) tasks_->pushAfter(delay, std::move(task));
+  if (!task) return;
+  std::shared_ptr<TaskQueue> tasks = tasks_;
+  tasks->pushAfter(delay, std::move(task));
 }
 
 void DispatchQueue::sync(const Task& task) {

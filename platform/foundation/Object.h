@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -12,10 +13,18 @@ class Object : public std::enable_shared_from_this<Object> {
  public:
   static constexpr const char* kClassName = "NSObject";
 
+  // State the runtime keeps beside an object (attached values, observers).
+  // Made on first use; destroyed in ~Object, so after the subclass's own
+  // destructor has run, which is when attached values must go.
+  class Extension {
+   public:
+    virtual ~Extension() = default;
+  };
+
   Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() = default;
+  virtual ~Object();
 
   virtual const char* className() const { return kClassName; }
 
@@ -31,6 +40,14 @@ class Object : public std::enable_shared_from_this<Object> {
   std::shared_ptr<const T> sharedAs() const {
     return std::dynamic_pointer_cast<const T>(shared_from_this());
   }
+
+  // For the runtime only: the extension, or null before its first use.
+  Extension* extension() const { return extension_.load(std::memory_order_acquire); }
+  // Installs `made` unless another thread was first; answers the one in place.
+  Extension& installExtension(std::unique_ptr<Extension> made) const;
+
+ private:
+  mutable std::atomic<Extension*> extension_{nullptr};
 };
 
 using ObjectPtr = std::shared_ptr<Object>;

@@ -37,6 +37,13 @@ void defaultUnrecognizedSelector(const Receiver& receiver, std::string_view sele
                    (receiver.isClass() ? "class" : "instance"));
 }
 
+// Guards every class's method tables. Taken before the registry's mutex,
+// never after it.
+std::shared_mutex& methodTablesMutex() {
+  static auto* mutex = new std::shared_mutex();
+  return *mutex;
+}
+
 }  // namespace
 
 Class Receiver::classForLookup() const {
@@ -99,6 +106,16 @@ bool ClassInfo::isSubclassOf(Class other) const {
 }
 
 const Method* ClassInfo::instanceMethod(std::string_view selector) const {
+  std::shared_lock lock(methodTablesMutex());
+  return findInstanceMethod(selector);
+}
+
+const Method* ClassInfo::classMethod(std::string_view selector) const {
+  std::shared_lock lock(methodTablesMutex());
+  return findClassMethod(selector);
+}
+
+const Method* ClassInfo::findInstanceMethod(std::string_view selector) const {
   for (Class c = this; c; c = c->superclass()) {
     for (const auto& m : c->instanceMethods_) {
       if (m.selector == selector) return &m;
@@ -107,11 +124,18 @@ const Method* ClassInfo::instanceMethod(std::string_view selector) const {
   return nullptr;
 }
 
-const Method* ClassInfo::classMethod(std::string_view selector) const {
+const Method* ClassInfo::findClassMethod(std::string_view selector) const {
   for (Class c = this; c; c = c->superclass()) {
     for (const auto& m : c->classMethods_) {
       if (m.selector == selector) return &m;
     }
+  }
+  return nullptr;
+}
+
+Method* ClassInfo::ownMethod(std::string_view selector, bool classSide) {
+  for (auto& m : classSide ? classMethods_ : instanceMethods_) {
+    if (m.selector == selector) return &m;
   }
   return nullptr;
 }
@@ -163,8 +187,14 @@ std::optional<Value> Runtime::send(const Receiver& receiver,
                                    Arguments arguments) {
   if (receiver.isNil()) return Value();  // messages to nil answer nil
   Class c = receiver.classForLookup();
-  const Method* method =
-      receiver.isClass() ? c->classMethod(selector) : c->instanceMethod(selector);
+  // A copy, called outside the lock: the method may change the tables.
+  std::optional<Method> method;
+  {
+    std::shared_lock lock(methodTablesMutex());
+    const Method* found =
+        receiver.isClass() ? c->findClassMethod(selector) : c->findInstanceMethod(selector);
+    if (found) method = *found;
+  }
   if (method) {
     if (method->arity != arguments.size()) {
       programmingError(std::string(selector) + " takes " + std::to_string(method->arity) +
@@ -223,6 +253,59 @@ Runtime::UnrecognizedSelectorHandler Runtime::setUnrecognizedSelectorHandler(
   std::unique_lock lock(r.mutex);
   std::swap(r.unrecognizedSelectorHandler, handler);
   return handler;
+}
+
+bool ClassInfo::addOwnMethod(Method method, bool classSide) {
+  if (ownMethod(method.selector, classSide)) return false;
+  (classSide ? classMethods_ : instanceMethods_).push_back(std::move(method));
+  return true;
+}
+
+void ClassInfo::replaceOwnMethod(Method method, bool classSide) {
+  if (Method* own = ownMethod(method.selector, classSide)) {
+    own->imp = std::move(method.imp);
+    own->arity = method.arity;
+  } else {
+    (classSide ? classMethods_ : instanceMethods_).push_back(std::move(method));
+  }
+}
+
+// Registered classes live in the registry, which hands them out as const;
+// their method tables change only under the tables' lock.
+bool Runtime::addInstanceMethod(Class cls, Method method) {
+  if (!cls) return false;
+  std::unique_lock lock(methodTablesMutex());
+  return const_cast<ClassInfo*>(cls)->addOwnMethod(std::move(method), false);
+}
+
+bool Runtime::addClassMethod(Class cls, Method method) {
+  if (!cls) return false;
+  std::unique_lock lock(methodTablesMutex());
+  return const_cast<ClassInfo*>(cls)->addOwnMethod(std::move(method), true);
+}
+
+void Runtime::replaceInstanceMethod(Class cls, Method method) {
+  if (!cls) return;
+  std::unique_lock lock(methodTablesMutex());
+  const_cast<ClassInfo*>(cls)->replaceOwnMethod(std::move(method), false);
+}
+
+void Runtime::replaceClassMethod(Class cls, Method method) {
+  if (!cls) return;
+  std::unique_lock lock(methodTablesMutex());
+  const_cast<ClassInfo*>(cls)->replaceOwnMethod(std::move(method), true);
+}
+
+void Runtime::exchangeImplementations(const Method* a, const Method* b) {
+  if (!a || !b || a == b) return;
+  if (a->arity != b->arity) {
+    programmingError("cannot exchange " + a->selector + " and " + b->selector +
+                     ": they take different arguments");
+    return;
+  }
+  std::unique_lock lock(methodTablesMutex());
+  // Both live in the registry's tables (see instanceMethod()).
+  std::swap(const_cast<Method*>(a)->imp, const_cast<Method*>(b)->imp);
 }
 
 void Runtime::registerClass(ClassInfo info) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -109,16 +110,27 @@ class ClassInfo {
   // A new object made with the plain initialiser; none for abstract classes.
   ObjectPtr instantiate() const { return factory_ ? factory_() : nullptr; }
 
+  // For describing a class before it is registered; a registered class
+  // changes through Runtime's method-table operations.
   void addInstanceMethod(Method method);
   void addClassMethod(Method method);
 
  private:
+  friend class Runtime;
+
+  const Method* findInstanceMethod(std::string_view selector) const;
+  const Method* findClassMethod(std::string_view selector) const;
+  Method* ownMethod(std::string_view selector, bool classSide);
+  bool addOwnMethod(Method method, bool classSide);
+  void replaceOwnMethod(Method method, bool classSide);
+
   std::string name_;
   std::string superclassName_;
   std::vector<std::string> protocols_;
   Factory factory_;
-  std::vector<Method> instanceMethods_;
-  std::vector<Method> classMethods_;
+  // Deques: methods found by address stay in place while others are added.
+  std::deque<Method> instanceMethods_;
+  std::deque<Method> classMethods_;
 };
 
 // The class and protocol registry, and sending messages by name.
@@ -161,6 +173,22 @@ class Runtime {
       UnrecognizedSelectorHandler handler);
   // Reports a message nobody takes to the handler.
   static void doesNotRecognizeSelector(const Receiver& receiver, std::string_view selector);
+
+  // Method tables of registered classes, as the platform changes them at
+  // load time. Guarded, so messages may be sent meanwhile.
+  //
+  // Adds a method to the class itself; answers false, changing nothing, when
+  // the class has its own method of that selector (an inherited one does not
+  // count).
+  static bool addInstanceMethod(Class cls, Method method);
+  static bool addClassMethod(Class cls, Method method);
+  // Gives the class's own method of the selector the implementation and
+  // arity, adding the method when the class has none of its own.
+  static void replaceInstanceMethod(Class cls, Method method);
+  static void replaceClassMethod(Class cls, Method method);
+  // Exchanges the implementations of two methods that instanceMethod() or
+  // classMethod() found, of one class or of two. Their arities must agree.
+  static void exchangeImplementations(const Method* a, const Method* b);
 
   static void registerClass(ClassInfo info);
   static void registerProtocol(ProtocolInfo info);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/ClassBuilder.h"
+#include "testing/Threads.h"
 #include "testing/UnrecognizedSelectors.h"
 
 namespace {
@@ -142,6 +143,94 @@ TEST(RuntimeTest, MessagesToNilAnswerNil) {
 TEST(RuntimeDeathTest, WrongArgumentTypeIsAProgrammingError) {
   auto object = std::make_shared<RTGreeter>();
   EXPECT_DEATH(platform::Runtime::perform(object, "greet:", 42), "wrong type");
+}
+
+// The method-table tests change classes: each has its own.
+#define RT_TABLE_CLASSES(Base, Derived)           \
+  class Base : public platform::Object {          \
+    QK_OBJECT(Base)                               \
+   public:                                        \
+    std::string name() const { return "base"; }   \
+    std::string other() const { return "other"; } \
+    static int one() { return 1; }                \
+    static int two() { return 2; }                \
+  };                                              \
+  QK_CLASS(Base, platform::Object)                \
+      .method("name", &Base::name)                \
+      .method("other", &Base::other)              \
+      .classMethod("one", &Base::one)             \
+      .classMethod("two", &Base::two);            \
+  class Derived : public Base {                   \
+    QK_OBJECT(Derived)                            \
+  };                                              \
+  QK_CLASS(Derived, Base)
+
+RT_TABLE_CLASSES(RTAddBase, RTAddDerived);
+RT_TABLE_CLASSES(RTSwapBase, RTSwapDerived);
+RT_TABLE_CLASSES(RTBusyBase, RTBusyDerived);
+
+std::string answer(const platform::Receiver& receiver, const char* selector) {
+  auto value = platform::Runtime::perform(receiver, selector);
+  return value ? value->description() : "unrecognized";
+}
+
+platform::Method constant(const char* selector, std::string text) {
+  return {selector, 0,
+          [text](const platform::Receiver&, platform::Arguments) { return platform::Value(text); }};
+}
+
+TEST(RuntimeMethodTableTest, AddingTakesOnlySelectorsTheClassHasNoMethodOfItsOwnFor) {
+  platform::Class derived = platform::Runtime::classNamed("RTAddDerived");
+  // Inherited: the class gets its own, and only it answers with it.
+  EXPECT_TRUE(platform::Runtime::addInstanceMethod(derived, constant("name", "derived")));
+  EXPECT_FALSE(platform::Runtime::addInstanceMethod(derived, constant("name", "again")));
+  EXPECT_EQ(answer(std::make_shared<RTAddDerived>(), "name"), "derived");
+  EXPECT_EQ(answer(std::make_shared<RTAddBase>(), "name"), "base");
+
+  platform::Runtime::replaceInstanceMethod(derived, constant("name", "replaced"));
+  platform::Runtime::replaceInstanceMethod(derived, constant("fresh", "new"));
+  EXPECT_EQ(answer(std::make_shared<RTAddDerived>(), "name"), "replaced");
+  EXPECT_EQ(answer(std::make_shared<RTAddDerived>(), "fresh"), "new");
+  EXPECT_FALSE(platform::Runtime::respondsTo(std::make_shared<RTAddBase>(), "fresh"));
+}
+
+TEST(RuntimeMethodTableTest, ExchangingSwapsImplementationsWhereTheMethodsLive) {
+  platform::Class base = platform::Runtime::classNamed("RTSwapBase");
+  platform::Runtime::exchangeImplementations(base->instanceMethod("name"),
+                                             base->instanceMethod("other"));
+  EXPECT_EQ(answer(std::make_shared<RTSwapBase>(), "name"), "other");
+  EXPECT_EQ(answer(std::make_shared<RTSwapDerived>(), "other"), "base");  // inherited
+
+  platform::Runtime::exchangeImplementations(base->classMethod("one"), base->classMethod("two"));
+  EXPECT_EQ(answer(base, "one"), "2");
+  EXPECT_EQ(answer(platform::Runtime::classNamed("RTSwapDerived"), "two"), "1");
+
+  // Exchanging again restores both.
+  platform::Runtime::exchangeImplementations(base->instanceMethod("name"),
+                                             base->instanceMethod("other"));
+  EXPECT_EQ(answer(std::make_shared<RTSwapDerived>(), "name"), "base");
+}
+
+TEST(RuntimeMethodTableTest, MessagesMayBeSentWhileTablesChange) {
+  platform::Class base = platform::Runtime::classNamed("RTBusyBase");
+  auto object = std::make_shared<RTBusyDerived>();
+  auto sender = [object] {
+    for (int i = 0; i < 1000; ++i) {
+      auto text = answer(object, "name");
+      if (text != "base" && text != "other") ADD_FAILURE() << text;
+      // Walks every table while they grow.
+      if (platform::Runtime::respondsTo(object, "absent")) ADD_FAILURE();
+    }
+  };
+  auto changer = [base] {
+    for (int i = 0; i < 1000; ++i) {
+      platform::Runtime::exchangeImplementations(base->instanceMethod("name"),
+                                                 base->instanceMethod("other"));
+      platform::Runtime::addInstanceMethod(base,
+                                           constant(("extra" + std::to_string(i)).c_str(), ""));
+    }
+  };
+  EXPECT_TRUE(qktest::finishWithin(std::chrono::seconds(60), {sender, sender, changer}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIWindow.h"
 
 namespace platform {
@@ -25,6 +27,8 @@ void UIApplication::resetForTesting() {
   app.state_ = UIApplicationState::Inactive;
   app.openableSchemes_ = defaultOpenableSchemes();
   app.openedURLs_.clear();
+  UIAlertView::resetForTesting();
+  UIActionSheet::resetForTesting();
 }
 
 std::vector<std::string> UIApplication::defaultOpenableSchemes() {

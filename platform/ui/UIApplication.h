@@ -23,8 +23,8 @@ class UIApplication : public UIResponder {
 
  public:
   static UIApplication& sharedApplication();
-  // Drops the delegate and the windows, and returns to the state before
-  // launch, so that each test starts afresh.
+  // Drops the delegate, the windows and the alerts on screen, and returns to
+  // the state before launch, so that each test starts afresh.
   static void resetForTesting();
 
   // The application keeps its delegate alive.

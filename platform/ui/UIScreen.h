@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/UIGraphics.h"
 
 namespace platform {
 
@@ -15,14 +16,14 @@ class UIScreen : public Object {
   const CGRect& bounds() const { return bounds_; }
   void setBounds(const CGRect& bounds) { bounds_ = bounds; }
 
-  CGFloat scale() const { return scale_; }
-  void setScale(CGFloat scale) { scale_ = scale; }
+  // Kept by the graphics layer, so that image contexts follow it.
+  CGFloat scale() const { return graphicsMainScreenScale(); }
+  void setScale(CGFloat scale) { setGraphicsMainScreenScale(scale); }
 
  private:
   UIScreen() = default;
 
   CGRect bounds_{0, 0, 375, 667};
-  CGFloat scale_ = 2;
 };
 
 }  // namespace platform

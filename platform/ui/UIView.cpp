@@ -1,10 +1,14 @@
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
@@ -12,6 +16,92 @@ namespace platform {
 
 QK_CLASS(UIResponder, Object);
 QK_CLASS(UIView, UIResponder);
+
+namespace {
+
+// The one first responder of the process (the keyboard's owner), main
+// thread only.
+std::weak_ptr<UIView>& firstResponder() {
+  static std::weak_ptr<UIView> responder;
+  return responder;
+}
+
+bool forcingResign = false;
+
+}  // namespace
+
+bool rectContainsPoint(const CGRect& rect, const CGPoint& point) {
+  return point.x >= rect.minX() && point.x < rect.maxX() && point.y >= rect.minY() &&
+         point.y < rect.maxY();
+}
+
+CGRect contentRectForMode(UIViewContentMode mode, const CGSize& size, const CGRect& bounds) {
+  CGSize shown = size;
+  switch (mode) {
+    case UIViewContentMode::ScaleToFill:
+    case UIViewContentMode::Redraw:
+      return bounds;
+    case UIViewContentMode::ScaleAspectFit:
+    case UIViewContentMode::ScaleAspectFill: {
+      if (size.width <= 0 || size.height <= 0) {
+        return {bounds.midX(), bounds.midY(), 0, 0};
+      }
+      CGFloat sx = bounds.width() / size.width, sy = bounds.height() / size.height;
+      CGFloat scale =
+          mode == UIViewContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+      shown = {size.width * scale, size.height * scale};
+      break;
+    }
+    default:
+      break;
+  }
+  CGFloat left = bounds.minX(), right = bounds.maxX() - shown.width;
+  CGFloat top = bounds.minY(), bottom = bounds.maxY() - shown.height;
+  CGFloat midX = bounds.midX() - shown.width / 2, midY = bounds.midY() - shown.height / 2;
+  CGPoint origin{midX, midY};
+  switch (mode) {
+    case UIViewContentMode::Top:
+      origin = {midX, top};
+      break;
+    case UIViewContentMode::Bottom:
+      origin = {midX, bottom};
+      break;
+    case UIViewContentMode::Left:
+      origin = {left, midY};
+      break;
+    case UIViewContentMode::Right:
+      origin = {right, midY};
+      break;
+    case UIViewContentMode::TopLeft:
+      origin = {left, top};
+      break;
+    case UIViewContentMode::TopRight:
+      origin = {right, top};
+      break;
+    case UIViewContentMode::BottomLeft:
+      origin = {left, bottom};
+      break;
+    case UIViewContentMode::BottomRight:
+      origin = {right, bottom};
+      break;
+    default:
+      break;
+  }
+  return {origin, shown};
+}
+
+UIView::UIView() : layer_(std::make_shared<CALayer>()) {
+  layer_->view_ = this;
+}
+
+UIView::UIView(const CGRect& frame) : UIView() {
+  frame_ = frame;
+}
+
+UIView::~UIView() {
+  layer_->view_ = nullptr;
+  for (const auto& recognizer : gestureRecognizers_) recognizer->view_.reset();
+}
 
 void UIView::setFrame(const CGRect& frame) {
   if (frame.size != frame_.size) setNeedsLayout();
@@ -84,6 +174,162 @@ void UIView::layoutIfNeeded() {
   for (const auto& view : subviews) view->layoutIfNeeded();
 }
 
+bool UIView::clipsToBounds() const {
+  return layer_->masksToBounds();
+}
+
+void UIView::setClipsToBounds(bool clips) {
+  layer_->setMasksToBounds(clips);
+}
+
+bool UIView::isVisibleOnScreen() const {
+  for (const UIView* v = this; v; v = v->superview_.get()) {
+    if (v->hidden_ || v->alpha_ <= 0) return false;
+  }
+  return true;
+}
+
+bool UIView::pointInside(const CGPoint& point, const UIEvent*) const {
+  return rectContainsPoint(bounds(), point);
+}
+
+std::shared_ptr<UIView> UIView::hitTest(const CGPoint& point, const UIEvent* event) {
+  // The platform's threshold: views this faint do not take touches.
+  if (hidden_ || !userInteractionEnabled_ || alpha_ <= 0.01) return nullptr;
+  if (!pointInside(point, event)) return nullptr;
+  auto subviews = subviews_;
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    const UIView& sub = **it;
+    CGPoint inSub{point.x - sub.frame_.origin.x + sub.boundsOrigin_.x,
+                  point.y - sub.frame_.origin.y + sub.boundsOrigin_.y};
+    if (auto hit = (*it)->hitTest(inSub, event)) return hit;
+  }
+  return std::static_pointer_cast<UIView>(weak_from_this().lock());
+}
+
+namespace {
+
+// The offset that takes a point of the view's coordinates to its root's.
+CGPoint offsetToRoot(const UIView* view) {
+  CGPoint offset;
+  for (const UIView* v = view; v && v->superview(); v = v->superview().get()) {
+    offset.x += v->frame().origin.x - v->bounds().origin.x;
+    offset.y += v->frame().origin.y - v->bounds().origin.y;
+  }
+  return offset;
+}
+
+}  // namespace
+
+CGPoint UIView::convertPointToView(const CGPoint& point, const UIView* view) const {
+  CGPoint from = offsetToRoot(this), to = offsetToRoot(view);
+  return {point.x + from.x - to.x, point.y + from.y - to.y};
+}
+
+CGPoint UIView::convertPointFromView(const CGPoint& point, const UIView* view) const {
+  CGPoint from = offsetToRoot(view), to = offsetToRoot(this);
+  return {point.x + from.x - to.x, point.y + from.y - to.y};
+}
+
+CGRect UIView::convertRectToView(const CGRect& rect, const UIView* view) const {
+  return {convertPointToView(rect.origin, view), rect.size};
+}
+
+CGRect UIView::convertRectFromView(const CGRect& rect, const UIView* view) const {
+  return {convertPointFromView(rect.origin, view), rect.size};
+}
+
+CGSize UIView::sizeThatFits(const CGSize&) const {
+  return frame_.size;
+}
+
+void UIView::sizeToFit() {
+  setFrame({frame_.origin, sizeThatFits(frame_.size)});
+}
+
+void UIView::drawRect(const CGRect&) const {}
+
+void UIView::addGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer) {
+  if (!recognizer) return;
+  if (UIView* old = recognizer->view_.get(); old && old != this) {
+    old->removeGestureRecognizer(recognizer.get());
+  }
+  if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) !=
+      gestureRecognizers_.end()) {
+    return;
+  }
+  recognizer->view_.link(anchor_);
+  gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void UIView::removeGestureRecognizer(const UIGestureRecognizer* recognizer) {
+  auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                         [&](const auto& r) { return r.get() == recognizer; });
+  if (it == gestureRecognizers_.end()) return;
+  (*it)->view_.reset();
+  gestureRecognizers_.erase(it);
+}
+
+void UIView::addConstraint(std::shared_ptr<NSLayoutConstraint> constraint) {
+  if (!constraint) return;
+  if (UIView* old = constraint->installedOn_.get(); old && old != this) {
+    old->removeConstraint(constraint.get());
+  }
+  if (constraint->installedOn_.get() == this) return;
+  constraint->installedOn_.link(anchor_);
+  constraints_.push_back(std::move(constraint));
+}
+
+void UIView::addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
+  for (const auto& constraint : constraints) addConstraint(constraint);
+}
+
+void UIView::removeConstraint(const NSLayoutConstraint* constraint) {
+  auto it = std::find_if(constraints_.begin(), constraints_.end(),
+                         [&](const auto& c) { return c.get() == constraint; });
+  if (it == constraints_.end()) return;
+  (*it)->installedOn_.reset();
+  constraints_.erase(it);
+}
+
+bool UIView::becomeFirstResponder() {
+  if (!canBecomeFirstResponder()) return false;
+  if (isFirstResponder()) return true;
+  if (auto current = currentFirstResponder(); current && !current->resignFirstResponder()) {
+    return false;
+  }
+  firstResponder() = std::static_pointer_cast<UIView>(weak_from_this().lock());
+  return isFirstResponder();
+}
+
+bool UIView::resignFirstResponder() {
+  if (isFirstResponder()) firstResponder().reset();
+  return true;
+}
+
+bool UIView::isFirstResponder() const {
+  auto current = firstResponder().lock();
+  return current && current.get() == this;
+}
+
+std::shared_ptr<UIView> UIView::currentFirstResponder() {
+  return firstResponder().lock();
+}
+
+bool UIView::isResignForced() {
+  return forcingResign;
+}
+
+bool UIView::endEditing(bool force) {
+  auto current = currentFirstResponder();
+  if (!current || !current->isDescendantOfView(this)) return true;
+  bool saved = std::exchange(forcingResign, force);
+  current->resignFirstResponder();
+  forcingResign = saved;
+  if (force && current->isFirstResponder()) firstResponder().reset();
+  return !current->isFirstResponder();
+}
+
 std::string UIView::describeTree() const {
   std::string out;
   describe(out, 0);
@@ -98,6 +344,7 @@ void UIView::describe(std::string& out, size_t depth) const {
   if (alpha_ != 1) out += " alpha=" + describeCGFloat(alpha_);
   if (backgroundColor_) out += " bg=" + backgroundColor_->description();
   if (tag_ != 0) out += " tag=" + std::to_string(tag_);
+  out += layer_->facts();
   out += describeSelf();
   out += '\n';
   for (const auto& view : subviews_) view->describe(out, depth + 1);

@@ -6,15 +6,50 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/BackLink.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/ui/BackLink.h"
 #include "platform/ui/UIResponder.h"
 
 namespace platform {
 
+class CALayer;
+class NSLayoutConstraint;
+class UIEvent;
+class UIGestureRecognizer;
 class UIViewController;
 class UIWindow;
+
+// How a view's content (an image view's image) fills its bounds.
+enum class UIViewContentMode {
+  ScaleToFill = 0,
+  ScaleAspectFit = 1,
+  ScaleAspectFill = 2,
+  Redraw = 3,
+  Center = 4,
+  Top = 5,
+  Bottom = 6,
+  Left = 7,
+  Right = 8,
+  TopLeft = 9,
+  TopRight = 10,
+  BottomLeft = 11,
+  BottomRight = 12,
+};
+
+// Options of the animation calls; the curve is the field at bit 16.
+using UIViewAnimationOptions = unsigned long;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseInOut = 0UL << 16;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseIn = 1UL << 16;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseOut = 2UL << 16;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveLinear = 3UL << 16;
+
+// Where content of `size` lies in `bounds` for a content mode.
+CGRect contentRectForMode(UIViewContentMode mode, const CGSize& size, const CGRect& bounds);
+
+// Whether the point lies in the rectangle: the left and top edges belong to
+// it, the right and bottom edges do not.
+bool rectContainsPoint(const CGRect& rect, const CGPoint& point);
 
 // A rectangle on screen, in points, with its subviews. Layout is explicit: a
 // view computes its subviews' frames in layoutSubviews(), which runs from
@@ -24,8 +59,9 @@ class UIView : public UIResponder {
   QK_OBJECT(UIView)
 
  public:
-  UIView() = default;
-  explicit UIView(const CGRect& frame) : frame_(frame) {}
+  UIView();
+  explicit UIView(const CGRect& frame);
+  ~UIView() override;
 
   // The frame is in the superview's coordinates; the bounds in the view's own.
   const CGRect& frame() const { return frame_; }
@@ -59,6 +95,76 @@ class UIView : public UIResponder {
   void setTransform(const CGAffineTransform& transform) { transform_ = transform; }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  // Whether the view fills its bounds with opaque content (snapshots ask
+  // for an opaque image context then).
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool opaque) { opaque_ = opaque; }
+  UIViewContentMode contentMode() const { return contentMode_; }
+  void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+
+  // The decoration; clipsToBounds is the layer's masksToBounds.
+  CALayer& layer() const { return *layer_; }
+  bool clipsToBounds() const;
+  void setClipsToBounds(bool clips);
+
+  // Whether the view, hidden by nothing and fully transparent nowhere up to
+  // its root, can be seen (it need not be in a window).
+  bool isVisibleOnScreen() const;
+
+  // Hit testing, the point in this view's coordinates. pointInside answers
+  // whether the point lies in the bounds; hitTest the deepest visible,
+  // interactive view that contains it, the front subviews first, or nullptr.
+  virtual bool pointInside(const CGPoint& point, const UIEvent* event) const;
+  virtual std::shared_ptr<UIView> hitTest(const CGPoint& point, const UIEvent* event);
+
+  // Between this view's coordinates and another's in the same hierarchy;
+  // nullptr stands for the root's coordinates. Transforms are not applied.
+  CGPoint convertPointToView(const CGPoint& point, const UIView* view) const;
+  CGPoint convertPointFromView(const CGPoint& point, const UIView* view) const;
+  CGRect convertRectToView(const CGRect& rect, const UIView* view) const;
+  CGRect convertRectFromView(const CGRect& rect, const UIView* view) const;
+
+  // The size the view would like within `size`; the default is its current
+  // size. sizeToFit() takes it, keeping the origin.
+  virtual CGSize sizeThatFits(const CGSize& size) const;
+  void sizeToFit();
+
+  // Draws the view's own content in its bounds coordinates into the current
+  // graphics context (UIGraphicsGetCurrentContext), over the background and
+  // under the border and the subviews; the default draws nothing.
+  virtual void drawRect(const CGRect& rect) const;
+
+  // The recognisers see the touches of this view and its subviews.
+  void addGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer);
+  void removeGestureRecognizer(const UIGestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
+    return gestureRecognizers_;
+  }
+
+  // Constraints installed on this view (they are recorded, not solved).
+  void addConstraint(std::shared_ptr<NSLayoutConstraint> constraint);
+  void addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
+  void removeConstraint(const NSLayoutConstraint* constraint);
+  const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const {
+    return constraints_;
+  }
+  bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
+  void setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+    translatesAutoresizing_ = translates;
+  }
+
+  // The first responder gets the keyboard's input; there is one in the
+  // process at a time. A view that can become it overrides
+  // canBecomeFirstResponder and the two calls, which call these.
+  virtual bool canBecomeFirstResponder() const { return false; }
+  virtual bool becomeFirstResponder();
+  virtual bool resignFirstResponder();
+  bool isFirstResponder() const;
+  static std::shared_ptr<UIView> currentFirstResponder();
+  // Makes the first responder resign when it is this view or inside it;
+  // answers whether none of them is the first responder any more. A forced
+  // end takes no refusal.
+  bool endEditing(bool force);
 
   // Sets the subviews' frames; the default does nothing.
   virtual void layoutSubviews() {}
@@ -67,7 +173,7 @@ class UIView : public UIResponder {
   void layoutIfNeeded();
 
   // One line per view of the subtree, indented two spaces per depth:
-  //   UIView frame=(0 0; 375 667) hidden alpha=0.5 bg=#FFFFFFFF tag=3
+  //   UIView frame=(0 0; 375 667) hidden alpha=0.5 bg=#FFFFFFFF tag=3 radius=4
   // with each fact only when it differs from the default, then describeSelf().
   std::string describeTree() const;
 
@@ -78,11 +184,14 @@ class UIView : public UIResponder {
                                   std::function<void(bool finished)> completion = nullptr);
   static void transitionWithView(const std::shared_ptr<UIView>& view,
                                  double duration,
-                                 unsigned long options,
+                                 UIViewAnimationOptions options,
                                  const std::function<void()>& animations,
                                  std::function<void(bool finished)> completion = nullptr);
 
  protected:
+  // Within a forced endEditing: resignFirstResponder must not refuse.
+  static bool isResignForced();
+
   // What a subclass adds to its line in describeTree(): each fact after a
   // space, as in ` text="Hello"`, so that subclasses can append to their base.
   virtual std::string describeSelf() const { return {}; }
@@ -105,7 +214,13 @@ class UIView : public UIResponder {
   long tag_ = 0;
   CGAffineTransform transform_;
   bool userInteractionEnabled_ = true;
+  bool opaque_ = true;
+  UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
   bool needsLayout_ = true;
+  bool translatesAutoresizing_ = true;
+  std::shared_ptr<CALayer> layer_;
+  std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
+  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
 };
 
 }  // namespace platform

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/UITestSupport.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
 
 namespace {
 
+using platform::CGPoint;
 using platform::CGRect;
+using platform::CGSize;
 using platform::UIColor;
 using platform::UIView;
+using platform::UIViewContentMode;
 
 class UIViewTest : public qktest::UITest {};
 
@@ -158,6 +164,200 @@ TEST_F(UIViewTest, AnimationsApplyAtOnceAndCompleteLaterOnTheMainQueue) {
     ASSERT_TRUE(qktest::pumpUntil([&] { return finished.has_value(); }));
     EXPECT_TRUE(*finished);
   }
+}
+
+// A view that can take the keyboard, and may refuse to give it up.
+class Responder : public UIView {
+ public:
+  bool canBecomeFirstResponder() const override { return true; }
+  bool resignFirstResponder() override {
+    if (refuse && !isResignForced()) return false;
+    return UIView::resignFirstResponder();
+  }
+  bool refuse = false;
+};
+
+// Sets a recogniser up in its constructor, as app views do.
+class TappableView : public UIView {
+ public:
+  TappableView() { addGestureRecognizer(tap); }
+  std::shared_ptr<platform::UITapGestureRecognizer> tap =
+      std::make_shared<platform::UITapGestureRecognizer>();
+};
+
+TEST_F(UIViewTest, HitTestFindsTheFrontmostReachableViewAndSkipsTheOthers) {
+  auto root = view({0, 0, 100, 100});
+  auto back = view({0, 0, 50, 50});
+  auto front = view({25, 25, 50, 50});
+  auto inner = view({5, 5, 10, 10});
+  root->addSubview(back);
+  root->addSubview(front);
+  front->addSubview(inner);
+
+  EXPECT_EQ(root->hitTest({30, 30}, nullptr), inner);  // (30 30) is (5 5) in front
+  EXPECT_EQ(root->hitTest({40, 40}, nullptr), front);
+  EXPECT_EQ(root->hitTest({10, 10}, nullptr), back);
+  EXPECT_EQ(root->hitTest({99, 10}, nullptr), root);
+  EXPECT_EQ(root->hitTest({100, 10}, nullptr), nullptr);  // the right edge is outside
+
+  // A subview sticking out of its superview is not hit outside of it.
+  inner->setFrame({45, 45, 20, 20});
+  EXPECT_EQ(root->hitTest({80, 80}, nullptr), root);
+
+  // Hidden, non-interactive and nearly transparent views let touches through.
+  inner->setFrame({5, 5, 10, 10});
+  for (auto change : std::vector<std::function<void(bool)>>{
+           [&](bool on) { front->setHidden(on); },
+           [&](bool on) { front->setUserInteractionEnabled(!on); },
+           [&](bool on) { front->setAlpha(on ? 0.01 : 1); },
+       }) {
+    change(true);
+    EXPECT_EQ(root->hitTest({30, 30}, nullptr), back);
+    change(false);
+    EXPECT_EQ(root->hitTest({30, 30}, nullptr), inner);
+  }
+}
+
+TEST_F(UIViewTest, ConvertsPointsThroughFramesAndBoundsOrigins) {
+  auto root = view({0, 0, 300, 300});
+  auto scroller = view({10, 20, 100, 100});
+  scroller->setBounds({0, 50, 100, 100});  // scrolled down by 50
+  auto item = view({5, 60, 10, 10});
+  root->addSubview(scroller);
+  scroller->addSubview(item);
+
+  EXPECT_EQ(item->convertPointToView({1, 1}, root.get()), (CGPoint{16, 31}));
+  EXPECT_EQ(item->convertPointToView({1, 1}, nullptr), (CGPoint{16, 31}));
+  EXPECT_EQ(root->convertPointToView({16, 31}, item.get()), (CGPoint{1, 1}));
+  EXPECT_EQ(item->convertPointFromView({16, 31}, root.get()), (CGPoint{1, 1}));
+  EXPECT_EQ(item->convertRectToView({1, 1, 4, 4}, scroller.get()), CGRect(6, 61, 4, 4));
+  EXPECT_EQ(scroller->convertRectFromView({1, 1, 4, 4}, item.get()), CGRect(6, 61, 4, 4));
+}
+
+TEST_F(UIViewTest, SizeToFitTakesTheSizeThatFitsAndKeepsTheOrigin) {
+  class Fixed : public UIView {
+   public:
+    CGSize sizeThatFits(const CGSize&) const override { return {30, 12}; }
+  };
+  auto fixed = std::make_shared<Fixed>();
+  fixed->setFrame({7, 8, 1, 1});
+  fixed->sizeToFit();
+  EXPECT_EQ(fixed->frame(), CGRect(7, 8, 30, 12));
+
+  auto plain = view({1, 2, 3, 4});
+  plain->sizeToFit();
+  EXPECT_EQ(plain->frame(), CGRect(1, 2, 3, 4));
+}
+
+TEST_F(UIViewTest, ContentRectForEachMode) {
+  const CGRect bounds{0, 0, 100, 50};
+  const CGSize image{20, 10};
+  struct Case {
+    UIViewContentMode mode;
+    CGRect expected;
+  } cases[] = {
+      {UIViewContentMode::ScaleToFill, {0, 0, 100, 50}},
+      {UIViewContentMode::ScaleAspectFit, {0, 0, 100, 50}},
+      {UIViewContentMode::Center, {40, 20, 20, 10}},
+      {UIViewContentMode::Top, {40, 0, 20, 10}},
+      {UIViewContentMode::Bottom, {40, 40, 20, 10}},
+      {UIViewContentMode::Left, {0, 20, 20, 10}},
+      {UIViewContentMode::Right, {80, 20, 20, 10}},
+      {UIViewContentMode::TopLeft, {0, 0, 20, 10}},
+      {UIViewContentMode::BottomRight, {80, 40, 20, 10}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::contentRectForMode(c.mode, image, bounds), c.expected)
+        << static_cast<int>(c.mode);
+  }
+  // A tall image: fit leaves bands at the sides, fill overflows above and below.
+  EXPECT_EQ(platform::contentRectForMode(UIViewContentMode::ScaleAspectFit, {10, 20}, bounds),
+            CGRect(37.5, 0, 25, 50));
+  EXPECT_EQ(platform::contentRectForMode(UIViewContentMode::ScaleAspectFill, {10, 20}, bounds),
+            CGRect(0, -75, 100, 200));
+}
+
+TEST_F(UIViewTest, DescribeTreeAddsTheLayerDecoration) {
+  auto v = view({0, 0, 10, 10});
+  v->layer().setCornerRadius(4);
+  v->layer().setBorderWidth(1);
+  v->layer().setBorderColor(UIColor::colorWithRed(1, 0, 0));
+  v->setClipsToBounds(true);
+  EXPECT_TRUE(v->layer().masksToBounds());
+  EXPECT_EQ(v->describeTree(), "UIView frame=(0 0; 10 10) radius=4 border=1#FF0000FF clips\n");
+}
+
+TEST_F(UIViewTest, OneFirstResponderAtATime) {
+  auto root = view();
+  auto a = std::make_shared<Responder>(), b = std::make_shared<Responder>();
+  root->addSubview(a);
+  root->addSubview(b);
+
+  EXPECT_FALSE(root->becomeFirstResponder());  // a plain view cannot
+  EXPECT_TRUE(a->becomeFirstResponder());
+  EXPECT_TRUE(b->becomeFirstResponder());
+  EXPECT_FALSE(a->isFirstResponder());
+  EXPECT_EQ(UIView::currentFirstResponder(), b);
+
+  // A responder that refuses to resign keeps the keyboard, unless forced.
+  b->refuse = true;
+  EXPECT_FALSE(a->becomeFirstResponder());
+  EXPECT_FALSE(root->endEditing(false));
+  EXPECT_TRUE(b->isFirstResponder());
+  EXPECT_TRUE(a->endEditing(false));  // b is not inside a
+  EXPECT_TRUE(root->endEditing(true));
+  EXPECT_EQ(UIView::currentFirstResponder(), nullptr);
+}
+
+TEST_F(UIViewTest, RecognisersAndConstraintsAddedInAConstructorKnowTheirView) {
+  auto tappable = std::make_shared<TappableView>();
+  EXPECT_EQ(tappable->tap->view(), tappable);
+
+  // Moving a recogniser takes it from its old view.
+  auto other = view();
+  other->addGestureRecognizer(tappable->tap);
+  EXPECT_TRUE(tappable->gestureRecognizers().empty());
+  EXPECT_EQ(tappable->tap->view(), other);
+  other->removeGestureRecognizer(tappable->tap.get());
+  EXPECT_EQ(tappable->tap->view(), nullptr);
+
+  // A recogniser outliving its view forgets it.
+  auto recognizer = std::make_shared<platform::UITapGestureRecognizer>();
+  other->addGestureRecognizer(recognizer);
+  other.reset();
+  EXPECT_EQ(recognizer->view(), nullptr);
+}
+
+TEST_F(UIViewTest, ConstraintsInstallOnTheNearestCommonAncestor) {
+  using platform::NSLayoutAttribute;
+  using platform::NSLayoutConstraint;
+  using platform::NSLayoutRelation;
+  auto root = view(), parent = view(), child = view(), cousin = view();
+  root->addSubview(parent);
+  parent->addSubview(child);
+  root->addSubview(cousin);
+
+  auto between = NSLayoutConstraint::constraintWithItem(child, NSLayoutAttribute::Left,
+                                                        NSLayoutRelation::Equal, parent,
+                                                        NSLayoutAttribute::Left, 1, 8);
+  auto across = NSLayoutConstraint::constraintWithItem(child, NSLayoutAttribute::Top,
+                                                       NSLayoutRelation::GreaterThanOrEqual, cousin,
+                                                       NSLayoutAttribute::Bottom, 1, 0);
+  auto height = NSLayoutConstraint::constraintWithItem(child, NSLayoutAttribute::Height,
+                                                       NSLayoutRelation::Equal, nullptr,
+                                                       NSLayoutAttribute::NotAnAttribute, 1, 20);
+  NSLayoutConstraint::activateConstraints({between, across, height});
+
+  EXPECT_EQ(parent->constraints(), (std::vector{between}));
+  EXPECT_EQ(root->constraints(), (std::vector{across}));
+  EXPECT_EQ(child->constraints(), (std::vector{height}));
+  EXPECT_EQ(between->description(), "UIView.left == UIView.left * 1 + 8");
+  EXPECT_EQ(across->description(), "UIView.top >= UIView.bottom * 1 + 0");
+  EXPECT_EQ(height->description(), "UIView.height == 20");
+
+  across->setActive(false);
+  EXPECT_FALSE(across->isActive());
+  EXPECT_TRUE(root->constraints().empty());
 }
 
 }  // namespace

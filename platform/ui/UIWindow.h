@@ -30,11 +30,17 @@ class UIWindow : public UIView {
   void makeKeyAndVisible();
   bool isKeyWindow() const;
 
+  // The margins the device keeps clear (notch, home indicator): a device
+  // fact that tests set; none by default.
+  const UIEdgeInsets& safeAreaInsets() const { return safeAreaInsets_; }
+  void setSafeAreaInsets(const UIEdgeInsets& insets) { safeAreaInsets_ = insets; }
+
   // Sizes the root's view and the presented ones to the window.
   void layoutSubviews() override;
 
  private:
   std::shared_ptr<UIViewController> root_;
+  UIEdgeInsets safeAreaInsets_;
 };
 
 }  // namespace platform

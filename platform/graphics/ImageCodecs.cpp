@@ -1,0 +1,298 @@
+#include "platform/graphics/ImageCodecs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "platform/graphics/GIFDecoder.h"
+
+namespace platform::imagecodecs {
+
+namespace {
+
+// ---- PNG, through Cairo's reader and writer (libpng underneath).
+
+struct ReadCursor {
+  const std::vector<uint8_t>* data;
+  size_t offset = 0;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int length) {
+  auto* cursor = static_cast<ReadCursor*>(closure);
+  if (cursor->data->size() - cursor->offset < length) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(out, cursor->data->data() + cursor->offset, length);
+  cursor->offset += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeChunk(void* closure, const unsigned char* in, unsigned int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(closure);
+  out->insert(out->end(), in, in + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+std::shared_ptr<CGImage> decodePNG(const std::vector<uint8_t>& data) {
+  // The header chunk comes first; refuse huge images before allocating them.
+  if (data.size() < 24) return nullptr;
+  const uint64_t width = bigEndian32(&data[16]);
+  const uint64_t height = bigEndian32(&data[20]);
+  if (width == 0 || height == 0 || width * height > kMaxPixels) return nullptr;
+  ReadCursor cursor{&data};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
+  auto image = CGImage::imageWithSurface(surface);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+// ---- JPEG, on libjpeg.
+
+struct JPEGError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JPEGError*>(info->err)->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr, int) {}
+
+// The Exif orientation (1 to 8) of an APP1 marker; 0 when there is none.
+int exifOrientation(const jpeg_saved_marker_ptr markers) {
+  for (jpeg_saved_marker_ptr marker = markers; marker; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 1 || marker->data_length < 14) continue;
+    const uint8_t* d = marker->data;
+    const size_t n = marker->data_length;
+    if (std::memcmp(d, "Exif\0\0", 6) != 0) continue;
+    const uint8_t* tiff = d + 6;
+    const size_t size = n - 6;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) continue;
+    auto u16 = [&](size_t at) -> unsigned {
+      return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+    };
+    auto u32 = [&](size_t at) -> size_t {
+      return little ? size_t{tiff[at]} | size_t{tiff[at + 1]} << 8 | size_t{tiff[at + 2]} << 16 |
+                          size_t{tiff[at + 3]} << 24
+                    : bigEndian32(tiff + at);
+    };
+    const size_t ifd = u32(4);
+    if (ifd + 2 > size) continue;
+    const unsigned count = u16(ifd);
+    for (unsigned i = 0; i < count; ++i) {
+      const size_t entry = ifd + 2 + i * 12;
+      if (entry + 12 > size) break;
+      if (u16(entry) == 0x0112) {
+        const unsigned value = u16(entry + 8);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
+      }
+    }
+  }
+  return 0;
+}
+
+UIImageOrientation orientationOfExif(int value) {
+  switch (value) {
+    case 2:
+      return UIImageOrientation::kUpMirrored;
+    case 3:
+      return UIImageOrientation::kDown;
+    case 4:
+      return UIImageOrientation::kDownMirrored;
+    case 5:
+      return UIImageOrientation::kLeftMirrored;
+    case 6:
+      return UIImageOrientation::kRight;
+    case 7:
+      return UIImageOrientation::kRightMirrored;
+    case 8:
+      return UIImageOrientation::kLeft;
+    default:
+      return UIImageOrientation::kUp;
+  }
+}
+
+void storePixel(uint8_t* target, uint8_t r, uint8_t g, uint8_t b) {
+  const uint32_t pixel = 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+  std::memcpy(target, &pixel, sizeof pixel);
+}
+
+// Only plain C objects live between setjmp and the decoding's end, so that a
+// jump skips no destructor.
+bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, int* orientation) {
+  jpeg_decompress_struct info;
+  JPEGError error;
+  // Written after setjmp, so volatile to be read back after a jump.
+  cairo_surface_t* volatile surface = nullptr;
+  unsigned char* volatile row = nullptr;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jpegFail;
+  error.manager.emit_message = jpegQuiet;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    if (surface) cairo_surface_destroy(surface);
+    std::free(row);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(&info, TRUE);
+  if (uint64_t{info.image_width} * info.image_height > kMaxPixels) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  *orientation = exifOrientation(info.marker_list);
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&info);
+  const int width = static_cast<int>(info.output_width);
+  const int height = static_cast<int>(info.output_height);
+  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    jpeg_destroy_decompress(&info);
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  const int components = info.output_components;
+  row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * components));
+  uint8_t* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  while (info.output_scanline < info.output_height) {
+    const int y = static_cast<int>(info.output_scanline);
+    JSAMPROW rows[1] = {row};
+    jpeg_read_scanlines(&info, rows, 1);
+    uint8_t* target = pixels + y * stride;
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = row + x * components;
+      if (cmyk) {
+        // Adobe writes CMYK inverted, which is what libjpeg hands back.
+        storePixel(target + x * 4, static_cast<uint8_t>(p[0] * p[3] / 255),
+                   static_cast<uint8_t>(p[1] * p[3] / 255),
+                   static_cast<uint8_t>(p[2] * p[3] / 255));
+      } else if (components == 1) {
+        storePixel(target + x * 4, p[0], p[0], p[0]);
+      } else {
+        storePixel(target + x * 4, p[0], p[1], p[2]);
+      }
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  std::free(row);
+  cairo_surface_mark_dirty(surface);
+  *result = surface;
+  return true;
+}
+
+Decoded decodeJPEG(const std::vector<uint8_t>& data) {
+  cairo_surface_t* surface = nullptr;
+  int orientation = 0;
+  if (!decodeJPEGInto(data, &surface, &orientation)) return {};
+  auto image = CGImage::imageWithSurface(surface);
+  cairo_surface_destroy(surface);
+  return {image, orientationOfExif(orientation)};
+}
+
+bool encodeJPEGInto(const CGImage& image,
+                    int quality,
+                    unsigned char** buffer,
+                    unsigned long* size) {
+  jpeg_compress_struct info;
+  JPEGError error;
+  unsigned char* volatile row = nullptr;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jpegFail;
+  error.manager.emit_message = jpegQuiet;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_compress(&info);
+    std::free(row);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, buffer, size);
+  info.image_width = static_cast<JDIMENSION>(image.width());
+  info.image_height = static_cast<JDIMENSION>(image.height());
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(image.width()) * 3));
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < image.width(); ++x) {
+      const uint32_t pixel = image.pixelAt(x, y);
+      const unsigned white = 255 - (pixel >> 24);  // premultiplied: lay over white
+      row[x * 3 + 0] = static_cast<unsigned char>(((pixel >> 16) & 0xFF) + white);
+      row[x * 3 + 1] = static_cast<unsigned char>(((pixel >> 8) & 0xFF) + white);
+      row[x * 3 + 2] = static_cast<unsigned char>((pixel & 0xFF) + white);
+    }
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::free(row);
+  return true;
+}
+
+}  // namespace
+
+Format sniff(const std::vector<uint8_t>& data) {
+  static const uint8_t kPNG[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (data.size() >= sizeof kPNG && std::equal(kPNG, kPNG + sizeof kPNG, data.begin())) {
+    return Format::kPNG;
+  }
+  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    return Format::kJPEG;
+  }
+  if (data.size() >= 6 && std::memcmp(data.data(), "GIF8", 4) == 0) return Format::kGIF;
+  return Format::kUnknown;
+}
+
+Decoded decode(const std::vector<uint8_t>& data) {
+  switch (sniff(data)) {
+    case Format::kPNG:
+      return {decodePNG(data)};
+    case Format::kJPEG:
+      return decodeJPEG(data);
+    case Format::kGIF: {
+      auto frames = GIFDecoder::decodeFrames(data);
+      if (!frames || frames->empty()) return {};
+      return {frames->front().image};
+    }
+    case Format::kUnknown:
+      break;
+  }
+  return {};
+}
+
+std::vector<uint8_t> encodePNG(const CGImage& image) {
+  std::vector<uint8_t> out;
+  if (cairo_surface_write_to_png_stream(image.surface(), writeChunk, &out) !=
+      CAIRO_STATUS_SUCCESS) {
+    out.clear();
+  }
+  return out;
+}
+
+std::vector<uint8_t> encodeJPEG(const CGImage& image, CGFloat quality) {
+  const int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  std::vector<uint8_t> out;
+  if (encodeJPEGInto(image, std::max(q, 1), &buffer, &size)) out.assign(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+}  // namespace platform::imagecodecs

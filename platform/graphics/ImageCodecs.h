@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/UIImage.h"
+
+namespace platform {
+
+// The file formats images are read from and written to. Pure functions; any
+// thread.
+namespace imagecodecs {
+
+enum class Format { kUnknown, kPNG, kJPEG, kGIF };
+
+// By the first bytes, not by a file name.
+Format sniff(const std::vector<uint8_t>& data);
+
+struct Decoded {
+  std::shared_ptr<CGImage> image;
+  // From a JPEG's Exif orientation; up for everything else.
+  UIImageOrientation orientation = UIImageOrientation::kUp;
+};
+
+// PNG and JPEG, and a GIF's first frame. No image for anything else, for
+// damaged data, or for more than kMaxPixels pixels.
+Decoded decode(const std::vector<uint8_t>& data);
+
+std::vector<uint8_t> encodePNG(const CGImage& image);
+// Quality 0 to 1; transparent pixels are laid on white.
+std::vector<uint8_t> encodeJPEG(const CGImage& image, CGFloat quality);
+
+inline constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
+
+}  // namespace imagecodecs
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+// PDF files for the drawing tests, written with Cairo.
+
+#include <cstdint>
+#include <vector>
+
+#include <cairo-pdf.h>
+
+namespace qktest {
+
+inline cairo_status_t appendPdfBytes(void* closure,
+                                     const unsigned char* data,
+                                     unsigned int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A page of 100 x 50 points with a red square at (10, 10, 20, 20) from its
+// top left; `secondPage` adds a blue page of 30 x 40.
+inline std::vector<uint8_t> makePdf(bool secondPage = false) {
+  std::vector<uint8_t> out;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendPdfBytes, &out, 100, 50);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 10, 10, 20, 20);
+  cairo_fill(cr);
+  if (secondPage) {
+    cairo_show_page(cr);
+    cairo_pdf_surface_set_size(surface, 30, 40);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  return out;
+}
+
+}  // namespace qktest

@@ -1,0 +1,240 @@
+#include "platform/graphics/UIImage.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <utility>
+
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/graphics/ImageCodecs.h"
+#include "platform/graphics/UIGraphics.h"
+
+namespace platform {
+
+namespace {
+
+bool swapsSides(UIImageOrientation orientation) {
+  switch (orientation) {
+    case UIImageOrientation::kLeft:
+    case UIImageOrientation::kRight:
+    case UIImageOrientation::kLeftMirrored:
+    case UIImageOrientation::kRightMirrored:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// 2 for "a@2x.png", 3 for "a@3x", else 1.
+CGFloat scaleOfFileName(const std::string& path) {
+  const std::string stem = std::filesystem::path(path).stem().string();
+  if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) return 2;
+  if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0) return 3;
+  return 1;
+}
+
+struct NamedImages {
+  std::mutex mutex;
+  // By bundle path, name and screen scale: a scale change may pick another file.
+  std::map<std::tuple<std::string, std::string, CGFloat>, std::shared_ptr<UIImage>> images;
+};
+
+NamedImages& namedImages() {
+  static NamedImages* cache = new NamedImages();
+  return *cache;
+}
+
+std::shared_ptr<UIImage> loadNamed(const NSBundle& bundle,
+                                   const std::string& name,
+                                   CGFloat screen) {
+  std::string base = name;
+  std::string type = "png";
+  const std::string extension = std::filesystem::path(name).extension().string();
+  if (!extension.empty()) {
+    base = name.substr(0, name.size() - extension.size());
+    type = extension.substr(1);
+  }
+  struct Candidate {
+    std::string path;
+    CGFloat scale;
+  };
+  std::optional<Candidate> best;
+  for (CGFloat scale : {1.0, 2.0, 3.0}) {
+    const std::string suffix = scale == 1 ? "" : scale == 2 ? "@2x" : "@3x";
+    auto path = bundle.pathForResource(base + suffix, type);
+    if (!path) continue;
+    // Ties go to the sharper file.
+    if (!best || std::abs(scale - screen) <= std::abs(best->scale - screen)) {
+      best = Candidate{*path, scale};
+    }
+  }
+  if (!best) return nullptr;
+  auto data = NSFileManager::defaultManager().contentsAtPath(best->path);
+  if (!data) return nullptr;
+  return UIImage::imageWithData(*data, best->scale);
+}
+
+// Maps the bitmap drawn into (0, 0, w, h), or (0, 0, h, w) for the sideways
+// orientations, onto the upright picture of w x h.
+void applyOrientation(cairo_t* cr, UIImageOrientation orientation, CGFloat w, CGFloat h) {
+  const double pi = std::numbers::pi;
+  cairo_matrix_t m;
+  switch (orientation) {
+    case UIImageOrientation::kUp:
+      return;
+    case UIImageOrientation::kDown:
+      cairo_translate(cr, w, h);
+      cairo_rotate(cr, pi);
+      return;
+    case UIImageOrientation::kLeft:
+      cairo_translate(cr, 0, h);
+      cairo_rotate(cr, -pi / 2);
+      return;
+    case UIImageOrientation::kRight:
+      cairo_translate(cr, w, 0);
+      cairo_rotate(cr, pi / 2);
+      return;
+    case UIImageOrientation::kUpMirrored:
+      cairo_translate(cr, w, 0);
+      cairo_scale(cr, -1, 1);
+      return;
+    case UIImageOrientation::kDownMirrored:
+      cairo_translate(cr, 0, h);
+      cairo_scale(cr, 1, -1);
+      return;
+    case UIImageOrientation::kLeftMirrored:
+      cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0);
+      cairo_transform(cr, &m);
+      return;
+    case UIImageOrientation::kRightMirrored:
+      cairo_matrix_init(&m, 0, -1, -1, 0, w, h);
+      cairo_transform(cr, &m);
+      return;
+  }
+}
+
+}  // namespace
+
+UIImage::UIImage(Passkey,
+                 std::shared_ptr<platform::CGImage> cgImage,
+                 CGFloat scale,
+                 UIImageOrientation orientation,
+                 std::vector<std::shared_ptr<UIImage>> images,
+                 double duration)
+    : cgImage_(std::move(cgImage)),
+      scale_(scale),
+      orientation_(orientation),
+      images_(std::move(images)),
+      duration_(duration) {}
+
+std::shared_ptr<UIImage> UIImage::imageWithCGImage(std::shared_ptr<platform::CGImage> cgImage,
+                                                   CGFloat scale,
+                                                   UIImageOrientation orientation) {
+  if (!cgImage) return nullptr;
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+  return std::make_shared<UIImage>(Passkey{}, std::move(cgImage), scale, orientation,
+                                   std::vector<std::shared_ptr<UIImage>>{}, 0);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<uint8_t>& data, CGFloat scale) {
+  auto decoded = imagecodecs::decode(data);
+  return imageWithCGImage(std::move(decoded.image), scale, decoded.orientation);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
+  auto data = NSFileManager::defaultManager().contentsAtPath(path);
+  if (!data) return nullptr;
+  return imageWithData(*data, scaleOfFileName(path));
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
+  if (name.empty()) return nullptr;
+  auto bundle = NSBundle::mainBundle();
+  if (!bundle) return nullptr;
+  const CGFloat screen = graphicsMainScreenScale();
+  auto key = std::make_tuple(bundle->bundlePath(), name, screen);
+  auto& cache = namedImages();
+  {
+    std::lock_guard lock(cache.mutex);
+    auto found = cache.images.find(key);
+    if (found != cache.images.end()) return found->second;
+  }
+  // Decoded outside the lock; two threads may both decode, one result is kept.
+  auto image = loadNamed(*bundle, name, screen);
+  if (!image) return nullptr;
+  std::lock_guard lock(cache.mutex);
+  return cache.images.emplace(std::move(key), std::move(image)).first->second;
+}
+
+void UIImage::clearNamedImageCache() {
+  auto& cache = namedImages();
+  std::lock_guard lock(cache.mutex);
+  cache.images.clear();
+}
+
+std::shared_ptr<UIImage> UIImage::animatedImageWithImages(
+    std::vector<std::shared_ptr<UIImage>> images,
+    double duration) {
+  std::erase(images, nullptr);
+  if (images.empty()) return nullptr;
+  auto first = images.front();
+  return std::make_shared<UIImage>(Passkey{}, first->cgImage_, first->scale_,
+                                   UIImageOrientation::kUp, std::move(images),
+                                   std::max(duration, 0.0));
+}
+
+CGSize UIImage::size() const {
+  const CGFloat w = cgImage_->width() / scale_;
+  const CGFloat h = cgImage_->height() / scale_;
+  return swapsSides(orientation_) ? CGSize{h, w} : CGSize{w, h};
+}
+
+void UIImage::drawInRect(const CGRect& rect) const {
+  drawInRect(rect, 1);
+}
+
+void UIImage::drawInRect(const CGRect& rect, CGFloat alpha) const {
+  if (auto context = UIGraphicsGetCurrentContext()) drawInContext(*context, rect, alpha);
+}
+
+void UIImage::drawAtPoint(const CGPoint& point) const {
+  drawInRect(CGRect(point, size()));
+}
+
+void UIImage::drawInContext(CGContext& context, const CGRect& rect, CGFloat alpha) const {
+  if (rect.size.width == 0 || rect.size.height == 0) return;
+  context.saveGState();
+  context.setAlpha(alpha);
+  context.translateCTM(rect.origin.x, rect.origin.y);
+  applyOrientation(context.cairo(), orientation_, rect.size.width, rect.size.height);
+  const CGRect target = swapsSides(orientation_) ? CGRect(0, 0, rect.size.height, rect.size.width)
+                                                 : CGRect(0, 0, rect.size.width, rect.size.height);
+  context.drawImage(target, *cgImage_);
+  context.restoreGState();
+}
+
+std::string UIImage::description() const {
+  char text[96];
+  const CGSize s = size();
+  std::snprintf(text, sizeof text, " size=(%s %s) scale=%s>", describeCGFloat(s.width).c_str(),
+                describeCGFloat(s.height).c_str(), describeCGFloat(scale_).c_str());
+  std::string base = Object::description();
+  base.pop_back();  // the closing '>'
+  return base + text;
+}
+
+std::vector<uint8_t> UIImagePNGRepresentation(const UIImage& image) {
+  return imagecodecs::encodePNG(*image.cgImage());
+}
+
+std::vector<uint8_t> UIImageJPEGRepresentation(const UIImage& image, CGFloat quality) {
+  return imagecodecs::encodeJPEG(*image.cgImage(), quality);
+}
+
+}  // namespace platform

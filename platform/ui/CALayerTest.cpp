@@ -1,0 +1,130 @@
+#include "platform/ui/CALayer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics/PixelTestSupport.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+
+namespace {
+
+using platform::CGRect;
+using platform::UIColor;
+using platform::UIView;
+using qktest::pixelIs;
+
+constexpr uint32_t kClear = 0x00000000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+std::shared_ptr<UIView> box(CGRect frame, std::optional<UIColor> color) {
+  auto v = std::make_shared<UIView>(frame);
+  v->setBackgroundColor(color);
+  return v;
+}
+
+// The view's layer rendered at scale 1.
+std::shared_ptr<platform::CGImage> render(const UIView& view) {
+  platform::UIGraphicsBeginImageContextWithOptions(view.bounds().size, false, 1);
+  view.layer().renderInContext(*platform::UIGraphicsGetCurrentContext());
+  auto image = platform::UIGraphicsGetImageFromCurrentImageContext();
+  platform::UIGraphicsEndImageContext();
+  return image ? image->cgImage() : nullptr;
+}
+
+std::shared_ptr<platform::UIImage> solidImage(platform::CGSize size, UIColor color) {
+  platform::UIGraphicsBeginImageContextWithOptions(size, false, 1);
+  auto context = platform::UIGraphicsGetCurrentContext();
+  context->setFillColor(color);
+  context->fillRect({{0, 0}, size});
+  auto image = platform::UIGraphicsGetImageFromCurrentImageContext();
+  platform::UIGraphicsEndImageContext();
+  return image;
+}
+
+TEST(CALayerTest, RendersBackgroundsOfTheSubtreeAtTheirPlaces) {
+  auto root = box({50, 50, 20, 20}, UIColor::whiteColor());
+  auto scroller = box({0, 0, 20, 20}, std::nullopt);
+  scroller->setBounds({0, 10, 20, 20});  // content moved up by 10
+  auto red = box({10, 10, 10, 10}, UIColor::colorWithRed(1, 0, 0));
+  root->addSubview(scroller);
+  scroller->addSubview(red);
+
+  auto image = render(*root);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(pixelIs(*image, 15, 5, kRed));
+  EXPECT_TRUE(pixelIs(*image, 15, 15, kWhite));
+  EXPECT_TRUE(pixelIs(*image, 5, 5, kWhite));
+}
+
+TEST(CALayerTest, HiddenAndTransparentViewsDrawNothingAndAlphaCarriesDown) {
+  auto root = box({0, 0, 30, 10}, std::nullopt);
+  auto hidden = box({0, 0, 10, 10}, UIColor::colorWithRed(1, 0, 0));
+  hidden->setHidden(true);
+  auto invisible = box({10, 0, 10, 10}, UIColor::colorWithRed(1, 0, 0));
+  invisible->setAlpha(0);
+  auto faint = box({20, 0, 10, 10}, std::nullopt);
+  faint->setAlpha(0.5);
+  faint->addSubview(box({0, 0, 10, 10}, UIColor::colorWithRed(1, 0, 0)));
+  for (const auto& v : {hidden, invisible, faint}) root->addSubview(v);
+
+  auto image = render(*root);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(pixelIs(*image, 5, 5, kClear));
+  EXPECT_TRUE(pixelIs(*image, 15, 5, kClear));
+  EXPECT_TRUE(pixelIs(*image, 25, 5, 0x80800000, 1));  // premultiplied half red
+}
+
+TEST(CALayerTest, RoundedCornersClipSubviewsOnlyWhenMasking) {
+  for (bool masks : {false, true}) {
+    auto root = box({0, 0, 20, 20}, std::nullopt);
+    root->layer().setCornerRadius(10);
+    root->layer().setMasksToBounds(masks);
+    root->addSubview(box({0, 0, 20, 20}, UIColor::colorWithRed(1, 0, 0)));
+    auto image = render(*root);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(pixelIs(*image, 10, 10, kRed));
+    EXPECT_TRUE(pixelIs(*image, 0, 0, masks ? kClear : kRed)) << masks;
+  }
+}
+
+TEST(CALayerTest, TheBorderLiesInsideTheBoundsOverTheSubviews) {
+  auto root = box({0, 0, 20, 20}, UIColor::whiteColor());
+  root->layer().setBorderWidth(2);
+  root->layer().setBorderColor(UIColor::colorWithRed(0, 0, 1));
+  root->addSubview(box({0, 0, 20, 5}, UIColor::colorWithRed(1, 0, 0)));
+  auto image = render(*root);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(pixelIs(*image, 0, 10, kBlue));
+  EXPECT_TRUE(pixelIs(*image, 1, 10, kBlue));
+  EXPECT_TRUE(pixelIs(*image, 10, 0, kBlue));  // over the red subview
+  EXPECT_TRUE(pixelIs(*image, 10, 3, kRed));
+  EXPECT_TRUE(pixelIs(*image, 10, 10, kWhite));
+}
+
+TEST(CALayerTest, LabelsAndImageViewsDrawTheirContent) {
+  auto root = box({0, 0, 100, 40}, std::nullopt);
+  auto label = std::make_shared<platform::UILabel>(CGRect{0, 0, 60, 40});
+  label->setText("Hello");
+  auto imageView = std::make_shared<platform::UIImageView>(CGRect{60, 0, 40, 40});
+  imageView->setImage(solidImage({4, 4}, UIColor::colorWithRed(0, 1, 0)));
+  imageView->setContentMode(platform::UIViewContentMode::Center);
+  root->addSubview(label);
+  root->addSubview(imageView);
+
+  auto image = render(*root);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(qktest::anyInk(*image, 0, 0, 60, 40));
+  EXPECT_TRUE(pixelIs(*image, 80, 20, kGreen));
+  EXPECT_TRUE(pixelIs(*image, 65, 20, kClear));  // the centred image is 4 points wide
+
+  label->setText("");
+  image = render(*root);
+  EXPECT_FALSE(qktest::anyInk(*image, 0, 0, 60, 40));
+}
+
+}  // namespace

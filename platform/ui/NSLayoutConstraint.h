@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/BackLink.h"
+
+namespace platform {
+
+class UIView;
+
+enum class NSLayoutAttribute {
+  NotAnAttribute = 0,
+  Left = 1,
+  Right = 2,
+  Top = 3,
+  Bottom = 4,
+  Leading = 5,
+  Trailing = 6,
+  Width = 7,
+  Height = 8,
+  CenterX = 9,
+  CenterY = 10,
+};
+
+enum class NSLayoutRelation { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
+
+// "left", "width"... for descriptions.
+const char* layoutAttributeName(NSLayoutAttribute attribute);
+
+// One relation between two views' attributes:
+//   first.attribute (relation) second.attribute * multiplier + constant
+// Constraints are recorded, never solved: layout stays explicit, and tests
+// read what a view was asked to do. The items are held weakly.
+class NSLayoutConstraint : public Object {
+  QK_OBJECT(NSLayoutConstraint)
+
+ public:
+  static std::shared_ptr<NSLayoutConstraint> constraintWithItem(
+      const std::shared_ptr<UIView>& view1,
+      NSLayoutAttribute attribute1,
+      NSLayoutRelation relation,
+      const std::shared_ptr<UIView>& view2,
+      NSLayoutAttribute attribute2,
+      CGFloat multiplier,
+      CGFloat constant);
+
+  std::shared_ptr<UIView> firstItem() const { return firstItem_.lock(); }
+  NSLayoutAttribute firstAttribute() const { return firstAttribute_; }
+  NSLayoutRelation relation() const { return relation_; }
+  // None for a constant (a width or height of its own).
+  std::shared_ptr<UIView> secondItem() const { return secondItem_.lock(); }
+  NSLayoutAttribute secondAttribute() const { return secondAttribute_; }
+  CGFloat multiplier() const { return multiplier_; }
+  CGFloat constant() const { return constant_; }
+  void setConstant(CGFloat constant) { constant_ = constant; }
+  float priority() const { return priority_; }
+  void setPriority(float priority) { priority_ = priority; }
+
+  // Whether the constraint is installed on a view. Activating installs it
+  // on the nearest common ancestor of its items (the first item alone when
+  // there is no second); deactivating removes it from there.
+  bool isActive() const { return installedOn_.get() != nullptr; }
+  void setActive(bool active);
+  static void activateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& all);
+  static void deactivateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& all);
+
+  // "UIView.width == UIView.width * 1 + 0", "UIView.height == 20".
+  std::string description() const override;
+
+ private:
+  friend class UIView;
+
+  std::weak_ptr<UIView> firstItem_;
+  NSLayoutAttribute firstAttribute_ = NSLayoutAttribute::NotAnAttribute;
+  NSLayoutRelation relation_ = NSLayoutRelation::Equal;
+  std::weak_ptr<UIView> secondItem_;
+  NSLayoutAttribute secondAttribute_ = NSLayoutAttribute::NotAnAttribute;
+  CGFloat multiplier_ = 1;
+  CGFloat constant_ = 0;
+  float priority_ = 1000;
+  BackLink<UIView> installedOn_;
+};
+
+}  // namespace platform

@@ -1,0 +1,180 @@
+#include "platform/ui/UIAlertView.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIWindow.h"
+
+namespace platform {
+
+QK_CLASS(UIAlertView, UIView);
+
+namespace {
+
+constexpr CGFloat kPanelWidth = 270;
+constexpr CGFloat kFieldHeight = 30;
+constexpr CGFloat kFieldMargin = 16;
+
+std::vector<std::shared_ptr<UIAlertView>>& visibleViews() {
+  static auto* views = new std::vector<std::shared_ptr<UIAlertView>>();
+  return *views;
+}
+
+const char* styleName(UIAlertViewStyle style) {
+  switch (style) {
+    case UIAlertViewStyle::SecureTextInput:
+      return "secureTextInput";
+    case UIAlertViewStyle::PlainTextInput:
+      return "plainTextInput";
+    case UIAlertViewStyle::LoginAndPasswordInput:
+      return "loginAndPasswordInput";
+    default:
+      return "default";
+  }
+}
+
+}  // namespace
+
+UIAlertView::UIAlertView(std::string title,
+                         std::string message,
+                         const std::shared_ptr<UIAlertViewDelegate>& delegate,
+                         std::optional<std::string> cancelButtonTitle,
+                         std::vector<std::string> otherButtonTitles)
+    : title_(std::move(title)), message_(std::move(message)), delegate_(delegate) {
+  if (cancelButtonTitle) cancelButtonIndex_ = addButtonWithTitle(*cancelButtonTitle);
+  for (auto& other : otherButtonTitles) addButtonWithTitle(std::move(other));
+}
+
+void UIAlertView::setAlertViewStyle(UIAlertViewStyle style) {
+  if (style == style_) return;
+  style_ = style;
+  for (const auto& field : textFields_) field->removeFromSuperview();
+  textFields_.clear();
+  auto addField = [this](bool secure) {
+    auto field = std::make_shared<UITextField>();
+    field->setSecureTextEntry(secure);
+    addSubview(field);
+    textFields_.push_back(std::move(field));
+  };
+  switch (style) {
+    case UIAlertViewStyle::SecureTextInput:
+      addField(true);
+      break;
+    case UIAlertViewStyle::PlainTextInput:
+      addField(false);
+      break;
+    case UIAlertViewStyle::LoginAndPasswordInput:
+      addField(false);
+      addField(true);
+      break;
+    case UIAlertViewStyle::Default:
+      break;
+  }
+  setNeedsLayout();
+}
+
+std::shared_ptr<UITextField> UIAlertView::textFieldAtIndex(long index) const {
+  if (index < 0 || index >= static_cast<long>(textFields_.size())) return nullptr;
+  return textFields_[static_cast<size_t>(index)];
+}
+
+long UIAlertView::addButtonWithTitle(std::string title) {
+  buttonTitles_.push_back(std::move(title));
+  return numberOfButtons() - 1;
+}
+
+std::string UIAlertView::buttonTitleAtIndex(long index) const {
+  if (index < 0 || index >= numberOfButtons()) return {};
+  return buttonTitles_[static_cast<size_t>(index)];
+}
+
+long UIAlertView::firstOtherButtonIndex() const {
+  for (long i = 0; i < numberOfButtons(); ++i) {
+    if (i != cancelButtonIndex_) return i;
+  }
+  return -1;
+}
+
+bool UIAlertView::isVisible() const {
+  const auto& views = visibleViews();
+  return std::any_of(views.begin(), views.end(),
+                     [this](const auto& view) { return view.get() == this; });
+}
+
+void UIAlertView::show() {
+  if (isVisible()) return;
+  auto self = sharedAs<UIAlertView>();
+  if (auto delegate = delegate_.lock()) delegate->willPresentAlertView(self);
+  if (auto window = UIApplication::sharedApplication().keyWindow()) {
+    setFrame(window->bounds());
+    window->addSubview(self);
+  }
+  visibleViews().push_back(self);
+  if (auto delegate = delegate_.lock()) delegate->didPresentAlertView(self);
+}
+
+void UIAlertView::dismissWithClickedButtonIndex(long buttonIndex, bool animated) {
+  if (!isVisible()) return;
+  auto self = sharedAs<UIAlertView>();
+  if (auto delegate = delegate_.lock())
+    delegate->alertViewWillDismissWithButtonIndex(self, buttonIndex);
+  removeFromSuperview();
+  auto& views = visibleViews();
+  views.erase(std::remove(views.begin(), views.end(), self), views.end());
+  auto didDismiss = [self, buttonIndex] {
+    if (auto delegate = self->delegate_.lock()) {
+      delegate->alertViewDidDismissWithButtonIndex(self, buttonIndex);
+    }
+  };
+  if (animated) {
+    DispatchQueue::main().async(std::move(didDismiss));
+  } else {
+    didDismiss();
+  }
+}
+
+void UIAlertView::tapButtonAtIndex(long buttonIndex) {
+  if (!isVisible()) return;
+  auto self = sharedAs<UIAlertView>();
+  if (auto delegate = delegate_.lock()) delegate->alertViewClickedButtonAtIndex(self, buttonIndex);
+  dismissWithClickedButtonIndex(buttonIndex, true);
+}
+
+std::vector<std::shared_ptr<UIAlertView>> UIAlertView::visibleAlertViews() {
+  return visibleViews();
+}
+
+void UIAlertView::resetForTesting() {
+  auto views = std::move(visibleViews());
+  visibleViews().clear();
+  for (const auto& view : views) view->removeFromSuperview();
+}
+
+void UIAlertView::layoutSubviews() {
+  CGFloat y = (bounds().height() - kFieldHeight * static_cast<CGFloat>(textFields_.size())) / 2;
+  for (const auto& field : textFields_) {
+    field->setFrame({(bounds().width() - kPanelWidth) / 2 + kFieldMargin, y,
+                     kPanelWidth - 2 * kFieldMargin, kFieldHeight});
+    y += kFieldHeight;
+  }
+}
+
+std::string UIAlertView::describeSelf() const {
+  std::string out = UIView::describeSelf();
+  if (!title_.empty()) out += " title=\"" + title_ + '"';
+  if (!message_.empty()) out += " message=\"" + message_ + '"';
+  out += " buttons=[";
+  for (size_t i = 0; i < buttonTitles_.size(); ++i) {
+    if (i) out += ' ';
+    out += '"' + buttonTitles_[i] + '"';
+  }
+  out += ']';
+  if (cancelButtonIndex_ >= 0) out += " cancel=" + std::to_string(cancelButtonIndex_);
+  if (style_ != UIAlertViewStyle::Default) out += std::string(" style=") + styleName(style_);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/ui/UIGestureRecognizer.h"
+
+#include <algorithm>
+
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UILongPressGestureRecognizer.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITouch.h"
+#include "platform/ui/UIView.h"
+
+namespace platform {
+
+QK_CLASS(UIGestureRecognizer, Object);
+QK_CLASS(UITapGestureRecognizer, UIGestureRecognizer);
+QK_CLASS(UILongPressGestureRecognizer, UIGestureRecognizer);
+QK_CLASS(UIPanGestureRecognizer, UIGestureRecognizer);
+QK_CLASS(UISwipeGestureRecognizer, UIGestureRecognizer);
+
+UIGestureRecognizer::UIGestureRecognizer(Action action) {
+  addTarget(nullptr, std::move(action));
+}
+
+void UIGestureRecognizer::addTarget(const std::shared_ptr<Object>& target, Action action) {
+  if (!action) return;
+  entries_.push_back({target, target != nullptr, std::move(action)});
+}
+
+void UIGestureRecognizer::removeTarget(const Object* target) {
+  std::erase_if(entries_,
+                [&](const Entry& entry) { return !target || entry.target.lock().get() == target; });
+}
+
+std::shared_ptr<UIView> UIGestureRecognizer::view() const {
+  return view_.lock();
+}
+
+UIGestureRecognizerDelegate* UIGestureRecognizer::delegate() const {
+  return delegate_.lock().get();
+}
+
+void UIGestureRecognizer::setState(UIGestureRecognizerState state) {
+  state_ = state;
+  bool reports =
+      state == UIGestureRecognizerState::Began || state == UIGestureRecognizerState::Changed ||
+      state == UIGestureRecognizerState::Ended || state == UIGestureRecognizerState::Cancelled;
+  if (reports) {
+    // An action may remove targets, or drop the last owner of this one.
+    auto keep = weak_from_this().lock();
+    auto entries = entries_;
+    for (const auto& entry : entries) {
+      if (entry.hasTarget && entry.target.expired()) continue;
+      entry.action(*this);
+    }
+  }
+  if (state_ == UIGestureRecognizerState::Ended || state_ == UIGestureRecognizerState::Cancelled ||
+      state_ == UIGestureRecognizerState::Failed) {
+    reset();
+    state_ = UIGestureRecognizerState::Possible;
+  }
+}
+
+void UIGestureRecognizer::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (!enabled &&
+      (state_ == UIGestureRecognizerState::Began || state_ == UIGestureRecognizerState::Changed)) {
+    setState(UIGestureRecognizerState::Cancelled);
+  }
+}
+
+CGPoint UIGestureRecognizer::locationInView(const UIView* view) const {
+  UIView* own = view_.get();
+  if (!own) return location_;
+  return own->convertPointToView(location_, view);
+}
+
+bool UIGestureRecognizer::canBegin() {
+  UIView* own = view_.get();
+  if (!enabled_ || !own || !own->isVisibleOnScreen()) return false;
+  for (const UIView* v = own; v; v = v->superview().get()) {
+    if (!v->isUserInteractionEnabled()) return false;
+  }
+  auto delegate = delegate_.lock();
+  if (!delegate) return true;
+  UITouch touch(std::static_pointer_cast<UIView>(own->weak_from_this().lock()), location_);
+  return delegate->gestureRecognizerShouldReceiveTouch(*this, touch) &&
+         delegate->gestureRecognizerShouldBegin(*this);
+}
+
+CGPoint UIPanGestureRecognizer::translationInView(const UIView*) const {
+  return translation_;
+}
+
+void UIPanGestureRecognizer::setTranslation(const CGPoint& translation, const UIView*) {
+  translation_ = translation;
+}
+
+CGPoint UIPanGestureRecognizer::velocityInView(const UIView*) const {
+  return velocity_;
+}
+
+void UIPanGestureRecognizer::reset() {
+  translation_ = {};
+  velocity_ = {};
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#include "platform/ui/UILabel.h"
+
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/runtime/ClassBuilder.h"
+
+namespace platform {
+
+QK_CLASS(UILabel, UIView);
+
+namespace {
+
+// Stands for "no limit" in a measure: wide enough for any text, small
+// enough for the text engine's integer units.
+constexpr CGFloat kUnlimited = 1e6;
+
+}  // namespace
+
+UILabel::UILabel() : font_(UIFont::defaultFont()) {
+  setOpaque(false);
+  setUserInteractionEnabled(false);
+}
+
+UILabel::UILabel(const CGRect& frame) : UILabel() {
+  setFrame(frame);
+}
+
+const std::string& UILabel::text() const {
+  return attributedText_ ? attributedText_->string() : text_;
+}
+
+void UILabel::setText(std::string text) {
+  text_ = std::move(text);
+  attributedText_ = nullptr;
+  setNeedsLayout();
+}
+
+NSAttributes UILabel::labelAttributes() const {
+  NSParagraphStyle style;
+  style.alignment = alignment_;
+  style.lineBreakMode = lineBreakMode_;
+  return NSAttributes::text(font_, textColor_, style);
+}
+
+std::shared_ptr<NSAttributedString> UILabel::attributedText() const {
+  if (!attributedText_) return NSAttributedString::make(text_, labelAttributes());
+  // The label's attributes under the text's own.
+  auto shown = NSMutableAttributedString::make(attributedText_->string(), labelAttributes());
+  for (const auto& run : attributedText_->runs()) shown->addAttributes(run.attributes, run.range);
+  return shown;
+}
+
+void UILabel::setAttributedText(std::shared_ptr<NSAttributedString> text) {
+  text_.clear();
+  attributedText_ = std::move(text);
+  setNeedsLayout();
+}
+
+void UILabel::applyToAttributedText(const NSAttributes& attributes) {
+  if (!attributedText_) return;
+  auto changed = attributedText_->mutableCopy();
+  changed->addAttributes(attributes, {0, changed->length()});
+  attributedText_ = changed;
+}
+
+void UILabel::setFont(std::shared_ptr<UIFont> font) {
+  font_ = font ? std::move(font) : UIFont::defaultFont();
+  applyToAttributedText(NSAttributes::text(font_, std::nullopt, std::nullopt));
+  setNeedsLayout();
+}
+
+void UILabel::setTextColor(std::optional<UIColor> color) {
+  textColor_ = color.value_or(UIColor::blackColor());
+  applyToAttributedText(NSAttributes::text(nullptr, textColor_, std::nullopt));
+}
+
+void UILabel::setTextAlignment(NSTextAlignment alignment) {
+  alignment_ = alignment;
+  if (!attributedText_) return;
+  auto changed = attributedText_->mutableCopy();
+  for (const auto& run : attributedText_->runs()) {
+    NSParagraphStyle style = run.attributes.paragraphStyle.value_or(NSParagraphStyle{});
+    style.alignment = alignment;
+    changed->addAttributes(NSAttributes::text(nullptr, std::nullopt, style), run.range);
+  }
+  attributedText_ = changed;
+}
+
+void UILabel::setNumberOfLines(int lines) {
+  numberOfLines_ = lines;
+  setNeedsLayout();
+}
+
+void UILabel::setLineBreakMode(NSLineBreakMode mode) {
+  lineBreakMode_ = mode;
+  setNeedsLayout();
+}
+
+CGRect UILabel::textRectForBounds(const CGRect& bounds, int numberOfLines) const {
+  return ::platform::textRectForBounds(*attributedText(), bounds, numberOfLines);
+}
+
+CGSize UILabel::sizeThatFits(const CGSize& size) const {
+  CGRect limit{0, 0, size.width > 0 ? size.width : kUnlimited,
+               size.height > 0 ? size.height : kUnlimited};
+  return textRectForBounds(limit, numberOfLines_).size;
+}
+
+void UILabel::drawTextInRect(const CGRect& rect) const {
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  CGRect used = textRectForBounds(rect, numberOfLines_);
+  CGRect centred{rect.minX(), rect.minY() + (rect.height() - used.height()) / 2, rect.width(),
+                 used.height()};
+  drawInRect(*context, *attributedText(), centred, numberOfLines_);
+}
+
+void UILabel::drawRect(const CGRect&) const {
+  drawTextInRect(bounds());
+}
+
+std::string UILabel::describeSelf() const {
+  std::string out;
+  if (!text().empty()) out += " text=\"" + text() + "\"";
+  if (numberOfLines_ != 1) out += " lines=" + std::to_string(numberOfLines_);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/NSParagraphStyle.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/UIView.h"
+
+namespace platform {
+
+// Shows a text: a plain one in the label's font, colour and paragraph
+// settings, or an attributed one whose missing attributes take the label's.
+// Setting the font, colour or alignment of a label with an attributed text
+// applies it to the whole text, as the platform does. The text sits
+// vertically centred in the bounds.
+class UILabel : public UIView {
+  QK_OBJECT(UILabel)
+
+ public:
+  UILabel();
+  explicit UILabel(const CGRect& frame);
+
+  // The shown text: the attributed text's characters when one is set.
+  const std::string& text() const;
+  // Drops an attributed text.
+  void setText(std::string text);
+  // The shown text with every attribute applied; never nullptr.
+  std::shared_ptr<NSAttributedString> attributedText() const;
+  // nullptr clears the text.
+  void setAttributedText(std::shared_ptr<NSAttributedString> text);
+
+  // Never nullptr: 17-point system font unless set; nullptr restores it.
+  const std::shared_ptr<UIFont>& font() const { return font_; }
+  void setFont(std::shared_ptr<UIFont> font);
+  // Black unless set; nullopt restores it.
+  const UIColor& textColor() const { return textColor_; }
+  void setTextColor(std::optional<UIColor> color);
+  NSTextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(NSTextAlignment alignment);
+  // 1 unless set; 0 for any number.
+  int numberOfLines() const { return numberOfLines_; }
+  void setNumberOfLines(int lines);
+  NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
+  void setLineBreakMode(NSLineBreakMode mode);
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+
+  // Where the text goes within `bounds` at most `numberOfLines` lines (0: any
+  // number): whole lines that fit, rounded up to whole pixels.
+  virtual CGRect textRectForBounds(const CGRect& bounds, int numberOfLines) const;
+  // The text's size within `size`; a side of 0 does not limit.
+  CGSize sizeThatFits(const CGSize& size) const override;
+  // Draws the text, vertically centred in the rectangle.
+  virtual void drawTextInRect(const CGRect& rect) const;
+  void drawRect(const CGRect& rect) const override;
+
+ protected:
+  // ` text="..."` and ` lines=N` when not 1.
+  std::string describeSelf() const override;
+
+ private:
+  NSAttributes labelAttributes() const;
+  void applyToAttributedText(const NSAttributes& attributes);
+
+  std::string text_;
+  std::shared_ptr<NSAttributedString> attributedText_;
+  std::shared_ptr<UIFont> font_;
+  UIColor textColor_ = UIColor::blackColor();
+  NSTextAlignment alignment_ = NSTextAlignment::kNatural;
+  int numberOfLines_ = 1;
+  NSLineBreakMode lineBreakMode_ = NSLineBreakMode::kByTruncatingTail;
+  bool enabled_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/ui/UIScrollView.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/runtime/ClassBuilder.h"
+
+namespace platform {
+
+QK_CLASS(UIScrollView, UIView);
+
+void UIScrollView::setContentSize(const CGSize& size) {
+  if (contentSize_ == size) return;
+  contentSize_ = size;
+  setNeedsLayout();
+}
+
+void UIScrollView::setContentOffset(const CGPoint& offset) {
+  if (offset == contentOffset()) return;
+  setBounds({offset, bounds().size});
+  contentOffsetDidChange();
+  if (auto* d = delegate()) d->scrollViewDidScroll(*this);
+}
+
+void UIScrollView::setContentOffset(const CGPoint& offset, bool animated) {
+  bool moves = offset != contentOffset();
+  setContentOffset(offset);
+  if (!animated || !moves) return;
+  std::weak_ptr<Object> weak = weak_from_this();
+  DispatchQueue::main().async([weak] {
+    auto self = std::static_pointer_cast<UIScrollView>(weak.lock());
+    if (!self) return;
+    if (auto* d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
+  });
+}
+
+CGPoint UIScrollView::minimumContentOffset() const {
+  return {-contentInset_.left, -contentInset_.top};
+}
+
+CGPoint UIScrollView::maximumContentOffset() const {
+  CGPoint least = minimumContentOffset();
+  CGSize size = bounds().size;
+  return {std::max(least.x, contentSize_.width + contentInset_.right - size.width),
+          std::max(least.y, contentSize_.height + contentInset_.bottom - size.height)};
+}
+
+namespace {
+
+CGPoint clampOffset(const CGPoint& offset, const CGPoint& least, const CGPoint& most) {
+  return {std::clamp(offset.x, least.x, most.x), std::clamp(offset.y, least.y, most.y)};
+}
+
+}  // namespace
+
+void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated) {
+  CGPoint offset = contentOffset();
+  CGSize size = bounds().size;
+  if (rect.maxX() > offset.x + size.width) offset.x = rect.maxX() - size.width;
+  if (rect.minX() < offset.x) offset.x = rect.minX();
+  if (rect.maxY() > offset.y + size.height) offset.y = rect.maxY() - size.height;
+  if (rect.minY() < offset.y) offset.y = rect.minY();
+  setContentOffset(clampOffset(offset, minimumContentOffset(), maximumContentOffset()), animated);
+}
+
+UIScrollViewDelegate* UIScrollView::delegate() const {
+  return delegate_.lock().get();
+}
+
+void UIScrollView::dragBy(const CGPoint& delta) {
+  if (!scrollEnabled_) return;
+  auto keep = weak_from_this().lock();
+  dragging_ = true;
+  if (auto* d = delegate()) d->scrollViewWillBeginDragging(*this);
+  CGPoint least = minimumContentOffset(), most = maximumContentOffset();
+  CGPoint offset{contentOffset().x + delta.x, contentOffset().y + delta.y};
+  setContentOffset(bounces_ ? offset : clampOffset(offset, least, most));
+  dragging_ = false;
+  if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, false);
+  // Past the edges the content springs back once the finger lifts, to the
+  // insets as the delegate may have changed them.
+  setContentOffset(clampOffset(contentOffset(), minimumContentOffset(), maximumContentOffset()));
+}
+
+std::string UIScrollView::describeSelf() const {
+  std::string out;
+  if (contentSize_ != CGSize{}) out += " content=" + contentSize_.description();
+  if (contentOffset() != CGPoint{}) out += " offset=" + contentOffset().description();
+  return out;
+}
+
+}  // namespace platform

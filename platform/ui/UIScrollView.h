@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/UIView.h"
+
+namespace platform {
+
+class UIScrollView;
+
+// Every member is optional.
+class UIScrollViewDelegate {
+ public:
+  virtual ~UIScrollViewDelegate() = default;
+  virtual void scrollViewDidScroll(UIScrollView&) {}
+  virtual void scrollViewWillBeginDragging(UIScrollView&) {}
+  virtual void scrollViewDidEndDragging(UIScrollView&, bool /*willDecelerate*/) {}
+  virtual void scrollViewDidEndDecelerating(UIScrollView&) {}
+  virtual void scrollViewDidEndScrollingAnimation(UIScrollView&) {}
+};
+
+// A view whose bounds origin is the content offset: moving the offset moves
+// the subviews the other way. Scrolling is immediate; an animated offset
+// change still reports its end on the main queue, like an animation.
+class UIScrollView : public UIView {
+  QK_OBJECT(UIScrollView)
+
+ public:
+  using UIView::UIView;
+
+  const CGSize& contentSize() const { return contentSize_; }
+  void setContentSize(const CGSize& size);
+  CGPoint contentOffset() const { return bounds().origin; }
+  // Tells the delegate it scrolled, when the offset changed.
+  void setContentOffset(const CGPoint& offset);
+  void setContentOffset(const CGPoint& offset, bool animated);
+  const UIEdgeInsets& contentInset() const { return contentInset_; }
+  void setContentInset(const UIEdgeInsets& insets) { contentInset_ = insets; }
+  const UIEdgeInsets& scrollIndicatorInsets() const { return indicatorInsets_; }
+  void setScrollIndicatorInsets(const UIEdgeInsets& insets) { indicatorInsets_ = insets; }
+
+  // The smallest and largest offsets that show only content (and insets).
+  CGPoint minimumContentOffset() const;
+  CGPoint maximumContentOffset() const;
+  // Scrolls the least so that the rectangle (in content coordinates) is seen.
+  void scrollRectToVisible(const CGRect& rect, bool animated);
+
+  bool isScrollEnabled() const { return scrollEnabled_; }
+  void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+  bool isPagingEnabled() const { return pagingEnabled_; }
+  void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
+  bool bounces() const { return bounces_; }
+  void setBounces(bool bounces) { bounces_ = bounces; }
+  bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+  void setAlwaysBounceVertical(bool bounce) { alwaysBounceVertical_ = bounce; }
+  bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+  void setAlwaysBounceHorizontal(bool bounce) { alwaysBounceHorizontal_ = bounce; }
+  bool showsVerticalScrollIndicator() const { return showsVertical_; }
+  void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+  bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+  void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+  bool scrollsToTop() const { return scrollsToTop_; }
+  void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
+
+  bool isDragging() const { return dragging_; }
+  bool isTracking() const { return dragging_; }
+  bool isDecelerating() const { return false; }
+
+  UIScrollViewDelegate* delegate() const;
+  // Held weakly.
+  void setDelegate(const std::shared_ptr<UIScrollViewDelegate>& delegate) { delegate_ = delegate; }
+
+  // A drag by the user, for tests: begins dragging, moves the content by
+  // `delta` (a drag up is a positive y), ends without deceleration. Clamped
+  // to the content unless the view bounces.
+  void dragBy(const CGPoint& delta);
+
+ protected:
+  // " content=(w h)" and " offset=(x y)" when not zero.
+  std::string describeSelf() const override;
+  // Called after the offset changed, before the delegate hears of it.
+  virtual void contentOffsetDidChange() {}
+
+ private:
+  CGSize contentSize_;
+  UIEdgeInsets contentInset_;
+  UIEdgeInsets indicatorInsets_;
+  std::weak_ptr<UIScrollViewDelegate> delegate_;
+  bool scrollEnabled_ = true;
+  bool pagingEnabled_ = false;
+  bool bounces_ = true;
+  bool alwaysBounceVertical_ = false;
+  bool alwaysBounceHorizontal_ = false;
+  bool showsVertical_ = true;
+  bool showsHorizontal_ = true;
+  bool scrollsToTop_ = true;
+  bool dragging_ = false;
+};
+
+}  // namespace platform

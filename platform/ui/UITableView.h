@@ -1,0 +1,215 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/NSIndexPath.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITableViewCell.h"
+
+namespace platform {
+
+class UITableView;
+
+enum class UITableViewStyle { Plain = 0, Grouped = 1 };
+enum class UITableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
+enum class UITableViewCellSeparatorStyle { None = 0, SingleLine = 1, SingleLineEtched = 2 };
+
+// A height the table works out itself (see UITableView).
+inline constexpr CGFloat UITableViewAutomaticDimension = -1;
+
+class UITableViewDataSource {
+ public:
+  virtual ~UITableViewDataSource() = default;
+  virtual long numberOfSectionsInTableView(UITableView&) { return 1; }
+  virtual long tableViewNumberOfRowsInSection(UITableView&, long section) = 0;
+  virtual std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView&,
+                                                                          const NSIndexPath&) = 0;
+  virtual std::optional<std::string> tableViewTitleForHeaderInSection(UITableView&, long) {
+    return std::nullopt;
+  }
+  virtual std::optional<std::string> tableViewTitleForFooterInSection(UITableView&, long) {
+    return std::nullopt;
+  }
+};
+
+// Every member is optional; the defaults answer as if there were no delegate.
+class UITableViewDelegate : public UIScrollViewDelegate {
+ public:
+  virtual CGFloat tableViewHeightForRowAtIndexPath(UITableView&, const NSIndexPath&);
+  virtual CGFloat tableViewHeightForHeaderInSection(UITableView&, long section);
+  virtual CGFloat tableViewHeightForFooterInSection(UITableView&, long section);
+  virtual std::shared_ptr<UIView> tableViewViewForHeaderInSection(UITableView&, long) {
+    return nullptr;
+  }
+  virtual std::shared_ptr<UIView> tableViewViewForFooterInSection(UITableView&, long) {
+    return nullptr;
+  }
+  virtual void tableViewWillDisplayCellForRowAtIndexPath(UITableView&,
+                                                         UITableViewCell&,
+                                                         const NSIndexPath&) {}
+  // The row to select in place of the given one, or nullopt for none.
+  virtual std::optional<NSIndexPath> tableViewWillSelectRowAtIndexPath(UITableView&,
+                                                                       const NSIndexPath& path) {
+    return path;
+  }
+  virtual void tableViewDidSelectRowAtIndexPath(UITableView&, const NSIndexPath&) {}
+  virtual void tableViewDidDeselectRowAtIndexPath(UITableView&, const NSIndexPath&) {}
+};
+
+// Rows in sections, from a data source, in a vertical scroll view. The table
+// asks for the cells of the rows it shows, at layout (and whenever cells are
+// asked for after a change), and keeps the cells that scroll out for reuse by
+// identifier. Heights come from the delegate, else from rowHeight (44) and
+// the section header and footer heights; an automatic header or footer
+// height is its view's height, 28 for a title, and else 0 in a plain table
+// and 18 in a grouped one. Updates of rows reload the whole table at once.
+class UITableView : public UIScrollView {
+  QK_OBJECT(UITableView)
+
+ public:
+  explicit UITableView(const CGRect& frame = {}, UITableViewStyle style = UITableViewStyle::Plain);
+
+  UITableViewStyle style() const { return style_; }
+
+  UITableViewDataSource* dataSource() const;
+  UITableViewDelegate* delegate() const;
+  // Both held weakly; the delegate is the scroll view's delegate as well.
+  void setDataSource(const std::shared_ptr<UITableViewDataSource>& dataSource);
+  void setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate);
+
+  CGFloat rowHeight() const { return rowHeight_; }
+  void setRowHeight(CGFloat height);
+  CGFloat estimatedRowHeight() const { return estimatedRowHeight_; }
+  void setEstimatedRowHeight(CGFloat height) { estimatedRowHeight_ = height; }
+  CGFloat sectionHeaderHeight() const { return sectionHeaderHeight_; }
+  void setSectionHeaderHeight(CGFloat height);
+  CGFloat sectionFooterHeight() const { return sectionFooterHeight_; }
+  void setSectionFooterHeight(CGFloat height);
+
+  // Above the first section and below the last, at their own heights.
+  const std::shared_ptr<UIView>& tableHeaderView() const { return tableHeaderView_; }
+  void setTableHeaderView(std::shared_ptr<UIView> view);
+  const std::shared_ptr<UIView>& tableFooterView() const { return tableFooterView_; }
+  void setTableFooterView(std::shared_ptr<UIView> view);
+
+  UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+  void setSeparatorStyle(UITableViewCellSeparatorStyle style) { separatorStyle_ = style; }
+  const std::optional<UIColor>& separatorColor() const { return separatorColor_; }
+  void setSeparatorColor(std::optional<UIColor> color) { separatorColor_ = color; }
+  const UIEdgeInsets& separatorInset() const { return separatorInset_; }
+  void setSeparatorInset(const UIEdgeInsets& insets) { separatorInset_ = insets; }
+  bool allowsSelection() const { return allowsSelection_; }
+  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+
+  // Forgets the counts, heights and cells, and asks again.
+  void reloadData();
+  void reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& paths);
+  void reloadSections(const std::vector<long>& sections);
+  void insertRowsAtIndexPaths(const std::vector<NSIndexPath>& paths);
+  void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& paths);
+  void beginUpdates() {}
+  void endUpdates() { reloadData(); }
+
+  long numberOfSections();
+  long numberOfRowsInSection(long section);
+
+  // In the table's content coordinates; empty for a row that is not there.
+  CGRect rectForRowAtIndexPath(const NSIndexPath& path);
+  CGRect rectForHeaderInSection(long section);
+  CGRect rectForFooterInSection(long section);
+  std::optional<NSIndexPath> indexPathForRowAtPoint(const CGPoint& point);
+
+  // Only the rows on show have cells.
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& path);
+  std::vector<std::shared_ptr<UITableViewCell>> visibleCells();
+  std::vector<NSIndexPath> indexPathsForVisibleRows();
+  std::optional<NSIndexPath> indexPathForCell(const UITableViewCell& cell);
+  // The header or footer view on show for the section, if any.
+  std::shared_ptr<UIView> headerViewForSection(long section);
+  std::shared_ptr<UIView> footerViewForSection(long section);
+
+  // A cell kept for reuse, made ready by prepareForReuse; nullptr when none.
+  std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+  // As above, else a new one from the factory registered for the identifier
+  // (a programming error without one).
+  std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier,
+                                                                     const NSIndexPath& path);
+  using CellFactory =
+      std::function<std::shared_ptr<UITableViewCell>(const std::string& identifier)>;
+  void registerCellFactory(const std::string& identifier, CellFactory factory);
+  // Cells of the class, made with (default style, identifier).
+  template <class Cell>
+  void registerClassForCellReuseIdentifier(const std::string& identifier) {
+    registerCellFactory(identifier, [](const std::string& id) {
+      return std::make_shared<Cell>(UITableViewCellStyle::Default, id);
+    });
+  }
+
+  // In code: the delegate hears nothing.
+  void selectRowAtIndexPath(std::optional<NSIndexPath> path,
+                            bool animated,
+                            UITableViewScrollPosition position);
+  void deselectRowAtIndexPath(const NSIndexPath& path, bool animated);
+  const std::optional<NSIndexPath>& indexPathForSelectedRow() const { return selected_; }
+
+  void scrollToRowAtIndexPath(const NSIndexPath& path,
+                              UITableViewScrollPosition position,
+                              bool animated);
+
+  void layoutSubviews() override;
+
+ protected:
+  void contentOffsetDidChange() override;
+
+ private:
+  struct Section {
+    long rows = 0;
+    CGFloat top = 0;  // of the header
+    CGFloat headerHeight = 0;
+    std::vector<CGFloat> rowTops;
+    std::vector<CGFloat> rowHeights;
+    CGFloat footerTop = 0;
+    CGFloat footerHeight = 0;
+    std::optional<std::string> headerTitle;
+    std::optional<std::string> footerTitle;
+    std::shared_ptr<UIView> headerView;
+    std::shared_ptr<UIView> footerView;
+  };
+
+  // Counts and heights, once per reload.
+  void updateGeometry();
+  // Brings the cells and section views on show in line with the offset.
+  void updateVisibleViews();
+  void enqueue(std::shared_ptr<UITableViewCell> cell);
+  CGFloat resolvedHeaderHeight(long section, const Section& s, bool header);
+  const Section* sectionAt(long section);
+
+  UITableViewStyle style_;
+  std::weak_ptr<UITableViewDataSource> dataSource_;
+  std::weak_ptr<UITableViewDelegate> delegate_;
+  CGFloat rowHeight_ = 44;
+  CGFloat estimatedRowHeight_ = 0;
+  CGFloat sectionHeaderHeight_ = UITableViewAutomaticDimension;
+  CGFloat sectionFooterHeight_ = UITableViewAutomaticDimension;
+  std::shared_ptr<UIView> tableHeaderView_;
+  std::shared_ptr<UIView> tableFooterView_;
+  UITableViewCellSeparatorStyle separatorStyle_ = UITableViewCellSeparatorStyle::SingleLine;
+  std::optional<UIColor> separatorColor_;
+  UIEdgeInsets separatorInset_{0, 15, 0, 0};
+  bool allowsSelection_ = true;
+
+  bool geometryValid_ = false;
+  bool visibleValid_ = false;
+  std::vector<Section> sections_;
+  std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> visible_;
+  std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reusable_;
+  std::map<std::string, CellFactory> factories_;
+  std::optional<NSIndexPath> selected_;
+};
+
+}  // namespace platform
