@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/foundation/Value.h"
 
 class ErrorInfo;
+class QKFileListModel;
 namespace platform {
 class NSURLRequest;
 }
@@ -271,4 +273,90 @@ class QKUtil {
   // "desc" when "exist" holds no value or "sort_desc" is yes; otherwise
   // "asc".
   static std::string fileListRequestSortName();
+
+  // Sizes, paths and local files (QKUtilSizesPaths.cpp): synchronous, any
+  // thread, no lock. Sizes are signed 64-bit byte counts in steps of 1024.
+  // File-system failures are not reported: sizes fall back to 0 and
+  // removals are skipped.
+
+  // qk_formatedStringWithBytes(): "1.50 KB".
+  static std::string resultSizeForBytes(int64_t bytes);
+  // "used/total" of the size texts; a negative used count writes "0".
+  static std::string capacityWithAll(int64_t totalCapacity, int64_t usedCapacity);
+  // max(used, 0) / total; 0 when the total is below 1.
+  static double cloudSpaceUsageWithTotalCapacity(int64_t totalCapacity, int64_t usedCapacity);
+  // A number as a whole number; a text of digits as its value; a number,
+  // white space and a unit ("1.5 KB": kb, mb, gb in any case, others leave
+  // the number as it is) as the single-precision product cut toward zero;
+  // anything else (also "1.5KB") 0.
+  static int64_t getSizeByString(const Json& size);
+  static int64_t getSizeByString(const std::string& size);
+  // The block-size texts of the transfer settings: the leading whole number
+  // of the text, times 1024, 1024² or 1024³ for a suffix "KB", "MB" or "GB"
+  // (case-sensitive; "bytes" multiplies by 1).
+  static int64_t resultLengh(const std::string& size);
+
+  // The user's Documents folder.
+  static std::string getDocumentFilePath();
+  // The legacy task database and the transfer-record database, in
+  // Documents/vantor/vantorHalvex.
+  static std::string getDatabaseFilePath();
+  static std::string getDBFilePath();
+  // Documents/customImage, its customised login background, and
+  // Documents/customLaunch.
+  static std::string getCustomFolderPath();
+  static std::string getCustomLoginPath();
+  static std::string getCustomLaunchPath();
+  // The Info key of the app-group identifier ("group." and a reverse-DNS
+  // name) that the app and its extensions share.
+  static constexpr const char* kQKAppGroupIdentifierInfoKey = "QKAppGroupIdentifier";
+  // The "File" folder of the app-group container; nothing when no group is
+  // configured or its container is unavailable.
+  static std::optional<std::string> getGroupRootFilePath();
+
+  // Whether a file or folder is there (links followed).
+  static bool existFileWithFilePath(const std::string& path);
+  static void removeFileWithFilePath(const std::string& path);
+  // The size of a regular file; 0 for anything else, a missing path, or a
+  // file whose extension is marked hidden.
+  static int64_t fileSizeForPathString(const std::string& path);
+  // The sizes of the files among the paths and of every file below the
+  // folders among them; links are not followed.
+  static int64_t fileSizeForPath(const std::vector<std::string>& paths);
+  // The bytes the app may still use on the file system of the path; 0 when
+  // they cannot be read.
+  static int64_t fileSystemFreeSize(const std::string& path);
+  // Up to length bytes from offset (fewer at the end of the file); nothing
+  // for a missing path, something that is not a file or a negative offset.
+  static std::optional<std::vector<uint8_t>> getSplitFileData(const std::string& path,
+                                                              int64_t offset,
+                                                              uint64_t length);
+
+  // Caches and thumbnails (QKUtilCaches.cpp).
+
+  // Removes the app-group "File" folder and the given folder, then empties
+  // the app database when asked, on a background queue; the completion runs
+  // on the main queue with whether the folder went. The folder is taken as
+  // the file helper takes paths (QKFileHelper.h), so one of the app's
+  // standard folders is never removed. When it cannot be removed, an alert
+  // tells the user and the database is left alone. No completion: nothing
+  // is reported.
+  static void clearFolderFile(const std::string& folderPath,
+                              bool isClearDataBase,
+                              std::function<void(bool success)> completion);
+  // The disk bytes of the shared image download-and-cache service.
+  static int64_t diskCacheSizeForImageCache();
+  // Empties its memory and disk caches; the completion (when given) runs on
+  // the main queue once both are gone.
+  static void cleanImageCachesWithCompletion(std::function<void()> completion);
+  // The file's cached thumbnail when it is there (making the cache folder),
+  // else its downloaded copy when the record says it is on the device
+  // (fileState 5), else "".
+  static std::string preViewImagePathOfFileModel(const std::shared_ptr<QKFileListModel>& model);
+  // Looks for a local image of the file on a background queue and reports
+  // there: (true, path) for the thumbnail or the downloaded copy, (false,
+  // none) when there is no copy. No completion: nothing runs.
+  static void localImageFilePathWithFileModel(
+      const std::shared_ptr<QKFileListModel>& model,
+      std::function<void(bool found, const std::optional<std::string>& path)> completion);
 };

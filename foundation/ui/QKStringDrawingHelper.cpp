@@ -1,0 +1,183 @@
+#include "foundation/ui/QKStringDrawingHelper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/NSRegularExpression.h"
+#include "platform/graphics/HTMLAttributedStringReader.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/ui/UILabel.h"
+
+using platform::CGFloat;
+using platform::CGRect;
+using platform::CGSize;
+using platform::NSAttributedString;
+using platform::UIColor;
+using platform::UIFont;
+
+namespace {
+
+constexpr unsigned kMeasureOptions = platform::NSStringDrawingUsesLineFragmentOrigin |
+                                     platform::NSStringDrawingTruncatesLastVisibleLine;
+
+std::string replacingOccurrences(std::string text,
+                                 const std::string& target,
+                                 const std::string& with) {
+  size_t at = 0;
+  while ((at = text.find(target, at)) != std::string::npos) {
+    text.replace(at, target.size(), with);
+    at += with.size();
+  }
+  return text;
+}
+
+// Rounded up in single precision, as the measure always was.
+CGFloat roundedUp(CGFloat value) {
+  return std::ceil(static_cast<float>(value));
+}
+
+}  // namespace
+
+CGSize qk_sizeWithFont(const std::string& text, const std::shared_ptr<UIFont>& font) {
+  return qk_sizeWithFont(text, font,
+                         {std::numeric_limits<CGFloat>::max(), font ? font->lineHeight() : 0});
+}
+
+CGSize qk_sizeWithFont(const std::string& text, const std::shared_ptr<UIFont>& font, CGSize size) {
+  if (qk_isEmptyWithString(text)) return {};
+  platform::NSAttributes attributes;
+  attributes.font = font;
+  CGRect rect = platform::boundingRectWithSize(text, size, kMeasureOptions, attributes);
+  return {std::min(roundedUp(rect.width()), size.width),
+          std::min(roundedUp(rect.height()), size.height)};
+}
+
+CGSize qk_sizeWithFont(const std::string& text,
+                       const std::shared_ptr<UIFont>& font,
+                       CGSize size,
+                       unsigned long numberOfLines) {
+  if (qk_isEmptyWithString(text)) return {};
+  static const std::shared_ptr<platform::UILabel> label = std::make_shared<platform::UILabel>();
+  label->setFrame({label->frame().origin, size});
+  label->setFont(font);
+  label->setText(text);
+  const int lines = static_cast<int>(std::min<unsigned long>(numberOfLines, INT32_MAX));
+  label->setNumberOfLines(lines);
+  CGRect rect = label->textRectForBounds(label->bounds(), lines);
+  return {std::max<CGFloat>(rect.width(), 0), std::max<CGFloat>(rect.height(), 0)};
+}
+
+CGFloat qk_heightWithFont(const std::string& text,
+                          const std::shared_ptr<UIFont>& font,
+                          CGSize size) {
+  return qk_sizeWithFont(text, font, size).height;
+}
+
+CGFloat qk_widthWithFont(const std::string& text,
+                         const std::shared_ptr<UIFont>& font,
+                         CGSize size) {
+  return qk_sizeWithFont(text, font, size).width;
+}
+
+CGFloat qk_heightOfAttributedStringconstrainedToSize(const std::string& text, CGSize size) {
+  auto html = qk_toHTMLAttributeString(text);
+  if (!html) return 0;
+  return platform::boundingRectWithSize(*html, size, kMeasureOptions).height();
+}
+
+std::shared_ptr<NSAttributedString> qk_toAttributeString(const std::string& text) {
+  return NSAttributedString::make(text);
+}
+
+std::shared_ptr<NSAttributedString> qk_toHTMLAttributeString(const std::string& text) {
+  return platform::HTMLAttributedStringReader::read(text);
+}
+
+std::string qk_filterHTML(const std::string& text) {
+  // Tags are found in the text as given and removed from the working copy.
+  std::string result = text;
+  size_t at = 0;
+  while ((at = text.find('<', at)) != std::string::npos) {
+    size_t end = text.find('>', at);
+    std::string tag = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    result = replacingOccurrences(std::move(result), tag + ">", "");
+    if (end == std::string::npos) break;
+    at = end;
+  }
+  return result;
+}
+
+std::shared_ptr<NSAttributedString> qk_toMarkAttributeString(const std::string& text) {
+  return qk_toMarkAttributeStringWithColor(
+      text, UIColor::colorWithRed(44 / 255.0, 125 / 255.0, 241 / 255.0), UIColor::whiteColor(),
+      UIFont::systemFontOfSize(16), platform::NSTextAlignment::kLeft);
+}
+
+std::shared_ptr<NSAttributedString> qk_toMarkAttributeStringWithColor(
+    const std::string& text,
+    const UIColor& color,
+    const std::optional<UIColor>& backgroundColor,
+    const std::shared_ptr<UIFont>& font,
+    platform::NSTextAlignment alignment) {
+  return qk_toMarkAttributeStringWithPlaceHolder(text, "mark", color, backgroundColor, font,
+                                                 alignment);
+}
+
+std::shared_ptr<NSAttributedString> qk_toMarkAttributeStringWithPlaceHolder(
+    const std::string& text,
+    const std::string& placeHolder,
+    const UIColor& color,
+    const std::optional<UIColor>& backgroundColor,
+    const std::shared_ptr<UIFont>& font,
+    platform::NSTextAlignment alignment) {
+  const std::string open = "<" + placeHolder + ">";
+  const std::string close = "</" + placeHolder + ">";
+  std::string collapsed = text;
+  for (const std::string& tag : {open, close}) {
+    while (collapsed.find(tag + tag) != std::string::npos) {
+      collapsed = replacingOccurrences(std::move(collapsed), tag + tag, tag);
+    }
+  }
+  std::string plain = replacingOccurrences(replacingOccurrences(collapsed, open, ""), close, "");
+  auto result = platform::NSMutableAttributedString::make(plain);
+
+  static std::shared_ptr<platform::NSRegularExpression> expression;
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    expression = platform::NSRegularExpression::regularExpressionWithPattern(
+        open + "(.*?)" + close, platform::NSRegularExpression::kCaseInsensitive);
+  });
+
+  // The matches one after another: each search goes on from the end of the
+  // last match (the pattern has no anchors or look-behind, so searching the
+  // rest of the text finds what a continued search would).
+  const size_t tagsLength = open.size() + close.size();  // ASCII: UTF-16 units too
+  const std::u16string collapsed16 = qk_utf8ToUTF16(collapsed);
+  size_t from = 0;
+  for (size_t k = 0; expression && from <= collapsed16.size(); ++k) {
+    auto match = expression->rangeOfFirstMatchInString(qk_utf16ToUTF8(collapsed16.substr(from)));
+    if (!match) break;
+    const size_t location = from + match->location;
+    const size_t removedBefore = k * tagsLength;
+    if (match->length >= tagsLength && location >= removedBefore) {
+      platform::NSRange range{location - removedBefore, match->length - tagsLength};
+      platform::NSAttributes colours;
+      colours.foregroundColor = color;
+      colours.backgroundColor = backgroundColor;
+      result->addAttributes(colours, range);
+    }
+    from = location + std::max<size_t>(match->length, 1);
+  }
+
+  platform::NSParagraphStyle paragraph = platform::NSParagraphStyle::defaultParagraphStyle();
+  paragraph.lineBreakMode = platform::NSLineBreakMode::kByCharWrapping;
+  paragraph.alignment = alignment;
+  platform::NSAttributes whole;
+  whole.font = font;
+  whole.paragraphStyle = paragraph;
+  result->addAttributes(whole, {0, result->length()});
+  return result->copy();
+}

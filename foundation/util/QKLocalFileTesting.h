@@ -1,0 +1,93 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/framework/QKMContext.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUnity.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSLocale.h"
+#include "platform/foundation/SCNetworkReachability.h"
+#include "platform/net/NetworkReachabilityMonitor.h"
+#include "platform/ui/UIAlertView.h"
+#include "server/api/QKNetWork.h"
+
+namespace qktest {
+
+// What the local-file tests share: the private edition and a session server
+// (the preview addresses come from them), English texts, a stopped
+// reachability monitor, and none of the app's local-file folders.
+class LocalFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    savedEdition_ = QKMContext::sharedInstance()->versionString;
+    QKMContext::sharedInstance()->versionString = "VersionPrivate";
+    auto facade = QKNetWork::shardstance();
+    savedHost_ = facade->hostUrl();
+    savedCsrf_ = facade->csrfString();
+    facade->setHostUrl("https://pan.example.com");
+    facade->setCsrfString("csrf1");
+    savedLanguages_ = platform::NSLocale::preferredLanguages();
+    platform::NSLocale::setPreferredLanguages({"en"});
+    removeLocalFolders();
+  }
+
+  void TearDown() override {
+    removeLocalFolders();
+    platform::UIAlertView::resetForTesting();
+    platform::NetworkReachabilityMonitor::sharedMonitor().stopMonitoring();
+    platform::SCNetworkReachability::setDeviceFlags(platform::SCNetworkReachability::kReachable);
+    platform::NSLocale::setPreferredLanguages(savedLanguages_);
+    auto facade = QKNetWork::shardstance();
+    facade->setHostUrl(savedHost_);
+    facade->setCsrfString(savedCsrf_);
+    QKMContext::sharedInstance()->versionString = savedEdition_;
+  }
+
+  static std::filesystem::path home() { return platform::AppDirectories::home(); }
+
+  static std::shared_ptr<QKFileListModel> model(std::optional<std::string> pathType,
+                                                std::optional<std::string> filePath,
+                                                std::optional<std::string> version = "") {
+    auto record = std::make_shared<QKFileListModel>();
+    record->pathType = std::move(pathType);
+    record->filePath = filePath;
+    record->fileName = std::move(filePath);
+    record->version = std::move(version);
+    record->from = "0";
+    record->prefix_neid = "p1";
+    record->neid = "n1";
+    record->filehash = "h1";
+    record->fileVersion = "7";
+    return record;
+  }
+
+  static void onCellularData() {
+    platform::SCNetworkReachability::setDeviceFlags(platform::SCNetworkReachability::kReachable |
+                                                    platform::SCNetworkReachability::kIsWWAN);
+    platform::NetworkReachabilityMonitor::sharedMonitor().startMonitoring();
+  }
+
+ private:
+  static void removeLocalFolders() {
+    for (const char* folder : {QKUnity::kLocalFileFolder, QKUnity::kLocalVersionFolder,
+                               QKUnity::kPreviewImageCacheFolder, QKUnity::kLocalImageFolder,
+                               "Documents/vantor", "AppGroups"}) {
+      std::filesystem::remove_all(home() / folder);
+    }
+    std::filesystem::remove_all(platform::AppDirectories::tmp() / "vantorHalvex");
+  }
+
+  std::optional<std::string> savedEdition_;
+  std::optional<std::string> savedHost_;
+  std::optional<std::string> savedCsrf_;
+  std::vector<std::string> savedLanguages_;
+};
+
+}  // namespace qktest

@@ -1,0 +1,165 @@
+#include "server/api/QKNetWork.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "app/framework/QKMContext.h"
+#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMediatorString.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/Json.h"
+#include "platform/runtime/ClassBuilder.h"
+
+namespace {
+
+constexpr const char* kPreviewImageSelector =
+    "previewImage:path_type:from:prefix_neid:neid:andHash:andRev:andWith:andHeight:";
+
+// The platform's path extension: what follows the last "." of the last
+// path component.
+std::string_view pathExtension(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  std::string_view name = path.substr(path.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+// Image types by extension, each in lower and in upper case only ("Jpg" is
+// none).
+bool isImageType(std::string_view path) {
+  static constexpr std::array<std::string_view, 19> kTypes = {
+      "bmp", "png", "jpg", "jpeg", "gif", "pcx", "tga",  "exif", "fpx", "svg",
+      "cdr", "pcd", "ufo", "eps",  "ai",  "raw", "tiff", "tif",  "psd"};
+  std::string_view extension = pathExtension(path);
+  std::string lower(extension);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string upper(extension);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // All of one case, and a listed type.
+  if (extension != lower && extension != upper) return false;
+  return std::find(kTypes.begin(), kTypes.end(), lower) != kTypes.end();
+}
+
+// The plain form, the one the edition twin answers.
+using PreviewImage = std::string (*)(const std::string&,
+                                     const std::string&,
+                                     const std::string&,
+                                     const std::string&,
+                                     const std::string&,
+                                     const std::string&,
+                                     const std::string&,
+                                     const std::string&,
+                                     const std::string&);
+
+}  // namespace
+
+QK_CLASS(QKNetWork, platform::Object, QKMediatorRedirectMethodEnable)
+    .classMethod(kPreviewImageSelector, static_cast<PreviewImage>(&QKNetWork::previewImage))
+    .classMethod(
+        "previewImageVersionPrivate:path_type:from:prefix_neid:neid:andHash:andRev:andWith:"
+        "andHeight:",
+        &QKNetWork::previewImageVersionPrivate);
+
+std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
+  static const std::shared_ptr<QKNetWork> facade = std::make_shared<QKNetWork>();
+  return facade;
+}
+
+std::optional<std::string> QKNetWork::hostUrl() const {
+  std::lock_guard lock(mutex_);
+  return hostUrl_;
+}
+
+void QKNetWork::setHostUrl(std::optional<std::string> hostUrl) {
+  std::lock_guard lock(mutex_);
+  hostUrl_ = std::move(hostUrl);
+}
+
+std::optional<std::string> QKNetWork::csrfString() const {
+  std::lock_guard lock(mutex_);
+  return csrfString_;
+}
+
+void QKNetWork::setCsrfString(std::optional<std::string> csrfString) {
+  std::lock_guard lock(mutex_);
+  csrfString_ = std::move(csrfString);
+}
+
+std::string QKNetWork::previewImage(const std::string& path,
+                                    const std::string& path_type,
+                                    const std::string& from,
+                                    const std::string& prefix_neid,
+                                    const std::string& neid,
+                                    const std::string& hash,
+                                    const std::string& rev,
+                                    const std::string& width,
+                                    const std::string& height) {
+  platform::Class facade = platform::Runtime::classNamed(kClassName);
+  // Only the private deployment has its twin so far; elsewhere there is no
+  // address rather than a message nobody answers.
+  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
+  if (edition.empty() ||
+      !platform::Runtime::respondsTo(
+          facade, qkm_selectorStringWithSuffix(kPreviewImageSelector, edition))) {
+    return "";
+  }
+  platform::Value address =
+      qkm_performVersionSelector(facade, kPreviewImageSelector, path, path_type, from, prefix_neid,
+                                 neid, hash, rev, width, height);
+  const std::string* text = address.string();
+  return text ? *text : std::string();
+}
+
+std::string QKNetWork::previewImageVersionPrivate(const std::string& path,
+                                                  const std::string& path_type,
+                                                  const std::string& from,
+                                                  const std::string& prefix_neid,
+                                                  const std::string& neid,
+                                                  const std::string& hash,
+                                                  const std::string& rev,
+                                                  const std::string& width,
+                                                  const std::string& height) {
+  return previewImage(path, path_type, from, prefix_neid, neid, "", hash, rev, width, height,
+                      /*isThumbImage=*/false, /*uploadRev=*/true);
+}
+
+std::string QKNetWork::previewImage(const std::string& path,
+                                    const std::string& path_type,
+                                    const std::string& from,
+                                    const std::string& prefix_neid,
+                                    const std::string& neid,
+                                    const std::string& nsid,
+                                    const std::string& hash,
+                                    const std::string& rev,
+                                    const std::string& width,
+                                    const std::string& height,
+                                    bool isThumbImage,
+                                    bool uploadRev) {
+  Json params = {
+      {"root", "datahalvex"},   {"path", path}, {"prefix_neid", prefix_neid},
+      {"path_type", path_type}, {"from", from}, {"neid", neid},
+      {"nsid", nsid},           {"hash", hash},
+  };
+  if (uploadRev) params["rev"] = rev;
+  std::shared_ptr<QKNetWork> facade = shardstance();
+  std::optional<std::string> csrf = facade->csrfString();
+  if (csrf) params["S"] = *csrf;
+  QKUserDefaults::qk_setString(csrf, kCsrfStringDefaultsKey);
+  if (isImageType(path)) {
+    params["type"] = "pic";
+    params["width"] = width;
+    params["height"] = height;
+  } else {
+    params["type"] = "doc";
+    params["user_type"] = "mobile";
+    params["mobile_ios"] = "mobile_ios";
+    params["device_type"] = "mobile";
+  }
+  if (isThumbImage) params["preview_agent"] = "thumb";
+  std::shared_ptr<platform::NSURL> url =
+      qk_URLWithBaseServer(facade->hostUrl().value_or(""), "/v2/preview_router", params);
+  return url ? url->absoluteString() : std::string();
+}

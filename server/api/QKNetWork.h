@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/framework/QKMediatorObject.h"
+#include "platform/foundation/Object.h"
+
+// The server facade: the session's server address and CSRF text, and the
+// addresses built from them. Plain names with edition twins reach the twin
+// of the configured edition through the module framework.
+//
+// The session fields may be read and written from any thread; a reader gets
+// whatever value is current when it asks.
+class QKNetWork : public platform::Object, public QKMediatorRedirectMethodEnable {
+  QK_OBJECT(QKNetWork)
+
+ public:
+  // The user default that mirrors the CSRF text across launches.
+  static constexpr const char* kCsrfStringDefaultsKey = "KCsrfString";
+
+  // The one facade of the process, made thread-safely on first use.
+  static std::shared_ptr<QKNetWork> shardstance();
+
+  // The server address exactly as it was given; none until one is set.
+  std::optional<std::string> hostUrl() const;
+  void setHostUrl(std::optional<std::string> hostUrl);
+  // The private-deployment edition's CSRF text ("S").
+  std::optional<std::string> csrfString() const;
+  void setCsrfString(std::optional<std::string> csrfString);
+
+  // The address of the server's preview image of a file at a size in
+  // pixels (decimal texts). Served by the edition twin; "" where the
+  // running edition has none.
+  static std::string previewImage(const std::string& path,
+                                  const std::string& path_type,
+                                  const std::string& from,
+                                  const std::string& prefix_neid,
+                                  const std::string& neid,
+                                  const std::string& hash,
+                                  const std::string& rev,
+                                  const std::string& width,
+                                  const std::string& height);
+  // The full address with an empty nsid, no thumbnail flag and the
+  // revision included.
+  static std::string previewImageVersionPrivate(const std::string& path,
+                                                const std::string& path_type,
+                                                const std::string& from,
+                                                const std::string& prefix_neid,
+                                                const std::string& neid,
+                                                const std::string& hash,
+                                                const std::string& rev,
+                                                const std::string& width,
+                                                const std::string& height);
+  // The "/v2/preview_router" address on the session's server: the file's
+  // identifiers, "rev" only with uploadRev, "S" when there is a CSRF text
+  // (which is also stored under kCsrfStringDefaultsKey), the size for an
+  // image path and the document markers otherwise, "preview_agent" "thumb"
+  // for a thumbnail. "" when no address can be made (no server address).
+  static std::string previewImage(const std::string& path,
+                                  const std::string& path_type,
+                                  const std::string& from,
+                                  const std::string& prefix_neid,
+                                  const std::string& neid,
+                                  const std::string& nsid,
+                                  const std::string& hash,
+                                  const std::string& rev,
+                                  const std::string& width,
+                                  const std::string& height,
+                                  bool isThumbImage,
+                                  bool uploadRev);
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<std::string> hostUrl_;
+  std::optional<std::string> csrfString_;
+};
