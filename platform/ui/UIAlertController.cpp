@@ -107,9 +107,12 @@ UIAlertController::UIAlertController(std::string title,
                                      UIAlertControllerStyle style)
     : message_(std::move(message)), style_(style) {
   setTitle(std::move(title));
+  // Alerts and sheets show over their presenter, which stays on screen.
+  setModalPresentationStyle(UIModalPresentationStyle::Custom);
   if (style_ == UIAlertControllerStyle::ActionSheet &&
       UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad) {
     popover_ = std::make_shared<UIPopoverPresentationController>();
+    setModalPresentationStyle(UIModalPresentationStyle::Popover);
   }
 }
 

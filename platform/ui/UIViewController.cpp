@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIWindow.h"
@@ -48,6 +49,11 @@ void UIViewController::setView(std::shared_ptr<UIView> view) {
   if (view_) view_->viewController_.reset();
   view_ = std::move(view);
   if (view_) view_->viewController_.link(anchor_);
+}
+
+const std::shared_ptr<UINavigationItem>& UIViewController::navigationItem() {
+  if (!navigationItem_) navigationItem_ = std::make_shared<UINavigationItem>();
+  return navigationItem_;
 }
 
 void UIViewController::loadView() {
@@ -142,10 +148,11 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
   }
   ObjectPtr keepPresenter = presenter->weak_from_this().lock();  // while the calls run
   bool visible = presenter->hasAppeared();
+  const bool hides = controller->hidesItsPresenter();
   presenter->presented_ = controller;
   controller->presenting_.link(presenter->anchor_);
   if (visible) {
-    presenter->beginAppearanceTransition(false, animated);
+    if (hides) presenter->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
   }
   auto presenterView = presenter->viewIfLoaded();
@@ -156,10 +163,22 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
     view->layoutIfNeeded();
   }
   if (visible) {
-    presenter->endAppearanceTransition();
+    if (hides) presenter->endAppearanceTransition();
     controller->endAppearanceTransition();
   }
   completeLater(std::move(completion));
+}
+
+bool UIViewController::hidesItsPresenter() const {
+  switch (modalPresentationStyle_) {
+    case UIModalPresentationStyle::Custom:
+    case UIModalPresentationStyle::OverFullScreen:
+    case UIModalPresentationStyle::OverCurrentContext:
+    case UIModalPresentationStyle::Popover:
+      return false;
+    default:
+      return true;
+  }
 }
 
 void UIViewController::dismissViewControllerAnimated(bool animated,
@@ -181,9 +200,11 @@ void UIViewController::dismissViewControllerAnimated(bool animated,
   for (auto c = presenter->presented_; c; c = c->presented_) chain.push_back(c);
   const auto& top = chain.back();
   bool visible = top->hasAppeared();
+  // The presenter comes back only if the first presentation hid it.
+  const bool uncovers = chain.front()->hidesItsPresenter();
   if (visible) {
     top->beginAppearanceTransition(false, animated);
-    presenter->beginAppearanceTransition(true, animated);
+    if (uncovers) presenter->beginAppearanceTransition(true, animated);
   }
   presenter->presented_.reset();
   for (const auto& c : chain) {
@@ -195,7 +216,7 @@ void UIViewController::dismissViewControllerAnimated(bool animated,
   }
   if (visible) {
     top->endAppearanceTransition();
-    presenter->endAppearanceTransition();
+    if (uncovers) presenter->endAppearanceTransition();
   }
   completeLater(std::move(completion));
 }

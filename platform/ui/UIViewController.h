@@ -11,7 +11,20 @@
 
 namespace platform {
 
+// The platform's values.
+enum class UIModalPresentationStyle : long {
+  FullScreen = 0,
+  PageSheet = 1,
+  FormSheet = 2,
+  CurrentContext = 3,
+  Custom = 4,
+  OverFullScreen = 5,
+  OverCurrentContext = 6,
+  Popover = 7,
+};
+
 class UINavigationController;
+class UINavigationItem;
 class UITabBarController;
 
 // Manages one screen's view. The view loads on first use. The appearance
@@ -47,6 +60,8 @@ class UIViewController : public UIResponder {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
+  // Made on first use.
+  const std::shared_ptr<UINavigationItem>& navigationItem();
 
   std::shared_ptr<UIViewController> parentViewController() const { return parent_.lock(); }
   const std::vector<std::shared_ptr<UIViewController>>& childViewControllers() const {
@@ -59,9 +74,11 @@ class UIViewController : public UIResponder {
   std::shared_ptr<UINavigationController> navigationController() const;
   std::shared_ptr<UITabBarController> tabBarController() const;
 
-  // Presents full screen, from the outermost ancestor: its view goes into
-  // the window above the presenter's. An ancestor that already presents
-  // refuses, as the platform does.
+  // Presents from the outermost ancestor: its view goes into the window
+  // above the presenter's. An ancestor that already presents refuses, as
+  // the platform does. A full-screen style hides the presenter, which gets
+  // its disappearance calls; the styles that show over it (alerts, sheets,
+  // popovers) leave it on screen and uncalled.
   void presentViewController(std::shared_ptr<UIViewController> controller,
                              bool animated,
                              std::function<void()> completion = nullptr);
@@ -71,6 +88,11 @@ class UIViewController : public UIResponder {
   // Both look through the ancestors, as the platform does.
   std::shared_ptr<UIViewController> presentedViewController() const;
   std::shared_ptr<UIViewController> presentingViewController() const;
+
+  UIModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
+  void setModalPresentationStyle(UIModalPresentationStyle style) {
+    modalPresentationStyle_ = style;
+  }
 
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
@@ -101,12 +123,15 @@ class UIViewController : public UIResponder {
   bool canAdopt(const std::vector<std::shared_ptr<UIViewController>>& controllers) const;
 
  private:
+  // Whether presenting this one takes its presenter off screen.
+  bool hidesItsPresenter() const;
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
   UIViewController* outermost();
 
   std::shared_ptr<UIView> view_;
   std::string title_;
+  std::shared_ptr<UINavigationItem> navigationItem_;
   std::vector<std::shared_ptr<UIViewController>> children_;
   BackLink<UIViewController> parent_;
   std::shared_ptr<UIViewController> presented_;
@@ -115,6 +140,7 @@ class UIViewController : public UIResponder {
   Appearance appearance_ = Appearance::Disappeared;
   bool appearanceAnimated_ = false;
   bool hidesBottomBarWhenPushed_ = false;
+  UIModalPresentationStyle modalPresentationStyle_ = UIModalPresentationStyle::FullScreen;
 };
 
 }  // namespace platform

@@ -107,6 +107,24 @@ TEST_F(UIViewControllerTest, PresentingCoversThePresenterAndDismissingUncoversIt
   ASSERT_TRUE(qktest::pumpUntil([&] { return dismissed; }));
 }
 
+TEST_F(UIViewControllerTest, StylesThatShowOverThePresenterLeaveItOnScreen) {
+  for (auto style : {platform::UIModalPresentationStyle::Custom,
+                     platform::UIModalPresentationStyle::OverFullScreen,
+                     platform::UIModalPresentationStyle::OverCurrentContext,
+                     platform::UIModalPresentationStyle::Popover}) {
+    auto root = controller("root");
+    show(root);
+    auto over = controller("over");
+    over->setModalPresentationStyle(style);
+    root->presentViewController(over, false);
+    EXPECT_EQ(calls(), (Calls{"over viewDidLoad", "over willAppear", "over didAppear"}))
+        << static_cast<long>(style);
+    over->dismissViewControllerAnimated(false);
+    EXPECT_EQ(calls(), (Calls{"over willDisappear", "over didDisappear"}))
+        << static_cast<long>(style);
+  }
+}
+
 TEST_F(UIViewControllerTest, PresentationGoesThroughTheOutermostAncestor) {
   auto inner = controller("inner");
   auto navigation = std::make_shared<UINavigationController>(inner);
