@@ -8,19 +8,22 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSProcessInfo.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: vantorhalvex [--home DIR]\n";
+constexpr const char* kUsage = "usage: vantorhalvex [--home DIR] [--MonkeyPaws]\n";
 
 // Answers false when the arguments are not understood.
 bool readArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
       platform::AppDirectories::setHome(argv[++i]);
+    } else if (std::strcmp(argv[i], "--MonkeyPaws") == 0) {
+      // A monkey test run; the app reads it from the process arguments.
     } else {
       return false;
     }
@@ -31,6 +34,7 @@ bool readArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::NSProcessInfo::processInfo()->setArguments(argc, argv);
   if (!readArguments(argc, argv)) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -19,6 +19,7 @@
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UISwitch.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITextField.h"
@@ -51,6 +52,38 @@ inline bool tap(platform::UIControl& control) {
 }
 inline bool tap(const std::shared_ptr<platform::UIControl>& control) {
   return control && tap(*control);
+}
+
+// The user flips the switch: when it is enabled and a finger can reach it,
+// it changes state, then sends its value-changed actions. Answers whether
+// it was flipped.
+inline bool tapSwitch(platform::UISwitch& control) {
+  if (!control.isEnabled() || !canTouch(control)) return false;
+  auto keep = control.weak_from_this().lock();
+  control.setOn(!control.isOn(), true);
+  control.sendActionsForControlEvents(platform::UIControlEventValueChanged);
+  return true;
+}
+inline bool tapSwitch(const std::shared_ptr<platform::UISwitch>& control) {
+  return control && tapSwitch(*control);
+}
+
+// The user shakes the device. The motion goes to the first responder and up
+// to its window; with no first responder in the window, to the window when
+// it can become first responder. Answers whether the window took it.
+inline bool shake(platform::UIWindow& window) {
+  auto responder = platform::UIView::currentFirstResponder();
+  bool inWindow = responder && responder->isDescendantOfView(&window);
+  if (!inWindow && !window.canBecomeFirstResponder()) return false;
+  auto keep = window.weak_from_this().lock();
+  platform::UIEvent event(platform::UIEventType::Motion, platform::UIEventSubtype::MotionShake);
+  window.motionBegan(platform::UIEventSubtype::MotionShake, &event);
+  return true;
+}
+// The key window takes it; false when there is none.
+inline bool shake() {
+  auto window = platform::UIApplication::sharedApplication().keyWindow();
+  return window && shake(*window);
 }
 
 namespace detail {

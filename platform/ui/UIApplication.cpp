@@ -8,6 +8,9 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UISearchBar.h"
+#include "platform/ui/UITabBarItem.h"
 #include "platform/ui/UIWindow.h"
 
 namespace platform {
@@ -27,6 +30,10 @@ void UIApplication::resetForTesting() {
   app.state_ = UIApplicationState::Inactive;
   app.openableSchemes_ = defaultOpenableSchemes();
   app.openedURLs_.clear();
+  app.statusBarStyle_ = UIStatusBarStyle::Default;
+  UINavigationBar::appearance() = {};
+  UISearchBar::appearance() = {};
+  UITabBarItem::appearance() = {};
   UIAlertView::resetForTesting();
   UIActionSheet::resetForTesting();
 }

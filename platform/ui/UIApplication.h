@@ -15,6 +15,9 @@ class UIWindow;
 
 enum class UIApplicationState { Active, Inactive, Background };
 
+// The look of the status bar's text and icons; Default is dark content.
+enum class UIStatusBarStyle : long { Default = 0, LightContent = 1, DarkContent = 3 };
+
 // The running app: its delegate, its shown windows and the key one, and its
 // state. UIApplicationDriver plays the platform's part (launch, state changes,
 // the delegate callbacks).
@@ -23,8 +26,9 @@ class UIApplication : public UIResponder {
 
  public:
   static UIApplication& sharedApplication();
-  // Drops the delegate, the windows and the alerts on screen, and returns to
-  // the state before launch, so that each test starts afresh.
+  // Drops the delegate, the windows and the alerts on screen, forgets what
+  // was set on the appearance proxies, and returns to the state before
+  // launch, so that each test starts afresh.
   static void resetForTesting();
 
   // The application keeps its delegate alive.
@@ -39,6 +43,9 @@ class UIApplication : public UIResponder {
 
   // Inactive until launched and activated.
   UIApplicationState applicationState() const { return state_; }
+
+  UIStatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+  void setStatusBarStyle(UIStatusBarStyle style) { statusBarStyle_ = style; }
 
   // Handing URLs to other apps. Which schemes the device has an app for is a
   // device fact (the system apps' schemes unless a test sets them; compared
@@ -68,6 +75,7 @@ class UIApplication : public UIResponder {
   std::vector<std::shared_ptr<UIWindow>> windows_;
   std::weak_ptr<UIWindow> keyWindow_;
   UIApplicationState state_ = UIApplicationState::Inactive;
+  UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::Default;
   std::vector<std::string> openableSchemes_ = defaultOpenableSchemes();
   std::vector<std::shared_ptr<NSURL>> openedURLs_;
 

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/UIControl.h"
+#include "platform/ui/UITextAttributes.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
+
+class UIImage;
 
 enum class UIBarButtonItemStyle : long { Plain = 0, Bordered = 1, Done = 2 };
 
@@ -21,11 +27,17 @@ class UIBarButtonItem : public Object {
 
   UIBarButtonItem(std::string title, UIBarButtonItemStyle style, Action action = nullptr)
       : title_(std::move(title)), style_(style), action_(std::move(action)) {}
+  UIBarButtonItem(std::shared_ptr<UIImage> image,
+                  UIBarButtonItemStyle style,
+                  Action action = nullptr)
+      : image_(std::move(image)), style_(style), action_(std::move(action)) {}
   explicit UIBarButtonItem(std::shared_ptr<UIView> customView)
       : customView_(std::move(customView)) {}
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
+  const std::shared_ptr<UIImage>& image() const { return image_; }
+  void setImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
   UIBarButtonItemStyle style() const { return style_; }
   void setStyle(UIBarButtonItemStyle style) { style_ = style; }
   const std::shared_ptr<UIView>& customView() const { return customView_; }
@@ -35,6 +47,12 @@ class UIBarButtonItem : public Object {
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
 
+  // The title's look per control state; none clears the state's own. A
+  // state without its own has none (the platform's look), not the normal
+  // state's.
+  void setTitleTextAttributes(std::optional<UITextAttributes> attributes, UIControlState state);
+  std::optional<UITextAttributes> titleTextAttributesForState(UIControlState state) const;
+
   const Action& action() const { return action_; }
   void setAction(Action action) { action_ = std::move(action); }
   // What a tap does: the action, when the item is enabled.
@@ -42,11 +60,13 @@ class UIBarButtonItem : public Object {
 
  private:
   std::string title_;
+  std::shared_ptr<UIImage> image_;
   UIBarButtonItemStyle style_ = UIBarButtonItemStyle::Plain;
   std::shared_ptr<UIView> customView_;
   Action action_;
   bool enabled_ = true;
   long tag_ = 0;
+  std::map<UIControlState, UITextAttributes> titleTextAttributes_;
 };
 
 }  // namespace platform

@@ -154,8 +154,8 @@ void UITableView::updateGeometry() {
   geometryValid_ = true;
   visibleValid_ = false;
   for (const auto& section : sections_) {
-    if (section.headerView) section.headerView->removeFromSuperview();
-    if (section.footerView) section.footerView->removeFromSuperview();
+    enqueueHeaderFooterView(section.headerView);
+    enqueueHeaderFooterView(section.footerView);
   }
   sections_.clear();
   auto ds = dataSource_.lock();
@@ -248,6 +248,18 @@ void UITableView::enqueue(std::shared_ptr<UITableViewCell> cell) {
   cell->removeFromSuperview();
   if (!cell->reuseIdentifier().empty()) {
     reusable_[cell->reuseIdentifier()].push_back(std::move(cell));
+  }
+}
+
+void UITableView::enqueueHeaderFooterView(const std::shared_ptr<UIView>& view) {
+  if (!view) return;
+  view->removeFromSuperview();
+  auto reusable = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(view);
+  if (!reusable || reusable->reuseIdentifier().empty()) return;
+  // A delegate may hand out the same view again without dequeuing it.
+  auto& pool = reusableHeaderFooterViews_[reusable->reuseIdentifier()];
+  if (std::find(pool.begin(), pool.end(), reusable) == pool.end()) {
+    pool.push_back(std::move(reusable));
   }
 }
 
@@ -394,6 +406,24 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
 
 void UITableView::registerCellFactory(const std::string& identifier, CellFactory factory) {
   factories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<UITableViewHeaderFooterView>
+UITableView::dequeueReusableHeaderFooterViewWithIdentifier(const std::string& identifier) {
+  auto pool = reusableHeaderFooterViews_.find(identifier);
+  if (pool != reusableHeaderFooterViews_.end() && !pool->second.empty()) {
+    auto view = std::move(pool->second.back());
+    pool->second.pop_back();
+    view->prepareForReuse();
+    return view;
+  }
+  auto factory = headerFooterFactories_.find(identifier);
+  return factory == headerFooterFactories_.end() ? nullptr : factory->second(identifier);
+}
+
+void UITableView::registerHeaderFooterViewFactory(const std::string& identifier,
+                                                  HeaderFooterViewFactory factory) {
+  headerFooterFactories_[identifier] = std::move(factory);
 }
 
 void UITableView::selectRowAtIndexPath(std::optional<NSIndexPath> path,

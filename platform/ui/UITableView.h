@@ -10,6 +10,7 @@
 #include "platform/ui/NSIndexPath.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITableViewCell.h"
+#include "platform/ui/UITableViewHeaderFooterView.h"
 
 namespace platform {
 
@@ -150,6 +151,22 @@ class UITableView : public UIScrollView {
     });
   }
 
+  // Section header and footer views, kept for reuse by identifier once a
+  // reload lets them go: a kept one made ready by prepareForReuse, else a
+  // new one from the factory registered for the identifier, else nullptr.
+  std::shared_ptr<UITableViewHeaderFooterView> dequeueReusableHeaderFooterViewWithIdentifier(
+      const std::string& identifier);
+  using HeaderFooterViewFactory =
+      std::function<std::shared_ptr<UITableViewHeaderFooterView>(const std::string& identifier)>;
+  void registerHeaderFooterViewFactory(const std::string& identifier,
+                                       HeaderFooterViewFactory factory);
+  // Views of the class, made with the identifier.
+  template <class View>
+  void registerClassForHeaderFooterViewReuseIdentifier(const std::string& identifier) {
+    registerHeaderFooterViewFactory(
+        identifier, [](const std::string& id) { return std::make_shared<View>(id); });
+  }
+
   // In code: the delegate hears nothing.
   void selectRowAtIndexPath(std::optional<NSIndexPath> path,
                             bool animated,
@@ -186,6 +203,7 @@ class UITableView : public UIScrollView {
   // Brings the cells and section views on show in line with the offset.
   void updateVisibleViews();
   void enqueue(std::shared_ptr<UITableViewCell> cell);
+  void enqueueHeaderFooterView(const std::shared_ptr<UIView>& view);
   CGFloat resolvedHeaderHeight(long section, const Section& s, bool header);
   const Section* sectionAt(long section);
 
@@ -209,6 +227,9 @@ class UITableView : public UIScrollView {
   std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> visible_;
   std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reusable_;
   std::map<std::string, CellFactory> factories_;
+  std::map<std::string, std::vector<std::shared_ptr<UITableViewHeaderFooterView>>>
+      reusableHeaderFooterViews_;
+  std::map<std::string, HeaderFooterViewFactory> headerFooterFactories_;
   std::optional<NSIndexPath> selected_;
 };
 

@@ -11,6 +11,16 @@ QK_CLASS(UIWindow, UIView);
 
 namespace {
 
+std::vector<UIWindow::CanBecomeFirstResponderHook>& firstResponderHooks() {
+  static std::vector<UIWindow::CanBecomeFirstResponderHook> hooks;
+  return hooks;
+}
+
+std::vector<UIWindow::MotionBeganHook>& motionBeganHooks() {
+  static std::vector<UIWindow::MotionBeganHook> hooks;
+  return hooks;
+}
+
 // The controller, or the last one it presents in turn: what the user sees.
 std::shared_ptr<UIViewController> topOf(std::shared_ptr<UIViewController> controller) {
   while (controller && controller->presentedViewController()) {
@@ -83,6 +93,27 @@ void UIWindow::layoutSubviews() {
       view->setFrame(bounds());
     }
   }
+}
+
+void UIWindow::addCanBecomeFirstResponderHook(CanBecomeFirstResponderHook hook) {
+  if (hook) firstResponderHooks().push_back(std::move(hook));
+}
+
+bool UIWindow::canBecomeFirstResponder() const {
+  const auto& hooks = firstResponderHooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+    if (auto answer = (*it)(*this)) return *answer;
+  }
+  return UIView::canBecomeFirstResponder();
+}
+
+void UIWindow::addMotionBeganHook(MotionBeganHook hook) {
+  if (hook) motionBeganHooks().push_back(std::move(hook));
+}
+
+void UIWindow::motionBegan(UIEventSubtype motion, const UIEvent* event) {
+  auto keep = weak_from_this().lock();  // a hook may present or close screens
+  for (const auto& hook : motionBeganHooks()) hook(*this, motion, event);
 }
 
 }  // namespace platform

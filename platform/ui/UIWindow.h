@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "platform/ui/UIEvent.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
@@ -37,6 +40,22 @@ class UIWindow : public UIView {
 
   // Sizes the root's view and the presented ones to the window.
   void layoutSubviews() override;
+
+  // Whether a window can be the first responder, which is what lets it take
+  // the device's motions. Every window asks the hooks, the last added first;
+  // a hook answers, or nullopt to leave it to the next. Without an answer
+  // the platform's own holds: no. Hooks are added once, at load.
+  using CanBecomeFirstResponderHook = std::function<std::optional<bool>(const UIWindow& window)>;
+  static void addCanBecomeFirstResponderHook(CanBecomeFirstResponderHook hook);
+  bool canBecomeFirstResponder() const override;
+
+  // A motion of the device (a shake) began. The platform's own handling
+  // comes first (it does nothing), then every hook, in the order added;
+  // hooks are added once, at load.
+  using MotionBeganHook =
+      std::function<void(UIWindow& window, UIEventSubtype motion, const UIEvent* event)>;
+  static void addMotionBeganHook(MotionBeganHook hook);
+  virtual void motionBegan(UIEventSubtype motion, const UIEvent* event);
 
  private:
   std::shared_ptr<UIViewController> root_;

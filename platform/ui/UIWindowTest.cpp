@@ -77,4 +77,67 @@ TEST_F(UIWindowTest, ANewRootReplacesTheOldOneOnScreen) {
   EXPECT_EQ(window->subviews(), std::vector{overlay});
 }
 
+// The hooks stay for the whole run, as a category's do: what they answer
+// is the test's to set.
+struct MotionHooks {
+  std::optional<bool> canBecomeFirstResponder;
+  std::vector<platform::UIEventSubtype> motions;
+  std::vector<const UIWindow*> windows;
+};
+
+MotionHooks& motionHooks() {
+  static MotionHooks* hooks = [] {
+    auto* h = new MotionHooks;
+    UIWindow::addCanBecomeFirstResponderHook(
+        [h](const UIWindow&) { return h->canBecomeFirstResponder; });
+    UIWindow::addMotionBeganHook(
+        [h](UIWindow& window, platform::UIEventSubtype motion, const platform::UIEvent* event) {
+          ASSERT_NE(event, nullptr);
+          EXPECT_EQ(event->type(), platform::UIEventType::Motion);
+          EXPECT_EQ(event->subtype(), motion);
+          h->motions.push_back(motion);
+          h->windows.push_back(&window);
+        });
+    return h;
+  }();
+  return *hooks;
+}
+
+class UIWindowMotionTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    qktest::UITest::SetUp();
+    motionHooks() = {};
+  }
+  void TearDown() override {
+    motionHooks() = {};
+    qktest::UITest::TearDown();
+  }
+};
+
+TEST_F(UIWindowMotionTest, AWindowTakesTheShakeOnlyWhenItCanBecomeFirstResponder) {
+  auto window = show(controller("root"));
+  EXPECT_FALSE(window->canBecomeFirstResponder());  // the platform's own answer
+  EXPECT_FALSE(qktest::shake());
+  EXPECT_TRUE(motionHooks().motions.empty());
+
+  motionHooks().canBecomeFirstResponder = true;
+  EXPECT_TRUE(window->canBecomeFirstResponder());
+  EXPECT_TRUE(qktest::shake());
+  EXPECT_EQ(motionHooks().motions, std::vector{platform::UIEventSubtype::MotionShake});
+  EXPECT_EQ(motionHooks().windows, std::vector<const UIWindow*>{window.get()});
+}
+
+TEST_F(UIWindowMotionTest, AFirstResponderInTheWindowPassesTheShakeUpToIt) {
+  auto window = show(controller("root"));
+  auto field = std::make_shared<platform::UITextField>(CGRect(0, 0, 100, 30));
+  window->rootViewController()->view()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  motionHooks().canBecomeFirstResponder = false;
+
+  EXPECT_TRUE(qktest::shake(*window));
+  EXPECT_EQ(motionHooks().windows, std::vector<const UIWindow*>{window.get()});
+  EXPECT_TRUE(field->isFirstResponder());
+}
+
 }  // namespace

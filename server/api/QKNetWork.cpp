@@ -78,6 +78,16 @@ void QKNetWork::setHostUrl(std::optional<std::string> hostUrl) {
   hostUrl_ = std::move(hostUrl);
 }
 
+void QKNetWork::isSetSeverInfo() {
+  // The preference store belongs to the app shell, a layer above this one:
+  // reached by name.
+  platform::Class setting = platform::Runtime::classNamed("QKSetting");
+  if (!setting || !platform::Runtime::respondsTo(setting, "settingServerAddress")) return;
+  std::optional<platform::Value> address =
+      platform::Runtime::perform(setting, "settingServerAddress");
+  if (const std::string* text = address ? address->string() : nullptr) setHostUrl(*text);
+}
+
 std::optional<std::string> QKNetWork::csrfString() const {
   std::lock_guard lock(mutex_);
   return csrfString_;

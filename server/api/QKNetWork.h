@@ -27,6 +27,10 @@ class QKNetWork : public platform::Object, public QKMediatorRedirectMethodEnable
   // The server address exactly as it was given; none until one is set.
   std::optional<std::string> hostUrl() const;
   void setHostUrl(std::optional<std::string> hostUrl);
+  // Takes the stored server address (QKSetting's settingServerAddress) as
+  // the session's, so that later requests go there. Nothing changes where
+  // the preference store is not linked in.
+  void isSetSeverInfo();
   // The private-deployment edition's CSRF text ("S").
   std::optional<std::string> csrfString() const;
   void setCsrfString(std::optional<std::string> csrfString);

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/CGImage.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UISearchBar.h"
+#include "platform/ui/UITabBarItem.h"
+
+namespace platform {
+namespace {
+
+class UIAppearanceTest : public testing::Test {
+ protected:
+  void TearDown() override { UIApplication::resetForTesting(); }
+};
+
+TEST_F(UIAppearanceTest, NavigationBarsMadeAfterTheSettingTakeIt) {
+  auto before = std::make_shared<UINavigationBar>();
+  UITextAttributes title{UIFont::systemFontOfSize(18), UIColor::blackColor(), std::nullopt};
+  UINavigationBar::appearance().barTintColor = UIColor::whiteColor();
+  UINavigationBar::appearance().tintColor = UIColor::blackColor();
+  UINavigationBar::appearance().titleTextAttributes = title;
+
+  auto controller = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+  const auto& bar = controller->navigationBar();
+  EXPECT_EQ(bar->barTintColor(), UIColor::whiteColor());
+  EXPECT_EQ(bar->tintColor(), UIColor::blackColor());
+  EXPECT_EQ(bar->titleTextAttributes(), title);
+  // A bar made before keeps the platform's look.
+  EXPECT_FALSE(before->barTintColor());
+  EXPECT_FALSE(before->titleTextAttributes());
+
+  UIApplication::resetForTesting();
+  EXPECT_FALSE(std::make_shared<UINavigationBar>()->barTintColor());
+}
+
+TEST_F(UIAppearanceTest, SearchBarsGiveTheirCancelItemTheContainedTitleLook) {
+  auto red = UIColor::colorWithRed(1, 0, 0);
+  auto image = UIImage::imageWithCGImage(CGImage::imageWithSize(1, 1));
+  UISearchBar::appearance().barTintColor = red;
+  UISearchBar::appearance().backgroundImage = image;
+  UISearchBar::appearance().tintColor = red;
+  UISearchBar::appearance().barButtonTitleTextAttributes[UIControlStateNormal] =
+      UITextAttributes{nullptr, UIColor::blackColor(), std::nullopt};
+
+  UISearchBar bar;
+  EXPECT_EQ(bar.barTintColor(), red);
+  EXPECT_EQ(bar.tintColor(), red);
+  EXPECT_EQ(bar.backgroundImage(), image);
+  auto normal = bar.cancelButtonItem()->titleTextAttributesForState(UIControlStateNormal);
+  ASSERT_TRUE(normal);
+  EXPECT_EQ(normal->foregroundColor, UIColor::blackColor());
+  EXPECT_FALSE(bar.cancelButtonItem()->titleTextAttributesForState(UIControlStateHighlighted));
+}
+
+TEST_F(UIAppearanceTest, TabBarItemsTakeTitleLooksPerStateAndTheTitleOffset) {
+  UITabBarItem::appearance().titleTextAttributes[UIControlStateSelected] =
+      UITextAttributes{UIFont::systemFontOfSize(11), UIColor::whiteColor(), std::nullopt};
+  UITabBarItem::appearance().titlePositionAdjustment = {0, -3};
+
+  UITabBarItem item("Files", nullptr);
+  EXPECT_EQ(item.title(), "Files");
+  EXPECT_EQ(item.titlePositionAdjustment(), (UIOffset{0, -3}));
+  ASSERT_TRUE(item.titleTextAttributesForState(UIControlStateSelected));
+  EXPECT_EQ(item.titleTextAttributesForState(UIControlStateSelected)->font->pointSize(), 11);
+  EXPECT_FALSE(item.titleTextAttributesForState(UIControlStateNormal));
+
+  item.setTitleTextAttributes(std::nullopt, UIControlStateSelected);
+  EXPECT_FALSE(item.titleTextAttributesForState(UIControlStateSelected));
+}
+
+TEST_F(UIAppearanceTest, TheStatusBarStyleGoesBackToDarkContentOnReset) {
+  auto& app = UIApplication::sharedApplication();
+  EXPECT_EQ(app.statusBarStyle(), UIStatusBarStyle::Default);
+  app.setStatusBarStyle(UIStatusBarStyle::LightContent);
+  UIApplication::resetForTesting();
+  EXPECT_EQ(app.statusBarStyle(), UIStatusBarStyle::Default);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include "shell/QKSetting.h"
+
+#include "app/framework/QKMContext.h"
+#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMediatorString.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/runtime/ClassBuilder.h"
+
+namespace {
+
+constexpr const char* kSettingServerAddress = "settingServerAddress";
+constexpr const char* kSetSettingServerAddress = "setSettingServerAddress:";
+
+// Whether the configured edition has its twin of the plain selector.
+bool editionAnswers(std::string_view selector) {
+  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
+  return !edition.empty() &&
+         platform::Runtime::respondsTo(platform::Runtime::classNamed(QKSetting::kClassName),
+                                       qkm_selectorStringWithSuffix(selector, edition));
+}
+
+}  // namespace
+
+QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
+    .classMethod(kSettingServerAddress, &QKSetting::settingServerAddress)
+    .classMethod(
+        kSetSettingServerAddress,
+        +[](const std::string& address) { QKSetting::setSettingServerAddress(address); })
+    .classMethod("settingServerAddressVersionPrivate",
+                 &QKSetting::settingServerAddressVersionPrivate)
+    .classMethod("setSettingServerAddressVersionPrivate:",
+                 &QKSetting::setSettingServerAddressVersionPrivate);
+
+std::string QKSetting::settingServerAddress() {
+  if (!editionAnswers(kSettingServerAddress)) return "";
+  platform::Value address =
+      qkm_performVersionSelector(platform::Runtime::classNamed(kClassName), kSettingServerAddress);
+  const std::string* text = address.string();
+  return text ? *text : std::string();
+}
+
+void QKSetting::setSettingServerAddress(const std::optional<std::string>& address) {
+  if (!editionAnswers(kSetSettingServerAddress)) return;
+  qkm_performVersionSelector(platform::Runtime::classNamed(kClassName), kSetSettingServerAddress,
+                             address.value_or(""));
+}
+
+std::string QKSetting::settingServerAddressVersionPrivate() {
+  std::optional<std::string> stored = QKUserDefaults::qk_stringForKey(kServerAddressKey);
+  if (!qk_isEmptyWithString(stored)) return *stored;
+  std::optional<std::string> proposed = QKUnity::getHost(std::nullopt);
+  if (!qk_isEmptyWithString(proposed)) QKUserDefaults::qk_setString(proposed, kServerAddressKey);
+  return proposed.value_or("");
+}
+
+void QKSetting::setSettingServerAddressVersionPrivate(const std::string& address) {
+  QKUserDefaults::qk_setString(address, kServerAddressKey);
+}
+
+bool QKSetting::isWechatMiniProgramShareEnable() {
+  return QKUserDefaults::qk_boolForKey(kWechatMiniProgramShareEnableKey, false);
+}
+
+void QKSetting::setWechatMiniProgramShareEnable(bool enable) {
+  QKUserDefaults::qk_setBool(enable, kWechatMiniProgramShareEnableKey);
+}
+
+bool QKSetting::issetWechatMiniProgramShareMethodProduction() {
+  return QKUserDefaults::qk_boolForKey(kWechatMiniProgramShareProductionKey, true);
+}
+
+void QKSetting::setWechatMiniProgramShareMethodProduction(bool production) {
+  QKUserDefaults::qk_setBool(production, kWechatMiniProgramShareProductionKey);
+}
+
+bool QKSetting::isAopAnalysisManagerEnable() {
+  return QKUserDefaults::qk_boolForKey(kAopAnalysisKey, false);
+}
+
+void QKSetting::setAopAnalysisManagerEnable(bool enable) {
+  QKUserDefaults::qk_setBool(enable, kAopAnalysisKey);
+}

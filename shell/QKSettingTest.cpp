@@ -1,0 +1,122 @@
+#include "shell/QKSetting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/framework/QKMContext.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "server/api/QKNetWork.h"
+#include "testing/FixtureBundle.h"
+
+namespace {
+
+// Each test starts from an empty store in the private-deployment edition.
+class QKSettingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = QKMContext::sharedInstance()->versionString;
+    QKMContext::sharedInstance()->versionString = "VersionPrivate";
+    clear();
+  }
+  void TearDown() override {
+    clear();
+    QKMContext::sharedInstance()->versionString = saved_;
+    QKNetWork::shardstance()->setHostUrl(std::nullopt);
+  }
+
+  static void clear() {
+    platform::NSUserDefaults::resetStandardUserDefaults();
+    std::filesystem::remove(platform::AppDirectories::library() / "Preferences" /
+                            "com.vantorhalvex.client.plist");
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(QKSettingTest, AFreshInstallReadsTheDefaultsAndKeepsThem) {
+  EXPECT_FALSE(QKSetting::isWechatMiniProgramShareEnable());
+  EXPECT_TRUE(QKSetting::issetWechatMiniProgramShareMethodProduction());
+  EXPECT_FALSE(QKSetting::isAopAnalysisManagerEnable());
+  EXPECT_EQ(QKSetting::settingServerAddress(), "");
+
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kWechatMiniProgramShareEnableKey),
+            Json(false));
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kWechatMiniProgramShareProductionKey),
+            Json(true));
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kAopAnalysisKey), Json(false));
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kServerAddressKey), std::nullopt);
+}
+
+TEST_F(QKSettingTest, TheSwitchesReadWhatWasWritten) {
+  struct Case {
+    const char* key;
+    void (*write)(bool);
+    bool (*read)();
+  } cases[] = {
+      {QKSetting::kWechatMiniProgramShareEnableKey, &QKSetting::setWechatMiniProgramShareEnable,
+       &QKSetting::isWechatMiniProgramShareEnable},
+      {QKSetting::kWechatMiniProgramShareProductionKey,
+       &QKSetting::setWechatMiniProgramShareMethodProduction,
+       &QKSetting::issetWechatMiniProgramShareMethodProduction},
+      {QKSetting::kAopAnalysisKey, &QKSetting::setAopAnalysisManagerEnable,
+       &QKSetting::isAopAnalysisManagerEnable},
+  };
+  for (const auto& c : cases) {
+    for (bool value : {true, false, true}) {
+      c.write(value);
+      platform::NSUserDefaults::resetStandardUserDefaults();  // as after a restart
+      EXPECT_EQ(c.read(), value) << c.key;
+      EXPECT_EQ(QKUserDefaults::qk_boolForKey(c.key), value) << c.key;
+    }
+  }
+}
+
+TEST_F(QKSettingTest, TheServerAddressIsStoredUnderItsKeyAndNoneStoresTheEmptyText) {
+  QKSetting::setSettingServerAddress("https://files.example.com");
+  EXPECT_EQ(QKSetting::settingServerAddress(), "https://files.example.com");
+  EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKSetting::kServerAddressKey),
+            "https://files.example.com");
+
+  QKSetting::setSettingServerAddress(std::nullopt);
+  EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKSetting::kServerAddressKey), "");
+}
+
+TEST_F(QKSettingTest, AnEmptyAddressTakesTheSettingsBundleDefaultAndStoresIt) {
+  qktest::FixtureBundle bundle{
+      {"Settings.bundle/Root.plist",
+       R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+       R"(<key>PreferenceSpecifiers</key><array><dict><key>Title</key><string>服务器地址</string>)"
+       R"(<key>DefaultValue</key><string>https://default.example.com</string></dict>)"
+       R"(</array></dict></plist>)"}};
+  for (const char* empty : {"", "(null)"}) {
+    QKUserDefaults::qk_setString(empty, QKSetting::kServerAddressKey);
+    EXPECT_EQ(QKSetting::settingServerAddress(), "https://default.example.com") << empty;
+    EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKSetting::kServerAddressKey),
+              "https://default.example.com");
+  }
+  QKSetting::setSettingServerAddress("https://mine.example.com");
+  EXPECT_EQ(QKSetting::settingServerAddress(), "https://mine.example.com");
+}
+
+TEST_F(QKSettingTest, AnEditionWithoutTheTwinNeitherReadsNorStoresTheAddress) {
+  QKSetting::setSettingServerAddress("https://files.example.com");
+  QKMContext::sharedInstance()->versionString = "VersionPublic";
+  EXPECT_EQ(QKSetting::settingServerAddress(), "");
+  QKSetting::setSettingServerAddress("https://other.example.com");
+  EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKSetting::kServerAddressKey),
+            "https://files.example.com");
+}
+
+TEST_F(QKSettingTest, TheServerFacadeTakesTheStoredAddress) {
+  auto facade = QKNetWork::shardstance();
+  facade->setHostUrl("https://before.example.com");
+  QKSetting::setSettingServerAddress("https://files.example.com:8443");
+  facade->isSetSeverInfo();
+  EXPECT_EQ(facade->hostUrl(), "https://files.example.com:8443");
+}
+
+}  // namespace

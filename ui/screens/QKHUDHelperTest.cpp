@@ -1,0 +1,63 @@
+#include "ui/screens/QKHUDHelper.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/UILabel.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+
+namespace {
+
+class QKHUDHelperTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    qktest::UITest::SetUp();
+    QKHUDHelper::resetToastRecordForTesting();
+  }
+  void TearDown() override {
+    QKHUDHelper::resetToastRecordForTesting();
+    qktest::UITest::TearDown();
+  }
+
+  // The toasts on the window: the views it has beside the root's.
+  static std::vector<std::shared_ptr<platform::UIView>> toasts(const platform::UIWindow& window) {
+    std::vector<std::shared_ptr<platform::UIView>> found;
+    for (const auto& view : window.subviews()) {
+      if (std::string(view->className()) == "QKToastView") found.push_back(view);
+    }
+    return found;
+  }
+};
+
+TEST_F(QKHUDHelperTest, AnEmptyTextShowsNothing) {
+  auto window = show(controller("root"));
+  for (const auto& empty : {std::optional<std::string>(), std::optional<std::string>(""),
+                            std::optional<std::string>("(null)")}) {
+    QKHUDHelper::showToastWithMessage(empty);
+  }
+  EXPECT_TRUE(toasts(*window).empty());
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::nullopt);
+}
+
+TEST_F(QKHUDHelperTest, AToastShowsItsTextCentredOnTheKeyWindowForAMoment) {
+  auto window = show(controller("root"));
+  QKHUDHelper::showToastWithMessage("服务器地址不能为空");
+  QKHUDHelper::showToastWithMessage(" ");  // spaces are a text
+  auto shown = toasts(*window);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0]->describeTree().find("text=\"服务器地址不能为空\""), std::string::npos)
+      << shown[0]->describeTree();
+  EXPECT_NEAR(shown[0]->center().x, window->center().x, 1e-9);
+  EXPECT_NEAR(shown[0]->center().y, window->center().y, 1e-9);
+  EXPECT_LE(shown[0]->frame().width(), window->bounds().width());
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), " ");
+
+  EXPECT_TRUE(qktest::pumpUntil([&] { return toasts(*window).empty(); }));
+}
+
+TEST_F(QKHUDHelperTest, WithoutAKeyWindowNothingIsShown) {
+  QKHUDHelper::showToastWithMessage("提示");
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::nullopt);
+}
+
+}  // namespace
