@@ -125,35 +125,6 @@ struct Piece {
   NSAttributes attributes;
 };
 
-// An attributed text made whole from its runs at once: the mutable text's
-// operations lay each run over all the others, which grows with the square
-// of a long document's runs.
-class BuiltAttributedString : public NSAttributedString {
- public:
-  explicit BuiltAttributedString(const std::vector<Piece>& pieces) {
-    for (const Piece& piece : pieces) {
-      const size_t length = utf16Length(piece.text);
-      runs_.push_back({{length16_, length}, piece.attributes});
-      text_ += piece.text;
-      length16_ += length;
-    }
-    normalize();
-  }
-
- private:
-  static size_t utf16Length(std::string_view text) {
-    size_t length = 0;
-    int32_t i = 0;
-    const auto size = static_cast<int32_t>(text.size());
-    while (i < size) {
-      UChar32 c;
-      U8_NEXT(text.data(), i, size, c);
-      length += c > 0xFFFF ? 2 : 1;
-    }
-    return length;
-  }
-};
-
 struct Style {
   bool bold = false;
   bool italic = false;
@@ -165,7 +136,11 @@ struct Style {
 class Builder {
  public:
   std::shared_ptr<NSAttributedString> finish() const {
-    return std::make_shared<BuiltAttributedString>(pieces_);
+    auto text = std::make_shared<NSMutableAttributedString>();
+    for (const Piece& piece : pieces_) {
+      text->appendAttributedString(NSAttributedString(piece.text, piece.attributes));
+    }
+    return text;
   }
 
   void walk(xmlNode* node, Style style) {

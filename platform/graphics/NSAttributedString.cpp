@@ -262,6 +262,21 @@ void NSAttributedString::replaceCharacters(NSRange range,
 
 void NSAttributedString::splice(NSRange range, const NSAttributedString& inserted) {
   range = clamp(range);
+  if (range.location == length16_ && range.length == 0) {
+    // Appending touches only the last run, so building a text run by run
+    // stays linear.
+    text_ += inserted.text_;
+    for (const Run& run : inserted.runs_) {
+      if (run.range.length == 0) continue;
+      if (!runs_.empty() && runs_.back().attributes == run.attributes) {
+        runs_.back().range.length += run.range.length;
+      } else {
+        runs_.push_back({{length16_ + run.range.location, run.range.length}, run.attributes});
+      }
+    }
+    length16_ += inserted.length16_;
+    return;
+  }
   const size_t from = byteOffsetOfIndex(range.location);
   const size_t to = byteOffsetOfIndex(range.end());
   text_.replace(from, to - from, inserted.text_);
