@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
 
 // The record of a file or folder on the server, as every feature passes it
@@ -32,9 +33,30 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> version;
   // Size in bytes as received.
   std::optional<std::string> fileSize;
+  // When the entry was created, as the server wrote it.
+  std::optional<std::string> createTime;
+
+  bool isDir = false;
+  // The number of files of a folder, as received.
+  std::optional<std::string> totalFile;
+  // The server found a virus in the file.
+  bool isVirus = false;
+  // The server's folder kind (2 and 4 are the cloud folders).
+  std::optional<int64_t> dir_type;
+  // The owning team's id as received: a text, a number or the null object;
+  // absent when the reply had none.
+  std::optional<Json> team_id;
+  bool is_Shared = false;
+  // The operation of a version record: "create", "restore", "delete",
+  // "rename", "update".
+  std::optional<std::string> op;
 
   // 5: the downloaded copy is on the device.
   int32_t fileState = 0;
   // The entry's state in a transfer list.
   int32_t transmissionState = 0;
+
+  // The type word lists and icons use ("docx", "other", "folder" kinds...),
+  // answered by the configured edition.
+  std::string fileType() const;
 };

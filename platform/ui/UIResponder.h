@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/foundation/Object.h"
 
 namespace platform {
@@ -8,6 +10,12 @@ namespace platform {
 // controllers, the application and its delegate.
 class UIResponder : public Object {
   QK_OBJECT(UIResponder)
+
+ public:
+  // The next object of the responder chain, or none at its end: a view's
+  // controller when it is that controller's root view, else its superview;
+  // a controller's view's superview, else its presenter, else its parent.
+  virtual std::shared_ptr<UIResponder> nextResponder() const { return nullptr; }
 };
 
 }  // namespace platform
