@@ -1,14 +1,36 @@
 #include "platform/net/ImageCache.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Check.h"
+#include "platform/net/CacheFileName.h"
+#include "platform/net/ImageDecoding.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
 
 ImageCache::ImageCache(Passkey, std::string nameSpace)
     : diskCachePath_((AppDirectories::caches() / "ImageCache" / nameSpace).string()),
@@ -32,24 +54,64 @@ std::shared_ptr<ImageCache> ImageCache::cacheWithNamespace(const std::string& na
   return cache;
 }
 
+std::string ImageCache::cachePathForKey(const std::string& key) const {
+  return (fs::path(diskCachePath_) / cacheFileNameForKey(key)).string();
+}
+
 void ImageCache::storeImageInMemory(std::shared_ptr<UIImage> image, const std::string& key) {
-  std::lock_guard lock(mutex_);
-  if (image) {
-    memory_[key] = std::move(image);
-  } else {
-    memory_.erase(key);
-  }
+  memory_.setImage(std::move(image), key);
 }
 
 std::shared_ptr<UIImage> ImageCache::imageFromMemoryCacheForKey(const std::string& key) const {
-  std::lock_guard lock(mutex_);
-  auto found = memory_.find(key);
-  return found == memory_.end() ? nullptr : found->second;
+  return memory_.image(key);
 }
 
 void ImageCache::clearMemory() {
-  std::lock_guard lock(mutex_);
   memory_.clear();
+}
+
+void ImageCache::storeImage(std::shared_ptr<UIImage> image,
+                            std::shared_ptr<const std::vector<uint8_t>> data,
+                            const std::string& key) {
+  if (image) storeImageInMemory(std::move(image), key);
+  if (!data || data->empty()) return;
+  auto self = sharedAs<ImageCache>();
+  ioQueue_->async([self, data = std::move(data), key] { self->storeImageDataToDisk(*data, key); });
+}
+
+bool ImageCache::storeImageDataToDisk(const std::vector<uint8_t>& data,
+                                      const std::string& key) const {
+  std::error_code error;
+  fs::create_directories(diskCachePath_, error);
+  if (error) return false;
+  return writeFileAtomically(cachePathForKey(key), data.data(), data.size());
+}
+
+std::optional<std::vector<uint8_t>> ImageCache::diskImageDataForKey(const std::string& key) const {
+  return readWholeFile(cachePathForKey(key));
+}
+
+void ImageCache::queryDiskCacheForKey(const std::string& key,
+                                      bool decode,
+                                      DiskQueryBlock completion) const {
+  ioQueue_->async([path = cachePathForKey(key), decode, completion = std::move(completion)] {
+    std::shared_ptr<const std::vector<uint8_t>> data;
+    std::shared_ptr<UIImage> image;
+    if (auto bytes = readWholeFile(path)) {
+      data = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+      if (decode) image = decodeImageData(*data);
+    }
+    if (!completion) return;
+    DispatchQueue::main().async([completion, image, data] { completion(image, data); });
+  });
+}
+
+void ImageCache::removeImageForKey(const std::string& key) {
+  memory_.remove(key);
+  ioQueue_->async([path = cachePathForKey(key)] {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  });
 }
 
 uint64_t ImageCache::totalDiskSize() const {

@@ -12,6 +12,7 @@
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITabBarItem.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/UNUserNotificationCenter.h"
 
 namespace platform {
 
@@ -36,11 +37,12 @@ void UIApplication::resetForTesting() {
   UITabBarItem::appearance() = {};
   UIAlertView::resetForTesting();
   UIActionSheet::resetForTesting();
+  UNUserNotificationCenter::currentNotificationCenter()->resetForTesting();
 }
 
 std::vector<std::string> UIApplication::defaultOpenableSchemes() {
   return {"http", "https",   "tel",  "sms",       "mailto", "facetime",
-          "maps", "calshow", "itms", "itms-apps", "ibooks"};
+          "maps", "calshow", "itms", "itms-apps", "ibooks", "app-settings"};
 }
 
 bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) const {
@@ -63,6 +65,12 @@ void UIApplication::openURL(const std::shared_ptr<NSURL>& url,
     DispatchQueue::main().async(
         [completionHandler = std::move(completionHandler), opened] { completionHandler(opened); });
   }
+}
+
+void UIApplication::openURL(const std::shared_ptr<NSURL>& url,
+                            const Dictionary&,
+                            std::function<void(bool success)> completionHandler) {
+  openURL(url, std::move(completionHandler));
 }
 
 void UIApplication::addWindow(const std::shared_ptr<UIWindow>& window) {

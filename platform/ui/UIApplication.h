@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/UIApplicationDelegate.h"
 #include "platform/ui/UIResponder.h"
 
@@ -14,6 +15,9 @@ class NSURL;
 class UIWindow;
 
 enum class UIApplicationState { Active, Inactive, Background };
+
+// The URL text that opens the app's own page in the system Settings.
+inline constexpr const char* UIApplicationOpenSettingsURLString = "app-settings:";
 
 // The look of the status bar's text and icons; Default is dark content.
 enum class UIStatusBarStyle : long { Default = 0, LightContent = 1, DarkContent = 3 };
@@ -55,6 +59,10 @@ class UIApplication : public UIResponder {
   // gets whether it was handed over, later on the main queue.
   void openURL(const std::shared_ptr<NSURL>& url,
                std::function<void(bool success)> completionHandler = nullptr);
+  // The same with the platform's open options (none are acted on here).
+  void openURL(const std::shared_ptr<NSURL>& url,
+               const Dictionary& options,
+               std::function<void(bool success)> completionHandler);
   void setOpenableURLSchemes(std::vector<std::string> schemes) {
     openableSchemes_ = std::move(schemes);
   }

@@ -2,9 +2,30 @@
 
 namespace platform {
 
+UNUserNotificationCenter::UNUserNotificationCenter()
+    : queue_(DispatchQueue::serial("UNUserNotificationCenter")) {}
+
 std::shared_ptr<UNUserNotificationCenter> UNUserNotificationCenter::currentNotificationCenter() {
   static const std::shared_ptr<UNUserNotificationCenter> center(new UNUserNotificationCenter());
   return center;
+}
+
+void UNUserNotificationCenter::getNotificationSettingsWithCompletionHandler(
+    std::function<void(std::shared_ptr<UNNotificationSettings>)> completionHandler) {
+  if (!completionHandler) return;
+  // The status as it is when asked.
+  auto settings = std::make_shared<UNNotificationSettings>(status_.load());
+  queue_->async([completionHandler = std::move(completionHandler), settings] {
+    completionHandler(settings);
+  });
+}
+
+void UNUserNotificationCenter::setAuthorizationStatusForTesting(UNAuthorizationStatus status) {
+  status_ = status;
+}
+
+void UNUserNotificationCenter::resetForTesting() {
+  status_ = UNAuthorizationStatus::NotDetermined;
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
@@ -53,6 +55,28 @@ class UNNotificationResponse : public Object {
   std::string actionIdentifier_;
 };
 
+// The platform's values.
+enum class UNAuthorizationStatus : long {
+  NotDetermined = 0,
+  Denied = 1,
+  Authorized = 2,
+  Provisional = 3,
+  Ephemeral = 4,
+};
+
+// What the user allows the app's notifications.
+class UNNotificationSettings : public Object {
+  QK_OBJECT(UNNotificationSettings)
+
+ public:
+  explicit UNNotificationSettings(UNAuthorizationStatus status) : status_(status) {}
+
+  UNAuthorizationStatus authorizationStatus() const { return status_; }
+
+ private:
+  UNAuthorizationStatus status_;
+};
+
 class UNUserNotificationCenter;
 
 // Both callbacks are optional; a delegate without them lets the platform do
@@ -86,10 +110,22 @@ class UNUserNotificationCenter : public Object {
     delegate_ = std::move(delegate);
   }
 
+  // Answers on a queue of the centre's own, not on the main queue, as the
+  // platform does.
+  void getNotificationSettingsWithCompletionHandler(
+      std::function<void(std::shared_ptr<UNNotificationSettings>)> completionHandler);
+
+  // What the user has answered, as a test sets it; NotDetermined at the
+  // start and after resetForTesting().
+  void setAuthorizationStatusForTesting(UNAuthorizationStatus status);
+  void resetForTesting();
+
  private:
-  UNUserNotificationCenter() = default;
+  UNUserNotificationCenter();
 
   std::weak_ptr<UNUserNotificationCenterDelegate> delegate_;
+  std::atomic<UNAuthorizationStatus> status_{UNAuthorizationStatus::NotDetermined};
+  const std::shared_ptr<DispatchQueue> queue_;
 };
 
 }  // namespace platform

@@ -78,6 +78,16 @@ void QKNetWork::setHostUrl(std::optional<std::string> hostUrl) {
   hostUrl_ = std::move(hostUrl);
 }
 
+std::optional<std::string> QKNetWork::fileHostUrl() const {
+  std::lock_guard lock(mutex_);
+  return fileHostUrl_;
+}
+
+void QKNetWork::setFileHostUrl(std::optional<std::string> fileHostUrl) {
+  std::lock_guard lock(mutex_);
+  fileHostUrl_ = std::move(fileHostUrl);
+}
+
 void QKNetWork::isSetSeverInfo() {
   // The preference store belongs to the app shell, a layer above this one:
   // reached by name.

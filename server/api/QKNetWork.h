@@ -27,6 +27,10 @@ class QKNetWork : public platform::Object, public QKMediatorRedirectMethodEnable
   // The server address exactly as it was given; none until one is set.
   std::optional<std::string> hostUrl() const;
   void setHostUrl(std::optional<std::string> hostUrl);
+  // The session's file server (block transfers and file contents), as given;
+  // none until one is set.
+  std::optional<std::string> fileHostUrl() const;
+  void setFileHostUrl(std::optional<std::string> fileHostUrl);
   // Takes the stored server address (QKSetting's settingServerAddress) as
   // the session's, so that later requests go there. Nothing changes where
   // the preference store is not linked in.
@@ -79,5 +83,6 @@ class QKNetWork : public platform::Object, public QKMediatorRedirectMethodEnable
  private:
   mutable std::mutex mutex_;
   std::optional<std::string> hostUrl_;
+  std::optional<std::string> fileHostUrl_;
   std::optional<std::string> csrfString_;
 };

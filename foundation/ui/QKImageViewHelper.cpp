@@ -1,0 +1,238 @@
+#include "foundation/ui/QKImageViewHelper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKImageHelper.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/ImageCache.h"
+#include "platform/net/ImageDownloader.h"
+#include "platform/net/ImageManager.h"
+#include "platform/net/ImageViewLoading.h"
+#include "platform/net/ObjectCache.h"
+#include "server/api/QKNetWork.h"
+#include "transport/QKShareCookie.h"
+#include "transport/QKUserAgentHelper.h"
+
+namespace {
+
+constexpr const char* kLetterImageCacheName = "QK_Ostrel_Image";
+constexpr uint64_t kImageCacheMaxMemoryCost = 83886080;
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct Origin {
+  std::string scheme;
+  std::string host;
+  int port = -1;
+  bool operator==(const Origin&) const = default;
+};
+
+// Scheme, host and port, a missing port being the scheme's default; none
+// for anything but http and https with a host.
+std::optional<Origin> originOf(const platform::NSURL& url) {
+  Origin origin{lowered(url.scheme()), lowered(url.host().value_or("")), -1};
+  if (origin.host.empty()) return std::nullopt;
+  if (origin.scheme == "http") {
+    origin.port = 80;
+  } else if (origin.scheme == "https") {
+    origin.port = 443;
+  } else {
+    return std::nullopt;
+  }
+  if (auto port = url.port()) origin.port = *port;
+  return origin;
+}
+
+bool isSessionOrigin(const platform::NSURL& url) {
+  auto target = originOf(url);
+  if (!target) return false;
+  auto facade = QKNetWork::shardstance();
+  for (const auto& host : {facade->hostUrl(), facade->fileHostUrl()}) {
+    if (!host) continue;
+    auto hostURL = platform::NSURL::URLWithString(*host);
+    if (hostURL && originOf(*hostURL) == target) return true;
+  }
+  return false;
+}
+
+void prepareService(const std::shared_ptr<platform::ImageManager>& manager) {
+  manager->imageCache()->setMaxMemoryCost(kImageCacheMaxMemoryCost);
+  static std::once_flag installed;
+  std::call_once(installed, [&] {
+    manager->imageDownloader()->setRequestHeaderProvider(&qk_imageRequestHeaders);
+  });
+  manager->imageDownloader()->setValueForHTTPHeaderField(QKUserAgentHelper::userAgentString(),
+                                                         "User-Agent");
+}
+
+const std::shared_ptr<platform::ObjectCache>& letterImageCache() {
+  static const std::shared_ptr<platform::ObjectCache> cache =
+      platform::ObjectCache::cacheWithName(kLetterImageCacheName);
+  return cache;
+}
+
+std::string colorText(const std::optional<platform::UIColor>& color) {
+  return color ? qk_hexString(*color) : "(null)";
+}
+
+}  // namespace
+
+std::map<std::string, std::string> qk_imageRequestHeaders(const platform::NSURL& url) {
+  // Never a default header of the shared downloader: other hosts must not
+  // see the session.
+  if (!isSessionOrigin(url)) return {};
+  std::string cookie = QKShareCookie::shareCookieString();
+  if (cookie.empty()) return {};
+  return {{"Cookie", std::move(cookie)}};
+}
+
+platform::ImageOptions qk_defaultImageOptions() {
+  return platform::ImageOptions::kLowPriority | platform::ImageOptions::kHandleCookies;
+}
+
+platform::ImageOptions qk_completionImageOptions() {
+  return qk_defaultImageOptions() | platform::ImageOptions::kQueryMemoryData;
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url) {
+  qk_setImageWithURL(view, url, nullptr, qk_defaultImageOptions(), {}, nullptr, nullptr);
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url,
+                        const std::shared_ptr<platform::UIImage>& placeholder) {
+  qk_setImageWithURL(view, url, placeholder, qk_defaultImageOptions(), {}, nullptr, nullptr);
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url,
+                        const std::shared_ptr<platform::UIImage>& placeholder,
+                        platform::ImageOptions options) {
+  qk_setImageWithURL(view, url, placeholder, options, {}, nullptr, nullptr);
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url,
+                        const std::shared_ptr<platform::UIImage>& placeholder,
+                        platform::ImageOptions options,
+                        const platform::ImageContext& context) {
+  qk_setImageWithURL(view, url, placeholder, options, context, nullptr, nullptr);
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url,
+                        platform::ImageCompletionBlock completed) {
+  qk_setImageWithURL(view, url, nullptr, qk_completionImageOptions(), {}, nullptr,
+                     std::move(completed));
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url,
+                        const std::shared_ptr<platform::UIImage>& placeholder,
+                        platform::ImageCompletionBlock completed) {
+  qk_setImageWithURL(view, url, placeholder, qk_completionImageOptions(), {}, nullptr,
+                     std::move(completed));
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url,
+                        const std::shared_ptr<platform::UIImage>& placeholder,
+                        platform::ImageOptions options,
+                        platform::ImageCompletionBlock completed) {
+  qk_setImageWithURL(view, url, placeholder, options, {}, nullptr, std::move(completed));
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url,
+                        const std::shared_ptr<platform::UIImage>& placeholder,
+                        platform::ImageOptions options,
+                        platform::ImageProgressBlock progress,
+                        platform::ImageCompletionBlock completed) {
+  qk_setImageWithURL(view, url, placeholder, options, {}, std::move(progress),
+                     std::move(completed));
+}
+
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
+                        const std::shared_ptr<platform::NSURL>& url,
+                        const std::shared_ptr<platform::UIImage>& placeholder,
+                        platform::ImageOptions options,
+                        const platform::ImageContext& context,
+                        platform::ImageProgressBlock progress,
+                        platform::ImageCompletionBlock completed) {
+  if (!view) return;
+  auto manager = platform::ImageManager::sharedManager();
+  prepareService(manager);
+  platform::setImageTransition(*view, platform::ImageTransition::fadeTransition());
+  platform::setImageWithURL(view, url, placeholder, options, context, std::move(progress),
+                            std::move(completed), manager);
+}
+
+void qk_cancelCurrentImageLoad(const std::shared_ptr<platform::UIImageView>& view) {
+  if (view) platform::cancelCurrentImageLoad(*view);
+}
+
+std::string qk_letterImageCacheKey(const std::optional<std::string>& text,
+                                   const std::shared_ptr<platform::UIFont>& font,
+                                   platform::CGFloat cornerRadius,
+                                   platform::CGFloat size,
+                                   const std::optional<platform::UIColor>& backgroundColor,
+                                   const std::optional<platform::UIColor>& frontColor) {
+  auto number = [](platform::CGFloat value) { return platform::Number(value).description(); };
+  return text.value_or("(null)") + "-" + number(font ? font->pointSize() : 0) + "-" +
+         number(cornerRadius) + "-" + number(size) + "-" + colorText(backgroundColor) + "-" +
+         colorText(frontColor);
+}
+
+void qk_setImageWithText(const std::shared_ptr<platform::UIImageView>& view,
+                         const std::optional<std::string>& text,
+                         const std::shared_ptr<platform::UIFont>& font,
+                         platform::CGFloat cornerRadius,
+                         platform::CGFloat size,
+                         const std::optional<platform::UIColor>& backgroundColor,
+                         const std::optional<platform::UIColor>& frontColor) {
+  if (!view) return;
+  // A URL load still on its way must not replace the letter picture later.
+  platform::cancelCurrentImageLoad(*view);
+  const auto& cache = letterImageCache();
+  const std::string key =
+      qk_letterImageCacheKey(text, font, cornerRadius, size, backgroundColor, frontColor);
+  const bool drawable = !qk_isEmptyWithString(text) && size >= 1;
+  if (drawable) {
+    if (auto cached = cache->objectForKey(key)) {
+      view->setImage(std::move(cached));
+      return;
+    }
+  }
+  std::weak_ptr<platform::UIImageView> weakView = view;
+  platform::DispatchQueue::global().async(
+      [weakView, drawable, key, text, font, cornerRadius, size, backgroundColor, frontColor] {
+        std::shared_ptr<platform::UIImage> image;
+        if (drawable) {
+          image = qk_imageWithText(text, font, cornerRadius, size, backgroundColor, frontColor);
+          if (image) letterImageCache()->setObject(image, key);
+        }
+        platform::DispatchQueue::main().async([weakView, image] {
+          if (auto view = weakView.lock()) view->setImage(image);
+        });
+      });
+}
+
+std::shared_ptr<platform::AnimatedImageView> qk_imageView() {
+  return std::make_shared<platform::AnimatedImageView>();
+}
+
+std::shared_ptr<platform::AnimatedImageView> qk_imageViewWithRunloopMode(
+    const std::string& runLoopMode) {
+  auto view = qk_imageView();
+  view->setRunLoopMode(runLoopMode);
+  return view;
+}

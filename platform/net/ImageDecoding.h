@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class UIImage;
+
+// The image of downloaded or cached bytes: a GIF of several frames as an
+// animated image, PNG, JPEG and other GIFs as still ones; nothing for bytes
+// that are no image. Any thread.
+std::shared_ptr<UIImage> decodeImageData(const std::vector<uint8_t>& data);
+
+}  // namespace platform
