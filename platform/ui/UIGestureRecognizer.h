@@ -71,6 +71,8 @@ class UIGestureRecognizer : public Object {
   // The view it is attached to (none while that view is being made).
   std::shared_ptr<UIView> view() const;
   UIGestureRecognizerDelegate* delegate() const;
+  // The same, for keeping it weakly elsewhere.
+  const std::weak_ptr<UIGestureRecognizerDelegate>& weakDelegate() const { return delegate_; }
   // Held weakly.
   void setDelegate(const std::shared_ptr<UIGestureRecognizerDelegate>& delegate) {
     delegate_ = delegate;

@@ -1,6 +1,16 @@
 #include "platform/ui/UINavigationBar.h"
 
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationItem.h"
+
 namespace platform {
+
+namespace {
+
+constexpr CGFloat kBackButtonLeft = 8;
+constexpr CGFloat kBackButtonWidth = 80;
+
+}  // namespace
 
 UINavigationBar::Appearance& UINavigationBar::appearance() {
   static Appearance appearance;
@@ -10,6 +20,96 @@ UINavigationBar::Appearance& UINavigationBar::appearance() {
 UINavigationBar::UINavigationBar()
     : barTintColor_(appearance().barTintColor),
       tintColor_(appearance().tintColor),
-      titleTextAttributes_(appearance().titleTextAttributes) {}
+      titleTextAttributes_(appearance().titleTextAttributes),
+      backButton_(UIButton::buttonWithType(UIButtonType::System)) {
+  backButton_->addAction([](UIControl& button, const UIEvent*) { button.setAlpha(kPressedAlpha); },
+                         UIControlEventTouchDown);
+  backButton_->addAction(
+      [](UIControl& button, const UIEvent*) {
+        auto bar = std::dynamic_pointer_cast<UINavigationBar>(button.superview());
+        if (bar) bar->popNavigationItemAnimated(true);
+      },
+      UIControlEventTouchUpInside);
+}
+
+void UINavigationBar::setItems(std::vector<std::shared_ptr<UINavigationItem>> items, bool) {
+  items_ = std::move(items);
+  itemsDidChange();
+}
+
+void UINavigationBar::pushNavigationItem(std::shared_ptr<UINavigationItem> item, bool) {
+  if (!item) return;
+  items_.push_back(std::move(item));
+  itemsDidChange();
+}
+
+std::shared_ptr<UINavigationItem> UINavigationBar::popNavigationItemAnimated(bool) {
+  if (items_.empty()) return nullptr;
+  auto keep = weak_from_this().lock();  // the delegate may drop the last owner
+  auto item = items_.back();
+  auto delegate = delegate_.lock();
+  if (delegate && !delegate->navigationBarShouldPopItem(*this, *item)) return nullptr;
+  // The delegate may have popped it itself.
+  if (items_.empty() || items_.back() != item) return nullptr;
+  items_.pop_back();
+  itemsDidChange();
+  if (delegate) delegate->navigationBarDidPopItem(*this, *item);
+  return item;
+}
+
+std::shared_ptr<UINavigationItem> UINavigationBar::topItem() const {
+  return items_.empty() ? nullptr : items_.back();
+}
+
+std::shared_ptr<UINavigationItem> UINavigationBar::backItem() const {
+  return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
+}
+
+std::shared_ptr<UIButton> UINavigationBar::backButton() const {
+  return backButton_->superview().get() == this ? backButton_ : nullptr;
+}
+
+void UINavigationBar::setPrefersLargeTitles(bool prefers) {
+  if (prefers == prefersLargeTitles_) return;
+  prefersLargeTitles_ = prefers;
+  if (auto superview = this->superview()) superview->setNeedsLayout();
+}
+
+bool UINavigationBar::showsLargeTitle() const {
+  if (!prefersLargeTitles_ || items_.empty()) return false;
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    switch ((*it)->largeTitleDisplayMode()) {
+      case UINavigationItemLargeTitleDisplayMode::Always:
+        return true;
+      case UINavigationItemLargeTitleDisplayMode::Never:
+        return false;
+      case UINavigationItemLargeTitleDisplayMode::Automatic:
+        break;
+    }
+  }
+  return true;
+}
+
+CGFloat UINavigationBar::preferredHeight() const {
+  return showsLargeTitle() ? kLargeTitleHeight : kHeight;
+}
+
+void UINavigationBar::layoutSubviews() {
+  backButton_->setFrame({kBackButtonLeft, 0, kBackButtonWidth, kHeight});
+}
+
+void UINavigationBar::itemsDidChange() {
+  if (auto back = backItem()) {
+    backButton_->setTitle(back->title().empty() ? "Back" : back->title(), UIControlStateNormal);
+    // New items come in at full strength.
+    backButton_->setAlpha(1);
+    if (backButton_->superview().get() != this) addSubview(backButton_);
+    setNeedsLayout();
+    layoutIfNeeded();
+  } else if (backButton_->superview().get() == this) {
+    backButton_->removeFromSuperview();
+  }
+  if (auto superview = this->superview()) superview->setNeedsLayout();
+}
 
 }  // namespace platform

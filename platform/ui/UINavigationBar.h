@@ -1,21 +1,40 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/graphics/UIColor.h"
+#include "platform/ui/UINavigationBarAppearance.h"
 #include "platform/ui/UITextAttributes.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
 
-// The bar across the top of a navigation controller's view. A bar takes the
-// look recorded in appearance() when it is made; changing the appearance
-// later leaves existing bars as they are.
+class UIButton;
+class UINavigationBar;
+class UINavigationItem;
+
+// Every member is optional; the defaults answer as if there were no delegate.
+class UINavigationBarDelegate {
+ public:
+  virtual ~UINavigationBarDelegate() = default;
+  // Asked before the top item goes, by the back button or a pop of items.
+  virtual bool navigationBarShouldPopItem(UINavigationBar&, UINavigationItem&) { return true; }
+  virtual void navigationBarDidPopItem(UINavigationBar&, UINavigationItem&) {}
+};
+
+// The bar across the top of a navigation controller's view: a stack of
+// navigation items, the top one shown, with a back button while there is an
+// item below it. A bar takes the look recorded in appearance() when it is
+// made; changing the appearance later leaves existing bars as they are.
 class UINavigationBar : public UIView {
   QK_OBJECT(UINavigationBar)
 
  public:
   static constexpr CGFloat kHeight = 44;
+  // With the title shown large below the buttons.
+  static constexpr CGFloat kLargeTitleHeight = 96;
 
   // What is set on the appearance proxy of all navigation bars.
   struct Appearance {
@@ -42,10 +61,68 @@ class UINavigationBar : public UIView {
     titleTextAttributes_ = std::move(attributes);
   }
 
+  // The look at rest, and the one while scrolled content reaches the bar's
+  // edge (none: the look at rest).
+  const UINavigationBarAppearance& standardAppearance() const { return standardAppearance_; }
+  void setStandardAppearance(UINavigationBarAppearance appearance) {
+    standardAppearance_ = std::move(appearance);
+  }
+  const std::optional<UINavigationBarAppearance>& scrollEdgeAppearance() const {
+    return scrollEdgeAppearance_;
+  }
+  void setScrollEdgeAppearance(std::optional<UINavigationBarAppearance> appearance) {
+    scrollEdgeAppearance_ = std::move(appearance);
+  }
+
+  // Held weakly. A navigation controller is the delegate of its own bar.
+  UINavigationBarDelegate* delegate() const { return delegate_.lock().get(); }
+  void setDelegate(const std::shared_ptr<UINavigationBarDelegate>& delegate) {
+    delegate_ = delegate;
+  }
+
+  // The items, the top one last. Setting and pushing ask nobody.
+  const std::vector<std::shared_ptr<UINavigationItem>>& items() const { return items_; }
+  void setItems(std::vector<std::shared_ptr<UINavigationItem>> items, bool animated = false);
+  void pushNavigationItem(std::shared_ptr<UINavigationItem> item, bool animated);
+  // Pops the top item when the delegate agrees; answers it, or nullptr when
+  // refused (or nothing to pop).
+  std::shared_ptr<UINavigationItem> popNavigationItemAnimated(bool animated);
+  std::shared_ptr<UINavigationItem> topItem() const;
+  // The item below the top one.
+  std::shared_ptr<UINavigationItem> backItem() const;
+
+  // In the bar while there is a back item (else nullptr); titled with that
+  // item's title ("Back" without one). Pressing it dims it and a tap asks to
+  // pop the top item: a pop shows the new items at full strength, while a
+  // refused pop leaves the button dimmed, as on the platform.
+  std::shared_ptr<UIButton> backButton() const;
+  static constexpr CGFloat kPressedAlpha = 0.5;
+
+  // Whether a top item may show its title large (see the display mode).
+  bool prefersLargeTitles() const { return prefersLargeTitles_; }
+  void setPrefersLargeTitles(bool prefers);
+  // Whether the top item shows its title large now.
+  bool showsLargeTitle() const;
+  // The height the bar takes: kLargeTitleHeight while it shows a large
+  // title, else kHeight.
+  CGFloat preferredHeight() const;
+
+  void layoutSubviews() override;
+
  private:
+  // After a change of items: the back button, and the height in the
+  // superview's next layout.
+  void itemsDidChange();
+
   std::optional<UIColor> barTintColor_;
   std::optional<UIColor> tintColor_;
   std::optional<UITextAttributes> titleTextAttributes_;
+  UINavigationBarAppearance standardAppearance_;
+  std::optional<UINavigationBarAppearance> scrollEdgeAppearance_;
+  std::weak_ptr<UINavigationBarDelegate> delegate_;
+  std::vector<std::shared_ptr<UINavigationItem>> items_;
+  std::shared_ptr<UIButton> backButton_;
+  bool prefersLargeTitles_ = false;
 };
 
 }  // namespace platform

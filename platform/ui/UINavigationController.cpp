@@ -4,18 +4,82 @@
 
 #include "platform/foundation/Check.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UITabBarController.h"
 
 namespace platform {
 
 QK_CLASS(UINavigationController, UIViewController);
 
-UINavigationController::UINavigationController() = default;
+namespace {
 
-UINavigationController::UINavigationController(
-    std::shared_ptr<UIViewController> rootViewController) {
+std::vector<UINavigationController::ShouldPopItemHook>& shouldPopItemHooks() {
+  static std::vector<UINavigationController::ShouldPopItemHook> hooks;
+  return hooks;
+}
+
+std::vector<UINavigationController::QuestionHook>& questionHooks() {
+  static std::vector<UINavigationController::QuestionHook> hooks;
+  return hooks;
+}
+
+}  // namespace
+
+// The bar's delegate on the controller's behalf: the bar is made before the
+// controller has an owner to be held weakly through.
+class UINavigationController::BarDelegate : public UINavigationBarDelegate {
+ public:
+  explicit BarDelegate(const BackLink<UINavigationController>::Anchor& anchor) {
+    controller_.link(anchor);
+  }
+
+  bool navigationBarShouldPopItem(UINavigationBar& bar, UINavigationItem& item) override {
+    auto keep = controller_.lock();  // the pop may drop the last owner
+    UINavigationController* controller = controller_.get();
+    return controller ? controller->navigationBarShouldPopItem(bar, item) : true;
+  }
+
+ private:
+  BackLink<UINavigationController> controller_;
+};
+
+// The back swipe's own delegate: there must be a controller to go back to.
+class UINavigationController::PopGestureDelegate : public UIGestureRecognizerDelegate {
+ public:
+  explicit PopGestureDelegate(const BackLink<UINavigationController>::Anchor& anchor) {
+    controller_.link(anchor);
+  }
+
+  bool gestureRecognizerShouldBegin(UIGestureRecognizer&) override {
+    UINavigationController* controller = controller_.get();
+    return controller && controller->viewControllers().size() > 1;
+  }
+
+ private:
+  BackLink<UINavigationController> controller_;
+};
+
+UINavigationController::UINavigationController()
+    : barDelegate_(std::make_shared<BarDelegate>(navigationAnchor_)),
+      popGestureDelegate_(std::make_shared<PopGestureDelegate>(navigationAnchor_)) {
+  navigationBar_->setDelegate(barDelegate_);
+  BackLink<UINavigationController> self;
+  self.link(navigationAnchor_);
+  interactivePopGesture_ =
+      std::make_shared<UIPanGestureRecognizer>([self](UIGestureRecognizer& gesture) {
+        auto keep = self.lock();  // the pop may drop the last owner
+        if (UINavigationController* controller = self.get()) controller->popGestureChanged(gesture);
+      });
+  interactivePopGesture_->setDelegate(popGestureDelegate_);
+}
+
+UINavigationController::UINavigationController(std::shared_ptr<UIViewController> rootViewController)
+    : UINavigationController() {
   replaceStack({std::move(rootViewController)}, false);
 }
+
+UINavigationController::~UINavigationController() = default;
 
 void UINavigationController::setViewControllers(
     std::vector<std::shared_ptr<UIViewController>> controllers,
@@ -83,9 +147,78 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool) {
   if (auto view = viewIfLoaded()) view->layoutIfNeeded();
 }
 
+bool UINavigationController::navigationBarShouldPopItem(UINavigationBar& bar,
+                                                        UINavigationItem& item) {
+  const auto& hooks = shouldPopItemHooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+    if (auto answer = (*it)(*this, bar, item)) return *answer;
+  }
+  // A pop of ours is under way: the item goes with its controller.
+  if (viewControllers().size() < bar.items().size()) return true;
+  // The back button: the top controller goes, and its item with it.
+  popViewControllerAnimated(true);
+  return true;
+}
+
+void UINavigationController::addShouldPopItemHook(ShouldPopItemHook hook) {
+  if (hook) shouldPopItemHooks().push_back(std::move(hook));
+}
+
+void UINavigationController::addQuestionHook(QuestionHook hook) {
+  if (hook) questionHooks().push_back(std::move(hook));
+}
+
+std::optional<long> UINavigationController::askQuestionHooks(
+    UIViewControllerQuestion question) const {
+  const auto& hooks = questionHooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+    if (auto answer = (*it)(*this, question)) return answer;
+  }
+  return std::nullopt;
+}
+
+UIStatusBarStyle UINavigationController::preferredStatusBarStyle() const {
+  if (auto answer = askQuestionHooks(UIViewControllerQuestion::PreferredStatusBarStyle)) {
+    return static_cast<UIStatusBarStyle>(*answer);
+  }
+  return UIViewController::preferredStatusBarStyle();
+}
+
+bool UINavigationController::prefersStatusBarHidden() const {
+  if (auto answer = askQuestionHooks(UIViewControllerQuestion::PrefersStatusBarHidden)) {
+    return *answer != 0;
+  }
+  return UIViewController::prefersStatusBarHidden();
+}
+
+bool UINavigationController::shouldAutorotate() const {
+  if (auto answer = askQuestionHooks(UIViewControllerQuestion::ShouldAutorotate)) {
+    return *answer != 0;
+  }
+  return UIViewController::shouldAutorotate();
+}
+
+UIInterfaceOrientationMask UINavigationController::supportedInterfaceOrientations() const {
+  if (auto answer = askQuestionHooks(UIViewControllerQuestion::SupportedInterfaceOrientations)) {
+    return static_cast<UIInterfaceOrientationMask>(*answer);
+  }
+  return UIViewController::supportedInterfaceOrientations();
+}
+
+UIInterfaceOrientation UINavigationController::preferredInterfaceOrientationForPresentation()
+    const {
+  if (auto answer = askQuestionHooks(
+          UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation)) {
+    return static_cast<UIInterfaceOrientation>(*answer);
+  }
+  return UIViewController::preferredInterfaceOrientationForPresentation();
+}
+
 void UINavigationController::loadView() {
   UIViewController::loadView();
-  viewIfLoaded()->addSubview(navigationBar_);
+  auto view = viewIfLoaded();
+  view->addSubview(navigationBar_);
+  view->addGestureRecognizer(interactivePopGesture_);
   installTop();
 }
 
@@ -94,24 +227,87 @@ void UINavigationController::viewWillLayoutSubviews() {
   layoutContent();
 }
 
+void UINavigationController::didEndAppearanceTransition(bool appeared) {
+  if (appeared) noteShownTop(false);
+}
+
 void UINavigationController::replaceStack(std::vector<std::shared_ptr<UIViewController>> stack,
                                           bool animated) {
   if (!canAdopt(stack)) {
     programmingError("a navigation stack takes view controllers shown nowhere else, once each");
     return;
   }
+  auto oldStack = viewControllers();
   auto oldTop = topViewController();
   auto former = replaceChildren(std::move(stack));
-  transitionBetweenChildren(oldTop, topViewController(), animated, [this] {
+  updateBarItems(oldStack, animated);
+  auto newTop = topViewController();
+  if (animated && hasAppeared() && oldTop && newTop && oldTop != newTop) {
+    askForTransition(oldTop, newTop, oldStack);
+  }
+  transitionBetweenChildren(oldTop, newTop, animated, [this] {
     installTop();
     if (auto view = viewIfLoaded()) view->layoutIfNeeded();
   });
   unlinkFormerChildren(former);
+  noteShownTop(animated);
   // The tab bar shows or hides with the top's wish.
   if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) {
     tabs->view()->setNeedsLayout();
     tabs->view()->layoutIfNeeded();
   }
+}
+
+void UINavigationController::updateBarItems(
+    const std::vector<std::shared_ptr<UIViewController>>& oldStack,
+    bool animated) {
+  const auto& stack = viewControllers();
+  std::vector<std::shared_ptr<UINavigationItem>> items;
+  items.reserve(stack.size());
+  for (const auto& controller : stack) items.push_back(controller->navigationItem());
+  bool popping =
+      stack.size() < oldStack.size() && std::equal(stack.begin(), stack.end(), oldStack.begin());
+  if (popping) {
+    while (navigationBar_->items().size() > items.size()) {
+      if (!navigationBar_->popNavigationItemAnimated(animated)) break;
+    }
+  }
+  // Whatever the bar's delegate said, the bar shows the stack.
+  if (navigationBar_->items() != items) navigationBar_->setItems(std::move(items), animated);
+}
+
+void UINavigationController::askForTransition(
+    const std::shared_ptr<UIViewController>& from,
+    const std::shared_ptr<UIViewController>& to,
+    const std::vector<std::shared_ptr<UIViewController>>& oldStack) {
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  auto operation = std::find(oldStack.begin(), oldStack.end(), to) != oldStack.end()
+                       ? UINavigationControllerOperation::Pop
+                       : UINavigationControllerOperation::Push;
+  auto animator =
+      delegate->navigationControllerAnimationControllerForOperation(*this, operation, *from, *to);
+  if (animator)
+    delegate->navigationControllerInteractionControllerForAnimationController(*this, animator);
+}
+
+void UINavigationController::noteShownTop(bool animated) {
+  auto top = topViewController();
+  if (!top || !hasAppeared() || lastShownTop_.lock() == top) return;
+  lastShownTop_ = top;
+  if (auto delegate = delegate_.lock()) {
+    delegate->navigationControllerDidShowViewController(*this, *top, animated);
+  }
+}
+
+void UINavigationController::popGestureChanged(UIGestureRecognizer& gesture) {
+  if (gesture.state() != UIGestureRecognizerState::Ended) return;
+  auto* pan = dynamic_cast<UIPanGestureRecognizer*>(&gesture);
+  auto view = viewIfLoaded();
+  if (!pan || !view) return;
+  bool finishes = pan->translationInView(view.get()).x > view->bounds().width() / 2 ||
+                  pan->velocityInView(view.get()).x > 0;
+  if (finishes) popViewControllerAnimated(true);
 }
 
 void UINavigationController::installTop() {
@@ -132,9 +328,9 @@ void UINavigationController::layoutContent() {
   auto view = viewIfLoaded();
   if (!view) return;
   CGRect bounds = view->bounds();
-  navigationBar_->setFrame(
-      {bounds.minX(), bounds.minY(), bounds.width(), UINavigationBar::kHeight});
-  CGFloat barHeight = navigationBar_->isHidden() ? 0 : UINavigationBar::kHeight;
+  CGFloat height = navigationBar_->preferredHeight();
+  navigationBar_->setFrame({bounds.minX(), bounds.minY(), bounds.width(), height});
+  CGFloat barHeight = navigationBar_->isHidden() ? 0 : height;
   if (auto shown = shownView_.lock()) {
     shown->setFrame(
         {bounds.minX(), bounds.minY() + barHeight, bounds.width(), bounds.height() - barHeight});

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/UINavigationBar.h"
@@ -8,15 +10,63 @@
 
 namespace platform {
 
+class UIGestureRecognizer;
+class UIGestureRecognizerDelegate;
+class UINavigationController;
+
+enum class UINavigationControllerOperation : long { None = 0, Push = 1, Pop = 2 };
+
+// What would animate a change of screens, and what would let a gesture
+// drive it. Headless, nothing animates: a navigation controller only asks
+// its delegate for them and then changes screens at once.
+class UIViewControllerAnimatedTransitioning {
+ public:
+  virtual ~UIViewControllerAnimatedTransitioning() = default;
+};
+class UIViewControllerInteractiveTransitioning {
+ public:
+  virtual ~UIViewControllerInteractiveTransitioning() = default;
+};
+
+// Every member is optional; the defaults answer as if there were no delegate.
+class UINavigationControllerDelegate {
+ public:
+  virtual ~UINavigationControllerDelegate() = default;
+  // After a new top is on screen (also when the stack first appears).
+  virtual void navigationControllerDidShowViewController(UINavigationController&,
+                                                         UIViewController&,
+                                                         bool /*animated*/) {}
+  // Asked for each animated change of the top while on screen; nullptr
+  // leaves it to the platform's own transition.
+  virtual std::shared_ptr<UIViewControllerAnimatedTransitioning>
+  navigationControllerAnimationControllerForOperation(UINavigationController&,
+                                                      UINavigationControllerOperation,
+                                                      UIViewController& /*from*/,
+                                                      UIViewController& /*to*/) {
+    return nullptr;
+  }
+  // Asked when an animation controller was given.
+  virtual std::shared_ptr<UIViewControllerInteractiveTransitioning>
+  navigationControllerInteractionControllerForAnimationController(
+      UINavigationController&,
+      const std::shared_ptr<UIViewControllerAnimatedTransitioning>&) {
+    return nullptr;
+  }
+};
+
 // A stack of view controllers, the top one shown below a navigation bar.
 // While the navigation controller has appeared, a change of top makes the
-// old top disappear and the new one appear.
+// old top disappear and the new one appear. The bar holds one item per
+// controller (each controller's navigationItem()), and its back button pops
+// the top. An interactive pop gesture on the view pops it too: a drag that
+// ends past the middle of the view, or moving right.
 class UINavigationController : public UIViewController {
   QK_OBJECT(UINavigationController)
 
  public:
   UINavigationController();
   explicit UINavigationController(std::shared_ptr<UIViewController> rootViewController);
+  ~UINavigationController() override;
 
   const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const {
     return childViewControllers();
@@ -44,12 +94,65 @@ class UINavigationController : public UIViewController {
   bool isNavigationBarHidden() const { return navigationBar_->isHidden(); }
   void setNavigationBarHidden(bool hidden, bool animated = false);
 
+  // Held weakly.
+  UINavigationControllerDelegate* delegate() const { return delegate_.lock().get(); }
+  void setDelegate(const std::shared_ptr<UINavigationControllerDelegate>& delegate) {
+    delegate_ = delegate;
+  }
+
+  // The back swipe, on the view. Its own delegate lets it begin only above
+  // the root. Tests drive it with qktest::fireGesture.
+  const std::shared_ptr<UIGestureRecognizer>& interactivePopGestureRecognizer() const {
+    return interactivePopGesture_;
+  }
+
+  // As the bar's delegate. The hooks come first, the last added first; a
+  // hook answers, or nullopt to leave it to the next one. Without an answer
+  // the platform's own holds: a pop this controller makes lets the item go,
+  // and the back button pops the top controller. Hooks are added once, at
+  // load.
+  virtual bool navigationBarShouldPopItem(UINavigationBar& bar, UINavigationItem& item);
+  using ShouldPopItemHook = std::function<std::optional<bool>(UINavigationController& controller,
+                                                              UINavigationBar& bar,
+                                                              UINavigationItem& item)>;
+  static void addShouldPopItemHook(ShouldPopItemHook hook);
+
+  // The status bar and rotation questions ask the hooks first, the last
+  // added first; without an answer the platform's own holds (this
+  // controller's defaults). Hooks are added once, at load.
+  using QuestionHook = std::function<std::optional<long>(const UINavigationController& controller,
+                                                         UIViewControllerQuestion question)>;
+  static void addQuestionHook(QuestionHook hook);
+  UIStatusBarStyle preferredStatusBarStyle() const override;
+  bool prefersStatusBarHidden() const override;
+  bool shouldAutorotate() const override;
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+  UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
+
   void loadView() override;
   void viewWillLayoutSubviews() override;
 
+ protected:
+  void didEndAppearanceTransition(bool appeared) override;
+
  private:
+  class BarDelegate;
+  class PopGestureDelegate;
+
+  std::optional<long> askQuestionHooks(UIViewControllerQuestion question) const;
   // Makes `stack` the stack, with the appearance calls when the top changes.
   void replaceStack(std::vector<std::shared_ptr<UIViewController>> stack, bool animated);
+  // Gives the bar one item per controller of the stack; a pop lets the bar
+  // ask its delegate for each item that goes.
+  void updateBarItems(const std::vector<std::shared_ptr<UIViewController>>& oldStack,
+                      bool animated);
+  // Hands the change of top to the delegate's transition, if any.
+  void askForTransition(const std::shared_ptr<UIViewController>& from,
+                        const std::shared_ptr<UIViewController>& to,
+                        const std::vector<std::shared_ptr<UIViewController>>& oldStack);
+  // Tells the delegate when the top on screen is a new one.
+  void noteShownTop(bool animated);
+  void popGestureChanged(UIGestureRecognizer& gesture);
   // Pops the controllers above the index; answers them.
   std::vector<std::shared_ptr<UIViewController>> popAbove(size_t index, bool animated);
   // Puts the top's view in place of the one shown.
@@ -58,6 +161,12 @@ class UINavigationController : public UIViewController {
 
   std::shared_ptr<UINavigationBar> navigationBar_ = std::make_shared<UINavigationBar>();
   std::weak_ptr<UIView> shownView_;
+  std::weak_ptr<UINavigationControllerDelegate> delegate_;
+  std::weak_ptr<UIViewController> lastShownTop_;
+  BackLink<UINavigationController>::Anchor navigationAnchor_{this};
+  std::shared_ptr<BarDelegate> barDelegate_;
+  std::shared_ptr<PopGestureDelegate> popGestureDelegate_;
+  std::shared_ptr<UIGestureRecognizer> interactivePopGesture_;
 };
 
 }  // namespace platform

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UITabBarController.h"
 #include "testing/UITestSupport.h"
 
 namespace {
 
+using platform::UINavigationBar;
 using platform::UINavigationController;
+using platform::UINavigationItem;
+using platform::UINavigationItemLargeTitleDisplayMode;
 using platform::UIViewController;
 using qktest::Calls;
+using Items = std::vector<std::shared_ptr<UINavigationItem>>;
 
 class UINavigationControllerTest : public qktest::UITest {};
 
@@ -64,7 +71,9 @@ TEST_F(UINavigationControllerTest, TheViewShowsOnlyTheTopBelowTheBar) {
   EXPECT_EQ(navigation->view()->describeTree(),
             "UIView frame=(0 0; 375 667)\n"
             "  UIView frame=(0 44; 375 623)\n"
-            "  UINavigationBar frame=(0 0; 375 44)\n");
+            "  UINavigationBar frame=(0 0; 375 44)\n"
+            "    UIButton frame=(8 0; 80 44) title=\"Back\"\n"
+            "      UILabel frame=(24 13; 32 18) text=\"Back\"\n");
   EXPECT_EQ(navigation->view()->subviews()[0], second->view());
 
   navigation->setNavigationBarHidden(true);
@@ -72,7 +81,9 @@ TEST_F(UINavigationControllerTest, TheViewShowsOnlyTheTopBelowTheBar) {
   EXPECT_EQ(navigation->view()->describeTree(),
             "UIView frame=(0 0; 375 667)\n"
             "  UIView frame=(0 0; 375 667)\n"
-            "  UINavigationBar frame=(0 0; 375 44) hidden\n");
+            "  UINavigationBar frame=(0 0; 375 44) hidden\n"
+            "    UIButton frame=(8 0; 80 44) title=\"Back\"\n"
+            "      UILabel frame=(24 13; 32 18) text=\"Back\"\n");
 }
 
 TEST_F(UINavigationControllerTest, OffScreenTheStackChangesSilentlyAndItsTopAppearsLater) {
@@ -165,6 +176,181 @@ TEST_F(UINavigationControllerTest, PushingAControllerShownElsewhereIsAProgrammin
   EXPECT_DEATH(navigation->pushViewController(a, false), "pushed twice");
   auto other = std::make_shared<UINavigationController>(controller("b"));
   EXPECT_DEATH(other->pushViewController(a, false), "shown nowhere else");
+}
+
+TEST_F(UINavigationControllerTest, TheBarHoldsAnItemPerScreenAndItsBackButtonPops) {
+  auto root = controller("root"), second = controller("second");
+  root->navigationItem()->setTitle("Files");
+  auto navigation = std::make_shared<UINavigationController>(root);
+  show(navigation);
+  const auto& bar = navigation->navigationBar();
+  EXPECT_EQ(bar->items(), Items{root->navigationItem()});
+  EXPECT_EQ(bar->backButton(), nullptr);
+
+  navigation->pushViewController(second, false);
+  EXPECT_EQ(bar->items(), (Items{root->navigationItem(), second->navigationItem()}));
+  ASSERT_NE(bar->backButton(), nullptr);
+  EXPECT_EQ(bar->backButton()->titleForState(platform::UIControlStateNormal), "Files");
+  calls();
+
+  ASSERT_TRUE(qktest::tap(bar->backButton()));
+  EXPECT_EQ(navigation->topViewController(), root);
+  EXPECT_EQ(calls(), (Calls{"second willDisappear animated", "root willAppear animated",
+                            "second didDisappear animated", "root didAppear animated"}));
+  EXPECT_EQ(bar->items(), Items{root->navigationItem()});
+  EXPECT_EQ(bar->backButton(), nullptr);
+
+  // Pops from code take the items along.
+  navigation->setViewControllers({root, second, controller("third")});
+  navigation->popToRootViewControllerAnimated(false);
+  EXPECT_EQ(bar->items(), Items{root->navigationItem()});
+}
+
+// Answers the bar as told, and notes what it was asked.
+class BarDelegate : public platform::UINavigationBarDelegate {
+ public:
+  explicit BarDelegate(bool pops) : pops_(pops) {}
+  bool navigationBarShouldPopItem(UINavigationBar&, UINavigationItem& item) override {
+    asked.push_back(&item);
+    return pops_;
+  }
+  void navigationBarDidPopItem(UINavigationBar&, UINavigationItem& item) override {
+    popped.push_back(&item);
+  }
+  std::vector<UINavigationItem*> asked, popped;
+
+ private:
+  bool pops_;
+};
+
+TEST_F(UINavigationControllerTest, TheBackButtonAsksTheBarsDelegateAndStaysDimmedWhenRefused) {
+  for (bool pops : {false, true}) {
+    auto bar = std::make_shared<UINavigationBar>();
+    bar->setFrame({0, 0, 375, UINavigationBar::kHeight});
+    auto delegate = std::make_shared<BarDelegate>(pops);
+    bar->setDelegate(delegate);
+    auto below = std::make_shared<UINavigationItem>(), top = std::make_shared<UINavigationItem>();
+    bar->setItems({below, top});
+    auto back = bar->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->titleForState(platform::UIControlStateNormal), "Back");
+
+    ASSERT_TRUE(qktest::tap(back));
+    EXPECT_EQ(delegate->asked, std::vector<UINavigationItem*>{top.get()}) << pops;
+    if (pops) {
+      EXPECT_EQ(bar->items(), Items{below});
+      EXPECT_EQ(delegate->popped, std::vector<UINavigationItem*>{top.get()});
+      EXPECT_EQ(bar->backButton(), nullptr);
+    } else {
+      EXPECT_EQ(bar->items(), (Items{below, top}));
+      EXPECT_TRUE(delegate->popped.empty());
+      EXPECT_EQ(back->alpha(), UINavigationBar::kPressedAlpha);
+    }
+  }
+}
+
+TEST_F(UINavigationControllerTest, ABarThatPrefersLargeTitlesGrowsForItemsThatShowThem) {
+  using Mode = UINavigationItemLargeTitleDisplayMode;
+  struct Case {
+    bool prefers;
+    Mode root, top;
+    platform::CGFloat height;
+  };
+  const Case cases[] = {
+      {false, Mode::Always, Mode::Always, UINavigationBar::kHeight},
+      {true, Mode::Automatic, Mode::Automatic, UINavigationBar::kLargeTitleHeight},
+      {true, Mode::Automatic, Mode::Never, UINavigationBar::kHeight},
+      {true, Mode::Never, Mode::Automatic, UINavigationBar::kHeight},
+      {true, Mode::Never, Mode::Always, UINavigationBar::kLargeTitleHeight},
+  };
+  for (const auto& c : cases) {
+    auto root = controller("root"), top = controller("top");
+    root->navigationItem()->setLargeTitleDisplayMode(c.root);
+    top->navigationItem()->setLargeTitleDisplayMode(c.top);
+    auto navigation = std::make_shared<UINavigationController>(root);
+    navigation->pushViewController(top, false);
+    show(navigation);
+    navigation->navigationBar()->setPrefersLargeTitles(c.prefers);
+    navigation->view()->layoutIfNeeded();
+    EXPECT_EQ(navigation->navigationBar()->frame().height(), c.height)
+        << c.prefers << static_cast<long>(c.root) << static_cast<long>(c.top);
+    EXPECT_EQ(top->view()->frame().minY(), c.height);
+  }
+}
+
+// Notes what the navigation controller tells and asks it.
+class NavigationDelegate : public platform::UINavigationControllerDelegate {
+ public:
+  void navigationControllerDidShowViewController(UINavigationController&,
+                                                 UIViewController& controller,
+                                                 bool animated) override {
+    log.push_back("show " + controller.title() + (animated ? " animated" : ""));
+  }
+  std::shared_ptr<platform::UIViewControllerAnimatedTransitioning>
+  navigationControllerAnimationControllerForOperation(UINavigationController&,
+                                                      platform::UINavigationControllerOperation op,
+                                                      UIViewController& from,
+                                                      UIViewController& to) override {
+    log.push_back("animate " + std::to_string(static_cast<long>(op)) + " " + from.title() + ">" +
+                  to.title());
+    return animator;
+  }
+  std::shared_ptr<platform::UIViewControllerInteractiveTransitioning>
+  navigationControllerInteractionControllerForAnimationController(
+      UINavigationController&,
+      const std::shared_ptr<platform::UIViewControllerAnimatedTransitioning>& given) override {
+    log.push_back(given == animator ? "interact with it" : "interact with another");
+    return nullptr;
+  }
+
+  std::shared_ptr<platform::UIViewControllerAnimatedTransitioning> animator =
+      std::make_shared<platform::UIViewControllerAnimatedTransitioning>();
+  std::vector<std::string> log;
+};
+
+TEST_F(UINavigationControllerTest, TheDelegateHearsEachNewTopAndIsAskedForAnimatedChanges) {
+  auto root = controller("root"), second = controller("second");
+  root->setTitle("root");
+  second->setTitle("second");
+  auto navigation = std::make_shared<UINavigationController>(root);
+  auto delegate = std::make_shared<NavigationDelegate>();
+  navigation->setDelegate(delegate);
+  navigation->pushViewController(second, true);  // off screen: nothing yet
+  EXPECT_TRUE(delegate->log.empty());
+  navigation->popViewControllerAnimated(false);
+
+  auto window = show(navigation);
+  EXPECT_EQ(delegate->log, std::vector<std::string>{"show root"});
+  delegate->log.clear();
+  navigation->pushViewController(second, true);
+  navigation->popViewControllerAnimated(false);
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"animate 1 root>second", "interact with it",
+                                                     "show second animated", "show root"}));
+  delegate->log.clear();
+  navigation->pushViewController(second, true);
+  navigation->popViewControllerAnimated(true);
+  EXPECT_EQ(delegate->log[3], "animate 2 second>root");
+
+  // Coming back on screen with the same top shows nothing new.
+  delegate->log.clear();
+  window->setHidden(true);
+  window->setHidden(false);
+  EXPECT_TRUE(delegate->log.empty());
+}
+
+TEST_F(UINavigationControllerTest, TheBackSwipePopsFromAboveTheRootWhenDraggedFarEnough) {
+  auto root = controller("root"), second = controller("second");
+  auto navigation = std::make_shared<UINavigationController>(root);
+  show(navigation);
+  const auto& swipe = navigation->interactivePopGestureRecognizer();
+  EXPECT_EQ(swipe->view(), navigation->view());
+  EXPECT_FALSE(qktest::fireGesture(swipe, platform::CGPoint{5, 300}, {{300, 0}}));
+
+  navigation->pushViewController(second, false);
+  EXPECT_TRUE(qktest::fireGesture(swipe, platform::CGPoint{5, 300}, {{100, 0}}));
+  EXPECT_EQ(navigation->topViewController(), second);  // let go before the middle
+  EXPECT_TRUE(qktest::fireGesture(swipe, platform::CGPoint{5, 300}, {{100, 0}, {250, 0}}));
+  EXPECT_EQ(navigation->topViewController(), root);
 }
 
 }  // namespace

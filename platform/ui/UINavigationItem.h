@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// Whether a bar that prefers large titles shows this item's title large:
+// automatic follows the item below it (the bar's wish at the root).
+enum class UINavigationItemLargeTitleDisplayMode : long { Automatic = 0, Always = 1, Never = 2 };
+
 // What a view controller shows in the navigation bar while it is on top:
 // its title and the bar-button items at either side. The first right item
 // is the rightmost one.
@@ -47,10 +51,19 @@ class UINavigationItem : public Object {
     rightItems_ = std::move(items);
   }
 
+  UINavigationItemLargeTitleDisplayMode largeTitleDisplayMode() const {
+    return largeTitleDisplayMode_;
+  }
+  void setLargeTitleDisplayMode(UINavigationItemLargeTitleDisplayMode mode) {
+    largeTitleDisplayMode_ = mode;
+  }
+
  private:
   std::string title_;
   std::vector<std::shared_ptr<UIBarButtonItem>> leftItems_;
   std::vector<std::shared_ptr<UIBarButtonItem>> rightItems_;
+  UINavigationItemLargeTitleDisplayMode largeTitleDisplayMode_ =
+      UINavigationItemLargeTitleDisplayMode::Automatic;
 };
 
 }  // namespace platform

@@ -10,6 +10,63 @@ namespace platform {
 
 QK_CLASS(UITabBarController, UIViewController);
 
+namespace {
+
+std::vector<UITabBarController::QuestionHook>& questionHooks() {
+  static std::vector<UITabBarController::QuestionHook> hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void UITabBarController::addQuestionHook(QuestionHook hook) {
+  if (hook) questionHooks().push_back(std::move(hook));
+}
+
+std::optional<long> UITabBarController::askQuestionHooks(UIViewControllerQuestion question) const {
+  const auto& hooks = questionHooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+    if (auto answer = (*it)(*this, question)) return answer;
+  }
+  return std::nullopt;
+}
+
+UIStatusBarStyle UITabBarController::preferredStatusBarStyle() const {
+  if (auto answer = askQuestionHooks(UIViewControllerQuestion::PreferredStatusBarStyle)) {
+    return static_cast<UIStatusBarStyle>(*answer);
+  }
+  return UIViewController::preferredStatusBarStyle();
+}
+
+bool UITabBarController::prefersStatusBarHidden() const {
+  if (auto answer = askQuestionHooks(UIViewControllerQuestion::PrefersStatusBarHidden)) {
+    return *answer != 0;
+  }
+  return UIViewController::prefersStatusBarHidden();
+}
+
+bool UITabBarController::shouldAutorotate() const {
+  if (auto answer = askQuestionHooks(UIViewControllerQuestion::ShouldAutorotate)) {
+    return *answer != 0;
+  }
+  return UIViewController::shouldAutorotate();
+}
+
+UIInterfaceOrientationMask UITabBarController::supportedInterfaceOrientations() const {
+  if (auto answer = askQuestionHooks(UIViewControllerQuestion::SupportedInterfaceOrientations)) {
+    return static_cast<UIInterfaceOrientationMask>(*answer);
+  }
+  return UIViewController::supportedInterfaceOrientations();
+}
+
+UIInterfaceOrientation UITabBarController::preferredInterfaceOrientationForPresentation() const {
+  if (auto answer = askQuestionHooks(
+          UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation)) {
+    return static_cast<UIInterfaceOrientation>(*answer);
+  }
+  return UIViewController::preferredInterfaceOrientationForPresentation();
+}
+
 void UITabBarController::setViewControllers(
     std::vector<std::shared_ptr<UIViewController>> controllers,
     bool animated) {

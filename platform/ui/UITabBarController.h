@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/UITabBar.h"
@@ -33,10 +35,23 @@ class UITabBarController : public UIViewController {
 
   const std::shared_ptr<UITabBar>& tabBar() const { return tabBar_; }
 
+  // The status bar and rotation questions ask the hooks first, the last
+  // added first; without an answer the platform's own holds (this
+  // controller's defaults). Hooks are added once, at load.
+  using QuestionHook = std::function<std::optional<long>(const UITabBarController& controller,
+                                                         UIViewControllerQuestion question)>;
+  static void addQuestionHook(QuestionHook hook);
+  UIStatusBarStyle preferredStatusBarStyle() const override;
+  bool prefersStatusBarHidden() const override;
+  bool shouldAutorotate() const override;
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+  UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
+
   void loadView() override;
   void viewWillLayoutSubviews() override;
 
  private:
+  std::optional<long> askQuestionHooks(UIViewControllerQuestion question) const;
   void select(size_t index, bool animated);
   void installSelected();
   void layoutContent();

@@ -6,6 +6,7 @@
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIGestureRecognizer.h"
@@ -105,7 +106,9 @@ UIView::~UIView() {
 
 void UIView::setFrame(const CGRect& frame) {
   if (frame.size != frame_.size) setNeedsLayout();
-  frame_ = frame;
+  // Every setting, as the platform announces it; a view nobody observes
+  // pays one look-up.
+  setObservedValue(*this, "frame", frame_, frame);
 }
 
 void UIView::setBounds(const CGRect& bounds) {
@@ -364,6 +367,11 @@ void UIView::transitionWithView(const std::shared_ptr<UIView>&,
                                 const std::function<void()>& animations,
                                 std::function<void(bool)> completion) {
   animateWithDuration(duration, animations, std::move(completion));
+}
+
+std::shared_ptr<UIResponder> UIView::nextResponder() const {
+  if (auto controller = viewController_.lock()) return controller;
+  return superview();
 }
 
 }  // namespace platform

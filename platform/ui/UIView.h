@@ -80,6 +80,7 @@ class UIView : public UIResponder {
   std::shared_ptr<UIView> superview() const { return superview_.lock(); }
   // The nearest window among this view and its ancestors.
   std::shared_ptr<UIWindow> window() const;
+  std::shared_ptr<UIResponder> nextResponder() const override;
   // True for the view itself too.
   bool isDescendantOfView(const UIView* view) const;
 

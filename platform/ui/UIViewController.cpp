@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
@@ -31,7 +32,104 @@ void completeLater(std::function<void()> completion) {
   if (completion) MainQueue::shared().async(std::move(completion));
 }
 
+std::vector<UIViewController::CallbackHook>& callbackHooks() {
+  static std::vector<UIViewController::CallbackHook> hooks;
+  return hooks;
+}
+
+std::vector<UIViewController::PresentHook>& presentHooks() {
+  static std::vector<UIViewController::PresentHook> hooks;
+  return hooks;
+}
+
 }  // namespace
+
+void UIViewController::addCallbackHook(CallbackHook hook) {
+  if (hook) callbackHooks().push_back(std::move(hook));
+}
+
+void UIViewController::addPresentHook(PresentHook hook) {
+  if (hook) presentHooks().push_back(std::move(hook));
+}
+
+void UIViewController::viewDidLoad() {
+  runCallbackHooks(UIViewControllerCallback::ViewDidLoad, false);
+}
+
+void UIViewController::viewWillAppear(bool animated) {
+  runCallbackHooks(UIViewControllerCallback::ViewWillAppear, animated);
+}
+
+void UIViewController::viewDidAppear(bool animated) {
+  runCallbackHooks(UIViewControllerCallback::ViewDidAppear, animated);
+}
+
+void UIViewController::viewWillDisappear(bool animated) {
+  runCallbackHooks(UIViewControllerCallback::ViewWillDisappear, animated);
+}
+
+void UIViewController::viewDidDisappear(bool animated) {
+  runCallbackHooks(UIViewControllerCallback::ViewDidDisappear, animated);
+}
+
+void UIViewController::runCallbackHooks(UIViewControllerCallback callback, bool animated) {
+  // Within a send, only the first base call runs them; a direct call of a
+  // base version outside one runs them too, as the platform would.
+  if (callbackInFlight_ && callbackInFlight_->callback == callback) {
+    if (callbackInFlight_->hooksRan) return;
+    callbackInFlight_->hooksRan = true;
+  }
+  ObjectPtr keep = weak_from_this().lock();  // a hook may drop the last owner
+  for (const auto& hook : callbackHooks()) hook(*this, callback, animated);
+}
+
+void UIViewController::sendCallback(UIViewControllerCallback callback, bool animated) {
+  ObjectPtr keep = weak_from_this().lock();
+  auto outer = std::exchange(callbackInFlight_, CallbackInFlight{callback});
+  switch (callback) {
+    case UIViewControllerCallback::ViewDidLoad:
+      viewDidLoad();
+      break;
+    case UIViewControllerCallback::ViewWillAppear:
+      viewWillAppear(animated);
+      break;
+    case UIViewControllerCallback::ViewDidAppear:
+      viewDidAppear(animated);
+      break;
+    case UIViewControllerCallback::ViewWillDisappear:
+      viewWillDisappear(animated);
+      break;
+    case UIViewControllerCallback::ViewDidDisappear:
+      viewDidDisappear(animated);
+      break;
+  }
+  bool ran = callbackInFlight_ && callbackInFlight_->hooksRan;
+  callbackInFlight_ = outer;
+  if (ran) return;
+  for (const auto& hook : callbackHooks()) hook(*this, callback, animated);
+}
+
+UIInterfaceOrientationMask UIViewController::supportedInterfaceOrientations() const {
+  return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad
+             ? UIInterfaceOrientationMaskAll
+             : UIInterfaceOrientationMaskAllButUpsideDown;
+}
+
+long UIViewController::answer(UIViewControllerQuestion question) const {
+  switch (question) {
+    case UIViewControllerQuestion::PreferredStatusBarStyle:
+      return static_cast<long>(preferredStatusBarStyle());
+    case UIViewControllerQuestion::PrefersStatusBarHidden:
+      return prefersStatusBarHidden() ? 1 : 0;
+    case UIViewControllerQuestion::ShouldAutorotate:
+      return shouldAutorotate() ? 1 : 0;
+    case UIViewControllerQuestion::SupportedInterfaceOrientations:
+      return static_cast<long>(supportedInterfaceOrientations());
+    case UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation:
+      return static_cast<long>(preferredInterfaceOrientationForPresentation());
+  }
+  return 0;
+}
 
 std::shared_ptr<UIView> UIViewController::view() {
   if (!view_) {
@@ -40,7 +138,7 @@ std::shared_ptr<UIView> UIViewController::view() {
       programmingError(std::string(className()) + "::loadView() made no view");
       UIViewController::loadView();
     }
-    viewDidLoad();
+    sendCallback(UIViewControllerCallback::ViewDidLoad, false);
   }
   return view_;
 }
@@ -66,11 +164,9 @@ void UIViewController::beginAppearanceTransition(bool appearing, bool animated) 
   auto ownView = appearing ? view() : view_;
   appearance_ = appearing ? Appearance::Appearing : Appearance::Disappearing;
   appearanceAnimated_ = animated;
-  if (appearing) {
-    viewWillAppear(animated);
-  } else {
-    viewWillDisappear(animated);
-  }
+  sendCallback(appearing ? UIViewControllerCallback::ViewWillAppear
+                         : UIViewControllerCallback::ViewWillDisappear,
+               animated);
   // A copy: the callbacks may change the children.
   auto children = children_;
   for (const auto& child : children) {
@@ -82,17 +178,22 @@ void UIViewController::beginAppearanceTransition(bool appearing, bool animated) 
 }
 
 void UIViewController::endAppearanceTransition() {
+  ObjectPtr keep = weak_from_this().lock();  // the calls may drop the last owner
+  bool appeared;
   if (appearance_ == Appearance::Appearing) {
     appearance_ = Appearance::Appeared;
-    viewDidAppear(appearanceAnimated_);
+    appeared = true;
+    sendCallback(UIViewControllerCallback::ViewDidAppear, appearanceAnimated_);
   } else if (appearance_ == Appearance::Disappearing) {
     appearance_ = Appearance::Disappeared;
-    viewDidDisappear(appearanceAnimated_);
+    appeared = false;
+    sendCallback(UIViewControllerCallback::ViewDidDisappear, appearanceAnimated_);
   } else {
     return;
   }
   auto children = children_;
   for (const auto& child : children) child->endAppearanceTransition();
+  didEndAppearanceTransition(appeared);
 }
 
 void UIViewController::addChildViewController(std::shared_ptr<UIViewController> child) {
@@ -134,6 +235,9 @@ UIViewController* UIViewController::outermost() {
 void UIViewController::presentViewController(std::shared_ptr<UIViewController> controller,
                                              bool animated,
                                              std::function<void()> completion) {
+  if (controller) {
+    for (const auto& hook : presentHooks()) hook(*this, *controller);
+  }
   UIViewController* presenter = outermost();
   if (!controller || controller.get() == presenter || controller->parent_.get() ||
       controller->presenting_.get()) {
@@ -233,6 +337,14 @@ std::shared_ptr<UIViewController> UIViewController::presentingViewController() c
     if (auto presenting = c->presenting_.lock()) return presenting;
   }
   return nullptr;
+}
+
+std::shared_ptr<UIResponder> UIViewController::nextResponder() const {
+  if (view_) {
+    if (auto superview = view_->superview()) return superview;
+  }
+  if (auto presenting = presenting_.lock()) return presenting;
+  return parent_.lock();
 }
 
 void UIViewController::transitionBetweenChildren(const std::shared_ptr<UIViewController>& from,

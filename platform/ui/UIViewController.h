@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/BackLink.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIView.h"
 
@@ -21,6 +24,39 @@ enum class UIModalPresentationStyle : long {
   OverFullScreen = 5,
   OverCurrentContext = 6,
   Popover = 7,
+};
+
+// The orientations an interface may take, one bit per UIInterfaceOrientation.
+using UIInterfaceOrientationMask = unsigned long;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskPortrait = 1UL << 1;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskPortraitUpsideDown = 1UL << 2;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscapeRight = 1UL << 3;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscapeLeft = 1UL << 4;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskLandscape =
+    UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAll =
+    UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskPortraitUpsideDown |
+    UIInterfaceOrientationMaskLandscape;
+inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAllButUpsideDown =
+    UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscape;
+
+// The calls a view controller gets about its view, for the hooks below.
+enum class UIViewControllerCallback {
+  ViewDidLoad,
+  ViewWillAppear,
+  ViewDidAppear,
+  ViewWillDisappear,
+  ViewDidDisappear,
+};
+
+// What the system asks a screen about the status bar and rotation. Answers
+// travel as numbers: the enum's value, the mask, or 0 and 1 for the flags.
+enum class UIViewControllerQuestion {
+  PreferredStatusBarStyle,
+  PrefersStatusBarHidden,
+  ShouldAutorotate,
+  SupportedInterfaceOrientations,
+  PreferredInterfaceOrientationForPresentation,
 };
 
 class UINavigationController;
@@ -43,11 +79,22 @@ class UIViewController : public UIResponder {
   // Makes the view; the default is a plain view of the screen's size. An
   // override calls setView().
   virtual void loadView();
-  virtual void viewDidLoad() {}
-  virtual void viewWillAppear(bool /*animated*/) {}
-  virtual void viewDidAppear(bool /*animated*/) {}
-  virtual void viewWillDisappear(bool /*animated*/) {}
-  virtual void viewDidDisappear(bool /*animated*/) {}
+  // The platform's own versions run the hooks (below); overrides call them.
+  virtual void viewDidLoad();
+  virtual void viewWillAppear(bool animated);
+  virtual void viewDidAppear(bool animated);
+  virtual void viewWillDisappear(bool animated);
+  virtual void viewDidDisappear(bool animated);
+
+  // Hooks that every view controller runs after the platform's own handling
+  // of the callbacks above, in the order added; added once, at load, before
+  // any controller exists. They run inside the base versions, so an
+  // override that calls its base runs them there; one that does not gets
+  // them right after it returns. Either way once per callback.
+  using CallbackHook = std::function<
+      void(UIViewController& controller, UIViewControllerCallback callback, bool animated)>;
+  static void addCallbackHook(CallbackHook hook);
+
   // Around the view's layoutSubviews(); containers lay out their children's
   // views here, so overrides call the base.
   virtual void viewWillLayoutSubviews() {}
@@ -79,15 +126,21 @@ class UIViewController : public UIResponder {
   // the platform does. A full-screen style hides the presenter, which gets
   // its disappearance calls; the styles that show over it (alerts, sheets,
   // popovers) leave it on screen and uncalled.
+  //
+  // Every presentation first passes the hooks, in the order added, which may
+  // adjust the controller (its style); added once, at load.
   void presentViewController(std::shared_ptr<UIViewController> controller,
                              bool animated,
                              std::function<void()> completion = nullptr);
+  using PresentHook = std::function<void(UIViewController& presenter, UIViewController& presented)>;
+  static void addPresentHook(PresentHook hook);
   // Dismisses what this one (or an ancestor) presents, with everything that
   // presents in turn; else this one (or the ancestor) that was presented.
   void dismissViewControllerAnimated(bool animated, std::function<void()> completion = nullptr);
   // Both look through the ancestors, as the platform does.
   std::shared_ptr<UIViewController> presentedViewController() const;
   std::shared_ptr<UIViewController> presentingViewController() const;
+  std::shared_ptr<UIResponder> nextResponder() const override;
 
   UIModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
   void setModalPresentationStyle(UIModalPresentationStyle style) {
@@ -96,6 +149,19 @@ class UIViewController : public UIResponder {
 
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
+
+  // The screen's wishes for the status bar and rotation. The defaults: dark
+  // content, shown, rotating, every orientation but upside down on phones
+  // (all on pads), presented in portrait.
+  virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::Default; }
+  virtual bool prefersStatusBarHidden() const { return false; }
+  virtual bool shouldAutorotate() const { return true; }
+  virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const;
+  virtual UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const {
+    return UIInterfaceOrientation::Portrait;
+  }
+  // The answer to the question as a number.
+  long answer(UIViewControllerQuestion question) const;
 
  protected:
   // Whether the view is on screen, all appearance calls sent.
@@ -122,7 +188,20 @@ class UIViewController : public UIResponder {
   // listed once.
   bool canAdopt(const std::vector<std::shared_ptr<UIViewController>>& controllers) const;
 
+  // For containers: after this controller's own did-appear or
+  // did-disappear call and its children's.
+  virtual void didEndAppearanceTransition(bool /*appeared*/) {}
+
  private:
+  // Sends the callback (its override, then the hooks if the override did
+  // not run them) and runs the hooks from the base versions.
+  void sendCallback(UIViewControllerCallback callback, bool animated);
+  void runCallbackHooks(UIViewControllerCallback callback, bool animated);
+  struct CallbackInFlight {
+    UIViewControllerCallback callback;
+    bool hooksRan = false;
+  };
+
   // Whether presenting this one takes its presenter off screen.
   bool hidesItsPresenter() const;
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -141,6 +220,7 @@ class UIViewController : public UIResponder {
   bool appearanceAnimated_ = false;
   bool hidesBottomBarWhenPushed_ = false;
   UIModalPresentationStyle modalPresentationStyle_ = UIModalPresentationStyle::FullScreen;
+  std::optional<CallbackInFlight> callbackInFlight_;
 };
 
 }  // namespace platform

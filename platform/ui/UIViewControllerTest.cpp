@@ -4,8 +4,8 @@
 
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
-#include "testing/UITestSupport.h"
 #include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
 
 namespace {
 
@@ -194,6 +194,131 @@ TEST_F(UIViewControllerTest, APresenterOffScreenSendsNoAppearanceCalls) {
   calls();
   window->makeKeyAndVisible();
   EXPECT_EQ(calls(), (Calls{"modal willAppear", "modal didAppear"}));
+}
+
+// The hooks below stay for the process; they note only these controllers.
+std::vector<std::string>& hookLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+const char* callbackName(platform::UIViewControllerCallback callback) {
+  switch (callback) {
+    case platform::UIViewControllerCallback::ViewDidLoad:
+      return "viewDidLoad";
+    case platform::UIViewControllerCallback::ViewWillAppear:
+      return "willAppear";
+    case platform::UIViewControllerCallback::ViewDidAppear:
+      return "didAppear";
+    case platform::UIViewControllerCallback::ViewWillDisappear:
+      return "willDisappear";
+    case platform::UIViewControllerCallback::ViewDidDisappear:
+      return "didDisappear";
+  }
+  return "?";
+}
+
+// Overrides will-appear, calling its base or not.
+class HookedController : public UIViewController {
+ public:
+  HookedController(std::string name, bool callsBase)
+      : name(std::move(name)), callsBase_(callsBase) {}
+  void viewWillAppear(bool animated) override {
+    hookLog().push_back(name + " own willAppear");
+    if (callsBase_) UIViewController::viewWillAppear(animated);
+    hookLog().push_back(name + " own done");
+  }
+  const std::string name;
+
+ private:
+  bool callsBase_;
+};
+
+// Its override goes through its base's, which calls the platform's.
+class HookedChildController : public HookedController {
+ public:
+  explicit HookedChildController(std::string name) : HookedController(std::move(name), true) {}
+  void viewWillAppear(bool animated) override {
+    HookedController::viewWillAppear(animated);
+    hookLog().push_back(name + " child done");
+  }
+};
+
+[[maybe_unused]] const bool gHooksAdded = [] {
+  UIViewController::addCallbackHook(
+      [](UIViewController& controller, platform::UIViewControllerCallback callback, bool animated) {
+        if (auto* hooked = dynamic_cast<HookedController*>(&controller)) {
+          hookLog().push_back(hooked->name + " hook " + callbackName(callback) +
+                              (animated ? " animated" : ""));
+        }
+      });
+  UIViewController::addPresentHook([](UIViewController& presenter, UIViewController& presented) {
+    if (auto* hooked = dynamic_cast<HookedController*>(&presented)) {
+      hookLog().push_back(hooked->name + " presented by " + presenter.title());
+      presented.setModalPresentationStyle(platform::UIModalPresentationStyle::OverFullScreen);
+    }
+  });
+  return true;
+}();
+
+TEST_F(UIViewControllerTest, HooksRunOncePerCallbackInTheBaseOrAfterAnOverrideThatSkipsIt) {
+  struct Case {
+    std::shared_ptr<HookedController> controller;
+    std::vector<std::string> log;
+  };
+  std::vector<Case> cases = {
+      {std::make_shared<HookedController>("calls", true),
+       {"calls hook viewDidLoad", "calls own willAppear", "calls hook willAppear", "calls own done",
+        "calls hook didAppear"}},
+      {std::make_shared<HookedController>("skips", false),
+       {"skips hook viewDidLoad", "skips own willAppear", "skips own done", "skips hook willAppear",
+        "skips hook didAppear"}},
+      {std::make_shared<HookedChildController>("child"),
+       {"child hook viewDidLoad", "child own willAppear", "child hook willAppear", "child own done",
+        "child child done", "child hook didAppear"}},
+  };
+  for (const auto& c : cases) {
+    hookLog().clear();
+    auto window = show(c.controller);
+    EXPECT_EQ(hookLog(), c.log) << c.controller->name;
+    window->setHidden(true);
+  }
+
+  // A base version called directly, outside the platform's calls, runs them
+  // as the platform's own would.
+  hookLog().clear();
+  auto plain = std::make_shared<HookedController>("direct", true);
+  plain->UIViewController::viewDidDisappear(true);
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"direct hook didDisappear animated"}));
+}
+
+TEST_F(UIViewControllerTest, PresentHooksAdjustTheControllerBeforeItIsShown) {
+  auto root = controller("root");
+  root->setTitle("root");
+  show(root);
+  auto hooked = std::make_shared<HookedController>("sheet", true);
+  hookLog().clear();
+  root->presentViewController(hooked, false);
+  EXPECT_EQ(hookLog().front(), "sheet presented by root");
+  // The hook's style holds already: the presenter stays on screen.
+  EXPECT_EQ(calls(), Calls{});
+  EXPECT_EQ(hooked->modalPresentationStyle(), platform::UIModalPresentationStyle::OverFullScreen);
+}
+
+TEST_F(UIViewControllerTest, TheStatusBarAndRotationDefaultsSuitTheDevice) {
+  auto plain = std::make_shared<UIViewController>();
+  using platform::UIViewControllerQuestion;
+  EXPECT_EQ(plain->answer(UIViewControllerQuestion::PreferredStatusBarStyle), 0);
+  EXPECT_EQ(plain->answer(UIViewControllerQuestion::PrefersStatusBarHidden), 0);
+  EXPECT_EQ(plain->answer(UIViewControllerQuestion::ShouldAutorotate), 1);
+  EXPECT_EQ(plain->supportedInterfaceOrientations(),
+            platform::UIInterfaceOrientationMaskAllButUpsideDown);
+  EXPECT_EQ(plain->answer(UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation),
+            static_cast<long>(platform::UIInterfaceOrientation::Portrait));
+  platform::UIDevice::currentDevice().setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Pad);
+  EXPECT_EQ(plain->answer(UIViewControllerQuestion::SupportedInterfaceOrientations),
+            static_cast<long>(platform::UIInterfaceOrientationMaskAll));
+  platform::UIDevice::resetForTesting();
 }
 
 }  // namespace

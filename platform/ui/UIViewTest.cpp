@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -116,6 +117,36 @@ TEST_F(UIViewTest, BoundsAndCenterFollowTheFrame) {
   EXPECT_EQ(v->frame(), CGRect(-50, -25, 100, 50));
   v->setBounds({0, 0, 20, 10});
   EXPECT_EQ(v->frame(), CGRect(-10, -5, 20, 10));
+}
+
+// Hears the frame settings as (old, new) pairs.
+class FrameRecorder : public platform::KeyValueObserver {
+ public:
+  void observeValueForKeyPath(const std::string&,
+                              platform::Object&,
+                              const platform::KeyValueChange& change,
+                              void*) override {
+    settings.emplace_back(change.oldValue.as<CGRect>(), change.newValue.as<CGRect>());
+  }
+  std::vector<std::pair<CGRect, CGRect>> settings;
+};
+
+TEST_F(UIViewTest, EverySettingOfTheFrameIsAnnouncedToItsObservers) {
+  auto v = view({0, 0, 10, 10});
+  auto recorder = std::make_shared<FrameRecorder>();
+  platform::addObserver(
+      *v, recorder, "frame",
+      platform::KeyValueObservingOptions::Old | platform::KeyValueObservingOptions::New);
+  v->setFrame({0, 0, 10, 20});
+  v->setFrame({0, 0, 10, 20});   // the same again: still a setting
+  v->setBounds({0, 0, 30, 20});  // goes through the frame
+  using Setting = std::pair<CGRect, CGRect>;
+  EXPECT_EQ(recorder->settings, (std::vector<Setting>{{{0, 0, 10, 10}, {0, 0, 10, 20}},
+                                                      {{0, 0, 10, 20}, {0, 0, 10, 20}},
+                                                      {{0, 0, 10, 20}, {-10, 0, 30, 20}}}));
+  EXPECT_TRUE(platform::removeObserver(*v, *recorder, "frame"));
+  v->setFrame({});
+  EXPECT_EQ(recorder->settings.size(), 3u);
 }
 
 TEST_F(UIViewTest, LayoutRunsWhenNeededAndDescendsToSubviews) {
