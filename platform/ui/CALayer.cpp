@@ -19,6 +19,15 @@ void addBoundsPath(CGContext& context, const CGRect& rect, CGFloat radius) {
   }
 }
 
+void renderLayer(const CALayer& layer, CGContext& context) {
+  context.saveGState();
+  CGRect frame = layer.frame();
+  context.translateCTM(frame.origin.x, frame.origin.y);
+  layer.drawInContext(context);
+  for (const auto& sublayer : layer.sublayers()) renderLayer(*sublayer, context);
+  context.restoreGState();
+}
+
 void render(const UIView& view, CGContext& context, CGFloat alpha) {
   if (view.isHidden() || view.alpha() <= 0) return;
   alpha *= view.alpha();
@@ -42,6 +51,7 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
     context.restoreGState();
     UIGraphicsPopContext();
   }
+  for (const auto& sublayer : layer.sublayers()) renderLayer(*sublayer, context);
 
   context.saveGState();
   if (layer.masksToBounds()) {
@@ -71,6 +81,61 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
 }
 
 }  // namespace
+
+CGRect CALayer::frame() const {
+  return view_ ? view_->frame() : frame_;
+}
+
+void CALayer::setFrame(const CGRect& frame) {
+  if (view_) {
+    view_->setFrame(frame);
+  } else {
+    frame_ = frame;
+  }
+}
+
+std::optional<UIColor> CALayer::backgroundColor() const {
+  return view_ ? view_->backgroundColor() : backgroundColor_;
+}
+
+void CALayer::setBackgroundColor(std::optional<UIColor> color) {
+  if (view_) {
+    view_->setBackgroundColor(color);
+  } else {
+    backgroundColor_ = color;
+  }
+}
+
+void CALayer::addSublayer(std::shared_ptr<CALayer> layer) {
+  insertSublayer(std::move(layer), sublayers_.size());
+}
+
+void CALayer::insertSublayer(std::shared_ptr<CALayer> layer, size_t index) {
+  if (!layer || layer.get() == this) return;
+  auto keep = layer;
+  layer->removeFromSuperlayer();
+  index = std::min(index, sublayers_.size());
+  sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
+  keep->superlayer_.link(anchor_);
+}
+
+void CALayer::removeFromSuperlayer() {
+  CALayer* parent = superlayer_.get();
+  if (!parent) return;
+  superlayer_.reset();
+  auto& siblings = parent->sublayers_;
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [this](const std::shared_ptr<CALayer>& l) { return l.get() == this; });
+  // Erasing may drop the last owner of this layer: nothing of it is touched after.
+  if (it != siblings.end()) siblings.erase(it);
+}
+
+void CALayer::drawInContext(CGContext& context) const {
+  if (view_ || !backgroundColor_) return;
+  context.setFillColor(*backgroundColor_);
+  addBoundsPath(context, {{0, 0}, frame_.size}, cornerRadius_);
+  context.fillPath();
+}
 
 void CALayer::renderInContext(CGContext& context) const {
   if (!view_) return;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/UIColor.h"
+#include "platform/ui/BackLink.h"
 
 namespace platform {
 
@@ -14,7 +17,9 @@ class UIView;
 
 // The decoration of a view: border, rounded corners, clipping and shadow.
 // Every view has one for its whole life; the frame, background, alpha and
-// hidden flag stay on the view. Main thread only.
+// hidden flag stay on the view. A layer may also hold sublayers of its own
+// (drawn lines, shapes), which are drawn over the view's background and own
+// content and under its subviews. Main thread only.
 class CALayer : public Object {
   QK_OBJECT(CALayer)
 
@@ -23,6 +28,22 @@ class CALayer : public Object {
 
   // The view this layer draws; none once the view is gone.
   UIView* delegate() const { return view_; }
+
+  // A view's layer answers and changes the view's frame and background; a
+  // layer of its own keeps them itself, the frame in its superlayer's
+  // coordinates.
+  CGRect frame() const;
+  void setFrame(const CGRect& frame);
+  std::optional<UIColor> backgroundColor() const;
+  void setBackgroundColor(std::optional<UIColor> color);
+
+  // Sublayers, the back first. Adding takes the layer from its old
+  // superlayer; an index past the end adds on top.
+  const std::vector<std::shared_ptr<CALayer>>& sublayers() const { return sublayers_; }
+  CALayer* superlayer() const { return superlayer_.get(); }
+  void addSublayer(std::shared_ptr<CALayer> layer);
+  void insertSublayer(std::shared_ptr<CALayer> layer, size_t index);
+  void removeFromSuperlayer();
 
   const std::optional<UIColor>& borderColor() const { return borderColor_; }
   void setBorderColor(std::optional<UIColor> color) { borderColor_ = color; }
@@ -49,9 +70,13 @@ class CALayer : public Object {
   void setRasterizationScale(CGFloat scale) { rasterizationScale_ = scale; }
 
   // Draws the view and its visible subviews into the context, in the view's
-  // bounds coordinates: backgrounds, borders and each view's own content
-  // (UIView::drawRect). Hidden views and views of alpha 0 draw nothing.
+  // bounds coordinates: backgrounds, each view's own content
+  // (UIView::drawRect), the sublayers of its layer, and borders. Hidden views
+  // and views of alpha 0 draw nothing.
   void renderInContext(CGContext& context) const;
+  // Draws this layer's own content, in its bounds coordinates: for a layer
+  // of its own, its background; a view's layer leaves it to the view.
+  virtual void drawInContext(CGContext& context) const;
 
  private:
   friend class UIView;
@@ -60,6 +85,11 @@ class CALayer : public Object {
   std::string facts() const;
 
   UIView* view_ = nullptr;
+  CGRect frame_;
+  std::optional<UIColor> backgroundColor_;
+  std::vector<std::shared_ptr<CALayer>> sublayers_;
+  BackLink<CALayer> superlayer_;
+  BackLink<CALayer>::Anchor anchor_{this};
   std::optional<UIColor> borderColor_ = UIColor::blackColor();
   CGFloat borderWidth_ = 0;
   CGFloat cornerRadius_ = 0;

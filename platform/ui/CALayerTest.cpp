@@ -5,6 +5,7 @@
 #include "platform/graphics/PixelTestSupport.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/CAShapeLayer.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
@@ -125,6 +126,60 @@ TEST(CALayerTest, LabelsAndImageViewsDrawTheirContent) {
   label->setText("");
   image = render(*root);
   EXPECT_FALSE(qktest::anyInk(*image, 0, 0, 60, 40));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CALayerTest, SublayersKeepTheirOrderAndOneSuperlayer) {
+  auto view = box({0, 0, 10, 10}, std::nullopt);
+  platform::CALayer& host = view->layer();
+  auto a = std::make_shared<platform::CALayer>();
+  auto b = std::make_shared<platform::CALayer>();
+  host.addSublayer(a);
+  host.insertSublayer(b, 0);
+  ASSERT_EQ(host.sublayers().size(), 2u);
+  EXPECT_EQ(host.sublayers()[0], b);
+  EXPECT_EQ(a->superlayer(), &host);
+
+  // Adding elsewhere takes it out of the old superlayer.
+  auto other = std::make_shared<platform::CALayer>();
+  other->addSublayer(b);
+  EXPECT_EQ(host.sublayers().size(), 1u);
+  EXPECT_EQ(b->superlayer(), other.get());
+  a->removeFromSuperlayer();
+  EXPECT_TRUE(host.sublayers().empty());
+  EXPECT_EQ(a->superlayer(), nullptr);
+
+  // A view's layer speaks for the view; a layer of its own for itself.
+  host.setBackgroundColor(UIColor::whiteColor());
+  host.setFrame({1, 2, 3, 4});
+  EXPECT_EQ(view->backgroundColor(), UIColor::whiteColor());
+  EXPECT_EQ(view->frame(), CGRect(1, 2, 3, 4));
+  a->setFrame({5, 6, 7, 8});
+  EXPECT_EQ(a->frame(), CGRect(5, 6, 7, 8));
+}
+
+TEST(CALayerTest, SublayersDrawOverTheBackgroundAndUnderTheSubviews) {
+  auto root = box({0, 0, 30, 10}, UIColor::whiteColor());
+  auto strip = std::make_shared<platform::CALayer>();
+  strip->setFrame({0, 0, 20, 10});
+  strip->setBackgroundColor(UIColor::colorWithRed(1, 0, 0));
+  auto shape = std::make_shared<platform::CAShapeLayer>();
+  shape->setFrame({10, 0, 20, 10});
+  shape->setPath(CGRect{5, 0, 5, 10});  // 15..20 of the root
+  shape->setFillColor(UIColor::colorWithRed(0, 0, 1));
+  root->layer().addSublayer(strip);
+  root->layer().addSublayer(shape);
+  root->addSubview(box({0, 0, 5, 10}, UIColor::colorWithRed(0, 1, 0)));
+
+  auto image = render(*root);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(pixelIs(*image, 2, 5, kGreen));
+  EXPECT_TRUE(pixelIs(*image, 7, 5, kRed));
+  EXPECT_TRUE(pixelIs(*image, 17, 5, kBlue));
+  EXPECT_TRUE(pixelIs(*image, 25, 5, kWhite));
 }
 
 }  // namespace

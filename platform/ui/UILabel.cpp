@@ -1,5 +1,7 @@
 #include "platform/ui/UILabel.h"
 
+#include <vector>
+
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -14,7 +16,41 @@ namespace {
 // enough for the text engine's integer units.
 constexpr CGFloat kUnlimited = 1e6;
 
+std::vector<UILabel::CanBecomeFirstResponderHook>& firstResponderHooks() {
+  static std::vector<UILabel::CanBecomeFirstResponderHook> hooks;
+  return hooks;
+}
+
+std::vector<UILabel::CanPerformActionHook>& performActionHooks() {
+  static std::vector<UILabel::CanPerformActionHook> hooks;
+  return hooks;
+}
+
 }  // namespace
+
+void UILabel::addCanBecomeFirstResponderHook(CanBecomeFirstResponderHook hook) {
+  if (hook) firstResponderHooks().push_back(std::move(hook));
+}
+
+bool UILabel::canBecomeFirstResponder() const {
+  const auto& hooks = firstResponderHooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+    if (auto answer = (*it)(*this)) return *answer;
+  }
+  return false;
+}
+
+void UILabel::addCanPerformActionHook(CanPerformActionHook hook) {
+  if (hook) performActionHooks().push_back(std::move(hook));
+}
+
+bool UILabel::canPerformAction(std::string_view action, const Object* sender) const {
+  const auto& hooks = performActionHooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+    if (auto answer = (*it)(*this, action, sender)) return *answer;
+  }
+  return false;
+}
 
 UILabel::UILabel() : font_(UIFont::defaultFont()) {
   setOpaque(false);

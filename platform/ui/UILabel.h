@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/NSParagraphStyle.h"
@@ -56,6 +58,18 @@ class UILabel : public UIView {
   // Draws the text, vertically centred in the rectangle.
   virtual void drawTextInRect(const CGRect& rect) const;
   void drawRect(const CGRect& rect) const override;
+
+  // Whether a label can be the first responder, and which edit-menu actions
+  // (selector names) it performs. Every label asks the hooks, the last added
+  // first; a hook answers, or nullopt to leave it to the next. Without an
+  // answer the platform's own holds: no. Hooks are added once, at load.
+  using CanBecomeFirstResponderHook = std::function<std::optional<bool>(const UILabel& label)>;
+  static void addCanBecomeFirstResponderHook(CanBecomeFirstResponderHook hook);
+  bool canBecomeFirstResponder() const override;
+  using CanPerformActionHook = std::function<
+      std::optional<bool>(const UILabel& label, std::string_view action, const Object* sender)>;
+  static void addCanPerformActionHook(CanPerformActionHook hook);
+  bool canPerformAction(std::string_view action, const Object* sender) const;
 
  protected:
   // ` text="..."` and ` lines=N` when not 1.

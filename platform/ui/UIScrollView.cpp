@@ -1,24 +1,69 @@
 #include "platform/ui/UIScrollView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/RefreshControl.h"
 
 namespace platform {
 
 QK_CLASS(UIScrollView, UIView);
 
+UIScrollView::~UIScrollView() {
+  if (refreshHeader_) static_cast<RefreshControl&>(*refreshHeader_).attach(nullptr);
+  if (refreshFooter_) static_cast<RefreshControl&>(*refreshFooter_).attach(nullptr);
+}
+
+template <class Control>
+void UIScrollView::fillRefreshSlot(std::shared_ptr<Control>& slot,
+                                   std::shared_ptr<Control> control,
+                                   void (UIScrollView::*take)(std::shared_ptr<Control>)) {
+  if (slot == control) return;
+  if (control) {
+    if (RefreshControl& base = *control; base.scrollView_ && base.scrollView_ != this) {
+      (base.scrollView_->*take)(nullptr);
+    }
+  }
+  if (auto old = std::exchange(slot, control)) {
+    static_cast<RefreshControl&>(*old).attach(nullptr);
+    old->removeFromSuperview();
+  }
+  if (control) {
+    insertSubview(control, 0);
+    static_cast<RefreshControl&>(*control).attach(this);
+  }
+}
+
+void UIScrollView::setRefreshHeader(std::shared_ptr<RefreshHeader> header) {
+  fillRefreshSlot(refreshHeader_, std::move(header), &UIScrollView::setRefreshHeader);
+}
+
+void UIScrollView::setRefreshFooter(std::shared_ptr<RefreshFooter> footer) {
+  fillRefreshSlot(refreshFooter_, std::move(footer), &UIScrollView::setRefreshFooter);
+}
+
 void UIScrollView::setContentSize(const CGSize& size) {
   if (contentSize_ == size) return;
   contentSize_ = size;
   setNeedsLayout();
+  if (auto footer = refreshFooter_) {
+    static_cast<RefreshControl&>(*footer).scrollViewContentSizeDidChange();
+  }
 }
 
 void UIScrollView::setContentOffset(const CGPoint& offset) {
   if (offset == contentOffset()) return;
   setBounds({offset, bounds().size});
   contentOffsetDidChange();
+  // Held: a control's state change may run code that empties its slot.
+  if (auto header = refreshHeader_) {
+    static_cast<RefreshControl&>(*header).scrollViewContentOffsetDidChange();
+  }
+  if (auto footer = refreshFooter_) {
+    static_cast<RefreshControl&>(*footer).scrollViewContentOffsetDidChange();
+  }
   if (auto* d = delegate()) d->scrollViewDidScroll(*this);
 }
 
@@ -76,6 +121,11 @@ void UIScrollView::dragBy(const CGPoint& delta) {
   CGPoint offset{contentOffset().x + delta.x, contentOffset().y + delta.y};
   setContentOffset(bounces_ ? offset : clampOffset(offset, least, most));
   dragging_ = false;
+  // Letting go of a pulled header or footer starts its refresh.
+  if (auto header = refreshHeader_)
+    static_cast<RefreshControl&>(*header).scrollViewDidEndDragging();
+  if (auto footer = refreshFooter_)
+    static_cast<RefreshControl&>(*footer).scrollViewDidEndDragging();
   if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, false);
   // Past the edges the content springs back once the finger lifts, to the
   // insets as the delegate may have changed them.

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class RefreshFooter;
+class RefreshHeader;
 class UIScrollView;
 
 // Every member is optional.
@@ -27,6 +29,7 @@ class UIScrollView : public UIView {
 
  public:
   using UIView::UIView;
+  ~UIScrollView() override;
 
   const CGSize& contentSize() const { return contentSize_; }
   void setContentSize(const CGSize& size);
@@ -70,6 +73,16 @@ class UIScrollView : public UIView {
   // Held weakly.
   void setDelegate(const std::shared_ptr<UIScrollViewDelegate>& delegate) { delegate_ = delegate; }
 
+  // The slots of the pull-to-refresh header and the load-more footer (see
+  // RefreshControl.h): a control put in a slot becomes a subview at the
+  // back, leaves the slot it was in before, and follows the offset and the
+  // content size; the one it replaces leaves the view. nullptr empties the
+  // slot.
+  const std::shared_ptr<RefreshHeader>& refreshHeader() const { return refreshHeader_; }
+  void setRefreshHeader(std::shared_ptr<RefreshHeader> header);
+  const std::shared_ptr<RefreshFooter>& refreshFooter() const { return refreshFooter_; }
+  void setRefreshFooter(std::shared_ptr<RefreshFooter> footer);
+
   // A drag by the user, for tests: begins dragging, moves the content by
   // `delta` (a drag up is a positive y), ends without deceleration. Clamped
   // to the content unless the view bounces.
@@ -82,6 +95,13 @@ class UIScrollView : public UIView {
   virtual void contentOffsetDidChange() {}
 
  private:
+  // Puts the control in the slot, taking it from another scroll view's slot
+  // first (`take` empties that one).
+  template <class Control>
+  void fillRefreshSlot(std::shared_ptr<Control>& slot,
+                       std::shared_ptr<Control> control,
+                       void (UIScrollView::*take)(std::shared_ptr<Control>));
+
   CGSize contentSize_;
   UIEdgeInsets contentInset_;
   UIEdgeInsets indicatorInsets_;
@@ -95,6 +115,8 @@ class UIScrollView : public UIView {
   bool showsHorizontal_ = true;
   bool scrollsToTop_ = true;
   bool dragging_ = false;
+  std::shared_ptr<RefreshHeader> refreshHeader_;
+  std::shared_ptr<RefreshFooter> refreshFooter_;
 };
 
 }  // namespace platform

@@ -100,6 +100,7 @@ class UITableView : public UIScrollView {
 
   UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
   void setSeparatorStyle(UITableViewCellSeparatorStyle style) { separatorStyle_ = style; }
+  // A light grey unless set.
   const std::optional<UIColor>& separatorColor() const { return separatorColor_; }
   void setSeparatorColor(std::optional<UIColor> color) { separatorColor_ = color; }
   const UIEdgeInsets& separatorInset() const { return separatorInset_; }
@@ -217,7 +218,7 @@ class UITableView : public UIScrollView {
   std::shared_ptr<UIView> tableHeaderView_;
   std::shared_ptr<UIView> tableFooterView_;
   UITableViewCellSeparatorStyle separatorStyle_ = UITableViewCellSeparatorStyle::SingleLine;
-  std::optional<UIColor> separatorColor_;
+  std::optional<UIColor> separatorColor_ = UIColor::colorWithRed(0.78, 0.78, 0.8);
   UIEdgeInsets separatorInset_{0, 15, 0, 0};
   bool allowsSelection_ = true;
 

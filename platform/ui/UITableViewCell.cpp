@@ -5,6 +5,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITableViewCellContentView.h"
 
 namespace platform {
 
@@ -22,7 +23,7 @@ UITableViewCell::UITableViewCell(UITableViewCellStyle style, std::string reuseId
     : UIView(CGRect{0, 0, 320, 44}),
       style_(style),
       reuseIdentifier_(std::move(reuseIdentifier)),
-      contentView_(std::make_shared<UIView>()) {
+      contentView_(std::make_shared<UITableViewCellContentView>()) {
   contentView_->setFrame(bounds());
   addSubview(contentView_);
 }

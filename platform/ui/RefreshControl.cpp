@@ -1,0 +1,220 @@
+#include "platform/ui/RefreshControl.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/ui/UIScrollView.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kInsetAnimationDuration = 0.25;
+constexpr CGFloat kHeaderHeight = 54;
+constexpr CGFloat kFooterHeight = 44;
+
+}  // namespace
+
+void RefreshControl::setState(RefreshState state) {
+  RefreshState old = std::exchange(state_, state);
+  if (old == state) return;
+  bool wasRefreshing = old == RefreshState::Refreshing;
+  bool refreshing = state == RefreshState::Refreshing;
+  std::weak_ptr<Object> weak = weak_from_this();
+  if (refreshing && !wasRefreshing) {
+    animateWithDuration(
+        kInsetAnimationDuration, [this] { applyRefreshingInsets(true); },
+        [weak](bool) {
+          if (auto self = std::static_pointer_cast<RefreshControl>(weak.lock())) {
+            self->executeRefreshingCallback();
+          }
+        });
+  } else if (wasRefreshing && !refreshing) {
+    Block completion = std::exchange(endingCompletion_, nullptr);
+    animateWithDuration(
+        kInsetAnimationDuration, [this] { applyRefreshingInsets(false); },
+        [completion = std::move(completion)](bool) {
+          if (completion) completion();
+        });
+  }
+  setNeedsLayout();
+}
+
+void RefreshControl::beginRefreshing() {
+  setState(RefreshState::Refreshing);
+}
+
+void RefreshControl::endRefreshing() {
+  setState(RefreshState::Idle);
+}
+
+void RefreshControl::endRefreshingWithCompletion(Block completion) {
+  if (!isRefreshing()) return;
+  endingCompletion_ = std::move(completion);
+  endRefreshing();
+}
+
+bool RefreshControl::isRefreshing() const {
+  return state_ == RefreshState::Refreshing || state_ == RefreshState::WillRefresh;
+}
+
+std::shared_ptr<UIScrollView> RefreshControl::scrollView() const {
+  if (!scrollView_) return nullptr;
+  return std::static_pointer_cast<UIScrollView>(scrollView_->weak_from_this().lock());
+}
+
+void RefreshControl::layoutSubviews() {
+  placeSubviews();
+}
+
+void RefreshControl::prepare() {}
+
+void RefreshControl::setHeight(CGFloat height) {
+  CGRect f = frame();
+  f.size.height = height;
+  setFrame(f);
+  if (scrollView_) updateFrame();
+}
+
+void RefreshControl::prepareOnce() {
+  if (std::exchange(prepared_, true)) return;
+  prepare();
+}
+
+void RefreshControl::attach(UIScrollView* scrollView) {
+  scrollView_ = scrollView;
+  if (!scrollView_) return;
+  prepareOnce();
+  updateFrame();
+}
+
+void RefreshControl::executeRefreshingCallback() {
+  // The block may replace itself.
+  Block block = refreshingBlock_;
+  if (block) block();
+}
+
+// RefreshHeader -------------------------------------------------------------
+
+void RefreshHeader::prepare() {
+  RefreshControl::prepare();
+  setHeight(kHeaderHeight);
+}
+
+void RefreshHeader::scrollViewContentOffsetDidChange() {
+  UIScrollView* scroll = slotScrollView();
+  if (!scroll) return;
+  updateFrame();
+  if (!scroll->isDragging() || state() == RefreshState::Refreshing) return;
+  // Wholly in view once the content is pulled down past the header.
+  CGFloat threshold = -(scroll->contentInset().top + height());
+  CGFloat y = scroll->contentOffset().y;
+  if (state() == RefreshState::Idle && y < threshold) {
+    setState(RefreshState::Pulling);
+  } else if (state() == RefreshState::Pulling && y >= threshold) {
+    setState(RefreshState::Idle);
+  }
+}
+
+void RefreshHeader::scrollViewDidEndDragging() {
+  if (state() == RefreshState::Pulling) beginRefreshing();
+}
+
+void RefreshHeader::applyRefreshingInsets(bool refreshing) {
+  UIScrollView* scroll = slotScrollView();
+  if (!scroll) return;
+  UIEdgeInsets insets = scroll->contentInset();
+  CGPoint offset = scroll->contentOffset();
+  if (refreshing) {
+    insetDelta_ = height();
+    insets.top += insetDelta_;
+    scroll->setContentInset(insets);
+    scroll->setContentOffset({offset.x, -insets.top});
+  } else {
+    insets.top -= std::exchange(insetDelta_, 0);
+    scroll->setContentInset(insets);
+    if (offset.y < -insets.top) scroll->setContentOffset({offset.x, -insets.top});
+  }
+}
+
+void RefreshHeader::updateFrame() {
+  UIScrollView* scroll = slotScrollView();
+  if (!scroll) return;
+  CGRect f{0, -height(), scroll->bounds().width(), height()};
+  if (f != frame()) setFrame(f);
+}
+
+// RefreshFooter -------------------------------------------------------------
+
+void RefreshFooter::endRefreshingWithNoMoreData() {
+  setState(RefreshState::NoMoreData);
+}
+
+void RefreshFooter::resetNoMoreData() {
+  if (state() == RefreshState::NoMoreData) setState(RefreshState::Idle);
+}
+
+void RefreshFooter::prepare() {
+  RefreshControl::prepare();
+  setHeight(kFooterHeight);
+}
+
+CGFloat RefreshFooter::pullingOffset() const {
+  UIScrollView* scroll = slotScrollView();
+  CGFloat end =
+      scroll->contentSize().height + scroll->contentInset().bottom - scroll->bounds().height();
+  return std::max(end, -scroll->contentInset().top) + height();
+}
+
+void RefreshFooter::scrollViewContentOffsetDidChange() {
+  UIScrollView* scroll = slotScrollView();
+  if (!scroll) return;
+  updateFrame();
+  if (!scroll->isDragging() || state() == RefreshState::Refreshing ||
+      state() == RefreshState::NoMoreData) {
+    return;
+  }
+  CGFloat threshold = pullingOffset();
+  CGFloat y = scroll->contentOffset().y;
+  if (state() == RefreshState::Idle && y > threshold) {
+    setState(RefreshState::Pulling);
+  } else if (state() == RefreshState::Pulling && y <= threshold) {
+    setState(RefreshState::Idle);
+  }
+}
+
+void RefreshFooter::scrollViewContentSizeDidChange() {
+  if (slotScrollView()) updateFrame();
+}
+
+void RefreshFooter::scrollViewDidEndDragging() {
+  if (state() == RefreshState::Pulling) beginRefreshing();
+}
+
+void RefreshFooter::applyRefreshingInsets(bool refreshing) {
+  UIScrollView* scroll = slotScrollView();
+  if (!scroll) return;
+  UIEdgeInsets insets = scroll->contentInset();
+  if (refreshing) {
+    insetDelta_ = height();
+    insets.bottom += insetDelta_;
+    scroll->setContentInset(insets);
+    CGPoint offset = scroll->contentOffset();
+    scroll->setContentOffset({offset.x, scroll->maximumContentOffset().y});
+  } else {
+    insets.bottom -= std::exchange(insetDelta_, 0);
+    scroll->setContentInset(insets);
+    CGPoint offset = scroll->contentOffset();
+    CGFloat most = scroll->maximumContentOffset().y;
+    if (offset.y > most) scroll->setContentOffset({offset.x, most});
+  }
+}
+
+void RefreshFooter::updateFrame() {
+  UIScrollView* scroll = slotScrollView();
+  if (!scroll) return;
+  CGRect f{0, scroll->contentSize().height, scroll->bounds().width(), height()};
+  if (f != frame()) setFrame(f);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/UILabel.h"
+
+// The app's load-more footer, below the end of a list's content: a state
+// label showing a title per refresh state, by default the localised texts
+// of "QKRefreshBackFooterIdleText", "QKRefreshBackFooterPullingText",
+// "QKRefreshBackFooterRefreshingText" and "QKRefreshBackFooterNoMoreDataText".
+// Lists install it through qk_useRefreshFooterWithRefreshingBlock of
+// foundation/ui/QKScrollViewHelper.h. Main thread only.
+class QKRefreshFooter : public platform::RefreshFooter {
+  QK_OBJECT(QKRefreshFooter)
+
+ public:
+  QKRefreshFooter() = default;
+
+  static std::shared_ptr<QKRefreshFooter> footerWithRefreshingBlock(Block block);
+
+  // A missing title is ignored; the label shows the current state's title
+  // at once.
+  void setTitle(const std::optional<std::string>& title, platform::RefreshState state);
+  // The stored title; none for a state without one.
+  std::optional<std::string> title(platform::RefreshState state) const;
+
+  const std::shared_ptr<platform::UILabel>& stateLabel();
+
+  void setState(platform::RefreshState state) override;
+
+ protected:
+  // The control's own height, the default titles and the label.
+  void prepare() override;
+  void placeSubviews() override;
+
+ private:
+  std::map<platform::RefreshState, std::string> stateTitles_;
+  std::shared_ptr<platform::UILabel> stateLabel_;
+};

@@ -1,0 +1,80 @@
+#include "ui/screens/QKRefreshHeader.h"
+
+#include <utility>
+
+#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/UIScrollView.h"
+
+using platform::RefreshState;
+
+namespace {
+
+constexpr platform::CGFloat kHeight = 44;
+
+}  // namespace
+
+std::shared_ptr<QKRefreshHeader> QKRefreshHeader::headerWithRefreshingBlock(Block block) {
+  return RefreshHeader::headerWithRefreshingBlock<QKRefreshHeader>(std::move(block));
+}
+
+void QKRefreshHeader::prepare() {
+  RefreshHeader::prepare();
+  setHeight(kHeight);
+  setTitle(QKUnity::getLocalizedString("QKRefreshHeaderIdleText"), RefreshState::Idle);
+  setTitle(QKUnity::getLocalizedString("QKRefreshHeaderPullingText"), RefreshState::Pulling);
+  setTitle(QKUnity::getLocalizedString("QKRefreshHeaderRefreshingText"), RefreshState::Refreshing);
+  setTitle(QKUnity::getLocalizedString("Refresh completed"), RefreshState::NoMoreData);
+}
+
+void QKRefreshHeader::placeSubviews() {
+  RefreshHeader::placeSubviews();
+  stateLabel()->setFrame(bounds());
+}
+
+const std::shared_ptr<platform::UILabel>& QKRefreshHeader::stateLabel() {
+  if (!stateLabel_) {
+    stateLabel_ = std::make_shared<platform::UILabel>();
+    stateLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+    stateLabel_->setTextColor(
+        platform::UIColor::colorWithRed(146 / 255.0, 156 / 255.0, 169 / 255.0));
+    stateLabel_->setFont(platform::UIFont::systemFontOfSize(14));
+    addSubview(stateLabel_);
+  }
+  return stateLabel_;
+}
+
+void QKRefreshHeader::setTitle(const std::optional<std::string>& title, RefreshState state) {
+  if (!title) return;
+  stateTitles_[state] = *title;
+  stateLabel()->setText(this->title(this->state()).value_or(""));
+}
+
+std::optional<std::string> QKRefreshHeader::title(RefreshState state) const {
+  auto it = stateTitles_.find(state);
+  if (it == stateTitles_.end()) return std::nullopt;
+  return it->second;
+}
+
+void QKRefreshHeader::setTitleDictionary(std::optional<platform::Dictionary> titles) {
+  titleDictionary_ = std::move(titles);
+  if (!titleDictionary_) return;
+  for (RefreshState state : {RefreshState::Idle, RefreshState::WillRefresh, RefreshState::Pulling,
+                             RefreshState::Refreshing, RefreshState::NoMoreData}) {
+    std::string key = std::to_string(static_cast<int>(state));
+    auto it = titleDictionary_->find(key);
+    if (it == titleDictionary_->end() || it->second.isNil()) continue;
+    setTitle(qk_stringValueForKey(*titleDictionary_, key), state);
+  }
+}
+
+void QKRefreshHeader::setState(RefreshState state) {
+  if (state == this->state()) return;
+  RefreshHeader::setState(state);
+  if (auto scroll = scrollView()) {
+    scroll->setUserInteractionEnabled(
+        !(state == RefreshState::Refreshing && compatibleWithLargeTitle_));
+  }
+  stateLabel()->setText(title(state).value_or(""));
+}

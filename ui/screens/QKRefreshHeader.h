@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/UILabel.h"
+
+// The app's pull-to-refresh header: a state label showing a title per
+// refresh state, by default the localised texts of
+// "QKRefreshHeaderIdleText" (idle), "QKRefreshHeaderPullingText" (pulling),
+// "QKRefreshHeaderRefreshingText" (refreshing) and "Refresh completed"
+// (completed). Lists install it through qk_useRefreshHeader... of
+// foundation/ui/QKScrollViewHelper.h. Main thread only.
+class QKRefreshHeader : public platform::RefreshHeader {
+  QK_OBJECT(QKRefreshHeader)
+
+ public:
+  QKRefreshHeader() = default;
+
+  static std::shared_ptr<QKRefreshHeader> headerWithRefreshingBlock(Block block);
+
+  // A missing title is ignored; the label shows the current state's title
+  // at once.
+  void setTitle(const std::optional<std::string>& title, platform::RefreshState state);
+  // The stored title; none for a state without one.
+  std::optional<std::string> title(platform::RefreshState state) const;
+
+  // Titles keyed by state number as decimal text ("1" to "5"): the states
+  // 1, 4, 2, 3 and 5, in this order, that have a value get it as their title
+  // (a number as its decimal text, anything else but a text as ""); other
+  // keys are ignored, and none changes no title. The dictionary is kept.
+  const std::optional<platform::Dictionary>& titleDictionary() const { return titleDictionary_; }
+  void setTitleDictionary(std::optional<platform::Dictionary> titles);
+
+  // While on, the scroll view takes no touches whenever the header enters
+  // the refreshing state; every other state gives them back.
+  bool compatibleWithLargeTitle() const { return compatibleWithLargeTitle_; }
+  void setCompatibleWithLargeTitle(bool compatible) { compatibleWithLargeTitle_ = compatible; }
+
+  const std::shared_ptr<platform::UILabel>& stateLabel();
+
+  void setState(platform::RefreshState state) override;
+
+ protected:
+  // 44 points high, with the default titles and the label.
+  void prepare() override;
+  void placeSubviews() override;
+
+ private:
+  std::map<platform::RefreshState, std::string> stateTitles_;
+  std::optional<platform::Dictionary> titleDictionary_;
+  bool compatibleWithLargeTitle_ = false;
+  std::shared_ptr<platform::UILabel> stateLabel_;
+};
