@@ -5,22 +5,31 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/framework/QKMediatorObject.h"
 #include "platform/foundation/NSDate.h"
+#include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/UIColor.h"
 
 class QKFileListModel;
+class QKSearchResultItem;
 namespace platform {
+class NSAttributedString;
+class NSMutableAttributedString;
 class NSURL;
 class UIImage;
 class UIImageView;
 }  // namespace platform
 
 // The app's second utility class: class operations only, grouped by theme,
-// each theme in its own QKUnity<Theme>.cpp.
-class QKUnity {
+// each theme in its own QKUnity<Theme>.cpp. Registered with the runtime
+// (QKUnityFileIcons.cpp) for the operations that answer per edition.
+class QKUnity : public platform::Object, public QKMediatorRedirectMethodEnable {
+  QK_OBJECT(QKUnity)
+
  public:
   // Localised texts (QKUnity.cpp): the text to show for a key, and the
   // display language of language-specific content. Callable from any
@@ -145,6 +154,121 @@ class QKUnity {
   // Two hexadecimal digits; any other character counts 0.
   static int stringToInt(const std::string& text);
 
+  // File types by extension (QKUnityFileTypes.cpp). A name's extension is
+  // what follows the last "." of its last path component ("" without one);
+  // each list has its own case rule, as said per operation. The lists are
+  // made once, on first use. Any thread.
+
+  // The list's extension exactly in lower or in upper case: "jpg" and "JPG"
+  // are images, "Jpg" is not.
+  static bool isImageType(std::string_view name);
+  static bool isMovType(std::string_view name);
+  static bool isMp3Type(std::string_view name);
+  static bool isPreviewMovieType(std::string_view name);
+  static bool isDocumentType(std::string_view name);
+  // Editable in the online document editor.
+  static bool isvDocsEditType(std::string_view name);
+  static bool isPPTDocumentType(std::string_view name);
+  static bool isTextType(std::string_view name);
+  // The note document's extension, exactly.
+  static bool isNotePage(std::string_view name);
+  // The extension lower-cased first: "archive.ZIP" is an archive.
+  static bool isPkgType(std::string_view name);
+  static bool isOtherSupportType(std::string_view name);
+  // Types the smart-share link option accepts.
+  static bool isRedazEvudeType(std::string_view name);
+  // Case ignored from here on. Images the device cannot show.
+  static bool isNotLocalSupportImageTypeWithFileName(std::string_view name);
+  // Of the record's name; no for no record.
+  static bool isNotLocalSupportImageTypeWithFileModel(
+      const std::shared_ptr<const QKFileListModel>& model);
+  // Played from a downloaded copy, or streamed from the server.
+  static bool isLocalMovieTypeWithFileName(std::string_view name);
+  static bool isOnlineMoviewTypeWithFileName(std::string_view name);
+  static bool isLocalAudioTypeWithFileName(std::string_view name);
+  static bool isOnlineAudioTypeWithFileName(std::string_view name);
+  static bool isMovieTypeWithFileName(std::string_view name);
+  static bool isAudioTypeWithFileName(std::string_view name);
+  static bool isPreviewMediaTypeWithFileName(std::string_view name);
+  // On qk_pathExtension(), which sees past a version number: "gear.prt.3".
+  static bool is3DFile(std::string_view name);
+  // Three or more "."-separated parts, the second-to-last "asm" or "prt" in
+  // any case: "part.ASM.4".
+  static bool isSecondPath3DFile(std::string_view name);
+  // One or more of the digits 0 to 9 and nothing else.
+  static bool is3DNumber(std::string_view text);
+  // Yes when the size in bytes is above the online-preview limit of the
+  // name's type; types without a limit never are.
+  static bool isBeyoundOnlinePreviewSizeLimitWithFileName(std::string_view name, int64_t fileSize);
+  // Whether the extension is in the list, case ignored; no for an empty
+  // extension (qk_isEmptyWithString) or no list.
+  static bool containsPathExtension(std::string_view extension,
+                                    const std::vector<std::string>* fileTypes);
+
+  // File icons and type words (QKUnityFileIcons.cpp). The icon table is the
+  // bundle's "FileIconResource.plist", read once, from lower-cased extensions
+  // and type words ("other", "share", "file", "team", "cloud", "clouds") to
+  // icon base names; the images are the bundle's "<base>_80". Any thread.
+
+  // The icon base name of the extension or type word, any case: "" when the
+  // table has none, no text when the bundle has no table.
+  static std::optional<std::string> getImageUrl(std::string_view extensionOrType);
+  // The image "<base>_80" of the path's extension, else "other_80" (none
+  // when the bundle lacks that too).
+  static std::shared_ptr<platform::UIImage> iconForFileWithFilePath(std::string_view path);
+  // The record's type word, answered by the configured edition: a file's
+  // extension ("other" without one), or a folder's kind: "clouds", "cloud",
+  // "team", "share", "file". "" for no record and for a file without a name.
+  static std::string fileTypeWithFileModel(const std::shared_ptr<const QKFileListModel>& model);
+  static std::string fileTypeWithFileModelVersionPrivate(
+      const std::shared_ptr<const QKFileListModel>& model);
+  // The public cloud has no type words: "".
+  static std::string fileTypeWithFileModelVersionPublic(
+      const std::shared_ptr<const QKFileListModel>& model);
+  // The image name of the record's type: "default" for an image file,
+  // "<base>_80", else "other_80" (no record too). Per edition only, with no
+  // plain form.
+  static std::string fileIconImageNameWithFileModelVersionPrivate(
+      const std::shared_ptr<const QKFileListModel>& model);
+  // "" in the public cloud.
+  static std::string fileIconImageNameWithFileModelVersionPublic(
+      const std::shared_ptr<const QKFileListModel>& model);
+  // A file hit's path extension, or a folder's "share" or "file"; none for
+  // no hit.
+  static std::optional<std::string> fileTypeWithSearchResultItem(
+      const std::shared_ptr<const QKSearchResultItem>& item);
+  // The folder image of the hit's folder kind, shared or not ("folder_normal",
+  // "folder_expediteshare"...); "" for an unknown kind and for no hit.
+  static std::string dirTypeWithSearchResultItem(
+      const std::shared_ptr<const QKSearchResultItem>& item);
+  // The image name of a hit: "default" for an image path, a folder's
+  // dirTypeWithSearchResultItem(), else "<base>_80" or "other_80"; none for
+  // no hit.
+  static std::optional<std::string> fileImageURLWithSearchResultItem(
+      const std::shared_ptr<const QKSearchResultItem>& item);
+  // The localised name of a version record's operation ("create", "rename"...);
+  // "" for no record, no operation or an unknown one. The names are looked
+  // up once.
+  static std::string historyOperationDisplayStringWithFileModel(
+      const std::shared_ptr<const QKFileListModel>& model);
+
+  // Mentions in comments (QKUnityMentions.cpp). A mention is "@", the user's
+  // display name, then U+2005 (see qk_regexAt()). The signed-in user comes
+  // from QKLoginModel. Main thread (the login record is read unlocked).
+
+  // The text with each mention in the link blue, the signed-in user's own in
+  // a red.
+  static std::shared_ptr<platform::NSAttributedString> commentAttributedContentWithContent(
+      const std::string& content);
+  // The colour of a mention-list user (QKCommentUserModel or QKCommentUser):
+  // red for the signed-in user, else the link blue; none for no user.
+  static std::optional<platform::UIColor> colorForUserNameWithUser(const platform::ObjectPtr& user);
+  // Each run from an "@" up to a U+2005 in blue (red for the signed-in
+  // user), and the last character in black; none for the empty text.
+  static std::shared_ptr<platform::NSMutableAttributedString> markWorks(const std::string& text);
+  // The mention tokens ("@name" and U+2005) of the text, in order.
+  static std::vector<std::string> usersFromContent(const std::string& content);
+
   // Images (QKUnityImages.cpp). Any thread, except the image view: main
   // thread.
 
@@ -168,4 +292,15 @@ class QKUnity {
       double duration,
       std::vector<std::shared_ptr<platform::UIImage>> images,
       int64_t repeatCount);
+
+  // Text measuring (QKUnityTextMeasure.cpp). Any thread.
+
+  // The height of a file-name label of the width whose lines are `lineHeight`
+  // high: with h the text's height in the system font of `fontSize` wrapped
+  // in that width, 3 lines when h - lineHeight is 41 or more, 2 when it is
+  // more than one line, otherwise lineHeight - 2.
+  static platform::CGFloat fileNameFontHeight(const std::string& text,
+                                              platform::CGFloat fontSize,
+                                              platform::CGFloat labelWidth,
+                                              platform::CGFloat lineHeight);
 };

@@ -13,12 +13,21 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Value.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/UIColor.h"
 
+class Entry;
 class ErrorInfo;
+class QKDelivery;
 class QKFileListModel;
+class QKSearchResultItem;
 namespace platform {
+class NSAttributedString;
 class NSURLRequest;
-}
+class UIFont;
+class UIImage;
+class UIImageView;
+}  // namespace platform
 
 // The app's utility class: class operations only, grouped by theme, each
 // theme implemented in its own QKUtil<Theme>.cpp.
@@ -359,4 +368,143 @@ class QKUtil {
   static void localImageFilePathWithFileModel(
       const std::shared_ptr<QKFileListModel>& model,
       std::function<void(bool found, const std::optional<std::string>& path)> completion);
+
+  // Display texts of files and share links (QKUtilDisplayTexts.cpp; the
+  // icons, launch image and thumbnails in QKUtilIcons.cpp): what list cells
+  // and detail screens show of records. Every visible word goes
+  // through QKUnity::getLocalizedString(). Times are written in the device's
+  // locale and time zone. Synchronous on the caller's thread; any thread,
+  // except where said: main thread.
+
+  // A server time holding "+" (ISO 8601) as "yyyy-MM-dd HH:mm:ss", nothing
+  // when it does not read; any other text as it is.
+  static std::optional<std::string> dateFromServerDate(const std::string& serverDate);
+  // The whole seconds of the milliseconds (cut toward zero) as
+  // "yyyy-MM-dd HH:mm:ss".
+  static std::string stringWithDateSince1970NSNumber(int64_t milliseconds);
+  // Now as "yyyyMMddHHmmss".
+  static std::string now();
+  // formatedCreateTimeOfTimeString() of the record's createTime; nothing for
+  // no record.
+  static std::optional<std::string> formatedCreateTimeOfFileModel(
+      const std::shared_ptr<QKFileListModel>& model);
+  // A time holding "T" ("2024-03-01T16:30:00+0800") as "yyyy-MM-dd HH:mm",
+  // nothing when it does not read; any other text as it is. Nothing for an
+  // empty text (qk_isEmptyWithString).
+  static std::optional<std::string> formatedCreateTimeOfTimeString(
+      const std::optional<std::string>& time);
+  // A text of milliseconds since 1970, to the exact second, as
+  // "yyyy-MM-dd HH:mm:ss" (the list form) or "yyyy/MM/dd HH:mm" (the
+  // exchange records' form). Nothing for an empty text.
+  static std::optional<std::string> formatedTimeOfTimeString(
+      const std::optional<std::string>& time);
+  static std::optional<std::string> formatedExchangeTimeOfTimeString(
+      const std::optional<std::string>& time);
+
+  // QKUnity::fileSizeFormat() of the file's size; nothing for a folder or no
+  // record.
+  static std::optional<std::string> formatedSizeOfFileModel(
+      const std::shared_ptr<QKFileListModel>& model);
+  // The name to show for the record's fileName (QKUnity::fileNameFormat():
+  // the file of a photo-library or camera address, else the last path
+  // component); "" for no record or name.
+  static std::string formatedfileNameOfFileModel(const std::shared_ptr<QKFileListModel>& model);
+  // That name in the font and the colour (40, 46, 61).
+  static std::shared_ptr<platform::NSAttributedString> formatedFileAttributedStringWithFileModel(
+      const std::shared_ptr<QKFileListModel>& model,
+      const std::shared_ptr<platform::UIFont>& font);
+  // Main thread. That name in the font, truncated in the middle, with the
+  // virus mark after it when the server found a virus in the file.
+  static std::shared_ptr<platform::NSAttributedString> formatedFileAttributedStringWithFileModel(
+      const std::shared_ptr<QKFileListModel>& model,
+      const std::shared_ptr<platform::UIFont>& font,
+      platform::CGSize virusButtonSize);
+  // Main thread. A search hit's name with the parts the server marked in the
+  // highlight blue (44, 125, 241), in the font, aligned left and truncated in
+  // the middle; the virus mark as above. An empty text for no hit.
+  static std::shared_ptr<platform::NSAttributedString> formatedFileAttributedStringWithSearchResult(
+      const std::shared_ptr<QKSearchResultItem>& item,
+      const std::shared_ptr<platform::UIFont>& font,
+      platform::CGSize virusButtonSize);
+  // Main thread. The name, a space and the virus mark: the title of the
+  // virus badge (QKAppStyle::getVirusButton(), made once) in the badge's
+  // font and title colour. The text stands in for the badge itself, so its
+  // size and the name's font do not change it.
+  static std::shared_ptr<platform::NSAttributedString>
+  fileAttributedNameByAddingVirusButtonWithFileName(
+      const platform::NSAttributedString& fileName,
+      const std::shared_ptr<platform::UIFont>& nameFont,
+      platform::CGSize buttonSize);
+
+  // The approval state of a share link, an expired link first: "Invalid",
+  // "Inuse" (state 0, and no link), "To approve" (1), "Rejected" (2),
+  // "Approved" (4), no text for any other state; after the prefix when one
+  // is given (qk_isEmptyWithString), the prefix alone without a text.
+  static std::string approvalDescriptionOfDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                                   const std::optional<std::string>& prefix);
+  // The state's colour: grey (146, 156, 169) for expired and rejected links,
+  // green (123, 223, 146) in use and approved, orange (255, 171, 39)
+  // awaiting approval; none for the states without a text.
+  static std::optional<platform::UIColor> approvalDescriptionColorOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery);
+  // "Allow uploading", "Allow downloading", "Allow previewing" for the
+  // letters w, r and p of the link's mode, in that order, then "Encrypt" or
+  // "Not encrypt", joined by the separator; nothing for no link.
+  static std::optional<std::string> deliveryPriviligeDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery,
+      const std::string& separator);
+  // "Only halvex used for login" for a link of signed-in users only, else
+  // "Used for all"; after the prefix when one is given.
+  static std::string useScopeForDeliveryHistory(const std::shared_ptr<QKDelivery>& delivery,
+                                                const std::optional<std::string>& prefix);
+  // The limit in decimal, or "No limit" for -1 and for a link without a
+  // security setting; nothing for no link.
+  static std::optional<std::string> readTimesDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery);
+  static std::optional<std::string> readingTimeDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery);
+  // The watermark's text when the link has one (none when it has no text),
+  // else "No"; nothing for no link.
+  static std::optional<std::string> waterMarkDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery);
+  // Main thread. The card a link is shared with to a mini program
+  // (qk_imageWithIcon()): the file's icon (QKFileIconHelper; "pic_80" for
+  // "default") over "Totally %@ files" of a folder or "Size:  <size>" of a
+  // file, or the image "58x58" over "A large number of documents, heart
+  // Preview" without a record; below, "password: <password>" when the link
+  // has a non-empty one. Nothing for no link.
+  static std::shared_ptr<platform::UIImage> shareImageForMiniProgramWithDelivery(
+      const std::shared_ptr<QKDelivery>& delivery,
+      const std::shared_ptr<QKFileListModel>& fileModel);
+
+  // The icon file of a server entry, whose flags read as yes or no: a
+  // folder's "文件夹.png" (also when deleted), "文件夹team.png" of a team,
+  // "文件夹share.png" when shared; a file's icon group of its extension and
+  // "_50.png". No entry reads as a file without extension.
+  static std::string getImageName(const std::shared_ptr<Entry>& entry);
+  // The icon group of an extension ("word", "pic", "video", ...), matched
+  // exactly, case included; "other" for an empty or unknown one. "psd" is a
+  // "pic" and "dat" a "video", though the groups "ps" and "other" list them
+  // too.
+  static std::string getFileImageForExtension(std::string_view extension);
+  // The "UILaunchImageName" of the last entry of the Info value
+  // "UILaunchImages" whose "UILaunchImageSize" ("{375, 667}") is the main
+  // screen's size and whose "UILaunchImageOrientation" is "Portrait";
+  // nothing when none is.
+  static std::optional<std::string> launchImageName();
+  // The image of that name; none without one.
+  static std::shared_ptr<platform::UIImage> launchImage();
+  // The address of the file's preview image at the size (QKNetWork::
+  // previewImage(), "" where the edition has none); nothing for no record.
+  static std::optional<std::string> previewImageURLWithFileModel(
+      const std::shared_ptr<QKFileListModel>& model,
+      platform::CGSize displaySize);
+  // Main thread. Loads that image into the view through the image
+  // download-and-cache service, showing the placeholder ("pic_80" when none
+  // is given) until it comes.
+  static void loadFileIconOfFileModel(const std::shared_ptr<QKFileListModel>& model,
+                                      const std::shared_ptr<platform::UIImageView>& imageView,
+                                      platform::CGFloat width,
+                                      platform::CGFloat height,
+                                      const std::shared_ptr<platform::UIImage>& placeholder);
 };

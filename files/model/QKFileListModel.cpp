@@ -1,0 +1,12 @@
+#include "files/model/QKFileListModel.h"
+
+#include <memory>
+
+#include "foundation/util/QKUnity.h"
+
+std::string QKFileListModel::fileType() const {
+  // Lent for the call only, so that a record not held by a shared pointer
+  // answers too.
+  return QKUnity::fileTypeWithFileModel(
+      std::shared_ptr<const QKFileListModel>(std::shared_ptr<const QKFileListModel>(), this));
+}

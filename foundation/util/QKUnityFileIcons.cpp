@@ -1,0 +1,212 @@
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
+
+#include "app/framework/QKMContext.h"
+#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMediatorString.h"
+#include "files/browse/QKSearchResultItem.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+
+namespace {
+
+constexpr const char* kFileTypeWithFileModelSelector = "fileTypeWithFileModel:";
+constexpr const char* kIconResource = "FileIconResource";
+constexpr const char* kOtherIcon = "other_80";
+// What lists show for image files instead of a type icon.
+constexpr const char* kImageFileIcon = "default";
+
+// The server's folder kinds (dir_type) that are cloud folders.
+constexpr int64_t kCloudsDirType = 2;
+constexpr int64_t kCloudDirType = 4;
+
+using FileModelPtr = std::shared_ptr<const QKFileListModel>;
+
+// The platform's path extension: what follows the last "." of the last path
+// component, a trailing "/" aside.
+std::string pathExtension(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  std::string_view name = path.substr(path.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+}
+
+std::string lowercased(std::string_view text) {
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(
+      text.data(), static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX))));
+  unicode.toLower(icu::Locale::getRoot());
+  std::string out;
+  unicode.toUTF8String(out);
+  return out;
+}
+
+std::string iconName(const std::optional<std::string>& base) {
+  return qk_isEmptyWithString(base) ? std::string(kOtherIcon) : *base + "_80";
+}
+
+// The bundle's icon table, read on first use; none when the bundle has no
+// such dictionary.
+const std::optional<Json>& iconTable() {
+  static const std::optional<Json> table = []() -> std::optional<Json> {
+    auto path = platform::NSBundle::mainBundle()->pathForResource(kIconResource, "plist");
+    if (!path) return std::nullopt;
+    auto data = platform::NSFileManager::defaultManager().contentsAtPath(*path);
+    if (!data) return std::nullopt;
+    return qk_dictionaryWithPlistData(*data);
+  }();
+  return table;
+}
+
+// team_id as the server's number written in decimal: "" for the null marker,
+// "0" when there is none or it reads as no number.
+std::string teamIdText(const std::optional<Json>& teamId) {
+  if (!teamId) return "0";
+  if (teamId->is_null()) return "";
+  if (teamId->is_string()) return qk_stringWithInteger(qk_integerValue(teamId->get<std::string>()));
+  if (teamId->is_boolean()) return teamId->get<bool>() ? "1" : "0";
+  if (teamId->is_number_integer()) return qk_stringWithInteger(teamId->get<int64_t>());
+  if (teamId->is_number()) {
+    return qk_stringWithInteger(platform::Number(teamId->get<double>()).to<int64_t>());
+  }
+  return "0";
+}
+
+// The version operations' display texts, by operation code.
+const std::map<std::string, std::string, std::less<>>& operationNames() {
+  static const std::map<std::string, std::string, std::less<>> names = {
+      {"create", QKUnity::getLocalizedString("create")},
+      {"restore", QKUnity::getLocalizedString("restore")},
+      {"delete", QKUnity::getLocalizedString("delete")},
+      {"rename", QKUnity::getLocalizedString("Rename")},
+      {"update", QKUnity::getLocalizedString("Update")},
+  };
+  return names;
+}
+
+}  // namespace
+
+QK_CLASS(QKUnity, platform::Object, QKMediatorRedirectMethodEnable)
+    .classMethod(kFileTypeWithFileModelSelector, &QKUnity::fileTypeWithFileModel)
+    .classMethod("fileTypeWithFileModelVersionPrivate:",
+                 &QKUnity::fileTypeWithFileModelVersionPrivate)
+    .classMethod("fileTypeWithFileModelVersionPublic:",
+                 &QKUnity::fileTypeWithFileModelVersionPublic)
+    .classMethod("fileIconImageNameWithFileModelVersionPrivate:",
+                 &QKUnity::fileIconImageNameWithFileModelVersionPrivate)
+    .classMethod("fileIconImageNameWithFileModelVersionPublic:",
+                 &QKUnity::fileIconImageNameWithFileModelVersionPublic);
+
+std::optional<std::string> QKUnity::getImageUrl(std::string_view extensionOrType) {
+  const std::optional<Json>& table = iconTable();
+  if (!table) return std::nullopt;
+  return qk_stringValueForKey(*table, lowercased(extensionOrType));
+}
+
+std::shared_ptr<platform::UIImage> QKUnity::iconForFileWithFilePath(std::string_view path) {
+  std::optional<std::string> base = getImageUrl(pathExtension(path));
+  if (auto image = platform::UIImage::imageNamed(base.value_or("") + "_80")) return image;
+  return platform::UIImage::imageNamed(kOtherIcon);
+}
+
+std::string QKUnity::fileTypeWithFileModel(const FileModelPtr& model) {
+  platform::Class unity = platform::Runtime::classNamed(kClassName);
+  // An edition without its twin has no type words, as the public one.
+  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
+  if (edition.empty() ||
+      !platform::Runtime::respondsTo(
+          unity, qkm_selectorStringWithSuffix(kFileTypeWithFileModelSelector, edition))) {
+    return "";
+  }
+  platform::Value type = qkm_performVersionSelector(unity, kFileTypeWithFileModelSelector, model);
+  const std::string* text = type.string();
+  return text ? *text : std::string();
+}
+
+std::string QKUnity::fileTypeWithFileModelVersionPrivate(const FileModelPtr& model) {
+  if (!model) return "";
+  if (!model->isDir) {
+    if (!model->fileName) return "";
+    std::string extension = pathExtension(*model->fileName);
+    return extension.empty() ? "other" : extension;
+  }
+  if (model->dir_type == kCloudsDirType) return "clouds";
+  if (model->dir_type == kCloudDirType) return "cloud";
+  std::string team = teamIdText(model->team_id);
+  if (team != "0" && !team.empty()) return "team";
+  return model->is_Shared ? "share" : "file";
+}
+
+std::string QKUnity::fileTypeWithFileModelVersionPublic(const FileModelPtr& /*model*/) {
+  return "";
+}
+
+std::string QKUnity::fileIconImageNameWithFileModelVersionPrivate(const FileModelPtr& model) {
+  std::optional<std::string> base = getImageUrl(model ? model->fileType() : std::string());
+  if (model && !model->isDir && model->fileName && isImageType(*model->fileName)) {
+    return kImageFileIcon;
+  }
+  return iconName(base);
+}
+
+std::string QKUnity::fileIconImageNameWithFileModelVersionPublic(const FileModelPtr& /*model*/) {
+  return "";
+}
+
+std::optional<std::string> QKUnity::fileTypeWithSearchResultItem(
+    const std::shared_ptr<const QKSearchResultItem>& item) {
+  if (!item) return std::nullopt;
+  if (!item->isDir && item->filePath) return pathExtension(*item->filePath);
+  if (item->isDir) return item->isShared ? "share" : "file";
+  return "";
+}
+
+std::string QKUnity::dirTypeWithSearchResultItem(
+    const std::shared_ptr<const QKSearchResultItem>& item) {
+  if (!item) return "";
+  const bool shared = item->isShared;
+  switch (item->folderDcType) {
+    case 0:
+      return shared ? "folder_share" : "folder_normal";
+    case 1:
+      return shared ? "folder_localshare" : "folder_local";
+    case 2:
+    case 3:
+      return shared ? "folder_expediteshare" : "folder_expedite";
+    case 4:
+      return shared ? "folder_fusion_share" : "folder_fusion_person";
+    default:
+      return "";
+  }
+}
+
+std::optional<std::string> QKUnity::fileImageURLWithSearchResultItem(
+    const std::shared_ptr<const QKSearchResultItem>& item) {
+  if (!item) return std::nullopt;
+  std::optional<std::string> base = getImageUrl(fileTypeWithSearchResultItem(item).value_or(""));
+  // Folders too: the test is on the path alone.
+  if (item->filePath && isImageType(*item->filePath)) return kImageFileIcon;
+  if (item->isDir) return dirTypeWithSearchResultItem(item);
+  return iconName(base);
+}
+
+std::string QKUnity::historyOperationDisplayStringWithFileModel(const FileModelPtr& model) {
+  if (!model || qk_isEmptyWithString(model->op)) return "";
+  const auto& names = operationNames();
+  auto it = names.find(*model->op);
+  return it == names.end() ? std::string() : it->second;
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "account/session/QKLoginModel.h"
+#include "comments/QKCommentUser.h"
+#include "comments/QKCommentUserModel.h"
+#include "foundation/util/QKUnity.h"
+#include "platform/foundation/Json.h"
+#include "platform/graphics/NSAttributedString.h"
+
+namespace {
+
+using platform::NSAttributedString;
+using platform::NSRange;
+using platform::UIColor;
+
+const UIColor kLinkBlue = UIColor::colorWithRed(44 / 255.0, 125 / 255.0, 241 / 255.0);
+const UIColor kOwnRed = UIColor::colorWithRed(185 / 255.0, 74 / 255.0, 72 / 255.0);
+const UIColor kRed = UIColor::colorWithRed(1, 0, 0);
+const UIColor kBlue = UIColor::colorWithRed(0, 0, 1);
+const UIColor kBlack = UIColor::blackColor();
+
+struct ColouredRun {
+  std::string text;
+  UIColor color;
+  bool operator==(const ColouredRun&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ColouredRun& run) {
+  return out << "\"" << run.text << "\" " << run.color;
+}
+
+// The runs that have a foreground colour, with their texts.
+std::vector<ColouredRun> colouredRuns(const NSAttributedString& text) {
+  std::vector<ColouredRun> runs;
+  for (const auto& run : text.runs()) {
+    if (run.attributes.foregroundColor) {
+      runs.push_back({text.substring(run.range), *run.attributes.foregroundColor});
+    }
+  }
+  return runs;
+}
+
+class QKUnityMentionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto& login = QKLoginModel::shardStance();
+    saved_ = {login.createrName, login.userId};
+    login.createrName = "张三";
+    login.userId = "42";
+  }
+  void TearDown() override {
+    auto& login = QKLoginModel::shardStance();
+    login.createrName = saved_.first;
+    login.userId = saved_.second;
+  }
+
+ private:
+  std::pair<std::optional<std::string>, std::optional<std::string>> saved_;
+};
+
+TEST_F(QKUnityMentionsTest, CommentTextsColourEachMention) {
+  const struct {
+    const char* content;
+    std::vector<ColouredRun> runs;
+    const char* what;
+  } cases[] = {
+      {"@张三\u2005", {{"@张三\u2005", kOwnRed}}, "the signed-in user"},
+      {"@李四\u2005", {{"@李四\u2005", kLinkBlue}}, "another user"},
+      {"@张三丰\u2005", {{"@张三丰\u2005", kLinkBlue}}, "a longer name"},
+      {"@Zhang san\u2005", {}, "a blank ends the name"},
+      {"hi @张三", {}, "no separator at the end"},
+      {"@\u2005", {}, "no name"},
+      {"mail a@b-c_9\u2005 and @张三\u2005!",
+       {{"@b-c_9\u2005", kLinkBlue}, {"@张三\u2005", kOwnRed}},
+       "two mentions"},
+      {"😀@李四\u2005😀@张三\u2005",
+       {{"@李四\u2005", kLinkBlue}, {"@张三\u2005", kOwnRed}},
+       "after characters of two units"},
+      {"", {}, "the empty text"},
+  };
+  for (const auto& c : cases) {
+    auto attributed = QKUnity::commentAttributedContentWithContent(c.content);
+    ASSERT_TRUE(attributed) << c.what;
+    EXPECT_EQ(attributed->string(), c.content) << c.what;
+    EXPECT_EQ(colouredRuns(*attributed), c.runs) << c.what;
+    EXPECT_FALSE(std::dynamic_pointer_cast<platform::NSMutableAttributedString>(attributed))
+        << c.what;
+  }
+}
+
+TEST_F(QKUnityMentionsTest, ARangeCountsUTF16Units) {
+  auto attributed = QKUnity::commentAttributedContentWithContent("😀@李四\u2005");
+  NSRange range;
+  auto attributes = attributed->attributesAtIndex(2, &range);
+  EXPECT_EQ(range, (NSRange{2, 4}));
+  EXPECT_EQ(attributes.foregroundColor, kLinkBlue);
+}
+
+TEST_F(QKUnityMentionsTest, NobodySignedInOwnsNoMention) {
+  QKLoginModel::shardStance().createrName = std::nullopt;
+  EXPECT_EQ(colouredRuns(*QKUnity::commentAttributedContentWithContent("@张三\u2005")),
+            (std::vector<ColouredRun>{{"@张三\u2005", kLinkBlue}}));
+  EXPECT_EQ(colouredRuns(*QKUnity::markWorks("@\u2005")),
+            (std::vector<ColouredRun>{{"@", kBlue}, {"\u2005", kBlack}}));
+}
+
+TEST_F(QKUnityMentionsTest, UserNameColours) {
+  auto model = [](Json uid) {
+    auto user = std::make_shared<QKCommentUserModel>();
+    user->currentUid = std::move(uid);
+    return user;
+  };
+  auto commentUser = [](Json uid) {
+    auto user = std::make_shared<QKCommentUser>();
+    user->userId = std::move(uid);
+    return user;
+  };
+  const struct {
+    platform::ObjectPtr user;
+    std::optional<UIColor> color;
+    const char* what;
+  } cases[] = {
+      {nullptr, std::nullopt, "no user"},
+      {model(42), kRed, "a picker user with the number"},
+      {model("42"), kRed, "a picker user with the text"},
+      {model("7"), kLinkBlue, "another picker user"},
+      {model(nullptr), kLinkBlue, "a picker user without an id"},
+      {commentUser("42"), kRed, "a comment user"},
+      {commentUser(41), kLinkBlue, "another comment user"},
+      {std::make_shared<platform::Object>(), kLinkBlue, "not a user"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QKUnity::colorForUserNameWithUser(c.user), c.color) << c.what;
+  }
+}
+
+TEST_F(QKUnityMentionsTest, MarkingRunsFromAnAtToASeparator) {
+  EXPECT_FALSE(QKUnity::markWorks(""));
+  const struct {
+    const char* text;
+    std::vector<ColouredRun> runs;
+    const char* what;
+  } cases[] = {
+      {"\u2005hi @Li\u2005!", {{"@Li", kBlue}, {"!", kBlack}}, "a leading separator is ignored"},
+      {"@张三\u2005x", {{"@张三", kRed}, {"x", kBlack}}, "the signed-in user"},
+      {"@a @b\u2005", {{"@b", kBlue}, {"\u2005", kBlack}}, "a later @ moves the start"},
+      {"@Li\u2005@张三\u2005.", {{"@Li", kBlue}, {"@张三", kRed}, {".", kBlack}}, "two runs"},
+      {"x@Li", {{"i", kBlack}}, "an open run is not coloured"},
+      {"@Li\u2005😀", {{"@Li", kBlue}, {"😀", kBlack}}, "the last character whole"},
+      {"@Li\u2005", {{"@Li", kBlue}, {"\u2005", kBlack}}, "the separator last"},
+  };
+  for (const auto& c : cases) {
+    auto marked = QKUnity::markWorks(c.text);
+    ASSERT_TRUE(marked) << c.what;
+    EXPECT_EQ(marked->string(), c.text) << c.what;
+    EXPECT_EQ(colouredRuns(*marked), c.runs) << c.what;
+  }
+}
+
+TEST_F(QKUnityMentionsTest, MentionTokensOfAText) {
+  const struct {
+    const char* content;
+    std::vector<std::string> users;
+  } cases[] = {
+      {"hi @Li\u2005and @Wang\u2005", {"@Li\u2005", "@Wang\u2005"}},
+      {"no mentions", {}},
+      {"", {}},
+      {"\u2005\u2005", {}},
+      {"mail a@b@c\u2005", {"@b@c\u2005"}},
+      {"(null)\u2005@x", {"@x\u2005"}},
+      {"@\u2005", {"@\u2005"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QKUnity::usersFromContent(c.content), c.users) << c.content;
+}
+
+}  // namespace

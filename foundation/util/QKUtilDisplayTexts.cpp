@@ -1,0 +1,328 @@
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/config/QKAppStyle.h"
+#include "files/browse/QKSearchResultItem.h"
+#include "files/model/QKFileIconHelper.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/ui/QKImageHelper.h"
+#include "foundation/ui/QKStringDrawingHelper.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDateHelper.h"
+#include "foundation/values/QKNumberHelper.h"
+#include "foundation/values/QKStringHelper.h"
+#include "links/QKDelivery.h"
+#include "links/QKDeliverySecurity.h"
+#include "platform/foundation/NSDateFormatter.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/NSParagraphStyle.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+
+using platform::NSAttributedString;
+using platform::NSDate;
+using platform::UIColor;
+
+namespace {
+
+constexpr const char* kListTimeFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* kCreateTimeFormat = "yyyy-MM-dd HH:mm";
+constexpr const char* kServerCreateTimeFormat = "yyyy-MM-dd'T'HH:mm:ssZZZ";
+constexpr const char* kExchangeTimeFormat = "yyyy/MM/dd HH:mm";
+constexpr const char* kNowFormat = "yyyyMMddHHmmss";
+
+// The share card's icons.
+constexpr const char* kNoIconName = "default";
+constexpr const char* kPictureIcon = "pic_80";
+constexpr const char* kManyDocumentsIcon = "58x58";
+
+UIColor rgb(int red, int green, int blue) {
+  return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0);
+}
+
+// A new formatter in the device's locale and time zone, as they are now.
+std::string formatWithNewFormatter(NSDate date, const char* pattern) {
+  platform::NSDateFormatter formatter;
+  formatter.setDateFormat(pattern);
+  return formatter.stringFromDate(date);
+}
+
+// Seconds since 1970 as a date, stopping at the ends of the date range.
+NSDate dateWithTimeIntervalSince1970(double seconds) {
+  using Ticks = NSDate::duration;
+  const double ticks = seconds * Ticks::period::den / Ticks::period::num;
+  if (std::isnan(ticks)) return NSDate();
+  if (ticks >= static_cast<double>(Ticks::max().count())) return NSDate::max();
+  if (ticks <= static_cast<double>(Ticks::min().count())) return NSDate::min();
+  return NSDate(Ticks(static_cast<Ticks::rep>(ticks)));
+}
+
+std::optional<std::string> millisecondsText(const std::optional<std::string>& time,
+                                            const char* pattern) {
+  if (qk_isEmptyWithString(time)) return std::nullopt;
+  // Double precision keeps every millisecond of today's 13-digit stamps.
+  std::optional<platform::Number> milliseconds = qk_numberWithAnyValue(time);
+  const double value = milliseconds ? milliseconds->to<double>() : 0;
+  return qk_stringWithFormat(dateWithTimeIntervalSince1970(value / 1000), pattern);
+}
+
+// The format with its first "%@" replaced by the argument.
+std::string filled(std::string format, const std::string& argument) {
+  size_t at = format.find("%@");
+  if (at != std::string::npos) format.replace(at, 2, argument);
+  return format;
+}
+
+std::string prefixed(const std::optional<std::string>& prefix, const std::string& text) {
+  return qk_isEmptyWithString(prefix) ? text : *prefix + text;
+}
+
+// The approval state's text key and colour; none for a state without.
+struct ApprovalState {
+  const char* key;
+  UIColor color;
+};
+
+std::optional<ApprovalState> approvalStateOf(const std::shared_ptr<QKDelivery>& delivery) {
+  const UIColor grey = rgb(146, 156, 169);
+  const UIColor green = rgb(123, 223, 146);
+  if (delivery && delivery->expired) return ApprovalState{"Invalid", grey};
+  switch (delivery ? delivery->approvalState : 0) {
+    case 0:
+      return ApprovalState{"Inuse", green};
+    case 1:
+      return ApprovalState{"To approve", rgb(255, 171, 39)};
+    case 2:
+      return ApprovalState{"Rejected", grey};
+    case 4:
+      return ApprovalState{"Approved", green};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> limitText(const std::shared_ptr<QKDelivery>& delivery,
+                                     int64_t QKDeliverySecurity::*limit) {
+  if (!delivery) return std::nullopt;
+  const auto& security = delivery->securitySetting;
+  if (!security || (*security).*limit == -1) return QKUnity::getLocalizedString("No limit");
+  return qk_stringWithInteger((*security).*limit);
+}
+
+// The name's paragraph in lists: one line, cut in the middle so that both
+// the start of the name and its extension stay in view.
+platform::NSParagraphStyle middleTruncating(platform::NSParagraphStyle style = {}) {
+  style.lineBreakMode = platform::NSLineBreakMode::kByTruncatingMiddle;
+  return style;
+}
+
+std::shared_ptr<NSAttributedString> withVirusMark(const NSAttributedString& name,
+                                                  bool isVirus,
+                                                  const std::shared_ptr<platform::UIFont>& font,
+                                                  platform::CGSize buttonSize) {
+  if (!isVirus) return name.copy();
+  return QKUtil::fileAttributedNameByAddingVirusButtonWithFileName(name, font, buttonSize);
+}
+
+}  // namespace
+
+// Times ---------------------------------------------------------------------------
+
+std::optional<std::string> QKUtil::dateFromServerDate(const std::string& serverDate) {
+  if (serverDate.find('+') == std::string::npos) return serverDate;
+  std::optional<NSDate> date = qk_dateWithISOFormatString(serverDate);
+  if (!date) return std::nullopt;
+  return qk_stringWithFormat(*date, kListTimeFormat);
+}
+
+std::string QKUtil::stringWithDateSince1970NSNumber(int64_t milliseconds) {
+  return formatWithNewFormatter(platform::dateByAddingSeconds(NSDate(), milliseconds / 1000),
+                                kListTimeFormat);
+}
+
+std::string QKUtil::now() {
+  return formatWithNewFormatter(std::chrono::system_clock::now(), kNowFormat);
+}
+
+std::optional<std::string> QKUtil::formatedCreateTimeOfFileModel(
+    const std::shared_ptr<QKFileListModel>& model) {
+  if (!model) return std::nullopt;
+  return formatedCreateTimeOfTimeString(model->createTime);
+}
+
+std::optional<std::string> QKUtil::formatedCreateTimeOfTimeString(
+    const std::optional<std::string>& time) {
+  if (qk_isEmptyWithString(time)) return std::nullopt;
+  if (time->find('T') == std::string::npos) return time;
+  std::optional<NSDate> date = qk_dateWithString(*time, kServerCreateTimeFormat);
+  if (!date) return std::nullopt;
+  return qk_stringWithFormat(*date, kCreateTimeFormat);
+}
+
+std::optional<std::string> QKUtil::formatedTimeOfTimeString(
+    const std::optional<std::string>& time) {
+  return millisecondsText(time, kListTimeFormat);
+}
+
+std::optional<std::string> QKUtil::formatedExchangeTimeOfTimeString(
+    const std::optional<std::string>& time) {
+  return millisecondsText(time, kExchangeTimeFormat);
+}
+
+// Sizes and names -------------------------------------------------------------------
+
+std::optional<std::string> QKUtil::formatedSizeOfFileModel(
+    const std::shared_ptr<QKFileListModel>& model) {
+  if (!model || model->isDir) return std::nullopt;
+  return QKUnity::fileSizeFormat(model->fileSize);
+}
+
+std::string QKUtil::formatedfileNameOfFileModel(const std::shared_ptr<QKFileListModel>& model) {
+  if (!model || !model->fileName) return "";
+  return QKUnity::fileNameFormat(*model->fileName);
+}
+
+std::shared_ptr<NSAttributedString> QKUtil::formatedFileAttributedStringWithFileModel(
+    const std::shared_ptr<QKFileListModel>& model,
+    const std::shared_ptr<platform::UIFont>& font) {
+  auto name = qk_toAttributeString(formatedfileNameOfFileModel(model))->mutableCopy();
+  name->addAttributes(platform::NSAttributes::text(font, rgb(40, 46, 61)), {0, name->length()});
+  return name->copy();
+}
+
+std::shared_ptr<NSAttributedString> QKUtil::formatedFileAttributedStringWithFileModel(
+    const std::shared_ptr<QKFileListModel>& model,
+    const std::shared_ptr<platform::UIFont>& font,
+    platform::CGSize virusButtonSize) {
+  platform::NSAttributes attributes;
+  attributes.font = font;
+  attributes.paragraphStyle = middleTruncating();
+  NSAttributedString name(formatedfileNameOfFileModel(model), attributes);
+  return withVirusMark(name, model && model->isVirus, font, virusButtonSize);
+}
+
+std::shared_ptr<NSAttributedString> QKUtil::formatedFileAttributedStringWithSearchResult(
+    const std::shared_ptr<QKSearchResultItem>& item,
+    const std::shared_ptr<platform::UIFont>& font,
+    platform::CGSize virusButtonSize) {
+  if (!item) return NSAttributedString::make("");
+  auto name =
+      qk_toMarkAttributeStringWithColor(item->fileName.value_or(""), rgb(44, 125, 241),
+                                        std::nullopt, font, platform::NSTextAlignment::kLeft)
+          ->mutableCopy();
+  platform::NSParagraphStyle left;
+  left.alignment = platform::NSTextAlignment::kLeft;
+  platform::NSAttributes paragraph;
+  paragraph.paragraphStyle = middleTruncating(left);
+  name->addAttributes(paragraph, {0, name->length()});
+  return withVirusMark(*name, item->isVirus, font, virusButtonSize);
+}
+
+std::shared_ptr<NSAttributedString> QKUtil::fileAttributedNameByAddingVirusButtonWithFileName(
+    const NSAttributedString& fileName,
+    const std::shared_ptr<platform::UIFont>& /*nameFont*/,
+    platform::CGSize /*buttonSize*/) {
+  static const std::shared_ptr<platform::UIButton> badge = [] {
+    auto button = QKAppStyle::getVirusButton();
+    button->sizeToFit();
+    return button;
+  }();
+  auto marked = fileName.mutableCopy();
+  marked->appendAttributedString(NSAttributedString(" "));
+  platform::NSAttributes mark;
+  mark.font = badge->titleLabel()->font();
+  mark.foregroundColor = badge->currentTitleColor();
+  marked->appendAttributedString(NSAttributedString(badge->currentTitle().value_or(""), mark));
+  return marked->copy();
+}
+
+// Share links -----------------------------------------------------------------------
+
+std::string QKUtil::approvalDescriptionOfDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                                  const std::optional<std::string>& prefix) {
+  std::optional<ApprovalState> state = approvalStateOf(delivery);
+  return prefixed(prefix, state ? QKUnity::getLocalizedString(state->key) : std::string());
+}
+
+std::optional<UIColor> QKUtil::approvalDescriptionColorOfDelivery(
+    const std::shared_ptr<QKDelivery>& delivery) {
+  std::optional<ApprovalState> state = approvalStateOf(delivery);
+  if (!state) return std::nullopt;
+  return state->color;
+}
+
+std::optional<std::string> QKUtil::deliveryPriviligeDescriptionOfDelivery(
+    const std::shared_ptr<QKDelivery>& delivery,
+    const std::string& separator) {
+  if (!delivery) return std::nullopt;
+  const std::string mode = delivery->mode.value_or("");
+  std::vector<const char*> keys;
+  if (mode.find('w') != std::string::npos) keys.push_back("Allow uploading");
+  if (mode.find('r') != std::string::npos) keys.push_back("Allow downloading");
+  if (mode.find('p') != std::string::npos) keys.push_back("Allow previewing");
+  keys.push_back(delivery->hasPassword ? "Encrypt" : "Not encrypt");
+  std::string text;
+  for (const char* key : keys) {
+    if (!text.empty()) text += separator;
+    text += QKUnity::getLocalizedString(key);
+  }
+  return text;
+}
+
+std::string QKUtil::useScopeForDeliveryHistory(const std::shared_ptr<QKDelivery>& delivery,
+                                               const std::optional<std::string>& prefix) {
+  const bool staffOnly = delivery && delivery->isStaffOnly;
+  return prefixed(prefix, QKUnity::getLocalizedString(staffOnly ? "Only halvex used for login"
+                                                                : "Used for all"));
+}
+
+std::optional<std::string> QKUtil::readTimesDescriptionOfDelivery(
+    const std::shared_ptr<QKDelivery>& delivery) {
+  return limitText(delivery, &QKDeliverySecurity::readTimes);
+}
+
+std::optional<std::string> QKUtil::readingTimeDescriptionOfDelivery(
+    const std::shared_ptr<QKDelivery>& delivery) {
+  return limitText(delivery, &QKDeliverySecurity::readingTime);
+}
+
+std::optional<std::string> QKUtil::waterMarkDescriptionOfDelivery(
+    const std::shared_ptr<QKDelivery>& delivery) {
+  if (!delivery) return std::nullopt;
+  const auto& security = delivery->securitySetting;
+  if (security && security->hasWaterMaek) return security->waterMarkContent;
+  return QKUnity::getLocalizedString("No");
+}
+
+std::shared_ptr<platform::UIImage> QKUtil::shareImageForMiniProgramWithDelivery(
+    const std::shared_ptr<QKDelivery>& delivery,
+    const std::shared_ptr<QKFileListModel>& fileModel) {
+  if (!delivery) return nullptr;
+  std::string iconName;
+  std::string title;
+  if (fileModel) {
+    iconName = QKFileIconHelper::localFileIconNameWithFileModel(fileModel);
+    if (iconName == kNoIconName) iconName = kPictureIcon;
+    if (fileModel->isDir) {
+      title = filled(QKUnity::getLocalizedString("Totally %@ files"),
+                     fileModel->totalFile.value_or(""));
+    } else {
+      title = QKUnity::getLocalizedString("Size") + ":  " +
+              resultSizeForBytes(qk_longLongValue(fileModel->fileSize.value_or("")));
+    }
+  } else {
+    iconName = kManyDocumentsIcon;
+    title = QKUnity::getLocalizedString("A large number of documents, heart Preview");
+  }
+  std::optional<std::string> subtitle;
+  if (delivery->hasPassword && !qk_isEmptyWithString(delivery->password)) {
+    subtitle = QKUnity::getLocalizedString("password") + ": " + *delivery->password;
+  }
+  return qk_imageWithIcon(platform::UIImage::imageNamed(iconName), title, subtitle);
+}

@@ -1,0 +1,204 @@
+#include <cctype>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "files/model/QKFileListModel.h"
+#include "foundation/ui/QKImageViewHelper.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UIScreen.h"
+#include "server/api/QKNetWork.h"
+#include "transport/Entry.h"
+
+namespace {
+
+constexpr const char* kPlaceholderIcon = "pic_80";
+constexpr const char* kOtherGroup = "other";
+
+// The platform's reading of a text as a flag: white space, a sign and zeros
+// skipped, then yes for "Y", "y", "T", "t" or a digit 1 to 9.
+bool textReadsAsYes(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  if (i == text.size()) return false;
+  const char c = text[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+// A flag of the server's record, whatever it came as; none and the null
+// object read as no.
+bool readsAsYes(const std::optional<Json>& flag) {
+  if (!flag) return false;
+  if (flag->is_boolean()) return flag->get<bool>();
+  if (flag->is_number_integer()) return flag->get<int64_t>() != 0;
+  if (flag->is_number()) return flag->get<double>() != 0;
+  if (flag->is_string()) return textReadsAsYes(flag->get_ref<const std::string&>());
+  return false;
+}
+
+// What follows the last "." of the last path component.
+std::string pathExtension(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  std::string_view name = path.substr(path.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+}
+
+// Icon groups by extension, in the order the groups are listed. "psd" and
+// "dat" are listed twice; the first listing counts ("pic" and "video").
+const std::unordered_map<std::string_view, std::string_view>& iconGroups() {
+  static const auto groups = [] {
+    struct Group {
+      std::string_view name;
+      std::initializer_list<std::string_view> extensions;
+    };
+    const Group table[] = {
+        {"word", {"doc", "docx", "rtf"}},
+        {"text", {"txt"}},
+        {"pic", {"jpg", "jpeg", "png", "bmp", "gif", "tiff", "tif", "pcx", "psd", "thm", "yuv"}},
+        {"ppt", {"ppt", "pptx", "pps", "ppsx"}},
+        {"excel", {"xls", "xlsx", "csv"}},
+        {"pdf", {"pdf", "pct", "pmd"}},
+        {"music",
+         {"mp3", "wma", "ra", "wav", "mid", "vqf", "aif", "aiff", "au", "dsp", "cmf", "cda", "mod",
+          "iff", "m3u", "m4a", "mpa"}},
+        {"video",
+         {"avi", "mov", "mpg", "mp4", "3gp", "3g2", "divx", "dat", "rm", "rmvb", "asf", "asx",
+          "wmv", "vob", "mkv", "flv"}},
+        {"zip",
+         {"rar", "zip", "zipx", "7z", "cab", "arj", "jar", "lzh", "bin", "deb", "gz", "rpm", "sit",
+          "sitx", "tar"}},
+        {"cad", {"cad", "dxf"}},
+        {"svg", {"svg", "eps", "cdr", "cdr"}},
+        {"setting",
+         {"cpl", "cur", "dll", "dmp", "drv", "lnk", "sys", "cfg", "ini", "keychain", "prf"}},
+        {"cpp", {"c", "class", "cpp", "cs", "dtd", "fla", "java", "m", "pl", "py"}},
+        {"html", {"html", "htm", "xhtml", "php", "css", "js", "xml", "asp", "cer", "rss"}},
+        {"font", {"ttf", "fnt", "otf", "fon"}},
+        {"iso", {"iso", "dmg", "toast", "vcd"}},
+        {"other",
+         {"pages",  "log", "msg",     "wps",   "xps", "chm", "pdg", "key", "dat", "efx", "sdf",
+          "vcf",    "wks", "munbers", "3dm",   "max", "com", "bat", "scr", "lib", "app", "cgi",
+          "gadget", "vb",  "wsf",     "accdb", "db",  "dbf", "mdb", "pdb", "sql"}},
+        {"ps", {"psd"}},
+        {"fl", {"fil"}},
+        {"lock", {"lock"}},
+        {"exe", {"exe"}},
+        {"ai", {"ai"}},
+        {"dw", {"dw"}},
+        {"id", {"id"}},
+        {"ae", {"ae"}},
+        {"3d", {"3d"}},
+    };
+    std::unordered_map<std::string_view, std::string_view> made;
+    // emplace keeps the first listing of an extension.
+    for (const Group& group : table) {
+      for (std::string_view extension : group.extensions) made.emplace(extension, group.name);
+    }
+    return made;
+  }();
+  return groups;
+}
+
+// A size text "{width, height}"; none when it is not one.
+std::optional<platform::CGSize> sizeFromString(const std::string& text) {
+  const char* at = text.c_str();
+  while (std::isspace(static_cast<unsigned char>(*at))) ++at;
+  if (*at++ != '{') return std::nullopt;
+  char* end = nullptr;
+  const double width = std::strtod(at, &end);
+  if (end == at) return std::nullopt;
+  at = end;
+  while (std::isspace(static_cast<unsigned char>(*at))) ++at;
+  if (*at++ != ',') return std::nullopt;
+  const double height = std::strtod(at, &end);
+  if (end == at) return std::nullopt;
+  at = end;
+  while (std::isspace(static_cast<unsigned char>(*at))) ++at;
+  if (*at != '}') return std::nullopt;
+  return platform::CGSize{width, height};
+}
+
+}  // namespace
+
+std::string QKUtil::getImageName(const std::shared_ptr<Entry>& entry) {
+  if (entry && readsAsYes(entry->isDir)) {
+    std::string name = "文件夹";
+    if (!readsAsYes(entry->isDeleted)) {
+      if (readsAsYes(entry->teamId)) {
+        name += "team";
+      } else if (readsAsYes(entry->isShared)) {
+        name += "share";
+      }
+    }
+    return name + ".png";
+  }
+  std::string path = entry ? qk_safeStringWithAnyValue(entry->path) : std::string();
+  return getFileImageForExtension(pathExtension(path)) + "_50.png";
+}
+
+std::string QKUtil::getFileImageForExtension(std::string_view extension) {
+  const auto& groups = iconGroups();
+  auto found = groups.find(extension);
+  return std::string(found == groups.end() ? kOtherGroup : found->second);
+}
+
+std::optional<std::string> QKUtil::launchImageName() {
+  std::optional<Json> images =
+      platform::NSBundle::mainBundle()->objectForInfoDictionaryKey("UILaunchImages");
+  if (!images || !images->is_array()) return std::nullopt;
+  const platform::CGSize screen = platform::UIScreen::mainScreen().bounds().size;
+  std::optional<std::string> name;
+  for (const Json& image : *images) {
+    if (!image.is_object()) continue;
+    auto size = image.find("UILaunchImageSize");
+    auto orientation = image.find("UILaunchImageOrientation");
+    auto imageName = image.find("UILaunchImageName");
+    if (size == image.end() || !size->is_string()) continue;
+    if (orientation == image.end() || *orientation != "Portrait") continue;
+    if (sizeFromString(size->get<std::string>()) != screen) continue;
+    if (imageName != image.end() && imageName->is_string()) name = imageName->get<std::string>();
+  }
+  return name;
+}
+
+std::shared_ptr<platform::UIImage> QKUtil::launchImage() {
+  std::optional<std::string> name = launchImageName();
+  if (qk_isEmptyWithString(name)) return nullptr;
+  return platform::UIImage::imageNamed(*name);
+}
+
+std::optional<std::string> QKUtil::previewImageURLWithFileModel(
+    const std::shared_ptr<QKFileListModel>& model,
+    platform::CGSize displaySize) {
+  if (!model) return std::nullopt;
+  return QKNetWork::previewImage(
+      qk_safeStringWithAnyValue(model->filePath), qk_safeStringWithAnyValue(model->pathType),
+      qk_safeStringWithAnyValue(model->from), qk_safeStringWithAnyValue(model->prefix_neid),
+      qk_safeStringWithAnyValue(model->neid), qk_safeStringWithAnyValue(model->filehash),
+      qk_safeStringWithAnyValue(model->fileVersion),
+      qk_stringWithFloat(static_cast<float>(displaySize.width)),
+      qk_stringWithFloat(static_cast<float>(displaySize.height)));
+}
+
+void QKUtil::loadFileIconOfFileModel(const std::shared_ptr<QKFileListModel>& model,
+                                     const std::shared_ptr<platform::UIImageView>& imageView,
+                                     platform::CGFloat width,
+                                     platform::CGFloat height,
+                                     const std::shared_ptr<platform::UIImage>& placeholder) {
+  std::optional<std::string> address = previewImageURLWithFileModel(model, {width, height});
+  std::shared_ptr<platform::NSURL> url =
+      address ? platform::NSURL::URLWithString(*address) : nullptr;
+  qk_setImageWithURL(imageView, url,
+                     placeholder ? placeholder : platform::UIImage::imageNamed(kPlaceholderIcon));
+}
