@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Runtime.h"
@@ -22,6 +24,24 @@ platform::Value qkm_performVersionSelector(const platform::Receiver& receiver,
   const platform::Value boxed[sizeof...(A) + 1] = {platform::Value(std::forward<A>(arguments))...,
                                                    platform::Value()};
   return qkm_performVersionSelector(receiver, selector, platform::Arguments(boxed, sizeof...(A)));
+}
+
+// The text the configured edition's variant of `selector` answers, as
+// qkm_performVersionSelector calls it; "" without calling anything when no
+// edition is configured or the receiver has no such variant, and when the
+// answer is no text.
+std::string qkm_performVersionSelectorForText(const platform::Receiver& receiver,
+                                              std::string_view selector,
+                                              platform::Arguments arguments);
+
+template <class... A>
+std::string qkm_performVersionSelectorForText(const platform::Receiver& receiver,
+                                              std::string_view selector,
+                                              A&&... arguments) {
+  const platform::Value boxed[sizeof...(A) + 1] = {platform::Value(std::forward<A>(arguments))...,
+                                                   platform::Value()};
+  return qkm_performVersionSelectorForText(receiver, selector,
+                                           platform::Arguments(boxed, sizeof...(A)));
 }
 
 // Calls `selector` with one argument and answers its boxed result; nil when

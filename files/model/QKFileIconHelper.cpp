@@ -1,22 +1,16 @@
 #include "files/model/QKFileIconHelper.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string_view>
 
-#include <unicode/locid.h>
-#include <unicode/stringpiece.h>
-#include <unicode/unistr.h>
-
-#include "app/framework/QKMContext.h"
 #include "app/framework/QKMediatorPerform.h"
-#include "app/framework/QKMediatorString.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
@@ -32,30 +26,12 @@ constexpr const char* kUnknownFileWord = "other";
 
 using FileModelPtr = std::shared_ptr<const QKFileListModel>;
 
-// The platform's path extension: what follows the last "." of the last path
-// component, a trailing "/" aside.
-std::string_view pathExtension(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  std::string_view name = path.substr(path.rfind('/') + 1);
-  size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
-std::string lowercased(std::string_view text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(
-      text.data(), static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX))));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
-}
-
 // The key of a file's name: "3d" for a numbered part of a 3D model, else the
 // extension in lower case.
 std::string fileKey(std::string_view name) {
-  std::string_view extension = pathExtension(name);
+  std::string_view extension = qk_platformPathExtension(name);
   if (qk_isPureInt(extension) && QKUnity::isSecondPath3DFile(name)) return "3d";
-  return lowercased(extension);
+  return qk_lowercaseString(extension);
 }
 
 std::string_view folderKind(const std::optional<int64_t>& dirType) {
@@ -91,18 +67,10 @@ QK_CLASS(QKFileIconHelper, platform::Object, QKMediatorRedirectMethodEnable)
                  &QKFileIconHelper::localFileIconNameWithFileModelVersionPrivate);
 
 std::string QKFileIconHelper::localFileIconNameWithFileModel(const FileModelPtr& model) {
-  platform::Class helper = platform::Runtime::classNamed(kClassName);
   // Only the private deployment has its twin so far; elsewhere there is no
   // name rather than a message nobody answers.
-  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
-  if (edition.empty() ||
-      !platform::Runtime::respondsTo(
-          helper, qkm_selectorStringWithSuffix(kLocalFileIconNameSelector, edition))) {
-    return "";
-  }
-  platform::Value name = qkm_performVersionSelector(helper, kLocalFileIconNameSelector, model);
-  const std::string* text = name.string();
-  return text ? *text : std::string();
+  return qkm_performVersionSelectorForText(platform::Runtime::classNamed(kClassName),
+                                           kLocalFileIconNameSelector, model);
 }
 
 std::string QKFileIconHelper::localFileIconNameWithFileModelVersionPrivate(

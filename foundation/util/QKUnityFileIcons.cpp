@@ -5,13 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <unicode/locid.h>
-#include <unicode/stringpiece.h>
-#include <unicode/unistr.h>
-
-#include "app/framework/QKMContext.h"
 #include "app/framework/QKMediatorPerform.h"
-#include "app/framework/QKMediatorString.h"
 #include "files/browse/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
@@ -36,24 +30,6 @@ constexpr int64_t kCloudsDirType = 2;
 constexpr int64_t kCloudDirType = 4;
 
 using FileModelPtr = std::shared_ptr<const QKFileListModel>;
-
-// The platform's path extension: what follows the last "." of the last path
-// component, a trailing "/" aside.
-std::string pathExtension(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  std::string_view name = path.substr(path.rfind('/') + 1);
-  size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
-}
-
-std::string lowercased(std::string_view text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(
-      text.data(), static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX))));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
-}
 
 std::string iconName(const std::optional<std::string>& base) {
   return qk_isEmptyWithString(base) ? std::string(kOtherIcon) : *base + "_80";
@@ -114,34 +90,26 @@ QK_CLASS(QKUnity, platform::Object, QKMediatorRedirectMethodEnable)
 std::optional<std::string> QKUnity::getImageUrl(std::string_view extensionOrType) {
   const std::optional<Json>& table = iconTable();
   if (!table) return std::nullopt;
-  return qk_stringValueForKey(*table, lowercased(extensionOrType));
+  return qk_stringValueForKey(*table, qk_lowercaseString(extensionOrType));
 }
 
 std::shared_ptr<platform::UIImage> QKUnity::iconForFileWithFilePath(std::string_view path) {
-  std::optional<std::string> base = getImageUrl(pathExtension(path));
+  std::optional<std::string> base = getImageUrl(qk_platformPathExtension(path));
   if (auto image = platform::UIImage::imageNamed(base.value_or("") + "_80")) return image;
   return platform::UIImage::imageNamed(kOtherIcon);
 }
 
 std::string QKUnity::fileTypeWithFileModel(const FileModelPtr& model) {
-  platform::Class unity = platform::Runtime::classNamed(kClassName);
   // An edition without its twin has no type words, as the public one.
-  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
-  if (edition.empty() ||
-      !platform::Runtime::respondsTo(
-          unity, qkm_selectorStringWithSuffix(kFileTypeWithFileModelSelector, edition))) {
-    return "";
-  }
-  platform::Value type = qkm_performVersionSelector(unity, kFileTypeWithFileModelSelector, model);
-  const std::string* text = type.string();
-  return text ? *text : std::string();
+  return qkm_performVersionSelectorForText(platform::Runtime::classNamed(kClassName),
+                                           kFileTypeWithFileModelSelector, model);
 }
 
 std::string QKUnity::fileTypeWithFileModelVersionPrivate(const FileModelPtr& model) {
   if (!model) return "";
   if (!model->isDir) {
     if (!model->fileName) return "";
-    std::string extension = pathExtension(*model->fileName);
+    std::string extension(qk_platformPathExtension(*model->fileName));
     return extension.empty() ? "other" : extension;
   }
   if (model->dir_type == kCloudsDirType) return "clouds";
@@ -170,7 +138,7 @@ std::string QKUnity::fileIconImageNameWithFileModelVersionPublic(const FileModel
 std::optional<std::string> QKUnity::fileTypeWithSearchResultItem(
     const std::shared_ptr<const QKSearchResultItem>& item) {
   if (!item) return std::nullopt;
-  if (!item->isDir && item->filePath) return pathExtension(*item->filePath);
+  if (!item->isDir && item->filePath) return std::string(qk_platformPathExtension(*item->filePath));
   if (item->isDir) return item->isShared ? "share" : "file";
   return "";
 }

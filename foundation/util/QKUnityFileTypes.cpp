@@ -9,35 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include <unicode/locid.h>
-#include <unicode/stringpiece.h>
-#include <unicode/unistr.h>
-
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
 
 namespace {
-
-// The platform's path extension: what follows the last "." of the last path
-// component, a trailing "/" aside.
-std::string_view pathExtension(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  std::string_view name = path.substr(path.rfind('/') + 1);
-  size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
-// As the platform lower-cases texts: every character, not only ASCII.
-std::string lowercased(std::string_view text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(
-      text.data(), static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX))));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
-}
 
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -56,7 +33,7 @@ bool equalsInLowerOrUpperCase(std::string_view extension, std::string_view entry
 
 template <size_t N>
 bool inPairs(std::string_view name, const std::array<std::string_view, N>& entries) {
-  std::string_view extension = pathExtension(name);
+  std::string_view extension = qk_platformPathExtension(name);
   for (std::string_view entry : entries) {
     if (equalsInLowerOrUpperCase(extension, entry)) return true;
   }
@@ -65,7 +42,7 @@ bool inPairs(std::string_view name, const std::array<std::string_view, N>& entri
 
 template <size_t N>
 bool inLowerCased(std::string_view name, const std::array<std::string_view, N>& entries) {
-  std::string extension = lowercased(pathExtension(name));
+  std::string extension = qk_lowercaseString(qk_platformPathExtension(name));
   for (std::string_view entry : entries) {
     if (extension == entry) return true;
   }
@@ -73,7 +50,7 @@ bool inLowerCased(std::string_view name, const std::array<std::string_view, N>& 
 }
 
 bool ignoringCase(std::string_view name, const std::vector<std::string>& list) {
-  return QKUnity::containsPathExtension(pathExtension(name), &list);
+  return QKUnity::containsPathExtension(qk_platformPathExtension(name), &list);
 }
 
 constexpr std::array<std::string_view, 19> kImageTypes = {
@@ -184,7 +161,7 @@ bool QKUnity::isTextType(std::string_view name) {
 }
 
 bool QKUnity::isNotePage(std::string_view name) {
-  return pathExtension(name) == kNoteType;
+  return qk_platformPathExtension(name) == kNoteType;
 }
 
 bool QKUnity::isPkgType(std::string_view name) {
@@ -196,7 +173,8 @@ bool QKUnity::isOtherSupportType(std::string_view name) {
 }
 
 bool QKUnity::isRedazEvudeType(std::string_view name) {
-  return containsPathExtension(lowercased(pathExtension(name)), &smartShareTypes());
+  return containsPathExtension(qk_lowercaseString(qk_platformPathExtension(name)),
+                               &smartShareTypes());
 }
 
 bool QKUnity::isNotLocalSupportImageTypeWithFileName(std::string_view name) {
@@ -249,7 +227,7 @@ bool QKUnity::isSecondPath3DFile(std::string_view name) {
     start = dot + 1;
   }
   if (parts.size() < 3) return false;
-  std::string part = lowercased(parts[parts.size() - 2]);
+  std::string part = qk_lowercaseString(parts[parts.size() - 2]);
   return part == "asm" || part == "prt";
 }
 
@@ -259,7 +237,7 @@ bool QKUnity::is3DNumber(std::string_view text) {
 
 bool QKUnity::isBeyoundOnlinePreviewSizeLimitWithFileName(std::string_view name, int64_t fileSize) {
   const auto& limits = onlinePreviewSizeLimits();
-  auto it = limits.find(lowercased(pathExtension(name)));
+  auto it = limits.find(qk_lowercaseString(qk_platformPathExtension(name)));
   int64_t limit = it == limits.end() ? std::numeric_limits<int64_t>::max() : it->second;
   return fileSize > limit;
 }

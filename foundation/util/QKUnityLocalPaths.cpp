@@ -62,19 +62,12 @@ std::optional<fs::path> localPathUnder(const fs::path& base,
   return path;
 }
 
-// The platform's path operations on texts: a trailing "/" is dropped, the
-// last component is what follows the last "/", and the extension what
-// follows the last "." of that component.
+// The platform's last path component: a trailing "/" is dropped, then what
+// follows the last "/".
 std::string_view lastPathComponent(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   if (path == "/") return path;
   return path.substr(path.rfind('/') + 1);
-}
-
-std::string pathExtension(std::string_view path) {
-  std::string_view name = lastPathComponent(path);
-  size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
 }
 
 // The format with its first "%@" replaced by the argument and "%%" read as
@@ -114,7 +107,8 @@ std::optional<std::string> QKUnity::getLocalFilePath(
   if (qk_isEmptyWithString(model->version)) {
     path = localPathUnder(home() / kLocalFileFolder, model->pathType, model->filePath);
   } else {
-    std::string name = *model->version + "." + pathExtension(model->filePath.value_or(""));
+    std::string name =
+        *model->version + "." + std::string(qk_platformPathExtension(model->filePath.value_or("")));
     path = localPathUnder(home() / kLocalVersionFolder, model->pathType, model->filePath, name);
   }
   if (!path || !NSFileManager::defaultManager().fileExistsAtPath(path->string())) {
@@ -140,8 +134,8 @@ std::string QKUnity::localPreviewImageFilePathWithFileModel(
   std::shared_ptr<platform::NSURL> url = getPreViewImageUrl(model);
   std::string query = url ? url->query().value_or("") : "";
   // The query is percent-encoded, so the name holds no "/" or NUL.
-  std::string path =
-      folder + "/" + convertUniqueKey(query).value_or("") + "." + pathExtension(query);
+  std::string path = folder + "/" + convertUniqueKey(query).value_or("") + "." +
+                     std::string(qk_platformPathExtension(query));
   if (exist) *exist = QKUtil::existFileWithFilePath(path);
   return path;
 }

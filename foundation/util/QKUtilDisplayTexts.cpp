@@ -10,6 +10,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/ui/QKStringDrawingHelper.h"
+#include "foundation/ui/QKViewHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDateHelper.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/NSParagraphStyle.h"
+#include "platform/graphics/NSTextAttachment.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -226,8 +228,9 @@ std::shared_ptr<NSAttributedString> QKUtil::formatedFileAttributedStringWithSear
 
 std::shared_ptr<NSAttributedString> QKUtil::fileAttributedNameByAddingVirusButtonWithFileName(
     const NSAttributedString& fileName,
-    const std::shared_ptr<platform::UIFont>& /*nameFont*/,
-    platform::CGSize /*buttonSize*/) {
+    const std::shared_ptr<platform::UIFont>& nameFont,
+    platform::CGSize buttonSize) {
+  // One badge for the process; it is resized and drawn for each name.
   static const std::shared_ptr<platform::UIButton> badge = [] {
     auto button = QKAppStyle::getVirusButton();
     button->sizeToFit();
@@ -235,10 +238,15 @@ std::shared_ptr<NSAttributedString> QKUtil::fileAttributedNameByAddingVirusButto
   }();
   auto marked = fileName.mutableCopy();
   marked->appendAttributedString(NSAttributedString(" "));
-  platform::NSAttributes mark;
-  mark.font = badge->titleLabel()->font();
-  mark.foregroundColor = badge->currentTitleColor();
-  marked->appendAttributedString(NSAttributedString(badge->currentTitle().value_or(""), mark));
+  qk_setWidth(*badge, buttonSize.width);
+  qk_setHeight(*badge, buttonSize.height);
+  auto attachment = std::make_shared<platform::NSTextAttachment>();
+  attachment->image = qk_snapshotImage(*badge);
+  const platform::CGFloat lineHeight = nameFont ? nameFont->lineHeight() : 0;
+  attachment->bounds = {0, (buttonSize.height - lineHeight) / 2, buttonSize.width,
+                        buttonSize.height};
+  marked->appendAttributedString(
+      *NSAttributedString::attributedStringWithAttachment(std::move(attachment)));
   return marked->copy();
 }
 

@@ -27,6 +27,9 @@
 
 namespace {
 
+const std::string kAttachmentCharacter = "\xEF\xBF\xBC";
+
+
 using platform::NSAttributedString;
 using platform::NSTimeZone;
 using platform::UIColor;
@@ -222,17 +225,22 @@ TEST_F(QKUtilDisplayTextsTest, StyledNamesAndTheVirusMark) {
 
   model->isVirus = true;
   auto infected = QKUtil::formatedFileAttributedStringWithFileModel(model, font, {30, 16});
-  EXPECT_EQ(infected->string(), "Quarterly report.docx " + text("virus"));
-  // The name keeps its style; the mark has the badge's.
+  EXPECT_EQ(infected->string(), "Quarterly report.docx " + kAttachmentCharacter);
+  // The name keeps its style; the mark is the badge's picture at the asked
+  // size, centred on the name's line.
   EXPECT_TRUE(infected->attributesAtIndex(0).font->isEqual(*font));
-  const size_t markAt = infected->length() - 1;
-  auto badge = QKAppStyle::getVirusButton();
-  EXPECT_EQ(infected->attributesAtIndex(markAt).foregroundColor, badge->currentTitleColor());
-  EXPECT_TRUE(infected->attributesAtIndex(markAt).font->isEqual(*badge->titleLabel()->font()));
+  const auto attachment = infected->attributesAtIndex(infected->length() - 1).attachment;
+  ASSERT_TRUE(attachment);
+  ASSERT_TRUE(attachment->image);
+  EXPECT_EQ(attachment->image->size(), (platform::CGSize{30, 16}));
+  EXPECT_EQ(attachment->bounds,
+            (platform::CGRect{0, (16 - font->lineHeight()) / 2, 30, 16}));
 
+  // The shared badge is resized for each call.
   auto direct = QKUtil::fileAttributedNameByAddingVirusButtonWithFileName(
-      *NSAttributedString::make("x.txt"), font, {30, 16});
-  EXPECT_EQ(direct->string(), "x.txt " + text("virus"));
+      *NSAttributedString::make("x.txt"), font, {40, 20});
+  EXPECT_EQ(direct->string(), "x.txt " + kAttachmentCharacter);
+  EXPECT_EQ(direct->attributesAtIndex(6).attachment->image->size(), (platform::CGSize{40, 20}));
   EXPECT_STREQ(direct->className(), "NSAttributedString");
 }
 
@@ -256,7 +264,7 @@ TEST_F(QKUtilDisplayTextsTest, SearchHitsShowTheServersMarks) {
 
   hit->isVirus = true;
   EXPECT_EQ(QKUtil::formatedFileAttributedStringWithSearchResult(hit, font, {30, 16})->string(),
-            "annual report.pdf " + text("virus"));
+            "annual report.pdf " + kAttachmentCharacter);
   EXPECT_EQ(QKUtil::formatedFileAttributedStringWithSearchResult(nullptr, font, {30, 16})->length(),
             0u);
 }

@@ -46,14 +46,6 @@ bool readsAsYes(const std::optional<Json>& flag) {
   return false;
 }
 
-// What follows the last "." of the last path component.
-std::string pathExtension(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  std::string_view name = path.substr(path.rfind('/') + 1);
-  size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
-}
-
 // Icon groups by extension, in the order the groups are listed. "psd" and
 // "dat" are listed twice; the first listing counts ("pic" and "video").
 const std::unordered_map<std::string_view, std::string_view>& iconGroups() {
@@ -144,7 +136,7 @@ std::string QKUtil::getImageName(const std::shared_ptr<Entry>& entry) {
     return name + ".png";
   }
   std::string path = entry ? qk_safeStringWithAnyValue(entry->path) : std::string();
-  return getFileImageForExtension(pathExtension(path)) + "_50.png";
+  return getFileImageForExtension(qk_platformPathExtension(path)) + "_50.png";
 }
 
 std::string QKUtil::getFileImageForExtension(std::string_view extension) {

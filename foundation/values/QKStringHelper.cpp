@@ -1,8 +1,9 @@
 #include "foundation/values/QKStringHelper.h"
 
-
 #include <openssl/rand.h>
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
@@ -611,6 +612,22 @@ std::optional<std::string> qk_pathExtension(std::string_view path) {
   if (parts.size() < 2) return std::nullopt;
   if (parts.size() == 2) return std::string(parts[1]);
   return std::string(parts[parts.size() - 2]);
+}
+
+std::string_view qk_platformPathExtension(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  std::string_view name = path.substr(path.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+std::string qk_lowercaseString(std::string_view text) {
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(
+      text.data(), static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX))));
+  unicode.toLower(icu::Locale::getRoot());
+  std::string out;
+  unicode.toUTF8String(out);
+  return out;
 }
 
 void qk_copyToPasteboard(std::string_view text) {

@@ -185,6 +185,12 @@ std::string qk_formatedStringWithBytes(int64_t bytes, size_t decimal);
 // after it: "a.txt" gives "txt", "gear.prt.3" gives "prt", "a.b.c.d" gives
 // "c"; none without a "." or for an empty last component.
 std::optional<std::string> qk_pathExtension(std::string_view path);
+// The platform's own path extension: what follows the last "." of the last
+// path component, a trailing "/" aside; "" without a ".". A view into `path`.
+std::string_view qk_platformPathExtension(std::string_view path);
+
+// Lower case as the platform writes it: every character, not only ASCII.
+std::string qk_lowercaseString(std::string_view text);
 
 // Puts the text on the general pasteboard, replacing what was there. Main
 // thread.

@@ -1,8 +1,6 @@
 #include "foundation/values/QKStringValidators.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -47,15 +45,6 @@ QK_SHARED_EXPRESSION(telExpression, kTelPattern)
 QK_SHARED_EXPRESSION(webURLExpression, kWebURLPattern)
 
 #undef QK_SHARED_EXPRESSION
-
-std::string lowercased(std::string_view text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(
-      text.data(), static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX))));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
-}
 
 bool isSkippedSpace(UChar32 c) {
   if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
@@ -182,7 +171,7 @@ bool qk_isEmail(std::string_view text) {
   return qk_isEmailWithString(text);
 }
 bool qk_isEmailWithString(std::optional<std::string_view> text) {
-  return text && matchesWhole(emailExpression(), lowercased(*text));
+  return text && matchesWhole(emailExpression(), qk_lowercaseString(*text));
 }
 
 bool qk_isMobilePhone(std::string_view text) {
@@ -233,7 +222,7 @@ bool qk_isWebURL(std::string_view text) {
 }
 
 bool qk_isEqualIgnoreCaseToString(std::string_view text, std::optional<std::string_view> other) {
-  return other && lowercased(text) == lowercased(*other);
+  return other && qk_lowercaseString(text) == qk_lowercaseString(*other);
 }
 
 bool qk_isIncludeSpecialCharacters(std::string_view text, std::string_view characters) {

@@ -59,7 +59,7 @@ NSAttributes NSAttributes::text(std::shared_ptr<UIFont> font,
 
 bool NSAttributes::empty() const {
   return !font && !foregroundColor && !backgroundColor && !paragraphStyle && !link &&
-         !underlineStyle;
+         !underlineStyle && !attachment;
 }
 
 void NSAttributes::merge(const NSAttributes& other) {
@@ -69,12 +69,14 @@ void NSAttributes::merge(const NSAttributes& other) {
   if (other.paragraphStyle) paragraphStyle = other.paragraphStyle;
   if (other.link) link = other.link;
   if (other.underlineStyle) underlineStyle = other.underlineStyle;
+  if (other.attachment) attachment = other.attachment;
 }
 
 bool NSAttributes::operator==(const NSAttributes& other) const {
   return fontsEqual(font, other.font) && foregroundColor == other.foregroundColor &&
          backgroundColor == other.backgroundColor && paragraphStyle == other.paragraphStyle &&
-         link == other.link && underlineStyle == other.underlineStyle;
+         link == other.link && underlineStyle == other.underlineStyle &&
+         attachment == other.attachment;
 }
 
 std::string NSAttributes::description() const {
@@ -92,6 +94,7 @@ std::string NSAttributes::description() const {
   if (paragraphStyle) add("para=(" + paragraphStyle->description() + ")");
   if (link) add("link=" + *link);
   if (underlineStyle) add("underline=" + std::to_string(*underlineStyle));
+  if (attachment) add("attachment=" + attachment->description());
   return out;
 }
 
@@ -103,6 +106,13 @@ NSAttributedString::NSAttributedString(std::string text, NSAttributes attributes
 std::shared_ptr<NSAttributedString> NSAttributedString::make(std::string text,
                                                              NSAttributes attributes) {
   return std::make_shared<NSAttributedString>(std::move(text), std::move(attributes));
+}
+
+std::shared_ptr<NSAttributedString> NSAttributedString::attributedStringWithAttachment(
+    std::shared_ptr<NSTextAttachment> attachment) {
+  NSAttributes attributes;
+  attributes.attachment = std::move(attachment);
+  return make("\xEF\xBF\xBC", std::move(attributes));
 }
 
 NSRange NSAttributedString::clamp(NSRange range) const {
@@ -336,6 +346,9 @@ void NSMutableAttributedString::removeAttribute(NSAttributeKey key, NSRange rang
         break;
       case NSAttributeKey::kUnderlineStyle:
         current.underlineStyle.reset();
+        break;
+      case NSAttributeKey::kAttachment:
+        current.attachment.reset();
         break;
     }
   });

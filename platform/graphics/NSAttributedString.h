@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/graphics/NSParagraphStyle.h"
+#include "platform/graphics/NSTextAttachment.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 
@@ -42,6 +43,8 @@ struct NSAttributes {
   std::optional<std::string> link = std::nullopt;
   // 1 for a single underline.
   std::optional<int> underlineStyle = std::nullopt;
+  // An image in place of the run's character (see attributedStringWithAttachment).
+  std::shared_ptr<NSTextAttachment> attachment = nullptr;
 
   // The attributes of a plain text: font, colour and paragraph style.
   static NSAttributes text(std::shared_ptr<UIFont> font,
@@ -63,7 +66,8 @@ enum class NSAttributeKey {
   kBackgroundColor,
   kParagraphStyle,
   kLink,
-  kUnderlineStyle
+  kUnderlineStyle,
+  kAttachment
 };
 
 // An immutable text with attributes over ranges. The text is UTF-8; every
@@ -83,6 +87,9 @@ class NSAttributedString : public Object {
   explicit NSAttributedString(std::string text, NSAttributes attributes = {});
 
   static std::shared_ptr<NSAttributedString> make(std::string text, NSAttributes attributes = {});
+  // One object replacement character (U+FFFC) carrying the attachment.
+  static std::shared_ptr<NSAttributedString> attributedStringWithAttachment(
+      std::shared_ptr<NSTextAttachment> attachment);
 
   const std::string& string() const { return text_; }
   size_t length() const { return length16_; }

@@ -221,6 +221,36 @@ TEST_F(NSStringDrawingTest, ChineseTextDrawsInk) {
   EXPECT_TRUE(qktest::anyInk(*image, 0, 0, 60, 30));
 }
 
+std::shared_ptr<UIImage> solidImage(CGSize size, const UIColor& color) {
+  UIGraphicsBeginImageContextWithOptions(size, true, 1);
+  UIGraphicsGetCurrentContext()->setFillColor(color);
+  UIGraphicsGetCurrentContext()->fillRect({{0, 0}, size});
+  auto image = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  return image;
+}
+
+TEST_F(NSStringDrawingTest, AttachmentsTakeTheirBoundsAndDrawTheirImage) {
+  auto attachment = std::make_shared<NSTextAttachment>();
+  attachment->image = solidImage({20, 10}, UIColor::colorWithRed(0, 0, 1));
+  attachment->bounds = {0, 0, 24, 12};
+  auto text = NSMutableAttributedString::make("ab", font(15));
+  const CGFloat plainWidth = boundingRectWithSize(*text, {kWide, kWide}, kLines).size.width;
+  text->appendAttributedString(*NSAttributedString::attributedStringWithAttachment(attachment));
+  const CGSize size = boundingRectWithSize(*text, {kWide, kWide}, kLines).size;
+  EXPECT_NEAR(size.width, plainWidth + 24, 0.5);
+
+  // Alone, the image sits on the baseline, scaled to the bounds.
+  auto alone = NSAttributedString::attributedStringWithAttachment(attachment);
+  auto image = drawText(*alone, {0, 0, 60, 40}, {60, 40});
+  bool blue = false;
+  for (int y = 0; y < 40 && !blue; ++y) {
+    for (int x = 0; x < 24 && !blue; ++x) blue = image->pixelAt(x, y) == 0xFF0000FF;
+  }
+  EXPECT_TRUE(blue);
+  EXPECT_FALSE(qktest::anyInk(*image, 25, 0, 60, 40));
+}
+
 TEST_F(NSStringDrawingTest, DrawingWithoutContextDoesNothing) {
   ASSERT_FALSE(UIGraphicsGetCurrentContext());
   drawInRect("text", {0, 0, 10, 10}, font(15));

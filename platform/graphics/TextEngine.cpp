@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "platform/graphics/UIImage.h"
+
 namespace platform::textengine {
 
 namespace {
@@ -80,6 +82,51 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint e
   pango_attr_list_insert(list, attribute);
 }
 
+using AttachmentRef = std::shared_ptr<NSTextAttachment>;
+
+gpointer copyAttachment(gconstpointer data) {
+  return new AttachmentRef(*static_cast<const AttachmentRef*>(data));
+}
+
+void releaseAttachment(gpointer data) {
+  delete static_cast<AttachmentRef*>(data);
+}
+
+// An attachment takes its bounds in the line: Pango's shape rectangles are
+// relative to the baseline with y growing downwards.
+PangoAttribute* newAttachmentShape(const AttachmentRef& attachment) {
+  const CGRect b = attachment->layoutBounds();
+  PangoRectangle rect{units(b.minX()), -units(b.minY() + b.height()), units(b.width()),
+                      units(b.height())};
+  return pango_attr_shape_new_with_data(&rect, &rect, new AttachmentRef(attachment),
+                                        copyAttachment, releaseAttachment);
+}
+
+void drawAttachment(cairo_t* cr, PangoAttrShape* shape, gboolean doPath, gpointer) {
+  if (doPath || !shape->data) return;
+  const AttachmentRef& attachment = *static_cast<const AttachmentRef*>(shape->data);
+  if (!attachment->image || !attachment->image->cgImage()) return;
+  double x = 0;
+  double y = 0;
+  cairo_get_current_point(cr, &x, &y);
+  const double left = x + points(shape->logical_rect.x);
+  const double top = y + points(shape->logical_rect.y);
+  const double width = points(shape->logical_rect.width);
+  const double height = points(shape->logical_rect.height);
+  cairo_surface_t* surface = attachment->image->cgImage()->surface();
+  const int pixelsWide = cairo_image_surface_get_width(surface);
+  const int pixelsHigh = cairo_image_surface_get_height(surface);
+  if (pixelsWide <= 0 || pixelsHigh <= 0 || width <= 0 || height <= 0) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, left, top, width, height);
+  cairo_clip(cr);
+  cairo_translate(cr, left, top);
+  cairo_scale(cr, width / pixelsWide, height / pixelsHigh);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 PangoAttrList* attributeList(const NSAttributedString& text) {
   PangoAttrList* list = pango_attr_list_new();
   for (const auto& run : text.runs()) {
@@ -109,6 +156,7 @@ PangoAttrList* attributeList(const NSAttributedString& text) {
     if (a.underlineStyle && *a.underlineStyle != 0) {
       insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
     }
+    if (a.attachment) insert(list, newAttachmentShape(a.attachment), start, end);
   }
   return list;
 }
@@ -163,6 +211,7 @@ PangoContext* measuringContext() {
 ContextPtr drawingContext(cairo_t* cr) {
   ContextPtr context(pango_font_map_create_context(threadFonts().map));
   configure(context.get());
+  pango_cairo_context_set_shape_renderer(context.get(), drawAttachment, nullptr, nullptr);
   pango_cairo_update_context(cr, context.get());
   return context;
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UITabBarController.h"
+#include "platform/ui/UIViewControllerQuestionHooks.h"
 
 namespace platform {
 
@@ -19,8 +20,8 @@ std::vector<UINavigationController::ShouldPopItemHook>& shouldPopItemHooks() {
   return hooks;
 }
 
-std::vector<UINavigationController::QuestionHook>& questionHooks() {
-  static std::vector<UINavigationController::QuestionHook> hooks;
+UIViewControllerQuestionHooks<UINavigationController>& questionHooks() {
+  static UIViewControllerQuestionHooks<UINavigationController> hooks;
   return hooks;
 }
 
@@ -165,53 +166,43 @@ void UINavigationController::addShouldPopItemHook(ShouldPopItemHook hook) {
 }
 
 void UINavigationController::addQuestionHook(QuestionHook hook) {
-  if (hook) questionHooks().push_back(std::move(hook));
+  questionHooks().add(std::move(hook));
 }
 
 std::optional<long> UINavigationController::askQuestionHooks(
     UIViewControllerQuestion question) const {
-  const auto& hooks = questionHooks();
-  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-    if (auto answer = (*it)(*this, question)) return answer;
-  }
-  return std::nullopt;
+  return questionHooks().ask(*this, question);
 }
 
 UIStatusBarStyle UINavigationController::preferredStatusBarStyle() const {
-  if (auto answer = askQuestionHooks(UIViewControllerQuestion::PreferredStatusBarStyle)) {
-    return static_cast<UIStatusBarStyle>(*answer);
-  }
-  return UIViewController::preferredStatusBarStyle();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::PreferredStatusBarStyle),
+      UIViewController::preferredStatusBarStyle());
 }
 
 bool UINavigationController::prefersStatusBarHidden() const {
-  if (auto answer = askQuestionHooks(UIViewControllerQuestion::PrefersStatusBarHidden)) {
-    return *answer != 0;
-  }
-  return UIViewController::prefersStatusBarHidden();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::PrefersStatusBarHidden),
+      UIViewController::prefersStatusBarHidden());
 }
 
 bool UINavigationController::shouldAutorotate() const {
-  if (auto answer = askQuestionHooks(UIViewControllerQuestion::ShouldAutorotate)) {
-    return *answer != 0;
-  }
-  return UIViewController::shouldAutorotate();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::ShouldAutorotate),
+      UIViewController::shouldAutorotate());
 }
 
 UIInterfaceOrientationMask UINavigationController::supportedInterfaceOrientations() const {
-  if (auto answer = askQuestionHooks(UIViewControllerQuestion::SupportedInterfaceOrientations)) {
-    return static_cast<UIInterfaceOrientationMask>(*answer);
-  }
-  return UIViewController::supportedInterfaceOrientations();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::SupportedInterfaceOrientations),
+      UIViewController::supportedInterfaceOrientations());
 }
 
 UIInterfaceOrientation UINavigationController::preferredInterfaceOrientationForPresentation()
     const {
-  if (auto answer = askQuestionHooks(
-          UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation)) {
-    return static_cast<UIInterfaceOrientation>(*answer);
-  }
-  return UIViewController::preferredInterfaceOrientationForPresentation();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation),
+      UIViewController::preferredInterfaceOrientationForPresentation());
 }
 
 void UINavigationController::loadView() {

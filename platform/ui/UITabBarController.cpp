@@ -5,6 +5,7 @@
 #include "platform/foundation/Check.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewControllerQuestionHooks.h"
 
 namespace platform {
 
@@ -12,59 +13,49 @@ QK_CLASS(UITabBarController, UIViewController);
 
 namespace {
 
-std::vector<UITabBarController::QuestionHook>& questionHooks() {
-  static std::vector<UITabBarController::QuestionHook> hooks;
+UIViewControllerQuestionHooks<UITabBarController>& questionHooks() {
+  static UIViewControllerQuestionHooks<UITabBarController> hooks;
   return hooks;
 }
 
 }  // namespace
 
 void UITabBarController::addQuestionHook(QuestionHook hook) {
-  if (hook) questionHooks().push_back(std::move(hook));
+  questionHooks().add(std::move(hook));
 }
 
 std::optional<long> UITabBarController::askQuestionHooks(UIViewControllerQuestion question) const {
-  const auto& hooks = questionHooks();
-  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-    if (auto answer = (*it)(*this, question)) return answer;
-  }
-  return std::nullopt;
+  return questionHooks().ask(*this, question);
 }
 
 UIStatusBarStyle UITabBarController::preferredStatusBarStyle() const {
-  if (auto answer = askQuestionHooks(UIViewControllerQuestion::PreferredStatusBarStyle)) {
-    return static_cast<UIStatusBarStyle>(*answer);
-  }
-  return UIViewController::preferredStatusBarStyle();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::PreferredStatusBarStyle),
+      UIViewController::preferredStatusBarStyle());
 }
 
 bool UITabBarController::prefersStatusBarHidden() const {
-  if (auto answer = askQuestionHooks(UIViewControllerQuestion::PrefersStatusBarHidden)) {
-    return *answer != 0;
-  }
-  return UIViewController::prefersStatusBarHidden();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::PrefersStatusBarHidden),
+      UIViewController::prefersStatusBarHidden());
 }
 
 bool UITabBarController::shouldAutorotate() const {
-  if (auto answer = askQuestionHooks(UIViewControllerQuestion::ShouldAutorotate)) {
-    return *answer != 0;
-  }
-  return UIViewController::shouldAutorotate();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::ShouldAutorotate),
+      UIViewController::shouldAutorotate());
 }
 
 UIInterfaceOrientationMask UITabBarController::supportedInterfaceOrientations() const {
-  if (auto answer = askQuestionHooks(UIViewControllerQuestion::SupportedInterfaceOrientations)) {
-    return static_cast<UIInterfaceOrientationMask>(*answer);
-  }
-  return UIViewController::supportedInterfaceOrientations();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::SupportedInterfaceOrientations),
+      UIViewController::supportedInterfaceOrientations());
 }
 
 UIInterfaceOrientation UITabBarController::preferredInterfaceOrientationForPresentation() const {
-  if (auto answer = askQuestionHooks(
-          UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation)) {
-    return static_cast<UIInterfaceOrientation>(*answer);
-  }
-  return UIViewController::preferredInterfaceOrientationForPresentation();
+  return uiViewControllerQuestionAnswer(
+      askQuestionHooks(UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation),
+      UIViewController::preferredInterfaceOrientationForPresentation());
 }
 
 void UITabBarController::setViewControllers(

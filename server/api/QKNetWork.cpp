@@ -5,10 +5,9 @@
 #include <cctype>
 #include <string_view>
 
-#include "app/framework/QKMContext.h"
 #include "app/framework/QKMediatorPerform.h"
-#include "app/framework/QKMediatorString.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -18,22 +17,13 @@ namespace {
 constexpr const char* kPreviewImageSelector =
     "previewImage:path_type:from:prefix_neid:neid:andHash:andRev:andWith:andHeight:";
 
-// The platform's path extension: what follows the last "." of the last
-// path component.
-std::string_view pathExtension(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  std::string_view name = path.substr(path.rfind('/') + 1);
-  size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
 // Image types by extension, each in lower and in upper case only ("Jpg" is
 // none).
 bool isImageType(std::string_view path) {
   static constexpr std::array<std::string_view, 19> kTypes = {
       "bmp", "png", "jpg", "jpeg", "gif", "pcx", "tga",  "exif", "fpx", "svg",
       "cdr", "pcd", "ufo", "eps",  "ai",  "raw", "tiff", "tif",  "psd"};
-  std::string_view extension = pathExtension(path);
+  std::string_view extension = qk_platformPathExtension(path);
   std::string lower(extension);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::string upper(extension);
@@ -117,20 +107,11 @@ std::string QKNetWork::previewImage(const std::string& path,
                                     const std::string& rev,
                                     const std::string& width,
                                     const std::string& height) {
-  platform::Class facade = platform::Runtime::classNamed(kClassName);
   // Only the private deployment has its twin so far; elsewhere there is no
   // address rather than a message nobody answers.
-  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
-  if (edition.empty() ||
-      !platform::Runtime::respondsTo(
-          facade, qkm_selectorStringWithSuffix(kPreviewImageSelector, edition))) {
-    return "";
-  }
-  platform::Value address =
-      qkm_performVersionSelector(facade, kPreviewImageSelector, path, path_type, from, prefix_neid,
-                                 neid, hash, rev, width, height);
-  const std::string* text = address.string();
-  return text ? *text : std::string();
+  return qkm_performVersionSelectorForText(platform::Runtime::classNamed(kClassName),
+                                           kPreviewImageSelector, path, path_type, from,
+                                           prefix_neid, neid, hash, rev, width, height);
 }
 
 std::string QKNetWork::previewImageVersionPrivate(const std::string& path,

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UILabel.h"
+#include "ui/screens/QKRefreshStateTitles.h"
 
 // The app's load-more footer, below the end of a list's content: a state
 // label showing a title per refresh state, by default the localised texts
@@ -26,9 +26,11 @@ class QKRefreshFooter : public platform::RefreshFooter {
   // at once.
   void setTitle(const std::optional<std::string>& title, platform::RefreshState state);
   // The stored title; none for a state without one.
-  std::optional<std::string> title(platform::RefreshState state) const;
+  std::optional<std::string> title(platform::RefreshState state) const {
+    return titles_.title(state);
+  }
 
-  const std::shared_ptr<platform::UILabel>& stateLabel();
+  const std::shared_ptr<platform::UILabel>& stateLabel() { return titles_.label(*this); }
 
   void setState(platform::RefreshState state) override;
 
@@ -38,6 +40,5 @@ class QKRefreshFooter : public platform::RefreshFooter {
   void placeSubviews() override;
 
  private:
-  std::map<platform::RefreshState, std::string> stateTitles_;
-  std::shared_ptr<platform::UILabel> stateLabel_;
+  QKRefreshStateTitles titles_;
 };

@@ -4,7 +4,6 @@
 
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
-#include "platform/graphics/UIFont.h"
 #include "platform/ui/UIScrollView.h"
 
 using platform::RefreshState;
@@ -33,28 +32,8 @@ void QKRefreshHeader::placeSubviews() {
   stateLabel()->setFrame(bounds());
 }
 
-const std::shared_ptr<platform::UILabel>& QKRefreshHeader::stateLabel() {
-  if (!stateLabel_) {
-    stateLabel_ = std::make_shared<platform::UILabel>();
-    stateLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
-    stateLabel_->setTextColor(
-        platform::UIColor::colorWithRed(146 / 255.0, 156 / 255.0, 169 / 255.0));
-    stateLabel_->setFont(platform::UIFont::systemFontOfSize(14));
-    addSubview(stateLabel_);
-  }
-  return stateLabel_;
-}
-
 void QKRefreshHeader::setTitle(const std::optional<std::string>& title, RefreshState state) {
-  if (!title) return;
-  stateTitles_[state] = *title;
-  stateLabel()->setText(this->title(this->state()).value_or(""));
-}
-
-std::optional<std::string> QKRefreshHeader::title(RefreshState state) const {
-  auto it = stateTitles_.find(state);
-  if (it == stateTitles_.end()) return std::nullopt;
-  return it->second;
+  titles_.setTitle(*this, title, state);
 }
 
 void QKRefreshHeader::setTitleDictionary(std::optional<platform::Dictionary> titles) {
@@ -76,5 +55,5 @@ void QKRefreshHeader::setState(RefreshState state) {
     scroll->setUserInteractionEnabled(
         !(state == RefreshState::Refreshing && compatibleWithLargeTitle_));
   }
-  stateLabel()->setText(title(state).value_or(""));
+  titles_.show(*this, state);
 }

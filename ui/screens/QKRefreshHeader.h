@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UILabel.h"
+#include "ui/screens/QKRefreshStateTitles.h"
 
 // The app's pull-to-refresh header: a state label showing a title per
 // refresh state, by default the localised texts of
@@ -27,7 +27,9 @@ class QKRefreshHeader : public platform::RefreshHeader {
   // at once.
   void setTitle(const std::optional<std::string>& title, platform::RefreshState state);
   // The stored title; none for a state without one.
-  std::optional<std::string> title(platform::RefreshState state) const;
+  std::optional<std::string> title(platform::RefreshState state) const {
+    return titles_.title(state);
+  }
 
   // Titles keyed by state number as decimal text ("1" to "5"): the states
   // 1, 4, 2, 3 and 5, in this order, that have a value get it as their title
@@ -41,7 +43,7 @@ class QKRefreshHeader : public platform::RefreshHeader {
   bool compatibleWithLargeTitle() const { return compatibleWithLargeTitle_; }
   void setCompatibleWithLargeTitle(bool compatible) { compatibleWithLargeTitle_ = compatible; }
 
-  const std::shared_ptr<platform::UILabel>& stateLabel();
+  const std::shared_ptr<platform::UILabel>& stateLabel() { return titles_.label(*this); }
 
   void setState(platform::RefreshState state) override;
 
@@ -51,8 +53,7 @@ class QKRefreshHeader : public platform::RefreshHeader {
   void placeSubviews() override;
 
  private:
-  std::map<platform::RefreshState, std::string> stateTitles_;
+  QKRefreshStateTitles titles_;
   std::optional<platform::Dictionary> titleDictionary_;
   bool compatibleWithLargeTitle_ = false;
-  std::shared_ptr<platform::UILabel> stateLabel_;
 };
