@@ -17,7 +17,10 @@ using platform::UNAuthorizationStatus;
 
 class QKApplicationHelperTest : public testing::Test {
  protected:
-  void TearDown() override { platform::UIApplication::resetForTesting(); }
+  void TearDown() override {
+    platform::UIApplication::resetForTesting();
+    platform::UNUserNotificationCenter::currentNotificationCenter()->resetForTesting();
+  }
 };
 
 TEST_F(QKApplicationHelperTest, NotificationPermissionByStatusOnTheCentresQueue) {

@@ -200,8 +200,9 @@ void qk_setImageWithText(const std::shared_ptr<platform::UIImageView>& view,
                          const std::optional<platform::UIColor>& backgroundColor,
                          const std::optional<platform::UIColor>& frontColor) {
   if (!view) return;
-  // A URL load still on its way must not replace the letter picture later.
-  platform::cancelCurrentImageLoad(*view);
+  // Only the view's latest request may set its image: a reused cell must not
+  // end on an older drawing or URL load that happened to finish later.
+  const uint64_t request = platform::beginImageRequest(*view);
   const auto& cache = letterImageCache();
   const std::string key =
       qk_letterImageCacheKey(text, font, cornerRadius, size, backgroundColor, frontColor);
@@ -214,14 +215,16 @@ void qk_setImageWithText(const std::shared_ptr<platform::UIImageView>& view,
   }
   std::weak_ptr<platform::UIImageView> weakView = view;
   platform::DispatchQueue::global().async(
-      [weakView, drawable, key, text, font, cornerRadius, size, backgroundColor, frontColor] {
+      [weakView, request, drawable, key, text, font, cornerRadius, size, backgroundColor,
+       frontColor] {
         std::shared_ptr<platform::UIImage> image;
         if (drawable) {
           image = qk_imageWithText(text, font, cornerRadius, size, backgroundColor, frontColor);
           if (image) letterImageCache()->setObject(image, key);
         }
-        platform::DispatchQueue::main().async([weakView, image] {
-          if (auto view = weakView.lock()) view->setImage(image);
+        platform::DispatchQueue::main().async([weakView, request, image] {
+          auto view = weakView.lock();
+          if (view && platform::isLatestImageRequest(*view, request)) view->setImage(image);
         });
       });
 }

@@ -80,8 +80,8 @@ void qk_cancelCurrentImageLoad(const std::shared_ptr<platform::UIImageView>& vie
 // Shows the rounded letter picture of the text: from the letter-picture
 // cache at once when it is there, else drawn on a background queue, stored
 // and set on the main queue. An empty text or a side below 1 sets no image
-// and stores nothing. Drawings are not cancelled: of two pending for one
-// view, the last to finish wins.
+// and stores nothing. Drawings are not cancelled, but only the view's latest
+// request (drawing or URL load) may set its image.
 void qk_setImageWithText(const std::shared_ptr<platform::UIImageView>& view,
                          const std::optional<std::string>& text,
                          const std::shared_ptr<platform::UIFont>& font,

@@ -316,6 +316,43 @@ TEST_F(QKImageViewHelperTextTest, ALetterPictureStopsAPendingURLLoadOfTheView) {
   EXPECT_EQ(view->image()->size(), (CGSize{40, 40}));
 }
 
+TEST_F(QKImageViewHelperTextTest, AnOlderDrawingNeverReplacesTheViewsLatestImage) {
+  // A reused row: its old user's picture is still being drawn when the row
+  // gets a user whose picture is in the cache.
+  auto warm = std::make_shared<UIImageView>();
+  qk_setImageWithText(warm, "孙八", font, 4, 40, red, white);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return warm->image() != nullptr; }));
+
+  auto row = std::make_shared<UIImageView>();
+  qk_setImageWithText(row, "周九", font, 4, 40, red, white);
+  qk_setImageWithText(row, "孙八", font, 4, 40, red, white);
+  EXPECT_EQ(row->image(), warm->image());
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return cache->containsObjectForKey(qk_letterImageCacheKey("周九", font, 4, 40, red, white));
+  }));
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(row->image(), warm->image());
+
+  // A row that goes from a letter picture to a server picture.
+  LocalHTTPServer server;
+  ASSERT_TRUE(server.start());
+  server.get("/avatar.png", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(asText(solidPNG(3, 3, UIColor::blackColor())), "image/png");
+  });
+  auto avatar = std::make_shared<UIImageView>();
+  bool urlDone = false;
+  qk_setImageWithText(avatar, "吴十", font, 4, 40, red, white);
+  qk_setImageWithURL(avatar, NSURL::URLWithString(server.url("/avatar.png")), nullptr,
+                     [&](const ImageLoadResult&) { urlDone = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return urlDone &&
+           cache->containsObjectForKey(qk_letterImageCacheKey("吴十", font, 4, 40, red, white));
+  }));
+  qktest::pumpUntilIdle();
+  ASSERT_TRUE(avatar->image());
+  EXPECT_EQ(avatar->image()->size(), (CGSize{3, 3}));
+}
+
 TEST(QKImageViewHelperAnimatedTest, AnimatedViewsWithTheirRunLoopMode) {
   EXPECT_EQ(qk_imageView()->runLoopMode(), platform::kNSRunLoopCommonModes);
   auto listView = qk_imageViewWithRunloopMode(platform::kNSDefaultRunLoopMode);

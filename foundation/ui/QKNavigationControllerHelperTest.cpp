@@ -75,27 +75,36 @@ class QKNavigationControllerHelperTest : public qktest::UITest {
 };
 
 TEST_F(QKNavigationControllerHelperTest, APopThatTheScreenRefusesKeepsTheScreenAndRestoresTheBar) {
-  auto screen = std::make_shared<GuardedScreen>(false);
-  auto navigation = stackWith(screen);
-  const auto& bar = navigation->navigationBar();
+  for (bool plain : {true, false}) {
+    SCOPED_TRACE(plain ? "plain" : "subclass");
+    auto screen = std::make_shared<GuardedScreen>(false);
+    std::shared_ptr<UINavigationController> navigation =
+        std::make_shared<CustomNavigationController>(controller("root"));
+    if (plain) navigation = std::make_shared<UINavigationController>(controller("root"));
+    navigation->pushViewController(screen, false);
+    window_ = show(navigation);
+    const auto& bar = navigation->navigationBar();
 
-  ASSERT_TRUE(qktest::tap(bar->backButton()));
-  qktest::pumpUntilIdle();
-  EXPECT_EQ(navigation->topViewController(), screen);
-  EXPECT_EQ(screen->asked, 1);
-  for (const auto& subview : bar->subviews()) EXPECT_FALSE(halfFaded(*subview));
-  EXPECT_EQ(bar->backButton()->alpha(), 1);
+    ASSERT_TRUE(qktest::tap(bar->backButton()));
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->asked, 1);
+    ASSERT_EQ(bar->items().size(), 2u);
+    EXPECT_EQ(bar->topItem(), screen->navigationItem());
+    for (const auto& subview : bar->subviews()) EXPECT_FALSE(halfFaded(*subview));
+    EXPECT_EQ(bar->backButton()->alpha(), 1);
 
-  EXPECT_FALSE(swipeBack(*navigation));
-  EXPECT_EQ(navigation->topViewController(), screen);
-  EXPECT_EQ(screen->asked, 2);
+    EXPECT_FALSE(swipeBack(*navigation));
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->asked, 2);
 
-  // Pops from code are not asked.
-  EXPECT_EQ(navigation->popViewControllerAnimated(true), screen);
-  navigation->pushViewController(screen, false);
-  EXPECT_EQ(qk_popViewControllerAnimated(*navigation, true, nullptr), screen);
-  EXPECT_EQ(screen->asked, 2);
-  EXPECT_EQ(navigation->navigationBar()->items().size(), 1u);
+    // Pops from code are not asked.
+    EXPECT_EQ(navigation->popViewControllerAnimated(true), screen);
+    navigation->pushViewController(screen, false);
+    EXPECT_EQ(qk_popViewControllerAnimated(*navigation, true, nullptr), screen);
+    EXPECT_EQ(screen->asked, 2);
+    EXPECT_EQ(navigation->navigationBar()->items().size(), 1u);
+  }
 }
 
 TEST_F(QKNavigationControllerHelperTest, AnAllowedBackTapPopsOnTheMainQueueAndTheSwipePops) {

@@ -36,16 +36,9 @@ std::shared_ptr<platform::NSRegularExpression> qk_regexAt() {
 }
 
 std::string qk_fileNameRegularString() {
-  platform::Class helper = platform::Runtime::classNamed(QKRegularExpressionHelper::kClassName);
-  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
-  if (edition.empty() ||
-      !platform::Runtime::respondsTo(
-          helper, qkm_selectorStringWithSuffix(kFileNameRegularStringSelector, edition))) {
-    return "";
-  }
-  platform::Value characters = qkm_performVersionSelector(helper, kFileNameRegularStringSelector);
-  const std::string* text = characters.string();
-  return text ? *text : std::string();
+  return qkm_performVersionSelectorForText(
+      platform::Runtime::classNamed(QKRegularExpressionHelper::kClassName),
+      kFileNameRegularStringSelector);
 }
 
 std::string qk_fileNameRegularStringVersionPrivate() {

@@ -192,6 +192,9 @@ class QKUnity : public platform::Object, public QKMediatorRedirectMethodEnable {
   static bool isPreviewMediaTypeWithFileName(std::string_view name);
   // On qk_pathExtension(), which sees past a version number: "gear.prt.3".
   static bool is3DFile(std::string_view name);
+  // No for every name: the CAD types are known, but no screen treats a file
+  // as one.
+  static bool isCADFile(std::string_view name);
   // Three or more "."-separated parts, the second-to-last "asm" or "prt" in
   // any case: "part.ASM.4".
   static bool isSecondPath3DFile(std::string_view name);

@@ -218,6 +218,12 @@ bool QKUnity::is3DFile(std::string_view name) {
   return containsPathExtension(qk_pathExtension(name).value_or(""), &threeDTypes());
 }
 
+bool QKUnity::isCADFile(std::string_view /*name*/) {
+  static constexpr std::array<std::string_view, 4> kCADTypes = {"dws", "dwt", "dxf", "dwg"};
+  static_cast<void>(kCADTypes);
+  return false;
+}
+
 bool QKUnity::isSecondPath3DFile(std::string_view name) {
   std::vector<std::string_view> parts;
   for (size_t start = 0;;) {

@@ -426,10 +426,9 @@ class QKUtil {
       const std::shared_ptr<QKSearchResultItem>& item,
       const std::shared_ptr<platform::UIFont>& font,
       platform::CGSize virusButtonSize);
-  // Main thread. The name, a space and the virus mark: the title of the
-  // virus badge (QKAppStyle::getVirusButton(), made once) in the badge's
-  // font and title colour. The text stands in for the badge itself, so its
-  // size and the name's font do not change it.
+  // Main thread. The name, a space and the virus mark: a picture of the
+  // virus badge (QKAppStyle::getVirusButton(), made once) at the given size,
+  // as an attachment centred on the line of the name's font.
   static std::shared_ptr<platform::NSAttributedString>
   fileAttributedNameByAddingVirusButtonWithFileName(
       const platform::NSAttributedString& fileName,

@@ -159,7 +159,10 @@ std::optional<std::string> QKUtil::launchImageName() {
     if (size == image.end() || !size->is_string()) continue;
     if (orientation == image.end() || *orientation != "Portrait") continue;
     if (sizeFromString(size->get<std::string>()) != screen) continue;
-    if (imageName != image.end() && imageName->is_string()) name = imageName->get<std::string>();
+    // The last match counts, even when it names no image.
+    name = imageName != image.end() && imageName->is_string()
+               ? std::optional<std::string>(imageName->get<std::string>())
+               : std::nullopt;
   }
   return name;
 }

@@ -158,6 +158,15 @@ TEST_F(QKUtilLaunchImageTest, TheLastPortraitImageOfTheScreensSize) {
   EXPECT_FALSE(QKUtil::launchImage());
 }
 
+TEST_F(QKUtilLaunchImageTest, ALastMatchWithoutANameGivesNone) {
+  qktest::FixtureBundle bundle{
+      {"Info.plist",
+       infoPlist(image("{375, 667}", "Portrait", "first") +
+                 "<dict><key>UILaunchImageSize</key><string>{375, 667}</string>"
+                 "<key>UILaunchImageOrientation</key><string>Portrait</string></dict>")}};
+  EXPECT_FALSE(QKUtil::launchImageName());
+}
+
 TEST_F(QKUtilLaunchImageTest, NoLaunchImagesNoName) {
   qktest::FixtureBundle bundle{
       {"Info.plist",

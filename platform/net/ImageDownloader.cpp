@@ -214,7 +214,8 @@ void ImageDownloader::wake() {
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-std::vector<std::string> ImageDownloader::headersFor(const NSURL& url) const {
+std::vector<std::pair<std::string, std::string>> ImageDownloader::headersFor(
+    const NSURL& url) const {
   std::vector<std::pair<std::string, std::string>> defaults;
   RequestHeaderProvider provider;
   {
@@ -224,17 +225,17 @@ std::vector<std::string> ImageDownloader::headersFor(const NSURL& url) const {
   }
   std::map<std::string, std::string> extra;
   if (provider) extra = provider(url);
-  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, std::string>> headers;
   for (const auto& [name, value] : defaults) {
     bool replaced = std::any_of(extra.begin(), extra.end(), [&](const auto& header) {
       return sameFieldName(header.first, name);
     });
-    if (!replaced && isSafeHeader(name, value)) lines.push_back(name + ": " + value);
+    if (!replaced && isSafeHeader(name, value)) headers.emplace_back(name, value);
   }
   for (const auto& [name, value] : extra) {
-    if (isSafeHeader(name, value)) lines.push_back(name + ": " + value);
+    if (isSafeHeader(name, value)) headers.emplace_back(name, value);
   }
-  return lines;
+  return headers;
 }
 
 size_t ImageDownloader::onBody(char* data, size_t size, size_t count, void* user) {
@@ -265,9 +266,17 @@ bool ImageDownloader::startTransfer(const std::shared_ptr<Transfer>& transfer) {
   CURL* easy = curl_easy_init();
   if (!easy) return false;
   transfer->easy = easy;
-  for (const auto& line : headersFor(*transfer->url)) {
-    transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+  std::string cookie;
+  for (const auto& [name, value] : headersFor(*transfer->url)) {
+    // Cookies go to libcurl apart, so that they and the shared jar's leave
+    // in one "Cookie" line.
+    if (sameFieldName(name, "Cookie")) {
+      cookie += (cookie.empty() ? "" : "; ") + value;
+      continue;
+    }
+    transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
   }
+  if (!cookie.empty()) curl_easy_setopt(easy, CURLOPT_COOKIE, cookie.c_str());
   const long timeoutMs = static_cast<long>(timeout * 1000);
   curl_easy_setopt(easy, CURLOPT_URL, transfer->url->absoluteString().c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Error.h"
@@ -118,7 +119,7 @@ class ImageDownloader : public Object {
   void releaseHandle(Transfer& transfer);
   void reportProgress(const Transfer& transfer);
   static size_t onBody(char* data, size_t size, size_t count, void* transfer);
-  std::vector<std::string> headersFor(const NSURL& url) const;
+  std::vector<std::pair<std::string, std::string>> headersFor(const NSURL& url) const;
   void wake();
 
   mutable std::mutex mutex_;

@@ -336,6 +336,20 @@ TEST_F(ImageDownloaderTest, SharedCookiesOnlyWithTheOption) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].header("Cookie"), "token=t1");
   EXPECT_FALSE(requests[1].header("Cookie"));
+
+  // The caller's cookie and the jar's leave in one line.
+  downloader->setRequestHeaderProvider([](const NSURL&) {
+    return std::map<std::string, std::string>{{"Cookie", "sid=1"}};
+  });
+  EXPECT_FALSE(fetch(server.url("/red.png?both"), ImageOptions::kHandleCookies).error);
+  EXPECT_FALSE(fetch(server.url("/red.png?caller"), ImageOptions::kNone).error);
+  requests = server.requestsTo("/red.png");
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[2].headerCount("Cookie"), 1u);
+  const std::string both = requests[2].header("Cookie").value_or("");
+  EXPECT_NE(both.find("sid=1"), std::string::npos) << both;
+  EXPECT_NE(both.find("token=t1"), std::string::npos) << both;
+  EXPECT_EQ(requests[3].header("Cookie"), "sid=1");
 }
 
 }  // namespace

@@ -93,6 +93,19 @@ void cancelCurrentImageLoad(const UIImageView& view) {
   operation->cancel();
 }
 
+uint64_t beginImageRequest(const UIImageView& view) {
+  cancelCurrentImageLoad(view);
+  auto state = std::make_shared<LoadState>();
+  state->id = nextLoadId();
+  setAssociatedObject(view, &kLoadStateKey, state);
+  return state->id;
+}
+
+bool isLatestImageRequest(const UIImageView& view, uint64_t token) {
+  auto state = loadState(view);
+  return state && state->id == token;
+}
+
 std::shared_ptr<NSURL> imageURL(const UIImageView& view) {
   auto state = loadState(view);
   return state ? state->url : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,13 @@ void setImageWithURL(const std::shared_ptr<UIImageView>& view,
 
 // Cancels the view's pending load; without one, nothing changes.
 void cancelCurrentImageLoad(const UIImageView& view);
+
+// For images a caller makes itself: supersedes the view's latest load (a
+// pending one is cancelled) and answers a token that stays the view's latest
+// until the next load or request. Set a result only while
+// isLatestImageRequest holds.
+uint64_t beginImageRequest(const UIImageView& view);
+bool isLatestImageRequest(const UIImageView& view, uint64_t token);
 
 // The URL of the view's latest load; none before the first or after a load
 // without a URL.
