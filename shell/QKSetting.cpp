@@ -1,8 +1,6 @@
 #include "shell/QKSetting.h"
 
-#include "app/framework/QKMContext.h"
 #include "app/framework/QKMediatorPerform.h"
-#include "app/framework/QKMediatorString.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKStringHelper.h"
@@ -15,10 +13,8 @@ constexpr const char* kSetSettingServerAddress = "setSettingServerAddress:";
 
 // Whether the configured edition has its twin of the plain selector.
 bool editionAnswers(std::string_view selector) {
-  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
-  return !edition.empty() &&
-         platform::Runtime::respondsTo(platform::Runtime::classNamed(QKSetting::kClassName),
-                                       qkm_selectorStringWithSuffix(selector, edition));
+  return qkm_respondsToVersionSelector(platform::Runtime::classNamed(QKSetting::kClassName),
+                                       selector);
 }
 
 }  // namespace
@@ -34,11 +30,8 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
                  &QKSetting::setSettingServerAddressVersionPrivate);
 
 std::string QKSetting::settingServerAddress() {
-  if (!editionAnswers(kSettingServerAddress)) return "";
-  platform::Value address =
-      qkm_performVersionSelector(platform::Runtime::classNamed(kClassName), kSettingServerAddress);
-  const std::string* text = address.string();
-  return text ? *text : std::string();
+  return qkm_performVersionSelectorForText(platform::Runtime::classNamed(kClassName),
+                                           kSettingServerAddress);
 }
 
 void QKSetting::setSettingServerAddress(const std::optional<std::string>& address) {

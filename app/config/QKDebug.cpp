@@ -6,9 +6,7 @@
 #include "app/config/QKDebugInfoViewController.h"
 #include "app/config/QKSentry.h"
 #include "app/config/QKSentryOptions.h"
-#include "app/framework/QKMContext.h"
 #include "app/framework/QKMediatorPerform.h"
-#include "app/framework/QKMediatorString.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIWindow.h"
 
@@ -53,9 +51,7 @@ void QKDebug::setDebugLevel(long level) {
   sentry->enableAutomaticBreadcrumbTracking();
 
   platform::Class cls = platform::Runtime::classNamed(kClassName);
-  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
-  if (!edition.empty() && platform::Runtime::respondsTo(
-                              cls, qkm_selectorStringWithSuffix(kSetDebugLevelSelector, edition))) {
+  if (qkm_respondsToVersionSelector(cls, kSetDebugLevelSelector)) {
     qkm_performVersionSelector(cls, kSetDebugLevelSelector, level);
   }
 }

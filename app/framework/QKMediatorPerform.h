@@ -26,6 +26,10 @@ platform::Value qkm_performVersionSelector(const platform::Receiver& receiver,
   return qkm_performVersionSelector(receiver, selector, platform::Arguments(boxed, sizeof...(A)));
 }
 
+// Whether an edition is configured and the receiver has its variant of
+// `selector`.
+bool qkm_respondsToVersionSelector(const platform::Receiver& receiver, std::string_view selector);
+
 // The text the configured edition's variant of `selector` answers, as
 // qkm_performVersionSelector calls it; "" without calling anything when no
 // edition is configured or the receiver has no such variant, and when the

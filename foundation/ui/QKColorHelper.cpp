@@ -134,14 +134,8 @@ std::shared_ptr<platform::UIImage> qk_toImage(const UIColor& color) {
 }
 
 std::shared_ptr<platform::UIImage> qk_toImageWithSize(const UIColor& color, platform::CGSize size) {
-  platform::UIGraphicsBeginImageContextWithOptions(size, false, 1);
-  auto context = platform::UIGraphicsGetCurrentContext();
-  std::shared_ptr<platform::UIImage> image;
-  if (context) {
-    context->setFillColor(color);
-    context->fillRect({0, 0, size.width, size.height});
-    image = platform::UIGraphicsGetImageFromCurrentImageContext();
-  }
-  platform::UIGraphicsEndImageContext();
-  return image;
+  return platform::UIGraphicsImageWithDrawing(size, false, 1, [&](platform::CGContext& context) {
+    context.setFillColor(color);
+    context.fillRect({0, 0, size.width, size.height});
+  });
 }

@@ -1,9 +1,9 @@
 #include "foundation/ui/QKDeviceHelper.h"
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
+#include "app/framework/QKMContext.h"
 #include "app/framework/QKMNavigator.h"
 #include "foundation/util/QKDataHelper.h"
 #include "platform/foundation/AppDirectories.h"
@@ -141,11 +141,6 @@ T keptValue(std::optional<T> Kept::*field, Make make) {
   auto& value = kept().*field;
   if (!value) value = std::move(made);
   return *value;
-}
-
-double leadingNumber(const std::string& text) {
-  // strtod reads "11.2.1" up to the second dot.
-  return std::strtod(text.c_str(), nullptr);
 }
 
 bool hasBottomMargin(const UIDevice& device, bool phonesOnly) {
@@ -301,8 +296,7 @@ std::optional<std::vector<float>> cpuUsagePerProcessor(const UIDevice&) {
 }
 
 double systemVersion() {
-  return keptValue(&Kept::systemVersion,
-                   [] { return leadingNumber(UIDevice::currentDevice().systemVersion()); });
+  return keptValue(&Kept::systemVersion, &qkm_systemVersionNumber);
 }
 
 void qk_setDeviceOrientation(platform::UIInterfaceOrientation orientation) {

@@ -32,16 +32,15 @@ CGRect standardized(CGRect rect) {
 
 std::shared_ptr<UIImage> resized(const UIImage& image, CGSize size, const UIViewContentMode* mode) {
   if (size.width <= 0 || size.height <= 0) return nullptr;
-  platform::UIGraphicsBeginImageContextWithOptions(size, false, image.scale());
   const CGRect canvas{0, 0, size.width, size.height};
-  if (mode) {
-    qk_drawInRect(image, canvas, *mode, false);
-  } else {
-    image.drawInRect(canvas);
-  }
-  auto result = platform::UIGraphicsGetImageFromCurrentImageContext();
-  platform::UIGraphicsEndImageContext();
-  return result;
+  return platform::UIGraphicsImageWithDrawing(size, false, image.scale(),
+                                              [&](platform::CGContext&) {
+                                                if (mode) {
+                                                  qk_drawInRect(image, canvas, *mode, false);
+                                                } else {
+                                                  image.drawInRect(canvas);
+                                                }
+                                              });
 }
 
 // Reflects the rows (vertical) and then each row's pixels (horizontal) of a

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGPDFDocument.h"
 #include "platform/graphics/CGPDFPage.h"
@@ -34,19 +33,11 @@ using platform::UIImage;
 
 namespace {
 
-// Opens an image context of the size at screen scale, lets `draw` fill it
-// and answers the image; nothing when no context results.
+// An image of the size at screen scale, filled by `draw`.
 std::shared_ptr<UIImage> drawImage(CGSize size,
                                    bool opaque,
                                    const std::function<void(CGContext&)>& draw) {
-  platform::UIGraphicsBeginImageContextWithOptions(size, opaque, 0);
-  std::shared_ptr<UIImage> image;
-  if (auto context = platform::UIGraphicsGetCurrentContext()) {
-    draw(*context);
-    image = platform::UIGraphicsGetImageFromCurrentImageContext();
-  }
-  platform::UIGraphicsEndImageContext();
-  return image;
+  return platform::UIGraphicsImageWithDrawing(size, opaque, 0, draw);
 }
 
 UIColor rgb(int red, int green, int blue, CGFloat alpha = 1) {
@@ -254,10 +245,9 @@ std::shared_ptr<UIImage> qk_imageWithGIFName(const std::optional<std::string>& n
   if (!name) return nullptr;
   auto path = platform::NSBundle::mainBundle()->pathForResource(*name, "gif");
   if (!path) return nullptr;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return platform::GIFDecoder::animatedImageWithData(data);
+  auto data = platform::NSFileManager::defaultManager().contentsAtPath(*path);
+  if (!data) return nullptr;
+  return platform::GIFDecoder::animatedImageWithData(*data);
 }
 
 std::shared_ptr<UIImage> qk_imageWithLocalizedName(const std::optional<std::string>& name) {
@@ -282,11 +272,6 @@ void qk_saveToPhotoAlbumWithCompletion(
       [completion = std::move(completion)](bool success,
                                            const std::optional<platform::Error>& error) {
         if (!completion) return;
-        platform::DispatchQueue& main = platform::DispatchQueue::main();
-        if (main.isCurrent()) {
-          completion(success, error);
-        } else {
-          main.async([completion, success, error] { completion(success, error); });
-        }
+        platform::runOnMain([completion, success, error] { completion(success, error); });
       });
 }

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "app/framework/QKMContext.h"
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGImage.h"
@@ -116,7 +117,7 @@ std::shared_ptr<platform::UIImage> blankImage() {
 }
 
 void navigationDidLoad(UINavigationController& navigation) {
-  int version = qk_detail::systemMajorVersion();
+  const double version = qkm_systemVersionNumber();
   if (version >= 13) {
     platform::UINavigationBarAppearance appearance;
     appearance.shadowImage = blankImage();

@@ -1,8 +1,8 @@
 #include "foundation/ui/QKViewControllerHelper.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "app/framework/QKMContext.h"
 #include "foundation/ui/QKViewHelper.h"
 #include "foundation/util/QKObjectHelper.h"
 #include "platform/runtime/AssociatedObjects.h"
@@ -75,7 +75,7 @@ void relayout(UIViewController& controller, const CGRect& frame) {
 void largeTitleWillAppear(UIViewController& controller) {
   qk_setTranslating(controller, true);
   auto navigation = controller.navigationController();
-  if (qk_detail::systemMajorVersion() < 11) {
+  if (qkm_systemVersionNumber() < 11) {
     if (navigation) relayout(controller, navigation->navigationBar()->frame());
     return;
   }
@@ -106,7 +106,7 @@ void largeTitleDidAppear(UIViewController& controller) {
 }
 
 void largeTitleWillDisappear(UIViewController& controller) {
-  if (qk_detail::systemMajorVersion() < 11) return;
+  if (qkm_systemVersionNumber() < 11) return;
   auto navigation = controller.navigationController();
   if (navigation) {
     qk_removeObserverBlocksForKeyPath(*navigation->navigationBar(), "frame");
@@ -149,7 +149,7 @@ void afterCallback(UIViewController& controller, UIViewControllerCallback callba
 // Newer systems show page sheets as cards; the app's screens want the
 // whole display.
 void presentFullScreen(UIViewController&, UIViewController& presented) {
-  if (qk_detail::systemMajorVersion() >= 13 &&
+  if (qkm_systemVersionNumber() >= 13 &&
       presented.modalPresentationStyle() == platform::UIModalPresentationStyle::PageSheet) {
     presented.setModalPresentationStyle(platform::UIModalPresentationStyle::FullScreen);
   }
@@ -165,10 +165,6 @@ struct Registrar {
 Registrar gRegistrar __attribute__((init_priority(101)));
 
 }  // namespace
-
-int qk_detail::systemMajorVersion() {
-  return std::atoi(platform::UIDevice::currentDevice().systemVersion().c_str());
-}
 
 bool qk_isStatusBarHidden(const UIViewController& controller) {
   return flag(controller, kStatusBarHiddenKey);

@@ -57,10 +57,3 @@ class QKLargeNavigationBarFrameObserving {
   virtual ~QKLargeNavigationBarFrameObserving() = default;
   virtual void qk_largeNavigationBarFrameChangedWithFrame(const platform::CGRect& frame) = 0;
 };
-
-namespace qk_detail {
-
-// The leading number of the device's system version, as asked now.
-int systemMajorVersion();
-
-}  // namespace qk_detail

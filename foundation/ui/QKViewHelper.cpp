@@ -255,15 +255,9 @@ platform::UIViewAnimationOptions qk_animationOptionsForCurve(long curve) {
 }
 
 std::shared_ptr<platform::UIImage> qk_snapshotImage(const UIView& view) {
-  platform::UIGraphicsBeginImageContextWithOptions(view.bounds().size, view.isOpaque(),
-                                                   platform::UIScreen::mainScreen().scale());
-  std::shared_ptr<platform::UIImage> image;
-  if (auto context = platform::UIGraphicsGetCurrentContext()) {
-    view.layer().renderInContext(*context);
-    image = platform::UIGraphicsGetImageFromCurrentImageContext();
-  }
-  platform::UIGraphicsEndImageContext();
-  return image;
+  return platform::UIGraphicsImageWithDrawing(
+      view.bounds().size, view.isOpaque(), platform::UIScreen::mainScreen().scale(),
+      [&](platform::CGContext& context) { view.layer().renderInContext(context); });
 }
 
 void Constraints_BoundBySuperView(const std::shared_ptr<UIView>& view) {

@@ -1,9 +1,7 @@
 #include "foundation/util/QKRegularExpressionHelper.h"
 
-#include "app/framework/QKMContext.h"
 #include "app/framework/QKMediatorObject.h"
 #include "app/framework/QKMediatorPerform.h"
-#include "app/framework/QKMediatorString.h"
 #include "platform/foundation/Check.h"
 #include "platform/runtime/ClassBuilder.h"
 

@@ -14,36 +14,24 @@ using platform::CGRect;
 using platform::CGSize;
 using platform::UIImage;
 
-// Draws into a new image context of the size at the scale and answers what
-// it holds; the context is closed again whatever the drawing does.
-template <class Draw>
-std::shared_ptr<UIImage> imageOfSize(CGSize size, CGFloat scale, Draw draw) {
-  platform::UIGraphicsBeginImageContextWithOptions(size, false, scale);
-  if (std::shared_ptr<platform::CGContext> context = platform::UIGraphicsGetCurrentContext()) {
-    draw(*context);
-  }
-  std::shared_ptr<UIImage> image = platform::UIGraphicsGetImageFromCurrentImageContext();
-  platform::UIGraphicsEndImageContext();
-  return image;
-}
-
 }  // namespace
 
 std::shared_ptr<UIImage> QKUnity::createImageColor(const platform::UIColor& color,
                                                    CGFloat width,
                                                    CGFloat height) {
-  return imageOfSize({width, height}, 0, [&](platform::CGContext& context) {
-    context.setFillColor(color);
-    context.setStrokeColor(color);
-    // The width alone sets the disc: callers pass squares.
-    context.addArc(width / 2, width / 2, width / 2, 0, 2 * std::numbers::pi, false);
-    context.drawPath(platform::CGPathDrawingMode::kFill);
-  });
+  return platform::UIGraphicsImageWithDrawing(
+      {width, height}, false, 0, [&](platform::CGContext& context) {
+        context.setFillColor(color);
+        context.setStrokeColor(color);
+        // The width alone sets the disc: callers pass squares.
+        context.addArc(width / 2, width / 2, width / 2, 0, 2 * std::numbers::pi, false);
+        context.drawPath(platform::CGPathDrawingMode::kFill);
+      });
 }
 
 std::shared_ptr<UIImage> QKUnity::scaleToSize(const std::shared_ptr<UIImage>& image, CGSize size) {
   if (!image) return nullptr;
-  return imageOfSize(size, 1, [&](platform::CGContext&) {
+  return platform::UIGraphicsImageWithDrawing(size, false, 1, [&](platform::CGContext&) {
     image->drawInRect(CGRect{0, 0, size.width, size.height});
   });
 }
@@ -55,7 +43,7 @@ std::shared_ptr<UIImage> QKUnity::image(const std::string& path, CGSize size) {
   if (sourceSize.width <= 0 || sourceSize.height <= 0) return nullptr;
   CGFloat scale = std::max(size.width / sourceSize.width, size.height / sourceSize.height);
   CGSize drawn{sourceSize.width * scale, sourceSize.height * scale};
-  return imageOfSize(size, 1, [&](platform::CGContext&) {
+  return platform::UIGraphicsImageWithDrawing(size, false, 1, [&](platform::CGContext&) {
     source->drawInRect(CGRect{(size.width - drawn.width) / 2, (size.height - drawn.height) / 2,
                               drawn.width, drawn.height});
   });

@@ -24,6 +24,15 @@ size_t sequenceLength(const std::string& text, size_t at) {
   return length;
 }
 
+const NSAttributes kNoAttributes;
+
+std::vector<NSAttributedString::Run> shifted(std::vector<NSAttributedString::Run> runs, size_t by) {
+  for (auto& run : runs) run.range.location += by;
+  return runs;
+}
+
+}  // namespace
+
 size_t utf16Length(const std::string& text) {
   size_t units = 0;
   for (size_t at = 0; at < text.size();) {
@@ -33,15 +42,6 @@ size_t utf16Length(const std::string& text) {
   }
   return units;
 }
-
-const NSAttributes kNoAttributes;
-
-std::vector<NSAttributedString::Run> shifted(std::vector<NSAttributedString::Run> runs, size_t by) {
-  for (auto& run : runs) run.range.location += by;
-  return runs;
-}
-
-}  // namespace
 
 std::string NSRange::description() const {
   return "{" + std::to_string(location) + ", " + std::to_string(length) + "}";

@@ -32,6 +32,10 @@ inline NSRange NSMakeRange(size_t location, size_t length) {
   return {location, length};
 }
 
+// The length of a UTF-8 text in UTF-16 units, as the platform's texts count
+// it; a byte that starts no sequence counts as one replacement character.
+size_t utf16Length(const std::string& text);
+
 // The attributes of a run of text. A missing member is an attribute that is
 // not set; set the members one by one, or use text() for the usual three.
 struct NSAttributes {

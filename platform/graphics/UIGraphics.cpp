@@ -73,6 +73,20 @@ void UIGraphicsEndImageContext() {
   if (!entries.empty() && entries.back().imageContext) entries.pop_back();
 }
 
+std::shared_ptr<UIImage> UIGraphicsImageWithDrawing(CGSize size,
+                                                    bool opaque,
+                                                    CGFloat scale,
+                                                    const std::function<void(CGContext&)>& draw) {
+  UIGraphicsBeginImageContextWithOptions(size, opaque, scale);
+  std::shared_ptr<UIImage> image;
+  if (auto context = UIGraphicsGetCurrentContext()) {
+    draw(*context);
+    image = UIGraphicsGetImageFromCurrentImageContext();
+  }
+  UIGraphicsEndImageContext();
+  return image;
+}
+
 void UIGraphicsPushContext(std::shared_ptr<CGContext> context) {
   stack().push_back(Entry{std::move(context), false, 1});
 }

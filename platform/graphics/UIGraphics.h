@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/graphics/CGContext.h"
@@ -31,6 +32,14 @@ std::shared_ptr<CGContext> UIGraphicsGetCurrentContext();
 std::shared_ptr<UIImage> UIGraphicsGetImageFromCurrentImageContext();
 // Pops the top image context; nothing when the top is not one.
 void UIGraphicsEndImageContext();
+
+// Begins an image context, lets `draw` fill it and answers the image, then
+// ends the context; nullptr (and no drawing) when the context has no drawing
+// context (an empty size).
+std::shared_ptr<UIImage> UIGraphicsImageWithDrawing(CGSize size,
+                                                    bool opaque,
+                                                    CGFloat scale,
+                                                    const std::function<void(CGContext&)>& draw);
 
 // Makes `context` current until the matching pop (view rendering).
 void UIGraphicsPushContext(std::shared_ptr<CGContext> context);

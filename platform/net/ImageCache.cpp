@@ -1,8 +1,6 @@
 #include "platform/net/ImageCache.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -10,27 +8,13 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Check.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/net/CacheFileName.h"
 #include "platform/net/ImageDecoding.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-}  // namespace
 
 ImageCache::ImageCache(Passkey, std::string nameSpace)
     : diskCachePath_((AppDirectories::caches() / "ImageCache" / nameSpace).string()),
@@ -88,7 +72,7 @@ bool ImageCache::storeImageDataToDisk(const std::vector<uint8_t>& data,
 }
 
 std::optional<std::vector<uint8_t>> ImageCache::diskImageDataForKey(const std::string& key) const {
-  return readWholeFile(cachePathForKey(key));
+  return NSFileManager::defaultManager().contentsAtPath(cachePathForKey(key));
 }
 
 void ImageCache::queryDiskCacheForKey(const std::string& key,
@@ -97,7 +81,7 @@ void ImageCache::queryDiskCacheForKey(const std::string& key,
   ioQueue_->async([path = cachePathForKey(key), decode, completion = std::move(completion)] {
     std::shared_ptr<const std::vector<uint8_t>> data;
     std::shared_ptr<UIImage> image;
-    if (auto bytes = readWholeFile(path)) {
+    if (auto bytes = NSFileManager::defaultManager().contentsAtPath(path)) {
       data = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
       if (decode) image = decodeImageData(*data);
     }

@@ -51,14 +51,11 @@ void setImageWithURL(const std::shared_ptr<UIImageView>& view,
                      ImageCompletionBlock completed,
                      const std::shared_ptr<ImageManager>& manager) {
   if (!view) return;
-  cancelCurrentImageLoad(*view);
-  auto state = std::make_shared<LoadState>();
-  state->id = nextLoadId();
+  const uint64_t id = beginImageRequest(*view);
+  auto state = loadState(*view);
   state->url = url;
-  setAssociatedObject(*view, &kLoadStateKey, state);
   view->setImage(placeholder);
 
-  const uint64_t id = state->id;
   std::weak_ptr<UIImageView> weakView = view;
   auto finished = [weakView, id, completed = std::move(completed)](const ImageLoadResult& result) {
     auto view = weakView.lock();

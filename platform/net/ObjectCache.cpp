@@ -2,14 +2,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 #include <vector>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/CacheFileName.h"
 
@@ -78,11 +77,8 @@ std::string ObjectCache::pathForKey(const std::string& key) const {
 }
 
 std::shared_ptr<UIImage> ObjectCache::readDiskObject(const std::string& key) const {
-  std::ifstream in(pathForKey(key), std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  return decodeEntry(bytes, key);
+  auto bytes = NSFileManager::defaultManager().contentsAtPath(pathForKey(key));
+  return bytes ? decodeEntry(*bytes, key) : nullptr;
 }
 
 bool ObjectCache::containsObjectForKey(const std::string& key) const {

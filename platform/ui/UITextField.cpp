@@ -16,10 +16,6 @@ namespace {
 // The margin a drawn border keeps between itself and the text.
 constexpr CGFloat kBorderPadding = 7;
 
-size_t utf16Length(const std::string& text) {
-  return NSAttributedString(text).length();
-}
-
 UIColor placeholderColor() {
   return UIColor::colorWithWhite(0.7);
 }
