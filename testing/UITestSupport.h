@@ -28,14 +28,9 @@
 
 namespace qktest {
 
-// Whether a finger can reach the view: visible and taking touches, it and
-// every ancestor.
+// Whether a finger can reach the view (UIView::isReachableByTouch).
 inline bool canTouch(const platform::UIView& view) {
-  if (!view.isVisibleOnScreen()) return false;
-  for (const platform::UIView* v = &view; v; v = v->superview().get()) {
-    if (!v->isUserInteractionEnabled()) return false;
-  }
-  return true;
+  return view.isReachableByTouch();
 }
 
 // A tap on the control: when it is enabled and a finger can reach it, the

@@ -76,6 +76,24 @@ void RefreshControl::setHeight(CGFloat height) {
   if (scrollView_) updateFrame();
 }
 
+void RefreshControl::scrollViewDidEndDragging() {
+  if (state_ == RefreshState::Pulling) beginRefreshing();
+}
+
+void RefreshControl::followPull(bool pulledPast) {
+  if (state_ == RefreshState::Idle && pulledPast) {
+    setState(RefreshState::Pulling);
+  } else if (state_ == RefreshState::Pulling && !pulledPast) {
+    setState(RefreshState::Idle);
+  }
+}
+
+CGFloat RefreshControl::insetChange(bool refreshing) {
+  if (!refreshing) return -std::exchange(insetDelta_, 0);
+  insetDelta_ = height();
+  return insetDelta_;
+}
+
 void RefreshControl::prepareOnce() {
   if (std::exchange(prepared_, true)) return;
   prepare();
@@ -107,17 +125,7 @@ void RefreshHeader::scrollViewContentOffsetDidChange() {
   updateFrame();
   if (!scroll->isDragging() || state() == RefreshState::Refreshing) return;
   // Wholly in view once the content is pulled down past the header.
-  CGFloat threshold = -(scroll->contentInset().top + height());
-  CGFloat y = scroll->contentOffset().y;
-  if (state() == RefreshState::Idle && y < threshold) {
-    setState(RefreshState::Pulling);
-  } else if (state() == RefreshState::Pulling && y >= threshold) {
-    setState(RefreshState::Idle);
-  }
-}
-
-void RefreshHeader::scrollViewDidEndDragging() {
-  if (state() == RefreshState::Pulling) beginRefreshing();
+  followPull(scroll->contentOffset().y < -(scroll->contentInset().top + height()));
 }
 
 void RefreshHeader::applyRefreshingInsets(bool refreshing) {
@@ -125,16 +133,9 @@ void RefreshHeader::applyRefreshingInsets(bool refreshing) {
   if (!scroll) return;
   UIEdgeInsets insets = scroll->contentInset();
   CGPoint offset = scroll->contentOffset();
-  if (refreshing) {
-    insetDelta_ = height();
-    insets.top += insetDelta_;
-    scroll->setContentInset(insets);
-    scroll->setContentOffset({offset.x, -insets.top});
-  } else {
-    insets.top -= std::exchange(insetDelta_, 0);
-    scroll->setContentInset(insets);
-    if (offset.y < -insets.top) scroll->setContentOffset({offset.x, -insets.top});
-  }
+  insets.top += insetChange(refreshing);
+  scroll->setContentInset(insets);
+  if (refreshing || offset.y < -insets.top) scroll->setContentOffset({offset.x, -insets.top});
 }
 
 void RefreshHeader::updateFrame() {
@@ -174,40 +175,22 @@ void RefreshFooter::scrollViewContentOffsetDidChange() {
       state() == RefreshState::NoMoreData) {
     return;
   }
-  CGFloat threshold = pullingOffset();
-  CGFloat y = scroll->contentOffset().y;
-  if (state() == RefreshState::Idle && y > threshold) {
-    setState(RefreshState::Pulling);
-  } else if (state() == RefreshState::Pulling && y <= threshold) {
-    setState(RefreshState::Idle);
-  }
+  followPull(scroll->contentOffset().y > pullingOffset());
 }
 
 void RefreshFooter::scrollViewContentSizeDidChange() {
   if (slotScrollView()) updateFrame();
 }
 
-void RefreshFooter::scrollViewDidEndDragging() {
-  if (state() == RefreshState::Pulling) beginRefreshing();
-}
-
 void RefreshFooter::applyRefreshingInsets(bool refreshing) {
   UIScrollView* scroll = slotScrollView();
   if (!scroll) return;
   UIEdgeInsets insets = scroll->contentInset();
-  if (refreshing) {
-    insetDelta_ = height();
-    insets.bottom += insetDelta_;
-    scroll->setContentInset(insets);
-    CGPoint offset = scroll->contentOffset();
-    scroll->setContentOffset({offset.x, scroll->maximumContentOffset().y});
-  } else {
-    insets.bottom -= std::exchange(insetDelta_, 0);
-    scroll->setContentInset(insets);
-    CGPoint offset = scroll->contentOffset();
-    CGFloat most = scroll->maximumContentOffset().y;
-    if (offset.y > most) scroll->setContentOffset({offset.x, most});
-  }
+  insets.bottom += insetChange(refreshing);
+  scroll->setContentInset(insets);
+  CGPoint offset = scroll->contentOffset();
+  CGFloat most = scroll->maximumContentOffset().y;
+  if (refreshing || offset.y > most) scroll->setContentOffset({offset.x, most});
 }
 
 void RefreshFooter::updateFrame() {

@@ -85,10 +85,17 @@ class RefreshControl : public UIView {
   // What the scroll view tells the control in its slot.
   virtual void scrollViewContentOffsetDidChange() {}
   virtual void scrollViewContentSizeDidChange() {}
-  virtual void scrollViewDidEndDragging() {}
+  // Letting go while Pulling starts refreshing.
+  virtual void scrollViewDidEndDragging();
   // Adds to the insets the room the refreshing control shows in, or takes
-  // it back.
+  // it back (with insetChange).
   virtual void applyRefreshingInsets(bool refreshing) = 0;
+  // What the drag does outside Refreshing: Idle turns Pulling once the
+  // content is pulled past the control, Pulling back to Idle when not.
+  void followPull(bool pulledPast);
+  // What entering Refreshing adds to the inset on the control's side (its
+  // height, kept), or leaving takes back (what was added).
+  CGFloat insetChange(bool refreshing);
   // Places the control in the scroll view.
   virtual void updateFrame() = 0;
 
@@ -108,6 +115,7 @@ class RefreshControl : public UIView {
   Block refreshingBlock_;
   Block endingCompletion_;
   UIScrollView* scrollView_ = nullptr;
+  CGFloat insetDelta_ = 0;
   bool prepared_ = false;
 };
 
@@ -129,12 +137,8 @@ class RefreshHeader : public RefreshControl {
   // 54 points high.
   void prepare() override;
   void scrollViewContentOffsetDidChange() override;
-  void scrollViewDidEndDragging() override;
   void applyRefreshingInsets(bool refreshing) override;
   void updateFrame() override;
-
- private:
-  CGFloat insetDelta_ = 0;
 };
 
 // Sits just below the content's end; pulling the content up past it and
@@ -161,15 +165,12 @@ class RefreshFooter : public RefreshControl {
   void prepare() override;
   void scrollViewContentOffsetDidChange() override;
   void scrollViewContentSizeDidChange() override;
-  void scrollViewDidEndDragging() override;
   void applyRefreshingInsets(bool refreshing) override;
   void updateFrame() override;
 
  private:
   // The offset past which the footer is wholly in view.
   CGFloat pullingOffset() const;
-
-  CGFloat insetDelta_ = 0;
 };
 
 }  // namespace platform

@@ -1,13 +1,11 @@
 #include "platform/ui/UIActionSheet.h"
 
-#include <algorithm>
-
-#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITabBar.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/VisibleList.h"
 
 namespace platform {
 
@@ -15,8 +13,8 @@ QK_CLASS(UIActionSheet, UIView);
 
 namespace {
 
-std::vector<std::shared_ptr<UIActionSheet>>& visibleSheets() {
-  static auto* sheets = new std::vector<std::shared_ptr<UIActionSheet>>();
+VisibleList<UIActionSheet>& visibleSheets() {
+  static auto* sheets = new VisibleList<UIActionSheet>();
   return *sheets;
 }
 
@@ -35,24 +33,11 @@ UIActionSheet::UIActionSheet(std::string title,
     : title_(std::move(title)), delegate_(delegate) {
   if (destructiveButtonTitle) destructiveButtonIndex_ = addButtonWithTitle(*destructiveButtonTitle);
   for (auto& other : otherButtonTitles) addButtonWithTitle(std::move(other));
-  if (cancelButtonTitle) cancelButtonIndex_ = addButtonWithTitle(*cancelButtonTitle);
+  if (cancelButtonTitle) setCancelButtonIndex(addButtonWithTitle(*cancelButtonTitle));
 }
 
 long UIActionSheet::addButtonWithTitle(std::string title) {
-  buttonTitles_.push_back(std::move(title));
-  return numberOfButtons() - 1;
-}
-
-std::string UIActionSheet::buttonTitleAtIndex(long index) const {
-  if (index < 0 || index >= numberOfButtons()) return {};
-  return buttonTitles_[static_cast<size_t>(index)];
-}
-
-long UIActionSheet::firstOtherButtonIndex() const {
-  for (long i = 0; i < numberOfButtons(); ++i) {
-    if (i != cancelButtonIndex_ && i != destructiveButtonIndex_) return i;
-  }
-  return -1;
+  return buttons_.add(std::move(title));
 }
 
 void UIActionSheet::showInView(const std::shared_ptr<UIView>& view) {
@@ -86,52 +71,30 @@ void UIActionSheet::show(Source source, const std::shared_ptr<UIView>& over) {
     setFrame(window->bounds());
     window->addSubview(self);
   }
-  visibleSheets().push_back(self);
+  visibleSheets().add(self);
   if (auto delegate = delegate_.lock()) delegate->didPresentActionSheet(self);
 }
 
 bool UIActionSheet::isVisible() const {
-  const auto& sheets = visibleSheets();
-  return std::any_of(sheets.begin(), sheets.end(),
-                     [this](const auto& sheet) { return sheet.get() == this; });
+  return visibleSheets().contains(*this);
 }
 
 void UIActionSheet::dismissWithClickedButtonIndex(long buttonIndex, bool animated) {
-  if (!isVisible()) return;
-  auto self = sharedAs<UIActionSheet>();
-  if (auto delegate = delegate_.lock())
-    delegate->actionSheetWillDismissWithButtonIndex(self, buttonIndex);
-  removeFromSuperview();
-  auto& sheets = visibleSheets();
-  sheets.erase(std::remove(sheets.begin(), sheets.end(), self), sheets.end());
-  auto didDismiss = [self, buttonIndex] {
-    if (auto delegate = self->delegate_.lock()) {
-      delegate->actionSheetDidDismissWithButtonIndex(self, buttonIndex);
-    }
-  };
-  if (animated) {
-    DispatchQueue::main().async(std::move(didDismiss));
-  } else {
-    didDismiss();
-  }
+  visibleSheets().dismiss(*this, buttonIndex, animated,
+                          &UIActionSheetDelegate::actionSheetWillDismissWithButtonIndex,
+                          &UIActionSheetDelegate::actionSheetDidDismissWithButtonIndex);
 }
 
 void UIActionSheet::tapButtonAtIndex(long buttonIndex) {
-  if (!isVisible()) return;
-  auto self = sharedAs<UIActionSheet>();
-  if (auto delegate = delegate_.lock())
-    delegate->actionSheetClickedButtonAtIndex(self, buttonIndex);
-  dismissWithClickedButtonIndex(buttonIndex, true);
+  visibleSheets().tap(*this, buttonIndex, &UIActionSheetDelegate::actionSheetClickedButtonAtIndex);
 }
 
 std::vector<std::shared_ptr<UIActionSheet>> UIActionSheet::visibleActionSheets() {
-  return visibleSheets();
+  return visibleSheets().items();
 }
 
 void UIActionSheet::resetForTesting() {
-  auto sheets = std::move(visibleSheets());
-  visibleSheets().clear();
-  for (const auto& sheet : sheets) sheet->removeFromSuperview();
+  visibleSheets().removeAll();
 }
 
 void UIActionSheet::setSelfDelegateDidDismissHook(SelfDelegateHook hook) {
@@ -147,13 +110,7 @@ void UIActionSheet::actionSheetDidDismissWithButtonIndex(
 std::string UIActionSheet::describeSelf() const {
   std::string out = UIView::describeSelf();
   if (!title_.empty()) out += " title=\"" + title_ + '"';
-  out += " buttons=[";
-  for (size_t i = 0; i < buttonTitles_.size(); ++i) {
-    if (i) out += ' ';
-    out += '"' + buttonTitles_[i] + '"';
-  }
-  out += ']';
-  if (cancelButtonIndex_ >= 0) out += " cancel=" + std::to_string(cancelButtonIndex_);
+  out += buttons_.describe();
   if (destructiveButtonIndex_ >= 0)
     out += " destructive=" + std::to_string(destructiveButtonIndex_);
   return out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertButtonTitles.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIView.h"
 
@@ -58,14 +59,15 @@ class UIActionSheet : public UIView, public UIActionSheetDelegate {
   void setDelegate(const std::shared_ptr<UIActionSheetDelegate>& delegate) { delegate_ = delegate; }
 
   long addButtonWithTitle(std::string title);
-  long numberOfButtons() const { return static_cast<long>(buttonTitles_.size()); }
-  std::string buttonTitleAtIndex(long index) const;  // empty out of range
+  long numberOfButtons() const { return buttons_.count(); }
+  // Empty out of range.
+  std::string buttonTitleAtIndex(long index) const { return buttons_.at(index); }
   // -1 when there is none.
-  long cancelButtonIndex() const { return cancelButtonIndex_; }
-  void setCancelButtonIndex(long index) { cancelButtonIndex_ = index; }
+  long cancelButtonIndex() const { return buttons_.cancelIndex(); }
+  void setCancelButtonIndex(long index) { buttons_.setCancelIndex(index); }
   long destructiveButtonIndex() const { return destructiveButtonIndex_; }
   void setDestructiveButtonIndex(long index) { destructiveButtonIndex_ = index; }
-  long firstOtherButtonIndex() const;
+  long firstOtherButtonIndex() const { return buttons_.firstOtherIndex(destructiveButtonIndex_); }
 
   // Where a shown sheet points.
   enum class SourceKind { None, View, Toolbar, TabBar, Rect, BarButtonItem };
@@ -112,8 +114,7 @@ class UIActionSheet : public UIView, public UIActionSheetDelegate {
 
   std::string title_;
   std::weak_ptr<UIActionSheetDelegate> delegate_;
-  std::vector<std::string> buttonTitles_;
-  long cancelButtonIndex_ = -1;
+  AlertButtonTitles buttons_;
   long destructiveButtonIndex_ = -1;
   Source source_;
 };

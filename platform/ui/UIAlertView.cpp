@@ -1,12 +1,10 @@
 #include "platform/ui/UIAlertView.h"
 
-#include <algorithm>
-
-#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/VisibleList.h"
 
 namespace platform {
 
@@ -18,8 +16,8 @@ constexpr CGFloat kPanelWidth = 270;
 constexpr CGFloat kFieldHeight = 30;
 constexpr CGFloat kFieldMargin = 16;
 
-std::vector<std::shared_ptr<UIAlertView>>& visibleViews() {
-  static auto* views = new std::vector<std::shared_ptr<UIAlertView>>();
+VisibleList<UIAlertView>& visibleViews() {
+  static auto* views = new VisibleList<UIAlertView>();
   return *views;
 }
 
@@ -44,7 +42,7 @@ UIAlertView::UIAlertView(std::string title,
                          std::optional<std::string> cancelButtonTitle,
                          std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), message_(std::move(message)), delegate_(delegate) {
-  if (cancelButtonTitle) cancelButtonIndex_ = addButtonWithTitle(*cancelButtonTitle);
+  if (cancelButtonTitle) setCancelButtonIndex(addButtonWithTitle(*cancelButtonTitle));
   for (auto& other : otherButtonTitles) addButtonWithTitle(std::move(other));
 }
 
@@ -82,26 +80,11 @@ std::shared_ptr<UITextField> UIAlertView::textFieldAtIndex(long index) const {
 }
 
 long UIAlertView::addButtonWithTitle(std::string title) {
-  buttonTitles_.push_back(std::move(title));
-  return numberOfButtons() - 1;
-}
-
-std::string UIAlertView::buttonTitleAtIndex(long index) const {
-  if (index < 0 || index >= numberOfButtons()) return {};
-  return buttonTitles_[static_cast<size_t>(index)];
-}
-
-long UIAlertView::firstOtherButtonIndex() const {
-  for (long i = 0; i < numberOfButtons(); ++i) {
-    if (i != cancelButtonIndex_) return i;
-  }
-  return -1;
+  return buttons_.add(std::move(title));
 }
 
 bool UIAlertView::isVisible() const {
-  const auto& views = visibleViews();
-  return std::any_of(views.begin(), views.end(),
-                     [this](const auto& view) { return view.get() == this; });
+  return visibleViews().contains(*this);
 }
 
 void UIAlertView::show() {
@@ -112,45 +95,26 @@ void UIAlertView::show() {
     setFrame(window->bounds());
     window->addSubview(self);
   }
-  visibleViews().push_back(self);
+  visibleViews().add(self);
   if (auto delegate = delegate_.lock()) delegate->didPresentAlertView(self);
 }
 
 void UIAlertView::dismissWithClickedButtonIndex(long buttonIndex, bool animated) {
-  if (!isVisible()) return;
-  auto self = sharedAs<UIAlertView>();
-  if (auto delegate = delegate_.lock())
-    delegate->alertViewWillDismissWithButtonIndex(self, buttonIndex);
-  removeFromSuperview();
-  auto& views = visibleViews();
-  views.erase(std::remove(views.begin(), views.end(), self), views.end());
-  auto didDismiss = [self, buttonIndex] {
-    if (auto delegate = self->delegate_.lock()) {
-      delegate->alertViewDidDismissWithButtonIndex(self, buttonIndex);
-    }
-  };
-  if (animated) {
-    DispatchQueue::main().async(std::move(didDismiss));
-  } else {
-    didDismiss();
-  }
+  visibleViews().dismiss(*this, buttonIndex, animated,
+                         &UIAlertViewDelegate::alertViewWillDismissWithButtonIndex,
+                         &UIAlertViewDelegate::alertViewDidDismissWithButtonIndex);
 }
 
 void UIAlertView::tapButtonAtIndex(long buttonIndex) {
-  if (!isVisible()) return;
-  auto self = sharedAs<UIAlertView>();
-  if (auto delegate = delegate_.lock()) delegate->alertViewClickedButtonAtIndex(self, buttonIndex);
-  dismissWithClickedButtonIndex(buttonIndex, true);
+  visibleViews().tap(*this, buttonIndex, &UIAlertViewDelegate::alertViewClickedButtonAtIndex);
 }
 
 std::vector<std::shared_ptr<UIAlertView>> UIAlertView::visibleAlertViews() {
-  return visibleViews();
+  return visibleViews().items();
 }
 
 void UIAlertView::resetForTesting() {
-  auto views = std::move(visibleViews());
-  visibleViews().clear();
-  for (const auto& view : views) view->removeFromSuperview();
+  visibleViews().removeAll();
 }
 
 void UIAlertView::layoutSubviews() {
@@ -166,13 +130,7 @@ std::string UIAlertView::describeSelf() const {
   std::string out = UIView::describeSelf();
   if (!title_.empty()) out += " title=\"" + title_ + '"';
   if (!message_.empty()) out += " message=\"" + message_ + '"';
-  out += " buttons=[";
-  for (size_t i = 0; i < buttonTitles_.size(); ++i) {
-    if (i) out += ' ';
-    out += '"' + buttonTitles_[i] + '"';
-  }
-  out += ']';
-  if (cancelButtonIndex_ >= 0) out += " cancel=" + std::to_string(cancelButtonIndex_);
+  out += buttons_.describe();
   if (style_ != UIAlertViewStyle::Default) out += std::string(" style=") + styleName(style_);
   return out;
 }

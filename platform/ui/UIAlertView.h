@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertButtonTitles.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
@@ -68,13 +69,13 @@ class UIAlertView : public UIView {
 
   // Answers the new button's index.
   long addButtonWithTitle(std::string title);
-  long numberOfButtons() const { return static_cast<long>(buttonTitles_.size()); }
+  long numberOfButtons() const { return buttons_.count(); }
   // Empty for an index out of range.
-  std::string buttonTitleAtIndex(long index) const;
+  std::string buttonTitleAtIndex(long index) const { return buttons_.at(index); }
   // -1 when there is none.
-  long cancelButtonIndex() const { return cancelButtonIndex_; }
-  void setCancelButtonIndex(long index) { cancelButtonIndex_ = index; }
-  long firstOtherButtonIndex() const;
+  long cancelButtonIndex() const { return buttons_.cancelIndex(); }
+  void setCancelButtonIndex(long index) { buttons_.setCancelIndex(index); }
+  long firstOtherButtonIndex() const { return buttons_.firstOtherIndex(); }
 
   bool isVisible() const;
   // Tells the delegate before and after; showing a visible alert again does
@@ -105,8 +106,7 @@ class UIAlertView : public UIView {
   std::weak_ptr<UIAlertViewDelegate> delegate_;
   UIAlertViewStyle style_ = UIAlertViewStyle::Default;
   std::vector<std::shared_ptr<UITextField>> textFields_;
-  std::vector<std::string> buttonTitles_;
-  long cancelButtonIndex_ = -1;
+  AlertButtonTitles buttons_;
 };
 
 }  // namespace platform

@@ -14,18 +14,12 @@ void UIBarButtonItem::sendAction() {
 
 void UIBarButtonItem::setTitleTextAttributes(std::optional<UITextAttributes> attributes,
                                              UIControlState state) {
-  if (attributes) {
-    titleTextAttributes_[state] = std::move(*attributes);
-  } else {
-    titleTextAttributes_.erase(state);
-  }
+  titleTextAttributes_.set(std::move(attributes), state);
 }
 
 std::optional<UITextAttributes> UIBarButtonItem::titleTextAttributesForState(
     UIControlState state) const {
-  auto it = titleTextAttributes_.find(state);
-  if (it == titleTextAttributes_.end()) return std::nullopt;
-  return it->second;
+  return titleTextAttributes_.own(state);
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,7 +65,7 @@ class UIBarButtonItem : public Object {
   Action action_;
   bool enabled_ = true;
   long tag_ = 0;
-  std::map<UIControlState, UITextAttributes> titleTextAttributes_;
+  UIControlStateValues<UITextAttributes> titleTextAttributes_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/AnswerHooks.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
@@ -15,8 +16,8 @@ namespace {
 constexpr CGFloat kTitleFontSize = 15;
 constexpr CGFloat kUnlimited = 1e6;
 
-std::vector<UIButton::PointInsideHook>& pointInsideHooks() {
-  static std::vector<UIButton::PointInsideHook> hooks;
+AnswerHooks<bool, const UIButton&, const CGPoint&, const UIEvent*>& pointInsideHooks() {
+  static AnswerHooks<bool, const UIButton&, const CGPoint&, const UIEvent*> hooks;
   return hooks;
 }
 
@@ -46,83 +47,51 @@ std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
   return std::shared_ptr<UIButton>(new UIButton(type));
 }
 
-template <class T>
-T UIButton::valueFor(const PerState<T>& values, UIControlState state) {
-  if (auto it = values.find(state); it != values.end()) return it->second;
-  if (auto it = values.find(UIControlStateNormal); it != values.end()) return it->second;
-  return T{};
-}
-
 void UIButton::setTitle(std::optional<std::string> title, UIControlState state) {
-  if (title) {
-    titles_[state] = std::move(*title);
-  } else {
-    titles_.erase(state);
-  }
+  titles_.set(std::move(title), state);
   updateContent();
 }
 
 std::optional<std::string> UIButton::titleForState(UIControlState state) const {
-  if (auto it = titles_.find(state); it != titles_.end()) return it->second;
-  if (auto it = titles_.find(UIControlStateNormal); it != titles_.end()) return it->second;
-  return std::nullopt;
+  return titles_.orNormal(state);
 }
 
 void UIButton::setAttributedTitle(std::shared_ptr<NSAttributedString> title, UIControlState state) {
-  if (title) {
-    attributedTitles_[state] = std::move(title);
-  } else {
-    attributedTitles_.erase(state);
-  }
+  attributedTitles_.set(std::move(title), state);
   updateContent();
 }
 
 std::shared_ptr<NSAttributedString> UIButton::attributedTitleForState(UIControlState state) const {
-  return valueFor(attributedTitles_, state);
+  return attributedTitles_.orNormal(state).value_or(nullptr);
 }
 
 void UIButton::setTitleColor(std::optional<UIColor> color, UIControlState state) {
-  if (color) {
-    titleColors_.insert_or_assign(state, *color);
-  } else {
-    titleColors_.erase(state);
-  }
+  titleColors_.set(std::move(color), state);
   updateContent();
 }
 
 UIColor UIButton::titleColorForState(UIControlState state) const {
-  if (auto it = titleColors_.find(state); it != titleColors_.end()) return it->second;
-  if (auto it = titleColors_.find(UIControlStateNormal); it != titleColors_.end()) {
-    return it->second;
-  }
+  if (auto color = titleColors_.orNormal(state)) return *color;
   if (type_ == UIButtonType::Custom) return UIColor::whiteColor();
   return (state & UIControlStateDisabled) ? UIColor::colorWithWhite(0.5, 0.5) : systemTint();
 }
 
 void UIButton::setImage(std::shared_ptr<UIImage> image, UIControlState state) {
-  if (image) {
-    images_[state] = std::move(image);
-  } else {
-    images_.erase(state);
-  }
+  images_.set(std::move(image), state);
   updateContent();
 }
 
 std::shared_ptr<UIImage> UIButton::imageForState(UIControlState state) const {
-  return valueFor(images_, state);
+  return images_.orNormal(state).value_or(nullptr);
 }
 
 void UIButton::setBackgroundImage(std::shared_ptr<UIImage> image, UIControlState state) {
-  if (image) {
-    backgroundImages_[state] = std::move(image);
-  } else {
-    backgroundImages_.erase(state);
-  }
+  backgroundImages_.set(std::move(image), state);
   updateContent();
 }
 
 std::shared_ptr<UIImage> UIButton::backgroundImageForState(UIControlState state) const {
-  return valueFor(backgroundImages_, state);
+  return backgroundImages_.orNormal(state).value_or(nullptr);
 }
 
 void UIButton::setContentEdgeInsets(const UIEdgeInsets& insets) {
@@ -268,14 +237,11 @@ void UIButton::drawRect(const CGRect&) const {
 }
 
 void UIButton::addPointInsideHook(PointInsideHook hook) {
-  if (hook) pointInsideHooks().push_back(std::move(hook));
+  pointInsideHooks().add(std::move(hook));
 }
 
 bool UIButton::pointInside(const CGPoint& point, const UIEvent* event) const {
-  const auto& hooks = pointInsideHooks();
-  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-    if (auto answer = (*it)(*this, point, event)) return *answer;
-  }
+  if (auto answer = pointInsideHooks().ask(*this, point, event)) return *answer;
   return UIControl::pointInside(point, event);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,12 +108,6 @@ class UIButton : public UIControl {
   void stateDidChange() override;
 
  private:
-  template <class T>
-  using PerState = std::map<UIControlState, T>;
-
-  template <class T>
-  static T valueFor(const PerState<T>& values, UIControlState state);
-
   // Shows the current state's values in the title label and image view.
   void updateContent();
   // The title's size as the title label would draw it within `width`.
@@ -123,11 +116,11 @@ class UIButton : public UIControl {
   void placeInContent(const CGRect& contentRect, CGRect* image, CGRect* title) const;
 
   UIButtonType type_ = UIButtonType::Custom;
-  PerState<std::string> titles_;
-  PerState<std::shared_ptr<NSAttributedString>> attributedTitles_;
-  PerState<UIColor> titleColors_;
-  PerState<std::shared_ptr<UIImage>> images_;
-  PerState<std::shared_ptr<UIImage>> backgroundImages_;
+  UIControlStateValues<std::string> titles_;
+  UIControlStateValues<std::shared_ptr<NSAttributedString>> attributedTitles_;
+  UIControlStateValues<UIColor> titleColors_;
+  UIControlStateValues<std::shared_ptr<UIImage>> images_;
+  UIControlStateValues<std::shared_ptr<UIImage>> backgroundImages_;
   std::shared_ptr<UILabel> titleLabel_;
   std::shared_ptr<UIImageView> imageView_;
   UIEdgeInsets contentInsets_;

@@ -63,37 +63,21 @@ void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment al
 void UIControl::addTarget(const std::shared_ptr<Object>& target,
                           Action action,
                           UIControlEvents events) {
-  if (!action || events == 0) return;
-  entries_.push_back({target, target != nullptr, std::move(action), events});
+  actions_.add(target, std::move(action), events);
 }
 
 void UIControl::removeTarget(const Object* target, UIControlEvents events) {
-  for (auto& entry : entries_) {
-    if (!target || entry.target.lock().get() == target) entry.events &= ~events;
-  }
-  std::erase_if(entries_, [](const Entry& entry) {
-    return entry.events == 0 || (entry.hasTarget && entry.target.expired());
-  });
+  actions_.remove(target, events);
 }
 
 UIControlEvents UIControl::allControlEvents() const {
-  UIControlEvents events = 0;
-  for (const auto& entry : entries_) {
-    if (!entry.hasTarget || !entry.target.expired()) events |= entry.events;
-  }
-  return events;
+  return actions_.allEvents();
 }
 
 void UIControl::sendActionsForControlEvents(UIControlEvents events, const UIEvent* event) {
-  // An action may add or remove actions, or drop the last owner of this
-  // control.
+  // An action may drop the last owner of this control.
   auto keep = weak_from_this().lock();
-  auto entries = entries_;
-  for (const auto& entry : entries) {
-    if (!(entry.events & events)) continue;
-    if (entry.hasTarget && entry.target.expired()) continue;
-    entry.action(*this, event);
-  }
+  actions_.run(events, *this, event);
 }
 
 std::string UIControl::describeSelf() const {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/ui/TargetActionList.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
@@ -18,6 +22,52 @@ inline constexpr UIControlState UIControlStateNormal = 0;
 inline constexpr UIControlState UIControlStateHighlighted = 1 << 0;
 inline constexpr UIControlState UIControlStateDisabled = 1 << 1;
 inline constexpr UIControlState UIControlStateSelected = 1 << 2;
+
+namespace detail {
+template <class T>
+inline constexpr bool kIsSharedPtr = false;
+template <class T>
+inline constexpr bool kIsSharedPtr<std::shared_ptr<T>> = true;
+}  // namespace detail
+
+// A value set per state (titles, colours, images, text attributes). Setting
+// none, or a null pointer, takes the state's own value away.
+template <class T>
+class UIControlStateValues {
+ public:
+  UIControlStateValues() = default;
+  explicit UIControlStateValues(std::map<UIControlState, T> values) : values_(std::move(values)) {}
+
+  void set(std::optional<T> value, UIControlState state) {
+    if (value && !isNullPointer(*value)) {
+      values_.insert_or_assign(state, std::move(*value));
+    } else {
+      values_.erase(state);
+    }
+  }
+  // The value set for exactly this state.
+  std::optional<T> own(UIControlState state) const {
+    auto it = values_.find(state);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+  }
+  // The state's own value, else the normal state's.
+  std::optional<T> orNormal(UIControlState state) const {
+    if (auto value = own(state)) return value;
+    return own(UIControlStateNormal);
+  }
+
+ private:
+  static bool isNullPointer(const T& value) {
+    if constexpr (detail::kIsSharedPtr<T>) {
+      return value == nullptr;
+    } else {
+      return false;
+    }
+  }
+
+  std::map<UIControlState, T> values_;
+};
 
 using UIControlEvents = unsigned long;
 inline constexpr UIControlEvents UIControlEventTouchDown = 1 << 0;
@@ -99,14 +149,7 @@ class UIControl : public UIView {
   virtual void stateDidChange() {}
 
  private:
-  struct Entry {
-    std::weak_ptr<Object> target;
-    bool hasTarget = false;
-    Action action;
-    UIControlEvents events = 0;
-  };
-
-  std::vector<Entry> entries_;
+  TargetActionList<Action> actions_;
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;

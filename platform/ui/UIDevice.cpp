@@ -10,19 +10,14 @@ UIDevice& UIDevice::currentDevice() {
 }
 
 void UIDevice::resetForTesting() {
-  auto& device = currentDevice();
-  device.systemVersion_ = "15.0";
-  device.model_ = "iPhone";
-  device.name_ = "iPhone";
-  device.idiom_ = UIUserInterfaceIdiom::Phone;
-  device.orientation_ = UIDeviceOrientation::Portrait;
+  currentDevice().facts_ = Facts{};
 }
 
 bool UIDevice::setValue(const Value& value, const std::string& key) {
   if (key != "orientation") return false;
   auto number = value.get<long>();
   if (!number) return false;
-  orientation_ = static_cast<UIDeviceOrientation>(*number);
+  facts_.orientation = static_cast<UIDeviceOrientation>(*number);
   return true;
 }
 

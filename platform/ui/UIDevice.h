@@ -38,22 +38,22 @@ class UIDevice : public Object {
   static UIDevice& currentDevice();
   static void resetForTesting();
 
-  const std::string& systemName() const { return systemName_; }
-  const std::string& systemVersion() const { return systemVersion_; }
-  void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+  const std::string& systemName() const { return facts_.systemName; }
+  const std::string& systemVersion() const { return facts_.systemVersion; }
+  void setSystemVersion(std::string version) { facts_.systemVersion = std::move(version); }
 
-  const std::string& model() const { return model_; }
-  void setModel(std::string model) { model_ = std::move(model); }
+  const std::string& model() const { return facts_.model; }
+  void setModel(std::string model) { facts_.model = std::move(model); }
 
   // The name the user gave the device.
-  const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return facts_.name; }
+  void setName(std::string name) { facts_.name = std::move(name); }
 
-  UIUserInterfaceIdiom userInterfaceIdiom() const { return idiom_; }
-  void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { idiom_ = idiom; }
+  UIUserInterfaceIdiom userInterfaceIdiom() const { return facts_.idiom; }
+  void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { facts_.idiom = idiom; }
 
-  UIDeviceOrientation orientation() const { return orientation_; }
-  void setOrientation(UIDeviceOrientation orientation) { orientation_ = orientation; }
+  UIDeviceOrientation orientation() const { return facts_.orientation; }
+  void setOrientation(UIDeviceOrientation orientation) { facts_.orientation = orientation; }
 
   // Key-value setting by property name, as the platform allows for the
   // orientation (a number). Answers false for any other key or a value that
@@ -63,12 +63,17 @@ class UIDevice : public Object {
  private:
   UIDevice() = default;
 
-  std::string systemName_ = "iOS";
-  std::string systemVersion_ = "15.0";
-  std::string model_ = "iPhone";
-  std::string name_ = "iPhone";
-  UIUserInterfaceIdiom idiom_ = UIUserInterfaceIdiom::Phone;
-  UIDeviceOrientation orientation_ = UIDeviceOrientation::Portrait;
+  // A phone's, as resetForTesting() puts them back.
+  struct Facts {
+    std::string systemName = "iOS";
+    std::string systemVersion = "15.0";
+    std::string model = "iPhone";
+    std::string name = "iPhone";
+    UIUserInterfaceIdiom idiom = UIUserInterfaceIdiom::Phone;
+    UIDeviceOrientation orientation = UIDeviceOrientation::Portrait;
+  };
+
+  Facts facts_;
 };
 
 }  // namespace platform

@@ -23,13 +23,11 @@ UIGestureRecognizer::UIGestureRecognizer(Action action) {
 }
 
 void UIGestureRecognizer::addTarget(const std::shared_ptr<Object>& target, Action action) {
-  if (!action) return;
-  entries_.push_back({target, target != nullptr, std::move(action)});
+  actions_.add(target, std::move(action));
 }
 
 void UIGestureRecognizer::removeTarget(const Object* target) {
-  std::erase_if(entries_,
-                [&](const Entry& entry) { return !target || entry.target.lock().get() == target; });
+  actions_.remove(target);
 }
 
 std::shared_ptr<UIView> UIGestureRecognizer::view() const {
@@ -46,13 +44,9 @@ void UIGestureRecognizer::setState(UIGestureRecognizerState state) {
       state == UIGestureRecognizerState::Began || state == UIGestureRecognizerState::Changed ||
       state == UIGestureRecognizerState::Ended || state == UIGestureRecognizerState::Cancelled;
   if (reports) {
-    // An action may remove targets, or drop the last owner of this one.
+    // An action may drop the last owner of this one.
     auto keep = weak_from_this().lock();
-    auto entries = entries_;
-    for (const auto& entry : entries) {
-      if (entry.hasTarget && entry.target.expired()) continue;
-      entry.action(*this);
-    }
+    actions_.run(TargetActionList<Action>::kAllEvents, *this);
   }
   if (state_ == UIGestureRecognizerState::Ended || state_ == UIGestureRecognizerState::Cancelled ||
       state_ == UIGestureRecognizerState::Failed) {
@@ -77,10 +71,7 @@ CGPoint UIGestureRecognizer::locationInView(const UIView* view) const {
 
 bool UIGestureRecognizer::canBegin() {
   UIView* own = view_.get();
-  if (!enabled_ || !own || !own->isVisibleOnScreen()) return false;
-  for (const UIView* v = own; v; v = v->superview().get()) {
-    if (!v->isUserInteractionEnabled()) return false;
-  }
+  if (!enabled_ || !own || !own->isReachableByTouch()) return false;
   auto delegate = delegate_.lock();
   if (!delegate) return true;
   UITouch touch(std::static_pointer_cast<UIView>(own->weak_from_this().lock()), location_);

@@ -7,6 +7,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/BackLink.h"
+#include "platform/ui/TargetActionList.h"
 
 namespace platform {
 
@@ -99,13 +100,7 @@ class UIGestureRecognizer : public Object {
  private:
   friend class UIView;
 
-  struct Entry {
-    std::weak_ptr<Object> target;
-    bool hasTarget = false;
-    Action action;
-  };
-
-  std::vector<Entry> entries_;
+  TargetActionList<Action> actions_;
   BackLink<UIView> view_;
   std::weak_ptr<UIGestureRecognizerDelegate> delegate_;
   UIGestureRecognizerState state_ = UIGestureRecognizerState::Possible;

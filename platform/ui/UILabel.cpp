@@ -1,10 +1,9 @@
 #include "platform/ui/UILabel.h"
 
-#include <vector>
-
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/AnswerHooks.h"
 
 namespace platform {
 
@@ -16,40 +15,32 @@ namespace {
 // enough for the text engine's integer units.
 constexpr CGFloat kUnlimited = 1e6;
 
-std::vector<UILabel::CanBecomeFirstResponderHook>& firstResponderHooks() {
-  static std::vector<UILabel::CanBecomeFirstResponderHook> hooks;
+AnswerHooks<bool, const UILabel&>& firstResponderHooks() {
+  static AnswerHooks<bool, const UILabel&> hooks;
   return hooks;
 }
 
-std::vector<UILabel::CanPerformActionHook>& performActionHooks() {
-  static std::vector<UILabel::CanPerformActionHook> hooks;
+AnswerHooks<bool, const UILabel&, std::string_view, const Object*>& performActionHooks() {
+  static AnswerHooks<bool, const UILabel&, std::string_view, const Object*> hooks;
   return hooks;
 }
 
 }  // namespace
 
 void UILabel::addCanBecomeFirstResponderHook(CanBecomeFirstResponderHook hook) {
-  if (hook) firstResponderHooks().push_back(std::move(hook));
+  firstResponderHooks().add(std::move(hook));
 }
 
 bool UILabel::canBecomeFirstResponder() const {
-  const auto& hooks = firstResponderHooks();
-  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-    if (auto answer = (*it)(*this)) return *answer;
-  }
-  return false;
+  return firstResponderHooks().ask(*this).value_or(false);
 }
 
 void UILabel::addCanPerformActionHook(CanPerformActionHook hook) {
-  if (hook) performActionHooks().push_back(std::move(hook));
+  performActionHooks().add(std::move(hook));
 }
 
 bool UILabel::canPerformAction(std::string_view action, const Object* sender) const {
-  const auto& hooks = performActionHooks();
-  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-    if (auto answer = (*it)(*this, action, sender)) return *answer;
-  }
-  return false;
+  return performActionHooks().ask(*this, action, sender).value_or(false);
 }
 
 UILabel::UILabel() : font_(UIFont::defaultFont()) {

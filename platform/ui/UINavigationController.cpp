@@ -15,8 +15,9 @@ QK_CLASS(UINavigationController, UIViewController);
 
 namespace {
 
-std::vector<UINavigationController::ShouldPopItemHook>& shouldPopItemHooks() {
-  static std::vector<UINavigationController::ShouldPopItemHook> hooks;
+AnswerHooks<bool, UINavigationController&, UINavigationBar&, UINavigationItem&>&
+shouldPopItemHooks() {
+  static AnswerHooks<bool, UINavigationController&, UINavigationBar&, UINavigationItem&> hooks;
   return hooks;
 }
 
@@ -150,10 +151,7 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool) {
 
 bool UINavigationController::navigationBarShouldPopItem(UINavigationBar& bar,
                                                         UINavigationItem& item) {
-  const auto& hooks = shouldPopItemHooks();
-  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-    if (auto answer = (*it)(*this, bar, item)) return *answer;
-  }
+  if (auto answer = shouldPopItemHooks().ask(*this, bar, item)) return *answer;
   // A pop of ours is under way: the item goes with its controller.
   if (viewControllers().size() < bar.items().size()) return true;
   // The back button: the top controller goes, and its item with it.
@@ -162,47 +160,16 @@ bool UINavigationController::navigationBarShouldPopItem(UINavigationBar& bar,
 }
 
 void UINavigationController::addShouldPopItemHook(ShouldPopItemHook hook) {
-  if (hook) shouldPopItemHooks().push_back(std::move(hook));
+  shouldPopItemHooks().add(std::move(hook));
 }
 
 void UINavigationController::addQuestionHook(QuestionHook hook) {
   questionHooks().add(std::move(hook));
 }
 
-std::optional<long> UINavigationController::askQuestionHooks(
+std::optional<long> UINavigationController::answerFromHooks(
     UIViewControllerQuestion question) const {
   return questionHooks().ask(*this, question);
-}
-
-UIStatusBarStyle UINavigationController::preferredStatusBarStyle() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::PreferredStatusBarStyle),
-      UIViewController::preferredStatusBarStyle());
-}
-
-bool UINavigationController::prefersStatusBarHidden() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::PrefersStatusBarHidden),
-      UIViewController::prefersStatusBarHidden());
-}
-
-bool UINavigationController::shouldAutorotate() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::ShouldAutorotate),
-      UIViewController::shouldAutorotate());
-}
-
-UIInterfaceOrientationMask UINavigationController::supportedInterfaceOrientations() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::SupportedInterfaceOrientations),
-      UIViewController::supportedInterfaceOrientations());
-}
-
-UIInterfaceOrientation UINavigationController::preferredInterfaceOrientationForPresentation()
-    const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation),
-      UIViewController::preferredInterfaceOrientationForPresentation());
 }
 
 void UINavigationController::loadView() {

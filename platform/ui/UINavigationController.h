@@ -123,23 +123,18 @@ class UINavigationController : public UIViewController {
   using QuestionHook = std::function<std::optional<long>(const UINavigationController& controller,
                                                          UIViewControllerQuestion question)>;
   static void addQuestionHook(QuestionHook hook);
-  UIStatusBarStyle preferredStatusBarStyle() const override;
-  bool prefersStatusBarHidden() const override;
-  bool shouldAutorotate() const override;
-  UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
-  UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
 
   void loadView() override;
   void viewWillLayoutSubviews() override;
 
  protected:
   void didEndAppearanceTransition(bool appeared) override;
+  std::optional<long> answerFromHooks(UIViewControllerQuestion question) const override;
 
  private:
   class BarDelegate;
   class PopGestureDelegate;
 
-  std::optional<long> askQuestionHooks(UIViewControllerQuestion question) const;
   // Makes `stack` the stack, with the appearance calls when the top changes.
   void replaceStack(std::vector<std::shared_ptr<UIViewController>> stack, bool animated);
   // Gives the bar one item per controller of the stack; a pop lets the bar

@@ -24,38 +24,8 @@ void UITabBarController::addQuestionHook(QuestionHook hook) {
   questionHooks().add(std::move(hook));
 }
 
-std::optional<long> UITabBarController::askQuestionHooks(UIViewControllerQuestion question) const {
+std::optional<long> UITabBarController::answerFromHooks(UIViewControllerQuestion question) const {
   return questionHooks().ask(*this, question);
-}
-
-UIStatusBarStyle UITabBarController::preferredStatusBarStyle() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::PreferredStatusBarStyle),
-      UIViewController::preferredStatusBarStyle());
-}
-
-bool UITabBarController::prefersStatusBarHidden() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::PrefersStatusBarHidden),
-      UIViewController::prefersStatusBarHidden());
-}
-
-bool UITabBarController::shouldAutorotate() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::ShouldAutorotate),
-      UIViewController::shouldAutorotate());
-}
-
-UIInterfaceOrientationMask UITabBarController::supportedInterfaceOrientations() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::SupportedInterfaceOrientations),
-      UIViewController::supportedInterfaceOrientations());
-}
-
-UIInterfaceOrientation UITabBarController::preferredInterfaceOrientationForPresentation() const {
-  return uiViewControllerQuestionAnswer(
-      askQuestionHooks(UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation),
-      UIViewController::preferredInterfaceOrientationForPresentation());
 }
 
 void UITabBarController::setViewControllers(

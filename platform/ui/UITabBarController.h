@@ -41,17 +41,14 @@ class UITabBarController : public UIViewController {
   using QuestionHook = std::function<std::optional<long>(const UITabBarController& controller,
                                                          UIViewControllerQuestion question)>;
   static void addQuestionHook(QuestionHook hook);
-  UIStatusBarStyle preferredStatusBarStyle() const override;
-  bool prefersStatusBarHidden() const override;
-  bool shouldAutorotate() const override;
-  UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
-  UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
 
   void loadView() override;
   void viewWillLayoutSubviews() override;
 
+ protected:
+  std::optional<long> answerFromHooks(UIViewControllerQuestion question) const override;
+
  private:
-  std::optional<long> askQuestionHooks(UIViewControllerQuestion question) const;
   void select(size_t index, bool animated);
   void installSelected();
   void layoutContent();

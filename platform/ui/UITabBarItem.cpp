@@ -22,18 +22,12 @@ UITabBarItem::UITabBarItem(std::string title,
 
 void UITabBarItem::setTitleTextAttributes(std::optional<UITextAttributes> attributes,
                                           UIControlState state) {
-  if (attributes) {
-    titleTextAttributes_[state] = std::move(*attributes);
-  } else {
-    titleTextAttributes_.erase(state);
-  }
+  titleTextAttributes_.set(std::move(attributes), state);
 }
 
 std::optional<UITextAttributes> UITabBarItem::titleTextAttributesForState(
     UIControlState state) const {
-  auto it = titleTextAttributes_.find(state);
-  if (it == titleTextAttributes_.end()) return std::nullopt;
-  return it->second;
+  return titleTextAttributes_.own(state);
 }
 
 }  // namespace platform

@@ -59,7 +59,7 @@ class UITabBarItem : public Object {
   std::string title_;
   std::shared_ptr<UIImage> image_;
   std::shared_ptr<UIImage> selectedImage_;
-  std::map<UIControlState, UITextAttributes> titleTextAttributes_;
+  UIControlStateValues<UITextAttributes> titleTextAttributes_;
   UIOffset titlePositionAdjustment_;
 };
 

@@ -164,7 +164,7 @@ void UITableView::updateGeometry() {
   CGFloat y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
   for (long i = 0; i < count; ++i) {
     Section s;
-    s.rows = std::max(0L, ds->tableViewNumberOfRowsInSection(*this, i));
+    long rows = std::max(0L, ds->tableViewNumberOfRowsInSection(*this, i));
     s.headerTitle = ds->tableViewTitleForHeaderInSection(*this, i);
     s.footerTitle = ds->tableViewTitleForFooterInSection(*this, i);
     s.headerView = d ? d->tableViewViewForHeaderInSection(*this, i) : nullptr;
@@ -174,7 +174,7 @@ void UITableView::updateGeometry() {
     s.top = y;
     s.headerHeight = resolvedHeaderHeight(i, s, true);
     y += s.headerHeight;
-    for (long row = 0; row < s.rows; ++row) {
+    for (long row = 0; row < rows; ++row) {
       CGFloat h = d ? d->tableViewHeightForRowAtIndexPath(*this, {i, row}) : rowHeight_;
       if (h < 0) h = kDefaultRowHeight;
       s.rowTops.push_back(y);
@@ -197,6 +197,15 @@ void UITableView::updateGeometry() {
   setContentSize({width, y});
 }
 
+size_t UITableView::Section::firstRowEndingBelow(CGFloat y) const {
+  auto after = std::upper_bound(rowTops.begin(), rowTops.end(), y);
+  return after == rowTops.begin() ? 0 : static_cast<size_t>(after - rowTops.begin()) - 1;
+}
+
+size_t UITableView::Section::endOfRowsStartingAbove(CGFloat y) const {
+  return static_cast<size_t>(std::lower_bound(rowTops.begin(), rowTops.end(), y) - rowTops.begin());
+}
+
 const UITableView::Section* UITableView::sectionAt(long section) {
   updateGeometry();
   if (section < 0 || section >= static_cast<long>(sections_.size())) return nullptr;
@@ -210,12 +219,12 @@ long UITableView::numberOfSections() {
 
 long UITableView::numberOfRowsInSection(long section) {
   const Section* s = sectionAt(section);
-  return s ? s->rows : 0;
+  return s ? s->rowCount() : 0;
 }
 
 CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& path) {
   const Section* s = sectionAt(path.section);
-  if (!s || path.row < 0 || path.row >= s->rows) return {};
+  if (!s || path.row < 0 || path.row >= s->rowCount()) return {};
   auto row = static_cast<size_t>(path.row);
   return {0, s->rowTops[row], bounds().width(), s->rowHeights[row]};
 }
@@ -235,10 +244,10 @@ std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(const CGPoint& po
   if (point.x < 0 || point.x >= bounds().width()) return std::nullopt;
   for (size_t i = 0; i < sections_.size(); ++i) {
     const Section& s = sections_[i];
-    for (size_t row = 0; row < s.rowTops.size(); ++row) {
-      if (point.y >= s.rowTops[row] && point.y < s.rowTops[row] + s.rowHeights[row]) {
-        return NSIndexPath{static_cast<long>(i), static_cast<long>(row)};
-      }
+    size_t row = s.firstRowEndingBelow(point.y);
+    if (row < s.rowTops.size() && point.y >= s.rowTops[row] &&
+        point.y < s.rowTops[row] + s.rowHeights[row]) {
+      return NSIndexPath{static_cast<long>(i), static_cast<long>(row)};
     }
   }
   return std::nullopt;
@@ -275,7 +284,7 @@ void UITableView::updateVisibleViews() {
   auto onShow = [&](const NSIndexPath& path) {
     if (path.section < 0 || path.section >= static_cast<long>(sections_.size())) return false;
     const Section& s = sections_[static_cast<size_t>(path.section)];
-    if (path.row < 0 || path.row >= s.rows) return false;
+    if (path.row < 0 || path.row >= s.rowCount()) return false;
     auto r = static_cast<size_t>(path.row);
     return overlaps(s.rowTops[r], s.rowHeights[r], from, to);
   };
@@ -302,10 +311,9 @@ void UITableView::updateVisibleViews() {
     };
     place(s.headerView, s.top, s.headerHeight);
     place(s.footerView, s.footerTop, s.footerHeight);
-    for (long row = 0; row < s.rows; ++row) {
-      NSIndexPath path{section, row};
+    for (size_t r = s.firstRowEndingBelow(from), end = s.endOfRowsStartingAbove(to); r < end; ++r) {
+      NSIndexPath path{section, static_cast<long>(r)};
       if (!onShow(path)) continue;
-      auto r = static_cast<size_t>(row);
       auto& cell = visible_[path];
       bool fresh = !cell;
       if (fresh) {
@@ -326,6 +334,10 @@ void UITableView::updateVisibleViews() {
   }
 }
 
+void UITableView::ensureVisibleViews() {
+  if (!visibleValid_) updateVisibleViews();
+}
+
 void UITableView::layoutSubviews() {
   CGFloat width = bounds().width();
   if (geometryValid_ && contentSize().width != width) {
@@ -343,27 +355,27 @@ void UITableView::contentOffsetDidChange() {
 }
 
 std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSIndexPath& path) {
-  if (!visibleValid_ || !geometryValid_) updateVisibleViews();
+  ensureVisibleViews();
   auto it = visible_.find(path);
   return it == visible_.end() ? nullptr : it->second;
 }
 
 std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
-  if (!visibleValid_ || !geometryValid_) updateVisibleViews();
+  ensureVisibleViews();
   std::vector<std::shared_ptr<UITableViewCell>> cells;
   for (const auto& [path, cell] : visible_) cells.push_back(cell);
   return cells;
 }
 
 std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
-  if (!visibleValid_ || !geometryValid_) updateVisibleViews();
+  ensureVisibleViews();
   std::vector<NSIndexPath> paths;
   for (const auto& [path, cell] : visible_) paths.push_back(path);
   return paths;
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell& cell) {
-  if (!visibleValid_ || !geometryValid_) updateVisibleViews();
+  ensureVisibleViews();
   for (const auto& [path, shown] : visible_) {
     if (shown.get() == &cell) return path;
   }
@@ -371,13 +383,13 @@ std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell& 
 }
 
 std::shared_ptr<UIView> UITableView::headerViewForSection(long section) {
-  if (!visibleValid_ || !geometryValid_) updateVisibleViews();
+  ensureVisibleViews();
   const Section* s = sectionAt(section);
   return s && s->headerView && s->headerView->superview().get() == this ? s->headerView : nullptr;
 }
 
 std::shared_ptr<UIView> UITableView::footerViewForSection(long section) {
-  if (!visibleValid_ || !geometryValid_) updateVisibleViews();
+  ensureVisibleViews();
   const Section* s = sectionAt(section);
   return s && s->footerView && s->footerView->superview().get() == this ? s->footerView : nullptr;
 }

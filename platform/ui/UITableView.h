@@ -186,7 +186,13 @@ class UITableView : public UIScrollView {
 
  private:
   struct Section {
-    long rows = 0;
+    long rowCount() const { return static_cast<long>(rowTops.size()); }
+    // The first row that may reach down past `y`: every row above it ends
+    // at or above `y`, as the tops only grow.
+    size_t firstRowEndingBelow(CGFloat y) const;
+    // The end of the rows that start above `y`.
+    size_t endOfRowsStartingAbove(CGFloat y) const;
+
     CGFloat top = 0;  // of the header
     CGFloat headerHeight = 0;
     std::vector<CGFloat> rowTops;
@@ -203,6 +209,9 @@ class UITableView : public UIScrollView {
   void updateGeometry();
   // Brings the cells and section views on show in line with the offset.
   void updateVisibleViews();
+  // updateVisibleViews unless the views on show are up to date (which they
+  // never are while the geometry is not: a reload clears both).
+  void ensureVisibleViews();
   void enqueue(std::shared_ptr<UITableViewCell> cell);
   void enqueueHeaderFooterView(const std::shared_ptr<UIView>& view);
   CGFloat resolvedHeaderHeight(long section, const Section& s, bool header);

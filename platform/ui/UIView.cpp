@@ -192,6 +192,14 @@ bool UIView::isVisibleOnScreen() const {
   return true;
 }
 
+bool UIView::isReachableByTouch() const {
+  if (!isVisibleOnScreen()) return false;
+  for (const UIView* v = this; v; v = v->superview_.get()) {
+    if (!v->isUserInteractionEnabled()) return false;
+  }
+  return true;
+}
+
 bool UIView::pointInside(const CGPoint& point, const UIEvent*) const {
   return rectContainsPoint(bounds(), point);
 }

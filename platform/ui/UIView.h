@@ -111,6 +111,9 @@ class UIView : public UIResponder {
   // Whether the view, hidden by nothing and fully transparent nowhere up to
   // its root, can be seen (it need not be in a window).
   bool isVisibleOnScreen() const;
+  // Whether a finger can reach the view: visible, and taking touches, it
+  // and every ancestor.
+  bool isReachableByTouch() const;
 
   // Hit testing, the point in this view's coordinates. pointInside answers
   // whether the point lies in the bounds; hitTest the deepest visible,

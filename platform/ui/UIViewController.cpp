@@ -11,6 +11,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITabBarController.h"
+#include "platform/ui/UIViewControllerQuestionHooks.h"
 #include "platform/ui/UIWindow.h"
 
 namespace platform {
@@ -109,10 +110,34 @@ void UIViewController::sendCallback(UIViewControllerCallback callback, bool anim
   for (const auto& hook : callbackHooks()) hook(*this, callback, animated);
 }
 
+UIStatusBarStyle UIViewController::preferredStatusBarStyle() const {
+  return uiViewControllerQuestionAnswer(
+      answerFromHooks(UIViewControllerQuestion::PreferredStatusBarStyle),
+      UIStatusBarStyle::Default);
+}
+
+bool UIViewController::prefersStatusBarHidden() const {
+  return uiViewControllerQuestionAnswer(
+      answerFromHooks(UIViewControllerQuestion::PrefersStatusBarHidden), false);
+}
+
+bool UIViewController::shouldAutorotate() const {
+  return uiViewControllerQuestionAnswer(answerFromHooks(UIViewControllerQuestion::ShouldAutorotate),
+                                        true);
+}
+
 UIInterfaceOrientationMask UIViewController::supportedInterfaceOrientations() const {
-  return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad
-             ? UIInterfaceOrientationMaskAll
-             : UIInterfaceOrientationMaskAllButUpsideDown;
+  return uiViewControllerQuestionAnswer(
+      answerFromHooks(UIViewControllerQuestion::SupportedInterfaceOrientations),
+      UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad
+          ? UIInterfaceOrientationMaskAll
+          : UIInterfaceOrientationMaskAllButUpsideDown);
+}
+
+UIInterfaceOrientation UIViewController::preferredInterfaceOrientationForPresentation() const {
+  return uiViewControllerQuestionAnswer(
+      answerFromHooks(UIViewControllerQuestion::PreferredInterfaceOrientationForPresentation),
+      UIInterfaceOrientation::Portrait);
 }
 
 long UIViewController::answer(UIViewControllerQuestion question) const {

@@ -152,18 +152,23 @@ class UIViewController : public UIResponder {
 
   // The screen's wishes for the status bar and rotation. The defaults: dark
   // content, shown, rotating, every orientation but upside down on phones
-  // (all on pads), presented in portrait.
-  virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::Default; }
-  virtual bool prefersStatusBarHidden() const { return false; }
-  virtual bool shouldAutorotate() const { return true; }
+  // (all on pads), presented in portrait. A class's hooks answer first
+  // (answerFromHooks).
+  virtual UIStatusBarStyle preferredStatusBarStyle() const;
+  virtual bool prefersStatusBarHidden() const;
+  virtual bool shouldAutorotate() const;
   virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const;
-  virtual UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const {
-    return UIInterfaceOrientation::Portrait;
-  }
+  virtual UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const;
   // The answer to the question as a number.
   long answer(UIViewControllerQuestion question) const;
 
  protected:
+  // A container's hooks for the status bar and rotation questions (see
+  // UIViewControllerQuestionHooks); nullopt leaves the default above.
+  virtual std::optional<long> answerFromHooks(UIViewControllerQuestion) const {
+    return std::nullopt;
+  }
+
   // Whether the view is on screen, all appearance calls sent.
   bool hasAppeared() const { return appearance_ == Appearance::Appeared; }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UIWindow.h"
 
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/AnswerHooks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
@@ -11,8 +12,8 @@ QK_CLASS(UIWindow, UIView);
 
 namespace {
 
-std::vector<UIWindow::CanBecomeFirstResponderHook>& firstResponderHooks() {
-  static std::vector<UIWindow::CanBecomeFirstResponderHook> hooks;
+AnswerHooks<bool, const UIWindow&>& firstResponderHooks() {
+  static AnswerHooks<bool, const UIWindow&> hooks;
   return hooks;
 }
 
@@ -96,14 +97,11 @@ void UIWindow::layoutSubviews() {
 }
 
 void UIWindow::addCanBecomeFirstResponderHook(CanBecomeFirstResponderHook hook) {
-  if (hook) firstResponderHooks().push_back(std::move(hook));
+  firstResponderHooks().add(std::move(hook));
 }
 
 bool UIWindow::canBecomeFirstResponder() const {
-  const auto& hooks = firstResponderHooks();
-  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-    if (auto answer = (*it)(*this)) return *answer;
-  }
+  if (auto answer = firstResponderHooks().ask(*this)) return *answer;
   return UIView::canBecomeFirstResponder();
 }
 
