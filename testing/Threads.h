@@ -1,14 +1,37 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
 
 namespace qktest {
+
+// Holds server handlers (or any other thread) back until the test opens it.
+// A wait gives up after ten seconds, so that a failing test cannot hang.
+// Share it by shared pointer with handlers that may outlive the test.
+class Gate {
+ public:
+  void wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait_for(lock, std::chrono::seconds(10), [&] { return open_; });
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
 
 // Runs each task on a thread of its own; answers whether all finished within
 // the time-out. A task still blocked then (a deadlock) is left behind,

@@ -2,20 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/ImageViewLoading.h"
-#include "platform/net/NetTestSupport.h"
 #include "platform/net/ObjectCache.h"
 #include "server/api/QKNetWork.h"
+#include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
+#include "testing/Threads.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
 
@@ -27,9 +26,9 @@ using platform::NSURL;
 using platform::UIColor;
 using platform::UIImage;
 using platform::UIImageView;
+using qktest::asText;
 using qktest::LocalHTTPServer;
-using qktest::net::asText;
-using qktest::net::solidPNG;
+using qktest::solidPNG;
 
 void setSharedCookies(const Json& cookies) {
   platform::NSUserDefaults::standardUserDefaults()->setObject(
@@ -71,24 +70,18 @@ class QKImageViewHelperURLTest : public SessionFixture {
         response.set_content(asText(solidPNG(8, 2, UIColor::colorWithRed(0, 1, 0))), "image/png");
       });
     }
-    session.get("/slow\\.png", [this](const httplib::Request&, httplib::Response& response) {
-      std::unique_lock lock(mutex_);
-      released_.wait_for(lock, std::chrono::seconds(10), [&] { return release_; });
+    session.get("/slow\\.png", [gate = gate](const httplib::Request&, httplib::Response& response) {
+      gate->wait();
       response.set_content(asText(solidPNG(5, 5, UIColor::colorWithRed(0, 0, 1))), "image/png");
     });
     facade->setHostUrl(session.baseURL());
     facade->setFileHostUrl(std::nullopt);
   }
   void TearDown() override {
-    letGo();
+    gate->open();
     SessionFixture::TearDown();
   }
 
-  void letGo() {
-    std::lock_guard lock(mutex_);
-    release_ = true;
-    released_.notify_all();
-  }
   // Loads into a new view until the image is on show.
   void show(const std::string& url) {
     auto view = std::make_shared<UIImageView>();
@@ -101,15 +94,11 @@ class QKImageViewHelperURLTest : public SessionFixture {
     return requests.empty() ? std::nullopt : requests.back().header("Cookie");
   }
 
+  std::shared_ptr<qktest::Gate> gate = std::make_shared<qktest::Gate>();
   std::shared_ptr<UIImage> placeholder =
       UIImage::imageWithData(solidPNG(1, 1, UIColor::whiteColor()));
   LocalHTTPServer session;
   LocalHTTPServer other;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool release_ = false;
 };
 
 TEST_F(QKImageViewHelperURLTest, TheSessionCookieGoesToTheSessionsServersOnly) {
@@ -195,7 +184,7 @@ TEST_F(QKImageViewHelperURLTest, ASlowFirstLoadNeverReplacesTheFasterSecond) {
   qk_setImageWithURL(view, NSURL::URLWithString(session.url("/wide.png")), placeholder,
                      [&](const ImageLoadResult&) { fastDone = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return fastDone; }));
-  letGo();
+  gate->open();
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return platform::ImageDownloader::sharedDownloader()->currentDownloadCount() == 0; }));
   qktest::pumpUntilIdle();
@@ -240,6 +229,16 @@ TEST_F(QKImageViewHelperURLTest, TheCompletionVariantsAlsoGetTheBytesOfAnImageIn
 
 class QKImageViewHelperTextTest : public testing::Test {
  protected:
+  // The server of a user's own picture, for the tests that mix the two.
+  bool startAvatarServer() {
+    if (!avatarServer.start()) return false;
+    avatarServer.get("/avatar.png", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(asText(solidPNG(3, 3, UIColor::blackColor())), "image/png");
+    });
+    return true;
+  }
+
+  LocalHTTPServer avatarServer;
   std::shared_ptr<platform::ObjectCache> cache =
       platform::ObjectCache::cacheWithName("QK_Ostrel_Image");
   std::optional<UIColor> red = UIColor::colorWithRed(1, 0, 0);
@@ -298,14 +297,10 @@ TEST_F(QKImageViewHelperTextTest, NothingToDrawClearsTheViewAndStoresNothing) {
 }
 
 TEST_F(QKImageViewHelperTextTest, ALetterPictureStopsAPendingURLLoadOfTheView) {
-  LocalHTTPServer server;
-  ASSERT_TRUE(server.start());
-  server.get("/avatar.png", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(asText(solidPNG(3, 3, UIColor::blackColor())), "image/png");
-  });
+  ASSERT_TRUE(startAvatarServer());
   auto view = std::make_shared<UIImageView>();
   bool urlDone = false;
-  qk_setImageWithURL(view, NSURL::URLWithString(server.url("/avatar.png")), nullptr,
+  qk_setImageWithURL(view, NSURL::URLWithString(avatarServer.url("/avatar.png")), nullptr,
                      [&](const ImageLoadResult&) { urlDone = true; });
   qk_setImageWithText(view, "钱七", font, 4, 40, red, white);
   ASSERT_TRUE(qktest::pumpUntil([&] { return view->image() != nullptr; }));
@@ -334,15 +329,11 @@ TEST_F(QKImageViewHelperTextTest, AnOlderDrawingNeverReplacesTheViewsLatestImage
   EXPECT_EQ(row->image(), warm->image());
 
   // A row that goes from a letter picture to a server picture.
-  LocalHTTPServer server;
-  ASSERT_TRUE(server.start());
-  server.get("/avatar.png", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(asText(solidPNG(3, 3, UIColor::blackColor())), "image/png");
-  });
+  ASSERT_TRUE(startAvatarServer());
   auto avatar = std::make_shared<UIImageView>();
   bool urlDone = false;
   qk_setImageWithText(avatar, "吴十", font, 4, 40, red, white);
-  qk_setImageWithURL(avatar, NSURL::URLWithString(server.url("/avatar.png")), nullptr,
+  qk_setImageWithURL(avatar, NSURL::URLWithString(avatarServer.url("/avatar.png")), nullptr,
                      [&](const ImageLoadResult&) { urlDone = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] {
     return urlDone &&

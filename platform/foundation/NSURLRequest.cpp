@@ -15,13 +15,6 @@ bool isToken(std::string_view text) {
   });
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 }  // namespace
 
 NSURLRequest::NSURLRequest(Passkey,
@@ -48,10 +41,7 @@ bool NSURLRequest::setHTTPMethod(std::string_view method) {
 }
 
 std::optional<std::string> NSURLRequest::valueForHTTPHeaderField(std::string_view field) const {
-  for (const auto& [name, value] : headers_) {
-    if (equalsIgnoringCase(name, field)) return value;
-  }
-  return std::nullopt;
+  return headers_.value(field);
 }
 
 bool NSURLRequest::setValue(const std::optional<std::string>& value, std::string_view field) {
@@ -59,16 +49,7 @@ bool NSURLRequest::setValue(const std::optional<std::string>& value, std::string
   if (value && value->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
     return false;
   }
-  auto it = std::find_if(headers_.begin(), headers_.end(), [&](const auto& header) {
-    return equalsIgnoringCase(header.first, field);
-  });
-  if (!value) {
-    if (it != headers_.end()) headers_.erase(it);
-  } else if (it != headers_.end()) {
-    it->second = *value;
-  } else {
-    headers_.emplace_back(std::string(field), *value);
-  }
+  headers_.set(field, value);
   return true;
 }
 

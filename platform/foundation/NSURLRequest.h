@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/HTTPHeaderFields.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
 
@@ -54,9 +55,7 @@ class NSURLRequest : public Object {
   // neither may add a header field of its own.
   bool setValue(const std::optional<std::string>& value, std::string_view field);
   // In the order they were first set.
-  const std::vector<std::pair<std::string, std::string>>& allHTTPHeaderFields() const {
-    return headers_;
-  }
+  const std::vector<HTTPHeaderFields::Field>& allHTTPHeaderFields() const { return headers_.all(); }
 
   const std::vector<uint8_t>& HTTPBody() const { return body_; }
   void setHTTPBody(std::vector<uint8_t> body) { body_ = std::move(body); }
@@ -68,7 +67,7 @@ class NSURLRequest : public Object {
   CachePolicy cachePolicy_;
   double timeoutInterval_;
   std::string method_ = "GET";
-  std::vector<std::pair<std::string, std::string>> headers_;
+  HTTPHeaderFields headers_;
   std::vector<uint8_t> body_;
 };
 

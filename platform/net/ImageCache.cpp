@@ -1,15 +1,12 @@
 #include "platform/net/ImageCache.h"
 
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <system_error>
 
 #include "platform/foundation/AppDirectories.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Check.h"
 #include "platform/foundation/NSFileManager.h"
-#include "platform/net/CacheFileName.h"
+#include "platform/net/CacheFiles.h"
 #include "platform/net/ImageDecoding.h"
 
 namespace platform {
@@ -26,20 +23,13 @@ std::shared_ptr<ImageCache> ImageCache::sharedImageCache() {
 }
 
 std::shared_ptr<ImageCache> ImageCache::cacheWithNamespace(const std::string& nameSpace) {
-  if (nameSpace.empty() || nameSpace == "." || nameSpace == ".." ||
-      nameSpace.find_first_of(std::string("/\0", 2)) != std::string::npos) {
-    programmingError("not a cache namespace: " + nameSpace);
-  }
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<ImageCache>> caches;
-  std::lock_guard lock(mutex);
-  auto& cache = caches[nameSpace];
-  if (!cache) cache = std::make_shared<ImageCache>(Passkey{}, nameSpace);
-  return cache;
+  if (!isPlainCacheName(nameSpace)) programmingError("not a cache namespace: " + nameSpace);
+  return sharedCacheNamed<ImageCache>(
+      nameSpace, [&] { return std::make_shared<ImageCache>(Passkey{}, nameSpace); });
 }
 
 std::string ImageCache::cachePathForKey(const std::string& key) const {
-  return (fs::path(diskCachePath_) / cacheFileNameForKey(key)).string();
+  return cacheFilePath(diskCachePath_, key);
 }
 
 void ImageCache::storeImageInMemory(std::shared_ptr<UIImage> image, const std::string& key) {
@@ -65,10 +55,7 @@ void ImageCache::storeImage(std::shared_ptr<UIImage> image,
 
 bool ImageCache::storeImageDataToDisk(const std::vector<uint8_t>& data,
                                       const std::string& key) const {
-  std::error_code error;
-  fs::create_directories(diskCachePath_, error);
-  if (error) return false;
-  return writeFileAtomically(cachePathForKey(key), data.data(), data.size());
+  return writeCacheFile(diskCachePath_, key, data.data(), data.size());
 }
 
 std::optional<std::vector<uint8_t>> ImageCache::diskImageDataForKey(const std::string& key) const {
@@ -90,14 +77,6 @@ void ImageCache::queryDiskCacheForKey(const std::string& key,
   });
 }
 
-void ImageCache::removeImageForKey(const std::string& key) {
-  memory_.remove(key);
-  ioQueue_->async([path = cachePathForKey(key)] {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-  });
-}
-
 uint64_t ImageCache::totalDiskSize() const {
   uint64_t total = 0;
   std::error_code error;
@@ -114,8 +93,9 @@ uint64_t ImageCache::totalDiskSize() const {
 
 void ImageCache::clearDiskOnCompletion(std::function<void()> completion) {
   ioQueue_->async([path = diskCachePath_, completion = std::move(completion)] {
+    removeCacheFolder(path);
+    // The folder itself stays, empty.
     std::error_code ignored;
-    fs::remove_all(path, ignored);
     fs::create_directories(path, ignored);
     if (completion) DispatchQueue::main().async(completion);
   });

@@ -40,14 +40,11 @@ class ImageCache : public Object {
   static std::shared_ptr<ImageCache> cacheWithNamespace(const std::string& nameSpace);
 
   const std::string& diskCachePath() const { return diskCachePath_; }
-  // The file that holds the key's bytes.
-  std::string cachePathForKey(const std::string& key) const;
 
   // The limit of the memory part in decoded bytes; 0 (the start) is none.
   // Lowering it evicts the least recently used images at once.
   void setMaxMemoryCost(uint64_t bytes) { memory_.setMaxCost(bytes); }
   uint64_t maxMemoryCost() const { return memory_.maxCost(); }
-  uint64_t totalMemoryCost() const { return memory_.totalCost(); }
 
   void storeImageInMemory(std::shared_ptr<UIImage> image, const std::string& key);
   std::shared_ptr<UIImage> imageFromMemoryCacheForKey(const std::string& key) const;
@@ -67,9 +64,6 @@ class ImageCache : public Object {
   // the disk holds none, no image when not asked or they are no image.
   void queryDiskCacheForKey(const std::string& key, bool decode, DiskQueryBlock completion) const;
 
-  // Memory at once, disk on the cache's queue.
-  void removeImageForKey(const std::string& key);
-
   // The bytes of the regular files below the disk folder.
   uint64_t totalDiskSize() const;
   // Removes everything in the disk folder; the completion (when given) runs
@@ -77,6 +71,9 @@ class ImageCache : public Object {
   void clearDiskOnCompletion(std::function<void()> completion);
 
  private:
+  // The file that holds the key's bytes.
+  std::string cachePathForKey(const std::string& key) const;
+
   const std::string diskCachePath_;
   const std::shared_ptr<DispatchQueue> ioQueue_;
   mutable ImageMemoryCache memory_;

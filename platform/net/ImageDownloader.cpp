@@ -16,13 +16,9 @@ namespace platform {
 namespace {
 
 constexpr int kMaxRedirects = 5;
-
-bool sameFieldName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+// Seconds to connect, and seconds without any byte received, before a
+// transfer fails.
+constexpr double kTimeoutSeconds = 15;
 
 bool isHTTP(const NSURL& url) {
   std::string scheme = url.scheme();
@@ -68,7 +64,7 @@ struct ImageDownloader::Transfer {
 ImageDownloader::ImageDownloader() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  defaultHeaders_.emplace_back("Accept", "image/*,*/*;q=0.8");
+  defaultHeaders_.set("Accept", "image/*,*/*;q=0.8");
   multi_ = curl_multi_init();
   CURLSH* share = curl_share_init();
   // Only the worker thread uses the share, so it needs no lock callbacks.
@@ -100,24 +96,13 @@ std::shared_ptr<ImageDownloader> ImageDownloader::sharedDownloader() {
 void ImageDownloader::setValueForHTTPHeaderField(const std::optional<std::string>& value,
                                                  const std::string& field) {
   std::lock_guard lock(mutex_);
-  auto found = std::find_if(defaultHeaders_.begin(), defaultHeaders_.end(),
-                            [&](const auto& header) { return sameFieldName(header.first, field); });
-  if (!value) {
-    if (found != defaultHeaders_.end()) defaultHeaders_.erase(found);
-  } else if (found != defaultHeaders_.end()) {
-    found->second = *value;
-  } else {
-    defaultHeaders_.emplace_back(field, *value);
-  }
+  defaultHeaders_.set(field, value);
 }
 
 std::optional<std::string> ImageDownloader::valueForHTTPHeaderField(
     const std::string& field) const {
   std::lock_guard lock(mutex_);
-  for (const auto& [name, value] : defaultHeaders_) {
-    if (sameFieldName(name, field)) return value;
-  }
-  return std::nullopt;
+  return defaultHeaders_.value(field);
 }
 
 void ImageDownloader::setRequestHeaderProvider(RequestHeaderProvider provider) {
@@ -125,19 +110,9 @@ void ImageDownloader::setRequestHeaderProvider(RequestHeaderProvider provider) {
   headerProvider_ = std::move(provider);
 }
 
-void ImageDownloader::setDownloadTimeout(double seconds) {
-  std::lock_guard lock(mutex_);
-  timeoutSeconds_ = seconds > 0 ? seconds : 15;
-}
-
 void ImageDownloader::setMaximumResponseSize(size_t bytes) {
   std::lock_guard lock(mutex_);
   maximumResponseSize_ = bytes;
-}
-
-size_t ImageDownloader::maximumResponseSize() const {
-  std::lock_guard lock(mutex_);
-  return maximumResponseSize_;
 }
 
 void ImageDownloader::setMaxConcurrentDownloads(size_t count) {
@@ -216,7 +191,7 @@ void ImageDownloader::wake() {
 
 std::vector<std::pair<std::string, std::string>> ImageDownloader::headersFor(
     const NSURL& url) const {
-  std::vector<std::pair<std::string, std::string>> defaults;
+  HTTPHeaderFields defaults;
   RequestHeaderProvider provider;
   {
     std::lock_guard lock(mutex_);
@@ -226,9 +201,9 @@ std::vector<std::pair<std::string, std::string>> ImageDownloader::headersFor(
   std::map<std::string, std::string> extra;
   if (provider) extra = provider(url);
   std::vector<std::pair<std::string, std::string>> headers;
-  for (const auto& [name, value] : defaults) {
+  for (const auto& [name, value] : defaults.all()) {
     bool replaced = std::any_of(extra.begin(), extra.end(), [&](const auto& header) {
-      return sameFieldName(header.first, name);
+      return isSameHTTPFieldName(header.first, name);
     });
     if (!replaced && isSafeHeader(name, value)) headers.emplace_back(name, value);
   }
@@ -257,10 +232,8 @@ size_t ImageDownloader::onBody(char* data, size_t size, size_t count, void* user
 }
 
 bool ImageDownloader::startTransfer(const std::shared_ptr<Transfer>& transfer) {
-  double timeout;
   {
     std::lock_guard lock(mutex_);
-    timeout = timeoutSeconds_;
     transfer->limit = maximumResponseSize_;
   }
   CURL* easy = curl_easy_init();
@@ -270,14 +243,14 @@ bool ImageDownloader::startTransfer(const std::shared_ptr<Transfer>& transfer) {
   for (const auto& [name, value] : headersFor(*transfer->url)) {
     // Cookies go to libcurl apart, so that they and the shared jar's leave
     // in one "Cookie" line.
-    if (sameFieldName(name, "Cookie")) {
+    if (isSameHTTPFieldName(name, "Cookie")) {
       cookie += (cookie.empty() ? "" : "; ") + value;
       continue;
     }
     transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
   }
   if (!cookie.empty()) curl_easy_setopt(easy, CURLOPT_COOKIE, cookie.c_str());
-  const long timeoutMs = static_cast<long>(timeout * 1000);
+  const long timeoutMs = static_cast<long>(kTimeoutSeconds * 1000);
   curl_easy_setopt(easy, CURLOPT_URL, transfer->url->absoluteString().c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -285,12 +258,11 @@ bool ImageDownloader::startTransfer(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(timeout)));
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(kTimeoutSeconds)));
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->limit));
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
   if (transfer->handleCookies) {
     curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(share_));

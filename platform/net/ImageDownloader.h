@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/HTTPHeaderFields.h"
 #include "platform/foundation/Object.h"
 #include "platform/net/ImageOptions.h"
 
@@ -37,9 +38,6 @@ class ImageDownloadToken : public Object {
                      ImageProgressBlock progress,
                      DownloadedBlock completed)
       : url_(std::move(url)), progress_(std::move(progress)), completed_(std::move(completed)) {}
-
-  const std::shared_ptr<NSURL>& url() const { return url_; }
-  bool isCancelled() const { return cancelled_; }
 
  private:
   friend class ImageDownloader;
@@ -87,12 +85,8 @@ class ImageDownloader : public Object {
   // name.
   void setRequestHeaderProvider(RequestHeaderProvider provider);
 
-  // Seconds to connect, and seconds without any byte received, before a
-  // transfer fails; 15 at the start.
-  void setDownloadTimeout(double seconds);
   // The largest body taken; 32 MiB at the start.
   void setMaximumResponseSize(size_t bytes);
-  size_t maximumResponseSize() const;
   // Transfers at once; 6 at the start.
   void setMaxConcurrentDownloads(size_t count);
 
@@ -123,9 +117,8 @@ class ImageDownloader : public Object {
   void wake();
 
   mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, std::string>> defaultHeaders_;
+  HTTPHeaderFields defaultHeaders_;
   RequestHeaderProvider headerProvider_;
-  double timeoutSeconds_ = 15;
   size_t maximumResponseSize_ = size_t{32} * 1024 * 1024;
   size_t maxConcurrent_ = 6;
   std::deque<std::shared_ptr<Transfer>> pending_;

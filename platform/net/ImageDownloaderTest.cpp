@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <filesystem>
-#include <mutex>
 
-#include <unistd.h>
-
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/net/NetTestSupport.h"
+#include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
+#include "testing/TLS.h"
+#include "testing/Threads.h"
 
 namespace {
 
@@ -23,32 +21,13 @@ using platform::ImageDownloader;
 using platform::ImageOptions;
 using platform::NSURL;
 using platform::UIColor;
+using qktest::asText;
 using qktest::LocalHTTPServer;
-using qktest::net::asText;
-using qktest::net::solidPNG;
-
-// Holds server handlers back until the test lets them go (or ten seconds
-// pass, so that a failing test cannot hang).
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    condition_.wait_for(lock, std::chrono::seconds(10), [&] { return open_; });
-  }
-  void open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    condition_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable condition_;
-  bool open_ = false;
-};
+using qktest::solidPNG;
 
 struct Outcome {
   bool done = false;
+  bool onMain = false;  // whether the completion ran on the main queue
   std::shared_ptr<platform::UIImage> image;
   std::shared_ptr<const std::vector<uint8_t>> data;
   std::optional<Error> error;
@@ -70,6 +49,7 @@ class ImageDownloaderTest : public testing::Test {
     downloader->downloadImage(NSURL::URLWithString(url), options, nullptr,
                               [outcome](auto image, auto data, auto error) {
                                 outcome->done = true;
+                                outcome->onMain = platform::isMainThread();
                                 outcome->image = image;
                                 outcome->data = data;
                                 outcome->error = error;
@@ -92,29 +72,20 @@ class ImageDownloaderTest : public testing::Test {
   }
 
   const std::vector<uint8_t> png = solidPNG(4, 3, UIColor::colorWithRed(1, 0, 0));
-  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+  std::shared_ptr<qktest::Gate> gate = std::make_shared<qktest::Gate>();
   LocalHTTPServer server;
   std::shared_ptr<ImageDownloader> downloader = std::make_shared<ImageDownloader>();
 };
 
 TEST_F(ImageDownloaderTest, DeliversTheDecodedImageAndItsBytesOnTheMainQueue) {
-  bool onMain = false;
-  auto outcome = std::make_shared<Outcome>();
-  downloader->downloadImage(NSURL::URLWithString(server.url("/red.png")), ImageOptions::kNone,
-                            nullptr, [&, outcome](auto image, auto data, auto error) {
-                              onMain = platform::isMainThread();
-                              outcome->done = true;
-                              outcome->image = image;
-                              outcome->data = data;
-                              outcome->error = error;
-                            });
-  ASSERT_TRUE(qktest::pumpUntil([&] { return outcome->done; }));
-  EXPECT_TRUE(onMain);
-  EXPECT_FALSE(outcome->error);
-  ASSERT_TRUE(outcome->image);
-  EXPECT_EQ(outcome->image->size(), (platform::CGSize{4, 3}));
-  ASSERT_TRUE(outcome->data);
-  EXPECT_EQ(*outcome->data, png);
+  Outcome outcome = fetch(server.url("/red.png"));
+  ASSERT_TRUE(outcome.done);
+  EXPECT_TRUE(outcome.onMain);
+  EXPECT_FALSE(outcome.error);
+  ASSERT_TRUE(outcome.image);
+  EXPECT_EQ(outcome.image->size(), (platform::CGSize{4, 3}));
+  ASSERT_TRUE(outcome.data);
+  EXPECT_EQ(*outcome.data, png);
   EXPECT_EQ(downloader->currentDownloadCount(), 0u);
 }
 
@@ -193,9 +164,8 @@ TEST_F(ImageDownloaderTest, BadRepliesEndInAnErrorNeverAnImage) {
 }
 
 TEST_F(ImageDownloaderTest, VerifiesTheServersCertificate) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("qktest-tls-" + std::to_string(::getpid()));
-  auto files = qktest::net::writeSelfSignedCertificate(folder);
+  // The test process's own tmp folder: its main removes it at the end.
+  auto files = qktest::writeSelfSignedCertificate(platform::AppDirectories::tmp() / "tls");
   ASSERT_TRUE(files);
   LocalHTTPServer tls(files->certificate, files->privateKey);
   ASSERT_TRUE(tls.start());
@@ -209,7 +179,6 @@ TEST_F(ImageDownloaderTest, VerifiesTheServersCertificate) {
   EXPECT_EQ(outcome.error->code, platform::kImageErrorTransport) << outcome.error->message;
   EXPECT_EQ(tls.requestCount(), 0u) << "no request may pass an untrusted peer";
   tls.stop();
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ImageDownloaderTest, AsksForTheHeadersOfEveryAddressARequestReaches) {

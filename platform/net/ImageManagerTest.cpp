@@ -8,7 +8,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
-#include "platform/net/NetTestSupport.h"
+#include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
 
@@ -20,7 +20,7 @@ using platform::ImageLoadResult;
 using platform::ImageManager;
 using platform::ImageOptions;
 using platform::NSURL;
-using qktest::net::asText;
+using qktest::asText;
 
 class ImageManagerTest : public testing::Test {
  protected:
@@ -45,8 +45,7 @@ class ImageManagerTest : public testing::Test {
     return result;
   }
 
-  const std::vector<uint8_t> png =
-      qktest::net::solidPNG(6, 2, platform::UIColor::colorWithRed(0, 1, 0));
+  const std::vector<uint8_t> png = qktest::solidPNG(6, 2, platform::UIColor::colorWithRed(0, 1, 0));
   qktest::LocalHTTPServer server;
   std::shared_ptr<ImageCache> cache = ImageCache::cacheWithNamespace("ImageManagerTest");
   std::shared_ptr<ImageManager> manager =

@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/ImageManager.h"
-#include "platform/net/NetTestSupport.h"
 #include "platform/ui/UIImageView.h"
+#include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
+#include "testing/Threads.h"
 
 namespace {
 
@@ -24,8 +22,8 @@ using platform::NSURL;
 using platform::UIColor;
 using platform::UIImage;
 using platform::UIImageView;
-using qktest::net::asText;
-using qktest::net::solidPNG;
+using qktest::asText;
+using qktest::solidPNG;
 
 class ImageViewLoadingTest : public testing::Test {
  protected:
@@ -34,20 +32,14 @@ class ImageViewLoadingTest : public testing::Test {
     server.get("/small.png", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(asText(solidPNG(2, 2, UIColor::colorWithRed(1, 0, 0))), "image/png");
     });
-    server.get("/slow.png", [this](const httplib::Request&, httplib::Response& response) {
-      std::unique_lock lock(mutex);
-      released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+    server.get("/slow.png", [gate = gate](const httplib::Request&, httplib::Response& response) {
+      gate->wait();
       response.set_content(asText(solidPNG(9, 9, UIColor::colorWithRed(0, 0, 1))), "image/png");
     });
     cache->clearMemory();
   }
-  void TearDown() override { letGo(); }
+  void TearDown() override { gate->open(); }
 
-  void letGo() {
-    std::lock_guard lock(mutex);
-    release = true;
-    released.notify_all();
-  }
   void load(const std::shared_ptr<UIImageView>& view,
             const std::string& path,
             platform::ImageCompletionBlock completed = nullptr) {
@@ -55,9 +47,7 @@ class ImageViewLoadingTest : public testing::Test {
                               ImageOptions::kNone, {}, nullptr, std::move(completed), manager);
   }
 
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
+  std::shared_ptr<qktest::Gate> gate = std::make_shared<qktest::Gate>();
   std::shared_ptr<UIImage> placeholder =
       UIImage::imageWithData(solidPNG(1, 1, UIColor::whiteColor()));
   qktest::LocalHTTPServer server;
@@ -107,7 +97,7 @@ TEST_F(ImageViewLoadingTest, AReusedViewShowsOnlyItsLatestLoad) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return !server.requestsTo("/slow.png").empty(); }));
   load(view, "/small.png", [&](const ImageLoadResult&) { fastDone = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return fastDone; }));
-  letGo();
+  gate->open();
   ASSERT_TRUE(qktest::pumpUntil([&] { return downloader->currentDownloadCount() == 0; }));
   qktest::pumpUntilIdle();
   EXPECT_FALSE(slowCalled);
@@ -125,7 +115,7 @@ TEST_F(ImageViewLoadingTest, CancellingKeepsWhatTheViewShows) {
   load(view, "/slow.png", [&](const ImageLoadResult&) { called = true; });
   platform::cancelCurrentImageLoad(*view);
   EXPECT_FALSE(platform::isImageLoadPending(*view));
-  letGo();
+  gate->open();
   ASSERT_TRUE(qktest::pumpUntil([&] { return downloader->currentDownloadCount() == 0; }));
   qktest::pumpUntilIdle();
   EXPECT_FALSE(called);

@@ -24,7 +24,6 @@ class NetworkReachabilityMonitor : public Object {
 
   void startMonitoring() { monitoring_ = true; }
   void stopMonitoring() { monitoring_ = false; }
-  bool isMonitoring() const { return monitoring_; }
 
   // Unknown while not monitoring or while the flags cannot be read.
   NetworkReachabilityStatus networkReachabilityStatus() const;

@@ -1,20 +1,14 @@
 #include "platform/net/ObjectCache.h"
 
 #include <cstring>
-#include <filesystem>
-#include <map>
-#include <system_error>
 #include <vector>
 
 #include "platform/foundation/AppDirectories.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/net/CacheFileName.h"
+#include "platform/net/CacheFiles.h"
 
 namespace platform {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,28 +50,17 @@ std::shared_ptr<UIImage> decodeEntry(const std::vector<uint8_t>& bytes, const st
 
 }  // namespace
 
-ObjectCache::ObjectCache(Passkey, std::string name)
-    : name_(std::move(name)), diskCachePath_((AppDirectories::caches() / name_).string()) {}
+ObjectCache::ObjectCache(Passkey, const std::string& name)
+    : diskCachePath_((AppDirectories::caches() / name).string()) {}
 
 std::shared_ptr<ObjectCache> ObjectCache::cacheWithName(const std::string& name) {
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of(std::string("/\0", 2)) != std::string::npos) {
-    return nullptr;
-  }
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<ObjectCache>> caches;
-  std::lock_guard lock(mutex);
-  auto& cache = caches[name];
-  if (!cache) cache = std::make_shared<ObjectCache>(Passkey{}, name);
-  return cache;
-}
-
-std::string ObjectCache::pathForKey(const std::string& key) const {
-  return (fs::path(diskCachePath_) / cacheFileNameForKey(key)).string();
+  if (!isPlainCacheName(name)) return nullptr;
+  return sharedCacheNamed<ObjectCache>(
+      name, [&] { return std::make_shared<ObjectCache>(Passkey{}, name); });
 }
 
 std::shared_ptr<UIImage> ObjectCache::readDiskObject(const std::string& key) const {
-  auto bytes = NSFileManager::defaultManager().contentsAtPath(pathForKey(key));
+  auto bytes = NSFileManager::defaultManager().contentsAtPath(cacheFilePath(diskCachePath_, key));
   return bytes ? decodeEntry(*bytes, key) : nullptr;
 }
 
@@ -102,23 +85,19 @@ void ObjectCache::setObject(std::shared_ptr<UIImage> object, const std::string& 
   memory_.setImage(std::move(object), key);
   if (entry.empty()) return;
   std::lock_guard lock(diskMutex_);
-  std::error_code error;
-  fs::create_directories(diskCachePath_, error);
-  if (!error) writeFileAtomically(pathForKey(key), entry.data(), entry.size());
+  writeCacheFile(diskCachePath_, key, entry.data(), entry.size());
 }
 
 void ObjectCache::removeObjectForKey(const std::string& key) {
   memory_.remove(key);
   std::lock_guard lock(diskMutex_);
-  std::error_code ignored;
-  fs::remove(pathForKey(key), ignored);
+  removeCacheFile(diskCachePath_, key);
 }
 
 void ObjectCache::removeAllObjects() {
   memory_.clear();
   std::lock_guard lock(diskMutex_);
-  std::error_code ignored;
-  fs::remove_all(diskCachePath_, ignored);
+  removeCacheFolder(diskCachePath_);
 }
 
 }  // namespace platform

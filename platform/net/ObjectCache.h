@@ -24,13 +24,12 @@ class ObjectCache : public Object {
   struct Passkey {};
 
  public:
-  ObjectCache(Passkey, std::string name);
+  ObjectCache(Passkey, const std::string& name);
 
   // One per name, made on first use; nothing for a name that is not a plain
   // file name (empty, ".", "..", with "/" or NUL).
   static std::shared_ptr<ObjectCache> cacheWithName(const std::string& name);
 
-  const std::string& name() const { return name_; }
   const std::string& diskCachePath() const { return diskCachePath_; }
   // The memory part, for its limit (none at the start).
   ImageMemoryCache& memoryCache() { return memory_; }
@@ -44,10 +43,8 @@ class ObjectCache : public Object {
   void removeAllObjects();
 
  private:
-  std::string pathForKey(const std::string& key) const;
   std::shared_ptr<UIImage> readDiskObject(const std::string& key) const;
 
-  const std::string name_;
   const std::string diskCachePath_;
   ImageMemoryCache memory_;
   // Orders the disk part's writes and removals.

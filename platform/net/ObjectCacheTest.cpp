@@ -6,9 +6,9 @@
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/net/CacheFileName.h"
-#include "platform/net/NetTestSupport.h"
+#include "platform/net/CacheFiles.h"
 #include "testing/Files.h"
+#include "testing/Images.h"
 #include "testing/Threads.h"
 
 namespace {
@@ -18,7 +18,7 @@ using platform::UIImage;
 
 std::shared_ptr<UIImage> pictureAtScale(double scale) {
   auto still =
-      UIImage::imageWithData(qktest::net::solidPNG(8, 6, platform::UIColor::colorWithRed(0, 0, 1)));
+      UIImage::imageWithData(qktest::solidPNG(8, 6, platform::UIColor::colorWithRed(0, 0, 1)));
   return UIImage::imageWithCGImage(still->cgImage(), scale);
 }
 

@@ -1,43 +1,18 @@
 #pragma once
 
-// Images to serve and a certificate for a TLS server, for the image service
-// tests.
+// A certificate for a test's TLS server.
 
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include "platform/graphics/CGContext.h"
-#include "platform/graphics/UIColor.h"
-#include "platform/graphics/UIGraphics.h"
-#include "platform/graphics/UIImage.h"
-
-namespace qktest::net {
-
-// The PNG bytes of a width x height picture of one colour, at scale 1.
-inline std::vector<uint8_t> solidPNG(int width, int height, const platform::UIColor& color) {
-  platform::UIGraphicsBeginImageContextWithOptions(
-      {static_cast<platform::CGFloat>(width), static_cast<platform::CGFloat>(height)}, true, 1);
-  auto context = platform::UIGraphicsGetCurrentContext();
-  context->setFillColor(color);
-  context->fillRect(
-      {{0, 0}, {static_cast<platform::CGFloat>(width), static_cast<platform::CGFloat>(height)}});
-  auto image = platform::UIGraphicsGetImageFromCurrentImageContext();
-  platform::UIGraphicsEndImageContext();
-  return platform::UIImagePNGRepresentation(*image);
-}
-
-inline std::string asText(const std::vector<uint8_t>& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
+namespace qktest {
 
 struct CertificateFiles {
   std::string certificate;
@@ -74,4 +49,4 @@ inline std::optional<CertificateFiles> writeSelfSignedCertificate(
   return files;
 }
 
-}  // namespace qktest::net
+}  // namespace qktest
