@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "testing/Listener.h"
 
 namespace {
 
@@ -43,38 +41,8 @@ TEST(XmlDocumentTest, ReadsElementsAndTheirText) {
   EXPECT_EQ(children[2].text(), "");
 }
 
-// A TCP port that records whether anything connected to it.
-class Listener {
- public:
-  Listener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd_, 4) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~Listener() { ::close(fd_); }
-
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x.dtd"; }
-  int port() const { return port_; }
-  bool wasContacted() const {
-    int client = ::accept(fd_, nullptr, nullptr);
-    if (client < 0) return false;
-    ::close(client);
-    return true;
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 TEST(XmlDocumentTest, RefusesWhatIsNotPlainXmlAndFetchesNothing) {
-  Listener listener;
+  qktest::Listener listener;
   ASSERT_NE(listener.port(), 0);
   auto secret = std::filesystem::temp_directory_path() /
                 ("xml-secret-" + std::to_string(::getpid()) + ".txt");
@@ -108,10 +76,10 @@ TEST(XmlDocumentTest, RefusesWhatIsNotPlainXmlAndFetchesNothing) {
       {"external file entity",
        "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret.string() + "\">]><r>&x;</r>", true},
       {"external network entity",
-       "<!DOCTYPE r [<!ENTITY x SYSTEM \"" + listener.url() + "\">]><r>&x;</r>", true},
+       "<!DOCTYPE r [<!ENTITY x SYSTEM \"" + listener.url("/x.dtd") + "\">]><r>&x;</r>", true},
       {"external parameter entity",
-       "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + listener.url() + "\"> %p;]><r/>", true},
-      {"external subset", "<!DOCTYPE r SYSTEM \"" + listener.url() + "\"><r/>", true},
+       "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + listener.url("/x.dtd") + "\"> %p;]><r/>", true},
+      {"external subset", "<!DOCTYPE r SYSTEM \"" + listener.url("/x.dtd") + "\"><r/>", true},
       {"plain document type", "<!DOCTYPE r><r/>", true},
   };
   for (const Case& c : cases) {

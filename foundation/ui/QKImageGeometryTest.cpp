@@ -17,36 +17,18 @@ using qktest::pixelIs;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using namespace qktest::pixel;
 
-// 3 x 2 pixels: red top left, green top right, blue bottom left, white
-// bottom right, black between.
+// The corners image, mirrored, at the scale.
 std::shared_ptr<UIImage> corners(double scale = 1) {
-  auto context = platform::CGBitmapContextCreate(3, 2);
-  context->setFillColor(UIColor::blackColor());
-  context->fillRect({0, 0, 3, 2});
-  const std::pair<platform::CGPoint, UIColor> dots[] = {
-      {{0, 0}, UIColor::colorWithRed(1, 0, 0)},
-      {{2, 0}, UIColor::colorWithRed(0, 1, 0)},
-      {{0, 1}, UIColor::colorWithRed(0, 0, 1)},
-      {{2, 1}, UIColor::whiteColor()},
-  };
-  for (const auto& [point, color] : dots) {
-    context->setFillColor(color);
-    context->fillRect({point, {1, 1}});
-  }
-  return UIImage::imageWithCGImage(platform::CGBitmapContextCreateImage(*context), scale,
+  return UIImage::imageWithCGImage(qktest::cornersCGImage(), scale,
                                    platform::UIImageOrientation::kUpMirrored);
 }
 
+// Blue, so that where it lands shows.
 std::shared_ptr<UIImage> blank(int width, int height) {
-  auto context = platform::CGBitmapContextCreate(width, height);
-  context->setFillColor(UIColor::colorWithRed(0, 0, 1));
-  context->fillRect({0, 0, static_cast<double>(width), static_cast<double>(height)});
-  return UIImage::imageWithCGImage(platform::CGBitmapContextCreateImage(*context));
+  return qktest::solidImage({static_cast<double>(width), static_cast<double>(height)},
+                            UIColor::colorWithRed(0, 0, 1));
 }
 
 UIViewContentMode mode(int value) {

@@ -30,8 +30,7 @@ using platform::UIColor;
 using platform::UIImage;
 using qktest::pixelIs;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kRed = 0xFFFF0000;
+using namespace qktest::pixel;
 
 class QKImageHelperTest : public ::testing::Test {
  protected:

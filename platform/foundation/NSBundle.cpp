@@ -1,7 +1,6 @@
 #include "platform/foundation/NSBundle.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include <unicode/uloc.h>
 
+#include "platform/foundation/ASCIIText.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 
@@ -77,8 +77,7 @@ Tag tagOf(const std::string& name) {
   Tag tag;
   tag.normal = name;
   std::replace(tag.normal.begin(), tag.normal.end(), '_', '-');
-  std::transform(tag.normal.begin(), tag.normal.end(), tag.normal.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  tag.normal = asciiLowercase(tag.normal);
   char id[ULOC_FULLNAME_CAPACITY] = {};
   UErrorCode status = U_ZERO_ERROR;
   int32_t parsed = 0;

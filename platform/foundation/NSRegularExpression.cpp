@@ -77,15 +77,26 @@ std::shared_ptr<NSRegularExpression> NSRegularExpression::regularExpressionWithP
 }
 
 size_t NSRegularExpression::numberOfMatchesInString(std::string_view text) const {
-  if (text.size() > static_cast<size_t>(INT32_MAX)) return 0;
+  return rangesOfMatchesInString(text).size();
+}
+
+std::vector<NSRegularExpression::Range> NSRegularExpression::rangesOfMatchesInString(
+    std::string_view text) const {
+  if (text.size() > static_cast<size_t>(INT32_MAX)) return {};
   const icu::UnicodeString input = unicode(text);
   auto matcher = makeMatcher(*regex_, input);
-  if (!matcher) return 0;
-  size_t count = 0;
+  if (!matcher) return {};
+  std::vector<Range> ranges;
   UErrorCode status = U_ZERO_ERROR;
-  while (matcher->find(status) && U_SUCCESS(status)) ++count;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    const int32_t start = matcher->start(status);
+    const int32_t end = matcher->end(status);
+    if (U_FAILURE(status)) break;
+    ranges.push_back(Range{static_cast<size_t>(start), static_cast<size_t>(end - start)});
+  }
   // A time-out mid-way counts as no match at all, like any other failure.
-  return U_SUCCESS(status) ? count : 0;
+  if (U_FAILURE(status)) return {};
+  return ranges;
 }
 
 std::optional<NSRegularExpression::Range> NSRegularExpression::rangeOfFirstMatchInString(

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unicode/uversion.h>
 
@@ -60,6 +61,9 @@ class NSRegularExpression : public Object {
 
   // How often the pattern is found, the matches not overlapping.
   size_t numberOfMatchesInString(std::string_view text) const;
+  // Those matches' ranges, in one search through the text, first to last.
+  // None at all when the search fails or times out part-way, as above.
+  std::vector<Range> rangesOfMatchesInString(std::string_view text) const;
   // The first place the pattern is found.
   std::optional<Range> rangeOfFirstMatchInString(std::string_view text) const;
   // Whether the pattern matches the entire text, from its first character to

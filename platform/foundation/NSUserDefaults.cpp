@@ -1,5 +1,6 @@
 #include "platform/foundation/NSUserDefaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -50,6 +51,24 @@ std::string standardName() {
     }
   }
   return kFallbackName;
+}
+
+// Equal and of the same kind throughout: Json holds 1 and 1.0 equal, but the
+// file keeps an integer and a real apart.
+bool sameValue(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_array()) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameValue);
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      auto other = b.find(it.key());
+      if (other == b.end() || !sameValue(it.value(), *other)) return false;
+    }
+    return true;
+  }
+  return a == b;
 }
 
 // --- Conversions of the typed readers ---
@@ -304,8 +323,11 @@ class NSUserDefaults::Store {
     }
     {
       std::lock_guard lock(mutex_);
+      // Setting what is already there leaves the file as it is: callers store
+      // the same value over and over (one for each cell of a list).
+      auto it = values_.find(key);
+      if (it == values_.end() || !sameValue(*it, value)) ++version_;
       values_[key] = std::move(value);
-      ++version_;
     }
     persist();
     return true;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+#include "testing/Files.h"
+#include "testing/Listener.h"
 
 namespace {
 
@@ -129,8 +131,10 @@ TEST(NSXMLParserTest, NothingOutsideTheDocumentIsRead) {
   std::filesystem::create_directories(folder);
   const std::string secretFile = (folder / "secret.txt").string();
   const std::string dtdFile = (folder / "outside.dtd").string();
-  std::ofstream(secretFile) << "SECRET";
-  std::ofstream(dtdFile) << "<!ENTITY e \"SECRET\"><!ATTLIST a k CDATA \"SECRET\">";
+  qktest::writeFile(secretFile, "SECRET");
+  qktest::writeFile(dtdFile, "<!ENTITY e \"SECRET\"><!ATTLIST a k CDATA \"SECRET\">");
+  qktest::Listener listener;
+  ASSERT_NE(listener.port(), 0);
   const std::string secretURL = "file://" + secretFile;
   const std::string dtdURL = "file://" + dtdFile;
 
@@ -143,12 +147,13 @@ TEST(NSXMLParserTest, NothingOutsideTheDocumentIsRead) {
       // An external parameter entity in the internal subset.
       "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + dtdURL + "\"> %p;]><a>&e;</a>",
       // The network, the same way.
-      "<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/outside.dtd\"><a>&e;</a>",
+      "<!DOCTYPE a SYSTEM \"" + listener.url("/outside.dtd") + "\"><a>&e;</a>",
   };
   for (const auto& xml : documents) {
     Parsed parsed = parse(xml);
     EXPECT_EQ(parsed.recorder->all().find("SECRET"), std::string::npos) << xml;
   }
+  EXPECT_FALSE(listener.wasContacted());
   std::filesystem::remove_all(folder);
 }
 

@@ -193,22 +193,24 @@ void CGContext::setSource(const UIColor& color) {
                         color.alpha() * state_.alpha);
 }
 
-void CGContext::fillRect(const CGRect& rect) {
+void CGContext::paintShape(const CGRect& rect,
+                           void (*append)(cairo_t*, const CGRect&),
+                           const UIColor& color,
+                           void (*paint)(cairo_t*)) {
   if (!drawable(rect)) return;
   withOwnPath(cr_, [&] {
-    appendRect(cr_, rect);
-    setSource(state_.fill);
-    cairo_fill(cr_);
+    append(cr_, rect);
+    setSource(color);
+    paint(cr_);
   });
 }
 
+void CGContext::fillRect(const CGRect& rect) {
+  paintShape(rect, appendRect, state_.fill, cairo_fill);
+}
+
 void CGContext::strokeRect(const CGRect& rect) {
-  if (!drawable(rect)) return;
-  withOwnPath(cr_, [&] {
-    appendRect(cr_, rect);
-    setSource(state_.stroke);
-    cairo_stroke(cr_);
-  });
+  paintShape(rect, appendRect, state_.stroke, cairo_stroke);
 }
 
 void CGContext::clearRect(const CGRect& rect) {
@@ -223,21 +225,11 @@ void CGContext::clearRect(const CGRect& rect) {
 }
 
 void CGContext::fillEllipseInRect(const CGRect& rect) {
-  if (!drawable(rect)) return;
-  withOwnPath(cr_, [&] {
-    appendEllipse(cr_, rect);
-    setSource(state_.fill);
-    cairo_fill(cr_);
-  });
+  paintShape(rect, appendEllipse, state_.fill, cairo_fill);
 }
 
 void CGContext::strokeEllipseInRect(const CGRect& rect) {
-  if (!drawable(rect)) return;
-  withOwnPath(cr_, [&] {
-    appendEllipse(cr_, rect);
-    setSource(state_.stroke);
-    cairo_stroke(cr_);
-  });
+  paintShape(rect, appendEllipse, state_.stroke, cairo_stroke);
 }
 
 void CGContext::beginPath() {

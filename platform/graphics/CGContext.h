@@ -129,6 +129,12 @@ class CGContext : public Object {
  private:
   void applyAntialias();
   void setSource(const UIColor& color);
+  // The rectangle and ellipse calls: one shape in a path of its own, painted
+  // (filled or stroked) in the colour given.
+  void paintShape(const CGRect& rect,
+                  void (*append)(cairo_t*, const CGRect&),
+                  const UIColor& color,
+                  void (*paint)(cairo_t*));
 
   struct State {
     UIColor fill = UIColor::blackColor();

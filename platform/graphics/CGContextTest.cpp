@@ -12,10 +12,7 @@ namespace {
 
 using qktest::pixelIs;
 
-constexpr uint32_t kClear = 0x00000000;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kGreen = 0xFF00FF00;
+using namespace qktest::pixel;
 
 const UIColor red = UIColor::colorWithRed(1, 0, 0);
 const UIColor blue = UIColor::colorWithRed(0, 0, 1);

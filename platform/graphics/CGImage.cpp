@@ -43,6 +43,18 @@ std::shared_ptr<CGImage> CGImage::imageWithSurface(cairo_surface_t* source) {
   return image;
 }
 
+std::shared_ptr<CGImage> CGImage::imageAdoptingSurface(cairo_surface_t* surface) {
+  if (usable(surface) && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 &&
+      cairo_image_surface_get_width(surface) > 0 && cairo_image_surface_get_height(surface) > 0) {
+    cairo_surface_flush(surface);
+    return std::make_shared<CGImage>(Passkey{}, surface);
+  }
+  auto image = imageWithSurface(surface);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
 std::shared_ptr<CGImage> CGImage::imageWithPixels(int width,
                                                   int height,
                                                   const uint8_t* data,

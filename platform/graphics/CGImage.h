@@ -28,6 +28,10 @@ class CGImage : public Object {
   // converted to ARGB32). Nothing for a surface that is not an image or has no
   // pixels.
   static std::shared_ptr<CGImage> imageWithSurface(cairo_surface_t* surface);
+  // The same, but takes over the caller's reference: an ARGB32 image surface
+  // becomes the bitmap as it is, with no copy (for decoders that fill a fresh
+  // surface); any other is copied and released.
+  static std::shared_ptr<CGImage> imageAdoptingSurface(cairo_surface_t* surface);
   // A transparent bitmap of the pixel size; nothing when a side is 0 or less or
   // the bitmap cannot be allocated.
   static std::shared_ptr<CGImage> imageWithSize(int width, int height);

@@ -51,7 +51,8 @@ struct Canvas {
 }  // namespace
 
 std::optional<std::vector<GIFDecoder::Frame>> GIFDecoder::decodeFrames(
-    const std::vector<uint8_t>& data) {
+    const std::vector<uint8_t>& data,
+    Frames which) {
   Reader reader{&data};
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readBytes, &error));
@@ -69,6 +70,7 @@ std::optional<std::vector<GIFDecoder::Frame>> GIFDecoder::decodeFrames(
   std::vector<uint32_t> beforeFrame;
   std::vector<GifByteType> indices;
   std::vector<Frame> frames;
+  size_t frameCount = 0;
   size_t decodedBytes = 0;
   GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
   for (;;) {
@@ -96,7 +98,7 @@ std::optional<std::vector<GIFDecoder::Frame>> GIFDecoder::decodeFrames(
     gif->ImageCount = 0;
     const GifImageDesc& desc = gif->Image;
     decodedBytes += frameBytes;
-    if (frames.size() == kMaxFrames || decodedBytes > kMaxDecodedBytes || desc.Width <= 0 ||
+    if (frameCount == kMaxFrames || decodedBytes > kMaxDecodedBytes || desc.Width <= 0 ||
         desc.Height <= 0 || size_t(desc.Width) * size_t(desc.Height) > kMaxDecodedBytes) {
       return std::nullopt;
     }
@@ -115,6 +117,9 @@ std::optional<std::vector<GIFDecoder::Frame>> GIFDecoder::decodeFrames(
         if (DGifGetLine(gif.get(), row(y), desc.Width) != GIF_OK) return std::nullopt;
       }
     }
+    ++frameCount;
+    // Past the first frame a still image only needs the file checked.
+    if (which == Frames::kFirst && frameCount > 1) continue;
 
     const int left = std::clamp(desc.Left, 0, width);
     const int top = std::clamp(desc.Top, 0, height);

@@ -27,10 +27,19 @@ class GIFDecoder {
     double duration = 0;
   };
 
+  enum class Frames {
+    kAll,
+    // The first frame only, for a still image: every record is still read and
+    // every limit checked, so a file gives nothing exactly when kAll would,
+    // but no later frame is composed.
+    kFirst,
+  };
+
   // Every frame in order; nothing for bytes that are not a complete GIF, for
   // one without frames or with more than kMaxFrames, or for one whose
   // decoded frames would need more than kMaxDecodedBytes.
-  static std::optional<std::vector<Frame>> decodeFrames(const std::vector<uint8_t>& data);
+  static std::optional<std::vector<Frame>> decodeFrames(const std::vector<uint8_t>& data,
+                                                        Frames which = Frames::kAll);
 
   // A GIF of one frame as a still image; a GIF of several as an animated
   // image whose loop lasts the sum of the frames' durations. An animated

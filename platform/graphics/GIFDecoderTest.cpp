@@ -138,6 +138,24 @@ TEST(GIFDecoderTest, FilesBeyondTheLimitsAreRefused) {
   EXPECT_FALSE(GIFDecoder::decodeFrames(makeGif(1, 1, frames)));
 }
 
+// The first frame alone still reads the whole file: it refuses what the full
+// decoding refuses.
+TEST(GIFDecoderTest, FirstFrameOnlyChecksTheWholeFile) {
+  auto two = makeGif(4, 4, {filled(0, 0, 4, 4, kRed), filled(1, 1, 2, 2, kBlue)});
+  auto first = GIFDecoder::decodeFrames(two, GIFDecoder::Frames::kFirst);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->size(), 1u);
+  EXPECT_EQ(first->front().image->pixelAt(1, 1), kRedPixel);
+  EXPECT_DOUBLE_EQ(first->front().duration, 0.1);
+
+  std::vector<uint8_t> cut(two.begin(), two.begin() + long(two.size()) * 3 / 4);
+  std::vector<FrameData> many(GIFDecoder::kMaxFrames + 1, filled(0, 0, 1, 1, kRed));
+  for (const auto& data : {cut, makeGif(1, 1, many)}) {
+    EXPECT_FALSE(GIFDecoder::decodeFrames(data));
+    EXPECT_FALSE(GIFDecoder::decodeFrames(data, GIFDecoder::Frames::kFirst));
+  }
+}
+
 TEST(GIFDecoderTest, AnimatedImageRepeatsFramesToKeepTheirTimes) {
   FrameData slow = filled(0, 0, 2, 2, kBlue);
   slow.delay = 30;

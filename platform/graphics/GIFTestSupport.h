@@ -8,6 +8,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include "platform/graphics/PixelTestSupport.h"
+
 namespace qktest::gif {
 
 // Palette indices of the fixtures.
@@ -16,9 +18,10 @@ constexpr uint8_t kGreen = 1;
 constexpr uint8_t kBlue = 2;
 constexpr uint8_t kWhite = 3;
 
-constexpr uint32_t kRedPixel = 0xFFFF0000;
-constexpr uint32_t kGreenPixel = 0xFF00FF00;
-constexpr uint32_t kBluePixel = 0xFF0000FF;
+// What the palette's colours decode to.
+constexpr uint32_t kRedPixel = pixel::kRed;
+constexpr uint32_t kGreenPixel = pixel::kGreen;
+constexpr uint32_t kBluePixel = pixel::kBlue;
 
 struct FrameData {
   int left = 0, top = 0, width = 0, height = 0;

@@ -6,34 +6,16 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include <unicode/utf8.h>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include "platform/foundation/ASCIIText.h"
+#include "platform/foundation/PercentEncoding.h"
+
 namespace platform {
 
 namespace {
-
-bool isUTF8(std::string_view text) {
-  int32_t i = 0;
-  const auto length = static_cast<int32_t>(text.size());
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(text.data(), i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
@@ -110,7 +92,7 @@ std::optional<UIColor> namedColor(std::string_view name) {
 // A CSS colour; `legacy` also takes the bare hex digits that <font color>
 // allows.
 std::optional<UIColor> parseColor(std::string_view value, bool legacy) {
-  std::string text = lower(trim(value));
+  std::string text = asciiLowercase(trim(value));
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   if (text.starts_with("#")) return hexColor(std::string_view(text).substr(1));
   if (text == "transparent") return UIColor::clearColor();
@@ -119,11 +101,6 @@ std::optional<UIColor> parseColor(std::string_view value, bool legacy) {
   if (legacy) return hexColor(text);
   return std::nullopt;
 }
-
-struct Piece {
-  std::string text;
-  NSAttributes attributes;
-};
 
 struct Style {
   bool bold = false;
@@ -135,13 +112,7 @@ struct Style {
 
 class Builder {
  public:
-  std::shared_ptr<NSAttributedString> finish() const {
-    auto text = std::make_shared<NSMutableAttributedString>();
-    for (const Piece& piece : pieces_) {
-      text->appendAttributedString(NSAttributedString(piece.text, piece.attributes));
-    }
-    return text;
-  }
+  std::shared_ptr<NSAttributedString> finish() { return std::move(text_); }
 
   void walk(xmlNode* node, Style style) {
     for (; node; node = node->next) {
@@ -156,7 +127,7 @@ class Builder {
 
  private:
   void element(xmlNode* node, Style style) {
-    const std::string name = lower(reinterpret_cast<const char*>(node->name));
+    const std::string name = asciiLowercase(reinterpret_cast<const char*>(node->name));
     if (name == "head" || name == "script" || name == "style" || name == "title") return;
     if (name == "br") {
       lineBreak(style, true);
@@ -206,7 +177,7 @@ class Builder {
       std::string_view declaration = css.substr(0, end);
       size_t colon = declaration.find(':');
       if (colon != std::string_view::npos) {
-        std::string property = lower(trim(declaration.substr(0, colon)));
+        std::string property = asciiLowercase(trim(declaration.substr(0, colon)));
         std::string_view value = declaration.substr(colon + 1);
         if (property == "color") {
           if (auto color = parseColor(value, false)) style.color = color;
@@ -219,12 +190,17 @@ class Builder {
     }
   }
 
-  NSAttributes attributes(const Style& style) const {
+  NSAttributes attributes(const Style& style) {
     const char* suffix =
         style.bold ? (style.italic ? "-BoldItalic" : "-Bold") : (style.italic ? "-Italic" : "");
+    // Four fonts serve every text node; look each up once.
+    std::shared_ptr<UIFont>& font = fonts_[style.bold][style.italic];
+    if (!font) {
+      font = UIFont::fontWithName(std::string(UIFont::kSystemFamily) + suffix,
+                                  HTMLAttributedStringReader::kDefaultFontSize);
+    }
     NSAttributes attributes;
-    attributes.font = UIFont::fontWithName(std::string(UIFont::kSystemFamily) + suffix,
-                                           HTMLAttributedStringReader::kDefaultFontSize);
+    attributes.font = font;
     attributes.foregroundColor = style.color.value_or(UIColor::blackColor());
     attributes.backgroundColor = style.background;
     attributes.link = style.link;
@@ -273,15 +249,13 @@ class Builder {
     atLineStart_ = true;
   }
 
+  // Appending merges a run with equal attributes into the last one.
   void add(const std::string& text, const NSAttributes& attributes) {
-    if (!pieces_.empty() && pieces_.back().attributes == attributes) {
-      pieces_.back().text += text;
-    } else {
-      pieces_.push_back({text, attributes});
-    }
+    text_->appendAttributedString(NSAttributedString(text, attributes));
   }
 
-  std::vector<Piece> pieces_;
+  std::shared_ptr<NSMutableAttributedString> text_ = std::make_shared<NSMutableAttributedString>();
+  std::shared_ptr<UIFont> fonts_[2][2];
   bool atLineStart_ = true;
   std::optional<NSAttributes> pendingSpace_;
 };
@@ -289,7 +263,8 @@ class Builder {
 }  // namespace
 
 std::shared_ptr<NSAttributedString> HTMLAttributedStringReader::read(std::string_view html) {
-  if (!isUTF8(html) || html.size() > size_t(std::numeric_limits<int>::max() - 6)) return nullptr;
+  if (!isValidUTF8(html) || html.size() > size_t(std::numeric_limits<int>::max() - 6))
+    return nullptr;
   if (html.empty()) return NSAttributedString::make("");
   // Inside an open body libxml2 does not wrap leading text in a paragraph of
   // its own making, which would end the text with a line break the document

@@ -2,13 +2,9 @@
 
 #include <string>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "testing/Listener.h"
 
 namespace platform {
 namespace {
@@ -154,16 +150,9 @@ TEST_F(HTMLAttributedStringReaderTest, EmptyReadsEmptyAndBytesThatAreNotUTF8Read
 TEST_F(HTMLAttributedStringReaderTest, NothingIsLoadedFromOutside) {
   // A listener that every reference of the document names: a connection
   // attempt would wait in its backlog.
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 8), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
+  qktest::Listener listener;
+  ASSERT_NE(listener.port(), 0);
+  const std::string url = listener.url("/x");
 
   auto text = HTMLAttributedStringReader::read(
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"" + url +
@@ -182,9 +171,7 @@ TEST_F(HTMLAttributedStringReaderTest, NothingIsLoadedFromOutside) {
   ASSERT_TRUE(text);
   EXPECT_NE(text->string().find("x"), std::string::npos);
 
-  pollfd waiting{listener, POLLIN, 0};
-  EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "something connected";
-  ::close(listener);
+  EXPECT_FALSE(listener.wasContacted()) << "something connected";
 }
 
 }  // namespace

@@ -46,10 +46,8 @@ std::shared_ptr<CGImage> decodePNG(const std::vector<uint8_t>& data) {
   const uint64_t height = bigEndian32(&data[20]);
   if (width == 0 || height == 0 || width * height > kMaxPixels) return nullptr;
   ReadCursor cursor{&data};
-  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
-  auto image = CGImage::imageWithSurface(surface);
-  cairo_surface_destroy(surface);
-  return image;
+  return CGImage::imageAdoptingSurface(
+      cairo_image_surface_create_from_png_stream(readChunk, &cursor));
 }
 
 // ---- JPEG, on libjpeg.
@@ -197,9 +195,7 @@ Decoded decodeJPEG(const std::vector<uint8_t>& data) {
   cairo_surface_t* surface = nullptr;
   int orientation = 0;
   if (!decodeJPEGInto(data, &surface, &orientation)) return {};
-  auto image = CGImage::imageWithSurface(surface);
-  cairo_surface_destroy(surface);
-  return {image, orientationOfExif(orientation)};
+  return {CGImage::imageAdoptingSurface(surface), orientationOfExif(orientation)};
 }
 
 bool encodeJPEGInto(const CGImage& image,
@@ -226,11 +222,13 @@ bool encodeJPEGInto(const CGImage& image,
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
-  row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(image.width()) * 3));
+  const int width = image.width();
+  row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * 3));
   while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < image.width(); ++x) {
-      const uint32_t pixel = image.pixelAt(x, y);
+    const uint8_t* source = image.data() + info.next_scanline * image.bytesPerRow();
+    for (int x = 0; x < width; ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, source + x * 4, sizeof pixel);
       const unsigned white = 255 - (pixel >> 24);  // premultiplied: lay over white
       row[x * 3 + 0] = static_cast<unsigned char>(((pixel >> 16) & 0xFF) + white);
       row[x * 3 + 1] = static_cast<unsigned char>(((pixel >> 8) & 0xFF) + white);
@@ -266,7 +264,7 @@ Decoded decode(const std::vector<uint8_t>& data) {
     case Format::kJPEG:
       return decodeJPEG(data);
     case Format::kGIF: {
-      auto frames = GIFDecoder::decodeFrames(data);
+      auto frames = GIFDecoder::decodeFrames(data, GIFDecoder::Frames::kFirst);
       if (!frames || frames->empty()) return {};
       return {frames->front().image};
     }

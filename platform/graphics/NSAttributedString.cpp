@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/foundation/PercentEncoding.h"
+
 namespace platform {
 
 namespace {
@@ -41,6 +43,22 @@ size_t utf16Length(const std::string& text) {
     at += length;
   }
   return units;
+}
+
+std::string replacingMalformedUTF8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = sequenceLength(text, at);
+    const std::string_view character(text.data() + at, length);
+    if (character[0] != '\0' && isValidUTF8(character)) {
+      out += character;
+    } else {
+      for (size_t units = length == 4 ? 2 : 1; units > 0; --units) out += "\xEF\xBF\xBD";
+    }
+    at += length;
+  }
+  return out;
 }
 
 std::string NSRange::description() const {
@@ -123,14 +141,21 @@ NSRange NSAttributedString::clamp(NSRange range) const {
 size_t NSAttributedString::byteOffsetOfIndex(size_t index) const {
   size_t units = 0;
   size_t at = 0;
-  while (at < text_.size()) {
-    const size_t length = sequenceLength(text_, at);
+  return byteOffsetOfIndex(index, units, at);
+}
+
+size_t NSAttributedString::byteOffsetOfIndex(size_t index,
+                                             size_t& fromIndex,
+                                             size_t& fromByte) const {
+  if (index < fromIndex) fromIndex = fromByte = 0;
+  while (fromByte < text_.size()) {
+    const size_t length = sequenceLength(text_, fromByte);
     const size_t width = length == 4 ? 2 : 1;
-    if (units + width > index) break;
-    units += width;
-    at += length;
+    if (fromIndex + width > index) break;
+    fromIndex += width;
+    fromByte += length;
   }
-  return at;
+  return fromByte;
 }
 
 NSAttributes NSAttributedString::attributesAtIndex(size_t index, NSRange* effectiveRange) const {
@@ -160,8 +185,10 @@ void NSAttributedString::enumerateAttributes(
 
 std::string NSAttributedString::substring(NSRange range) const {
   range = clamp(range);
-  const size_t from = byteOffsetOfIndex(range.location);
-  return text_.substr(from, byteOffsetOfIndex(range.end()) - from);
+  size_t units = 0;
+  size_t at = 0;
+  const size_t from = byteOffsetOfIndex(range.location, units, at);
+  return text_.substr(from, byteOffsetOfIndex(range.end(), units, at) - from);
 }
 
 std::shared_ptr<NSAttributedString> NSAttributedString::attributedSubstringFromRange(
@@ -287,8 +314,10 @@ void NSAttributedString::splice(NSRange range, const NSAttributedString& inserte
     length16_ += inserted.length16_;
     return;
   }
-  const size_t from = byteOffsetOfIndex(range.location);
-  const size_t to = byteOffsetOfIndex(range.end());
+  size_t units = 0;
+  size_t at = 0;
+  const size_t from = byteOffsetOfIndex(range.location, units, at);
+  const size_t to = byteOffsetOfIndex(range.end(), units, at);
   text_.replace(from, to - from, inserted.text_);
   std::vector<Run> result;
   for (const auto& run : runs_) {

@@ -36,6 +36,12 @@ inline NSRange NSMakeRange(size_t location, size_t length) {
 // it; a byte that starts no sequence counts as one replacement character.
 size_t utf16Length(const std::string& text);
 
+// The text as well-formed UTF-8 without NUL, counted as utf16Length counts
+// it: each character that is not well-formed (a stray byte, an overlong form,
+// a surrogate, a value past U+10FFFF) or is NUL becomes as many U+FFFD as it
+// counts units, so every index of the text keeps its character.
+std::string replacingMalformedUTF8(const std::string& text);
+
 // The attributes of a run of text. A missing member is an attribute that is
 // not set; set the members one by one, or use text() for the usual three.
 struct NSAttributes {
@@ -123,6 +129,11 @@ class NSAttributedString : public Object {
   // The UTF-8 byte offset of a UTF-16 index (the text's end past it); an index
   // inside a surrogate pair gives the pair's start.
   size_t byteOffsetOfIndex(size_t index) const;
+  // The same, scanning on from a character start at or before the index
+  // (`fromIndex` units, `fromByte` bytes) and leaving there the start of the
+  // character reached: walking a text's ranges in order stays linear. An index
+  // before `fromIndex` scans from the start again.
+  size_t byteOffsetOfIndex(size_t index, size_t& fromIndex, size_t& fromByte) const;
 
  protected:
   void replaceCharacters(NSRange range, const std::string& text, const NSAttributes* attributes);

@@ -36,11 +36,17 @@ NSAttributedString styled(const std::string& text, NSLineBreakMode mode, CGFloat
                                    .paragraphStyle = NSParagraphStyle{.lineBreakMode = mode}});
 }
 
+std::shared_ptr<CGImage> drawText(const NSAttributedString& text, CGRect rect, CGSize canvas) {
+  UIGraphicsBeginImageContextWithOptions(canvas, false, 1);
+  drawInRect(text, rect);
+  auto image = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  return image->cgImage();
+}
+
 class NSStringDrawingTest : public ::testing::Test {
  protected:
-  void TearDown() override { setGraphicsMainScreenScale(savedScale_); }
-
-  CGFloat savedScale_ = graphicsMainScreenScale();
+  qktest::SavedScreenScale savedScale_;
   const CGFloat line_ = UIFont::systemFontOfSize(15)->lineHeight();
 };
 
@@ -79,6 +85,39 @@ TEST_F(NSStringDrawingTest, StrayBytesMeasureAsReplacementCharacters) {
       font(15));
   replaced.addAttributes(font(30), {2, 1});
   EXPECT_EQ(sizeOfAttributedString(text), sizeOfAttributedString(replaced));
+}
+
+// A character that is not well-formed counts as one replacement character per
+// UTF-16 unit, and draws as that many: the coloured run after it stays on its
+// own characters, measured and drawn.
+TEST_F(NSStringDrawingTest, MalformedCharactersKeepTheRunsAfterThemInPlace) {
+  struct Case {
+    const char* bytes;
+    const char* replacement;
+  };
+  for (const Case& c : {Case{"\xC0\x80", "\uFFFD"},                   // an overlong NUL
+                        Case{"\xED\xA0\x80", "\uFFFD"},               // a surrogate
+                        Case{"\xF4\x90\x80\x80", "\uFFFD\uFFFD"}}) {  // past U+10FFFF
+    auto make = [](const std::string& inner) {
+      auto text = NSMutableAttributedString::make("a" + inner + "bc", font(15));
+      const size_t runStart = 1 + utf16Length(inner);
+      text->addAttributes(
+          {.font = UIFont::systemFontOfSize(30), .foregroundColor = UIColor::colorWithRed(1, 0, 0)},
+          {runStart, 2});
+      return text;
+    };
+    const auto text = make(c.bytes);
+    const auto replaced = make(c.replacement);
+    ASSERT_EQ(text->length(), replaced->length()) << c.replacement;
+    EXPECT_EQ(sizeOfAttributedString(*text), sizeOfAttributedString(*replaced)) << c.replacement;
+    auto drawn = drawText(*text, {0, 0, 120, 40}, {120, 40});
+    auto expected = drawText(*replaced, {0, 0, 120, 40}, {120, 40});
+    int differing = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 120; ++x) differing += drawn->pixelAt(x, y) != expected->pixelAt(x, y);
+    }
+    EXPECT_EQ(differing, 0) << c.replacement;
+  }
 }
 
 TEST_F(NSStringDrawingTest, WrappingWithinAWidthMakesItTaller) {
@@ -187,14 +226,6 @@ TEST_F(NSStringDrawingTest, LabelRectKeepsToWholeLinesOfTheBounds) {
   EXPECT_EQ(word.size.width, std::ceil(sizeWithAttributes("word", font(15)).width));
 }
 
-std::shared_ptr<CGImage> drawText(const NSAttributedString& text, CGRect rect, CGSize canvas) {
-  UIGraphicsBeginImageContextWithOptions(canvas, false, 1);
-  drawInRect(text, rect);
-  auto image = UIGraphicsGetImageFromCurrentImageContext();
-  UIGraphicsEndImageContext();
-  return image->cgImage();
-}
-
 TEST_F(NSStringDrawingTest, DrawingInksInsideTheRectOnly) {
   const NSAttributedString text(kLong, {.font = UIFont::systemFontOfSize(15),
                                         .foregroundColor = UIColor::colorWithRed(1, 0, 0)});
@@ -221,18 +252,9 @@ TEST_F(NSStringDrawingTest, ChineseTextDrawsInk) {
   EXPECT_TRUE(qktest::anyInk(*image, 0, 0, 60, 30));
 }
 
-std::shared_ptr<UIImage> solidImage(CGSize size, const UIColor& color) {
-  UIGraphicsBeginImageContextWithOptions(size, true, 1);
-  UIGraphicsGetCurrentContext()->setFillColor(color);
-  UIGraphicsGetCurrentContext()->fillRect({{0, 0}, size});
-  auto image = UIGraphicsGetImageFromCurrentImageContext();
-  UIGraphicsEndImageContext();
-  return image;
-}
-
 TEST_F(NSStringDrawingTest, AttachmentsTakeTheirBoundsAndDrawTheirImage) {
   auto attachment = std::make_shared<NSTextAttachment>();
-  attachment->image = solidImage({20, 10}, UIColor::colorWithRed(0, 0, 1));
+  attachment->image = qktest::solidImage({20, 10}, UIColor::colorWithRed(0, 0, 1));
   attachment->bounds = {0, 0, 24, 12};
   auto text = NSMutableAttributedString::make("ab", font(15));
   const CGFloat plainWidth = boundingRectWithSize(*text, {kWide, kWide}, kLines).size.width;

@@ -1,16 +1,92 @@
 #pragma once
 
-// Pixel checks for the drawing tests.
+// Pixel checks and fixture images for the drawing tests.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
 
 namespace qktest {
+
+// The premultiplied 0xAARRGGBB pixels of the plain colours; a test takes them
+// with `using namespace qktest::pixel;`.
+namespace pixel {
+inline constexpr uint32_t kClear = 0x00000000;
+inline constexpr uint32_t kWhite = 0xFFFFFFFF;
+inline constexpr uint32_t kRed = 0xFFFF0000;
+inline constexpr uint32_t kGreen = 0xFF00FF00;
+inline constexpr uint32_t kBlue = 0xFF0000FF;
+}  // namespace pixel
+
+// A bitmap of width x height pixels filled with the colour.
+inline std::shared_ptr<platform::CGImage> solidCGImage(int width,
+                                                       int height,
+                                                       const platform::UIColor& color) {
+  auto context = platform::CGBitmapContextCreate(width, height);
+  context->setFillColor(color);
+  context->fillRect(
+      {0, 0, static_cast<platform::CGFloat>(width), static_cast<platform::CGFloat>(height)});
+  return platform::CGBitmapContextCreateImage(*context);
+}
+
+// The same as an image of scale 1: a point a pixel.
+inline std::shared_ptr<platform::UIImage> solidImage(platform::CGSize size,
+                                                     const platform::UIColor& color) {
+  return platform::UIImage::imageWithCGImage(
+      solidCGImage(static_cast<int>(size.width), static_cast<int>(size.height), color));
+}
+
+// A transparent image of the size in points, at the scale.
+inline std::shared_ptr<platform::UIImage> blankImage(platform::CGSize size,
+                                                     platform::CGFloat scale = 1) {
+  platform::UIGraphicsBeginImageContextWithOptions(size, false, scale);
+  auto made = platform::UIGraphicsGetImageFromCurrentImageContext();
+  platform::UIGraphicsEndImageContext();
+  return made;
+}
+
+// 3 x 2 pixels with distinct corners, to tell orientations and mirrors apart:
+// red top left, green top right, blue bottom left, white bottom right, black
+// between.
+inline std::shared_ptr<platform::CGImage> cornersCGImage() {
+  using platform::UIColor;
+  auto context = platform::CGBitmapContextCreate(3, 2);
+  context->setFillColor(UIColor::blackColor());
+  context->fillRect({0, 0, 3, 2});
+  const std::pair<platform::CGPoint, UIColor> dots[] = {
+      {{0, 0}, UIColor::colorWithRed(1, 0, 0)},
+      {{2, 0}, UIColor::colorWithRed(0, 1, 0)},
+      {{0, 1}, UIColor::colorWithRed(0, 0, 1)},
+      {{2, 1}, UIColor::whiteColor()},
+  };
+  for (const auto& [point, color] : dots) {
+    context->setFillColor(color);
+    context->fillRect({point, {1, 1}});
+  }
+  return platform::CGBitmapContextCreateImage(*context);
+}
+
+// Puts the main screen's scale back as it was when made: a test fixture
+// holds one so that a test may set the scale freely.
+class SavedScreenScale {
+ public:
+  SavedScreenScale() = default;
+  SavedScreenScale(const SavedScreenScale&) = delete;
+  SavedScreenScale& operator=(const SavedScreenScale&) = delete;
+  ~SavedScreenScale() { platform::setGraphicsMainScreenScale(saved_); }
+
+ private:
+  platform::CGFloat saved_ = platform::graphicsMainScreenScale();
+};
 
 inline std::string hexPixel(uint32_t pixel) {
   char text[16];

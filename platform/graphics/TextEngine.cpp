@@ -1,12 +1,11 @@
 #include "platform/graphics/TextEngine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <mutex>
 #include <set>
 #include <string>
 
+#include "platform/foundation/ASCIIText.h"
 #include "platform/graphics/UIImage.h"
 
 namespace platform::textengine {
@@ -22,12 +21,6 @@ int units(CGFloat points) {
 
 CGFloat points(int units) {
   return static_cast<CGFloat>(units) / PANGO_SCALE;
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 void configure(PangoContext* context) {
@@ -98,8 +91,8 @@ PangoAttribute* newAttachmentShape(const AttachmentRef& attachment) {
   const CGRect b = attachment->layoutBounds();
   PangoRectangle rect{units(b.minX()), -units(b.minY() + b.height()), units(b.width()),
                       units(b.height())};
-  return pango_attr_shape_new_with_data(&rect, &rect, new AttachmentRef(attachment),
-                                        copyAttachment, releaseAttachment);
+  return pango_attr_shape_new_with_data(&rect, &rect, new AttachmentRef(attachment), copyAttachment,
+                                        releaseAttachment);
 }
 
 void drawAttachment(cairo_t* cr, PangoAttrShape* shape, gboolean doPath, gpointer) {
@@ -129,9 +122,12 @@ void drawAttachment(cairo_t* cr, PangoAttrShape* shape, gboolean doPath, gpointe
 
 PangoAttrList* attributeList(const NSAttributedString& text) {
   PangoAttrList* list = pango_attr_list_new();
+  // The runs come in order, so each offset scans on from the last.
+  size_t units = 0;
+  size_t at = 0;
   for (const auto& run : text.runs()) {
-    const auto start = static_cast<guint>(text.byteOffsetOfIndex(run.range.location));
-    const auto end = static_cast<guint>(text.byteOffsetOfIndex(run.range.end()));
+    const auto start = static_cast<guint>(text.byteOffsetOfIndex(run.range.location, units, at));
+    const auto end = static_cast<guint>(text.byteOffsetOfIndex(run.range.end(), units, at));
     const NSAttributes& a = run.attributes;
     if (a.font) {
       PangoFontDescription* description = newFontDescription(*a.font);
@@ -187,21 +183,6 @@ std::vector<int> lineBottoms(PangoLayout* layout) {
   return bottoms;
 }
 
-std::string sanitized(const std::string& text) {
-  std::string out;
-  const char* at = text.data();
-  const char* end = at + text.size();
-  while (at < end) {
-    const char* valid = nullptr;
-    g_utf8_validate(at, end - at, &valid);
-    out.append(at, valid);
-    if (valid == end) break;
-    out += "\xEF\xBF\xBD";
-    at = valid + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 PangoContext* measuringContext() {
@@ -222,11 +203,12 @@ bool hasFamily(const std::string& family) {
     PangoFontFamily** list = nullptr;
     int count = 0;
     pango_font_map_list_families(threadFonts().map, &list, &count);
-    for (int i = 0; i < count; ++i) names->insert(lower(pango_font_family_get_name(list[i])));
+    for (int i = 0; i < count; ++i)
+      names->insert(asciiLowercase(pango_font_family_get_name(list[i])));
     g_free(list);
     return names;
   }();
-  return families->count(lower(family)) > 0;
+  return families->count(asciiLowercase(family)) > 0;
 }
 
 PangoFontDescription* newFontDescription(const UIFont& font) {
@@ -245,12 +227,13 @@ Layout makeLayout(PangoContext* context,
                   CGFloat width,
                   Wrapping wrapping,
                   LineLimit limit) {
-  // Pango takes valid UTF-8 only; a stray byte becomes U+FFFD, one UTF-16 unit
-  // as before, so the runs keep their ranges.
+  // Pango takes valid UTF-8 only. The bad bytes are replaced by the rule the
+  // text counts its units by, not by glib's (which makes an overlong form or a
+  // surrogate two or three characters), so the runs keep their characters.
   std::shared_ptr<NSMutableAttributedString> cleaned;
   if (!g_utf8_validate(input.string().data(), static_cast<gssize>(input.string().size()),
                        nullptr)) {
-    cleaned = NSMutableAttributedString::make(sanitized(input.string()));
+    cleaned = NSMutableAttributedString::make(replacingMalformedUTF8(input.string()));
     for (const auto& run : input.runs()) cleaned->setAttributes(run.attributes, run.range);
   }
   const NSAttributedString& text = cleaned ? *cleaned : input;

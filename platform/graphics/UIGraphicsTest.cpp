@@ -15,9 +15,7 @@ using qktest::pixelIs;
 // Puts the main screen scale back after each test.
 class UIGraphicsTest : public ::testing::Test {
  protected:
-  void TearDown() override { setGraphicsMainScreenScale(saved_); }
-
-  CGFloat saved_ = graphicsMainScreenScale();
+  qktest::SavedScreenScale savedScale_;
 };
 
 TEST_F(UIGraphicsTest, ImageContextHasPointSizeTimesScalePixels) {

@@ -15,36 +15,9 @@ namespace {
 
 using qktest::pixelIs;
 
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-
-std::shared_ptr<CGImage> filled(int width, int height, const UIColor& color) {
-  auto context = CGBitmapContextCreate(width, height);
-  context->setFillColor(color);
-  context->fillRect({0, 0, static_cast<CGFloat>(width), static_cast<CGFloat>(height)});
-  return CGBitmapContextCreateImage(*context);
-}
-
-// 3 x 2 pixels with distinct corners: red top left, green top right, blue
-// bottom left, white bottom right, black between.
-std::shared_ptr<CGImage> corners() {
-  auto context = CGBitmapContextCreate(3, 2);
-  context->setFillColor(UIColor::blackColor());
-  context->fillRect({0, 0, 3, 2});
-  const std::pair<CGPoint, UIColor> dots[] = {
-      {{0, 0}, UIColor::colorWithRed(1, 0, 0)},
-      {{2, 0}, UIColor::colorWithRed(0, 1, 0)},
-      {{0, 1}, UIColor::colorWithRed(0, 0, 1)},
-      {{2, 1}, UIColor::whiteColor()},
-  };
-  for (const auto& [point, color] : dots) {
-    context->setFillColor(color);
-    context->fillRect({point, {1, 1}});
-  }
-  return CGBitmapContextCreateImage(*context);
-}
+using namespace qktest::pixel;
+using qktest::cornersCGImage;
+using qktest::solidCGImage;
 
 std::string bytes(const std::vector<uint8_t>& data) {
   return std::string(data.begin(), data.end());
@@ -62,16 +35,13 @@ std::shared_ptr<CGImage> drawn(const UIImage& image, CGSize size) {
 
 class UIImageTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    setGraphicsMainScreenScale(savedScale_);
-    UIImage::clearNamedImageCache();
-  }
+  void TearDown() override { UIImage::clearNamedImageCache(); }
 
-  CGFloat savedScale_ = graphicsMainScreenScale();
+  qktest::SavedScreenScale savedScale_;
 };
 
 TEST_F(UIImageTest, SizeIsPixelsOverScale) {
-  auto cg = filled(30, 20, UIColor::blackColor());
+  auto cg = solidCGImage(30, 20, UIColor::blackColor());
   EXPECT_EQ(UIImage::imageWithCGImage(cg)->size(), CGSizeMake(30, 20));
   EXPECT_EQ(UIImage::imageWithCGImage(cg, 2)->size(), CGSizeMake(15, 10));
   EXPECT_EQ(UIImage::imageWithCGImage(cg, 2, UIImageOrientation::kRight)->size(),
@@ -97,7 +67,7 @@ TEST_F(UIImageTest, OrientationDecidesWhereCornersAreDrawn) {
       {UIImageOrientation::kRightMirrored, {1, 2}, {1, 0}},
   };
   for (const Case& c : cases) {
-    auto image = UIImage::imageWithCGImage(corners(), 1, c.orientation);
+    auto image = UIImage::imageWithCGImage(cornersCGImage(), 1, c.orientation);
     auto pixels = drawn(*image, image->size());
     const int o = static_cast<int>(c.orientation);
     EXPECT_TRUE(pixelIs(*pixels, c.red.x, c.red.y, kRed)) << "orientation " << o;
@@ -106,7 +76,7 @@ TEST_F(UIImageTest, OrientationDecidesWhereCornersAreDrawn) {
 }
 
 TEST_F(UIImageTest, DrawInRectStretchesAndHonoursAlpha) {
-  auto image = UIImage::imageWithCGImage(corners());
+  auto image = UIImage::imageWithCGImage(cornersCGImage());
   auto big = drawn(*image, {6, 4});
   EXPECT_TRUE(pixelIs(*big, 1, 1, kRed));
   EXPECT_TRUE(pixelIs(*big, 5, 3, kWhite));
@@ -120,12 +90,12 @@ TEST_F(UIImageTest, DrawInRectStretchesAndHonoursAlpha) {
 
 TEST_F(UIImageTest, DrawingWithoutContextDoesNothing) {
   ASSERT_FALSE(UIGraphicsGetCurrentContext());
-  UIImage::imageWithCGImage(corners())->drawInRect({0, 0, 3, 2});
+  UIImage::imageWithCGImage(cornersCGImage())->drawInRect({0, 0, 3, 2});
 }
 
 TEST_F(UIImageTest, PNGKeepsEveryPixel) {
   auto context = CGBitmapContextCreate(3, 2);
-  context->drawImage({0, 0, 3, 2}, *corners());
+  context->drawImage({0, 0, 3, 2}, *cornersCGImage());
   context->clearRect({1, 0, 1, 1});
   context->setFillColor(UIColor::colorWithRed(0, 0, 1, 0.5));
   context->fillRect({1, 1, 1, 1});
@@ -217,8 +187,8 @@ TEST_F(UIImageTest, DataThatIsNoImageGivesNothing) {
 
 TEST_F(UIImageTest, ContentsOfFileTakeTheScaleFromTheName) {
   qktest::FixtureBundle folder({}, qktest::FixtureBundle::Role::kApart);
-  const auto png = bytes(
-      UIImagePNGRepresentation(*UIImage::imageWithCGImage(filled(4, 4, UIColor::blackColor()))));
+  const auto png = bytes(UIImagePNGRepresentation(
+      *UIImage::imageWithCGImage(solidCGImage(4, 4, UIColor::blackColor()))));
   folder.write("plain.png", png);
   folder.write("icon@2x.png", png);
   folder.write("icon@3x.png", png);
@@ -233,7 +203,7 @@ TEST_F(UIImageTest, ImageNamedPicksTheScreenScaleElseTheNearest) {
   // Each variant has its own colour, 10 points square.
   auto png = [](int scale, const UIColor& color) {
     return bytes(UIImagePNGRepresentation(
-        *UIImage::imageWithCGImage(filled(10 * scale, 10 * scale, color))));
+        *UIImage::imageWithCGImage(solidCGImage(10 * scale, 10 * scale, color))));
   };
   const std::string one = png(1, UIColor::colorWithRed(1, 0, 0));
   const std::string two = png(2, UIColor::colorWithRed(0, 1, 0));
@@ -247,7 +217,7 @@ TEST_F(UIImageTest, ImageNamedPicksTheScreenScaleElseTheNearest) {
       {"ends@2x.png", two},
       {"ends.png", one},
       {"photo.jpg", bytes(UIImageJPEGRepresentation(
-                        *UIImage::imageWithCGImage(filled(5, 5, UIColor::whiteColor())), 1))},
+                        *UIImage::imageWithCGImage(solidCGImage(5, 5, UIColor::whiteColor())), 1))},
   };
   struct Case {
     std::string name;
@@ -274,7 +244,7 @@ TEST_F(UIImageTest, ImageNamedPicksTheScreenScaleElseTheNearest) {
 TEST_F(UIImageTest, ImageNamedKeepsWhatItDecoded) {
   qktest::FixtureBundle bundle{
       {"dot.png", bytes(UIImagePNGRepresentation(
-                      *UIImage::imageWithCGImage(filled(1, 1, UIColor::blackColor()))))}};
+                      *UIImage::imageWithCGImage(solidCGImage(1, 1, UIColor::blackColor()))))}};
   auto first = UIImage::imageNamed("dot");
   EXPECT_EQ(UIImage::imageNamed("dot"), first);
   bundle.write("dot.png", "damaged");
@@ -284,8 +254,8 @@ TEST_F(UIImageTest, ImageNamedKeepsWhatItDecoded) {
 }
 
 TEST_F(UIImageTest, AnimatedImageTakesItsFirstFramesLook) {
-  auto small = UIImage::imageWithCGImage(filled(4, 4, UIColor::blackColor()), 2);
-  auto other = UIImage::imageWithCGImage(filled(4, 4, UIColor::whiteColor()), 2);
+  auto small = UIImage::imageWithCGImage(solidCGImage(4, 4, UIColor::blackColor()), 2);
+  auto other = UIImage::imageWithCGImage(solidCGImage(4, 4, UIColor::whiteColor()), 2);
   auto animated = UIImage::animatedImageWithImages({small, other, small}, 1.5);
   ASSERT_TRUE(animated);
   EXPECT_EQ(animated->images().size(), 3u);

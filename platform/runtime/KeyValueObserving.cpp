@@ -1,7 +1,9 @@
 #include "platform/runtime/KeyValueObserving.h"
 
 #include <atomic>
+#include <utility>
 
+#include "platform/runtime/AssociatedObjects.h"
 #include "platform/runtime/NSNull.h"
 #include "platform/runtime/ObjectSideTable.h"
 
@@ -132,6 +134,19 @@ void didChangeValueForKey(Object& object,
   change.oldValue = placeholderForNil(oldValue);
   change.newValue = placeholderForNil(newValue);
   notifyObservers(object, key, change);
+}
+
+void setObservedAssociatedObject(Object& object,
+                                 const char* key,
+                                 const Value& oldValue,
+                                 Value newValue) {
+  if (!isObserved(object, key)) {
+    setAssociatedObject(object, key, std::move(newValue));
+    return;
+  }
+  willChangeValueForKey(object, key, oldValue);
+  setAssociatedObject(object, key, newValue);
+  didChangeValueForKey(object, key, oldValue, newValue);
 }
 
 }  // namespace platform

@@ -131,4 +131,13 @@ void setObservedValue(Object& object, std::string_view key, T& field, U&& value)
   didChangeValueForKey(object, key, oldValue, observedValue(field));
 }
 
+// Attaches the value under the key (AssociatedObjects.h), the key's text
+// being the observed key too, and announces the change as setObservedValue()
+// does. The old value is the property's as callers read it, which may differ
+// from what was attached (an unset flag reads as no).
+void setObservedAssociatedObject(Object& object,
+                                 const char* key,
+                                 const Value& oldValue,
+                                 Value newValue);
+
 }  // namespace platform

@@ -16,11 +16,7 @@ using platform::UIColor;
 using platform::UIView;
 using qktest::pixelIs;
 
-constexpr uint32_t kClear = 0x00000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFF0000FF;
+using namespace qktest::pixel;
 
 std::shared_ptr<UIView> box(CGRect frame, std::optional<UIColor> color) {
   auto v = std::make_shared<UIView>(frame);
@@ -35,16 +31,6 @@ std::shared_ptr<platform::CGImage> render(const UIView& view) {
   auto image = platform::UIGraphicsGetImageFromCurrentImageContext();
   platform::UIGraphicsEndImageContext();
   return image ? image->cgImage() : nullptr;
-}
-
-std::shared_ptr<platform::UIImage> solidImage(platform::CGSize size, UIColor color) {
-  platform::UIGraphicsBeginImageContextWithOptions(size, false, 1);
-  auto context = platform::UIGraphicsGetCurrentContext();
-  context->setFillColor(color);
-  context->fillRect({{0, 0}, size});
-  auto image = platform::UIGraphicsGetImageFromCurrentImageContext();
-  platform::UIGraphicsEndImageContext();
-  return image;
 }
 
 TEST(CALayerTest, RendersBackgroundsOfTheSubtreeAtTheirPlaces) {
@@ -112,7 +98,7 @@ TEST(CALayerTest, LabelsAndImageViewsDrawTheirContent) {
   auto label = std::make_shared<platform::UILabel>(CGRect{0, 0, 60, 40});
   label->setText("Hello");
   auto imageView = std::make_shared<platform::UIImageView>(CGRect{60, 0, 40, 40});
-  imageView->setImage(solidImage({4, 4}, UIColor::colorWithRed(0, 1, 0)));
+  imageView->setImage(qktest::solidImage({4, 4}, UIColor::colorWithRed(0, 1, 0)));
   imageView->setContentMode(platform::UIViewContentMode::Center);
   root->addSubview(label);
   root->addSubview(imageView);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/PixelTestSupport.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "testing/UITestSupport.h"
@@ -22,11 +22,9 @@ using platform::UIControlStateNormal;
 using platform::UIControlStateSelected;
 using platform::UIEdgeInsets;
 
+// Buttons here show images of scale 2.
 std::shared_ptr<platform::UIImage> image(CGSize size) {
-  platform::UIGraphicsBeginImageContextWithOptions(size, false, 2);
-  auto made = platform::UIGraphicsGetImageFromCurrentImageContext();
-  platform::UIGraphicsEndImageContext();
-  return made;
+  return qktest::blankImage(size, 2);
 }
 
 class UIButtonTest : public qktest::UITest {

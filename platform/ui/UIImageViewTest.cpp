@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/PixelTestSupport.h"
 
 namespace {
 
@@ -10,15 +10,10 @@ using platform::CGSize;
 using platform::UIImage;
 using platform::UIImageView;
 
-std::shared_ptr<UIImage> image(CGSize size) {
-  platform::UIGraphicsBeginImageContextWithOptions(size, false, 1);
-  auto made = platform::UIGraphicsGetImageFromCurrentImageContext();
-  platform::UIGraphicsEndImageContext();
-  return made;
-}
+using qktest::blankImage;
 
 TEST(UIImageViewTest, ShowsTheHighlightedImageOnlyWhileHighlightedAndHavingOne) {
-  auto normal = image({10, 10}), bright = image({12, 12});
+  auto normal = blankImage({10, 10}), bright = blankImage({12, 12});
   UIImageView view(normal, bright);
   EXPECT_EQ(view.frame(), platform::CGRect(0, 0, 10, 10));
   EXPECT_EQ(view.displayedImage(), normal);
@@ -35,8 +30,8 @@ TEST(UIImageViewTest, AnimatesOnlyWithFrames) {
   view.startAnimating();
   EXPECT_FALSE(view.isAnimating());
 
-  auto first = image({4, 4}), second = image({4, 4});
-  view.setImage(image({8, 8}));
+  auto first = blankImage({4, 4}), second = blankImage({4, 4});
+  view.setImage(blankImage({8, 8}));
   view.setAnimationImages({first, second});
   view.setAnimationDuration(0.5);
   view.startAnimating();
