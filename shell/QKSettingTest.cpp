@@ -2,39 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/framework/QKMContext.h"
 #include "foundation/util/QKUserDefaults.h"
-#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "server/api/QKNetWork.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Preferences.h"
 
 namespace {
 
 // Each test starts from an empty store in the private-deployment edition.
 class QKSettingTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
-    clear();
-  }
+  void SetUp() override { qktest::clearStandardPreferences(); }
   void TearDown() override {
-    clear();
-    QKMContext::sharedInstance()->versionString = saved_;
+    qktest::clearStandardPreferences();
     QKNetWork::shardstance()->setHostUrl(std::nullopt);
   }
 
-  static void clear() {
-    platform::NSUserDefaults::resetStandardUserDefaults();
-    std::filesystem::remove(platform::AppDirectories::library() / "Preferences" /
-                            "com.vantorhalvex.client.plist");
-  }
-
  private:
-  std::optional<std::string> saved_;
+  qktest::EditionScope edition_{"VersionPrivate"};
 };
 
 TEST_F(QKSettingTest, AFreshInstallReadsTheDefaultsAndKeepsThem) {

@@ -12,6 +12,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITabBarItem.h"
+#include "ui/screens/QKBaseBackViewController.h"
 
 using platform::UIColor;
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint32_t kBrandBlue = 0x2C7DF1;
 constexpr uint32_t kLinkText = 0x282E3D;
-constexpr platform::CGFloat kBarImageSide = 21;
 
 // The platform's named greys.
 UIColor darkGrayColor() {
@@ -57,14 +57,11 @@ void addTapAction(platform::UIButton& button,
       platform::UIControlEventTouchUpInside);
 }
 
+// The same square button as the screens' back arrow.
 std::shared_ptr<platform::UIBarButtonItem> imageBarButton(const std::optional<std::string>& name,
                                                           const platform::ObjectPtr& target,
                                                           QKAppStyle::Action action) {
-  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-  button->setFrame({0, 0, kBarImageSide, kBarImageSide});
-  qk_setNormalImage(*button, namedImage(name));
-  addTapAction(*button, target, std::move(action));
-  return std::make_shared<platform::UIBarButtonItem>(button);
+  return QKBaseBackViewController::imageBarButtonItem(namedImage(name), target, std::move(action));
 }
 
 std::shared_ptr<platform::UILabel> label(const std::optional<std::string>& text = std::nullopt) {

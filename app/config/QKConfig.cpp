@@ -14,6 +14,7 @@
 #include <system_error>
 #include <variant>
 
+#include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSBundle.h"
 
@@ -77,17 +78,6 @@ std::string systemMessage(int number) {
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// The platform's boolean reading of a text: "yes", "true" and "1" are on.
-bool boolValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && isSpace(text[i])) ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  while (i < text.size() && text[i] == '0') ++i;
-  if (i == text.size()) return false;
-  char c = text[i];
-  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
 // The platform's integer reading of a text: leading digits, clamped.
@@ -253,7 +243,7 @@ void QKConfig::setConfig(const XmlElement& element, QKConfigInfoModel& model) {
         [&](auto member) {
           using Member = std::remove_reference_t<decltype(model.*member)>;
           if constexpr (std::is_same_v<Member, bool>) {
-            model.*member = boolValue(text);
+            model.*member = qk_platformBoolValue(text);
           } else if constexpr (std::is_same_v<Member, int32_t>) {
             model.*member = intValue(text);
           } else {

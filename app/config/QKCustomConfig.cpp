@@ -4,7 +4,6 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/KeyValueObserving.h"
@@ -44,9 +43,7 @@ std::optional<Json> plistDictionary(const std::optional<std::string>& name, bool
   auto path = platform::NSBundle::mainBundle()->pathForResource(*name, "plist");
   if (!path) return std::nullopt;
   found = true;
-  auto data = platform::NSFileManager::defaultManager().contentsAtPath(*path);
-  if (!data) return std::nullopt;
-  return qk_dictionaryWithPlistData(*data);
+  return qk_dictionaryWithPlistFile(*path);
 }
 
 std::optional<bool> boolEntry(const Json& archive, const char* key) {

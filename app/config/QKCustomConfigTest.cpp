@@ -6,37 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/QKMContext.h"
 #include "platform/runtime/KeyValueObserving.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Plists.h"
 
 namespace {
 
-std::string plist(const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body +
-         "\n</plist>\n";
-}
-
-// Sets the configured edition for the test and puts the old one back.
-class EditionScope {
- public:
-  explicit EditionScope(std::optional<std::string> edition)
-      : saved_(QKMContext::sharedInstance()->versionString) {
-    QKMContext::sharedInstance()->versionString = std::move(edition);
-  }
-  ~EditionScope() { QKMContext::sharedInstance()->versionString = saved_; }
-
- private:
-  std::optional<std::string> saved_;
-};
+using qktest::xmlPlist;
 
 using Reader = std::shared_ptr<QKCustomConfig> (*)(const std::optional<std::string>&);
 
 TEST(QKCustomConfigTest, ThePrivateEditionReadsOnlyTheSloganSwitch) {
   qktest::FixtureBundle bundle{
-      {"Custom.plist", plist("<dict><key>QKQuickLoginEnable</key><true/>"
-                             "<key>QKLoginPageSloganHidden</key><true/>"
-                             "<key>QKEnterpriseCode</key><string>ACME</string></dict>")}};
+      {"Custom.plist", xmlPlist("<dict><key>QKQuickLoginEnable</key><true/>"
+                                "<key>QKLoginPageSloganHidden</key><true/>"
+                                "<key>QKEnterpriseCode</key><string>ACME</string></dict>")}};
   auto config = QKCustomConfig::customConfigWithPlistNameVersionPrivate("Custom");
   ASSERT_TRUE(config);
   EXPECT_EQ(config->type(), QKCustomConfig::kTypePropertyList);
@@ -50,9 +35,9 @@ TEST(QKCustomConfigTest, ThePrivateEditionReadsOnlyTheSloganSwitch) {
 
 TEST(QKCustomConfigTest, ThePublicEditionReadsEverySwitchButNeverEnablesPush) {
   qktest::FixtureBundle bundle{
-      {"Custom.plist", plist("<dict><key>QKEnterpriseCode</key><string>ACME</string>"
-                             "<key>QKQuickLoginEnable</key><true/>"
-                             "<key>QKLaunchImageEnable</key><integer>1</integer></dict>")}};
+      {"Custom.plist", xmlPlist("<dict><key>QKEnterpriseCode</key><string>ACME</string>"
+                                "<key>QKQuickLoginEnable</key><true/>"
+                                "<key>QKLaunchImageEnable</key><integer>1</integer></dict>")}};
   auto config = QKCustomConfig::customConfigWithPlistNameVersionPublic("Custom");
   ASSERT_TRUE(config);
   EXPECT_EQ(config->type(), QKCustomConfig::kTypePropertyList);
@@ -72,7 +57,7 @@ TEST(QKCustomConfigTest, AListThatIsNoDictionaryGivesEverythingOff) {
   };
   const Case cases[] = {
       {"not a property list", "{ this is not a list"},
-      {"an array", plist("<array><string>QKQuickLoginEnable</string></array>")},
+      {"an array", xmlPlist("<array><string>QKQuickLoginEnable</string></array>")},
   };
   for (Reader reader : {&QKCustomConfig::customConfigWithPlistNameVersionPublic,
                         &QKCustomConfig::customConfigWithPlistNameVersionPrivate}) {
@@ -118,14 +103,14 @@ TEST(QKCustomConfigTest, NoNameOrNoFileGivesTheEditionsBuiltInCustomisation) {
 
 TEST(QKCustomConfigTest, ThePlainOperationsAnswerForTheConfiguredEdition) {
   qktest::FixtureBundle bundle{
-      {"Custom.plist", plist("<dict><key>QKQuickLoginEnable</key><true/></dict>")}};
+      {"Custom.plist", xmlPlist("<dict><key>QKQuickLoginEnable</key><true/></dict>")}};
   {
-    EditionScope edition("VersionPrivate");
+    qktest::EditionScope edition("VersionPrivate");
     EXPECT_FALSE(QKCustomConfig::customConfigWithPlistName("Custom")->isQuickLoginEnable());
     EXPECT_FALSE(QKCustomConfig::defaultCustomConfig()->isRemotePushEnable());
   }
   {
-    EditionScope edition("VersionPublic");
+    qktest::EditionScope edition("VersionPublic");
     EXPECT_TRUE(QKCustomConfig::customConfigWithPlistName("Custom")->isQuickLoginEnable());
     EXPECT_TRUE(QKCustomConfig::defaultCustomConfig()->isRemotePushEnable());
     EXPECT_EQ(QKCustomConfig::customConfigWithPlistName(std::nullopt)->type(),

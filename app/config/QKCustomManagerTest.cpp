@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/QKMContext.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Plists.h"
 
 namespace {
 
 const std::string kSloganHiddenList =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-    "<key>QKLoginPageSloganHidden</key><true/></dict></plist>\n";
+    qktest::xmlPlist("<dict><key>QKLoginPageSloganHidden</key><true/></dict>");
 
 // Counts the customisation's change notifications while it lives.
 class NotificationCounter {
@@ -34,20 +34,17 @@ class NotificationCounter {
 class QKCustomManagerTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedEdition_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
     QKUserDefaults::qk_removeObjectForKey(QKCustomManager::kCustomConfigDefaultsKey);
     manager().setForceUpdate(false);
   }
   void TearDown() override {
     QKUserDefaults::qk_removeObjectForKey(QKCustomManager::kCustomConfigDefaultsKey);
     manager().setForceUpdate(false);
-    QKMContext::sharedInstance()->versionString = savedEdition_;
   }
 
   static QKCustomManager& manager() { return QKCustomManager::manager(); }
 
-  std::optional<std::string> savedEdition_;
+  qktest::EditionScope edition_{"VersionPrivate"};
 };
 
 TEST_F(QKCustomManagerTest, SetupReadsTheBundlesCustomisation) {

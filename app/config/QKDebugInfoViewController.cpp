@@ -2,23 +2,20 @@
 
 #include "app/config/QKDebugSectionHeaderView.h"
 #include "foundation/ui/QKAlertViewHelper.h"
-#include "foundation/ui/QKImageGeometry.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIAlertView.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
-#include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
+#include "ui/screens/QKBaseBackViewController.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -29,20 +26,7 @@ enum Section : long { kServer = 0, kShare = 1, kAnalysis = 2, kVersion = 3, kSec
 
 constexpr platform::CGFloat kRowHeight = 50;
 constexpr platform::CGFloat kHeaderHeight = 40;
-// An eighth of a turn: the plus of the "more" image becomes a cross.
-constexpr platform::CGFloat kCloseImageAngle = 0.7853981633974483;
 constexpr const char* kAddressPattern = "\\bhttps?://[a-zA-Z0-9\\-.]+";
-
-void endEditingOnKeyWindow() {
-  if (auto window = platform::UIApplication::sharedApplication().keyWindow()) {
-    window->endEditing(true);
-  }
-}
-
-std::shared_ptr<platform::UIImage> closeImage() {
-  auto image = platform::UIImage::imageNamed("file_add_gengduo");
-  return image ? qk_imageByRotate(*image, kCloseImageAngle, true) : nullptr;
-}
 
 }  // namespace
 
@@ -69,11 +53,11 @@ void QKDebugInfoViewController::presentFromViewController(
   auto navigation =
       std::make_shared<platform::UINavigationController>(sharedAs<QKDebugInfoViewController>());
   std::weak_ptr<QKDebugInfoViewController> weak = weakSelf();
-  navigationItem()->setLeftBarButtonItem(
-      std::make_shared<UIBarButtonItem>(closeImage(), platform::UIBarButtonItemStyle::Plain,
-                                        [weak](const std::shared_ptr<UIBarButtonItem>&) {
-                                          if (auto self = weak.lock()) self->naviPopBack();
-                                        }));
+  navigationItem()->setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
+      QKBaseBackViewController::closeImage(), platform::UIBarButtonItemStyle::Plain,
+      [weak](const std::shared_ptr<UIBarButtonItem>&) {
+        if (auto self = weak.lock()) self->naviPopBack();
+      }));
   presenter->presentViewController(navigation, true);
   // A presenter busy with another screen refuses; the screen must stay
   // openable then (the navigation controller goes with this scope).
@@ -81,7 +65,7 @@ void QKDebugInfoViewController::presentFromViewController(
 }
 
 void QKDebugInfoViewController::naviPopBack() {
-  endEditingOnKeyWindow();
+  QKBaseBackViewController::endEditingOnKeyWindow();
   shown_ = false;
   auto navigation = navigationController();
   if (navigation && navigation->viewControllers().size() > 1) {
@@ -201,10 +185,8 @@ std::map<std::string, std::string> QKDebugInfoViewController::environmentAddress
   std::map<std::string, std::string> addresses;
   auto path = platform::NSBundle::mainBundle()->pathForResource(kEnvironmentsResource, "plist");
   if (!path) return addresses;
-  auto data = platform::NSFileManager::defaultManager().contentsAtPath(*path);
-  auto plist =
-      data ? platform::NSPropertyListSerialization::propertyListWithData(*data) : std::nullopt;
-  if (!plist || !plist->is_object()) return addresses;
+  auto plist = qk_dictionaryWithPlistFile(*path);
+  if (!plist) return addresses;
   for (const auto& [title, address] : plist->items()) {
     if (address.is_string()) addresses[title] = address.get<std::string>();
   }
@@ -310,5 +292,5 @@ std::shared_ptr<platform::UIView> QKDebugInfoViewController::tableViewViewForHea
 }
 
 void QKDebugInfoViewController::scrollViewDidScroll(platform::UIScrollView&) {
-  endEditingOnKeyWindow();
+  QKBaseBackViewController::endEditingOnKeyWindow();
 }

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/config/QKDebugSectionHeaderView.h"
-#include "app/framework/QKMContext.h"
-#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIDevice.h"
@@ -19,7 +15,10 @@
 #include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
 #include "testing/AlertTesting.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Plists.h"
+#include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -35,8 +34,7 @@ std::string environmentsPlist(const std::vector<std::pair<std::string, std::stri
   for (const auto& [title, address] : entries) {
     body += "<key>" + title + "</key><string>" + address + "</string>";
   }
-  return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)" + body +
-         "</dict></plist>";
+  return qktest::xmlPlist("<dict>" + body + "</dict>");
 }
 
 // A fresh screen over a shown root, in the private-deployment edition, from
@@ -45,9 +43,7 @@ class QKDebugInfoViewControllerTest : public qktest::UITest {
  protected:
   void SetUp() override {
     qktest::UITest::SetUp();
-    savedEdition_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
-    clearPreferences();
+    qktest::clearStandardPreferences();
     QKHUDHelper::resetToastRecordForTesting();
     QKNetWork::shardstance()->setHostUrl(std::nullopt);
     QKSetting::setSettingServerAddress(kStored);
@@ -63,18 +59,11 @@ class QKDebugInfoViewControllerTest : public qktest::UITest {
 
   void TearDown() override {
     platform::NSNotificationCenter::defaultCenter().removeObserver(this);
-    clearPreferences();
+    qktest::clearStandardPreferences();
     QKHUDHelper::resetToastRecordForTesting();
     QKNetWork::shardstance()->setHostUrl(std::nullopt);
     platform::UIDevice::resetForTesting();
-    QKMContext::sharedInstance()->versionString = savedEdition_;
     qktest::UITest::TearDown();
-  }
-
-  static void clearPreferences() {
-    platform::NSUserDefaults::resetStandardUserDefaults();
-    std::filesystem::remove(platform::AppDirectories::library() / "Preferences" /
-                            "com.vantorhalvex.client.plist");
   }
 
   void open() {
@@ -102,7 +91,7 @@ class QKDebugInfoViewControllerTest : public qktest::UITest {
   int logouts = 0;
 
  private:
-  std::optional<std::string> savedEdition_;
+  qktest::EditionScope edition_{"VersionPrivate"};
 };
 
 TEST_F(QKDebugInfoViewControllerTest, OpensInANavigationControllerWithItsButtons) {

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "app/config/QKDebugInfoViewController.h"
-#include "app/framework/QKMContext.h"
 #include "platform/sdk/CrashReportingClient.h"
 #include "platform/ui/UINavigationController.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Plists.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -62,16 +63,16 @@ TEST_F(QKDebugTest, TheLevelGivesItsNameAndSwitches) {
 
 TEST_F(QKDebugTest, SettingTheLevelSetsUpCrashReportingFromTheInfoValues) {
   qktest::FixtureBundle bundle{
-      {"Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
-                     R"(<key>QKSentryDSN</key><string>https://key@reports.example.test/1</string>)"
-                     R"(</dict></plist>)"}};
+      {"Info.plist", qktest::xmlPlist(R"(<dict><key>QKSentryDSN</key>)"
+                                      R"(<string>https://key@reports.example.test/1</string>)"
+                                      R"(</dict>)")}};
   // Both editions: the private one has its (empty) twin, the other none.
   for (const char* edition : {"VersionPrivate", "VersionPublic"}) {
-    auto saved = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = edition;
-    CrashReportingClient::resetForTesting();
-    QKDebug::setDebugLevel(QKDebug::kTest);
-    QKMContext::sharedInstance()->versionString = saved;
+    {
+      qktest::EditionScope scope(edition);
+      CrashReportingClient::resetForTesting();
+      QKDebug::setDebugLevel(QKDebug::kTest);
+    }
 
     auto client = CrashReportingClient::sharedClient();
     ASSERT_NE(client, nullptr) << edition;

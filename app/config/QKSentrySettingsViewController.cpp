@@ -32,6 +32,13 @@ void applyMaxBreadcrumbs(unsigned long value) {
   QKSentry::sharedInstance()->setMaxBreadcrumbs(value);
 }
 
+// A kept row of the class, else a new one: viewDidLoad registers both classes.
+template <class Cell>
+std::shared_ptr<Cell> dequeueCell(platform::UITableView& table, const NSIndexPath& path) {
+  return std::dynamic_pointer_cast<Cell>(table.dequeueReusableCellWithIdentifier(
+      QKBaseTableViewCell::reuseIdentifierFor<Cell>(), path));
+}
+
 }  // namespace
 
 void QKSentrySettingsViewController::viewDidLoad() {
@@ -43,6 +50,10 @@ void QKSentrySettingsViewController::viewDidLoad() {
       std::make_shared<platform::UITableView>(view()->bounds(), platform::UITableViewStyle::Plain);
   tableView_->setRowHeight(44);
   tableView_->setEstimatedRowHeight(0);
+  tableView_->registerClassForCellReuseIdentifier<QKDefaultTableViewCell>(
+      QKBaseTableViewCell::reuseIdentifierFor<QKDefaultTableViewCell>());
+  tableView_->registerClassForCellReuseIdentifier<QKDetailTableViewCell>(
+      QKBaseTableViewCell::reuseIdentifierFor<QKDetailTableViewCell>());
   auto self = sharedAs<QKSentrySettingsViewController>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
@@ -76,24 +87,12 @@ QKSentrySettingsViewController::tableViewCellForRowAtIndexPath(platform::UITable
   }
 
   if (path.section == 0) {
-    const auto identifier = QKBaseTableViewCell::reuseIdentifierFor<QKDefaultTableViewCell>();
-    auto cell = std::dynamic_pointer_cast<QKDefaultTableViewCell>(
-        table.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-      cell = std::make_shared<QKDefaultTableViewCell>(platform::UITableViewCellStyle::Default,
-                                                      identifier);
-    }
+    auto cell = dequeueCell<QKDefaultTableViewCell>(table, path);
     cell->setTitle(title);
     cell->setContent(content);
     return cell;
   }
-  const auto identifier = QKBaseTableViewCell::reuseIdentifierFor<QKDetailTableViewCell>();
-  auto cell = std::dynamic_pointer_cast<QKDetailTableViewCell>(
-      table.dequeueReusableCellWithIdentifier(identifier));
-  if (!cell) {
-    cell = std::make_shared<QKDetailTableViewCell>(platform::UITableViewCellStyle::Default,
-                                                   identifier);
-  }
+  auto cell = dequeueCell<QKDetailTableViewCell>(table, path);
   cell->setIconImageHidden(true);
   cell->setTitle(title);
   cell->setContent(content);

@@ -9,6 +9,7 @@
 
 #include "app/config/QKSentry.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/sdk/CrashReportingTesting.h"
 #include "platform/ui/UINavigationController.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
@@ -28,9 +29,7 @@ class QKSentrySettingsViewControllerTest : public qktest::UITest {
  protected:
   void SetUp() override {
     qktest::UITest::SetUp();
-    CrashReportingClient::resetForTesting();
-    CrashReportingClient::setConsoleLoggingEnabled(false);
-    std::filesystem::remove(CrashReportingClient::crashMarkerPath());
+    qktest::resetCrashReportingQuietly();
   }
   void TearDown() override {
     CrashReportingClient::resetForTesting();

@@ -2,19 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/sdk/CrashReportingTesting.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Plists.h"
 
 namespace {
 
-using platform::CrashReportEvent;
 using platform::CrashReportingClient;
 using platform::Error;
 
@@ -23,9 +20,7 @@ constexpr const char* kGivenEndpoint = "https://given-key@reports.example.test/2
 
 // An Info.plist whose only entry is `entry` (a plist fragment), or none.
 std::string infoPlist(const std::string& entry) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<plist version=\"1.0\"><dict>" +
-         entry + "</dict></plist>\n";
+  return qktest::xmlPlist("<dict>" + entry + "</dict>");
 }
 
 std::string dsnEntry(const std::string& value) {
@@ -43,34 +38,11 @@ class QKSentryTest : public ::testing::Test {
     CrashReportingClient::resetForTesting();
   }
 
-  // Captures the events the client hands out; each send is awaited.
-  struct Sent {
-    std::mutex mutex;
-    std::vector<CrashReportEvent> events;
-  };
-  std::shared_ptr<Sent> captureEvents() {
-    auto sent = std::make_shared<Sent>();
-    CrashReportingClient::setSender([sent](const std::string&, const CrashReportEvent& event,
-                                           CrashReportingClient::Completion done) {
-      {
-        std::lock_guard lock(sent->mutex);
-        sent->events.push_back(event);
-      }
-      done(std::nullopt);
-    });
-    return sent;
-  }
-
   // Sends through the facade and waits for the client's answer.
   std::optional<Error> sendAndWait(const std::string& message, QKSentryLevel level) {
-    platform::Semaphore done(0);
-    std::optional<Error> result;
-    sentry_->sendEventWithMessage(message, level, [&](std::optional<Error> error) {
-      result = std::move(error);
-      done.signal();
-    });
-    EXPECT_TRUE(done.wait(std::chrono::seconds(10)));
-    return result;
+    qktest::CompletionProbe probe;
+    sentry_->sendEventWithMessage(message, level, probe.completion());
+    return probe.wait();
   }
 
   std::shared_ptr<QKSentry> sentry_ = QKSentry::sharedInstance();
@@ -208,7 +180,8 @@ TEST_F(QKSentryTest, TheLoggedInUserGoesToTheClientAndOnEvents) {
   qktest::FixtureBundle bundle{{"Info.plist", infoPlist("")}};
   ASSERT_FALSE(sentry_->setUpWithDSN(kGivenEndpoint, std::make_shared<QKSentryOptions>()));
   auto client = CrashReportingClient::sharedClient();
-  auto sent = captureEvents();
+  qktest::SenderProbe sent;
+  CrashReportingClient::setSender(sent.sender());
 
   auto user = std::make_shared<QKSentryUser>();
   user->userId = "7";
@@ -227,26 +200,27 @@ TEST_F(QKSentryTest, TheLoggedInUserGoesToTheClientAndOnEvents) {
   EXPECT_FALSE(client->user());
   EXPECT_FALSE(sendAndWait("without user", QKSentryLevel::Debug));
 
-  std::lock_guard lock(sent->mutex);
-  ASSERT_EQ(sent->events.size(), 2u);
-  EXPECT_EQ(sent->events[0].message, "with user");
-  EXPECT_EQ(sent->events[0].level, platform::CrashReportLevel::Warning);
-  EXPECT_EQ(sent->events[0].environment, QKSentry::kEnvironment);
-  ASSERT_TRUE(sent->events[0].user);
-  EXPECT_EQ(sent->events[0].user->username, "bob");
-  EXPECT_EQ(sent->events[1].level, platform::CrashReportLevel::Debug);
-  EXPECT_FALSE(sent->events[1].user);
+  std::lock_guard lock(sent.mutex);
+  ASSERT_EQ(sent.events.size(), 2u);
+  EXPECT_EQ(sent.events[0].message, "with user");
+  EXPECT_EQ(sent.events[0].level, platform::CrashReportLevel::Warning);
+  EXPECT_EQ(sent.events[0].environment, QKSentry::kEnvironment);
+  ASSERT_TRUE(sent.events[0].user);
+  EXPECT_EQ(sent.events[0].user->username, "bob");
+  EXPECT_EQ(sent.events[1].level, platform::CrashReportLevel::Debug);
+  EXPECT_FALSE(sent.events[1].user);
 }
 
 TEST_F(QKSentryTest, WithoutEndpointEventsAreNotDelivered) {
   qktest::FixtureBundle bundle{{"Info.plist", infoPlist("")}};
   ASSERT_FALSE(sentry_->setUpWithDSN(std::nullopt, std::make_shared<QKSentryOptions>()));
-  auto sent = captureEvents();
+  qktest::SenderProbe sent;
+  CrashReportingClient::setSender(sent.sender());
   auto error = sendAndWait("lost", QKSentryLevel::Error);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code, CrashReportingClient::kNoEndpoint);
-  std::lock_guard lock(sent->mutex);
-  EXPECT_TRUE(sent->events.empty());
+  std::lock_guard lock(sent.mutex);
+  EXPECT_TRUE(sent.events.empty());
 }
 
 TEST_F(QKSentryTest, TheEndpointIsReadFromTheInfoValues) {

@@ -5,6 +5,7 @@
 #include "app/framework/QKMediatorObject.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "testing/Edition.h"
 #include "testing/UnrecognizedSelectors.h"
 
 namespace {
@@ -51,14 +52,8 @@ QK_CLASS(TRUnmarked, platform::Object)
 
 class QKMRedirectTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
-  }
-  void TearDown() override { QKMContext::sharedInstance()->versionString = saved_; }
-
-  std::optional<std::string> saved_;
   qktest::UnrecognizedSelectors unrecognized_;
+  qktest::EditionScope edition_{"VersionPrivate"};
 };
 
 TEST_F(QKMRedirectTest, UnknownMessagesOfMarkedClassesReachTheEditionMethod) {

@@ -6,6 +6,7 @@
 #include "app/framework/QKMServiceProtocol.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorString.h"
+#include "testing/Edition.h"
 #include "testing/QKMLogRecorder.h"
 
 namespace {
@@ -82,15 +83,9 @@ platform::Class cls(const char* name) {
 
 class QKMServiceManagerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
-  }
-  void TearDown() override { QKMContext::sharedInstance()->versionString = saved_; }
-
   QKMServiceManager manager_;
   qktest::QKMLogRecorder log_;
-  std::optional<std::string> saved_;
+  qktest::EditionScope edition_{"VersionPrivate"};
 };
 
 TEST_F(QKMServiceManagerTest, RegistrationChecksInOrder) {

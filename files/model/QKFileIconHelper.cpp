@@ -13,7 +13,6 @@
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSFileManager.h"
 #include "platform/runtime/ClassBuilder.h"
 
 namespace {
@@ -54,9 +53,7 @@ std::string_view folderKind(const std::optional<int64_t>& dirType) {
 Json loadIcons(const platform::NSBundle& bundle) {
   auto path = bundle.pathForResource(kIconResource, "plist");
   if (!path) return Json::object();
-  auto data = platform::NSFileManager::defaultManager().contentsAtPath(*path);
-  if (!data) return Json::object();
-  return qk_dictionaryWithPlistData(*data).value_or(Json::object());
+  return qk_dictionaryWithPlistFile(*path).value_or(Json::object());
 }
 
 }  // namespace

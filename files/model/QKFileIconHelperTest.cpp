@@ -8,6 +8,7 @@
 
 #include "app/framework/QKMContext.h"
 #include "files/model/QKFileListModel.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
 
 namespace {
@@ -30,12 +31,6 @@ const char* kIcons = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class QKFileIconHelperTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
-  }
-  void TearDown() override { QKMContext::sharedInstance()->versionString = saved_; }
-
   static std::shared_ptr<QKFileListModel> file(std::optional<std::string> name) {
     auto model = std::make_shared<QKFileListModel>();
     model->fileName = std::move(name);
@@ -50,7 +45,7 @@ class QKFileIconHelperTest : public testing::Test {
   }
 
  private:
-  std::optional<std::string> saved_;
+  qktest::EditionScope edition_{"VersionPrivate"};
 };
 
 TEST_F(QKFileIconHelperTest, IconNamesByTypeAndFolderKind) {

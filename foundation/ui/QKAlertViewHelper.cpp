@@ -28,14 +28,13 @@ void showWithInput(const std::shared_ptr<UIAlertView>& alertView,
                    long tag,
                    QKAlertViewInputCompletion completion) {
   auto target = std::make_shared<QKAlertViewBlockTarget>(std::move(completion));
-  platform::setAssociatedObject(*alertView, &kTargetKey, target);
+  attach(alertView, target);
   alertView->setAlertViewStyle(platform::UIAlertViewStyle::PlainTextInput);
   if (auto field = alertView->textFieldAtIndex(0)) {
     field->setText(text);
     field->setTag(tag);
     field->setDelegate(target);
   }
-  alertView->setDelegate(target);
   alertView->show();
 }
 
@@ -46,10 +45,6 @@ void QKAlertViewBlockTarget::alertViewDidDismissWithButtonIndex(
     long buttonIndex) {
   if (block_) block_(buttonIndex);
   if (inputBlock_) inputBlock_(alertView->textFieldAtIndex(0), buttonIndex);
-}
-
-bool QKAlertViewBlockTarget::textFieldShouldBeginEditing(UITextField&) {
-  return true;
 }
 
 void QKAlertViewBlockTarget::textFieldDidBeginEditing(UITextField& textField) {

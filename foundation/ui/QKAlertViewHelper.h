@@ -36,7 +36,6 @@ class QKAlertViewBlockTarget : public platform::Object,
   // field and the index, each when there is one.
   void alertViewDidDismissWithButtonIndex(const std::shared_ptr<platform::UIAlertView>& alertView,
                                           long buttonIndex) override;
-  bool textFieldShouldBeginEditing(platform::UITextField& textField) override;
   // Selects the whole text when the field's tag is not 0.
   void textFieldDidBeginEditing(platform::UITextField& textField) override;
 

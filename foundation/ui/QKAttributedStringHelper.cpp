@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "foundation/ui/QKViewHelper.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UILabel.h"
 
@@ -33,18 +32,26 @@ CGSize measure(UILabel& label,
                const std::shared_ptr<UIFont>* font,
                unsigned long numberOfLines) {
   if (text.length() == 0) return {};
-  setWidth(label, size.width);
-  setHeight(label, size.height);
-  // Before the text, so that the text's own fonts stay where it sets them.
+  return qk_measureInLabel(
+      label, size, font, [&](UILabel& measuring) { measuring.setAttributedText(text.copy()); },
+      numberOfLines);
+}
+
+}  // namespace
+
+CGSize qk_measureInLabel(UILabel& label,
+                         CGSize size,
+                         const std::shared_ptr<UIFont>* font,
+                         const std::function<void(UILabel&)>& setText,
+                         unsigned long numberOfLines) {
+  label.setFrame({label.frame().origin, size});
   if (font) label.setFont(*font);
-  label.setAttributedText(text.copy());
+  setText(label);
   const int lines = static_cast<int>(std::min<unsigned long>(numberOfLines, INT32_MAX));
   label.setNumberOfLines(lines);
   CGRect rect = label.textRectForBounds(label.bounds(), lines);
   return {std::max<CGFloat>(rect.width(), 0), std::max<CGFloat>(rect.height(), 0)};
 }
-
-}  // namespace
 
 CGSize qk_sizeConstrainedToSize(const NSAttributedString& text,
                                 CGSize size,

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIFont.h"
+
+namespace platform {
+class UILabel;
+}  // namespace platform
 
 // How much room an attributed text takes in a label of a given size limited to
 // a number of lines (0: no limit), exactly as the label lays it out: cells
@@ -43,6 +48,17 @@ platform::CGFloat qk_heightConstrainedToSize(const platform::NSAttributedString&
                                              platform::CGSize size,
                                              const std::shared_ptr<platform::UIFont>& font,
                                              unsigned long numberOfLines);
+
+// The steps of every label measure here and in QKStringDrawingHelper.h, in
+// their order: the label's frame to the size, its font when one is given, the
+// text (setText, after the font so that the text's own fonts stay), then the
+// number of lines (0: no limit). Answers the text rectangle for those lines,
+// never negative.
+platform::CGSize qk_measureInLabel(platform::UILabel& label,
+                                   platform::CGSize size,
+                                   const std::shared_ptr<platform::UIFont>* font,
+                                   const std::function<void(platform::UILabel&)>& setText,
+                                   unsigned long numberOfLines);
 
 // The message of an empty list, as every list shows it: the text in the
 // 16-point system font and the colour (27, 39, 51). Any thread.

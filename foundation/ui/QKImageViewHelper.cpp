@@ -1,12 +1,12 @@
 #include "foundation/ui/QKImageViewHelper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/ASCIIText.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/ImageCache.h"
@@ -23,11 +23,6 @@ namespace {
 constexpr const char* kLetterImageCacheName = "QK_Ostrel_Image";
 constexpr uint64_t kImageCacheMaxMemoryCost = 83886080;
 
-std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 struct Origin {
   std::string scheme;
   std::string host;
@@ -38,7 +33,9 @@ struct Origin {
 // Scheme, host and port, a missing port being the scheme's default; none
 // for anything but http and https with a host.
 std::optional<Origin> originOf(const platform::NSURL& url) {
-  Origin origin{lowered(url.scheme()), lowered(url.host().value_or("")), -1};
+  // Schemes and host names compare in ASCII case.
+  Origin origin{platform::asciiLowercase(url.scheme()),
+                platform::asciiLowercase(url.host().value_or("")), -1};
   if (origin.host.empty()) return std::nullopt;
   if (origin.scheme == "http") {
     origin.port = 80;
@@ -214,19 +211,18 @@ void qk_setImageWithText(const std::shared_ptr<platform::UIImageView>& view,
     }
   }
   std::weak_ptr<platform::UIImageView> weakView = view;
-  platform::DispatchQueue::global().async(
-      [weakView, request, drawable, key, text, font, cornerRadius, size, backgroundColor,
-       frontColor] {
-        std::shared_ptr<platform::UIImage> image;
-        if (drawable) {
-          image = qk_imageWithText(text, font, cornerRadius, size, backgroundColor, frontColor);
-          if (image) letterImageCache()->setObject(image, key);
-        }
-        platform::DispatchQueue::main().async([weakView, request, image] {
-          auto view = weakView.lock();
-          if (view && platform::isLatestImageRequest(*view, request)) view->setImage(image);
-        });
-      });
+  platform::DispatchQueue::global().async([weakView, request, drawable, key, text, font,
+                                           cornerRadius, size, backgroundColor, frontColor] {
+    std::shared_ptr<platform::UIImage> image;
+    if (drawable) {
+      image = qk_imageWithText(text, font, cornerRadius, size, backgroundColor, frontColor);
+      if (image) letterImageCache()->setObject(image, key);
+    }
+    platform::DispatchQueue::main().async([weakView, request, image] {
+      auto view = weakView.lock();
+      if (view && platform::isLatestImageRequest(*view, request)) view->setImage(image);
+    });
+  });
 }
 
 std::shared_ptr<platform::AnimatedImageView> qk_imageView() {

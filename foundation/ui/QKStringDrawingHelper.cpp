@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 
+#include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSRegularExpression.h"
 #include "platform/graphics/HTMLAttributedStringReader.h"
@@ -61,13 +62,9 @@ CGSize qk_sizeWithFont(const std::string& text,
                        unsigned long numberOfLines) {
   if (qk_isEmptyWithString(text)) return {};
   static const std::shared_ptr<platform::UILabel> label = std::make_shared<platform::UILabel>();
-  label->setFrame({label->frame().origin, size});
-  label->setFont(font);
-  label->setText(text);
-  const int lines = static_cast<int>(std::min<unsigned long>(numberOfLines, INT32_MAX));
-  label->setNumberOfLines(lines);
-  CGRect rect = label->textRectForBounds(label->bounds(), lines);
-  return {std::max<CGFloat>(rect.width(), 0), std::max<CGFloat>(rect.height(), 0)};
+  return qk_measureInLabel(
+      *label, size, &font, [&](platform::UILabel& measuring) { measuring.setText(text); },
+      numberOfLines);
 }
 
 CGFloat qk_heightWithFont(const std::string& text,
@@ -103,7 +100,7 @@ std::string qk_filterHTML(const std::string& text) {
   while ((at = text.find('<', at)) != std::string::npos) {
     size_t end = text.find('>', at);
     std::string tag = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    result = replacingOccurrences(std::move(result), tag + ">", "");
+    result = qk_removeTheString(result, tag + ">");
     if (end == std::string::npos) break;
     at = end;
   }
@@ -141,7 +138,7 @@ std::shared_ptr<NSAttributedString> qk_toMarkAttributeStringWithPlaceHolder(
       collapsed = replacingOccurrences(std::move(collapsed), tag + tag, tag);
     }
   }
-  std::string plain = replacingOccurrences(replacingOccurrences(collapsed, open, ""), close, "");
+  std::string plain = qk_removeTheString(qk_removeTheString(collapsed, open), close);
   auto result = platform::NSMutableAttributedString::make(plain);
 
   static std::shared_ptr<platform::NSRegularExpression> expression;
@@ -151,25 +148,22 @@ std::shared_ptr<NSAttributedString> qk_toMarkAttributeStringWithPlaceHolder(
         open + "(.*?)" + close, platform::NSRegularExpression::kCaseInsensitive);
   });
 
-  // The matches one after another: each search goes on from the end of the
-  // last match (the pattern has no anchors or look-behind, so searching the
-  // rest of the text finds what a continued search would).
+  // Each match's tags, and those of the matches before it, are gone from the
+  // plain text.
   const size_t tagsLength = open.size() + close.size();  // ASCII: UTF-16 units too
-  const std::u16string collapsed16 = qk_utf8ToUTF16(collapsed);
-  size_t from = 0;
-  for (size_t k = 0; expression && from <= collapsed16.size(); ++k) {
-    auto match = expression->rangeOfFirstMatchInString(qk_utf16ToUTF8(collapsed16.substr(from)));
-    if (!match) break;
-    const size_t location = from + match->location;
+  const std::vector<platform::NSRegularExpression::Range> matches =
+      expression ? expression->rangesOfMatchesInString(collapsed)
+                 : std::vector<platform::NSRegularExpression::Range>();
+  for (size_t k = 0; k < matches.size(); ++k) {
+    const platform::NSRegularExpression::Range& match = matches[k];
     const size_t removedBefore = k * tagsLength;
-    if (match->length >= tagsLength && location >= removedBefore) {
-      platform::NSRange range{location - removedBefore, match->length - tagsLength};
+    if (match.length >= tagsLength && match.location >= removedBefore) {
+      platform::NSRange range{match.location - removedBefore, match.length - tagsLength};
       platform::NSAttributes colours;
       colours.foregroundColor = color;
       colours.backgroundColor = backgroundColor;
       result->addAttributes(colours, range);
     }
-    from = location + std::max<size_t>(match->length, 1);
   }
 
   platform::NSParagraphStyle paragraph = platform::NSParagraphStyle::defaultParagraphStyle();

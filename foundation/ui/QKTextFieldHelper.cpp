@@ -25,11 +25,9 @@ std::optional<UIColor> qk_placeHolderColor(const UITextField& field) {
 }
 
 void qk_setPlaceHolderColor(UITextField& field, std::optional<UIColor> color) {
-  Value oldValue = platform::getAssociatedObject(field, kPlaceHolderColorKey);
-  Value newValue = color ? Value(*color) : Value();
-  platform::willChangeValueForKey(field, kPlaceHolderColorKey, oldValue);
-  platform::setAssociatedObject(field, kPlaceHolderColorKey, newValue);
-  platform::didChangeValueForKey(field, kPlaceHolderColorKey, oldValue, newValue);
+  platform::setObservedAssociatedObject(field, kPlaceHolderColorKey,
+                                        platform::getAssociatedObject(field, kPlaceHolderColorKey),
+                                        platform::observedValue(color));
 }
 
 void qk_setPlaceHoler(UITextField& field, const std::string& text) {

@@ -32,22 +32,12 @@ const char kDefaultHeightKey[] = "qk_largeTitleNavBarDefaultHeight";
 // measure of one.
 constexpr double kLargeTitleBarMinimumHeight = 96.0;
 
-void store(UIViewController& controller, const char* key, Value oldValue, Value newValue) {
-  if (!platform::isObserved(controller, key)) {
-    platform::setAssociatedObject(controller, key, std::move(newValue));
-    return;
-  }
-  platform::willChangeValueForKey(controller, key, oldValue);
-  platform::setAssociatedObject(controller, key, newValue);
-  platform::didChangeValueForKey(controller, key, oldValue, newValue);
-}
-
 bool flag(const UIViewController& controller, const char* key) {
   return platform::getAssociatedObject(controller, key).as<bool>();
 }
 
 void setFlag(UIViewController& controller, const char* key, bool value) {
-  store(controller, key, flag(controller, key), value);
+  platform::setObservedAssociatedObject(controller, key, flag(controller, key), value);
 }
 
 // The platform's null rectangle lies at infinity.
@@ -181,7 +171,8 @@ std::function<void()> qk_popCompletion(const UIViewController& controller) {
 void qk_setPopCompletion(UIViewController& controller, std::function<void()> completion) {
   Value oldValue = platform::getAssociatedObject(controller, kPopCompletionKey);
   Value newValue = completion ? Value(std::move(completion)) : Value();
-  store(controller, kPopCompletionKey, std::move(oldValue), std::move(newValue));
+  platform::setObservedAssociatedObject(controller, kPopCompletionKey, oldValue,
+                                        std::move(newValue));
 }
 
 bool qk_didCallPopCompletion(const UIViewController& controller) {
@@ -213,7 +204,8 @@ double qk_largeTitleNavBarDefaultHeight(const UIViewController& controller) {
 }
 
 void qk_setLargeTitleNavBarDefaultHeight(UIViewController& controller, double height) {
-  store(controller, kDefaultHeightKey, qk_largeTitleNavBarDefaultHeight(controller), height);
+  platform::setObservedAssociatedObject(controller, kDefaultHeightKey,
+                                        qk_largeTitleNavBarDefaultHeight(controller), height);
 }
 
 void qk_presentViewController(UIViewController& presenter,

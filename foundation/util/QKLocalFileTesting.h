@@ -17,6 +17,7 @@
 #include "platform/net/NetworkReachabilityMonitor.h"
 #include "platform/ui/UIAlertView.h"
 #include "server/api/QKNetWork.h"
+#include "testing/Edition.h"
 
 namespace qktest {
 
@@ -26,8 +27,6 @@ namespace qktest {
 class LocalFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedEdition_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
     auto facade = QKNetWork::shardstance();
     savedHost_ = facade->hostUrl();
     savedCsrf_ = facade->csrfString();
@@ -47,7 +46,6 @@ class LocalFileTest : public testing::Test {
     auto facade = QKNetWork::shardstance();
     facade->setHostUrl(savedHost_);
     facade->setCsrfString(savedCsrf_);
-    QKMContext::sharedInstance()->versionString = savedEdition_;
   }
 
   static std::filesystem::path home() { return platform::AppDirectories::home(); }
@@ -84,7 +82,7 @@ class LocalFileTest : public testing::Test {
     std::filesystem::remove_all(platform::AppDirectories::tmp() / "vantorHalvex");
   }
 
-  std::optional<std::string> savedEdition_;
+  qktest::EditionScope edition_{"VersionPrivate"};
   std::optional<std::string> savedHost_;
   std::optional<std::string> savedCsrf_;
   std::vector<std::string> savedLanguages_;

@@ -3,24 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "app/framework/QKMContext.h"
 #include "foundation/util/QKRegularExpressionHelper.h"
 #include "foundation/values/QKStringValidators.h"
+#include "testing/Edition.h"
 
 namespace {
-
-// Sets the configured edition while it lives.
-class EditionScope {
- public:
-  explicit EditionScope(std::optional<std::string> edition)
-      : saved_(QKMContext::sharedInstance()->versionString) {
-    QKMContext::sharedInstance()->versionString = std::move(edition);
-  }
-  ~EditionScope() { QKMContext::sharedInstance()->versionString = saved_; }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 TEST(QKRegularExpressionHelperTest, OneSharedMentionExpression) {
   auto expression = qk_regexAt();
@@ -77,15 +64,15 @@ TEST(QKRegularExpressionHelperTest, CharactersFileNamesMayNotHold) {
 
 TEST(QKRegularExpressionHelperTest, TheSetIsThatOfTheEdition) {
   {
-    EditionScope edition("VersionPrivate");
+    qktest::EditionScope edition("VersionPrivate");
     EXPECT_EQ(qk_fileNameRegularString(), qk_fileNameRegularStringVersionPrivate());
   }
   {
-    EditionScope edition("VersionPublic");
+    qktest::EditionScope edition("VersionPublic");
     EXPECT_EQ(qk_fileNameRegularString(), qk_fileNameRegularStringVersionPublic());
   }
   {
-    EditionScope edition(std::nullopt);
+    qktest::EditionScope edition(std::nullopt);
     EXPECT_EQ(qk_fileNameRegularString(), "");
   }
 }

@@ -13,7 +13,6 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSFileManager.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 
@@ -41,9 +40,7 @@ const std::optional<Json>& iconTable() {
   static const std::optional<Json> table = []() -> std::optional<Json> {
     auto path = platform::NSBundle::mainBundle()->pathForResource(kIconResource, "plist");
     if (!path) return std::nullopt;
-    auto data = platform::NSFileManager::defaultManager().contentsAtPath(*path);
-    if (!data) return std::nullopt;
-    return qk_dictionaryWithPlistData(*data);
+    return qk_dictionaryWithPlistFile(*path);
   }();
   return table;
 }

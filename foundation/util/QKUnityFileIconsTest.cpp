@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/QKMContext.h"
 #include "files/browse/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -13,25 +12,13 @@
 #include "platform/foundation/Json.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIImage.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
 
 namespace {
 
 using platform::UIColor;
 using platform::UIImage;
-
-// Sets the configured edition while it lives.
-class EditionScope {
- public:
-  explicit EditionScope(std::optional<std::string> edition)
-      : saved_(QKMContext::sharedInstance()->versionString) {
-    QKMContext::sharedInstance()->versionString = std::move(edition);
-  }
-  ~EditionScope() { QKMContext::sharedInstance()->versionString = saved_; }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 std::shared_ptr<QKFileListModel> file(std::optional<std::string> name) {
   auto model = std::make_shared<QKFileListModel>();
@@ -124,7 +111,7 @@ TEST(QKUnityFileIconsTest, IconImagesComeFromTheBundleWithOtherAsTheFallback) {
 }
 
 TEST(QKUnityFileIconsTest, TypeWordsOfFileRecords) {
-  EditionScope edition("VersionPrivate");
+  qktest::EditionScope edition("VersionPrivate");
   const struct {
     std::shared_ptr<QKFileListModel> model;
     const char* type;
@@ -157,23 +144,23 @@ TEST(QKUnityFileIconsTest, TheRecordsTypeWordIsThatOfTheEdition) {
   QKFileListModel plain;  // not held by a shared pointer
   plain.fileName = "notes.txt";
   {
-    EditionScope edition("VersionPrivate");
+    qktest::EditionScope edition("VersionPrivate");
     EXPECT_EQ(model->fileType(), "docx");
     EXPECT_EQ(plain.fileType(), "txt");
   }
   {
-    EditionScope edition("VersionPublic");
+    qktest::EditionScope edition("VersionPublic");
     EXPECT_EQ(model->fileType(), "");
     EXPECT_EQ(QKUnity::fileIconImageNameWithFileModelVersionPublic(model), "");
   }
   {
-    EditionScope edition(std::nullopt);
+    qktest::EditionScope edition(std::nullopt);
     EXPECT_EQ(model->fileType(), "");
   }
 }
 
 TEST(QKUnityFileIconsTest, IconNamesOfFileRecords) {
-  EditionScope edition("VersionPrivate");
+  qktest::EditionScope edition("VersionPrivate");
   auto imageFolder = folder({});
   imageFolder->fileName = "photos.png";
   const struct {

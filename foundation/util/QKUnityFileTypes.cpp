@@ -40,17 +40,15 @@ bool inPairs(std::string_view name, const std::array<std::string_view, N>& entri
   return false;
 }
 
-template <size_t N>
-bool inLowerCased(std::string_view name, const std::array<std::string_view, N>& entries) {
+// Any case: the entries are lower-case ASCII (never empty), so this answers
+// as containsPathExtension() does.
+template <class List>
+bool inLowerCased(std::string_view name, const List& entries) {
   std::string extension = qk_lowercaseString(qk_platformPathExtension(name));
   for (std::string_view entry : entries) {
     if (extension == entry) return true;
   }
   return false;
-}
-
-bool ignoringCase(std::string_view name, const std::vector<std::string>& list) {
-  return QKUnity::containsPathExtension(qk_platformPathExtension(name), &list);
 }
 
 constexpr std::array<std::string_view, 19> kImageTypes = {
@@ -178,7 +176,7 @@ bool QKUnity::isRedazEvudeType(std::string_view name) {
 }
 
 bool QKUnity::isNotLocalSupportImageTypeWithFileName(std::string_view name) {
-  return ignoringCase(name, notLocalSupportImageTypes());
+  return inLowerCased(name, notLocalSupportImageTypes());
 }
 
 bool QKUnity::isNotLocalSupportImageTypeWithFileModel(
@@ -187,19 +185,19 @@ bool QKUnity::isNotLocalSupportImageTypeWithFileModel(
 }
 
 bool QKUnity::isLocalMovieTypeWithFileName(std::string_view name) {
-  return ignoringCase(name, localMovieTypes());
+  return inLowerCased(name, localMovieTypes());
 }
 
 bool QKUnity::isOnlineMoviewTypeWithFileName(std::string_view name) {
-  return ignoringCase(name, onlineMovieTypes());
+  return inLowerCased(name, onlineMovieTypes());
 }
 
 bool QKUnity::isLocalAudioTypeWithFileName(std::string_view name) {
-  return ignoringCase(name, localAudioTypes());
+  return inLowerCased(name, localAudioTypes());
 }
 
 bool QKUnity::isOnlineAudioTypeWithFileName(std::string_view name) {
-  return ignoringCase(name, onlineAudioTypes());
+  return inLowerCased(name, onlineAudioTypes());
 }
 
 bool QKUnity::isMovieTypeWithFileName(std::string_view name) {
@@ -238,7 +236,9 @@ bool QKUnity::isSecondPath3DFile(std::string_view name) {
 }
 
 bool QKUnity::is3DNumber(std::string_view text) {
-  return qk_matchWithRegular(text, "^[0-9]+$");
+  // ASCII digits only, as the pattern "^[0-9]+$" over the whole text.
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool QKUnity::isBeyoundOnlinePreviewSizeLimitWithFileName(std::string_view name, int64_t fileSize) {

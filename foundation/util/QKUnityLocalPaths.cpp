@@ -17,7 +17,6 @@
 #include "platform/net/NetworkReachabilityMonitor.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIScreen.h"
-#include "server/api/QKNetWork.h"
 
 namespace {
 
@@ -144,14 +143,12 @@ std::shared_ptr<platform::NSURL> QKUnity::getPreViewImageUrl(
     const std::shared_ptr<QKFileListModel>& model) {
   if (!model) return nullptr;
   const platform::UIScreen& screen = platform::UIScreen::mainScreen();
-  std::string width = std::to_string(static_cast<int>(screen.bounds().size.width * screen.scale()));
-  std::string height =
-      std::to_string(static_cast<int>(screen.bounds().size.height * screen.scale()));
-  std::string address = QKNetWork::previewImage(
-      qk_safeStringWithAnyValue(model->filePath), qk_safeStringWithAnyValue(model->pathType),
-      qk_safeStringWithAnyValue(model->from), qk_safeStringWithAnyValue(model->prefix_neid),
-      qk_safeStringWithAnyValue(model->neid), qk_safeStringWithAnyValue(model->filehash),
-      qk_safeStringWithAnyValue(model->fileVersion), width, height);
+  // Whole pixels: below ten million they print as the same digits here.
+  platform::CGSize pixels = {
+      static_cast<platform::CGFloat>(static_cast<int>(screen.bounds().size.width * screen.scale())),
+      static_cast<platform::CGFloat>(
+          static_cast<int>(screen.bounds().size.height * screen.scale()))};
+  std::string address = QKUtil::previewImageURLWithFileModel(model, pixels).value_or("");
   return platform::NSURL::URLWithString(address);
 }
 

@@ -78,10 +78,10 @@ void QKUtil::localImageFilePathWithFileModel(
     std::function<void(bool found, const std::optional<std::string>& path)> completion) {
   if (!completion) return;
   DispatchQueue::global().async([model, completion = std::move(completion)] {
+    // Both lookups answer only paths that exist.
     std::string preview = preViewImagePathOfFileModel(model);
-    if (!preview.empty() && QKUnity::fileExist(preview)) return completion(true, preview);
+    if (!preview.empty()) return completion(true, preview);
     std::optional<std::string> local = QKUnity::getLocalFilePath(model);
-    if (!local) return completion(false, std::nullopt);
-    completion(QKUnity::fileExist(*local), local);
+    completion(local.has_value(), local);
   });
 }

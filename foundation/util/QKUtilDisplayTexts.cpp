@@ -18,7 +18,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "links/QKDelivery.h"
 #include "links/QKDeliverySecurity.h"
-#include "platform/foundation/NSDateFormatter.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/NSParagraphStyle.h"
 #include "platform/graphics/NSTextAttachment.h"
@@ -46,13 +46,6 @@ constexpr const char* kManyDocumentsIcon = "58x58";
 
 UIColor rgb(int red, int green, int blue) {
   return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0);
-}
-
-// A new formatter in the device's locale and time zone, as they are now.
-std::string formatWithNewFormatter(NSDate date, const char* pattern) {
-  platform::NSDateFormatter formatter;
-  formatter.setDateFormat(pattern);
-  return formatter.stringFromDate(date);
 }
 
 // Seconds since 1970 as a date, stopping at the ends of the date range.
@@ -144,12 +137,12 @@ std::optional<std::string> QKUtil::dateFromServerDate(const std::string& serverD
 }
 
 std::string QKUtil::stringWithDateSince1970NSNumber(int64_t milliseconds) {
-  return formatWithNewFormatter(platform::dateByAddingSeconds(NSDate(), milliseconds / 1000),
-                                kListTimeFormat);
+  return qk_stringWithFormat(platform::dateByAddingSeconds(NSDate(), milliseconds / 1000),
+                             kListTimeFormat);
 }
 
 std::string QKUtil::now() {
-  return formatWithNewFormatter(std::chrono::system_clock::now(), kNowFormat);
+  return qk_stringWithFormat(std::chrono::system_clock::now(), kNowFormat);
 }
 
 std::optional<std::string> QKUtil::formatedCreateTimeOfFileModel(

@@ -21,14 +21,14 @@
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/net/NetTestSupport.h"
 #include "platform/ui/UIButton.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Images.h"
 
 namespace {
 
 const std::string kAttachmentCharacter = "\xEF\xBF\xBC";
-
 
 using platform::NSAttributedString;
 using platform::NSTimeZone;
@@ -91,14 +91,11 @@ class QKUtilDisplayTextsTest : public testing::Test {
     platform::NSLocale::setCurrentLocaleIdentifier("en_US");
     savedLanguages_ = platform::NSLocale::preferredLanguages();
     platform::NSLocale::setPreferredLanguages({"en"});
-    savedEdition_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
     bundle_.write("en.lproj/Localizable.strings", stringsTable());
     platform::UIImage::clearNamedImageCache();
   }
   void TearDown() override {
     platform::UIImage::clearNamedImageCache();
-    QKMContext::sharedInstance()->versionString = savedEdition_;
     platform::NSLocale::setPreferredLanguages(savedLanguages_);
     platform::NSLocale::setCurrentLocaleIdentifier(savedLocale_);
     NSTimeZone::setSystemTimeZone(savedZone_);
@@ -110,7 +107,7 @@ class QKUtilDisplayTextsTest : public testing::Test {
   std::shared_ptr<NSTimeZone> savedZone_;
   std::string savedLocale_;
   std::vector<std::string> savedLanguages_;
-  std::optional<std::string> savedEdition_;
+  qktest::EditionScope edition_{"VersionPrivate"};
 };
 
 // Times -------------------------------------------------------------------------
@@ -233,8 +230,7 @@ TEST_F(QKUtilDisplayTextsTest, StyledNamesAndTheVirusMark) {
   ASSERT_TRUE(attachment);
   ASSERT_TRUE(attachment->image);
   EXPECT_EQ(attachment->image->size(), (platform::CGSize{30, 16}));
-  EXPECT_EQ(attachment->bounds,
-            (platform::CGRect{0, (16 - font->lineHeight()) / 2, 30, 16}));
+  EXPECT_EQ(attachment->bounds, (platform::CGRect{0, (16 - font->lineHeight()) / 2, 30, 16}));
 
   // The shared badge is resized for each call.
   auto direct = QKUtil::fileAttributedNameByAddingVirusButtonWithFileName(
@@ -385,8 +381,8 @@ TEST_F(QKUtilDisplayTextsTest, LimitAndWatermarkTexts) {
 
 // The card is compared with the one drawn from the expected parts.
 TEST_F(QKUtilDisplayTextsTest, ShareCardsOfFilesFoldersAndManyDocuments) {
-  using qktest::net::asText;
-  using qktest::net::solidPNG;
+  using qktest::asText;
+  using qktest::solidPNG;
   bundle_.write("FileIconResource.plist",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                 "<key>docx</key><string>word</string>"

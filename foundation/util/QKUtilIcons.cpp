@@ -23,18 +23,6 @@ namespace {
 constexpr const char* kPlaceholderIcon = "pic_80";
 constexpr const char* kOtherGroup = "other";
 
-// The platform's reading of a text as a flag: white space, a sign and zeros
-// skipped, then yes for "Y", "y", "T", "t" or a digit 1 to 9.
-bool textReadsAsYes(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  while (i < text.size() && text[i] == '0') ++i;
-  if (i == text.size()) return false;
-  const char c = text[i];
-  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
-
 // A flag of the server's record, whatever it came as; none and the null
 // object read as no.
 bool readsAsYes(const std::optional<Json>& flag) {
@@ -42,7 +30,7 @@ bool readsAsYes(const std::optional<Json>& flag) {
   if (flag->is_boolean()) return flag->get<bool>();
   if (flag->is_number_integer()) return flag->get<int64_t>() != 0;
   if (flag->is_number()) return flag->get<double>() != 0;
-  if (flag->is_string()) return textReadsAsYes(flag->get_ref<const std::string&>());
+  if (flag->is_string()) return qk_platformBoolValue(flag->get_ref<const std::string&>());
   return false;
 }
 

@@ -11,11 +11,12 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/net/NetTestSupport.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScreen.h"
 #include "server/api/QKNetWork.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
 #include "transport/Entry.h"
@@ -143,7 +144,7 @@ TEST_F(QKUtilLaunchImageTest, TheLastPortraitImageOfTheScreensSize) {
            image("{375, 667}", "Portrait", "first") + image("{375, 667}", "Landscape", "sideways") +
            image("{320, 568}", "Portrait", "small") + image("{375,667}", "Portrait", "last") +
            image("375, 667", "Portrait", "malformed") + image("{375, 812}", "Portrait", "tall"))},
-      {"last.png", qktest::net::asText(qktest::net::solidPNG(4, 4, UIColor::whiteColor()))},
+      {"last.png", qktest::asText(qktest::solidPNG(4, 4, UIColor::whiteColor()))},
   };
   EXPECT_EQ(QKUtil::launchImageName(), "last");
   EXPECT_TRUE(QKUtil::launchImage());
@@ -180,14 +181,11 @@ TEST_F(QKUtilLaunchImageTest, NoLaunchImagesNoName) {
 class QKUtilThumbnailTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedEdition_ = QKMContext::sharedInstance()->versionString;
-    QKMContext::sharedInstance()->versionString = "VersionPrivate";
     savedHost_ = QKNetWork::shardstance()->hostUrl();
     ASSERT_TRUE(server_.start());
     server_.get("/v2/preview_router", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(
-          qktest::net::asText(qktest::net::solidPNG(3, 3, UIColor::colorWithRed(1, 0, 0))),
-          "image/png");
+      response.set_content(qktest::asText(qktest::solidPNG(3, 3, UIColor::colorWithRed(1, 0, 0))),
+                           "image/png");
     });
     QKNetWork::shardstance()->setHostUrl(server_.baseURL());
     UIImage::clearNamedImageCache();
@@ -195,7 +193,6 @@ class QKUtilThumbnailTest : public testing::Test {
   void TearDown() override {
     UIImage::clearNamedImageCache();
     QKNetWork::shardstance()->setHostUrl(savedHost_);
-    QKMContext::sharedInstance()->versionString = savedEdition_;
   }
 
   static std::shared_ptr<QKFileListModel> picture() {
@@ -214,7 +211,7 @@ class QKUtilThumbnailTest : public testing::Test {
   qktest::LocalHTTPServer server_;
 
  private:
-  std::optional<std::string> savedEdition_;
+  qktest::EditionScope edition_{"VersionPrivate"};
   std::optional<std::string> savedHost_;
 };
 
@@ -239,7 +236,7 @@ TEST_F(QKUtilThumbnailTest, TheAddressCarriesTheFileAndTheSize) {
 
 TEST_F(QKUtilThumbnailTest, TheViewShowsThePlaceholderUntilTheThumbnailComes) {
   qktest::FixtureBundle bundle{
-      {"pic_80.png", qktest::net::asText(qktest::net::solidPNG(2, 2, UIColor::blackColor()))}};
+      {"pic_80.png", qktest::asText(qktest::solidPNG(2, 2, UIColor::blackColor()))}};
   auto defaultPlaceholder = UIImage::imageNamed("pic_80");
   ASSERT_TRUE(defaultPlaceholder);
   auto own = qk_imageWithColor(UIColor::whiteColor(), {2, 2});

@@ -12,6 +12,7 @@
 
 #include "foundation/values/QKNumberHelper.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 
 namespace qk_dictionary_detail {
@@ -388,6 +389,12 @@ std::optional<Json> qk_dictionaryWithPlistData(const std::vector<uint8_t>& data)
 std::optional<Json> qk_dictionaryWithPlistString(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
   return qk_dictionaryWithPlistData(std::vector<uint8_t>(text->begin(), text->end()));
+}
+
+std::optional<Json> qk_dictionaryWithPlistFile(const std::string& path) {
+  auto data = platform::NSFileManager::defaultManager().contentsAtPath(path);
+  if (!data) return std::nullopt;
+  return qk_dictionaryWithPlistData(*data);
 }
 
 platform::Dictionary qk_notificationUserInfoDicWithLoginKey(

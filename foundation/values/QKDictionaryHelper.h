@@ -175,6 +175,8 @@ std::optional<std::string> qk_plistString(const Json& value);
 // dictionary's readers.
 std::optional<Json> qk_dictionaryWithPlistData(const std::vector<uint8_t>& data);
 std::optional<Json> qk_dictionaryWithPlistString(std::optional<std::string_view> text);
+// The same for the property list in a file; none when it cannot be read.
+std::optional<Json> qk_dictionaryWithPlistFile(const std::string& path);
 
 // The user info of the password-expired login notification -------------------------------
 

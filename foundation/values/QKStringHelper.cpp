@@ -318,6 +318,18 @@ std::string qk_safeStringWithAnyValue(std::chrono::system_clock::time_point date
 bool qk_boolValue(std::string_view text) {
   return typedValue<bool>(text);
 }
+bool qk_platformBoolValue(std::string_view text) {
+  auto isSpace = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
+  size_t i = 0;
+  while (i < text.size() && isSpace(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  if (i == text.size()) return false;
+  const char c = text[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
 int8_t qk_charValue(std::string_view text) {
   return typedValue<int8_t>(text);
 }
@@ -392,6 +404,10 @@ std::string qk_stringWithDouble(double value) {
 
 std::string qk_trim(std::string_view text) {
   return std::string(trimmed(text, isWhiteSpace));
+}
+
+std::string qk_trimWhiteSpaceAndNewline(std::string_view text) {
+  return std::string(trimmed(text, isWhiteSpaceOrNewline));
 }
 
 std::string qk_trimAll(std::string_view text) {

@@ -85,6 +85,10 @@ std::string qk_safeStringWithAnyValue(T number) {
 // values beyond the type's range saturate at its limits (NaN reads as 0).
 
 bool qk_boolValue(std::string_view text);
+// The platform's own flag reading of a text, not a number's: white space
+// (ASCII), a sign and zeros skipped, then yes for "Y", "y", "T", "t" or a digit
+// 1 to 9 ("yes", "true", "1", " +007"); anything else, or nothing left, is no.
+bool qk_platformBoolValue(std::string_view text);
 int8_t qk_charValue(std::string_view text);
 uint8_t qk_unsignedCharValue(std::string_view text);
 int16_t qk_shortValue(std::string_view text);
@@ -119,6 +123,9 @@ std::string qk_stringWithDouble(double value);
 
 // Without the Unicode space separators and tabs at both ends; line breaks stay.
 std::string qk_trim(std::string_view text);
+// Without white space and line breaks (every Unicode separator, the C0 breaks
+// and NEL) at both ends.
+std::string qk_trimWhiteSpaceAndNewline(std::string_view text);
 // Without any U+0020, wherever it stands; other white space stays.
 std::string qk_trimAll(std::string_view text);
 // Without leading (trailing) U+0020; a text of spaces only keeps one space.

@@ -1,54 +1,15 @@
 #include "foundation/values/QKXMLDictionaryParser.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <utility>
+
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/PercentEncoding.h"
 
 namespace {
 
 constexpr const char* kNameKey = "_name";
 constexpr const char* kTextKey = "_text";
-
-bool isWhiteSpaceOrNewline(UChar32 c) {
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
-  const int8_t type = u_charType(c);
-  return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
-}
-
-// The text without white space and line breaks at either end.
-std::string trimmed(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t begin = 0;
-  while (begin < length) {
-    int32_t next = begin;
-    UChar32 c;
-    U8_NEXT(bytes, next, length, c);
-    if (c < 0 || !isWhiteSpaceOrNewline(c)) break;
-    begin = next;
-  }
-  int32_t end = length;
-  while (end > begin) {
-    int32_t previous = end;
-    UChar32 c;
-    U8_PREV(bytes, begin, previous, c);
-    if (c < 0 || !isWhiteSpaceOrNewline(c)) break;
-    end = previous;
-  }
-  return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
-}
-
-bool isUTF8(const std::vector<uint8_t>& bytes) {
-  const auto length = static_cast<int32_t>(bytes.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes.data(), i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -93,23 +54,28 @@ Json QKXMLDictionaryParser::toJson(const Node& node) {
   return object;
 }
 
-void QKXMLDictionaryParser::textEnd() {
-  if (!text_) return;
-  std::string text = trimmed(*text_);
-  text_.reset();
-  if (text.empty() || stack_.empty()) return;
-  auto& entries = stack_.back()->entries;
-  auto existing = entries.find(kTextKey);
+void QKXMLDictionaryParser::addEntry(std::map<std::string, Entry>& entries,
+                                     const std::string& key,
+                                     Item item) {
+  auto existing = entries.find(key);
   if (existing == entries.end()) {
-    entries.emplace(kTextKey, std::move(text));
+    std::visit([&](auto&& value) { entries.emplace(key, std::move(value)); }, std::move(item));
   } else if (auto* list = std::get_if<std::vector<Item>>(&existing->second)) {
-    list->push_back(std::move(text));
+    list->push_back(std::move(item));
   } else {
     Item old = std::holds_alternative<std::string>(existing->second)
                    ? Item(std::get<std::string>(existing->second))
                    : Item(std::get<std::shared_ptr<Node>>(existing->second));
-    existing->second = std::vector<Item>{std::move(old), std::move(text)};
+    existing->second = std::vector<Item>{std::move(old), std::move(item)};
   }
+}
+
+void QKXMLDictionaryParser::textEnd() {
+  if (!text_) return;
+  std::string text = qk_trimWhiteSpaceAndNewline(*text_);
+  text_.reset();
+  if (text.empty() || stack_.empty()) return;
+  addEntry(stack_.back()->entries, kTextKey, std::move(text));
 }
 
 void QKXMLDictionaryParser::parserDidStartElement(
@@ -129,18 +95,7 @@ void QKXMLDictionaryParser::parserDidStartElement(
     return;
   }
   if (stack_.empty()) return;
-  auto& siblings = stack_.back()->entries;
-  auto existing = siblings.find(elementName);
-  if (existing == siblings.end()) {
-    siblings.emplace(elementName, node);
-  } else if (auto* list = std::get_if<std::vector<Item>>(&existing->second)) {
-    list->push_back(node);
-  } else {
-    Item old = std::holds_alternative<std::string>(existing->second)
-                   ? Item(std::get<std::string>(existing->second))
-                   : Item(std::get<std::shared_ptr<Node>>(existing->second));
-    existing->second = std::vector<Item>{std::move(old), node};
-  }
+  addEntry(stack_.back()->entries, elementName, node);
   stack_.push_back(std::move(node));
 }
 
@@ -190,7 +145,9 @@ void QKXMLDictionaryParser::parserFoundCharacters(platform::NSXMLParser& /*parse
 
 void QKXMLDictionaryParser::parserFoundCDATA(platform::NSXMLParser& /*parser*/,
                                              const std::vector<uint8_t>& block) {
-  if (!isUTF8(block)) return;
+  if (!platform::isValidUTF8(
+          std::string_view(reinterpret_cast<const char*>(block.data()), block.size())))
+    return;
   if (!text_) text_.emplace();
   text_->append(block.begin(), block.end());
 }

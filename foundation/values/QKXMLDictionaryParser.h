@@ -72,6 +72,9 @@ class QKXMLDictionaryParser : public platform::Object, public platform::NSXMLPar
   };
 
   static Json toJson(const Node& node);
+  // Puts the item under the key: alone at first, appended to the key's list,
+  // or into a list with the one already there.
+  static void addEntry(std::map<std::string, Entry>& entries, const std::string& key, Item item);
   // Ends the current run of character data.
   void textEnd();
 

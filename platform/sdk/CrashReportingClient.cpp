@@ -4,9 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/foundation/ASCIIText.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URLParts.h"
@@ -78,9 +77,7 @@ Error makeError(long code, const char* message) {
 bool isValidEndpoint(const std::string& text) {
   auto parts = parseURL(text);
   if (!parts || !parts->scheme || !parts->host) return false;
-  std::string scheme = *parts->scheme;
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string scheme = asciiLowercase(*parts->scheme);
   if (scheme != "http" && scheme != "https") return false;
   const std::string& host = *parts->host;
   return !host.empty() && host != "[]";

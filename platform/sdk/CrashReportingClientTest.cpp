@@ -11,77 +11,22 @@
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/sdk/CrashReportingTesting.h"
 #include "testing/Files.h"
 
 namespace platform {
 namespace {
 
+using qktest::CompletionProbe;
+using qktest::SenderProbe;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr const char* kEndpoint = "https://pk-s3cr3t@reports.example.test/42";
 
-// The answers a completion gets, waited for with a time-out.
-class CompletionProbe {
- public:
-  CrashReportingClient::Completion completion() {
-    return [this](std::optional<Error> error) {
-      {
-        std::lock_guard lock(mutex_);
-        errors_.push_back(std::move(error));
-      }
-      done_.signal();
-    };
-  }
-  // The next answer; fails the test when none comes in time.
-  std::optional<Error> wait() {
-    EXPECT_TRUE(done_.wait(std::chrono::seconds(10))) << "no completion";
-    std::lock_guard lock(mutex_);
-    if (errors_.empty()) return Error{"probe", -1, "no completion"};
-    auto first = errors_.front();
-    errors_.erase(errors_.begin());
-    return first;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::optional<Error>> errors_;
-  Semaphore done_{0};
-};
-
-// Records what the sender was handed, and answers with `answer`.
-struct SenderProbe {
-  std::mutex mutex;
-  std::vector<std::string> endpoints;
-  std::vector<CrashReportEvent> events;
-  std::optional<Error> answer;
-
-  CrashReportingClient::Sender sender() {
-    return [this](const std::string& endpoint, const CrashReportEvent& event,
-                  CrashReportingClient::Completion done) {
-      std::optional<Error> reply;
-      {
-        std::lock_guard lock(mutex);
-        endpoints.push_back(endpoint);
-        events.push_back(event);
-        reply = answer;
-      }
-      done(reply);
-    };
-  }
-  size_t count() {
-    std::lock_guard lock(mutex);
-    return events.size();
-  }
-};
-
 class CrashReportingClientTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CrashReportingClient::resetForTesting();
-    CrashReportingClient::setConsoleLoggingEnabled(false);
-    std::filesystem::remove(CrashReportingClient::crashMarkerPath());
-  }
+  void SetUp() override { qktest::resetCrashReportingQuietly(); }
   void TearDown() override {
     CrashReportingClient::resetForTesting();
     std::filesystem::remove(CrashReportingClient::crashMarkerPath());

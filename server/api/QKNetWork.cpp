@@ -1,13 +1,8 @@
 #include "server/api/QKNetWork.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <string_view>
-
 #include "app/framework/QKMediatorPerform.h"
+#include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
-#include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -16,22 +11,6 @@ namespace {
 
 constexpr const char* kPreviewImageSelector =
     "previewImage:path_type:from:prefix_neid:neid:andHash:andRev:andWith:andHeight:";
-
-// Image types by extension, each in lower and in upper case only ("Jpg" is
-// none).
-bool isImageType(std::string_view path) {
-  static constexpr std::array<std::string_view, 19> kTypes = {
-      "bmp", "png", "jpg", "jpeg", "gif", "pcx", "tga",  "exif", "fpx", "svg",
-      "cdr", "pcd", "ufo", "eps",  "ai",  "raw", "tiff", "tif",  "psd"};
-  std::string_view extension = qk_platformPathExtension(path);
-  std::string lower(extension);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string upper(extension);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  // All of one case, and a listed type.
-  if (extension != lower && extension != upper) return false;
-  return std::find(kTypes.begin(), kTypes.end(), lower) != kTypes.end();
-}
 
 // The plain form, the one the edition twin answers.
 using PreviewImage = std::string (*)(const std::string&,
@@ -149,7 +128,7 @@ std::string QKNetWork::previewImage(const std::string& path,
   std::optional<std::string> csrf = facade->csrfString();
   if (csrf) params["S"] = *csrf;
   QKUserDefaults::qk_setString(csrf, kCsrfStringDefaultsKey);
-  if (isImageType(path)) {
+  if (QKUnity::isImageType(path)) {
     params["type"] = "pic";
     params["width"] = width;
     params["height"] = height;

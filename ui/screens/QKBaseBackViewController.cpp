@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "foundation/ui/QKButtonHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKImageGeometry.h"
 #include "platform/graphics/UIImage.h"
@@ -35,9 +36,7 @@ const std::shared_ptr<platform::UIBarButtonItem>& QKBaseBackViewController::back
 
 void QKBaseBackViewController::naviPopBack() {
   if (!shouldTapToGoBack()) return;
-  if (auto window = platform::UIApplication::sharedApplication().keyWindow()) {
-    window->endEditing(true);
-  }
+  endEditingOnKeyWindow();
   auto navigation = navigationController();
   if (!navigation) return;
   if (navigation->viewControllers().size() != 1) {
@@ -57,13 +56,8 @@ void QKBaseBackViewController::viewDidLoad() {
   if (presentingViewController() && navigation->viewControllers().size() == 1) {
     item->setLeftBarButtonItem(makeCloseItem());
   } else if (navigation->viewControllers().size() >= 2) {
-    auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-    button->setFrame({0, 0, kBackButtonSide, kBackButtonSide});
-    button->setImage(platform::UIImage::imageNamed(kBackImageName), platform::UIControlStateNormal);
-    auto back = goBack(sharedAs<QKBaseBackViewController>());
-    button->addAction([back](platform::UIControl&, const platform::UIEvent*) { back(); },
-                      platform::UIControlEventTouchUpInside);
-    backButton_ = std::make_shared<platform::UIBarButtonItem>(button);
+    backButton_ = imageBarButtonItem(platform::UIImage::imageNamed(kBackImageName), nullptr,
+                                     goBack(sharedAs<QKBaseBackViewController>()));
     item->setLeftBarButtonItem(backButton_);
   }
 }
@@ -74,9 +68,35 @@ void QKBaseBackViewController::viewWillAppear(bool animated) {
 }
 
 std::shared_ptr<platform::UIBarButtonItem> QKBaseBackViewController::makeCloseItem() {
-  auto image = platform::UIImage::imageNamed(kCloseImageName);
-  if (image) image = qk_imageByRotate(*image, std::numbers::pi / 4, true);
   auto back = goBack(sharedAs<QKBaseBackViewController>());
-  return std::make_shared<platform::UIBarButtonItem>(image, platform::UIBarButtonItemStyle::Plain,
-                                                     [back](const auto&) { back(); });
+  return std::make_shared<platform::UIBarButtonItem>(
+      closeImage(), platform::UIBarButtonItemStyle::Plain, [back](const auto&) { back(); });
+}
+
+std::shared_ptr<platform::UIImage> QKBaseBackViewController::closeImage() {
+  auto image = platform::UIImage::imageNamed(kCloseImageName);
+  return image ? qk_imageByRotate(*image, std::numbers::pi / 4, true) : nullptr;
+}
+
+void QKBaseBackViewController::endEditingOnKeyWindow() {
+  if (auto window = platform::UIApplication::sharedApplication().keyWindow()) {
+    window->endEditing(true);
+  }
+}
+
+std::shared_ptr<platform::UIBarButtonItem> QKBaseBackViewController::imageBarButtonItem(
+    const std::shared_ptr<platform::UIImage>& image,
+    const std::shared_ptr<platform::Object>& target,
+    std::function<void()> action) {
+  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  button->setFrame({0, 0, kBackButtonSide, kBackButtonSide});
+  qk_setNormalImage(*button, image);
+  if (action) {
+    // The control keeps the target weakly and skips the action once it is gone.
+    button->addTarget(
+        target,
+        [action = std::move(action)](platform::UIControl&, const platform::UIEvent*) { action(); },
+        platform::UIControlEventTouchUpInside);
+  }
+  return std::make_shared<platform::UIBarButtonItem>(button);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIViewController.h"
 
@@ -28,6 +30,19 @@ class QKBaseBackViewController : public platform::UIViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+
+  // What screens that do not derive from this one share with it.
+  // The close cross: the "more" plus turned by an eighth of a turn; nullptr
+  // without the image.
+  static std::shared_ptr<platform::UIImage> closeImage();
+  // Ends editing in the key window, if any, before a screen goes.
+  static void endEditingOnKeyWindow();
+  // A bar item of a kBackButtonSide square button showing the image (none
+  // when nullptr). A tap runs the action, unless a given target is gone.
+  static std::shared_ptr<platform::UIBarButtonItem> imageBarButtonItem(
+      const std::shared_ptr<platform::UIImage>& image,
+      const std::shared_ptr<platform::Object>& target,
+      std::function<void()> action);
 
  private:
   std::shared_ptr<platform::UIBarButtonItem> makeCloseItem();

@@ -1,9 +1,8 @@
 #include "ui/widgets/QKDetailTableViewCell.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "foundation/ui/QKColorHelper.h"
+#include "ui/screens/QKTitleContentRow.h"
 
 namespace {
 
@@ -25,14 +24,8 @@ QKDetailTableViewCell::QKDetailTableViewCell(platform::UITableViewCellStyle styl
   setBackgroundColor(std::nullopt);
 
   iconView_->setContentMode(platform::UIViewContentMode::ScaleAspectFit);
-  titleLabel_->setFont(platform::UIFont::systemFontOfSize(17));
-  titleLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
-  titleLabel_->setNumberOfLines(1);
+  qk_styleTitleContentLabels(*titleLabel_, *contentLabel_);
   titleLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
-  contentLabel_->setFont(platform::UIFont::systemFontOfSize(14));
-  contentLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
-  contentLabel_->setTextAlignment(platform::NSTextAlignment::kRight);
-  contentLabel_->setNumberOfLines(1);
   arrowView_->setImage(platform::UIImage::imageNamed(kArrowImageName));
   arrowView_->setContentMode(platform::UIViewContentMode::Center);
   contentView()->addSubview(iconView_);
@@ -81,14 +74,5 @@ void QKDetailTableViewCell::placeSubViews() {
   platform::CGFloat titleLeft =
       iconView_->isHidden() ? kSideMargin : kSideMargin + kIconSide + kGap;
   platform::CGFloat contentRight = arrowView_->frame().minX() - kGap;
-  platform::CGFloat available = std::max<platform::CGFloat>(0, contentRight - titleLeft - kGap);
-  platform::CGSize titleSize = titleLabel_->sizeThatFits({0, 0});
-  platform::CGFloat titleWidth = std::min(titleSize.width, available);
-  titleLabel_->setFrame({titleLeft, c.midY() - titleSize.height / 2, titleWidth, titleSize.height});
-
-  platform::CGSize contentSize = contentLabel_->sizeThatFits({0, 0});
-  platform::CGFloat contentLeft = titleLeft + titleWidth + kGap;
-  contentLabel_->setFrame({contentLeft, c.midY() - contentSize.height / 2,
-                           std::max<platform::CGFloat>(0, contentRight - contentLeft),
-                           contentSize.height});
+  qk_placeTitleContentLabels(*titleLabel_, *contentLabel_, titleLeft, contentRight, c.midY());
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/framework/QKMContext.h"
+
+namespace qktest {
+
+// Sets the configured edition while it lives and puts the old one back, so
+// that a test's edition never leaks into the next. As a fixture's member it
+// covers the whole test, SetUp and TearDown included.
+class EditionScope {
+ public:
+  explicit EditionScope(std::optional<std::string> edition)
+      : saved_(QKMContext::sharedInstance()->versionString) {
+    QKMContext::sharedInstance()->versionString = std::move(edition);
+  }
+  ~EditionScope() { QKMContext::sharedInstance()->versionString = saved_; }
+  EditionScope(const EditionScope&) = delete;
+  EditionScope& operator=(const EditionScope&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+}  // namespace qktest
