@@ -9,7 +9,7 @@
 #include "account/session/QKLoginModel.h"
 #include "comments/QKCommentUser.h"
 #include "comments/QKCommentUserModel.h"
-#include "foundation/util/QKUnity.h"
+#include "comments/QKUnityMentions.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/NSAttributedString.h"
 

@@ -5,6 +5,7 @@
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ bool editionAnswers(std::string_view selector) {
   return qkm_respondsToVersionSelector(platform::Runtime::classNamed(QKSetting::kClassName),
                                        selector);
 }
+
+// The server facade reads the stored server address through this.
+const bool kServerAddressReaderInstalled =
+    (QKNetWork::setServerAddressReader(&QKSetting::settingServerAddress), true);
 
 }  // namespace
 

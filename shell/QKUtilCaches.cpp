@@ -1,13 +1,15 @@
 #include <memory>
 
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/ui/QKAlertViewHelper.h"
 #include "foundation/util/QKFileHelper.h"
-#include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/UIAlertView.h"
+#include "shell/QKUtilCaches.h"
 #include "storage/QKDBHelper.h"
 
 namespace {

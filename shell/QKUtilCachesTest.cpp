@@ -9,16 +9,17 @@
 #include <string>
 
 #include "files/model/QKFileListModel.h"
-#include "foundation/util/QKLocalFileTesting.h"
-#include "foundation/util/QKUnity.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/ImageCache.h"
+#include "shell/QKUtilCaches.h"
 #include "storage/QKDBHelper.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "testing/files/QKLocalFileTesting.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "platform/graphics/PixelTestSupport.h"
+#include "testing/PixelTestSupport.h"
 
 namespace qktest::gif {
 

@@ -4,7 +4,7 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/ui/QKViewHelper.h"
-#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/ui/UIApplication.h"

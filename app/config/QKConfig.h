@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/config/QKConfigInfoModel.h"
-#include "app/config/XmlDocument.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/XmlDocument.h"
 
 // The client configuration file "VantorConfig.xml" in Documents/vantor/vantorHalvex:
 // one root "VantorData" whose child elements hold the settings as text. Every

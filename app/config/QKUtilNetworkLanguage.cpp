@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 
 #include "app/config/QKConfig.h"
-#include "foundation/util/QKUtil.h"
+#include "app/config/QKUtilNetworkLanguage.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/SCNetworkReachability.h"

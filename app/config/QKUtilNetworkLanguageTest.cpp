@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/config/QKConfig.h"
-#include "foundation/util/QKUtil.h"
+#include "app/config/QKUtilNetworkLanguage.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/SCNetworkReachability.h"

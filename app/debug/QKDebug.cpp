@@ -1,11 +1,11 @@
-#include "app/config/QKDebug.h"
+#include "app/debug/QKDebug.h"
 
 #include <atomic>
 #include <memory>
 
-#include "app/config/QKDebugInfoViewController.h"
-#include "app/config/QKSentry.h"
-#include "app/config/QKSentryOptions.h"
+#include "app/debug/QKDebugInfoViewController.h"
+#include "app/debug/QKSentry.h"
+#include "app/debug/QKSentryOptions.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIWindow.h"

@@ -1,4 +1,4 @@
-#include "app/config/QKDebugEditTextTableViewCell.h"
+#include "app/debug/QKDebugEditTextTableViewCell.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "app/config/QKDebugInfoViewController.h"
+#include "app/debug/QKDebugInfoViewController.h"
 
-#include "app/config/QKDebugSectionHeaderView.h"
+#include "app/debug/QKDebugSectionHeaderView.h"
 #include "foundation/ui/QKAlertViewHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"

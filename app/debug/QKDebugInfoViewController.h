@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config/QKDebugEditTextTableViewCell.h"
+#include "app/debug/QKDebugEditTextTableViewCell.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"

@@ -1,11 +1,11 @@
-#include "app/config/QKDebugInfoViewController.h"
+#include "app/debug/QKDebugInfoViewController.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/config/QKDebugSectionHeaderView.h"
+#include "app/debug/QKDebugSectionHeaderView.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"

@@ -1,4 +1,4 @@
-#include "app/config/QKDebugSectionHeaderView.h"
+#include "app/debug/QKDebugSectionHeaderView.h"
 
 QKDebugSectionHeaderView::QKDebugSectionHeaderView(std::string reuseIdentifier)
     : platform::UITableViewHeaderFooterView(std::move(reuseIdentifier)) {

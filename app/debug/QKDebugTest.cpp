@@ -1,10 +1,10 @@
-#include "app/config/QKDebug.h"
+#include "app/debug/QKDebug.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/config/QKDebugInfoViewController.h"
+#include "app/debug/QKDebugInfoViewController.h"
 #include "platform/sdk/CrashReportingClient.h"
 #include "platform/ui/UINavigationController.h"
 #include "testing/Edition.h"

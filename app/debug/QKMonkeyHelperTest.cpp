@@ -1,4 +1,4 @@
-#include "app/config/QKMonkeyHelper.h"
+#include "app/debug/QKMonkeyHelper.h"
 
 #include <gtest/gtest.h>
 

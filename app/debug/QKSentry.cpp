@@ -1,4 +1,4 @@
-#include "app/config/QKSentry.h"
+#include "app/debug/QKSentry.h"
 
 #include <utility>
 

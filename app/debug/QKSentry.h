@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/config/QKSentryOptions.h"
-#include "app/config/QKSentryUser.h"
+#include "app/debug/QKSentryOptions.h"
+#include "app/debug/QKSentryUser.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"

@@ -1,4 +1,4 @@
-#include "app/config/QKSentryOptions.h"
+#include "app/debug/QKSentryOptions.h"
 
 #include "foundation/values/QKStringHelper.h"
 

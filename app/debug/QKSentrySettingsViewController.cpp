@@ -1,8 +1,8 @@
-#include "app/config/QKSentrySettingsViewController.h"
+#include "app/debug/QKSentrySettingsViewController.h"
 
 #include <utility>
 
-#include "app/config/QKSentry.h"
+#include "app/debug/QKSentry.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "platform/sdk/CrashReportingClient.h"
 #include "ui/screens/QKDefaultTableViewCell.h"

@@ -1,4 +1,4 @@
-#include "app/config/QKSentrySettingsViewController.h"
+#include "app/debug/QKSentrySettingsViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/config/QKSentry.h"
+#include "app/debug/QKSentry.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/sdk/CrashReportingTesting.h"
 #include "platform/ui/UINavigationController.h"
 #include "testing/AlertTesting.h"
+#include "testing/CrashReportingTesting.h"
 #include "testing/Files.h"
 #include "testing/FixtureBundle.h"
 #include "testing/UITestSupport.h"

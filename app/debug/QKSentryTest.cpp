@@ -1,4 +1,4 @@
-#include "app/config/QKSentry.h"
+#include "app/debug/QKSentry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/foundation/NSBundle.h"
-#include "platform/sdk/CrashReportingTesting.h"
+#include "testing/CrashReportingTesting.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Plists.h"
 

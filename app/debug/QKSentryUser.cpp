@@ -1,4 +1,4 @@
-#include "app/config/QKSentryUser.h"
+#include "app/debug/QKSentryUser.h"
 
 #include "foundation/values/QKStringHelper.h"
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/util/QKThreadSafeArray.h"
+#include "app/framework/QKThreadSafeArray.h"
 
 // A mutable key-to-object map that any thread may read and change: every
 // operation holds the dictionary's one lock and is atomic; a sequence of them
@@ -110,9 +110,8 @@ class QKMThreadSafeDictionary {
   }
 
   // "{\n    key = value;\n}", as the platform prints dictionaries.
-  std::string description() const
-    requires qk_internal::TextConvertible<K> && qk_internal::TextConvertible<V>
-  {
+  std::string description() const requires qk_internal::TextConvertible<K> &&
+      qk_internal::TextConvertible<V> {
     // Entries describe themselves outside the lock: a description may read
     // this dictionary.
     std::string out = "{\n";

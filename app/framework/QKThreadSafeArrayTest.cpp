@@ -1,4 +1,4 @@
-#include "foundation/util/QKThreadSafeArray.h"
+#include "app/framework/QKThreadSafeArray.h"
 
 #include <gtest/gtest.h>
 
@@ -688,7 +688,8 @@ TEST(QKThreadSafeArrayTest, ContentsOfAPropertyListFile) {
     auto data = platform::NSPropertyListSerialization::dataWithPropertyList(
         list, platform::NSPropertyListSerialization::Format::XML);
     std::ofstream(folder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
+        .write(reinterpret_cast<const char*>(data->data()),
+               static_cast<std::streamsize>(data->size()));
     return (folder / name).string();
   };
 
@@ -705,7 +706,8 @@ TEST(QKThreadSafeArrayTest, ContentsOfAPropertyListFile) {
   std::ofstream(folder / "junk") << "not a property list";
   EXPECT_FALSE(QKThreadSafeArray<Json>::withContentsOfFile((folder / "junk").string()));
   EXPECT_FALSE(QKThreadSafeArray<Json>::withContentsOfFile((folder / "missing").string()));
-  EXPECT_FALSE(QKThreadSafeArray<Json>::withContentsOfURL(*platform::NSURL::URLWithString("https://h/x")));
+  EXPECT_FALSE(
+      QKThreadSafeArray<Json>::withContentsOfURL(*platform::NSURL::URLWithString("https://h/x")));
 }
 
 }  // namespace

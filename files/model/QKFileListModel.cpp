@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/util/QKUnity.h"
+#include "files/model/QKUnityFileIcons.h"
 
 std::string QKFileListModel::fileType() const {
   // Lent for the call only, so that a record not held by a shared pointer

@@ -1,3 +1,5 @@
+#include "files/model/QKUnityFileIcons.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
@@ -73,16 +76,21 @@ const std::map<std::string, std::string, std::less<>>& operationNames() {
 
 }  // namespace
 
-QK_CLASS(QKUnity, platform::Object, QKMediatorRedirectMethodEnable)
-    .classMethod(kFileTypeWithFileModelSelector, &QKUnity::fileTypeWithFileModel)
-    .classMethod("fileTypeWithFileModelVersionPrivate:",
-                 &QKUnity::fileTypeWithFileModelVersionPrivate)
-    .classMethod("fileTypeWithFileModelVersionPublic:",
-                 &QKUnity::fileTypeWithFileModelVersionPublic)
-    .classMethod("fileIconImageNameWithFileModelVersionPrivate:",
-                 &QKUnity::fileIconImageNameWithFileModelVersionPrivate)
-    .classMethod("fileIconImageNameWithFileModelVersionPublic:",
-                 &QKUnity::fileIconImageNameWithFileModelVersionPublic);
+// QK_CLASS() wants the C++ name to be the runtime name, which a namespace
+// cannot carry.
+using QKUnityClassBuilder =
+    platform::ClassBuilder<QKUnityRuntimeClass, platform::Object, QKMediatorRedirectMethodEnable>;
+static platform::ClassRegistration qk_class_QKUnity __attribute__((init_priority(101))) =
+    QKUnityClassBuilder()
+        .classMethod(kFileTypeWithFileModelSelector, &QKUnity::fileTypeWithFileModel)
+        .classMethod("fileTypeWithFileModelVersionPrivate:",
+                     &QKUnity::fileTypeWithFileModelVersionPrivate)
+        .classMethod("fileTypeWithFileModelVersionPublic:",
+                     &QKUnity::fileTypeWithFileModelVersionPublic)
+        .classMethod("fileIconImageNameWithFileModelVersionPrivate:",
+                     &QKUnity::fileIconImageNameWithFileModelVersionPrivate)
+        .classMethod("fileIconImageNameWithFileModelVersionPublic:",
+                     &QKUnity::fileIconImageNameWithFileModelVersionPublic);
 
 std::optional<std::string> QKUnity::getImageUrl(std::string_view extensionOrType) {
   const std::optional<Json>& table = iconTable();
@@ -98,8 +106,9 @@ std::shared_ptr<platform::UIImage> QKUnity::iconForFileWithFilePath(std::string_
 
 std::string QKUnity::fileTypeWithFileModel(const FileModelPtr& model) {
   // An edition without its twin has no type words, as the public one.
-  return qkm_performVersionSelectorForText(platform::Runtime::classNamed(kClassName),
-                                           kFileTypeWithFileModelSelector, model);
+  return qkm_performVersionSelectorForText(
+      platform::Runtime::classNamed(QKUnityRuntimeClass::kClassName),
+      kFileTypeWithFileModelSelector, model);
 }
 
 std::string QKUnity::fileTypeWithFileModelVersionPrivate(const FileModelPtr& model) {
@@ -174,4 +183,9 @@ std::string QKUnity::historyOperationDisplayStringWithFileModel(const FileModelP
   const auto& names = operationNames();
   auto it = names.find(*model->op);
   return it == names.end() ? std::string() : it->second;
+}
+
+bool QKUnity::isNotLocalSupportImageTypeWithFileModel(
+    const std::shared_ptr<const QKFileListModel>& model) {
+  return model && isNotLocalSupportImageTypeWithFileName(model->fileName.value_or(""));
 }

@@ -7,8 +7,9 @@
 
 #include "files/browse/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityFileIcons.h"
 #include "foundation/ui/QKColorHelper.h"
-#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIImage.h"
@@ -257,6 +258,16 @@ TEST(QKUnityFileIconsTest, VersionOperationNames) {
         << c.op.value_or("none");
   }
   EXPECT_EQ(QKUnity::historyOperationDisplayStringWithFileModel(nullptr), "");
+}
+
+TEST(QKUnityFileModelTypesTest, ImagesTheDeviceCannotShowByRecord) {
+  EXPECT_FALSE(QKUnity::isNotLocalSupportImageTypeWithFileModel(nullptr));
+  auto model = std::make_shared<QKFileListModel>();
+  EXPECT_FALSE(QKUnity::isNotLocalSupportImageTypeWithFileModel(model));
+  model->fileName = "drawing.AI";
+  EXPECT_TRUE(QKUnity::isNotLocalSupportImageTypeWithFileModel(model));
+  model->fileName = "drawing.png";
+  EXPECT_FALSE(QKUnity::isNotLocalSupportImageTypeWithFileModel(model));
 }
 
 }  // namespace

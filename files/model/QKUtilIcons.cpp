@@ -7,8 +7,7 @@
 #include <unordered_map>
 
 #include "files/model/QKFileListModel.h"
-#include "foundation/ui/QKImageViewHelper.h"
-#include "foundation/util/QKUtil.h"
+#include "files/model/QKUtilDisplayTexts.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/UIScreen.h"
 #include "server/api/QKNetWork.h"
 #include "transport/Entry.h"
+#include "ui/screens/QKImageViewHelper.h"
 
 namespace {
 

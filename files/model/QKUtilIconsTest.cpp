@@ -6,8 +6,8 @@
 
 #include "app/framework/QKMContext.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUtilDisplayTexts.h"
 #include "foundation/ui/QKImageHelper.h"
-#include "foundation/util/QKUtil.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"

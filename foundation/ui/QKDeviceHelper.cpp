@@ -5,7 +5,7 @@
 
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMNavigator.h"
-#include "foundation/util/QKDataHelper.h"
+#include "foundation/values/QKDataHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/HostInfo.h"
 #include "platform/foundation/NSFileManager.h"

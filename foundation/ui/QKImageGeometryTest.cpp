@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "platform/graphics/CGContext.h"
-#include "platform/graphics/PixelTestSupport.h"
 #include "platform/graphics/UIGraphics.h"
+#include "testing/PixelTestSupport.h"
 
 using platform::CGRect;
 using platform::CGSize;

@@ -6,7 +6,6 @@
 #include <numbers>
 #include <vector>
 
-#include "foundation/util/QKUtil.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
@@ -248,20 +247,6 @@ std::shared_ptr<UIImage> qk_imageWithGIFName(const std::optional<std::string>& n
   auto data = platform::NSFileManager::defaultManager().contentsAtPath(*path);
   if (!data) return nullptr;
   return platform::GIFDecoder::animatedImageWithData(*data);
-}
-
-std::shared_ptr<UIImage> qk_imageWithLocalizedName(const std::optional<std::string>& name) {
-  if (!name) return nullptr;
-  std::string base = *name;
-  // The extension of the last path component only; a leading dot starts a
-  // name, not an extension.
-  const size_t slash = base.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > start) base.erase(dot);
-  for (const char* scale : {"@1x", "@2x", "@3x"}) base = qk_removeTheString(base, scale);
-  base += "_" + QKUtil::currentLanguageShortening().value_or("(null)");
-  return UIImage::imageNamed(base);
 }
 
 void qk_saveToPhotoAlbumWithCompletion(

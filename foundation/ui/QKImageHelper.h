@@ -96,13 +96,6 @@ std::shared_ptr<platform::UIImage> qk_imageWithPDF(const platform::Value& source
 // decode.
 std::shared_ptr<platform::UIImage> qk_imageWithGIFName(const std::optional<std::string>& name);
 
-// The bundle image for the current language: the name without its extension
-// and without any "@1x", "@2x" or "@3x", then "_" and the short language code
-// (+[QKUtil currentLanguageShortening]; "(null)" when there is none), looked
-// up with imageNamed. Nothing without a name.
-std::shared_ptr<platform::UIImage> qk_imageWithLocalizedName(
-    const std::optional<std::string>& name);
-
 // Adds the image to the photo album. The completion gets the library's
 // success flag and error unchanged, on the main queue: at once when the
 // library reports there, else queued to it. A missing completion is skipped.

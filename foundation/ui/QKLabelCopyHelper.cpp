@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/AssociatedObjects.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"

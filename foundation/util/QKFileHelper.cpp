@@ -12,7 +12,7 @@
 #include <random>
 #include <system_error>
 
-#include "foundation/util/QKDataHelper.h"
+#include "foundation/values/QKDataHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
@@ -177,11 +176,6 @@ bool QKUnity::isRedazEvudeType(std::string_view name) {
 
 bool QKUnity::isNotLocalSupportImageTypeWithFileName(std::string_view name) {
   return inLowerCased(name, notLocalSupportImageTypes());
-}
-
-bool QKUnity::isNotLocalSupportImageTypeWithFileModel(
-    const std::shared_ptr<const QKFileListModel>& model) {
-  return model && isNotLocalSupportImageTypeWithFileName(model->fileName.value_or(""));
 }
 
 bool QKUnity::isLocalMovieTypeWithFileName(std::string_view name) {

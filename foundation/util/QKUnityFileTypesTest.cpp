@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 
 namespace {
@@ -149,16 +148,6 @@ TEST(QKUnityFileTypesTest, OnlinePreviewSizeLimits) {
     EXPECT_EQ(QKUnity::isBeyoundOnlinePreviewSizeLimitWithFileName(c.name, c.size), c.beyond)
         << c.name << " of " << c.size;
   }
-}
-
-TEST(QKUnityFileTypesTest, ImagesTheDeviceCannotShowByRecord) {
-  EXPECT_FALSE(QKUnity::isNotLocalSupportImageTypeWithFileModel(nullptr));
-  auto model = std::make_shared<QKFileListModel>();
-  EXPECT_FALSE(QKUnity::isNotLocalSupportImageTypeWithFileModel(model));
-  model->fileName = "drawing.AI";
-  EXPECT_TRUE(QKUnity::isNotLocalSupportImageTypeWithFileModel(model));
-  model->fileName = "drawing.png";
-  EXPECT_FALSE(QKUnity::isNotLocalSupportImageTypeWithFileModel(model));
 }
 
 TEST(QKUnityFileTypesTest, ContainsPathExtension) {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/util/QKDataHelper.h"
+#include "foundation/values/QKDataHelper.h"
 #include "platform/foundation/AppDirectories.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/util/QKDataHelper.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKStringDigest.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Keychain.h"

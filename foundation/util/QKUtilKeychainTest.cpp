@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/util/QKDataHelper.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDataHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSBundle.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/util/QKDataHelper.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKStringHelper.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "foundation/util/QKDataHelper.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"

@@ -8,10 +8,10 @@
 
 #include <unicode/uchar.h>
 
-#include "account/session/QKUserInfo.h"
-#include "foundation/util/QKDataHelper.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDataHelper.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringDigest.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSBundle.h"
@@ -20,7 +20,6 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/URLParts.h"
-#include "transport/ErrorInfo.h"
 
 namespace {
 
@@ -158,15 +157,6 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::shared_ptr<QKUserInfo> userOf(const platform::Value& value) {
-  auto user = value.get<std::shared_ptr<QKUserInfo>>();
-  return user ? *user : nullptr;
-}
-
-bool startsWithText(const std::string& text, std::string_view prefix) {
-  return !prefix.empty() && std::string_view(text).starts_with(prefix);
-}
-
 }  // namespace
 
 // Checks ---------------------------------------------------------------------
@@ -235,20 +225,6 @@ bool QKUtil::predicteChinese(std::string_view text) {
 
 std::string QKUtil::loginUserName(const std::string& text) {
   return (predicteEmail(trimWhiteSpaceAndNewlines(text)) ? "email:" : "phone:") + text;
-}
-
-std::optional<std::string> QKUtil::predicteUserName(std::string_view text,
-                                                    const platform::Array& users) {
-  for (const platform::Value& entry : users) {
-    std::shared_ptr<QKUserInfo> user = userOf(entry);
-    if (!user) continue;
-    if (user->email) {
-      if (startsWithText(*user->email, text)) return user->email;
-    } else if (user->mobile && startsWithText(*user->mobile, text)) {
-      return user->mobile;
-    }
-  }
-  return std::nullopt;
 }
 
 bool QKUtil::isEqualwithFirstString(const std::optional<std::string>& first,
@@ -353,25 +329,6 @@ std::optional<Json> QKUtil::stringToDictionary(const std::optional<std::string>&
   return value;
 }
 
-std::shared_ptr<ErrorInfo> QKUtil::getErrorInfo(const std::optional<std::string>& responseText,
-                                                const std::optional<platform::Error>& error) {
-  if (responseText) {
-    std::optional<Json> reply = qk_jsonObject(*responseText);
-    if (reply && reply->is_object()) {
-      auto type = reply->find("type");
-      if (type != reply->end() && type->is_string() && *type == "error") {
-        return ErrorInfo::initWithAttributes(*reply);
-      }
-    }
-    return std::make_shared<ErrorInfo>();
-  }
-  if (error) {
-    return ErrorInfo::errorInfoWithType("networkeError", std::to_string(error->code),
-                                        error->message);
-  }
-  return std::make_shared<ErrorInfo>();
-}
-
 // Small utilities ----------------------------------------------------------------
 
 std::string QKUtil::getResultSting(std::string_view text) {
@@ -380,26 +337,6 @@ std::string QKUtil::getResultSting(std::string_view text) {
     return unit == u'-' || unit == u':' || isWhiteSpaceOrNewline(unit);
   });
   return qk_utf16ToUTF8(units);
-}
-
-platform::Array QKUtil::sortArrayUsingComparatorArray(const platform::Array& list) {
-  if (list.empty() || !userOf(list.front())) return list;
-  std::vector<std::pair<std::string, platform::Value>> users;
-  platform::Array others;
-  for (const platform::Value& entry : list) {
-    if (std::shared_ptr<QKUserInfo> user = userOf(entry)) {
-      users.emplace_back(getResultSting(user->ctime.value_or("")), entry);
-    } else {
-      others.push_back(entry);
-    }
-  }
-  std::stable_sort(users.begin(), users.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  platform::Array sorted;
-  sorted.reserve(list.size());
-  for (auto& [time, entry] : users) sorted.push_back(std::move(entry));
-  sorted.insert(sorted.end(), others.begin(), others.end());
-  return sorted;
 }
 
 std::string QKUtil::fileListRequestOrderName() {

@@ -6,28 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "account/session/QKUserInfo.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/NSURLComponents.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "testing/FixtureBundle.h"
-#include "transport/ErrorInfo.h"
 
 namespace {
 
 using platform::NSURLRequest;
 using platform::Value;
-
-std::shared_ptr<QKUserInfo> user(std::optional<std::string> email,
-                                 std::optional<std::string> mobile,
-                                 std::optional<std::string> ctime = std::nullopt) {
-  auto info = std::make_shared<QKUserInfo>();
-  info->email = std::move(email);
-  info->mobile = std::move(mobile);
-  info->ctime = std::move(ctime);
-  return info;
-}
 
 std::string bodyOf(const NSURLRequest& request) {
   return std::string(request.HTTPBody().begin(), request.HTTPBody().end());
@@ -114,25 +102,6 @@ TEST(QKUtilRequestTextsTest, NamesTheLoginKindAndKeepsTheTextAsGiven) {
             "email:\xE3\x80\x80"
             "a@b.com");
   EXPECT_EQ(QKUtil::loginUserName("13800000000"), "phone:13800000000");
-}
-
-TEST(QKUtilRequestTextsTest, CompletesAUserNameFromTheKnownUsers) {
-  const platform::Array users = {
-      Value("not a user"),
-      Value(user("alice@example.com", "13900000000")),
-      Value(user(std::nullopt, "13800000000")),
-      Value(user("bob@example.com", std::nullopt)),
-      Value(user("", "13700000000")),
-  };
-  EXPECT_EQ(QKUtil::predicteUserName("al", users), "alice@example.com");
-  EXPECT_EQ(QKUtil::predicteUserName("138", users), "13800000000");
-  EXPECT_EQ(QKUtil::predicteUserName("bob@", users), "bob@example.com");
-  // A user with an e-mail is not matched by the mobile number.
-  EXPECT_FALSE(QKUtil::predicteUserName("139", users));
-  EXPECT_FALSE(QKUtil::predicteUserName("137", users));
-  EXPECT_FALSE(QKUtil::predicteUserName("carol", users));
-  EXPECT_FALSE(QKUtil::predicteUserName("", users));
-  EXPECT_FALSE(QKUtil::predicteUserName("al", {}));
 }
 
 TEST(QKUtilRequestTextsTest, ComparesAndSearchesTexts) {
@@ -298,31 +267,6 @@ TEST(QKUtilRequestTextsTest, ReadsAJsonTextAsADictionary) {
   EXPECT_FALSE(QKUtil::stringToDictionary("[1]}"));
 }
 
-TEST(QKUtilRequestTextsTest, MakesTheErrorOfAFinishedRequest) {
-  const platform::Error timeout{"NSURLErrorDomain", -1001, "The request timed out."};
-  auto server = QKUtil::getErrorInfo(R"({"type":"error","code":500,"message":"m","state":"s"})",
-                                     std::nullopt);
-  EXPECT_EQ(server->type, "error");
-  EXPECT_EQ(server->code, "500");
-  EXPECT_EQ(server->message, "m");
-  EXPECT_EQ(server->state, "s");
-  EXPECT_EQ(server->requestId, "");
-
-  // A reply text, error or not, is what counts.
-  for (const char* reply : {R"({"type":"ok"})", "[1]", "not json", ""}) {
-    auto info = QKUtil::getErrorInfo(std::string(reply), timeout);
-    EXPECT_FALSE(info->type) << reply;
-    EXPECT_FALSE(info->code) << reply;
-  }
-  auto network = QKUtil::getErrorInfo(std::nullopt, timeout);
-  EXPECT_EQ(network->type, "networkeError");
-  EXPECT_EQ(network->code, "-1001");
-  EXPECT_EQ(network->message, "The request timed out.");
-  auto none = QKUtil::getErrorInfo(std::nullopt, std::nullopt);
-  EXPECT_FALSE(none->type);
-  EXPECT_FALSE(none->message);
-}
-
 // Small utilities --------------------------------------------------------------------
 
 TEST(QKUtilRequestTextsTest, ReducesADateTimeToItsDigits) {
@@ -331,23 +275,6 @@ TEST(QKUtilRequestTextsTest, ReducesADateTimeToItsDigits) {
                                    "05\r"),
             "20240102030405");
   EXPECT_EQ(QKUtil::getResultSting(""), "");
-}
-
-TEST(QKUtilRequestTextsTest, SortsUsersByCreationTime) {
-  auto late = user("late@x.com", std::nullopt, "2024-03-01 10:00:00");
-  auto early = user("early@x.com", std::nullopt, "2023-12-31 23:59:59");
-  auto sameA = user("a@x.com", std::nullopt, "2024-01-01 00:00:00");
-  auto sameB = user("b@x.com", std::nullopt, "2024-01-01 00:00:00");
-  const platform::Array list = {Value(late), Value(sameA), Value("other"), Value(early),
-                                Value(sameB)};
-  const platform::Array sorted = QKUtil::sortArrayUsingComparatorArray(list);
-  const platform::Array expected = {Value(early), Value(sameA), Value(sameB), Value(late),
-                                    Value("other")};
-  EXPECT_EQ(sorted, expected);
-
-  const platform::Array notUsers = {Value("b"), Value(late), Value(early)};
-  EXPECT_EQ(QKUtil::sortArrayUsingComparatorArray(notUsers), notUsers);
-  EXPECT_TRUE(QKUtil::sortArrayUsingComparatorArray({}).empty());
 }
 
 TEST(QKUtilRequestTextsTest, FileListSortFollowsTheUserDefaults) {

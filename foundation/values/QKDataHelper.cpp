@@ -1,4 +1,4 @@
-#include "foundation/util/QKDataHelper.h"
+#include "foundation/values/QKDataHelper.h"
 
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdio>
 
-#include "foundation/util/QKLegacyCrypto.h"
-#include "foundation/util/RSAUtil.h"
+#include "foundation/values/QKLegacyCrypto.h"
+#include "foundation/values/RSAUtil.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/util/QKDataHelper.h"
+#include "foundation/values/QKDataHelper.h"
 
 #include <gtest/gtest.h>
 

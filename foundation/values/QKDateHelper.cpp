@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSLocale.h"

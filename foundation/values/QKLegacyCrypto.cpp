@@ -1,4 +1,4 @@
-#include "foundation/util/QKLegacyCrypto.h"
+#include "foundation/values/QKLegacyCrypto.h"
 
 #include <openssl/provider.h>
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "foundation/util/QKDataHelper.h"
-#include "foundation/util/QKLegacyCrypto.h"
+#include "foundation/values/QKDataHelper.h"
+#include "foundation/values/QKLegacyCrypto.h"
 #include "foundation/values/QKStringHelper.h"
 
 namespace {

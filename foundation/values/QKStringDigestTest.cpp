@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/util/RSATestKeys.h"
+#include "testing/RSATestKeys.h"
 
 namespace {
 

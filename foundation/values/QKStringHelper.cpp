@@ -15,7 +15,7 @@
 #include <memory>
 #include <random>
 
-#include "foundation/util/QKDataHelper.h"
+#include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKNumberHelper.h"
 #include "platform/ui/UIPasteboard.h"

@@ -1,4 +1,4 @@
-#include "foundation/util/RSAUtil.h"
+#include "foundation/values/RSAUtil.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/util/QKDataHelper.h"
+#include "foundation/values/QKDataHelper.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/util/RSAUtil.h"
+#include "foundation/values/RSAUtil.h"
 
 #include <gtest/gtest.h>
 #include <openssl/err.h>
@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/util/QKDataHelper.h"
-#include "foundation/util/RSATestKeys.h"
+#include "foundation/values/QKDataHelper.h"
+#include "testing/RSATestKeys.h"
 
 namespace {
 

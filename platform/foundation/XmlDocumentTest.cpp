@@ -1,4 +1,4 @@
-#include "app/config/XmlDocument.h"
+#include "platform/foundation/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/graphics/PixelTestSupport.h"
+#include "testing/PixelTestSupport.h"
 
 namespace platform {
 namespace {

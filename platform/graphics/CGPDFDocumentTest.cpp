@@ -10,8 +10,8 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFPage.h"
-#include "platform/graphics/PDFTestSupport.h"
 #include "testing/Files.h"
+#include "testing/PDFTestSupport.h"
 
 namespace platform {
 namespace {

@@ -6,8 +6,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "platform/graphics/GIFTestSupport.h"
 #include "platform/graphics/UIImage.h"
+#include "testing/GIFTestSupport.h"
 
 namespace platform {
 namespace {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/graphics/PixelTestSupport.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "testing/PixelTestSupport.h"
 
 namespace platform {
 namespace {

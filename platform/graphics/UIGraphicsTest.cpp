@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "platform/graphics/PixelTestSupport.h"
 #include "platform/graphics/UIImage.h"
+#include "testing/PixelTestSupport.h"
 
 namespace platform {
 namespace {

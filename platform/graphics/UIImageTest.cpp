@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/PixelTestSupport.h"
 #include "platform/graphics/UIGraphics.h"
 #include "testing/Files.h"
 #include "testing/FixtureBundle.h"
+#include "testing/PixelTestSupport.h"
 
 namespace platform {
 namespace {

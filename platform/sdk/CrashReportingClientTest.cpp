@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/sdk/CrashReportingTesting.h"
+#include "testing/CrashReportingTesting.h"
 #include "testing/Files.h"
 
 namespace platform {

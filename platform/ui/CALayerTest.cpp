@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/PixelTestSupport.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CAShapeLayer.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "testing/PixelTestSupport.h"
 
 namespace {
 

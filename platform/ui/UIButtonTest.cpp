@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/PixelTestSupport.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/UITestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/PixelTestSupport.h"
+#include "testing/PixelTestSupport.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "server/api/QKNetWork.h"
 
+#include <atomic>
+
 #include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -57,14 +59,20 @@ void QKNetWork::setFileHostUrl(std::optional<std::string> fileHostUrl) {
   fileHostUrl_ = std::move(fileHostUrl);
 }
 
+namespace {
+
+std::atomic<QKNetWork::ServerAddressReader> gServerAddressReader{nullptr};
+
+}  // namespace
+
+void QKNetWork::setServerAddressReader(ServerAddressReader reader) {
+  gServerAddressReader.store(reader);
+}
+
 void QKNetWork::isSetSeverInfo() {
-  // The preference store belongs to the app shell, a layer above this one:
-  // reached by name.
-  platform::Class setting = platform::Runtime::classNamed("QKSetting");
-  if (!setting || !platform::Runtime::respondsTo(setting, "settingServerAddress")) return;
-  std::optional<platform::Value> address =
-      platform::Runtime::perform(setting, "settingServerAddress");
-  if (const std::string* text = address ? address->string() : nullptr) setHostUrl(*text);
+  ServerAddressReader reader = gServerAddressReader.load();
+  if (!reader) return;
+  setHostUrl(reader());
 }
 
 std::optional<std::string> QKNetWork::csrfString() const {

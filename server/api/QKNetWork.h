@@ -35,6 +35,11 @@ class QKNetWork : public platform::Object, public QKMediatorRedirectMethodEnable
   // the session's, so that later requests go there. Nothing changes where
   // the preference store is not linked in.
   void isSetSeverInfo();
+  // The preference store belongs to the app shell, a layer above this one:
+  // the shell installs its reader of the stored server address when it is
+  // loaded. Any thread.
+  using ServerAddressReader = std::string (*)();
+  static void setServerAddressReader(ServerAddressReader reader);
   // The private-deployment edition's CSRF text ("S").
   std::optional<std::string> csrfString() const;
   void setCsrfString(std::optional<std::string> csrfString);

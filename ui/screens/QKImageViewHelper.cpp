@@ -1,4 +1,4 @@
-#include "foundation/ui/QKImageViewHelper.h"
+#include "ui/screens/QKImageViewHelper.h"
 
 #include <algorithm>
 #include <mutex>

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKLocalizedString.h"
 
 using platform::RefreshState;
 

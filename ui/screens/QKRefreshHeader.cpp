@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UIScrollView.h"
 
 using platform::RefreshState;

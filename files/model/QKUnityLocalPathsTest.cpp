@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
-#include "foundation/util/QKLocalFileTesting.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
@@ -17,6 +17,7 @@
 #include "testing/Files.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Threads.h"
+#include "testing/files/QKLocalFileTesting.h"
 
 namespace {
 

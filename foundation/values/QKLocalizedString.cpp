@@ -1,6 +1,5 @@
-#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKLocalizedString.h"
 
-#include "foundation/util/QKUtil.h"
 #include "platform/foundation/NSBundle.h"
 
 namespace {
@@ -16,14 +15,4 @@ std::string QKUnity::getLocalizedString(const std::optional<std::string>& key) {
   std::string custom = bundle->localizedStringForKey(key, kNotFound, kCustomTable);
   if (custom != kNotFound) return custom;
   return bundle->localizedStringForKey(key, "", std::nullopt);
-}
-
-std::string QKUnity::SystemLanguage() {
-  std::optional<std::string> path = QKUtil::languageFilePath();
-  if (path && path->ends_with("en.lproj")) return "en";
-  return "zh";
-}
-
-unsigned long QKUnity::currentLanguageType() {
-  return SystemLanguage() == "en" ? 1 : 0;
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QKUnity {
+
+// Localised texts (QKUnity.cpp): the text to show for a key, and the
+// display language of language-specific content. Callable from any
+// thread; nothing is kept between calls.
+
+// The "CustomLocalizable" override first, then the default table; a key
+// missing from both is shown as it stands; no key gives the empty text.
+std::string getLocalizedString(const std::optional<std::string>& key);
+
+}  // namespace QKUnity
