@@ -13,6 +13,8 @@ if(QK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/QKLayers.cmake)
+
 define_property(GLOBAL PROPERTY QK_TEST_FOLDERS BRIEF_DOCS "top-level folders with tests")
 
 # qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...])
@@ -35,6 +37,7 @@ function(qk_library name)
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_LIBS})
   set_property(GLOBAL PROPERTY QK_DEPS_${name} ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY QK_LIBRARIES ${name})
   qk_add_tests(${name} ${tests})
 endfunction()
 
