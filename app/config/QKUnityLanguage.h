@@ -1,13 +1,6 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 // The display language of language-specific content (QKUnityLanguage.cpp),
 // by the language folder the client configuration selects; any thread.
