@@ -26,12 +26,10 @@ class UIImageView;
 // files/model/QKUnityFileIcons.h, the mentions in comments/QKUnityMentions.h.
 namespace QKUnity {
 
-// Local file paths and file-system shortcuts (QKUnityLocalPaths.cpp).
-// Paths are derived from the file record alone, under the app's home.
-// A record's server fields go in only as normal path components: a "/"
-// separates them (a leading one is just a separator), while ".", "..", a
-// NUL byte or an empty space kind refuse the path, which is then none.
-// No locks; any thread unless said otherwise.
+// Local file paths and file-system shortcuts (QKUnityLocalPaths.cpp): the
+// app's folders under its home and what works on plain paths (the paths of
+// file records: files/model/QKUnityLocalFilePaths.h). No locks; any thread
+// unless said otherwise.
 
 // Below the home: downloaded copies, older versions, the preview-image
 // cache, the candidate copies and the diagnostic log.

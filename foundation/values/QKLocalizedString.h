@@ -5,9 +5,9 @@
 
 namespace QKUnity {
 
-// Localised texts (QKUnity.cpp): the text to show for a key, and the
-// display language of language-specific content. Callable from any
-// thread; nothing is kept between calls.
+// Localised texts (QKLocalizedString.cpp): the text to show for a key.
+// Callable from any thread; nothing is kept between calls. The display
+// language of language-specific content: app/config/QKUnityLanguage.h.
 
 // The "CustomLocalizable" override first, then the default table; a key
 // missing from both is shown as it stands; no key gives the empty text.
