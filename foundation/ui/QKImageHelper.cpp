@@ -260,7 +260,8 @@ std::shared_ptr<UIImage> qk_imageWithLocalizedName(const std::optional<std::stri
   const size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > start) base.erase(dot);
   for (const char* scale : {"@1x", "@2x", "@3x"}) base = qk_removeTheString(base, scale);
-  base += "_" + QKUtil::currentLanguageShortening().value_or("(null)");
+  base += '_';
+  base += QKUtil::currentLanguageShortening().value_or("(null)");
   return UIImage::imageNamed(base);
 }
 

@@ -105,7 +105,10 @@ class RTEcho : public platform::Object, public platform::ForwardingObject {
  public:
   void forwardInvocation(platform::Invocation& invocation) override {
     std::string text = invocation.selector;
-    for (const auto& argument : invocation.arguments) text += " " + argument.description();
+    for (const auto& argument : invocation.arguments) {
+      text += ' ';
+      text += argument.description();
+    }
     invocation.result = text;
   }
 };
