@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/ClassBuilder.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/Threads.h"
 #include "testing/UnrecognizedSelectors.h"
 
@@ -145,7 +146,7 @@ TEST(RuntimeTest, MessagesToNilAnswerNil) {
 
 TEST(RuntimeDeathTest, WrongArgumentTypeIsAProgrammingError) {
   auto object = std::make_shared<RTGreeter>();
-  EXPECT_DEATH(platform::Runtime::perform(object, "greet:", 42), "wrong type");
+  QK_EXPECT_PROGRAMMING_ERROR(platform::Runtime::perform(object, "greet:", 42), "wrong type");
 }
 
 // The method-table tests change classes: each has its own.
