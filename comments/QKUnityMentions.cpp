@@ -93,15 +93,16 @@ std::shared_ptr<platform::NSMutableAttributedString> QKUnity::markWorks(const st
   if (text.empty()) return nullptr;
   auto attributed = platform::NSMutableAttributedString::make(text);
   const std::u16string units = qk_utf8ToUTF16(text);
-  std::optional<size_t> start;
+  // Where the open mention starts; npos while none is open.
+  size_t start = std::u16string::npos;
   for (size_t i = 0; i < units.size(); ++i) {
     if (units[i] == u'@') {
       start = i;
-    } else if (units[i] == kMentionEnd16 && start) {
-      NSRange run{*start, i - *start};
+    } else if (units[i] == kMentionEnd16 && start != std::u16string::npos) {
+      NSRange run{start, i - start};
       UIColor color = isOwnMention(attributed->substring(run), "") ? platformRed() : platformBlue();
       attributed->addAttributes(foreground(color), run);
-      start.reset();
+      start = std::u16string::npos;
     }
   }
   // The last character, a pair of surrogates taken whole.
@@ -122,7 +123,10 @@ std::vector<std::string> QKUnity::usersFromContent(const std::string& content) {
     std::string_view piece = rest.substr(0, end);
     size_t at = piece.find('@');
     if (!QKUtil::IsEmpty(std::string(piece)) && at != std::string_view::npos) {
-      users.push_back("@" + std::string(piece.substr(at + 1)) + std::string(kMentionEnd));
+      std::string user = "@";
+      user += piece.substr(at + 1);
+      user += kMentionEnd;
+      users.push_back(std::move(user));
     }
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + kMentionEnd.size());

@@ -1,6 +1,6 @@
 #include "shell/QKSetting.h"
 
-#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKStringHelper.h"
@@ -11,12 +11,6 @@ namespace {
 
 constexpr const char* kSettingServerAddress = "settingServerAddress";
 constexpr const char* kSetSettingServerAddress = "setSettingServerAddress:";
-
-// Whether the configured edition has its twin of the plain selector.
-bool editionAnswers(std::string_view selector) {
-  return qkm_respondsToVersionSelector(platform::Runtime::classNamed(QKSetting::kClassName),
-                                       selector);
-}
 
 // The server facade reads the stored server address through this.
 const bool kServerAddressReaderInstalled =
@@ -35,14 +29,11 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
                  &QKSetting::setSettingServerAddressVersionPrivate);
 
 std::string QKSetting::settingServerAddress() {
-  return qkm_performVersionSelectorForText(platform::Runtime::classNamed(kClassName),
-                                           kSettingServerAddress);
+  return qkm_callEdition(&settingServerAddressVersionPrivate, qkm_noTwin).value_or("");
 }
 
 void QKSetting::setSettingServerAddress(const std::optional<std::string>& address) {
-  if (!editionAnswers(kSetSettingServerAddress)) return;
-  qkm_performVersionSelector(platform::Runtime::classNamed(kClassName), kSetSettingServerAddress,
-                             address.value_or(""));
+  qkm_callEdition(&setSettingServerAddressVersionPrivate, qkm_noTwin, address.value_or(""));
 }
 
 std::string QKSetting::settingServerAddressVersionPrivate() {

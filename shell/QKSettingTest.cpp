@@ -92,7 +92,7 @@ TEST_F(QKSettingTest, AnEmptyAddressTakesTheSettingsBundleDefaultAndStoresIt) {
 
 TEST_F(QKSettingTest, AnEditionWithoutTheTwinNeitherReadsNorStoresTheAddress) {
   QKSetting::setSettingServerAddress("https://files.example.com");
-  QKMContext::sharedInstance()->versionString = "VersionPublic";
+  qktest::EditionScope publicEdition("VersionPublic");
   EXPECT_EQ(QKSetting::settingServerAddress(), "");
   QKSetting::setSettingServerAddress("https://other.example.com");
   EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKSetting::kServerAddressKey),

@@ -1,6 +1,6 @@
 #include "app/config/QKCustomConfig.h"
 
-#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMEdition.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSBundle.h"
@@ -29,10 +29,6 @@ constexpr const char* kArchiveRemotePush = "remotePushEnable";
 std::optional<std::string> nameArgument(const platform::Value& value) {
   if (const std::string* text = value.string()) return *text;
   return value.as<std::optional<std::string>>();
-}
-
-std::shared_ptr<QKCustomConfig> configResult(const platform::Value& value) {
-  return value.as<std::shared_ptr<QKCustomConfig>>();
 }
 
 // The dictionary of the bundle's "<name>.plist"; `found` tells whether the
@@ -79,8 +75,8 @@ QK_CLASS(QKCustomConfig, platform::Object, QKMediatorRedirectMethodEnable)
         });
 
 std::shared_ptr<QKCustomConfig> QKCustomConfig::defaultCustomConfig() {
-  return configResult(qkm_performVersionSelector(platform::Runtime::classNamed(kClassName),
-                                                 kDefaultCustomConfigSelector));
+  return qkm_callEdition(&defaultCustomConfigVersionPrivate, &defaultCustomConfigVersionPublic)
+      .value_or(nullptr);
 }
 
 std::shared_ptr<QKCustomConfig> QKCustomConfig::defaultCustomConfigVersionPublic() {
@@ -104,9 +100,9 @@ std::shared_ptr<QKCustomConfig> QKCustomConfig::defaultCustomConfigVersionPrivat
 
 std::shared_ptr<QKCustomConfig> QKCustomConfig::customConfigWithPlistName(
     const std::optional<std::string>& name) {
-  // Boxed as an optional text, which the registered twins unbox.
-  return configResult(qkm_performVersionSelector(platform::Runtime::classNamed(kClassName),
-                                                 kCustomConfigWithPlistNameSelector, name));
+  return qkm_callEdition(&customConfigWithPlistNameVersionPrivate,
+                         &customConfigWithPlistNameVersionPublic, name)
+      .value_or(nullptr);
 }
 
 std::shared_ptr<QKCustomConfig> QKCustomConfig::customConfigWithPlistNameVersionPublic(

@@ -6,7 +6,7 @@
 #include "app/debug/QKDebugInfoViewController.h"
 #include "app/debug/QKSentry.h"
 #include "app/debug/QKSentryOptions.h"
-#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMEdition.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIWindow.h"
 
@@ -50,10 +50,7 @@ void QKDebug::setDebugLevel(long level) {
   sentry->startCrashHandler();
   sentry->enableAutomaticBreadcrumbTracking();
 
-  platform::Class cls = platform::Runtime::classNamed(kClassName);
-  if (qkm_respondsToVersionSelector(cls, kSetDebugLevelSelector)) {
-    qkm_performVersionSelector(cls, kSetDebugLevelSelector, level);
-  }
+  qkm_callEdition(&QKDebug::setDebugLevelVersionPrivate, qkm_noTwin, level);
 }
 
 void QKDebug::setDebugLevelVersionPrivate(long /*level*/) {}

@@ -7,6 +7,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
 
 namespace {
@@ -205,8 +206,8 @@ TEST(QKMNavigatorDeathTest, AScreenInsideANavigationControllerIsPresentedItself)
   delegate->window()->setRootViewController(std::make_shared<UINavigationController>(root));
   auto inStack = std::make_shared<UIViewController>();
   auto stack = std::make_shared<UINavigationController>(inStack);
-  EXPECT_DEATH(QKMNavigator::sharedInstance().presentServiceWithAnimated(inStack, false),
-               "not shown yet");
+  QK_EXPECT_PROGRAMMING_ERROR(
+      QKMNavigator::sharedInstance().presentServiceWithAnimated(inStack, false), "not shown yet");
   platform::UIApplication::resetForTesting();
 }
 

@@ -6,6 +6,7 @@
 #include "app/framework/QKMediatorPerform.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "testing/Edition.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/UnrecognizedSelectors.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST_F(QKMRedirectTest, ThePlainMethodIsUsedWhenThereIsNoTwin) {
 TEST(QKMRedirectDeathTest, AMessageWithNeitherTwinNorPlainMethodFailsLoudly) {
   QKMContext::sharedInstance()->versionString = "VersionPrivate";
   auto helper = std::make_shared<TRPrivilegeHelper>();
-  EXPECT_DEATH(platform::Runtime::perform(helper, "missing"), "neither missing");
+  QK_EXPECT_PROGRAMMING_ERROR(platform::Runtime::perform(helper, "missing"), "neither missing");
 }
 
 TEST(QKMediatorPerformTest, PerformSelectorAnswersNilWithoutAMethod) {

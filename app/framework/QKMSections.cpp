@@ -1,4 +1,5 @@
 #include "app/framework/QKMAnnotation.h"
+#include "app/framework/QKMEdition.h"
 
 // The registration tables of this program. The entry texts keep their
 // historical spacing; the reader accepts any JSON object text.
@@ -123,7 +124,10 @@ namespace {
 // Reads the tables once, before main, after every class and protocol has
 // registered itself (those registrations run first, at priority 101).
 struct LoadHook {
-  LoadHook() { QKMAnnotation::loadImage(qkm_executableImageSections(), QKMRegistries::shared()); }
+  LoadHook() {
+    QKMAnnotation::loadImage(qkm_executableImageSections(), QKMRegistries::shared());
+    qkm_readEdition();
+  }
 };
 LoadHook gLoadHook __attribute__((init_priority(102)));
 

@@ -31,9 +31,17 @@ class Thing : public platform::Object {
 
 using qktest::finishWithin;
 
+// "k12": appended, since a literal + a temporary text makes GCC 12 warn
+// wrongly (-Wrestrict) at -O2.
+std::string key(char letter, int i) {
+  std::string text(1, letter);
+  text += std::to_string(i);
+  return text;
+}
+
 std::map<std::string, int> entries(int count) {
   std::map<std::string, int> all;
-  for (int i = 0; i < count; ++i) all["k" + std::to_string(i)] = i;
+  for (int i = 0; i < count; ++i) all[key('k', i)] = i;
   return all;
 }
 
@@ -201,7 +209,7 @@ TEST(QKMThreadSafeDictionaryTest, ManyThreadsSettingAtOnceLoseNothing) {
   for (int t = 0; t < kThreads; ++t) {
     tasks.push_back([dictionary, t] {
       for (int i = t * kPerThread; i < (t + 1) * kPerThread; ++i) {
-        dictionary->setObject(i, "k" + std::to_string(i));
+        dictionary->setObject(i, key('k', i));
       }
     });
   }
@@ -298,7 +306,7 @@ TEST(QKMThreadSafeDictionaryTest, WalksAreNotDisturbedByAWriter) {
     std::thread writer([dictionary, step, wrote] {
       for (int round = 1; step->wait(kTimeout) && round <= 4; ++round) {
         Dictionary::Map next;
-        for (int i = 0; i < 50 * round; ++i) next["w" + std::to_string(i)] = -round;
+        for (int i = 0; i < 50 * round; ++i) next[key('w', i)] = -round;
         dictionary->setDictionary(std::move(next));
         wrote->signal();
       }

@@ -21,21 +21,6 @@ platform::Value qkm_performVersionSelector(const platform::Receiver& receiver,
   return result ? *result : platform::Value();
 }
 
-bool qkm_respondsToVersionSelector(const platform::Receiver& receiver, std::string_view selector) {
-  const std::string& edition = QKMContext::sharedInstance()->versionString.value_or("");
-  return !edition.empty() &&
-         platform::Runtime::respondsTo(receiver, qkm_selectorStringWithSuffix(selector, edition));
-}
-
-std::string qkm_performVersionSelectorForText(const platform::Receiver& receiver,
-                                              std::string_view selector,
-                                              platform::Arguments arguments) {
-  if (!qkm_respondsToVersionSelector(receiver, selector)) return "";
-  platform::Value answer = qkm_performVersionSelector(receiver, selector, arguments);
-  const std::string* text = answer.string();
-  return text ? *text : std::string();
-}
-
 platform::Value qkm_performSelector(const platform::Receiver& receiver,
                                     std::string_view selector,
                                     const platform::Value& object) {

@@ -8,8 +8,9 @@
 #include "platform/runtime/Runtime.h"
 
 // Calls the configured edition's variant of `selector` on the receiver with
-// the given arguments and answers its boxed result. Plain methods whose whole
-// body is their edition variant are written this way. Answers nil, calling
+// the given arguments and answers its boxed result, for receivers known only
+// by name; our own plain methods call their twins through qkm_callEdition
+// (QKMEdition.h), which checks the pair when it compiles. Answers nil, calling
 // nothing, when the receiver does not adopt the redirect marker or the
 // selector already carries the suffix; a receiver without the plain method
 // meets the unrecognised-selector handler.
@@ -24,28 +25,6 @@ platform::Value qkm_performVersionSelector(const platform::Receiver& receiver,
   const platform::Value boxed[sizeof...(A) + 1] = {platform::Value(std::forward<A>(arguments))...,
                                                    platform::Value()};
   return qkm_performVersionSelector(receiver, selector, platform::Arguments(boxed, sizeof...(A)));
-}
-
-// Whether an edition is configured and the receiver has its variant of
-// `selector`.
-bool qkm_respondsToVersionSelector(const platform::Receiver& receiver, std::string_view selector);
-
-// The text the configured edition's variant of `selector` answers, as
-// qkm_performVersionSelector calls it; "" without calling anything when no
-// edition is configured or the receiver has no such variant, and when the
-// answer is no text.
-std::string qkm_performVersionSelectorForText(const platform::Receiver& receiver,
-                                              std::string_view selector,
-                                              platform::Arguments arguments);
-
-template <class... A>
-std::string qkm_performVersionSelectorForText(const platform::Receiver& receiver,
-                                              std::string_view selector,
-                                              A&&... arguments) {
-  const platform::Value boxed[sizeof...(A) + 1] = {platform::Value(std::forward<A>(arguments))...,
-                                                   platform::Value()};
-  return qkm_performVersionSelectorForText(receiver, selector,
-                                           platform::Arguments(boxed, sizeof...(A)));
 }
 
 // Calls `selector` with one argument and answers its boxed result; nil when

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMEdition.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -66,8 +66,8 @@ QK_CLASS(QKFileIconHelper, platform::Object, QKMediatorRedirectMethodEnable)
 std::string QKFileIconHelper::localFileIconNameWithFileModel(const FileModelPtr& model) {
   // Only the private deployment has its twin so far; elsewhere there is no
   // name rather than a message nobody answers.
-  return qkm_performVersionSelectorForText(platform::Runtime::classNamed(kClassName),
-                                           kLocalFileIconNameSelector, model);
+  return qkm_callEdition(&localFileIconNameWithFileModelVersionPrivate, qkm_noTwin, model)
+      .value_or("");
 }
 
 std::string QKFileIconHelper::localFileIconNameWithFileModelVersionPrivate(

@@ -100,7 +100,7 @@ TEST_F(QKFileIconHelperTest, AResourceWithoutTheKeyOrNoResourceAtAll) {
 
 TEST_F(QKFileIconHelperTest, AnEditionWithoutItsTwinNamesNoIcon) {
   qktest::FixtureBundle bundle{{"FileIconResource.plist", kIcons}};
-  QKMContext::sharedInstance()->versionString = "VersionPublic";
+  qktest::EditionScope publicEdition("VersionPublic");
   EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(file("a.pdf")), "");
   EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModelVersionPrivate(file("a.pdf")),
             "qk_file_acrobat");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMEdition.h"
 #include "files/browse/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
@@ -106,9 +106,9 @@ std::shared_ptr<platform::UIImage> QKUnity::iconForFileWithFilePath(std::string_
 
 std::string QKUnity::fileTypeWithFileModel(const FileModelPtr& model) {
   // An edition without its twin has no type words, as the public one.
-  return qkm_performVersionSelectorForText(
-      platform::Runtime::classNamed(QKUnityRuntimeClass::kClassName),
-      kFileTypeWithFileModelSelector, model);
+  return qkm_callEdition(&fileTypeWithFileModelVersionPrivate, &fileTypeWithFileModelVersionPublic,
+                         model)
+      .value_or("");
 }
 
 std::string QKUnity::fileTypeWithFileModelVersionPrivate(const FileModelPtr& model) {

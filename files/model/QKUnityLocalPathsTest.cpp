@@ -268,7 +268,7 @@ TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
 }
 
 TEST_F(QKUnityLocalPathsTest, TheServerFacadeAnswersOnlyInTheEditionWithTheAddress) {
-  QKMContext::sharedInstance()->versionString = "VersionPublic";
+  qktest::EditionScope publicEdition("VersionPublic");
   EXPECT_FALSE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.png")));
 }
 

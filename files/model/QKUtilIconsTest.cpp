@@ -230,7 +230,7 @@ TEST_F(QKUtilThumbnailTest, TheAddressCarriesTheFileAndTheSize) {
   EXPECT_FALSE(QKUtil::previewImageURLWithFileModel(nullptr, {80, 80}));
 
   // An edition without the address.
-  QKMContext::sharedInstance()->versionString = "VersionPublic";
+  qktest::EditionScope publicEdition("VersionPublic");
   EXPECT_EQ(QKUtil::previewImageURLWithFileModel(picture(), {80, 80}), "");
 }
 

@@ -1,26 +1,12 @@
 #include "foundation/util/QKRegularExpressionHelper.h"
 
-#include "app/framework/QKMediatorObject.h"
-#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMEdition.h"
 #include "platform/foundation/Check.h"
-#include "platform/runtime/ClassBuilder.h"
 
 namespace {
 
-constexpr const char* kFileNameRegularStringSelector = "qk_fileNameRegularString";
-
 // U+2005 FOUR-PER-EM SPACE ends a mention.
 constexpr const char* kMentionPattern = "@[-_a-zA-Z0-9\u4e00-\u9fa5]+\u2005";
-
-// The runtime face of the free functions, for the edition dispatch.
-class QKRegularExpressionHelper : public platform::Object, public QKMediatorRedirectMethodEnable {
-  QK_OBJECT(QKRegularExpressionHelper)
-};
-
-QK_CLASS(QKRegularExpressionHelper, platform::Object, QKMediatorRedirectMethodEnable)
-    .classMethod(kFileNameRegularStringSelector, &qk_fileNameRegularString)
-    .classMethod("qk_fileNameRegularStringVersionPrivate", &qk_fileNameRegularStringVersionPrivate)
-    .classMethod("qk_fileNameRegularStringVersionPublic", &qk_fileNameRegularStringVersionPublic);
 
 }  // namespace
 
@@ -34,9 +20,9 @@ std::shared_ptr<platform::NSRegularExpression> qk_regexAt() {
 }
 
 std::string qk_fileNameRegularString() {
-  return qkm_performVersionSelectorForText(
-      platform::Runtime::classNamed(QKRegularExpressionHelper::kClassName),
-      kFileNameRegularStringSelector);
+  return qkm_callEdition(&qk_fileNameRegularStringVersionPrivate,
+                         &qk_fileNameRegularStringVersionPublic)
+      .value_or("");
 }
 
 std::string qk_fileNameRegularStringVersionPrivate() {

@@ -1,4 +1,5 @@
 #include "foundation/values/QKArrayHelper.h"
+#include "testing/ProgrammingErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -151,9 +152,9 @@ TEST(QKArrayHelperTest, VectorsOfObjectsNeverHoldMissingOnes) {
 
 TEST(QKArrayHelperTest, InsertingBeyondTheCountIsAProgrammingError) {
   Texts texts = {"a"};
-  EXPECT_DEATH(qk_insertObjects(texts, Texts{"b"}, 2), "beyond count");
+  QK_EXPECT_PROGRAMMING_ERROR(qk_insertObjects(texts, Texts{"b"}, 2), "beyond count");
   Json array = Json::array({"a"});
-  EXPECT_DEATH(qk_insertObjects(array, Json::array({"b"}), 2), "beyond count");
+  QK_EXPECT_PROGRAMMING_ERROR(qk_insertObjects(array, Json::array({"b"}), 2), "beyond count");
 }
 
 TEST(QKArrayHelperTest, ReplacingAndPopping) {

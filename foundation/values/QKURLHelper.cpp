@@ -39,7 +39,10 @@ std::optional<std::string> queryText(const Json& dictionary, bool sortKeys) {
     text += qk_URLEncode(key);
     if (dictionary.at(key).is_null()) continue;
     const std::string value = qk_stringValueForKey(dictionary, key);
-    if (!value.empty()) text += "=" + qk_URLEncode(value);
+    if (!value.empty()) {
+      text += '=';
+      text += qk_URLEncode(value);
+    }
   }
   if (text.empty()) return std::nullopt;
   return text;
@@ -154,9 +157,11 @@ std::shared_ptr<NSURL> qk_URLByAppendingQueryDictionary(const std::shared_ptr<NS
   if (pieces.empty()) return url;
 
   std::string text(textBeforeQuery(*url));
-  text += "?" + joined(pieces, "&");
+  text += '?';
+  text += joined(pieces, "&");
   if (const auto& fragment = url->percentEncodedFragment(); fragment && !fragment->empty()) {
-    text += "#" + *fragment;
+    text += '#';
+    text += *fragment;
   }
   return NSURL::URLWithString(text);
 }

@@ -243,11 +243,13 @@ TEST_F(NSBundleTest, TablesAreReadOnceAndShared) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 200; ++i) {
-        int n = (i + t * 25) % 200;
-        if (bundle->localizedStringForKey("k" + std::to_string(n), std::nullopt, std::nullopt) !=
-            "v" + std::to_string(n)) {
-          ++wrong;
-        }
+        // Appended: a literal + a temporary text makes GCC 12 warn wrongly
+        // (-Wrestrict) at -O2.
+        const std::string n = std::to_string((i + t * 25) % 200);
+        std::string key = "k", value = "v";
+        key += n;
+        value += n;
+        if (bundle->localizedStringForKey(key, std::nullopt, std::nullopt) != value) ++wrong;
       }
     });
   }

@@ -155,7 +155,10 @@ std::string composeURL(const URLParts& parts) {
       text += "@";
     }
     text += parts.host.value_or("");
-    if (parts.port) text += ":" + std::to_string(*parts.port);
+    if (parts.port) {
+      text += ':';
+      text += std::to_string(*parts.port);
+    }
   }
   text += parts.path;
   if (parts.query) text += "?" + *parts.query;

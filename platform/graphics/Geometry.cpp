@@ -1,6 +1,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <ostream>
 
 namespace platform {
@@ -14,27 +15,51 @@ std::string describeCGFloat(CGFloat value) {
   return text == "-0" ? "0" : text;
 }
 
+namespace {
+
+// Groups of numbers separated by spaces, the groups by "; ", between the
+// brackets. Appended one piece after another: a literal followed by a
+// temporary text ("(" + text) makes GCC 12 warn, wrongly, that the copy
+// may overlap (-Wrestrict at -O2).
+std::string describeGroups(char open,
+                           std::initializer_list<std::initializer_list<CGFloat>> groups,
+                           char close) {
+  std::string text(1, open);
+  const char* groupSeparator = "";
+  for (const auto& group : groups) {
+    text += groupSeparator;
+    groupSeparator = "; ";
+    const char* separator = "";
+    for (CGFloat value : group) {
+      text += separator;
+      separator = " ";
+      text += describeCGFloat(value);
+    }
+  }
+  text += close;
+  return text;
+}
+
+}  // namespace
+
 std::string CGPoint::description() const {
-  return "(" + describeCGFloat(x) + " " + describeCGFloat(y) + ")";
+  return describeGroups('(', {{x, y}}, ')');
 }
 
 std::string CGSize::description() const {
-  return "(" + describeCGFloat(width) + " " + describeCGFloat(height) + ")";
+  return describeGroups('(', {{width, height}}, ')');
 }
 
 std::string CGRect::description() const {
-  return "(" + describeCGFloat(origin.x) + " " + describeCGFloat(origin.y) + "; " +
-         describeCGFloat(size.width) + " " + describeCGFloat(size.height) + ")";
+  return describeGroups('(', {{origin.x, origin.y}, {size.width, size.height}}, ')');
 }
 
 std::string CGAffineTransform::description() const {
-  return "[" + describeCGFloat(a) + " " + describeCGFloat(b) + " " + describeCGFloat(c) + " " +
-         describeCGFloat(d) + " " + describeCGFloat(tx) + " " + describeCGFloat(ty) + "]";
+  return describeGroups('[', {{a, b, c, d, tx, ty}}, ']');
 }
 
 std::string UIEdgeInsets::description() const {
-  return "(" + describeCGFloat(top) + " " + describeCGFloat(left) + " " + describeCGFloat(bottom) +
-         " " + describeCGFloat(right) + ")";
+  return describeGroups('(', {{top, left, bottom, right}}, ')');
 }
 
 std::ostream& operator<<(std::ostream& out, const CGPoint& point) {

@@ -62,7 +62,14 @@ std::string replacingMalformedUTF8(const std::string& text) {
 }
 
 std::string NSRange::description() const {
-  return "{" + std::to_string(location) + ", " + std::to_string(length) + "}";
+  // Appended piece by piece, as NSIndexPath's (a GCC 12 -Wrestrict false
+  // positive on "{" + a temporary text).
+  std::string text = "{";
+  text += std::to_string(location);
+  text += ", ";
+  text += std::to_string(length);
+  text += '}';
+  return text;
 }
 
 NSAttributes NSAttributes::text(std::shared_ptr<UIFont> font,

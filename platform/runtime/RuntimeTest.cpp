@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/ClassBuilder.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/Threads.h"
 #include "testing/UnrecognizedSelectors.h"
 
@@ -105,7 +106,10 @@ class RTEcho : public platform::Object, public platform::ForwardingObject {
  public:
   void forwardInvocation(platform::Invocation& invocation) override {
     std::string text = invocation.selector;
-    for (const auto& argument : invocation.arguments) text += " " + argument.description();
+    for (const auto& argument : invocation.arguments) {
+      text += ' ';
+      text += argument.description();
+    }
     invocation.result = text;
   }
 };
@@ -142,7 +146,7 @@ TEST(RuntimeTest, MessagesToNilAnswerNil) {
 
 TEST(RuntimeDeathTest, WrongArgumentTypeIsAProgrammingError) {
   auto object = std::make_shared<RTGreeter>();
-  EXPECT_DEATH(platform::Runtime::perform(object, "greet:", 42), "wrong type");
+  QK_EXPECT_PROGRAMMING_ERROR(platform::Runtime::perform(object, "greet:", 42), "wrong type");
 }
 
 // The method-table tests change classes: each has its own.

@@ -5,7 +5,14 @@
 namespace platform {
 
 std::string NSIndexPath::description() const {
-  return "[" + std::to_string(section) + " " + std::to_string(row) + "]";
+  // Appended piece by piece: "[" + a temporary text makes GCC 12 warn,
+  // wrongly, of an overlapping copy (-Wrestrict).
+  std::string text = "[";
+  text += std::to_string(section);
+  text += ' ';
+  text += std::to_string(row);
+  text += ']';
+  return text;
 }
 
 std::ostream& operator<<(std::ostream& out, const NSIndexPath& indexPath) {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/UIDevice.h"
 #include "testing/AlertTesting.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -124,7 +125,7 @@ TEST_F(UIAlertControllerTest, OnlyAnActionSheetOnAPadIsAPopover) {
 TEST_F(UIAlertControllerTest, ASecondCancelActionIsAProgrammingError) {
   auto alert = UIAlertController::alertControllerWithTitle("T", "", UIAlertControllerStyle::Alert);
   alert->addAction(UIAlertAction::actionWithTitle("A", UIAlertActionStyle::Cancel, nullptr));
-  EXPECT_DEATH(
+  QK_EXPECT_PROGRAMMING_ERROR(
       alert->addAction(UIAlertAction::actionWithTitle("B", UIAlertActionStyle::Cancel, nullptr)),
       "only one action of the cancel style");
 }

@@ -16,10 +16,12 @@ class UIGestureRecognizerTest : public qktest::UITest {
   // Records "state location" for every report.
   UIGestureRecognizer::Action record() {
     return [this](UIGestureRecognizer& r) {
-      std::string entry = std::to_string(static_cast<int>(r.state())) + " " +
-                          r.locationInView(root.get()).description();
+      std::string entry = std::to_string(static_cast<int>(r.state()));
+      entry += ' ';
+      entry += r.locationInView(root.get()).description();
       if (auto* pan = dynamic_cast<platform::UIPanGestureRecognizer*>(&r)) {
-        entry += " " + pan->translationInView(nullptr).description();
+        entry += ' ';
+        entry += pan->translationInView(nullptr).description();
       }
       reports.push_back(entry);
     };

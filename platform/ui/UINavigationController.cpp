@@ -86,6 +86,7 @@ UINavigationController::~UINavigationController() = default;
 void UINavigationController::setViewControllers(
     std::vector<std::shared_ptr<UIViewController>> controllers,
     bool animated) {
+  checkMainThread("UINavigationController::setViewControllers");
   replaceStack(std::move(controllers), animated);
 }
 
@@ -101,6 +102,7 @@ std::shared_ptr<UIViewController> UINavigationController::visibleViewController(
 
 void UINavigationController::pushViewController(std::shared_ptr<UIViewController> controller,
                                                 bool animated) {
+  checkMainThread("UINavigationController::pushViewController");
   auto stack = viewControllers();
   if (std::find(stack.begin(), stack.end(), controller) != stack.end()) {
     programmingError(controller->description() + " is pushed twice");
@@ -133,8 +135,10 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToView
   return popAbove(static_cast<size_t>(it - stack.begin()), animated);
 }
 
+// Every pop comes here.
 std::vector<std::shared_ptr<UIViewController>> UINavigationController::popAbove(size_t index,
                                                                                 bool animated) {
+  checkMainThread("UINavigationController pop");
   auto stack = viewControllers();
   if (index + 1 >= stack.size()) return {};
   std::vector<std::shared_ptr<UIViewController>> popped(stack.begin() + index + 1, stack.end());

@@ -59,7 +59,8 @@ class UINavigationControllerDelegate {
 // old top disappear and the new one appear. The bar holds one item per
 // controller (each controller's navigationItem()), and its back button pops
 // the top. An interactive pop gesture on the view pops it too: a drag that
-// ends past the middle of the view, or moving right.
+// ends past the middle of the view, or moving right. Main thread only;
+// changes of the stack check it.
 class UINavigationController : public UIViewController {
   QK_OBJECT(UINavigationController)
 

@@ -6,6 +6,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UITabBarController.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -173,9 +174,9 @@ TEST_F(UINavigationControllerTest, SubclassesSeeTheAnimatedFlagOfPushAndPop) {
 TEST_F(UINavigationControllerTest, PushingAControllerShownElsewhereIsAProgrammingError) {
   auto a = controller("a");
   auto navigation = std::make_shared<UINavigationController>(a);
-  EXPECT_DEATH(navigation->pushViewController(a, false), "pushed twice");
+  QK_EXPECT_PROGRAMMING_ERROR(navigation->pushViewController(a, false), "pushed twice");
   auto other = std::make_shared<UINavigationController>(controller("b"));
-  EXPECT_DEATH(other->pushViewController(a, false), "shown nowhere else");
+  QK_EXPECT_PROGRAMMING_ERROR(other->pushViewController(a, false), "shown nowhere else");
 }
 
 TEST_F(UINavigationControllerTest, TheBarHoldsAnItemPerScreenAndItsBackButtonPops) {

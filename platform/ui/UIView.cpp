@@ -126,6 +126,7 @@ void UIView::addSubview(std::shared_ptr<UIView> view) {
 }
 
 void UIView::insertSubview(std::shared_ptr<UIView> view, size_t index) {
+  checkMainThread("UIView::insertSubview");
   if (!view || isDescendantOfView(view.get())) {
     programmingError("cannot add a view to itself or to one of its subviews");
     return;
@@ -137,6 +138,7 @@ void UIView::insertSubview(std::shared_ptr<UIView> view, size_t index) {
 }
 
 void UIView::removeFromSuperview() {
+  checkMainThread("UIView::removeFromSuperview");
   UIView* parent = superview_.get();
   if (!parent) return;
   superview_.reset();
@@ -165,6 +167,7 @@ bool UIView::isDescendantOfView(const UIView* view) const {
 }
 
 void UIView::layoutIfNeeded() {
+  checkMainThread("UIView::layoutIfNeeded");
   if (needsLayout_) {
     needsLayout_ = false;
     auto controller = viewController_.lock();

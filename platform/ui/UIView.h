@@ -54,7 +54,7 @@ bool rectContainsPoint(const CGRect& rect, const CGPoint& point);
 // A rectangle on screen, in points, with its subviews. Layout is explicit: a
 // view computes its subviews' frames in layoutSubviews(), which runs from
 // layoutIfNeeded() after setNeedsLayout() (or a change of size). Main thread
-// only, like everything in the UI.
+// only, like everything in the UI; subview changes and layout check it.
 class UIView : public UIResponder {
   QK_OBJECT(UIView)
 

@@ -184,6 +184,7 @@ void UIViewController::loadView() {
 }
 
 void UIViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  checkMainThread("UIViewController::beginAppearanceTransition");
   bool showing = appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared;
   if (showing == appearing) return;  // already there or on the way
   auto ownView = appearing ? view() : view_;
@@ -203,6 +204,7 @@ void UIViewController::beginAppearanceTransition(bool appearing, bool animated) 
 }
 
 void UIViewController::endAppearanceTransition() {
+  checkMainThread("UIViewController::endAppearanceTransition");
   ObjectPtr keep = weak_from_this().lock();  // the calls may drop the last owner
   bool appeared;
   if (appearance_ == Appearance::Appearing) {
@@ -260,6 +262,7 @@ UIViewController* UIViewController::outermost() {
 void UIViewController::presentViewController(std::shared_ptr<UIViewController> controller,
                                              bool animated,
                                              std::function<void()> completion) {
+  checkMainThread("UIViewController::presentViewController");
   if (controller) {
     for (const auto& hook : presentHooks()) hook(*this, *controller);
   }
@@ -312,6 +315,7 @@ bool UIViewController::hidesItsPresenter() const {
 
 void UIViewController::dismissViewControllerAnimated(bool animated,
                                                      std::function<void()> completion) {
+  checkMainThread("UIViewController::dismissViewControllerAnimated");
   UIViewController* presenter = nullptr;
   for (UIViewController* c = this; c && !presenter; c = c->parent_.get()) {
     if (c->presented_) presenter = c;

@@ -65,7 +65,8 @@ class UITabBarController;
 
 // Manages one screen's view. The view loads on first use. The appearance
 // calls come from windows, containers and presentation, once per change: a
-// view controller that has appeared ignores another call to appear.
+// view controller that has appeared ignores another call to appear. Main
+// thread only; the appearance calls, presenting and dismissing check it.
 class UIViewController : public UIResponder {
   QK_OBJECT(UIViewController)
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "app/framework/QKMediatorPerform.h"
+#include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKURLHelper.h"
@@ -96,9 +96,9 @@ std::string QKNetWork::previewImage(const std::string& path,
                                     const std::string& height) {
   // Only the private deployment has its twin so far; elsewhere there is no
   // address rather than a message nobody answers.
-  return qkm_performVersionSelectorForText(platform::Runtime::classNamed(kClassName),
-                                           kPreviewImageSelector, path, path_type, from,
-                                           prefix_neid, neid, hash, rev, width, height);
+  return qkm_callEdition(&QKNetWork::previewImageVersionPrivate, qkm_noTwin, path, path_type, from,
+                         prefix_neid, neid, hash, rev, width, height)
+      .value_or("");
 }
 
 std::string QKNetWork::previewImageVersionPrivate(const std::string& path,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
@@ -65,6 +66,7 @@ std::optional<std::string>& lastMessage() {
 }  // namespace
 
 void QKHUDHelper::showToastWithMessage(const std::optional<std::string>& message) {
+  platform::checkMainThread("QKHUDHelper::showToastWithMessage");
   if (qk_isEmptyWithString(message)) return;
   auto window = platform::UIApplication::sharedApplication().keyWindow();
   if (!window) return;

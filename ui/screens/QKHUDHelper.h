@@ -5,7 +5,7 @@
 
 // Short feedback for the user. A toast shows its text for a moment over
 // the key window and then removes itself; toasts do not replace each other.
-// Main thread only.
+// Main thread only (checked).
 class QKHUDHelper {
  public:
   QKHUDHelper() = delete;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/ui/UILabel.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 
@@ -37,6 +40,17 @@ TEST_F(QKHUDHelperTest, AnEmptyTextShowsNothing) {
   }
   EXPECT_TRUE(toasts(*window).empty());
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::nullopt);
+}
+
+TEST_F(QKHUDHelperTest, AToastAskedForOffTheMainThreadIsReported) {
+  auto window = show(controller("root"));
+  qktest::ProgrammingErrors errors;
+  QKHUDHelper::showToastWithMessage("on main");
+  EXPECT_TRUE(errors.messages().empty());
+  std::thread([] { QKHUDHelper::showToastWithMessage("off main"); }).join();
+  ASSERT_FALSE(errors.messages().empty());
+  EXPECT_EQ(errors.messages().front(),
+            "QKHUDHelper::showToastWithMessage called off the main thread");
 }
 
 TEST_F(QKHUDHelperTest, AToastShowsItsTextCentredOnTheKeyWindowForAMoment) {
