@@ -13,6 +13,10 @@ if(QK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Test processes per test executable: one per this many test sources, so that
+# ctest -j spreads the big executables over the cores.
+set(QK_TEST_SOURCES_PER_SHARD 16 CACHE STRING "Test sources per test process")
+
 define_property(GLOBAL PROPERTY QK_TEST_FOLDERS BRIEF_DOCS "top-level folders with tests")
 
 # qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...])
@@ -51,6 +55,9 @@ function(qk_add_tests library)
   set_property(GLOBAL APPEND PROPERTY QK_TEST_LIBS_${top} ${library})
 endfunction()
 
+# One test executable per top-level folder. ctest runs it as a few processes
+# (gtest shards), not one process per test: a process costs far more to start
+# than most tests take. `ctest -L <folder>` runs one folder's tests.
 function(qk_add_test_executables)
   if(NOT QK_BUILD_TESTS)
     return()
@@ -64,7 +71,16 @@ function(qk_add_test_executables)
     add_executable(${exe} ${sources})
     target_link_libraries(${exe} PRIVATE GTest::gmock)
     qk_link_whole(${exe} ${libs} qk_testing)
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    list(LENGTH sources n)
+    math(EXPR shards "(${n} + ${QK_TEST_SOURCES_PER_SHARD} - 1) / ${QK_TEST_SOURCES_PER_SHARD}")
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${exe}/${shard} COMMAND ${exe})
+      set_tests_properties(${exe}/${shard} PROPERTIES
+        LABELS ${top}
+        TIMEOUT 300
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endforeach()
 endfunction()
 
