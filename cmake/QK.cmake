@@ -17,6 +17,16 @@ endif()
 # ctest -j spreads the big executables over the cores.
 set(QK_TEST_SOURCES_PER_SHARD 16 CACHE STRING "Test sources per test process")
 
+# lld links the big test executables in a third of GNU ld's time.
+find_program(QK_LLD NAMES ld.lld)
+if(QK_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+# Position-dependent executables: a PIE test executable spends most of its
+# start-up applying millions of relative relocations (the sanitizers' check
+# data points at file names and type descriptors).
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+
 define_property(GLOBAL PROPERTY QK_TEST_FOLDERS BRIEF_DOCS "top-level folders with tests")
 
 # qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...])
