@@ -12,7 +12,13 @@ if(QK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QK_DEBUG_INFO)
+  set(CMAKE_C_FLAGS_DEBUG "${QK_DEBUG_INFO}")
+  set(CMAKE_CXX_FLAGS_DEBUG "${QK_DEBUG_INFO}")
+endif()
 
+# Replaces -g in Debug builds; -g1 keeps the line tables sanitizer reports use.
+set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (empty: -g)")
 # Test processes per test executable: one per this many test sources, so that
 # ctest -j spreads the big executables over the cores.
 set(QK_TEST_SOURCES_PER_SHARD 16 CACHE STRING "Test sources per test process")
