@@ -17,6 +17,10 @@ if(QK_DEBUG_INFO)
   set(CMAKE_CXX_FLAGS_DEBUG "${QK_DEBUG_INFO}")
 endif()
 
+# The sources of one folder are compiled in units of at most this many files
+# (0: each file apart). A unit costs far less than its files apart, mostly
+# the headers they share; a touched file recompiles its whole unit.
+set(QK_UNITY_BATCH 4 CACHE STRING "Most test sources of one folder compiled as one unit (0: apart)")
 # Replaces -g in Debug builds; -g1 keeps the line tables sanitizer reports use.
 set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (empty: -g)")
 # Test processes per test executable: one per this many test sources, so that
@@ -71,6 +75,31 @@ function(qk_add_tests library)
   set_property(GLOBAL APPEND PROPERTY QK_TEST_LIBS_${top} ${library})
 endfunction()
 
+# Groups the sources of each folder into units of at most <batch> files,
+# evenly, so that touching one file recompiles only one unit of its folder.
+function(qk_unity_groups target batch)
+  set(by_dir "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(dir ${src} DIRECTORY)
+    file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    list(APPEND by_dir ${key})
+    list(APPEND files_${key} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES by_dir)
+  foreach(key IN LISTS by_dir)
+    list(LENGTH files_${key} n)
+    math(EXPR units "(${n} + ${batch} - 1) / ${batch}")
+    set(i 0)
+    foreach(src IN LISTS files_${key})
+      math(EXPR unit "${i} * ${units} / ${n}")
+      set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${key}_${unit})
+      math(EXPR i "${i} + 1")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # One test executable per top-level folder. ctest runs it as a few processes
 # (gtest shards), not one process per test: a process costs far more to start
 # than most tests take. `ctest -L <folder>` runs one folder's tests.
@@ -87,6 +116,9 @@ function(qk_add_test_executables)
     add_executable(${exe} ${sources})
     target_link_libraries(${exe} PRIVATE GTest::gmock)
     qk_link_whole(${exe} ${libs} qk_testing)
+    if(QK_UNITY_BATCH GREATER 0)
+      qk_unity_groups(${exe} ${QK_UNITY_BATCH} ${sources})
+    endif()
     list(LENGTH sources n)
     math(EXPR shards "(${n} + ${QK_TEST_SOURCES_PER_SHARD} - 1) / ${QK_TEST_SOURCES_PER_SHARD}")
     math(EXPR last "${shards} - 1")

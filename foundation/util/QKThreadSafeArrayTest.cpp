@@ -28,7 +28,7 @@ using Texts = std::vector<std::string>;
 using Options = QKThreadSafeEnumerationOptions;
 using Search = QKThreadSafeSearchOptions;
 
-constexpr auto kTimeout = std::chrono::seconds(30);
+constexpr auto kRaceTimeout = std::chrono::seconds(30);
 
 class Thing : public platform::Object {
   QK_OBJECT(Thing)
@@ -478,7 +478,7 @@ TEST(QKThreadSafeArrayTest, BadIndexesAndRangesAreProgrammingErrors) {
 #ifdef NDEBUG
     c.misuse(*array);
     auto after = std::make_shared<std::vector<int>>();
-    EXPECT_TRUE(finishWithin(kTimeout, {[array, after] { *after = array->getObjects(); }}));
+    EXPECT_TRUE(finishWithin(kRaceTimeout, {[array, after] { *after = array->getObjects(); }}));
     EXPECT_EQ(*after, c.after);
 #else
     EXPECT_DEATH(c.misuse(*array), c.error);
@@ -530,7 +530,7 @@ TEST(QKThreadSafeArrayTest, ManyThreadsAddingAtOnceLoseNothing) {
       last = seen;
     }
   });
-  ASSERT_TRUE(finishWithin(kTimeout, std::move(tasks)));
+  ASSERT_TRUE(finishWithin(kRaceTimeout, std::move(tasks)));
   EXPECT_EQ(array->count(), size_t{kThreads * kPerThread});
   std::vector<int> all = array->getObjects();
   std::sort(all.begin(), all.end());
@@ -549,7 +549,7 @@ TEST(QKThreadSafeArrayTest, ConcurrentPopsHandOutEachElementOnce) {
       }
     });
   }
-  ASSERT_TRUE(finishWithin(kTimeout, std::move(tasks)));
+  ASSERT_TRUE(finishWithin(kRaceTimeout, std::move(tasks)));
   std::vector<int> all;
   for (const auto& mine : *popped) all.insert(all.end(), mine.begin(), mine.end());
   std::sort(all.begin(), all.end());
@@ -565,7 +565,7 @@ TEST(QKThreadSafeArrayTest, ComparingAPairInOppositeDirectionsFinishes) {
       for (int i = 0; i < 20000; ++i) EXPECT_TRUE(a->isEqualToArray(*b));
     };
   };
-  EXPECT_TRUE(finishWithin(kTimeout, {compare(first, second), compare(second, first)}));
+  EXPECT_TRUE(finishWithin(kRaceTimeout, {compare(first, second), compare(second, first)}));
 }
 
 TEST(QKThreadSafeArrayTest, CallbacksMayCallBackIntoTheArray) {
@@ -622,7 +622,7 @@ TEST(QKThreadSafeArrayTest, CallbacksMayCallBackIntoTheArray) {
     SCOPED_TRACE(c.name);
     auto array = std::make_shared<Ints>(std::vector<int>{3, 1, 2});
     auto run = c.run;
-    ASSERT_TRUE(finishWithin(kTimeout, {[array, run] { run(array); }}));
+    ASSERT_TRUE(finishWithin(kRaceTimeout, {[array, run] { run(array); }}));
     EXPECT_EQ(array->getObjects(), c.after);
   }
 }
@@ -661,7 +661,7 @@ TEST(QKThreadSafeArrayTest, WalksAreNotDisturbedByAWriter) {
     auto step = std::make_shared<platform::Semaphore>(0);
     auto wrote = std::make_shared<platform::Semaphore>(0);
     std::thread writer([array, step, wrote] {
-      for (int round = 1; step->wait(kTimeout) && round <= 10; ++round) {
+      for (int round = 1; step->wait(kRaceTimeout) && round <= 10; ++round) {
         array->removeAllObjects();
         array->addObjectsFromArray(std::vector<int>(static_cast<size_t>(100 * round), -round));
         wrote->signal();
@@ -671,7 +671,7 @@ TEST(QKThreadSafeArrayTest, WalksAreNotDisturbedByAWriter) {
     c.walk(*array, [&](int value) {
       seen.push_back(value);
       step->signal();
-      EXPECT_TRUE(wrote->wait(kTimeout));
+      EXPECT_TRUE(wrote->wait(kRaceTimeout));
     });
     step->signal();  // lets the writer end
     writer.join();
