@@ -21,6 +21,7 @@ endif()
 # (0: each file apart). A unit costs far less than its files apart, mostly
 # the headers they share; a touched file recompiles its whole unit.
 set(QK_UNITY_BATCH 4 CACHE STRING "Most test sources of one folder compiled as one unit (0: apart)")
+set(QK_UNITY_LIB_BATCH 4 CACHE STRING "Most library sources of one folder compiled as one unit (0: apart)")
 # Replaces -g in Debug builds; -g1 keeps the line tables sanitizer reports use.
 set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (empty: -g)")
 # Test processes per test executable: one per this many test sources, so that
@@ -52,6 +53,9 @@ function(qk_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     set(scope PUBLIC)
+    if(QK_UNITY_LIB_BATCH GREATER 0)
+      qk_unity_groups(${name} ${QK_UNITY_LIB_BATCH} ${sources})
+    endif()
   else()
     add_library(${name} INTERFACE)  # headers only, for now
     set(scope INTERFACE)
