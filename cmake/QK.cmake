@@ -1,8 +1,25 @@
-# One static library per source folder, one test executable per top-level folder.
+# One library per source folder, one test executable per top-level folder.
 #
-# Executables take every object file of the libraries they use: classes register
-# themselves by name at load and are then only reached through the runtime, so
-# the linker must not drop an object file that nothing refers to.
+# Classes register themselves by name at load and are then only reached
+# through the runtime, so nothing may drop an object file that nothing refers
+# to: static libraries go into executables whole (their object files), shared
+# libraries stay loaded however little the executable calls them.
+#
+# The knobs below trade nothing that tests check; scripts/ci-cost measures them.
+
+# Shared libraries link each folder once instead of into every executable.
+# CMake accepts dependency cycles only among static libraries.
+option(QK_SHARED_LIBS "One shared library per folder (needs an acyclic library graph)" OFF)
+# The sources of one folder are compiled in units of at most this many files
+# (0: each file apart). A unit costs far less than its files apart, mostly
+# the headers they share; a touched file recompiles its whole unit.
+set(QK_UNITY_BATCH 4 CACHE STRING "Most test sources of one folder compiled as one unit (0: apart)")
+set(QK_UNITY_LIB_BATCH 4 CACHE STRING "Most library sources of one folder compiled as one unit (0: apart)")
+# Replaces -g in Debug builds; -g1 keeps the line tables sanitizer reports use.
+set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (empty: -g)")
+# Test processes per test executable: one per this many test sources, so that
+# ctest -j spreads the big executables over the cores.
+set(QK_TEST_SOURCES_PER_SHARD 16 CACHE STRING "Test sources per test process")
 
 add_compile_options(-Wall -Wextra)
 if(QK_WARNINGS_AS_ERRORS)
@@ -17,17 +34,6 @@ if(QK_DEBUG_INFO)
   set(CMAKE_CXX_FLAGS_DEBUG "${QK_DEBUG_INFO}")
 endif()
 
-# The sources of one folder are compiled in units of at most this many files
-# (0: each file apart). A unit costs far less than its files apart, mostly
-# the headers they share; a touched file recompiles its whole unit.
-set(QK_UNITY_BATCH 4 CACHE STRING "Most test sources of one folder compiled as one unit (0: apart)")
-set(QK_UNITY_LIB_BATCH 4 CACHE STRING "Most library sources of one folder compiled as one unit (0: apart)")
-# Replaces -g in Debug builds; -g1 keeps the line tables sanitizer reports use.
-set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (empty: -g)")
-# Test processes per test executable: one per this many test sources, so that
-# ctest -j spreads the big executables over the cores.
-set(QK_TEST_SOURCES_PER_SHARD 16 CACHE STRING "Test sources per test process")
-
 # lld links the big test executables in a third of GNU ld's time.
 find_program(QK_LLD NAMES ld.lld)
 if(QK_LLD)
@@ -40,18 +46,31 @@ add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 
 define_property(GLOBAL PROPERTY QK_TEST_FOLDERS BRIEF_DOCS "top-level folders with tests")
 
-# qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...])
+# qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...]
+#            [LOAD_LAST <sources>...])
 # Builds every .cpp of the current folder except the *Test.cpp files, which
 # go to the test executable of the top-level folder.
+# LOAD_LAST sources hold constructors that must run after every library has
+# registered its classes. A shared library's constructors run before those of
+# the libraries above it, so these go into each executable instead.
 function(qk_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;LOAD_LAST" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   if(tests)
     list(REMOVE_ITEM sources ${tests})
   endif()
+  if(QK_SHARED_LIBS AND ARG_LOAD_LAST)
+    list(TRANSFORM ARG_LOAD_LAST PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${ARG_LOAD_LAST})
+    set_property(GLOBAL PROPERTY QK_LOAD_LAST_${name} ${ARG_LOAD_LAST})
+  endif()
   if(sources)
-    add_library(${name} STATIC ${sources})
+    if(QK_SHARED_LIBS)
+      add_library(${name} SHARED ${sources})
+    else()
+      add_library(${name} STATIC ${sources})
+    endif()
     set(scope PUBLIC)
     if(QK_UNITY_LIB_BATCH GREATER 0)
       qk_unity_groups(${name} ${QK_UNITY_LIB_BATCH} ${sources})
@@ -136,8 +155,9 @@ function(qk_add_test_executables)
   endforeach()
 endfunction()
 
-# Links the libraries, and with them their dependencies, into the executable
-# whole.
+# Links the libraries, and with them their dependencies, into the executable:
+# static ones whole, shared ones kept as needed even where the executable
+# calls nothing of theirs.
 function(qk_link_whole exe)
   set(pending ${ARGN})
   set(closure "")
@@ -150,13 +170,21 @@ function(qk_link_whole exe)
     get_property(deps GLOBAL PROPERTY QK_DEPS_${lib})
     list(APPEND pending ${deps})
   endwhile()
-  foreach(lib IN LISTS closure)
-    get_target_property(type ${lib} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      target_sources(${exe} PRIVATE $<TARGET_OBJECTS:${lib}>)
-    endif()
-  endforeach()
-  # The archives bring the outside libraries; their members are never pulled
-  # in again, since the objects above already define every symbol.
+  if(QK_SHARED_LIBS)
+    target_link_options(${exe} PRIVATE -Wl,--no-as-needed)
+    foreach(lib IN LISTS closure)
+      get_property(last GLOBAL PROPERTY QK_LOAD_LAST_${lib})
+      target_sources(${exe} PRIVATE ${last})
+    endforeach()
+  else()
+    foreach(lib IN LISTS closure)
+      get_target_property(type ${lib} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        target_sources(${exe} PRIVATE $<TARGET_OBJECTS:${lib}>)
+      endif()
+    endforeach()
+  endif()
+  # Static archives bring the outside libraries; their members are never
+  # pulled in again, since the objects above already define every symbol.
   target_link_libraries(${exe} PRIVATE ${closure})
 endfunction()
