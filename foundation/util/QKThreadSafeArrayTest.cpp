@@ -30,10 +30,10 @@ using Search = QKThreadSafeSearchOptions;
 
 constexpr auto kRaceTimeout = std::chrono::seconds(30);
 
-class Thing : public platform::Object {
-  QK_OBJECT(Thing)
+class ArrayThing : public platform::Object {
+  QK_OBJECT(ArrayThing)
  public:
-  explicit Thing(std::string name) : name_(std::move(name)) {}
+  explicit ArrayThing(std::string name) : name_(std::move(name)) {}
   std::string description() const override { return "<" + name_ + ">"; }
 
  private:
@@ -270,21 +270,21 @@ TEST(QKThreadSafeArrayTest, ReadsByRangeAndIndexSet) {
 TEST(QKThreadSafeArrayTest, TextsOfElements) {
   EXPECT_EQ(QKThreadSafeArray<double>({1.5, 2}).componentsJoinedByString(", "), "1.5, 2");
   EXPECT_EQ(Strings().componentsJoinedByString(","), "");
-  QKThreadSafeArray<std::shared_ptr<Thing>> things{std::make_shared<Thing>("a"),
-                                                   std::make_shared<Thing>("b")};
+  QKThreadSafeArray<std::shared_ptr<ArrayThing>> things{std::make_shared<ArrayThing>("a"),
+                                                   std::make_shared<ArrayThing>("b")};
   EXPECT_EQ(things.componentsJoinedByString("-"), "<a>-<b>");
   EXPECT_EQ(things.description(), "(\n    <a>,\n    <b>\n)");
   EXPECT_EQ(Strings().description(), "(\n)");
 }
 
 TEST(QKThreadSafeArrayTest, IdentityOfObjectReferences) {
-  auto first = std::make_shared<Thing>("same");
-  auto second = std::make_shared<Thing>("same");
-  QKThreadSafeArray<std::shared_ptr<Thing>> things{first, second, first};
+  auto first = std::make_shared<ArrayThing>("same");
+  auto second = std::make_shared<ArrayThing>("same");
+  QKThreadSafeArray<std::shared_ptr<ArrayThing>> things{first, second, first};
   EXPECT_EQ(things.indexOfObjectIdenticalTo(second), 1u);
   EXPECT_EQ(things.indexOfObjectIdenticalTo(first, {1, 2}), 2u);
   things.removeObjectIdenticalTo(first);
-  EXPECT_EQ(things.getObjects(), std::vector<std::shared_ptr<Thing>>{second});
+  EXPECT_EQ(things.getObjects(), std::vector<std::shared_ptr<ArrayThing>>{second});
 }
 
 TEST(QKThreadSafeArrayTest, BinarySearchInSortedRange) {
@@ -354,7 +354,7 @@ TEST(QKThreadSafeArrayTest, SortedArrayIsStableAndLeavesTheArray) {
 }
 
 template <class A, class B>
-concept ComparesWith = requires(const A& a, const B& b) {
+concept ArrayComparesWith = requires(const A& a, const B& b) {
   a == b;
 }
 || requires(const A& a, const B& b) {
@@ -369,8 +369,8 @@ concept ComparesWith = requires(const A& a, const B& b) {
 
 TEST(QKThreadSafeArrayTest, EqualOnlyToThreadSafeArraysWithEqualElements) {
   // A plain vector with the same elements is never equal: it does not compare.
-  static_assert(!ComparesWith<Ints, std::vector<int>>);
-  static_assert(ComparesWith<Ints, Ints>);
+  static_assert(!ArrayComparesWith<Ints, std::vector<int>>);
+  static_assert(ArrayComparesWith<Ints, Ints>);
 
   const Ints array{1, 2, 3};
   EXPECT_TRUE(array.isEqual(array));
@@ -487,19 +487,19 @@ TEST(QKThreadSafeArrayTest, BadIndexesAndRangesAreProgrammingErrors) {
 }
 
 TEST(QKThreadSafeArrayTest, MissingObjectsAreProgrammingErrors) {
-  using Things = QKThreadSafeArray<std::shared_ptr<Thing>>;
-  const std::shared_ptr<Thing> none;
+  using Things = QKThreadSafeArray<std::shared_ptr<ArrayThing>>;
+  const std::shared_ptr<ArrayThing> none;
   const std::function<void(Things&)> cases[] = {
       [&](Things& a) { a.addObject(none); },
       [&](Things& a) { a.insertObject(none, 0); },
       [&](Things& a) { a.setObject(none, 0); },
       [&](Things& a) {
-        a.addObjectsFromArray({std::make_shared<Thing>("a"), none});
+        a.addObjectsFromArray({std::make_shared<ArrayThing>("a"), none});
       },
       [&](Things& a) { a.qk_appendObjects(std::vector{none}); },
   };
   for (const auto& misuse : cases) {
-    Things things{std::make_shared<Thing>("x")};
+    Things things{std::make_shared<ArrayThing>("x")};
 #ifdef NDEBUG
     misuse(things);
     EXPECT_EQ(things.count(), 1u);
