@@ -13,8 +13,8 @@ option(QK_SHARED_LIBS "One shared library per folder (needs an acyclic library g
 # The sources of one folder are compiled in units of at most this many files
 # (0: each file apart). A unit costs far less than its files apart, mostly
 # the headers they share; a touched file recompiles its whole unit.
-set(QK_UNITY_BATCH 4 CACHE STRING "Most test sources of one folder compiled as one unit (0: apart)")
-set(QK_UNITY_LIB_BATCH 4 CACHE STRING "Most library sources of one folder compiled as one unit (0: apart)")
+set(QK_UNITY_BATCH 8 CACHE STRING "Most test sources of one folder compiled as one unit (0: apart)")
+set(QK_UNITY_LIB_BATCH 8 CACHE STRING "Most library sources of one folder compiled as one unit (0: apart)")
 # Replaces -g in Debug builds; -g1 keeps the line tables sanitizer reports use.
 set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (empty: -g)")
 # Test processes per test executable: one per this many test sources, so that
