@@ -1,8 +1,25 @@
-# One static library per source folder, one test executable per top-level folder.
+# One library per source folder, one test executable per top-level folder.
 #
-# Executables take every object file of the libraries they use: classes register
-# themselves by name at load and are then only reached through the runtime, so
-# the linker must not drop an object file that nothing refers to.
+# Classes register themselves by name at load and are then only reached
+# through the runtime, so nothing may drop an object file that nothing refers
+# to: static libraries go into executables whole (their object files), shared
+# libraries stay loaded however little the executable calls them.
+#
+# The knobs below trade nothing that tests check; scripts/ci-cost measures them.
+
+# Shared libraries link each folder once instead of into every executable.
+# CMake accepts dependency cycles only among static libraries.
+option(QK_SHARED_LIBS "One shared library per folder (needs an acyclic library graph)" OFF)
+# The sources of one folder are compiled in units of at most this many files
+# (0: each file apart). A unit costs far less than its files apart, mostly
+# the headers they share; a touched file recompiles its whole unit.
+set(QK_UNITY_BATCH 8 CACHE STRING "Most test sources of one folder compiled as one unit (0: apart)")
+set(QK_UNITY_LIB_BATCH 8 CACHE STRING "Most library sources of one folder compiled as one unit (0: apart)")
+# Replaces -g in Debug builds; -g1 keeps the line tables sanitizer reports use.
+set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (empty: -g)")
+# Test processes per test executable: one per this many test sources, so that
+# ctest -j spreads the big executables over the cores.
+set(QK_TEST_SOURCES_PER_SHARD 16 CACHE STRING "Test sources per test process")
 
 add_compile_options(-Wall -Wextra)
 if(QK_WARNINGS_AS_ERRORS)
@@ -12,24 +29,54 @@ if(QK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QK_DEBUG_INFO)
+  set(CMAKE_C_FLAGS_DEBUG "${QK_DEBUG_INFO}")
+  set(CMAKE_CXX_FLAGS_DEBUG "${QK_DEBUG_INFO}")
+endif()
+
+# lld links the big test executables in a third of GNU ld's time.
+find_program(QK_LLD NAMES ld.lld)
+if(QK_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+# Position-dependent executables: a PIE test executable spends most of its
+# start-up applying millions of relative relocations (the sanitizers' check
+# data points at file names and type descriptors).
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 
 include(${CMAKE_CURRENT_LIST_DIR}/QKLayers.cmake)
 
 define_property(GLOBAL PROPERTY QK_TEST_FOLDERS BRIEF_DOCS "top-level folders with tests")
 
-# qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...])
+# qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...]
+#            [LOAD_LAST <sources>...])
 # Builds every .cpp of the current folder except the *Test.cpp files, which
 # go to the test executable of the top-level folder.
+# LOAD_LAST sources hold constructors that must run after every library has
+# registered its classes. A shared library's constructors run before those of
+# the libraries above it, so these go into each executable instead.
 function(qk_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;LOAD_LAST" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   if(tests)
     list(REMOVE_ITEM sources ${tests})
   endif()
+  if(QK_SHARED_LIBS AND ARG_LOAD_LAST)
+    list(TRANSFORM ARG_LOAD_LAST PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${ARG_LOAD_LAST})
+    set_property(GLOBAL PROPERTY QK_LOAD_LAST_${name} ${ARG_LOAD_LAST})
+  endif()
   if(sources)
-    add_library(${name} STATIC ${sources})
+    if(QK_SHARED_LIBS)
+      add_library(${name} SHARED ${sources})
+    else()
+      add_library(${name} STATIC ${sources})
+    endif()
     set(scope PUBLIC)
+    if(QK_UNITY_LIB_BATCH GREATER 0)
+      qk_unity_groups(${name} ${QK_UNITY_LIB_BATCH} ${sources})
+    endif()
   else()
     add_library(${name} INTERFACE)  # headers only, for now
     set(scope INTERFACE)
@@ -54,6 +101,34 @@ function(qk_add_tests library)
   set_property(GLOBAL APPEND PROPERTY QK_TEST_LIBS_${top} ${library})
 endfunction()
 
+# Groups the sources of each folder into units of at most <batch> files,
+# evenly, so that touching one file recompiles only one unit of its folder.
+function(qk_unity_groups target batch)
+  set(by_dir "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(dir ${src} DIRECTORY)
+    file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    list(APPEND by_dir ${key})
+    list(APPEND files_${key} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES by_dir)
+  foreach(key IN LISTS by_dir)
+    list(LENGTH files_${key} n)
+    math(EXPR units "(${n} + ${batch} - 1) / ${batch}")
+    set(i 0)
+    foreach(src IN LISTS files_${key})
+      math(EXPR unit "${i} * ${units} / ${n}")
+      set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${key}_${unit})
+      math(EXPR i "${i} + 1")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# One test executable per top-level folder. ctest runs it as a few processes
+# (gtest shards), not one process per test: a process costs far more to start
+# than most tests take. `ctest -L <folder>` runs one folder's tests.
 function(qk_add_test_executables)
   if(NOT QK_BUILD_TESTS)
     return()
@@ -67,12 +142,25 @@ function(qk_add_test_executables)
     add_executable(${exe} ${sources})
     target_link_libraries(${exe} PRIVATE GTest::gmock)
     qk_link_whole(${exe} ${libs} qk_testing)
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    if(QK_UNITY_BATCH GREATER 0)
+      qk_unity_groups(${exe} ${QK_UNITY_BATCH} ${sources})
+    endif()
+    list(LENGTH sources n)
+    math(EXPR shards "(${n} + ${QK_TEST_SOURCES_PER_SHARD} - 1) / ${QK_TEST_SOURCES_PER_SHARD}")
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${exe}/${shard} COMMAND ${exe})
+      set_tests_properties(${exe}/${shard} PROPERTIES
+        LABELS ${top}
+        TIMEOUT 300
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endforeach()
 endfunction()
 
-# Links the libraries, and with them their dependencies, into the executable
-# whole.
+# Links the libraries, and with them their dependencies, into the executable:
+# static ones whole, shared ones kept as needed even where the executable
+# calls nothing of theirs.
 function(qk_link_whole exe)
   set(pending ${ARGN})
   set(closure "")
@@ -85,13 +173,21 @@ function(qk_link_whole exe)
     get_property(deps GLOBAL PROPERTY QK_DEPS_${lib})
     list(APPEND pending ${deps})
   endwhile()
-  foreach(lib IN LISTS closure)
-    get_target_property(type ${lib} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      target_sources(${exe} PRIVATE $<TARGET_OBJECTS:${lib}>)
-    endif()
-  endforeach()
-  # The archives bring the outside libraries; their members are never pulled
-  # in again, since the objects above already define every symbol.
+  if(QK_SHARED_LIBS)
+    target_link_options(${exe} PRIVATE -Wl,--no-as-needed)
+    foreach(lib IN LISTS closure)
+      get_property(last GLOBAL PROPERTY QK_LOAD_LAST_${lib})
+      target_sources(${exe} PRIVATE ${last})
+    endforeach()
+  else()
+    foreach(lib IN LISTS closure)
+      get_target_property(type ${lib} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        target_sources(${exe} PRIVATE $<TARGET_OBJECTS:${lib}>)
+      endif()
+    endforeach()
+  endif()
+  # Static archives bring the outside libraries; their members are never
+  # pulled in again, since the objects above already define every symbol.
   target_link_libraries(${exe} PRIVATE ${closure})
 endfunction()

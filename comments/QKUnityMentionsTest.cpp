@@ -21,8 +21,8 @@ using platform::UIColor;
 
 const UIColor kLinkBlue = UIColor::colorWithRed(44 / 255.0, 125 / 255.0, 241 / 255.0);
 const UIColor kOwnRed = UIColor::colorWithRed(185 / 255.0, 74 / 255.0, 72 / 255.0);
-const UIColor kRed = UIColor::colorWithRed(1, 0, 0);
-const UIColor kBlue = UIColor::colorWithRed(0, 0, 1);
+const UIColor kMentionRed = UIColor::colorWithRed(1, 0, 0);
+const UIColor kMentionBlue = UIColor::colorWithRed(0, 0, 1);
 const UIColor kBlack = UIColor::blackColor();
 
 struct ColouredRun {
@@ -107,7 +107,7 @@ TEST_F(QKUnityMentionsTest, NobodySignedInOwnsNoMention) {
   EXPECT_EQ(colouredRuns(*QKUnity::commentAttributedContentWithContent("@张三\u2005")),
             (std::vector<ColouredRun>{{"@张三\u2005", kLinkBlue}}));
   EXPECT_EQ(colouredRuns(*QKUnity::markWorks("@\u2005")),
-            (std::vector<ColouredRun>{{"@", kBlue}, {"\u2005", kBlack}}));
+            (std::vector<ColouredRun>{{"@", kMentionBlue}, {"\u2005", kBlack}}));
 }
 
 TEST_F(QKUnityMentionsTest, UserNameColours) {
@@ -127,11 +127,11 @@ TEST_F(QKUnityMentionsTest, UserNameColours) {
     const char* what;
   } cases[] = {
       {nullptr, std::nullopt, "no user"},
-      {model(42), kRed, "a picker user with the number"},
-      {model("42"), kRed, "a picker user with the text"},
+      {model(42), kMentionRed, "a picker user with the number"},
+      {model("42"), kMentionRed, "a picker user with the text"},
       {model("7"), kLinkBlue, "another picker user"},
       {model(nullptr), kLinkBlue, "a picker user without an id"},
-      {commentUser("42"), kRed, "a comment user"},
+      {commentUser("42"), kMentionRed, "a comment user"},
       {commentUser(41), kLinkBlue, "another comment user"},
       {std::make_shared<platform::Object>(), kLinkBlue, "not a user"},
   };
@@ -147,13 +147,17 @@ TEST_F(QKUnityMentionsTest, MarkingRunsFromAnAtToASeparator) {
     std::vector<ColouredRun> runs;
     const char* what;
   } cases[] = {
-      {"\u2005hi @Li\u2005!", {{"@Li", kBlue}, {"!", kBlack}}, "a leading separator is ignored"},
-      {"@张三\u2005x", {{"@张三", kRed}, {"x", kBlack}}, "the signed-in user"},
-      {"@a @b\u2005", {{"@b", kBlue}, {"\u2005", kBlack}}, "a later @ moves the start"},
-      {"@Li\u2005@张三\u2005.", {{"@Li", kBlue}, {"@张三", kRed}, {".", kBlack}}, "two runs"},
+      {"\u2005hi @Li\u2005!",
+       {{"@Li", kMentionBlue}, {"!", kBlack}},
+       "a leading separator is ignored"},
+      {"@张三\u2005x", {{"@张三", kMentionRed}, {"x", kBlack}}, "the signed-in user"},
+      {"@a @b\u2005", {{"@b", kMentionBlue}, {"\u2005", kBlack}}, "a later @ moves the start"},
+      {"@Li\u2005@张三\u2005.",
+       {{"@Li", kMentionBlue}, {"@张三", kMentionRed}, {".", kBlack}},
+       "two runs"},
       {"x@Li", {{"i", kBlack}}, "an open run is not coloured"},
-      {"@Li\u2005😀", {{"@Li", kBlue}, {"😀", kBlack}}, "the last character whole"},
-      {"@Li\u2005", {{"@Li", kBlue}, {"\u2005", kBlack}}, "the separator last"},
+      {"@Li\u2005😀", {{"@Li", kMentionBlue}, {"😀", kBlack}}, "the last character whole"},
+      {"@Li\u2005", {{"@Li", kMentionBlue}, {"\u2005", kBlack}}, "the separator last"},
   };
   for (const auto& c : cases) {
     auto marked = QKUnity::markWorks(c.text);

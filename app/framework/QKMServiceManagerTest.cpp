@@ -74,7 +74,7 @@ class TSVStranger : public QKMediatorObject {
 };
 QK_CLASS(TSVStranger, QKMediatorObject);
 
-platform::Protocol protocol(const char* name) {
+platform::Protocol protocolNamed(const char* name) {
   return platform::Runtime::protocolNamed(name);
 }
 platform::Class cls(const char* name) {
@@ -90,12 +90,12 @@ class QKMServiceManagerTest : public testing::Test {
 
 TEST_F(QKMServiceManagerTest, RegistrationChecksInOrder) {
   manager_.registerServiceWithProtocol(nullptr, cls("TSVStranger"));
-  manager_.registerServiceWithProtocol(protocol("TSVFileCreateServiceProtocol"), nullptr);
-  manager_.registerServiceWithProtocol(protocol("TSVFileCreateServiceProtocol"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"), nullptr);
+  manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
                                        cls("TSVStranger"));
-  manager_.registerServiceWithProtocol(protocol("TSVFileCreateServiceProtocol"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
                                        cls("TSVFileCreateService"));
-  manager_.registerServiceWithProtocol(protocol("TSVFileCreateServiceProtocol"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
                                        cls("TSVPlainService"));
 
   EXPECT_EQ(log_.texts(),
@@ -115,13 +115,13 @@ TEST_F(QKMServiceManagerTest, RegistrationChecksInOrder) {
 
 TEST_F(QKMServiceManagerTest, AdoptionThroughAnExtendingProtocolCounts) {
   // The private class adopts the private protocol, which extends the plain one.
-  manager_.registerServiceWithProtocol(protocol("TSVHomeViewControllerProtocol"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVHomeViewControllerProtocol"),
                                        cls("TSVHomeViewControllerVersionPrivate"));
   EXPECT_TRUE(manager_.implClassNameForProtocolName("TSVHomeViewControllerProtocol"));
 }
 
 TEST_F(QKMServiceManagerTest, LookupOfAnUnboundProtocolYieldsNothing) {
-  EXPECT_EQ(manager_.serviceInstanceWithProtocol(protocol("TSVHomeViewControllerProtocol")),
+  EXPECT_EQ(manager_.serviceInstanceWithProtocol(protocolNamed("TSVHomeViewControllerProtocol")),
             nullptr);
   EXPECT_TRUE(log_.contains(QKMLogTypeDebug, "没有对应service = TSVHomeViewControllerProtocol"));
   EXPECT_EQ(manager_.serviceInstanceWithProtocol(nullptr), nullptr);
@@ -129,9 +129,9 @@ TEST_F(QKMServiceManagerTest, LookupOfAnUnboundProtocolYieldsNothing) {
 }
 
 TEST_F(QKMServiceManagerTest, EveryLookupMakesANewObjectOfTheEditionClass) {
-  manager_.registerServiceWithProtocol(protocol("TSVHomeViewControllerProtocolVersionPrivate"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVHomeViewControllerProtocolVersionPrivate"),
                                        cls("TSVHomeViewControllerVersionPrivate"));
-  auto p = protocol("TSVHomeViewControllerProtocolVersionPrivate");
+  auto p = protocolNamed("TSVHomeViewControllerProtocolVersionPrivate");
   auto first = manager_.serviceInstanceWithProtocol(p, false, {{"title", "Files"}});
   auto second = manager_.serviceInstanceWithProtocol(p);
   ASSERT_NE(first, nullptr);
@@ -143,26 +143,27 @@ TEST_F(QKMServiceManagerTest, EveryLookupMakesANewObjectOfTheEditionClass) {
 
 TEST_F(QKMServiceManagerTest, TheBoundClassNameIsResolvedAgainWithTheSuffix) {
   // Bound to the plain class name: the private variant serves.
-  manager_.registerServiceWithProtocol(protocol("TSVHomeViewControllerProtocol"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVHomeViewControllerProtocol"),
                                        cls("TSVHomeViewController"));
-  auto service = manager_.serviceInstanceWithProtocol(protocol("TSVHomeViewControllerProtocol"));
+  auto service =
+      manager_.serviceInstanceWithProtocol(protocolNamed("TSVHomeViewControllerProtocol"));
   ASSERT_NE(service, nullptr);
   EXPECT_STREQ(service->className(), "TSVHomeViewControllerVersionPrivate");
 }
 
 TEST_F(QKMServiceManagerTest, SingletonsAreShared) {
-  manager_.registerServiceWithProtocol(protocol("TSVFileCreateServiceProtocol"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
                                        cls("TSVFileCreateService"));
-  auto p = protocol("TSVFileCreateServiceProtocol");
+  auto p = protocolNamed("TSVFileCreateServiceProtocol");
   auto first = manager_.serviceInstanceWithProtocol(p);
   EXPECT_EQ(first, manager_.serviceInstanceWithProtocol(p));
   EXPECT_EQ(first, TSVFileCreateService::sharedInstance());
 }
 
 TEST_F(QKMServiceManagerTest, CachingKeepsTheObjectUntilRemoved) {
-  manager_.registerServiceWithProtocol(protocol("TSVFileCreateServiceProtocol"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
                                        cls("TSVPlainService"));
-  auto p = protocol("TSVFileCreateServiceProtocol");
+  auto p = protocolNamed("TSVFileCreateServiceProtocol");
   auto cached = manager_.serviceInstanceWithProtocol(p, true);
   EXPECT_EQ(cached, manager_.serviceInstanceWithProtocol(p, true));
   EXPECT_NE(cached, manager_.serviceInstanceWithProtocol(p, false));
@@ -176,9 +177,10 @@ TEST_F(QKMServiceManagerTest, CachingKeepsTheObjectUntilRemoved) {
 }
 
 TEST_F(QKMServiceManagerTest, AVersionMismatchIsReportedAndTheObjectStillReturned) {
-  manager_.registerServiceWithProtocol(protocol("TSVFileCreateServiceProtocol"),
+  manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
                                        cls("TSVPlainService"));
-  auto service = manager_.serviceInstanceWithProtocol(protocol("TSVFileCreateServiceProtocol"));
+  auto service =
+      manager_.serviceInstanceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"));
   ASSERT_NE(service, nullptr);
   bool reported = false;
   for (const auto& [type, text] : log_.messages) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Dictionary = QKMThreadSafeDictionary<std::string, int>;
+using SafeDictionary = QKMThreadSafeDictionary<std::string, int>;
 using Texts = std::vector<std::string>;
 using Options = QKThreadSafeEnumerationOptions;
 
@@ -46,7 +46,7 @@ std::map<std::string, int> entries(int count) {
 }
 
 TEST(QKMThreadSafeDictionaryTest, EmptyDictionaryHasNoEntries) {
-  Dictionary dictionary;
+  SafeDictionary dictionary;
   EXPECT_EQ(dictionary.count(), 0u);
   EXPECT_EQ(dictionary.objectForKey("a"), std::nullopt);
   EXPECT_EQ(dictionary["a"], std::nullopt);
@@ -68,7 +68,7 @@ TEST(QKMThreadSafeDictionaryTest, SettingNoObjectRemovesTheKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Dictionary dictionary{{"a", 1}, {"b", 2}};
+    SafeDictionary dictionary{{"a", 1}, {"b", 2}};
     dictionary.setObject(c.object, c.key);
     EXPECT_EQ(dictionary.count(), c.count);
     EXPECT_EQ(dictionary.objectForKey(c.key), c.object);
@@ -82,7 +82,7 @@ TEST(QKMThreadSafeDictionaryTest, SettingNoObjectRemovesTheKey) {
 }
 
 TEST(QKMThreadSafeDictionaryTest, ReadsAndChanges) {
-  Dictionary dictionary({9, 1, 2}, {"c", "a", "b"});
+  SafeDictionary dictionary({9, 1, 2}, {"c", "a", "b"});
   EXPECT_EQ(dictionary.allKeys(), (Texts{"a", "b", "c"}));
   EXPECT_EQ(dictionary.allValues(), (std::vector<int>{1, 2, 9}));
   dictionary.addEntriesFromDictionary({{"c", 1}, {"d", 4}});
@@ -103,7 +103,7 @@ TEST(QKMThreadSafeDictionaryTest, ReadsAndChanges) {
 }
 
 TEST(QKMThreadSafeDictionaryTest, CallbacksVisitInKeyOrderAndStop) {
-  const Dictionary dictionary{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 0}};
+  const SafeDictionary dictionary{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 0}};
   Texts visited;
   dictionary.enumerateKeysAndObjectsWithOptions(
       Options::kReverse, [&](const std::string& key, int object, bool& stop) {
@@ -140,23 +140,23 @@ concept ComparesWith = requires(const A& a, const B& b) {
 
 TEST(QKMThreadSafeDictionaryTest, EqualOnlyToThreadSafeDictionariesWithEqualEntries) {
   // A plain map with the same entries is never equal: it does not compare.
-  static_assert(!ComparesWith<Dictionary, std::map<std::string, int>>);
-  static_assert(ComparesWith<Dictionary, Dictionary>);
+  static_assert(!ComparesWith<SafeDictionary, std::map<std::string, int>>);
+  static_assert(ComparesWith<SafeDictionary, SafeDictionary>);
 
-  const Dictionary dictionary{{"a", 1}, {"b", 2}};
+  const SafeDictionary dictionary{{"a", 1}, {"b", 2}};
   EXPECT_TRUE(dictionary.isEqual(dictionary));
-  EXPECT_TRUE(dictionary == Dictionary({{"a", 1}, {"b", 2}}));
-  EXPECT_TRUE(Dictionary({{"b", 2}, {"a", 1}}).isEqualToDictionary(dictionary));
-  EXPECT_EQ(dictionary.hash(), Dictionary({{"a", 1}, {"b", 2}}).hash());
-  EXPECT_FALSE(dictionary == Dictionary({{"a", 1}, {"b", 3}}));
-  EXPECT_FALSE(dictionary == Dictionary({{"a", 1}, {"c", 2}}));
-  EXPECT_FALSE(dictionary == Dictionary({{"a", 1}}));
+  EXPECT_TRUE(dictionary == SafeDictionary({{"a", 1}, {"b", 2}}));
+  EXPECT_TRUE(SafeDictionary({{"b", 2}, {"a", 1}}).isEqualToDictionary(dictionary));
+  EXPECT_EQ(dictionary.hash(), SafeDictionary({{"a", 1}, {"b", 2}}).hash());
+  EXPECT_FALSE(dictionary == SafeDictionary({{"a", 1}, {"b", 3}}));
+  EXPECT_FALSE(dictionary == SafeDictionary({{"a", 1}, {"c", 2}}));
+  EXPECT_FALSE(dictionary == SafeDictionary({{"a", 1}}));
 }
 
 TEST(QKMThreadSafeDictionaryTest, CopiesAreIndependentThreadSafeDictionaries) {
-  Dictionary dictionary{{"a", 1}};
-  Dictionary copy = dictionary.copy();
-  Dictionary mutableCopy = dictionary.mutableCopy();
+  SafeDictionary dictionary{{"a", 1}};
+  SafeDictionary copy = dictionary.copy();
+  SafeDictionary mutableCopy = dictionary.mutableCopy();
   copy.setObject(2, "b");
   mutableCopy.removeAllObjects();
   dictionary.setObject(3, "a");
@@ -204,7 +204,7 @@ TEST(QKMThreadSafeDictionaryTest, MissingKeysAndUnequalListsAreProgrammingErrors
 TEST(QKMThreadSafeDictionaryTest, ManyThreadsSettingAtOnceLoseNothing) {
   constexpr int kThreads = 8;
   constexpr int kPerThread = 1000;
-  auto dictionary = std::make_shared<Dictionary>();
+  auto dictionary = std::make_shared<SafeDictionary>();
   std::vector<std::function<void()>> tasks;
   for (int t = 0; t < kThreads; ++t) {
     tasks.push_back([dictionary, t] {
@@ -214,13 +214,13 @@ TEST(QKMThreadSafeDictionaryTest, ManyThreadsSettingAtOnceLoseNothing) {
     });
   }
   ASSERT_TRUE(finishWithin(kTimeout, std::move(tasks)));
-  EXPECT_TRUE(*dictionary == Dictionary(entries(kThreads * kPerThread)));
+  EXPECT_TRUE(*dictionary == SafeDictionary(entries(kThreads * kPerThread)));
 }
 
 TEST(QKMThreadSafeDictionaryTest, ComparingAPairInOppositeDirectionsFinishes) {
-  auto first = std::make_shared<Dictionary>(entries(64));
-  auto second = std::make_shared<Dictionary>(entries(64));
-  auto compare = [](std::shared_ptr<Dictionary> a, std::shared_ptr<Dictionary> b) {
+  auto first = std::make_shared<SafeDictionary>(entries(64));
+  auto second = std::make_shared<SafeDictionary>(entries(64));
+  auto compare = [](std::shared_ptr<SafeDictionary> a, std::shared_ptr<SafeDictionary> b) {
     return [a, b] {
       for (int i = 0; i < 10000; ++i) EXPECT_TRUE(a->isEqualToDictionary(*b));
     };
@@ -231,11 +231,11 @@ TEST(QKMThreadSafeDictionaryTest, ComparingAPairInOppositeDirectionsFinishes) {
 TEST(QKMThreadSafeDictionaryTest, CallbacksMayCallBackIntoTheDictionary) {
   const struct {
     const char* name;
-    std::function<void(const std::shared_ptr<Dictionary>&)> run;
+    std::function<void(const std::shared_ptr<SafeDictionary>&)> run;
     Texts keysAfter;
   } cases[] = {
       {"enumerate",
-       [](const std::shared_ptr<Dictionary>& d) {
+       [](const std::shared_ptr<SafeDictionary>& d) {
          int visits = 0;
          d->enumerateKeysAndObjectsUsingBlock([&](const std::string& key, int object, bool&) {
            ++visits;
@@ -246,7 +246,7 @@ TEST(QKMThreadSafeDictionaryTest, CallbacksMayCallBackIntoTheDictionary) {
        },
        {"a", "aa", "b", "bb"}},
       {"test",
-       [](const std::shared_ptr<Dictionary>& d) {
+       [](const std::shared_ptr<SafeDictionary>& d) {
          d->keysOfEntriesPassingTest([&](const std::string& key, int, bool&) {
            d->removeObjectForKey(key);
            return true;
@@ -254,7 +254,7 @@ TEST(QKMThreadSafeDictionaryTest, CallbacksMayCallBackIntoTheDictionary) {
        },
        {}},
       {"sort by value",
-       [](const std::shared_ptr<Dictionary>& d) {
+       [](const std::shared_ptr<SafeDictionary>& d) {
          d->keysSortedByValueUsingComparator([&](int x, int y) {
            EXPECT_EQ(d->count(), 2u);
            return x <=> y;
@@ -264,7 +264,7 @@ TEST(QKMThreadSafeDictionaryTest, CallbacksMayCallBackIntoTheDictionary) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto dictionary = std::make_shared<Dictionary>(Dictionary::Map{{"a", 1}, {"b", 2}});
+    auto dictionary = std::make_shared<SafeDictionary>(SafeDictionary::Map{{"a", 1}, {"b", 2}});
     auto run = c.run;
     ASSERT_TRUE(finishWithin(kTimeout, {[dictionary, run] { run(dictionary); }}));
     EXPECT_EQ(dictionary->allKeys(), c.keysAfter);
@@ -277,22 +277,22 @@ TEST(QKMThreadSafeDictionaryTest, WalksAreNotDisturbedByAWriter) {
   using Visit = std::function<void(const std::string&)>;
   const struct {
     const char* name;
-    std::function<void(const Dictionary&, const Visit&)> walk;
+    std::function<void(const SafeDictionary&, const Visit&)> walk;
     Texts expected;
   } cases[] = {
       {"range-for over the keys",
-       [](const Dictionary& d, const Visit& visit) {
+       [](const SafeDictionary& d, const Visit& visit) {
          for (const std::string& key : d) visit(key);
        },
        {"k0", "k1", "k2", "k3"}},
       {"keyEnumerator",
-       [](const Dictionary& d, const Visit& visit) {
+       [](const SafeDictionary& d, const Visit& visit) {
          auto keys = d.keyEnumerator();
          while (auto key = keys.nextObject()) visit(*key);
        },
        {"k0", "k1", "k2", "k3"}},
       {"objectEnumerator",
-       [](const Dictionary& d, const Visit& visit) {
+       [](const SafeDictionary& d, const Visit& visit) {
          auto objects = d.objectEnumerator();
          while (auto object = objects.nextObject()) visit(std::to_string(*object));
        },
@@ -300,12 +300,12 @@ TEST(QKMThreadSafeDictionaryTest, WalksAreNotDisturbedByAWriter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto dictionary = std::make_shared<Dictionary>(entries(4));
+    auto dictionary = std::make_shared<SafeDictionary>(entries(4));
     auto step = std::make_shared<platform::Semaphore>(0);
     auto wrote = std::make_shared<platform::Semaphore>(0);
     std::thread writer([dictionary, step, wrote] {
       for (int round = 1; step->wait(kTimeout) && round <= 4; ++round) {
-        Dictionary::Map next;
+        SafeDictionary::Map next;
         for (int i = 0; i < 50 * round; ++i) next[key('w', i)] = -round;
         dictionary->setDictionary(std::move(next));
         wrote->signal();

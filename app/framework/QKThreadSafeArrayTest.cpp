@@ -28,12 +28,12 @@ using Texts = std::vector<std::string>;
 using Options = QKThreadSafeEnumerationOptions;
 using Search = QKThreadSafeSearchOptions;
 
-constexpr auto kTimeout = std::chrono::seconds(30);
+constexpr auto kRaceTimeout = std::chrono::seconds(30);
 
-class Thing : public platform::Object {
-  QK_OBJECT(Thing)
+class ArrayThing : public platform::Object {
+  QK_OBJECT(ArrayThing)
  public:
-  explicit Thing(std::string name) : name_(std::move(name)) {}
+  explicit ArrayThing(std::string name) : name_(std::move(name)) {}
   std::string description() const override { return "<" + name_ + ">"; }
 
  private:
@@ -270,21 +270,21 @@ TEST(QKThreadSafeArrayTest, ReadsByRangeAndIndexSet) {
 TEST(QKThreadSafeArrayTest, TextsOfElements) {
   EXPECT_EQ(QKThreadSafeArray<double>({1.5, 2}).componentsJoinedByString(", "), "1.5, 2");
   EXPECT_EQ(Strings().componentsJoinedByString(","), "");
-  QKThreadSafeArray<std::shared_ptr<Thing>> things{std::make_shared<Thing>("a"),
-                                                   std::make_shared<Thing>("b")};
+  QKThreadSafeArray<std::shared_ptr<ArrayThing>> things{std::make_shared<ArrayThing>("a"),
+                                                   std::make_shared<ArrayThing>("b")};
   EXPECT_EQ(things.componentsJoinedByString("-"), "<a>-<b>");
   EXPECT_EQ(things.description(), "(\n    <a>,\n    <b>\n)");
   EXPECT_EQ(Strings().description(), "(\n)");
 }
 
 TEST(QKThreadSafeArrayTest, IdentityOfObjectReferences) {
-  auto first = std::make_shared<Thing>("same");
-  auto second = std::make_shared<Thing>("same");
-  QKThreadSafeArray<std::shared_ptr<Thing>> things{first, second, first};
+  auto first = std::make_shared<ArrayThing>("same");
+  auto second = std::make_shared<ArrayThing>("same");
+  QKThreadSafeArray<std::shared_ptr<ArrayThing>> things{first, second, first};
   EXPECT_EQ(things.indexOfObjectIdenticalTo(second), 1u);
   EXPECT_EQ(things.indexOfObjectIdenticalTo(first, {1, 2}), 2u);
   things.removeObjectIdenticalTo(first);
-  EXPECT_EQ(things.getObjects(), std::vector<std::shared_ptr<Thing>>{second});
+  EXPECT_EQ(things.getObjects(), std::vector<std::shared_ptr<ArrayThing>>{second});
 }
 
 TEST(QKThreadSafeArrayTest, BinarySearchInSortedRange) {
@@ -354,7 +354,7 @@ TEST(QKThreadSafeArrayTest, SortedArrayIsStableAndLeavesTheArray) {
 }
 
 template <class A, class B>
-concept ComparesWith = requires(const A& a, const B& b) {
+concept ArrayComparesWith = requires(const A& a, const B& b) {
   a == b;
 }
 || requires(const A& a, const B& b) {
@@ -369,8 +369,8 @@ concept ComparesWith = requires(const A& a, const B& b) {
 
 TEST(QKThreadSafeArrayTest, EqualOnlyToThreadSafeArraysWithEqualElements) {
   // A plain vector with the same elements is never equal: it does not compare.
-  static_assert(!ComparesWith<Ints, std::vector<int>>);
-  static_assert(ComparesWith<Ints, Ints>);
+  static_assert(!ArrayComparesWith<Ints, std::vector<int>>);
+  static_assert(ArrayComparesWith<Ints, Ints>);
 
   const Ints array{1, 2, 3};
   EXPECT_TRUE(array.isEqual(array));
@@ -478,7 +478,7 @@ TEST(QKThreadSafeArrayTest, BadIndexesAndRangesAreProgrammingErrors) {
 #ifdef NDEBUG
     c.misuse(*array);
     auto after = std::make_shared<std::vector<int>>();
-    EXPECT_TRUE(finishWithin(kTimeout, {[array, after] { *after = array->getObjects(); }}));
+    EXPECT_TRUE(finishWithin(kRaceTimeout, {[array, after] { *after = array->getObjects(); }}));
     EXPECT_EQ(*after, c.after);
 #else
     EXPECT_DEATH(c.misuse(*array), c.error);
@@ -487,19 +487,19 @@ TEST(QKThreadSafeArrayTest, BadIndexesAndRangesAreProgrammingErrors) {
 }
 
 TEST(QKThreadSafeArrayTest, MissingObjectsAreProgrammingErrors) {
-  using Things = QKThreadSafeArray<std::shared_ptr<Thing>>;
-  const std::shared_ptr<Thing> none;
+  using Things = QKThreadSafeArray<std::shared_ptr<ArrayThing>>;
+  const std::shared_ptr<ArrayThing> none;
   const std::function<void(Things&)> cases[] = {
       [&](Things& a) { a.addObject(none); },
       [&](Things& a) { a.insertObject(none, 0); },
       [&](Things& a) { a.setObject(none, 0); },
       [&](Things& a) {
-        a.addObjectsFromArray({std::make_shared<Thing>("a"), none});
+        a.addObjectsFromArray({std::make_shared<ArrayThing>("a"), none});
       },
       [&](Things& a) { a.qk_appendObjects(std::vector{none}); },
   };
   for (const auto& misuse : cases) {
-    Things things{std::make_shared<Thing>("x")};
+    Things things{std::make_shared<ArrayThing>("x")};
 #ifdef NDEBUG
     misuse(things);
     EXPECT_EQ(things.count(), 1u);
@@ -530,7 +530,7 @@ TEST(QKThreadSafeArrayTest, ManyThreadsAddingAtOnceLoseNothing) {
       last = seen;
     }
   });
-  ASSERT_TRUE(finishWithin(kTimeout, std::move(tasks)));
+  ASSERT_TRUE(finishWithin(kRaceTimeout, std::move(tasks)));
   EXPECT_EQ(array->count(), size_t{kThreads * kPerThread});
   std::vector<int> all = array->getObjects();
   std::sort(all.begin(), all.end());
@@ -549,7 +549,7 @@ TEST(QKThreadSafeArrayTest, ConcurrentPopsHandOutEachElementOnce) {
       }
     });
   }
-  ASSERT_TRUE(finishWithin(kTimeout, std::move(tasks)));
+  ASSERT_TRUE(finishWithin(kRaceTimeout, std::move(tasks)));
   std::vector<int> all;
   for (const auto& mine : *popped) all.insert(all.end(), mine.begin(), mine.end());
   std::sort(all.begin(), all.end());
@@ -565,7 +565,7 @@ TEST(QKThreadSafeArrayTest, ComparingAPairInOppositeDirectionsFinishes) {
       for (int i = 0; i < 20000; ++i) EXPECT_TRUE(a->isEqualToArray(*b));
     };
   };
-  EXPECT_TRUE(finishWithin(kTimeout, {compare(first, second), compare(second, first)}));
+  EXPECT_TRUE(finishWithin(kRaceTimeout, {compare(first, second), compare(second, first)}));
 }
 
 TEST(QKThreadSafeArrayTest, CallbacksMayCallBackIntoTheArray) {
@@ -622,7 +622,7 @@ TEST(QKThreadSafeArrayTest, CallbacksMayCallBackIntoTheArray) {
     SCOPED_TRACE(c.name);
     auto array = std::make_shared<Ints>(std::vector<int>{3, 1, 2});
     auto run = c.run;
-    ASSERT_TRUE(finishWithin(kTimeout, {[array, run] { run(array); }}));
+    ASSERT_TRUE(finishWithin(kRaceTimeout, {[array, run] { run(array); }}));
     EXPECT_EQ(array->getObjects(), c.after);
   }
 }
@@ -661,7 +661,7 @@ TEST(QKThreadSafeArrayTest, WalksAreNotDisturbedByAWriter) {
     auto step = std::make_shared<platform::Semaphore>(0);
     auto wrote = std::make_shared<platform::Semaphore>(0);
     std::thread writer([array, step, wrote] {
-      for (int round = 1; step->wait(kTimeout) && round <= 10; ++round) {
+      for (int round = 1; step->wait(kRaceTimeout) && round <= 10; ++round) {
         array->removeAllObjects();
         array->addObjectsFromArray(std::vector<int>(static_cast<size_t>(100 * round), -round));
         wrote->signal();
@@ -671,7 +671,7 @@ TEST(QKThreadSafeArrayTest, WalksAreNotDisturbedByAWriter) {
     c.walk(*array, [&](int value) {
       seen.push_back(value);
       step->signal();
-      EXPECT_TRUE(wrote->wait(kTimeout));
+      EXPECT_TRUE(wrote->wait(kRaceTimeout));
     });
     step->signal();  // lets the writer end
     writer.join();

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* kFileTypeWithFileModelSelector = "fileTypeWithFileModel:";
-constexpr const char* kIconResource = "FileIconResource";
+constexpr const char* kUnityIconResource = "FileIconResource";
 constexpr const char* kOtherIcon = "other_80";
 // What lists show for image files instead of a type icon.
 constexpr const char* kImageFileIcon = "default";
@@ -41,7 +41,7 @@ std::string iconName(const std::optional<std::string>& base) {
 // such dictionary.
 const std::optional<Json>& iconTable() {
   static const std::optional<Json> table = []() -> std::optional<Json> {
-    auto path = platform::NSBundle::mainBundle()->pathForResource(kIconResource, "plist");
+    auto path = platform::NSBundle::mainBundle()->pathForResource(kUnityIconResource, "plist");
     if (!path) return std::nullopt;
     return qk_dictionaryWithPlistFile(*path);
   }();

@@ -9,7 +9,7 @@ using platform::UITextField;
 
 namespace {
 
-const char kTargetKey = 0;
+const char kAlertViewTargetKey = 0;
 
 // Held strongly until the next dismiss-all.
 std::vector<std::shared_ptr<UIAlertView>>& recordedAlertViews() {
@@ -19,7 +19,7 @@ std::vector<std::shared_ptr<UIAlertView>>& recordedAlertViews() {
 
 void attach(const std::shared_ptr<UIAlertView>& alertView,
             const std::shared_ptr<QKAlertViewBlockTarget>& target) {
-  platform::setAssociatedObject(*alertView, &kTargetKey, target);
+  platform::setAssociatedObject(*alertView, &kAlertViewTargetKey, target);
   alertView->setDelegate(target);
 }
 

@@ -173,8 +173,8 @@ std::optional<long> topAnswers(const UINavigationController& navigation,
 }
 
 // Once, at load, before any controller exists.
-struct Registrar {
-  Registrar() {
+struct NavigationRegistrar {
+  NavigationRegistrar() {
     UIViewController::addCallbackHook(
         [](UIViewController& controller, platform::UIViewControllerCallback callback, bool) {
           if (callback != platform::UIViewControllerCallback::ViewDidLoad) return;
@@ -186,7 +186,7 @@ struct Registrar {
     UINavigationController::addQuestionHook(topAnswers);
   }
 };
-Registrar gRegistrar __attribute__((init_priority(101)));
+NavigationRegistrar gNavigationRegistrar __attribute__((init_priority(101)));
 
 }  // namespace
 

@@ -17,9 +17,9 @@ std::optional<long> selectedAnswers(const UITabBarController& tabs,
 }
 
 // Once, at load, before any controller exists.
-struct Registrar {
-  Registrar() { UITabBarController::addQuestionHook(selectedAnswers); }
+struct TabBarRegistrar {
+  TabBarRegistrar() { UITabBarController::addQuestionHook(selectedAnswers); }
 };
-Registrar gRegistrar __attribute__((init_priority(101)));
+TabBarRegistrar gTabBarRegistrar __attribute__((init_priority(101)));
 
 }  // namespace

@@ -146,13 +146,13 @@ void presentFullScreen(UIViewController&, UIViewController& presented) {
 }
 
 // Once, at load, before any controller exists.
-struct Registrar {
-  Registrar() {
+struct ViewControllerRegistrar {
+  ViewControllerRegistrar() {
     UIViewController::addPresentHook(presentFullScreen);
     UIViewController::addCallbackHook(afterCallback);
   }
 };
-Registrar gRegistrar __attribute__((init_priority(101)));
+ViewControllerRegistrar gViewControllerRegistrar __attribute__((init_priority(101)));
 
 }  // namespace
 

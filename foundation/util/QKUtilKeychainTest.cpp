@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Keychain;
 
-std::vector<uint8_t> bytes(const std::string& text) {
+std::vector<uint8_t> secretBytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -59,7 +59,7 @@ TEST_F(QKUtilKeychainTest, TheDeviceIdentifierIsMadeOnceAndKept) {
 TEST_F(QKUtilKeychainTest, AnEmptyOrNullIdentifierIsReplaced) {
   for (const char* value : {"", "(null)"}) {
     SCOPED_TRACE(value);
-    ASSERT_TRUE(Keychain::defaultKeychain()->setItem(service(), uuidKey(), bytes(value)));
+    ASSERT_TRUE(Keychain::defaultKeychain()->setItem(service(), uuidKey(), secretBytes(value)));
     const std::string identifier = QKUtil::UUIDOfCurrentDevice();
     EXPECT_TRUE(isDeviceIdentifier(identifier)) << identifier;
     EXPECT_EQ(stored(service(), uuidKey()), identifier);
@@ -149,17 +149,17 @@ TEST_F(QKUtilKeychainTest, NoStoredSecretAppearsInAnyFileOfTheApp) {
   const std::string session = "session-7f3a9c1e-secret";
   const std::string password = "p@ssw0rd-never-on-disk";
   QKUtil::savetoProviderWithSessionid(session);
-  ASSERT_TRUE(Keychain::defaultKeychain()->setItem(service(), "password",
-                                                   bytes(QKUtil::rc4EncryptPassword(password))));
-  ASSERT_TRUE(Keychain::defaultKeychain()->setItem(service(), "plain", bytes(password)));
+  ASSERT_TRUE(Keychain::defaultKeychain()->setItem(
+      service(), "password", secretBytes(QKUtil::rc4EncryptPassword(password))));
+  ASSERT_TRUE(Keychain::defaultKeychain()->setItem(service(), "plain", secretBytes(password)));
 
   std::vector<std::string> forms;
   for (const std::string& secret : {session, password, QKUtil::rc4EncryptPassword(password)}) {
     forms.push_back(secret);
-    forms.push_back(qk_HEXString(bytes(secret)));
-    forms.push_back(lower(qk_HEXString(bytes(secret))));
-    forms.push_back(qk_base64EncodedString(bytes(secret)));
-    forms.push_back(qk_URLSafeBase64EncodedString(bytes(secret)));
+    forms.push_back(qk_HEXString(secretBytes(secret)));
+    forms.push_back(lower(qk_HEXString(secretBytes(secret))));
+    forms.push_back(qk_base64EncodedString(secretBytes(secret)));
+    forms.push_back(qk_URLSafeBase64EncodedString(secretBytes(secret)));
   }
   const auto files = filesUnderHome();
   bool sawSealedFile = false;

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytes(const std::string& text) {
+Bytes plainBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
 
@@ -84,7 +84,7 @@ TEST_F(QKUtilPasswordTest, AnObscuredNulSurvivesTheKeychain) {
   const std::string obscured = QKUtil::rc4EncryptPassword(password);
   ASSERT_EQ(qk_utf8ToUTF16(obscured)[0], u'\0');
   auto keychain = platform::Keychain::defaultKeychain();
-  ASSERT_TRUE(keychain->setItem("svc", "password", bytes(obscured)));
+  ASSERT_TRUE(keychain->setItem("svc", "password", plainBytes(obscured)));
   auto read = keychain->itemData("svc", "password");
   ASSERT_TRUE(read);
   EXPECT_EQ(QKUtil::rc4EncryptPassword(std::string(read->begin(), read->end())), password);
@@ -117,8 +117,8 @@ TEST_F(QKUtilPasswordTest, RC4MatchesThePublishedCipher) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(qk_HEXString(*QKUtil::rc4Key2(c.key, bytes(c.plain))), c.cipherHex);
-    EXPECT_EQ(qk_HEXString(*QKUtil::rc4EncryptData(bytes(c.plain), c.key)), c.cipherHex);
+    EXPECT_EQ(qk_HEXString(*QKUtil::rc4Key2(c.key, plainBytes(c.plain))), c.cipherHex);
+    EXPECT_EQ(qk_HEXString(*QKUtil::rc4EncryptData(plainBytes(c.plain), c.key)), c.cipherHex);
     // The text form: one character per cipher byte.
     std::u16string units = qk_utf8ToUTF16(*QKUtil::rc4Key(c.key, c.plain));
     EXPECT_EQ(qk_HEXString(Bytes(units.begin(), units.end())), c.cipherHex);
@@ -130,7 +130,7 @@ TEST_F(QKUtilPasswordTest, EveryCipherAppliedTwiceGivesTheInputBack) {
   auto viaData = [](auto cipher) {
     return
         [cipher](const std::string& key, const std::string& input) -> std::optional<std::string> {
-          auto once = cipher(key, bytes(input));
+          auto once = cipher(key, plainBytes(input));
           if (!once) return std::nullopt;
           auto twice = cipher(key, *once);
           if (!twice) return std::nullopt;
@@ -174,14 +174,14 @@ TEST_F(QKUtilPasswordTest, EveryCipherAppliedTwiceGivesTheInputBack) {
 TEST_F(QKUtilPasswordTest, AnEmptyKeyAnswersNothing) {
   EXPECT_FALSE(QKUtil::ZelmarRC4("text", ""));
   EXPECT_FALSE(QKUtil::rc4Key("", "text"));
-  EXPECT_FALSE(QKUtil::rc4Key2("", bytes("data")));
-  EXPECT_FALSE(QKUtil::rc4EncryptData(bytes("data"), ""));
+  EXPECT_FALSE(QKUtil::rc4Key2("", plainBytes("data")));
+  EXPECT_FALSE(QKUtil::rc4EncryptData(plainBytes("data"), ""));
   EXPECT_FALSE(QKUtil::rc4NewEncryptString("text", ""));
 }
 
 TEST_F(QKUtilPasswordTest, TheDataCipherTakesKeysOfUpTo512Bytes) {
-  EXPECT_TRUE(QKUtil::rc4EncryptData(bytes("data"), std::string(512, 'k')));
-  EXPECT_FALSE(QKUtil::rc4EncryptData(bytes("data"), std::string(513, 'k')));
+  EXPECT_TRUE(QKUtil::rc4EncryptData(plainBytes("data"), std::string(512, 'k')));
+  EXPECT_FALSE(QKUtil::rc4EncryptData(plainBytes("data"), std::string(513, 'k')));
   EXPECT_EQ(QKUtil::rc4EncryptData({}, "k"), Bytes());
   // Encrypted bytes that are not UTF-8 give no text.
   EXPECT_FALSE(QKUtil::rc4NewEncryptString("Plaintext", "Key"));
@@ -189,8 +189,8 @@ TEST_F(QKUtilPasswordTest, TheDataCipherTakesKeysOfUpTo512Bytes) {
 
 TEST_F(QKUtilPasswordTest, FileDataWithoutAnEntryPasswordIsTheFile) {
   const fs::path path = file("content");
-  EXPECT_EQ(QKUtil::dataFromFieldPath(path, std::nullopt), bytes("content"));
-  EXPECT_EQ(QKUtil::dataFromFieldPath(path, ""), bytes("content"));
+  EXPECT_EQ(QKUtil::dataFromFieldPath(path, std::nullopt), plainBytes("content"));
+  EXPECT_EQ(QKUtil::dataFromFieldPath(path, ""), plainBytes("content"));
   EXPECT_EQ(QKUtil::dataFromFieldPath("/no/such/file", std::nullopt), Bytes());
 }
 
@@ -204,7 +204,7 @@ TEST_F(QKUtilPasswordTest, FileDataWithAnEntryPasswordCarriesItsKey) {
   const std::u16string units = qk_utf8ToUTF16(key);
   EXPECT_EQ(Bytes(data->end() - 9, data->end() - 4), Bytes(units.begin(), units.end()));
   EXPECT_EQ(QKUtil::rc4EncryptData(Bytes(data->begin(), data->begin() + 12), key),
-            bytes("file content"));
+            plainBytes("file content"));
 
   // A missing file counts as empty content: only the key and its length.
   auto missing = QKUtil::dataFromFieldPath("/no/such/file", "entry");

@@ -153,7 +153,7 @@ std::shared_ptr<NSURLRequest> requestFor(const std::shared_ptr<NSURL>& url) {
   return NSURLRequest::requestWithURL(url, NSURLRequest::kUseProtocolCachePolicy, kRequestTimeout);
 }
 
-std::vector<uint8_t> bytesOf(const std::string& text) {
+std::vector<uint8_t> textBytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -285,7 +285,7 @@ std::shared_ptr<NSURLRequest> QKUtil::HTTPPOSTRequestForURL(const std::string& p
   if (!request) return nullptr;
   request->setHTTPMethod("POST");
   request->setValue("application/x-www-form-urlencoded", "Content-Type");
-  request->setHTTPBody(bytesOf(HTTPBodyWithParameters(parameters)));
+  request->setHTTPBody(textBytes(HTTPBodyWithParameters(parameters)));
   return request;
 }
 

@@ -25,7 +25,7 @@ struct Overrides {
   std::filesystem::path procFolder = "/proc";
 };
 
-std::mutex gMutex;
+std::mutex gHostMutex;
 
 Overrides& overrides() {
   static auto* o = new Overrides();
@@ -34,12 +34,12 @@ Overrides& overrides() {
 
 template <class T>
 std::optional<std::optional<T>> overridden(std::optional<std::optional<T>> Overrides::*field) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   return overrides().*field;
 }
 
 std::filesystem::path procFolder() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   return overrides().procFolder;
 }
 
@@ -143,7 +143,7 @@ std::optional<std::vector<HostInfo::ProcessorTicks>> HostInfo::processorTicks() 
 
 std::chrono::nanoseconds HostInfo::uptime() {
   {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gHostMutex);
     if (overrides().uptime) return *overrides().uptime;
   }
   timespec now{};
@@ -152,47 +152,47 @@ std::chrono::nanoseconds HostInfo::uptime() {
 }
 
 void HostInfo::setMachineModel(std::optional<std::string> model) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides().machineModel.emplace(std::move(model));
 }
 
 void HostInfo::setPhysicalMemory(std::optional<uint64_t> bytes) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides().physicalMemory.emplace(bytes);
 }
 
 void HostInfo::setPageSize(std::optional<uint64_t> bytes) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides().pageSize.emplace(bytes);
 }
 
 void HostInfo::setPageCounts(std::optional<PageCounts> counts) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides().pageCounts.emplace(counts);
 }
 
 void HostInfo::setProcessorCount(std::optional<long> count) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides().processorCount.emplace(count);
 }
 
 void HostInfo::setProcessorTicks(std::optional<std::vector<ProcessorTicks>> ticks) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides().processorTicks.emplace(std::move(ticks));
 }
 
 void HostInfo::setUptime(std::chrono::nanoseconds uptime) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides().uptime = uptime;
 }
 
 void HostInfo::setProcFolder(std::filesystem::path folder) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides().procFolder = std::move(folder);
 }
 
 void HostInfo::resetForTesting() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gHostMutex);
   overrides() = Overrides();
 }
 

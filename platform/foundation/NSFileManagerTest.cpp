@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::system_clock;
+using FileClock = std::chrono::system_clock;
 using qktest::namesIn;
 using qktest::readFile;
 using qktest::writeFile;
@@ -203,9 +203,9 @@ TEST_F(NSFileManagerTest, AttributesDescribeTheItemItself) {
 
   auto attributes = fm.attributesOfItemAtPath(at("file.txt"));
   EXPECT_EQ((*attributes)[NSFileSize].get<uint64_t>(), 5u);
-  auto modified = (*attributes)[NSFileModificationDate].get<Clock::time_point>();
+  auto modified = (*attributes)[NSFileModificationDate].get<FileClock::time_point>();
   ASSERT_TRUE(modified);
-  EXPECT_LT(std::chrono::abs(Clock::now() - *modified), std::chrono::minutes(1));
+  EXPECT_LT(std::chrono::abs(FileClock::now() - *modified), std::chrono::minutes(1));
 
   Error error;
   EXPECT_FALSE(fm.attributesOfItemAtPath(at("missing"), &error));
@@ -214,13 +214,13 @@ TEST_F(NSFileManagerTest, AttributesDescribeTheItemItself) {
 
 TEST_F(NSFileManagerTest, SetAttributesChangesPermissionsAndDateOrNothing) {
   writeFile(at("file.txt"), "x");
-  const auto date = Clock::time_point(std::chrono::seconds(1'700'000'000));
+  const auto date = FileClock::time_point(std::chrono::seconds(1'700'000'000));
 
   ASSERT_TRUE(fm.setAttributes({{NSFilePosixPermissions, 0604u}, {NSFileModificationDate, date}},
                                at("file.txt")));
   auto attributes = fm.attributesOfItemAtPath(at("file.txt"));
   EXPECT_EQ((*attributes)[NSFilePosixPermissions].get<uint32_t>(), 0604u);
-  EXPECT_EQ((*attributes)[NSFileModificationDate].get<Clock::time_point>(), date);
+  EXPECT_EQ((*attributes)[NSFileModificationDate].get<FileClock::time_point>(), date);
 
   Error error;
   EXPECT_FALSE(fm.setAttributes({{NSFilePosixPermissions, 0600u}, {NSFileCreationDate, date}},

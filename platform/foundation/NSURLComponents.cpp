@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-std::optional<std::string> decoded(const std::optional<std::string>& component) {
+std::optional<std::string> decodedComponent(const std::optional<std::string>& component) {
   if (!component) return std::nullopt;
   return stringByRemovingPercentEncoding(*component);
 }
@@ -107,7 +107,7 @@ bool NSURLComponents::setScheme(std::optional<std::string_view> scheme) {
 }
 
 std::optional<std::string> NSURLComponents::user() const {
-  return decoded(parts_.user);
+  return decodedComponent(parts_.user);
 }
 
 void NSURLComponents::setUser(std::optional<std::string_view> user) {
@@ -115,7 +115,7 @@ void NSURLComponents::setUser(std::optional<std::string_view> user) {
 }
 
 std::optional<std::string> NSURLComponents::password() const {
-  return decoded(parts_.password);
+  return decodedComponent(parts_.password);
 }
 
 void NSURLComponents::setPassword(std::optional<std::string_view> password) {
@@ -123,7 +123,7 @@ void NSURLComponents::setPassword(std::optional<std::string_view> password) {
 }
 
 std::optional<std::string> NSURLComponents::host() const {
-  return decoded(parts_.host);
+  return decodedComponent(parts_.host);
 }
 
 void NSURLComponents::setHost(std::optional<std::string_view> host) {
@@ -140,7 +140,7 @@ void NSURLComponents::setPath(std::string_view path) {
 }
 
 std::optional<std::string> NSURLComponents::query() const {
-  return decoded(parts_.query);
+  return decodedComponent(parts_.query);
 }
 
 void NSURLComponents::setQuery(std::optional<std::string_view> query) {
@@ -148,7 +148,7 @@ void NSURLComponents::setQuery(std::optional<std::string_view> query) {
 }
 
 std::optional<std::string> NSURLComponents::fragment() const {
-  return decoded(parts_.fragment);
+  return decodedComponent(parts_.fragment);
 }
 
 void NSURLComponents::setFragment(std::optional<std::string_view> fragment) {

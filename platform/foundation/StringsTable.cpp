@@ -85,7 +85,7 @@ bool isBareChar(char c) {
          c == '$' || c == '/' || c == ':' || c == '.' || c == '-';
 }
 
-int hexValue(char c) {
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -179,8 +179,8 @@ class Parser {
   std::optional<uint32_t> readHexUnit() {
     uint32_t unit = 0;
     int digits = 0;
-    while (digits < 4 && hexValue(peek()) >= 0) {
-      unit = unit * 16 + static_cast<uint32_t>(hexValue(peek()));
+    while (digits < 4 && hexDigitValue(peek()) >= 0) {
+      unit = unit * 16 + static_cast<uint32_t>(hexDigitValue(peek()));
       ++pos_;
       ++digits;
     }

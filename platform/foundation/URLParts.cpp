@@ -8,14 +8,14 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kAlphaNumeric =
+constexpr std::string_view kPartAlphaNumeric =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::string_view kUnreservedMarks = "-._~";
 constexpr std::string_view kSubDelims = "!$&'()*+,;=";
 
 // What RFC 3986 lets each component hold unencoded.
 const URLCharacterSet& userInfoCharacters() {
-  static const URLCharacterSet set = URLCharacterSet::withCharacters(kAlphaNumeric)
+  static const URLCharacterSet set = URLCharacterSet::withCharacters(kPartAlphaNumeric)
                                          .adding(kUnreservedMarks)
                                          .adding(kSubDelims)
                                          .adding(":");
@@ -23,8 +23,9 @@ const URLCharacterSet& userInfoCharacters() {
 }
 
 const URLCharacterSet& regNameCharacters() {
-  static const URLCharacterSet set =
-      URLCharacterSet::withCharacters(kAlphaNumeric).adding(kUnreservedMarks).adding(kSubDelims);
+  static const URLCharacterSet set = URLCharacterSet::withCharacters(kPartAlphaNumeric)
+                                         .adding(kUnreservedMarks)
+                                         .adding(kSubDelims);
   return set;
 }
 

@@ -8,8 +8,8 @@
 namespace platform {
 namespace {
 
-const UIColor red = UIColor::colorWithRed(1, 0, 0);
-const UIColor blue = UIColor::colorWithRed(0, 0, 1);
+const UIColor textRed = UIColor::colorWithRed(1, 0, 0);
+const UIColor textBlue = UIColor::colorWithRed(0, 0, 1);
 
 // "中文" is 2 units, the emoji 2 (a surrogate pair), the letters 1 each.
 const std::string kMixed = "中文😀ab";
@@ -48,17 +48,17 @@ TEST(NSAttributedStringTest, SubstringsCutAtUnitRanges) {
 
 TEST(NSAttributedStringTest, AddAttributesSplitsAndMergesRuns) {
   NSMutableAttributedString text(kMixed, {.font = UIFont::systemFontOfSize(12)});
-  text.addAttributes({.foregroundColor = red}, {2, 2});  // the emoji
+  text.addAttributes({.foregroundColor = textRed}, {2, 2});  // the emoji
   ASSERT_EQ(text.runs().size(), 3u);
   EXPECT_EQ(text.runs()[0].range, NSMakeRange(0, 2));
   EXPECT_EQ(text.runs()[1].range, NSMakeRange(2, 2));
   EXPECT_EQ(text.runs()[2].range, NSMakeRange(4, 2));
   EXPECT_TRUE(text.runs()[1].attributes.font) << "adding keeps the font";
-  EXPECT_EQ(text.runs()[1].attributes.foregroundColor, red);
+  EXPECT_EQ(text.runs()[1].attributes.foregroundColor, textRed);
 
   // The same colour over the rest joins the runs again.
-  text.addAttributes({.foregroundColor = red}, {0, 2});
-  text.addAttributes({.foregroundColor = red}, {4, 2});
+  text.addAttributes({.foregroundColor = textRed}, {0, 2});
+  text.addAttributes({.foregroundColor = textRed}, {4, 2});
   ASSERT_EQ(text.runs().size(), 1u);
   EXPECT_EQ(text.runs()[0].range, NSMakeRange(0, 6));
 
@@ -69,7 +69,7 @@ TEST(NSAttributedStringTest, AddAttributesSplitsAndMergesRuns) {
 
 TEST(NSAttributedStringTest, AttributesAtIndexGiveTheirRun) {
   NSMutableAttributedString text(kMixed);
-  text.addAttributes({.backgroundColor = blue}, {1, 3});
+  text.addAttributes({.backgroundColor = textBlue}, {1, 3});
   struct Case {
     size_t index;
     bool blue;
@@ -87,7 +87,7 @@ TEST(NSAttributedStringTest, AttributesAtIndexGiveTheirRun) {
 
 TEST(NSAttributedStringTest, EnumerationCutsRunsToTheRange) {
   NSMutableAttributedString text("abcdef");
-  text.addAttributes({.foregroundColor = red}, {2, 2});
+  text.addAttributes({.foregroundColor = textRed}, {2, 2});
   std::vector<NSRange> seen;
   text.enumerateAttributes(
       {1, 4}, [&](const NSAttributes&, NSRange range, bool&) { seen.push_back(range); });
@@ -102,20 +102,20 @@ TEST(NSAttributedStringTest, EnumerationCutsRunsToTheRange) {
 }
 
 TEST(NSAttributedStringTest, SetAndRemoveReplaceAttributes) {
-  NSMutableAttributedString text("abcd",
-                                 {.font = UIFont::systemFontOfSize(12), .foregroundColor = red});
-  text.setAttributes({.foregroundColor = blue}, {0, 2});
+  NSMutableAttributedString text(
+      "abcd", {.font = UIFont::systemFontOfSize(12), .foregroundColor = textRed});
+  text.setAttributes({.foregroundColor = textBlue}, {0, 2});
   EXPECT_FALSE(text.attributesAtIndex(0).font);
-  EXPECT_EQ(text.attributesAtIndex(0).foregroundColor, blue);
+  EXPECT_EQ(text.attributesAtIndex(0).foregroundColor, textBlue);
   text.removeAttribute(NSAttributeKey::kForegroundColor, {0, 4});
   EXPECT_FALSE(text.attributesAtIndex(3).foregroundColor);
   EXPECT_TRUE(text.attributesAtIndex(3).font);
 }
 
 TEST(NSAttributedStringTest, EditsMoveTheRunsAfterThem) {
-  NSMutableAttributedString text("ab", {.foregroundColor = red});
-  text.appendAttributedString(NSAttributedString("😀", {.foregroundColor = blue}));
-  text.appendAttributedString(NSAttributedString("cd", {.foregroundColor = red}));
+  NSMutableAttributedString text("ab", {.foregroundColor = textRed});
+  text.appendAttributedString(NSAttributedString("😀", {.foregroundColor = textBlue}));
+  text.appendAttributedString(NSAttributedString("cd", {.foregroundColor = textRed}));
   EXPECT_EQ(text.string(), "ab😀cd");
   EXPECT_EQ(runsOf(text).size(), 3u);
   EXPECT_EQ(text.runs()[2].range, NSMakeRange(4, 2));
@@ -123,7 +123,7 @@ TEST(NSAttributedStringTest, EditsMoveTheRunsAfterThem) {
   text.insertAttributedString(NSAttributedString("中"), 0);
   EXPECT_EQ(text.string(), "中ab😀cd");
   EXPECT_TRUE(text.attributesAtIndex(0).empty());
-  EXPECT_EQ(text.attributesAtIndex(5).foregroundColor, red);
+  EXPECT_EQ(text.attributesAtIndex(5).foregroundColor, textRed);
 
   text.deleteCharactersInRange({3, 2});  // the emoji
   EXPECT_EQ(text.string(), "中abcd");
@@ -133,7 +133,7 @@ TEST(NSAttributedStringTest, EditsMoveTheRunsAfterThem) {
   // Plain replacement text takes the first replaced character's attributes.
   text.replaceCharactersInRange({2, 1}, "XYZ");
   EXPECT_EQ(text.string(), "中aXYZcd");
-  EXPECT_EQ(text.attributesAtIndex(3).foregroundColor, red);
+  EXPECT_EQ(text.attributesAtIndex(3).foregroundColor, textRed);
   // Inserted at a run's end, it takes the character before.
   text.replaceCharactersInRange({1, 0}, "_");
   EXPECT_TRUE(text.attributesAtIndex(1).empty());
@@ -141,7 +141,7 @@ TEST(NSAttributedStringTest, EditsMoveTheRunsAfterThem) {
 
 TEST(NSAttributedStringTest, SubstringsAndCopiesKeepAttributes) {
   NSMutableAttributedString text(kMixed);
-  text.addAttributes({.foregroundColor = red}, {2, 3});
+  text.addAttributes({.foregroundColor = textRed}, {2, 3});
   auto part = text.attributedSubstringFromRange({1, 4});
   EXPECT_EQ(part->string(), "文😀a");
   ASSERT_EQ(part->runs().size(), 2u);

@@ -31,7 +31,7 @@ std::string stateName(UIApplicationState state) {
 
 // Records each callback with the state during it and its main argument, and
 // answers through every handler it is given.
-class RecordingDelegate : public platform::UIApplicationDelegate {
+class RecordingAppDelegate : public platform::UIApplicationDelegate {
  public:
   bool applicationDidFinishLaunchingWithOptions(UIApplication& app,
                                                 const Dictionary& options) override {
@@ -161,9 +161,9 @@ class RecordingCenterDelegate : public platform::UNUserNotificationCenterDelegat
 
 TEST_F(UIApplicationDriverTest, LaunchAnswersTheDelegateAndActivatesAfterwards) {
   for (bool answer : {true, false}) {
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingAppDelegate>();
     delegate->launchAnswer = answer;
-    std::weak_ptr<RecordingDelegate> weak = delegate;
+    std::weak_ptr<RecordingAppDelegate> weak = delegate;
     EXPECT_EQ(UIApplicationDriver::launch(std::move(delegate), {{"key", std::string("value")}}),
               answer);
     ASSERT_FALSE(weak.expired());  // the application keeps its delegate
@@ -177,7 +177,7 @@ TEST_F(UIApplicationDriverTest, LaunchAnswersTheDelegateAndActivatesAfterwards) 
 }
 
 TEST_F(UIApplicationDriverTest, EachCallbackReachesTheDelegateInTheRightState) {
-  auto delegate = std::make_shared<RecordingDelegate>();
+  auto delegate = std::make_shared<RecordingAppDelegate>();
   UIApplicationDriver::launch(delegate, {{"key", std::string("k")}});
   qktest::pumpUntilIdle();
   delegate->calls.clear();

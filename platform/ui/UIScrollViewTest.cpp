@@ -10,7 +10,7 @@ namespace {
 using platform::CGPoint;
 using platform::UIScrollView;
 
-class RecordingDelegate : public platform::UIScrollViewDelegate {
+class RecordingScrollDelegate : public platform::UIScrollViewDelegate {
  public:
   void scrollViewDidScroll(UIScrollView& view) override {
     calls.push_back("scroll " + view.contentOffset().description());
@@ -36,7 +36,7 @@ class UIScrollViewTest : public qktest::UITest {
 
   std::shared_ptr<UIScrollView> scroll =
       std::make_shared<UIScrollView>(platform::CGRect{10, 10, 100, 200});
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<RecordingScrollDelegate> delegate = std::make_shared<RecordingScrollDelegate>();
 };
 
 TEST_F(UIScrollViewTest, TheOffsetIsTheBoundsOriginAndMovesTheSubviews) {

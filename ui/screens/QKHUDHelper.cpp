@@ -21,7 +21,7 @@ constexpr platform::CGFloat kFontSize = 14;
 constexpr platform::CGFloat kVerticalPadding = 10;
 constexpr platform::CGFloat kHorizontalPadding = 18;
 // The toast never comes closer to the window's sides than this.
-constexpr platform::CGFloat kSideMargin = 20;
+constexpr platform::CGFloat kHUDSideMargin = 20;
 
 // The text in a dark rounded box, centred in the view it is shown in.
 class QKToastView : public platform::UIView {
@@ -44,7 +44,7 @@ class QKToastView : public platform::UIView {
   void placeIn(const platform::UIView& container) {
     platform::CGRect area = container.bounds();
     platform::CGFloat maxWidth =
-        std::max<platform::CGFloat>(0, area.width() - 2 * (kSideMargin + kHorizontalPadding));
+        std::max<platform::CGFloat>(0, area.width() - 2 * (kHUDSideMargin + kHorizontalPadding));
     platform::CGSize text = label_->sizeThatFits({maxWidth, 0});
     text.width = std::min(std::ceil(text.width), maxWidth);
     text.height = std::ceil(text.height);
