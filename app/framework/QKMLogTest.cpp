@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/framework/QKMConfig.h"
 #include "app/framework/QKMediatorConstant.h"
 #include "testing/QKMLogRecorder.h"
@@ -59,7 +62,12 @@ TEST(QKMLogTest, MessagesWithoutACallbackAreDropped) {
   auto savedLevel = log.logLevel();
   log.setCustomLogBlock(nullptr);
   log.setLogLevel(QKMLogLevelAll);
-  QKMLog::logErrorWithFormat("nobody hears %@", 1);  // must not crash
+  QKMLog::logErrorWithFormat("nobody hears %@", 1);
+  // Nothing is kept for a callback installed later: it hears only what comes after it.
+  std::vector<std::string> heard;
+  log.setCustomLogBlock([&](int64_t, const std::string& text) { heard.push_back(text); });
+  QKMLog::logErrorWithFormat("somebody hears %@", 2);
+  EXPECT_EQ(heard, std::vector<std::string>{"somebody hears 2"});
   log.setCustomLogBlock(savedBlock);
   log.setLogLevel(savedLevel);
 }
