@@ -7,6 +7,7 @@
 
 #include <gif_lib.h>
 
+#include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/UIImage.h"
 
 namespace platform {
@@ -31,6 +32,10 @@ int readBytes(GifFileType* gif, GifByteType* into, int length) {
 struct GifCloser {
   void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
 };
+
+// An LZW code gives at most as many pixels as the table has entries, and
+// takes 12 bits once it has 4096: a byte holds fewer than 4096 pixels.
+constexpr uint64_t kPixelsPerByte = 4096;
 
 // Delays in hundredths of a second.
 constexpr int kShortestDelay = 2;
@@ -60,8 +65,14 @@ std::optional<std::vector<GIFDecoder::Frame>> GIFDecoder::decodeFrames(
   const int width = gif->SWidth;
   const int height = gif->SHeight;
   if (width <= 0 || height <= 0) return std::nullopt;
-  const size_t frameBytes = size_t(width) * size_t(height) * 4;
-  if (frameBytes > kMaxDecodedBytes) return std::nullopt;
+  const uint64_t canvasPixels = uint64_t(width) * uint64_t(height);
+  const size_t frameBytes = size_t(canvasPixels) * 4;
+  // A screen its frames' data could never cover is refused, before the
+  // canvas is allocated.
+  if (canvasPixels > imagecodecs::kMaxPixels || frameBytes > kMaxDecodedBytes ||
+      canvasPixels > data.size() * kPixelsPerByte) {
+    return std::nullopt;
+  }
 
   // Record by record rather than DGifSlurp: each frame's size is checked
   // before anything is allocated for it, and only one frame's indices are
@@ -98,8 +109,15 @@ std::optional<std::vector<GIFDecoder::Frame>> GIFDecoder::decodeFrames(
     gif->ImageCount = 0;
     const GifImageDesc& desc = gif->Image;
     decodedBytes += frameBytes;
-    if (frameCount == kMaxFrames || decodedBytes > kMaxDecodedBytes || desc.Width <= 0 ||
-        desc.Height <= 0 || size_t(desc.Width) * size_t(desc.Height) > kMaxDecodedBytes) {
+    if (frameCount == kMaxFrames || decodedBytes > kMaxDecodedBytes ||
+        decodedBytes / 4 > data.size() * kPixelsPerByte || desc.Width <= 0 || desc.Height <= 0) {
+      return std::nullopt;
+    }
+    // The frame's indices are allocated whole: only for what the rest of the
+    // file can hold.
+    const uint64_t framePixels = uint64_t(desc.Width) * uint64_t(desc.Height);
+    if (framePixels > imagecodecs::kMaxPixels ||
+        framePixels > (data.size() - reader.offset) * kPixelsPerByte) {
       return std::nullopt;
     }
     indices.assign(size_t(desc.Width) * desc.Height, 0);

@@ -36,8 +36,10 @@ class GIFDecoder {
   };
 
   // Every frame in order; nothing for bytes that are not a complete GIF, for
-  // one without frames or with more than kMaxFrames, or for one whose
-  // decoded frames would need more than kMaxDecodedBytes.
+  // one without frames or with more than kMaxFrames, for a screen or frame of
+  // more than imagecodecs::kMaxPixels or of more pixels than the file could
+  // hold, or for one whose decoded frames would need more than
+  // kMaxDecodedBytes.
   static std::optional<std::vector<Frame>> decodeFrames(const std::vector<uint8_t>& data,
                                                         Frames which = Frames::kAll);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include "platform/graphics/GIFDecoder.h"
@@ -39,12 +40,29 @@ uint32_t bigEndian32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
+// Deflate turns a byte into at most 1032, and a row holds at least a pixel a
+// bit.
+constexpr uint64_t kPNGPixelsPerByte = 1032 * 8;
+
 std::shared_ptr<CGImage> decodePNG(const std::vector<uint8_t>& data) {
   // The header chunk comes first; refuse huge images before allocating them.
   if (data.size() < 24) return nullptr;
   const uint64_t width = bigEndian32(&data[16]);
   const uint64_t height = bigEndian32(&data[20]);
   if (width == 0 || height == 0 || width * height > kMaxPixels) return nullptr;
+  // Walk the chunks: a file cut short is refused, and the image data must be
+  // able to hold the pixels, before the reader allocates them.
+  uint64_t imageBytes = 0;
+  bool ended = false;
+  for (size_t at = 8; !ended;) {
+    if (data.size() - at < 12) return nullptr;
+    const uint64_t length = bigEndian32(&data[at]);
+    if (length > data.size() - at - 12) return nullptr;
+    if (std::memcmp(&data[at + 4], "IDAT", 4) == 0) imageBytes += length;
+    ended = std::memcmp(&data[at + 4], "IEND", 4) == 0;
+    at += 12 + length;
+  }
+  if (width * height > imageBytes * kPNGPixelsPerByte) return nullptr;
   ReadCursor cursor{&data};
   return CGImage::imageAdoptingSurface(
       cairo_image_surface_create_from_png_stream(readChunk, &cursor));
@@ -62,6 +80,27 @@ struct JPEGError {
 }
 
 void jpegQuiet(j_common_ptr, int) {}
+
+// Data that ends early is refused rather than shown grey below the cut.
+void jpegFailAtEnd(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jpegFail(info);
+}
+
+// Every 8 x 8 block of a Huffman-coded scan costs at least one bit; the rare
+// arithmetic-coded files are held to the same.
+constexpr uint64_t kJPEGPixelsPerByte = 64 * 8;
+// What libjpeg may allocate on its own (a progressive file's coefficients):
+// that of the largest image allowed.
+constexpr long kJPEGMemory = static_cast<long>(kMaxPixels * 8);
+
+// Whether an end-of-image marker follows the scans' start: in coded data a
+// 0xFF byte is always followed by 0 or a restart marker.
+bool endsWithMarker(const uint8_t* from, const uint8_t* end) {
+  for (const uint8_t* p = from; p + 1 < end; ++p) {
+    if (p[0] == 0xFF && p[1] == 0xD9) return true;
+  }
+  return false;
+}
 
 // The Exif orientation (1 to 8) of an APP1 marker; 0 when there is none.
 int exifOrientation(const jpeg_saved_marker_ptr markers) {
@@ -133,7 +172,7 @@ bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, 
   unsigned char* volatile row = nullptr;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpegFail;
-  error.manager.emit_message = jpegQuiet;
+  error.manager.emit_message = jpegFailAtEnd;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     if (surface) cairo_surface_destroy(surface);
@@ -141,10 +180,14 @@ bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, 
     return false;
   }
   jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kJPEGMemory;
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&info, TRUE);
-  if (uint64_t{info.image_width} * info.image_height > kMaxPixels) {
+  const uint64_t declared = uint64_t{info.image_width} * info.image_height;
+  if (declared > kMaxPixels || declared > data.size() * kJPEGPixelsPerByte ||
+      !endsWithMarker(info.src->next_input_byte,
+                      info.src->next_input_byte + info.src->bytes_in_buffer)) {
     jpeg_destroy_decompress(&info);
     return false;
   }

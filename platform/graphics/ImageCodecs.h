@@ -26,14 +26,17 @@ struct Decoded {
 };
 
 // PNG and JPEG, and a GIF's first frame. No image for anything else, for
-// damaged data, or for more than kMaxPixels pixels.
+// damaged or cut short data, for more than kMaxPixels pixels, or for more
+// pixels than the data could hold; all of these are refused before the
+// image's pixels are allocated.
 Decoded decode(const std::vector<uint8_t>& data);
 
 std::vector<uint8_t> encodePNG(const CGImage& image);
 // Quality 0 to 1; transparent pixels are laid on white.
 std::vector<uint8_t> encodeJPEG(const CGImage& image, CGFloat quality);
 
-inline constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
+// Every decoder's limit: a little over the largest photos a phone takes.
+inline constexpr uint64_t kMaxPixels = 50'000'000;
 
 }  // namespace imagecodecs
 }  // namespace platform

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/GIFDecoder.h"
 #include "platform/graphics/UIGraphics.h"
 #include "testing/Files.h"
 #include "testing/FixtureBundle.h"
+#include "testing/GIFTestSupport.h"
+#include "testing/Images.h"
 #include "testing/PixelTestSupport.h"
 
 namespace platform {
@@ -183,6 +186,124 @@ TEST_F(UIImageTest, DataThatIsNoImageGivesNothing) {
       {'G', 'I', 'F', '8', '9', 'a', 1, 0},
   };
   for (const auto& data : cases) EXPECT_FALSE(UIImage::imageWithData(data)) << bytes(data);
+}
+
+void putBigEndian16(std::vector<uint8_t>& data, size_t at, unsigned value) {
+  data[at] = static_cast<uint8_t>(value >> 8);
+  data[at + 1] = static_cast<uint8_t>(value);
+}
+
+void putBigEndian32(std::vector<uint8_t>& data, size_t at, uint32_t value) {
+  putBigEndian16(data, at, value >> 16);
+  putBigEndian16(data, at + 2, value & 0xFFFF);
+}
+
+// A JPEG whose frame header declares another size.
+std::vector<uint8_t> jpegDeclaring(std::vector<uint8_t> jpeg, unsigned width, unsigned height) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      putBigEndian16(jpeg, i + 5, height);
+      putBigEndian16(jpeg, i + 7, width);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+// A PNG whose header chunk declares another size, its checksum kept right so
+// that only the size is wrong.
+std::vector<uint8_t> pngDeclaring(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  putBigEndian32(png, 16, width);
+  putBigEndian32(png, 20, height);
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 12; i < 29; ++i) {
+    crc ^= png[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  putBigEndian32(png, 29, ~crc);
+  return png;
+}
+
+// A GIF of one pixel whose screen, or whose frame, declares another size.
+std::vector<uint8_t> gifDeclaring(bool frame, unsigned width, unsigned height) {
+  auto gif = qktest::gif::makeGif(1, 1, {qktest::gif::filled(0, 0, 1, 1, qktest::gif::kRed)});
+  size_t at = 6;
+  if (frame) {
+    at = 13 + 12;  // past the screen and its four colours
+    while (gif[at] != 0x2C) ++at;
+    at += 5;
+  }
+  gif[at] = static_cast<uint8_t>(width);
+  gif[at + 1] = static_cast<uint8_t>(width >> 8);
+  gif[at + 2] = static_cast<uint8_t>(height);
+  gif[at + 3] = static_cast<uint8_t>(height >> 8);
+  return gif;
+}
+
+std::vector<uint8_t> cut(const std::vector<uint8_t>& data, size_t dropped) {
+  return {data.begin(), data.end() - static_cast<long>(dropped)};
+}
+
+// Tiny files declaring huge pictures, and files cut short, give no image
+// (and are refused before their pixels are allocated).
+TEST_F(UIImageTest, HostileImagesGiveNothing) {
+  auto noise = CGBitmapContextCreate(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      noise->setFillColor(
+          UIColor::colorWithRed((x * 37 % 64) / 63.0, (y * 11 % 64) / 63.0, ((x ^ y) % 64) / 63.0));
+      noise->fillRect({static_cast<CGFloat>(x), static_cast<CGFloat>(y), 1, 1});
+    }
+  }
+  auto picture = UIImage::imageWithCGImage(CGBitmapContextCreateImage(*noise));
+  const auto jpeg = UIImageJPEGRepresentation(*picture, 0.9);
+  const auto png = UIImagePNGRepresentation(*picture);
+  ASSERT_TRUE(UIImage::imageWithData(jpeg));
+  ASSERT_TRUE(UIImage::imageWithData(png));
+  ASSERT_TRUE(UIImage::imageWithData(gifDeclaring(false, 1, 1)));
+
+  const auto smallJPEG = UIImageJPEGRepresentation(
+      *UIImage::imageWithCGImage(solidCGImage(8, 8, UIColor::colorWithRed(1, 0, 0))), 0.5);
+  const auto smallPNG = qktest::solidPNG(1, 1, UIColor::colorWithRed(1, 0, 0));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {"JPEG of 16384 x 16384", jpegDeclaring(smallJPEG, 16384, 16384)},
+      {"JPEG of 4000 x 3000 in a few hundred bytes", jpegDeclaring(smallJPEG, 4000, 3000)},
+      {"JPEG cut in its scan", cut(jpeg, jpeg.size() / 3)},
+      {"JPEG without its end", cut(jpeg, 2)},
+      {"PNG of 16384 x 16384", pngDeclaring(smallPNG, 16384, 16384)},
+      {"PNG of 4000 x 3000 in a few hundred bytes", pngDeclaring(smallPNG, 4000, 3000)},
+      {"PNG cut in its data", cut(png, png.size() / 3)},
+      {"PNG without its end", cut(png, 12)},
+      {"GIF screen of 8000 x 6000", gifDeclaring(false, 8000, 6000)},
+      {"GIF screen of 65535 x 65535", gifDeclaring(false, 65535, 65535)},
+      {"GIF frame of 8000 x 6000 on one pixel", gifDeclaring(true, 8000, 6000)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(UIImage::imageWithData(c.data)) << c.name;
+    if (c.data[0] == 'G') {
+      EXPECT_FALSE(GIFDecoder::animatedImageWithData(c.data)) << c.name;
+    }
+  }
+}
+
+// Pictures of one colour compress far, and still decode.
+TEST_F(UIImageTest, FlatPicturesStillDecode) {
+  auto flat = UIImage::imageWithCGImage(solidCGImage(2000, 1500, UIColor::colorWithRed(0, 0, 1)));
+  const std::vector<uint8_t> files[] = {
+      UIImagePNGRepresentation(*flat),
+      UIImageJPEGRepresentation(*flat, 0.5),
+      qktest::gif::makeGif(2000, 1500, {qktest::gif::filled(0, 0, 2000, 1500, qktest::gif::kBlue)}),
+  };
+  for (const auto& data : files) {
+    auto image = UIImage::imageWithData(data);
+    ASSERT_TRUE(image) << data.size();
+    EXPECT_EQ(image->size(), CGSizeMake(2000, 1500));
+    EXPECT_TRUE(pixelIs(*image->cgImage(), 1999, 1499, kBlue, 8));
+  }
 }
 
 TEST_F(UIImageTest, ContentsOfFileTakeTheScaleFromTheName) {
