@@ -19,8 +19,14 @@ std::shared_ptr<QKXMLDictionaryParser> QKXMLDictionaryParser::parserWithData(
   auto parser = std::make_shared<platform::NSXMLParser>(std::move(data));
   parser->setDelegate(self);
   // A document that is not well-formed keeps what was built before the
-  // error.
-  parser->parse();
+  // error, unless it was cut off for its depth.
+  if (!parser->parse()) {
+    self->error_ = parser->parserError();
+    if (self->error_ && self->error_->code == platform::NSXMLParser::kErrorTooDeep) {
+      self->root_.reset();
+      self->stack_.clear();
+    }
+  }
   return self;
 }
 
@@ -34,24 +40,61 @@ std::optional<Json> QKXMLDictionaryParser::result() const {
   return toJson(*root_);
 }
 
-Json QKXMLDictionaryParser::toJson(const Node& node) {
-  auto itemToJson = [](const Item& item) -> Json {
-    if (const auto* text = std::get_if<std::string>(&item)) return *text;
-    return toJson(*std::get<std::shared_ptr<Node>>(item));
+QKXMLDictionaryParser::Node::~Node() {
+  // Children whose last owner is this tree wait here instead of being
+  // destroyed inside their parent's destructor.
+  std::vector<std::shared_ptr<Node>> pending;
+  auto takeChildren = [&pending](Node& node) {
+    for (auto& [key, entry] : node.entries) {
+      if (auto* child = std::get_if<std::shared_ptr<Node>>(&entry); child && *child) {
+        pending.push_back(std::move(*child));
+      } else if (auto* list = std::get_if<std::vector<Item>>(&entry)) {
+        for (Item& item : *list) {
+          if (auto* element = std::get_if<std::shared_ptr<Node>>(&item); element && *element)
+            pending.push_back(std::move(*element));
+        }
+      }
+    }
   };
-  Json object = Json::object();
-  for (const auto& [key, entry] : node.entries) {
-    if (const auto* text = std::get_if<std::string>(&entry)) {
-      object[key] = *text;
-    } else if (const auto* child = std::get_if<std::shared_ptr<Node>>(&entry)) {
-      object[key] = toJson(**child);
-    } else {
-      Json array = Json::array();
-      for (const Item& item : std::get<std::vector<Item>>(entry)) array.push_back(itemToJson(item));
-      object[key] = std::move(array);
+  takeChildren(*this);
+  while (!pending.empty()) {
+    std::shared_ptr<Node> node = std::move(pending.back());
+    pending.pop_back();
+    // Shared elsewhere (the open elements), it is not ours to take apart.
+    if (node.use_count() == 1) takeChildren(*node);
+  }
+}
+
+Json QKXMLDictionaryParser::toJson(const Node& root) {
+  // Each node is written into the place its parent keeps for it; the places
+  // stay put, as objects are maps and lists are complete before any is kept.
+  Json result;
+  std::vector<std::pair<const Node*, Json*>> pending{{&root, &result}};
+  while (!pending.empty()) {
+    auto [node, target] = pending.back();
+    pending.pop_back();
+    *target = Json::object();
+    for (const auto& [key, entry] : node->entries) {
+      Json& slot = (*target)[key];
+      if (const auto* text = std::get_if<std::string>(&entry)) {
+        slot = *text;
+      } else if (const auto* child = std::get_if<std::shared_ptr<Node>>(&entry)) {
+        pending.emplace_back(child->get(), &slot);
+      } else {
+        const auto& items = std::get<std::vector<Item>>(entry);
+        slot = Json::array();
+        for (const Item& item : items) {
+          const auto* text = std::get_if<std::string>(&item);
+          slot.push_back(text ? Json(*text) : Json());
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+          if (const auto* element = std::get_if<std::shared_ptr<Node>>(&items[i]))
+            pending.emplace_back(element->get(), &slot[i]);
+        }
+      }
     }
   }
-  return object;
+  return result;
 }
 
 void QKXMLDictionaryParser::addEntry(std::map<std::string, Entry>& entries,

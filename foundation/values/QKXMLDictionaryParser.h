@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSXMLParser.h"
 #include "platform/foundation/Object.h"
@@ -29,7 +30,8 @@
 //
 // Element names keep their namespace prefixes. Nothing outside the document
 // is read (see NSXMLParser). A document that is not well-formed gives what was
-// built up to the error; one without a root element gives nothing.
+// built up to the error; one without a root element gives nothing, and so does
+// one nested deeper than NSXMLParser::kMaxDepth, whatever came before.
 //
 // A parser reads its document once, while it is made, on the calling thread,
 // and then only answers result().
@@ -47,6 +49,8 @@ class QKXMLDictionaryParser : public platform::Object, public platform::NSXMLPar
 
   // The root element's object; nothing without a root element.
   std::optional<Json> result() const;
+  // Why the document did not read whole; nothing when it did.
+  std::optional<platform::Error> parserError() const { return error_; }
 
   void parserDidStartElement(platform::NSXMLParser& parser,
                              const std::string& elementName,
@@ -68,6 +72,13 @@ class QKXMLDictionaryParser : public platform::Object, public platform::NSXMLPar
   using Item = std::variant<std::string, std::shared_ptr<Node>>;
   using Entry = std::variant<std::string, std::shared_ptr<Node>, std::vector<Item>>;
   struct Node {
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // Takes the descendants apart one by one: left to the members, a deep
+    // tree would be destroyed by recursion.
+    ~Node();
+
     std::map<std::string, Entry> entries;
   };
 
@@ -82,6 +93,7 @@ class QKXMLDictionaryParser : public platform::Object, public platform::NSXMLPar
   // The open elements, outermost first.
   std::vector<std::shared_ptr<Node>> stack_;
   std::optional<std::string> text_;
+  std::optional<platform::Error> error_;
 };
 
 // The result of a parser made with the text (std::string) or the bytes

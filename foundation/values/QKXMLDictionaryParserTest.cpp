@@ -11,6 +11,21 @@ Json dictionaryOf(const std::string& xml) {
   return qk_dictionaryWithXML(xml).value_or(Json("no dictionary"));
 }
 
+std::string nested(size_t depth) {
+  std::string xml;
+  for (size_t i = 0; i < depth; ++i) xml += "<e>";
+  for (size_t i = 0; i < depth; ++i) xml += "</e>";
+  return xml;
+}
+
+// How many objects deep the chain of "e" entries goes, counted without
+// recursion.
+size_t depthOf(const Json& object) {
+  size_t depth = 1;
+  for (const Json* at = &object; at->is_object() && at->contains("e"); at = &(*at)["e"]) ++depth;
+  return depth;
+}
+
 TEST(QKXMLDictionaryParserTest, DocumentsAndTheirDictionaries) {
   struct Case {
     const char* xml;
@@ -57,8 +72,12 @@ TEST(QKXMLDictionaryParserTest, ABrokenDocumentKeepsWhatCameBeforeTheError) {
       {"<a/><b/>", R"({"_name":"a"})"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(dictionaryOf(c.xml), Json::parse(c.dictionary)) << c.xml;
+    auto parser = QKXMLDictionaryParser::parserWithString(c.xml);
+    EXPECT_EQ(parser->result(), Json::parse(c.dictionary)) << c.xml;
+    ASSERT_TRUE(parser->parserError()) << c.xml;
+    EXPECT_EQ(parser->parserError()->domain, platform::NSXMLParser::kErrorDomain);
   }
+  EXPECT_FALSE(QKXMLDictionaryParser::parserWithString("<a/>")->parserError());
   for (const char* noRoot : {"", "   ", "plain text", "<?xml version=\"1.0\"?>", "<!-- x -->"}) {
     EXPECT_FALSE(qk_dictionaryWithXML(std::string(noRoot))) << noRoot;
   }
@@ -82,6 +101,62 @@ TEST(QKXMLDictionaryParserTest, CDATAThatIsNotUTF8IsSkipped) {
   builder->parserFoundCDATA(parser, {'o', 'k'});
   builder->parserDidEndElement(parser, "a", std::nullopt, std::nullopt);
   EXPECT_EQ(builder->result(), Json::parse(R"({"_name":"a","_text":"ok"})"));
+}
+
+TEST(QKXMLDictionaryParserTest, ADocumentNestedTooDeepGivesNothingAndSaysWhy) {
+  constexpr size_t limit = platform::NSXMLParser::kMaxDepth;
+  struct Case {
+    size_t depth;
+    bool reads;
+  } cases[] = {{1, true}, {limit, true}, {limit + 1, false}, {15000, false}};
+  for (const auto& c : cases) {
+    auto parser = QKXMLDictionaryParser::parserWithString(nested(c.depth));
+    std::optional<Json> result = parser->result();
+    if (c.reads) {
+      ASSERT_TRUE(result) << c.depth;
+      EXPECT_EQ(depthOf(*result), c.depth);
+      EXPECT_FALSE(parser->parserError()) << c.depth;
+    } else {
+      EXPECT_FALSE(result) << c.depth;
+      ASSERT_TRUE(parser->parserError()) << c.depth;
+      EXPECT_EQ(parser->parserError()->code, platform::NSXMLParser::kErrorTooDeep);
+      EXPECT_NE(parser->parserError()->message.find("nested deeper than 256"), std::string::npos)
+          << parser->parserError()->message;
+    }
+  }
+}
+
+TEST(QKXMLDictionaryParserTest, AWideShallowDocumentReadsWhole) {
+  constexpr size_t count = 2000;
+  std::string xml = "<a>";
+  for (size_t i = 0; i < count; ++i) xml += "<b>" + std::to_string(i) + "</b><c/>";
+  xml += "</a>";
+  std::optional<Json> result = qk_dictionaryWithXML(xml);
+  ASSERT_TRUE(result);
+  ASSERT_EQ((*result)["b"].size(), count);
+  EXPECT_EQ((*result)["b"][count - 1], std::to_string(count - 1));
+  ASSERT_EQ((*result)["c"].size(), count);
+  EXPECT_EQ((*result)["c"][0], Json::object());
+}
+
+// Events sent by hand are not held to the parser's limit, so the tree may be
+// deeper than any document: converting and destroying it must not recurse.
+TEST(QKXMLDictionaryParserTest, ATreeOfAnyDepthConvertsAndGoesWithoutRecursion) {
+  constexpr size_t depth = 15000;
+  for (bool closed : {true, false}) {
+    auto builder = QKXMLDictionaryParser::parserWithString("");
+    platform::NSXMLParser parser({});
+    for (size_t i = 0; i < depth; ++i)
+      builder->parserDidStartElement(parser, "e", std::nullopt, std::nullopt, {});
+    if (closed) {
+      for (size_t i = 0; i < depth; ++i)
+        builder->parserDidEndElement(parser, "e", std::nullopt, std::nullopt);
+    }
+    std::optional<Json> result = builder->result();
+    ASSERT_TRUE(result) << closed;
+    EXPECT_EQ(depthOf(*result), depth) << closed;
+    builder.reset();
+  }
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ constexpr size_t kChunkSize = size_t{1} << 20;
 struct NSXMLParser::Events {
   NSXMLParser* parser;
   NSXMLParserDelegate* delegate;
+  size_t depth = 0;
+  // The line of the element past kMaxDepth, once there is one.
+  std::optional<long> tooDeepAt;
 
   static Events& of(void* context) {
     return *static_cast<Events*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -52,6 +55,13 @@ struct NSXMLParser::Events {
                            int /*defaultedCount*/,
                            const xmlChar** attributes) {
     Events& events = of(context);
+    // libxml2 checks the depth of a push parse only when it builds a tree.
+    if (++events.depth > kMaxDepth) {
+      auto* parser = static_cast<xmlParserCtxtPtr>(context);
+      events.tooDeepAt = parser->input ? parser->input->line : 0;
+      xmlStopParser(parser);
+      return;
+    }
     std::map<std::string, std::string> values;
     for (int i = 0; i < namespaceCount; ++i) {
       const xmlChar* name = namespaces[2 * i];
@@ -83,6 +93,7 @@ struct NSXMLParser::Events {
                          const xmlChar* prefix,
                          const xmlChar* /*uri*/) {
     Events& events = of(context);
+    --events.depth;
     events.delegate->parserDidEndElement(*events.parser, qualified(prefix, localName), std::nullopt,
                                          std::nullopt);
   }
@@ -133,7 +144,7 @@ bool NSXMLParser::parse() {
 
   std::shared_ptr<NSXMLParserDelegate> delegate = delegate_.lock();
   NSXMLParserDelegate ignoring;
-  Events events{this, delegate ? delegate.get() : &ignoring};
+  Events events{this, delegate ? delegate.get() : &ignoring, 0, std::nullopt};
 
   xmlSAXHandler handler = Events::handler();
   xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
@@ -156,8 +167,13 @@ bool NSXMLParser::parse() {
     offset += length;
   } while (status == XML_ERR_OK && offset < data_.size());
 
-  bool wellFormed = status == XML_ERR_OK && context->wellFormed;
-  if (!wellFormed) {
+  bool wellFormed = status == XML_ERR_OK && context->wellFormed && !events.tooDeepAt;
+  if (events.tooDeepAt) {
+    error_ = Error{kErrorDomain, kErrorTooDeep,
+                   "line " + std::to_string(*events.tooDeepAt) +
+                       ": elements are nested deeper than " + std::to_string(kMaxDepth) +
+                       " levels"};
+  } else if (!wellFormed) {
     const xmlError* last = xmlCtxtGetLastError(context);
     std::string message = last && last->message ? last->message : "not well-formed XML";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {

@@ -48,6 +48,10 @@ class NSXMLParserDelegate {
 // document type that was not read. Entities declared in the document itself
 // are replaced, within libxml2's limits on entity expansion.
 //
+// Elements nested deeper than kMaxDepth stop the parse as an error, with
+// kErrorTooDeep, before the element past the limit is reported: no reader of
+// the events has to deal with unbounded depth.
+//
 // One thread at a time; the delegate is held weakly and kept alive for the
 // length of a parse.
 class NSXMLParser : public Object {
@@ -55,6 +59,10 @@ class NSXMLParser : public Object {
 
  public:
   static constexpr const char* kErrorDomain = "NSXMLParserErrorDomain";
+  // libxml2's own limit without its "huge" option.
+  static constexpr size_t kMaxDepth = 256;
+  // Outside libxml2's error codes.
+  static constexpr long kErrorTooDeep = 100000;
 
   explicit NSXMLParser(std::vector<uint8_t> data);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -121,6 +122,34 @@ TEST(NSXMLParserTest, AnErrorStopsTheEventsWhereItIs) {
     EXPECT_EQ(parsed.error->domain, NSXMLParser::kErrorDomain);
     EXPECT_NE(parsed.error->code, 0);
     EXPECT_TRUE(parsed.error->message.starts_with("line ")) << parsed.error->message;
+  }
+}
+
+TEST(NSXMLParserTest, ElementsNestedPastTheLimitStopTheParse) {
+  constexpr size_t limit = NSXMLParser::kMaxDepth;
+  struct Case {
+    size_t depth;
+    bool ok;
+  } cases[] = {{limit, true}, {limit + 1, false}, {15000, false}};
+  for (const auto& c : cases) {
+    std::string xml;
+    for (size_t i = 0; i < c.depth; ++i) xml += "<e>\n";
+    for (size_t i = 0; i < c.depth; ++i) xml += "</e>";
+    Parsed parsed = parse(xml);
+    EXPECT_EQ(parsed.ok, c.ok) << c.depth;
+    size_t starts = 0;
+    for (const auto& event : parsed.recorder->events) starts += event == "start e" ? 1 : 0;
+    // Nothing past the limit is reported.
+    EXPECT_EQ(starts, std::min(c.depth, limit)) << c.depth;
+    if (c.ok) {
+      EXPECT_FALSE(parsed.error) << c.depth;
+      continue;
+    }
+    ASSERT_TRUE(parsed.error) << c.depth;
+    EXPECT_EQ(parsed.error->domain, NSXMLParser::kErrorDomain);
+    EXPECT_EQ(parsed.error->code, NSXMLParser::kErrorTooDeep);
+    EXPECT_EQ(parsed.error->message,
+              "line " + std::to_string(limit + 1) + ": elements are nested deeper than 256 levels");
   }
 }
 

@@ -94,19 +94,20 @@ std::string parserMessage(xmlParserCtxtPtr parser) {
   return "line " + std::to_string(last->line) + ": " + message;
 }
 
+// Walks the tree by its links, not by recursion: a tree built with
+// appendChild has no bound on its depth.
 void appendText(const xmlNode* node, std::string& out) {
-  for (const xmlNode* child = node->children; child; child = child->next) {
-    switch (child->type) {
-      case XML_TEXT_NODE:
-      case XML_CDATA_SECTION_NODE:
-        if (child->content) out += reinterpret_cast<const char*>(child->content);
-        break;
-      case XML_ELEMENT_NODE:
-        appendText(child, out);
-        break;
-      default:  // comments, processing instructions
-        break;
+  const xmlNode* child = node->children;
+  while (child) {
+    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+      if (child->content) out += reinterpret_cast<const char*>(child->content);
+    } else if (child->type == XML_ELEMENT_NODE && child->children) {
+      child = child->children;
+      continue;
     }
+    // On to the next sibling here or of the nearest ancestor with one.
+    while (!child->next && child->parent != node) child = child->parent;
+    child = child->next;
   }
 }
 

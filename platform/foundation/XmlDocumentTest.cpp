@@ -127,4 +127,37 @@ TEST(XmlDocumentTest, SerializesPrettyPrintedUtf8) {
   EXPECT_EQ(children[3].text(), "\u4E2D\u6587 \u00E9");
 }
 
+TEST(XmlDocumentTest, ADocumentNestedTooDeepIsRefused) {
+  struct Case {
+    size_t depth;
+    bool reads;
+  } cases[] = {{256, true}, {15000, false}};
+  for (const auto& c : cases) {
+    std::string xml;
+    for (size_t i = 0; i < c.depth; ++i) xml += "<e>";
+    xml += "x";
+    for (size_t i = 0; i < c.depth; ++i) xml += "</e>";
+    platform::Error error;
+    auto document = XmlDocument::parse(xml, &error);
+    ASSERT_EQ(document.has_value(), c.reads) << c.depth;
+    if (c.reads) {
+      EXPECT_EQ(document->root().text(), "x");
+    } else {
+      EXPECT_EQ(error.domain, XmlDocument::kErrorDomain);
+      EXPECT_TRUE(error.message.starts_with("line 1: ")) << error.message;
+    }
+  }
+}
+
+// A tree built by hand has no bound on its depth.
+TEST(XmlDocumentTest, ADeepTreeIsReadAndFreedWithoutRecursion) {
+  constexpr size_t depth = 100000;
+  XmlDocument document("root");
+  XmlElement element = document.root();
+  for (size_t i = 0; i < depth; ++i) element = element.appendChild("e");
+  element.appendChild("last", "x");
+  document.root().appendChild("after", "y");
+  EXPECT_EQ(document.root().text(), "xy");
+}
+
 }  // namespace
