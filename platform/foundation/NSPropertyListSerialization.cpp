@@ -1,5 +1,6 @@
 #include "platform/foundation/NSPropertyListSerialization.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <plist/plist.h>
 #include <unicode/utf8.h>
@@ -150,6 +152,212 @@ bool toJson(plist_t node, int depth, Json& out, Error* error) {
   }
 }
 
+// libplist asserts on a dictionary key that holds NUL, and its readers
+// recurse by depth, so what it would trip over is looked for first. Shapes
+// that are merely malformed are left for libplist to refuse.
+class BinaryCheck {
+ public:
+  explicit BinaryCheck(std::string_view data) : data_(data) {}
+
+  bool check(Error* error) {
+    constexpr size_t kTrailer = 32;
+    if (data_.size() < 8 + kTrailer) return true;
+    end_ = data_.size() - kTrailer;
+    offsetSize_ = static_cast<uint8_t>(data_[end_ + 6]);
+    refSize_ = static_cast<uint8_t>(data_[end_ + 7]);
+    if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) return true;
+    count_ = number(end_ + 8, 8);
+    uint64_t root = number(end_ + 16, 8);
+    table_ = number(end_ + 24, 8);
+    if (table_ > end_ || count_ > (end_ - table_) / offsetSize_ || root >= count_) return true;
+    return walk(root, error);
+  }
+
+ private:
+  struct Object {
+    uint8_t type = 0;
+    uint64_t count = 0;
+    size_t body = 0;  // where the contents start
+  };
+
+  // Copies of shared objects past the objects themselves.
+  static constexpr uint64_t kMaxCopies = uint64_t{1} << 20;
+  static constexpr uint8_t kASCII = 0x5, kUTF16 = 0x6, kArray = 0xA, kSet = 0xC, kDict = 0xD;
+
+  uint64_t number(size_t at, size_t size) const {
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; ++i) value = (value << 8) | static_cast<uint8_t>(data_[at + i]);
+    return value;
+  }
+
+  std::optional<Object> object(uint64_t index) const {
+    if (index >= count_) return std::nullopt;
+    uint64_t at = number(table_ + index * offsetSize_, offsetSize_);
+    if (at >= end_) return std::nullopt;
+    auto marker = static_cast<uint8_t>(data_[at]);
+    Object out{static_cast<uint8_t>(marker >> 4), marker & 0x0Fu, at + 1};
+    if (out.count == 0x0F) {
+      if (out.body >= end_) return std::nullopt;
+      auto sizeMarker = static_cast<uint8_t>(data_[out.body]);
+      size_t size = size_t{1} << (sizeMarker & 0x0F);
+      if ((sizeMarker >> 4) != 0x1 || size > 8 || size > end_ - out.body - 1) return std::nullopt;
+      out.count = number(out.body + 1, size);
+      out.body += 1 + size;
+    }
+    return out;
+  }
+
+  // The references a container holds, when they all lie inside the data.
+  uint64_t references(const Object& container) const {
+    if (container.type != kArray && container.type != kSet && container.type != kDict) return 0;
+    uint64_t fit = (end_ - container.body) / refSize_;
+    if (container.count > fit) return 0;
+    uint64_t refs = container.type == kDict ? 2 * container.count : container.count;
+    return refs > fit ? 0 : refs;
+  }
+
+  uint64_t reference(const Object& container, uint64_t i) const {
+    return number(container.body + i * refSize_, refSize_);
+  }
+
+  bool keyHoldsNUL(uint64_t index) const {
+    auto key = object(index);
+    if (!key) return false;
+    size_t available = end_ - key->body;
+    if (key->type == kASCII && key->count <= available) {
+      return std::memchr(data_.data() + key->body, 0, key->count) != nullptr;
+    }
+    if (key->type == kUTF16 && key->count <= available / 2) {
+      for (uint64_t i = 0; i < key->count; ++i) {
+        if (number(key->body + 2 * i, 2) == 0) return true;
+      }
+    }
+    return false;
+  }
+
+  // Depth first without recursion; each object is entered once, so a cycle
+  // is seen as one. libplist copies an object for each reference to it, so
+  // the copies are counted too.
+  bool walk(uint64_t root, Error* error) {
+    const uint64_t maxNodes = count_ + kMaxCopies;
+    enum : uint8_t { kNew, kOpen, kDone };
+    std::vector<uint8_t> state(count_, kNew);
+    std::vector<int> height(count_, 0);
+    std::vector<uint64_t> nodes(count_, 1);
+    auto add = [&](uint64_t parent, uint64_t child) {
+      nodes[parent] = std::min(nodes[parent] + nodes[child], maxNodes + 1);
+      if (nodes[parent] <= maxNodes) return true;
+      return fail(error, NSPropertyListSerialization::kReadCorruptError,
+                  "the property list repeats its objects too often");
+    };
+    struct Frame {
+      uint64_t index;
+      Object object;
+      uint64_t refs;
+      uint64_t next;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](uint64_t index) -> bool {
+      auto found = object(index);
+      if (!found) return true;
+      if (stack.size() >= static_cast<size_t>(kMaxDepth) + 1) {
+        return fail(error, NSPropertyListSerialization::kReadCorruptError,
+                    "the property list is nested too deeply");
+      }
+      uint64_t refs = references(*found);
+      if (found->type == kDict) {
+        for (uint64_t i = 0; i < refs / 2; ++i) {
+          if (keyHoldsNUL(reference(*found, i))) {
+            return fail(error, NSPropertyListSerialization::kReadCorruptError,
+                        "a key of the property list holds the NUL character");
+          }
+        }
+      }
+      state[index] = kOpen;
+      stack.push_back({index, *found, refs, 0});
+      return true;
+    };
+    if (!enter(root)) return false;
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (top.next == top.refs) {
+        state[top.index] = kDone;
+        uint64_t done = top.index;
+        stack.pop_back();
+        if (!stack.empty()) {
+          int& parent = height[stack.back().index];
+          parent = std::max(parent, height[done] + 1);
+          if (!add(stack.back().index, done)) return false;
+        }
+        continue;
+      }
+      uint64_t child = reference(top.object, top.next++);
+      if (child >= count_) continue;
+      if (state[child] == kOpen) {
+        return fail(error, NSPropertyListSerialization::kReadCorruptError,
+                    "the property list refers to itself");
+      }
+      if (state[child] == kDone) {
+        if (stack.size() + static_cast<size_t>(height[child]) > static_cast<size_t>(kMaxDepth)) {
+          return fail(error, NSPropertyListSerialization::kReadCorruptError,
+                      "the property list is nested too deeply");
+        }
+        height[top.index] = std::max(height[top.index], height[child] + 1);
+        if (!add(top.index, child)) return false;
+        continue;
+      }
+      if (!enter(child)) return false;
+    }
+    return true;
+  }
+
+  std::string_view data_;
+  size_t end_ = 0;
+  uint8_t offsetSize_ = 0;
+  uint8_t refSize_ = 0;
+  uint64_t count_ = 0;
+  uint64_t table_ = 0;
+};
+
+// libplist's XML reader recurses by element depth; arrays and dictionaries
+// are the only elements that nest.
+bool checkXMLDepth(std::string_view text, Error* error) {
+  int depth = 0;
+  size_t at = 0;
+  while ((at = text.find('<', at)) != std::string_view::npos) {
+    std::string_view rest = text.substr(at);
+    auto skipPast = [&](std::string_view close) {
+      size_t found = text.find(close, at);
+      at = found == std::string_view::npos ? text.size() : found + close.size();
+    };
+    if (rest.starts_with("<!--")) {
+      skipPast("-->");
+      continue;
+    }
+    if (rest.starts_with("<![CDATA[")) {
+      skipPast("]]>");
+      continue;
+    }
+    bool closing = rest.starts_with("</");
+    std::string_view name = rest.substr(closing ? 2 : 1);
+    size_t nameLength = name.starts_with("array") ? 5 : name.starts_with("dict") ? 4 : 0;
+    at += 1;
+    if (nameLength == 0 || name.size() == nameLength) continue;
+    char next = name[nameLength];
+    if (next != '>' && next != '/' && next != ' ' && next != '\t' && next != '\r' && next != '\n')
+      continue;
+    size_t tagEnd = text.find('>', at);
+    bool empty = tagEnd != std::string_view::npos && tagEnd > 0 && text[tagEnd - 1] == '/';
+    if (closing) {
+      --depth;
+    } else if (!empty && ++depth > kMaxDepth) {
+      return fail(error, NSPropertyListSerialization::kReadCorruptError,
+                  "the property list is nested too deeply");
+    }
+  }
+  return true;
+}
+
 bool isUID(const Json& value) {
   if (!value.is_object() || value.size() != 1) return false;
   auto it = value.find(kUIDKey);
@@ -255,6 +463,7 @@ std::optional<Json> NSPropertyListSerialization::propertyListWithData(
   }
   auto length = static_cast<uint32_t>(bytes.size());
   bool binary = plist_is_binary(bytes.data(), length) != 0;
+  if (binary ? !BinaryCheck(bytes).check(error) : !checkXMLDepth(bytes, error)) return std::nullopt;
   plist_t raw = nullptr;
   if (binary) {
     plist_from_bin(bytes.data(), length, &raw);

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
+using namespace std::string_literals;
 using platform::Error;
 using Serialization = platform::NSPropertyListSerialization;
 using Format = Serialization::Format;
@@ -18,6 +20,58 @@ std::vector<uint8_t> bytes(const std::string& text) {
 
 std::string xmlPlist(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
+}
+
+// A binary property list of the encoded objects, the first its root, with
+// references and offsets `width` bytes wide.
+std::string binaryPlist(const std::vector<std::string>& objects, int width = 1) {
+  auto bigEndian = [](uint64_t value, int size) {
+    std::string out;
+    for (int i = size - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  std::string out = "bplist00";
+  std::string table;
+  for (const auto& object : objects) {
+    table += bigEndian(out.size(), width);
+    out += object;
+  }
+  uint64_t tableAt = out.size();
+  out += table + std::string(6, '\0') + static_cast<char>(width) + static_cast<char>(width);
+  return out + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(tableAt, 8);
+}
+
+std::string ref(uint64_t index, int width = 1) {
+  std::string out;
+  for (int i = width - 1; i >= 0; --i) out += static_cast<char>((index >> (8 * i)) & 0xFF);
+  return out;
+}
+
+std::string ascii(const std::string& text) {
+  return static_cast<char>(0x50 | text.size()) + text;
+}
+
+std::string utf16(const std::u16string& text) {
+  std::string out(1, static_cast<char>(0x60 | text.size()));
+  for (char16_t c : text) out += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+  return out;
+}
+
+// A chain of one-item arrays `levels` deep around a string.
+std::string arrayChain(int levels) {
+  std::vector<std::string> objects;
+  for (int i = 0; i < levels; ++i) objects.push_back("\xA1" + ref(i + 1, 4));
+  objects.push_back(ascii("x"));
+  return binaryPlist(objects, 4);
+}
+
+// Arrays `levels` deep, each holding the next level twice: 2^levels copies
+// of the innermost string once expanded.
+std::vector<std::string> sharedChain(int levels) {
+  std::vector<std::string> objects;
+  for (int i = 0; i < levels; ++i) objects.push_back("\xA2" + ref(i + 1, 2) + ref(i + 1, 2));
+  objects.push_back(ascii("x"));
+  return objects;
 }
 
 Json everyKind() {
@@ -117,6 +171,62 @@ TEST(NSPropertyListSerializationTest, DataThatIsNoPropertyListIsRefused) {
     EXPECT_EQ(error.code, Serialization::kReadCorruptError) << c.name;
     EXPECT_FALSE(error.message.empty()) << c.name;
   }
+}
+
+TEST(NSPropertyListSerializationTest, HostileBinaryDataIsRefusedWithoutEndingTheProcess) {
+  std::vector<std::string> shared = sharedChain(600);
+  std::vector<std::string> copies = sharedChain(60);
+  std::string badOffsets = binaryPlist({"\xD1\x01\x02", ascii("k"), ascii("v")});
+  badOffsets.replace(badOffsets.size() - 8, 8, std::string("\0\0\0\0\0\0\xFF\xFF", 8));
+  std::string badRoot = binaryPlist({ascii("k")});
+  badRoot[badRoot.size() - 9] = 5;
+  std::string deepXML;
+  for (int i = 0; i < 200000; ++i) deepXML += "<dict><key>k</key>";
+  struct Case {
+    const char* name;
+    std::string data;
+  } cases[] = {
+      {"UTF-16 key holding NUL", binaryPlist({"\xD1\x01\x02", utf16(u"a\0b"s), ascii("v")})},
+      {"ASCII key holding NUL", binaryPlist({"\xD1\x01\x02", ascii("a\0b"s), ascii("v")})},
+      {"nested dictionary key holding NUL",
+       binaryPlist({"\xA1\x01", "\xD1\x02\x03", utf16(u"\0"s), ascii("v")})},
+      {"array holding itself", binaryPlist({"\xA1\x00"})},
+      {"arrays holding each other", binaryPlist({"\xA1\x01", "\xA1\x00"})},
+      {"dictionary as its own value", binaryPlist({"\xD1\x01\x00", ascii("k")})},
+      {"dictionary as its own key", binaryPlist({"\xD1\x00\x00"})},
+      {"count past the data", binaryPlist({"\xAF\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF"})},
+      {"offset table past the data", badOffsets},
+      {"root past the objects", badRoot},
+      {"arrays 200000 deep", arrayChain(200000)},
+      {"shared arrays 600 deep", binaryPlist(shared, 2)},
+      {"shared arrays 2^60 copies", binaryPlist(copies, 2)},
+      {"XML dictionaries 200000 deep", xmlPlist(deepXML)},
+  };
+  for (const auto& c : cases) {
+    Error error;
+    EXPECT_FALSE(Serialization::propertyListWithData(bytes(c.data), nullptr, &error)) << c.name;
+    EXPECT_EQ(error.code, Serialization::kReadCorruptError) << c.name;
+    EXPECT_FALSE(error.message.empty()) << c.name;
+  }
+}
+
+TEST(NSPropertyListSerializationTest, SharedAndDeepButSoundBinaryDataReads) {
+  auto read = Serialization::propertyListWithData(bytes(binaryPlist(sharedChain(10), 2)));
+  ASSERT_TRUE(read);
+  const Json* inner = &*read;
+  for (int i = 0; i < 10; ++i) inner = &(*inner)[1];
+  EXPECT_EQ(*inner, "x");
+
+  auto chain = Serialization::propertyListWithData(bytes(arrayChain(512)));
+  ASSERT_TRUE(chain);
+  EXPECT_FALSE(Serialization::propertyListWithData(bytes(arrayChain(513))));
+
+  // One key object shared by two dictionaries, and a value holding NUL.
+  auto keys = Serialization::propertyListWithData(bytes(binaryPlist(
+      {"\xA2\x01\x02", "\xD1\x03\x04", "\xD1\x03\x05", ascii("k"), ascii("v"), ascii("w")})));
+  EXPECT_EQ(keys, Json::array({{{"k", "v"}}, {{"k", "w"}}}));
+  EXPECT_TRUE(Serialization::propertyListWithData(
+      bytes(binaryPlist({"\xD1\x01\x02", ascii("k"), utf16(u"a\0b"s)}))));
 }
 
 TEST(NSPropertyListSerializationTest, ValuesWithoutAPropertyListFormAreRefused) {

@@ -199,9 +199,14 @@ TEST(NSUserDefaultsTest, RefusesSuiteNamesThatAreNotPlainFileNames) {
 TEST(NSUserDefaultsTest, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
   auto arrayPlist = *NSPropertyListSerialization::dataWithPropertyList(
       Json::array({1}), NSPropertyListSerialization::Format::XML);
+  // A binary list of one dictionary whose key is the UTF-16 text "a\0b".
+  const std::string nulKey(
+      "bplist00\xD1\x01\x02\x63\x00\x61\x00\x00\x00\x62\x51\x76\x08\x0B\x12"
+      "\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x14",
+      55);
   for (const std::string& bad :
        {std::string("not a property list"), std::string(), std::string("bplist00\x01\x02", 10),
-        std::string(arrayPlist.begin(), arrayPlist.end())}) {
+        std::string(arrayPlist.begin(), arrayPlist.end()), nulKey}) {
     SCOPED_TRACE(bad);
     const std::string suite = freshSuite();
     writeFile(fileOf(suite), bad);
