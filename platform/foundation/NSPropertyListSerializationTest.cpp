@@ -60,7 +60,7 @@ std::string utf16(const std::u16string& text) {
 // A chain of one-item arrays `levels` deep around a string.
 std::string arrayChain(int levels) {
   std::vector<std::string> objects;
-  for (int i = 0; i < levels; ++i) objects.push_back("\xA1" + ref(i + 1, 4));
+  for (int i = 0; i < levels; ++i) objects.push_back(std::string("\xA1").append(ref(i + 1, 4)));
   objects.push_back(ascii("x"));
   return binaryPlist(objects, 4);
 }
@@ -69,7 +69,9 @@ std::string arrayChain(int levels) {
 // of the innermost string once expanded.
 std::vector<std::string> sharedChain(int levels) {
   std::vector<std::string> objects;
-  for (int i = 0; i < levels; ++i) objects.push_back("\xA2" + ref(i + 1, 2) + ref(i + 1, 2));
+  for (int i = 0; i < levels; ++i) {
+    objects.push_back(std::string("\xA2").append(ref(i + 1, 2)).append(ref(i + 1, 2)));
+  }
   objects.push_back(ascii("x"));
   return objects;
 }
