@@ -63,6 +63,10 @@ namespace {
 
 std::atomic<QKNetWork::ServerAddressReader> gServerAddressReader{nullptr};
 
+// The agreement pages follow the session's host, which lives here.
+const bool kSessionHostSourceInstalled =
+    (qk_setSessionHostURLSource([] { return QKNetWork::shardstance()->hostUrl(); }), true);
+
 }  // namespace
 
 void QKNetWork::setServerAddressReader(ServerAddressReader reader) {
