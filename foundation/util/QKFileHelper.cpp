@@ -18,6 +18,8 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIImageView.h"
 
 namespace {
 
@@ -175,12 +177,36 @@ std::optional<Bytes> bytesOfContent(const Value& content, Error* error) {
     return std::move(*data);
   } else if (auto text = content.string()) {
     return Bytes(text->begin(), text->end());
+  } else if (auto image = content.get<std::shared_ptr<platform::UIImage>>(); image && *image) {
+    Bytes png = platform::UIImagePNGRepresentation(**image);
+    if (png.empty()) {
+      if (error) {
+        *error = Error{NSFileManager::kErrorDomain, NSFileManager::kFileWriteUnknownError,
+                       "the image has no PNG form"};
+      }
+      return std::nullopt;
+    }
+    return png;
+  } else if (auto view = content.get<std::shared_ptr<platform::UIImageView>>(); view && *view) {
+    return bytesOfContent(Value((*view)->image()), error);
   } else {
     typeName = typeNameOf(content);
   }
   refuse(error, QKFileHelper::kInvalidContentTypeError, QKFileHelper::kInvalidContentTypeName,
          "内容的类型 " + typeName + " 不能被识别.");
   return std::nullopt;
+}
+
+// Writes the bytes whole to the resolved file path, making the folders above
+// it and replacing whatever item is there.
+bool writeReplacing(const std::string& resolved, const Bytes& bytes, Error* error) {
+  if (!makeParentFolders(resolved, error)) return false;
+  // A file or a link is replaced by the atomic write itself.
+  if (isRealDirectory(resolved)) {
+    return replaceItem(
+        resolved, [&](Error* e) { return manager().createFileAtPath(resolved, bytes, e); }, error);
+  }
+  return manager().createFileAtPath(resolved, bytes, error);
 }
 
 bool createFile(const std::string& path, const Value& content, bool overwrite, Error* error) {
@@ -192,22 +218,9 @@ bool createFile(const std::string& path, const Value& content, bool overwrite, E
     if (!encoded) return false;
     bytes = std::move(*encoded);
   }
-  const bool exists = itemExists(*resolved);
-  if (exists && !overwrite) {
-    if (error) {
-      *error = Error{NSFileManager::kErrorDomain, NSFileManager::kFileWriteFileExistsError,
-                     "\"" + *resolved + "\" already exists"};
-    }
-    return false;
-  }
-  if (!makeParentFolders(*resolved, error)) return false;
-  // A file or a link is replaced by the atomic write itself.
-  if (exists && isRealDirectory(*resolved)) {
-    return replaceItem(
-        *resolved, [&](Error* e) { return manager().createFileAtPath(*resolved, bytes, e); },
-        error);
-  }
-  return manager().createFileAtPath(*resolved, bytes, error);
+  // Declining to overwrite is an answer, not a failure: nothing is recorded.
+  if (!overwrite && itemExists(*resolved)) return false;
+  return writeReplacing(*resolved, bytes, error);
 }
 
 bool transferItem(const std::string& source,
@@ -226,13 +239,7 @@ bool transferItem(const std::string& source,
     return move ? manager().moveItemAtPath(*from, *to, e) : manager().copyItemAtPath(*from, *to, e);
   };
   if (itemExists(*to)) {
-    if (!overwrite) {
-      if (error) {
-        *error = Error{NSFileManager::kErrorDomain, NSFileManager::kFileWriteFileExistsError,
-                       "\"" + *to + "\" already exists"};
-      }
-      return false;
-    }
+    if (!overwrite) return false;  // declined, not failed: nothing recorded
     // Replacing the source itself, or a folder that holds it, would take the
     // source with it.
     std::error_code fromError;
@@ -789,14 +796,28 @@ std::optional<Json> QKFileHelper::readFileAsJSONAtPath(const std::string& path, 
   return value;
 }
 
+std::shared_ptr<platform::UIImage> QKFileHelper::readFileAsImageAtPath(const std::string& path,
+                                                                       Error* error) {
+  auto data = readFileAsDataAtPath(path, error);
+  if (!data) return nullptr;
+  return platform::UIImage::imageWithData(*data);
+}
+
+std::shared_ptr<platform::UIImageView> QKFileHelper::readFileAsImageViewAtPath(
+    const std::string& path,
+    Error* error) {
+  auto image = readFileAsImageAtPath(path, error);
+  if (!image) return nullptr;
+  return std::make_shared<platform::UIImageView>(std::move(image));
+}
+
 // Writing --------------------------------------------------------------------------
 
 bool QKFileHelper::writeFileAtPath(const std::string& path, const Value& content, Error* error) {
   auto bytes = bytesOfContent(content, error);
   if (!bytes) return false;
   auto resolved = resolveFilePath(path, error);
-  if (!resolved || !makeParentFolders(*resolved, error)) return false;
-  return manager().createFileAtPath(*resolved, *bytes, error);
+  return resolved && writeReplacing(*resolved, *bytes, error);
 }
 
 // Extended attributes --------------------------------------------------------------

@@ -14,6 +14,11 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Value.h"
 
+namespace platform {
+class UIImage;
+class UIImageView;
+}  // namespace platform
+
 // The one way the app touches the file system: the app's standard folders,
 // tests, attributes and sizes, listings, creating, copying, moving and
 // removing items, reading and writing files, and extended attributes.
@@ -181,8 +186,9 @@ class QKFileHelper {
                                              platform::Error* error = nullptr);
 
   // Makes the file, empty or with the content (written as writeFileAtPath
-  // writes it), and the folders above it. An existing item makes it fail,
-  // unless overwrite is given: then the item, a folder too, is replaced.
+  // writes it), and the folders above it. An existing item gives false with
+  // no error recorded, unless overwrite is given: then the item, a folder
+  // too, is replaced.
   static bool createFileAtPath(const std::string& path, platform::Error* error = nullptr);
   static bool createFileAtPath(const std::string& path,
                                bool overwrite,
@@ -197,8 +203,8 @@ class QKFileHelper {
                                           platform::Error* error = nullptr);
 
   // Copies or moves the item, making the folders above the destination. An
-  // existing destination makes it fail, unless overwrite is given: then it
-  // is replaced. A missing source fails before anything is touched; so does
+  // existing destination gives false with no error recorded, unless
+  // overwrite is given: then it is replaced. A missing source fails before anything is touched; so does
   // overwriting the source itself or a folder that holds it.
   static bool copyItemAtPath(const std::string& source,
                              const std::string& destination,
@@ -267,14 +273,23 @@ class QKFileHelper {
   static std::optional<Json> readFileAsJSONAtPath(const std::string& path,
                                                   platform::Error* error = nullptr);
 
+  // The PNG, JPEG or GIF (first frame) image the file holds.
+  static std::shared_ptr<platform::UIImage> readFileAsImageAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
+  // A view showing that image, sized to it.
+  static std::shared_ptr<platform::UIImageView> readFileAsImageViewAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
+
   // Writing (resolved) --------------------------------------------------------
 
   // Writes the content whole or not at all, making the folders above the
   // file: a Json array or object as an XML property list, a Json text or a
   // std::string as its UTF-8 bytes, Json binary or std::vector<uint8_t> as
-  // its bytes. Nil content and any other kind are refused. An existing file
-  // is replaced only once the new one is complete; a folder at the path
-  // makes it fail and stays as it is.
+  // its bytes, a UIImage as PNG, a UIImageView as its image. Nil content and
+  // any other kind are refused. An existing item, a folder too, is replaced
+  // only once the new file is complete.
   static bool writeFileAtPath(const std::string& path,
                               const platform::Value& content,
                               platform::Error* error = nullptr);

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
 #include "platform/foundation/NSFileManager.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIImageView.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
@@ -123,14 +126,12 @@ TEST_F(QKFileHelperTest, CreateFile) {
     std::optional<std::pair<std::string, long>> error;
     Contents after;
   };
-  const std::pair<std::string, long> exists{NSFileManager::kErrorDomain,
-                                            NSFileManager::kFileWriteFileExistsError};
   const std::pair<std::string, long> invalidPath{QKFileHelper::kErrorDomain,
                                                  QKFileHelper::kInvalidPathError};
   const Case cases[] = {
       {"makes the folders", {}, "x/y/z.txt", "hi", false, true, {}, {{"x/y/z.txt", "hi"}}},
       {"empty without content", {}, "e.txt", Value(), false, true, {}, {{"e.txt", ""}}},
-      {"keeps an existing file", {{"f", "old"}}, "f", "new", false, false, exists, {{"f", "old"}}},
+      {"keeps an existing file", {{"f", "old"}}, "f", "new", false, false, {}, {{"f", "old"}}},
       {"overwrites a file", {{"f", "old"}}, "f", "new", true, true, {}, {{"f", "new"}}},
       {"overwrites a folder when asked",
        {{"d/inner.txt", "in"}},
@@ -238,7 +239,6 @@ class QKFileHelperTransferTest : public QKFileHelperTest {
 };
 
 TEST_F(QKFileHelperTransferTest, Copy) {
-  const long exists = NSFileManager::kFileWriteFileExistsError;
   const long invalid = QKFileHelper::kInvalidPathError;
   run({
       {"into new folders",
@@ -256,7 +256,7 @@ TEST_F(QKFileHelperTransferTest, Copy) {
        "dst.txt",
        false,
        false,
-       exists,
+       {},
        {{"src.txt", "source"}, {"dst.txt", "dest"}}},
       {"onto an existing file with overwrite",
        false,
@@ -320,7 +320,6 @@ TEST_F(QKFileHelperTransferTest, Copy) {
 }
 
 TEST_F(QKFileHelperTransferTest, Move) {
-  const long exists = NSFileManager::kFileWriteFileExistsError;
   const long invalid = QKFileHelper::kInvalidPathError;
   run({
       {"into new folders",
@@ -337,7 +336,7 @@ TEST_F(QKFileHelperTransferTest, Move) {
        "dst.txt",
        false,
        false,
-       exists,
+       {},
        {{"src.txt", "source"}, {"dst.txt", "dest"}}},
       {"onto an existing file with overwrite",
        true,
@@ -418,7 +417,7 @@ TEST_F(QKFileHelperTest, Rename) {
       {"not over an existing item",
        "dst.txt",
        false,
-       NSFileManager::kFileWriteFileExistsError,
+       0,
        {{"src.txt", "source"}, {"dst.txt", "dest"}}},
       {"not with a slash", "../x", false, QKFileHelper::kInvalidNameError, {{"src.txt", "source"}}},
       {"not to the parent", "..", false, QKFileHelper::kInvalidNameError, {{"src.txt", "source"}}},
@@ -474,13 +473,7 @@ TEST_F(QKFileHelperTest, Write) {
        false,
        invalidType,
        {{"old.txt", "old"}}},
-      {"a folder in the way",
-       "dir",
-       "x",
-       false,
-       std::pair<std::string, long>{NSFileManager::kErrorDomain,
-                                    NSFileManager::kFileWriteFileExistsError},
-       {{"dir/inner.txt", "inner"}}},
+      {"a folder in the way is replaced", "dir", "x", true, {}, {{"dir", "x"}}},
       {"a path out of Documents", "a/../../../x", "x", false, invalidPath, {}},
       {"a trailing slash", "new/", "x", false, invalidPath, {{"new", {}}}},
   };
@@ -715,6 +708,126 @@ TEST_F(QKFileHelperTest, ExtendedAttributes) {
   EXPECT_FALSE(QKFileHelper::xattrOfItemAtPathHasValueForKey(file, "com.app.label"));
   EXPECT_FALSE(QKFileHelper::xattrOfItemAtPathRemoveValueForKey(file, "com.app.label"));
   EXPECT_EQ(QKFileHelper::xattrOfItemAtPath(in("missing")), (std::map<std::string, std::string>{}));
+}
+
+// Declining to overwrite an existing item gives false, leaves both items as
+// they were, and records nothing.
+TEST_F(QKFileHelperTest, DecliningToOverwriteRecordsNoError) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& source, const std::string& target, Error*)> call;
+  };
+  const Case cases[] = {
+      {"create",
+       [](const std::string&, const std::string& target, Error* error) {
+         return QKFileHelper::createFileAtPath(target, error);
+       }},
+      {"create with content",
+       [](const std::string&, const std::string& target, Error* error) {
+         return QKFileHelper::createFileAtPathWithContent(target, "new", false, error);
+       }},
+      {"copy",
+       [](const std::string& source, const std::string& target, Error* error) {
+         return QKFileHelper::copyItemAtPath(source, target, error);
+       }},
+      {"move",
+       [](const std::string& source, const std::string& target, Error* error) {
+         return QKFileHelper::moveItemAtPath(source, target, false, error);
+       }},
+      {"rename",
+       [](const std::string& source, const std::string& target, Error* error) {
+         return QKFileHelper::renameItemAtPath(source, fs::path(target).filename(), error);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const char* target : {"dst.txt", "dir"}) {
+      SCOPED_TRACE(std::string(c.name) + " onto " + target);
+      reset();
+      writeFile(in("src.txt"), "source");
+      writeFile(in("dst.txt"), "dest");
+      writeFile(in("dir/inner.txt"), "inner");
+      Error error;
+      EXPECT_FALSE(c.call(rel("src.txt"), rel(target), &error));
+      EXPECT_EQ(error, Error{});
+      expectContents({{"src.txt", "source"}, {"dst.txt", "dest"}, {"dir/inner.txt", "inner"}});
+    }
+  }
+}
+
+// Writing replaces whatever item is at the path, a folder too.
+TEST_F(QKFileHelperTest, WriteReplacesTheItem) {
+  struct Case {
+    const char* name;
+    std::string path;
+    Value content;
+  };
+  const Case cases[] = {
+      {"a file by a text", "f.txt", "new"},
+      {"a folder by a text", "dir", "new"},
+      {"a folder by bytes", "dir", std::vector<uint8_t>{'n', 'e', 'w'}},
+      {"a nested folder by a text", "deep", "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    writeFile(in("f.txt"), "old");
+    writeFile(in("dir/inner.txt"), "inner");
+    writeFile(in("deep/a/b/c.txt"), "c");
+    Error error;
+    EXPECT_TRUE(QKFileHelper::writeFileAtPath(rel(c.path), c.content, &error)) << error.message;
+    EXPECT_EQ(error, Error{});
+    expectContents({{c.path, "new"}});
+    for (const std::string& name : namesIn(abs(sub_))) EXPECT_NE(name[0], '.') << name;
+  }
+}
+
+TEST_F(QKFileHelperTest, ImagesRoundTrip) {
+  const uint8_t pixels[] = {0x40, 0x30, 0x20, 0xff, 0x00, 0x00, 0xff, 0xff};  // two ARGB32 pixels
+  auto image = platform::UIImage::imageWithCGImage(
+      platform::CGImage::imageWithPixels(2, 1, pixels, sizeof pixels));
+  ASSERT_NE(image, nullptr);
+  auto samePixels = [&](const std::shared_ptr<platform::UIImage>& read) {
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->cgImage()->width(), 2);
+    ASSERT_EQ(read->cgImage()->height(), 1);
+    for (int x = 0; x < 2; ++x) {
+      EXPECT_EQ(read->cgImage()->pixelAt(x, 0), image->cgImage()->pixelAt(x, 0)) << x;
+    }
+  };
+
+  // An image is written as PNG, over an existing file.
+  writeFile(in("i.png"), "old");
+  Error error;
+  EXPECT_TRUE(QKFileHelper::writeFileAtPath(rel("i.png"), image, &error)) << error.message;
+  auto bytes = QKFileHelper::readFileAsDataAtPath(rel("i.png"));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, platform::UIImagePNGRepresentation(*image));
+  samePixels(QKFileHelper::readFileAsImageAtPath(rel("i.png"), &error));
+
+  // An image view is written as its image; read back, a view sized to it.
+  auto view = std::make_shared<platform::UIImageView>(image);
+  EXPECT_TRUE(QKFileHelper::writeFileAtPath(rel("v.png"), view, &error)) << error.message;
+  auto readView = QKFileHelper::readFileAsImageViewAtPath(rel("v.png"), &error);
+  ASSERT_NE(readView, nullptr);
+  samePixels(readView->image());
+  EXPECT_EQ(readView->frame().size.width, 2);
+  EXPECT_EQ(readView->frame().size.height, 1);
+
+  // A view without an image has nothing to write.
+  writeFile(in("empty.png"), "old");
+  Error none;
+  EXPECT_FALSE(QKFileHelper::writeFileAtPath(rel("empty.png"),
+                                             std::make_shared<platform::UIImageView>(), &none));
+  EXPECT_EQ(none.code, QKFileHelper::kInvalidContentError);
+  expectContents({{"empty.png", "old"}});
+
+  // Bytes that hold no image, and a missing file, give none.
+  writeFile(in("text.png"), "not an image");
+  EXPECT_EQ(QKFileHelper::readFileAsImageAtPath(rel("text.png")), nullptr);
+  EXPECT_EQ(QKFileHelper::readFileAsImageViewAtPath(rel("text.png")), nullptr);
+  Error missing;
+  EXPECT_EQ(QKFileHelper::readFileAsImageAtPath(rel("missing.png"), &missing), nullptr);
+  EXPECT_EQ(missing.code, NSFileManager::kFileReadNoSuchFileError);
 }
 
 TEST_F(QKFileHelperTest, FileURLs) {
