@@ -26,7 +26,7 @@ class QKUtilNetworkLanguageTest : public testing::Test {
   void TearDown() override {
     NSLocale::setPreferredLanguages(languages_);
     NSLocale::setCurrentLocaleIdentifier(locale_);
-    SCNetworkReachability::setDeviceFlags(SCNetworkReachability::kReachable);
+    SCNetworkReachability::clearDeviceFlags();
     fs::remove(QKConfig::configFilePath());
   }
 

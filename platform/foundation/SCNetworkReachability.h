@@ -11,8 +11,8 @@
 namespace platform {
 
 // The system's answer whether an address can be reached, as the platform's
-// reachability flags. Every reference reports the device's network state,
-// which tests set; the default is reachable over Wi-Fi.
+// reachability flags. The machine answers from its interfaces and routes
+// unless a test has forced an answer for every reference.
 class SCNetworkReachability : public Object {
   QK_OBJECT(SCNetworkReachability)
 
@@ -30,7 +30,7 @@ class SCNetworkReachability : public Object {
   static constexpr Flags kIsDirect = 1u << 17;
   static constexpr Flags kIsWWAN = 1u << 18;  // over the cellular network
 
-  explicit SCNetworkReachability(Passkey) {}
+  SCNetworkReachability(Passkey, const sockaddr* address);
 
   // Nothing for a missing address or one that is neither IPv4 nor IPv6.
   static std::shared_ptr<SCNetworkReachability> createWithAddress(const sockaddr* address);
@@ -38,9 +38,18 @@ class SCNetworkReachability : public Object {
   // The current flags; nothing when the system cannot tell.
   std::optional<Flags> getFlags() const;
 
-  // Device facts for tests: nothing makes the flags unreadable.
+  // Device facts for tests: nothing makes the flags unreadable. The answer
+  // stays forced until clearDeviceFlags() hands it back to the machine.
   static void setDeviceFlags(std::optional<Flags> flags);
-  static std::optional<Flags> deviceFlags();
+  static void clearDeviceFlags();
+
+  // What the machine says about an IPv4 or IPv6 address: reachable when an up
+  // interface carries a route toward it (for the zero address, when an up
+  // interface other than loopback has an address). Nothing when it cannot tell.
+  static std::optional<Flags> machineFlags(const sockaddr* address);
+
+ private:
+  sockaddr_storage address_{};
 };
 
 }  // namespace platform

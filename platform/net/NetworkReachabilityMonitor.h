@@ -15,7 +15,7 @@ enum class NetworkReachabilityStatus : long {
 
 // The HTTP client's shared watch on the network: the status is not known
 // until monitoring starts, and then follows the device's reachability flags
-// (SCNetworkReachability, which tests set). Any thread.
+// (SCNetworkReachability: the machine's, or what tests force). Any thread.
 class NetworkReachabilityMonitor : public Object {
   QK_OBJECT(NetworkReachabilityMonitor)
 

@@ -41,7 +41,7 @@ class LocalFileTest : public testing::Test {
     removeLocalFolders();
     platform::UIAlertView::resetForTesting();
     platform::NetworkReachabilityMonitor::sharedMonitor().stopMonitoring();
-    platform::SCNetworkReachability::setDeviceFlags(platform::SCNetworkReachability::kReachable);
+    platform::SCNetworkReachability::clearDeviceFlags();
     platform::NSLocale::setPreferredLanguages(savedLanguages_);
     auto facade = QKNetWork::shardstance();
     facade->setHostUrl(savedHost_);
