@@ -1,15 +1,11 @@
-# One library per source folder, one test executable per top-level folder.
+# One static library per source folder, one test executable per top-level folder.
 #
-# Classes register themselves by name at load and are then only reached
-# through the runtime, so nothing may drop an object file that nothing refers
-# to: static libraries go into executables whole (their object files), shared
-# libraries stay loaded however little the executable calls them.
+# Executables take every object file of the libraries they use: classes register
+# themselves by name at load and are then only reached through the runtime, so
+# the linker must not drop an object file that nothing refers to.
 #
 # The knobs below trade nothing that tests check; scripts/ci-cost measures them.
 
-# Shared libraries link each folder once instead of into every executable.
-# CMake accepts dependency cycles only among static libraries.
-option(QK_SHARED_LIBS "One shared library per folder (needs an acyclic library graph)" OFF)
 # The sources of one folder are compiled in units of at most this many files
 # (0: each file apart). A unit costs far less than its files apart, mostly
 # the headers they share; a touched file recompiles its whole unit.
@@ -48,31 +44,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/QKLayers.cmake)
 
 define_property(GLOBAL PROPERTY QK_TEST_FOLDERS BRIEF_DOCS "top-level folders with tests")
 
-# qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...]
-#            [LOAD_LAST <sources>...])
+# qk_library(<name> [DEPS <our libraries>...] [LIBS <outside libraries>...])
 # Builds every .cpp of the current folder except the *Test.cpp files, which
 # go to the test executable of the top-level folder.
-# LOAD_LAST sources hold constructors that must run after every library has
-# registered its classes. A shared library's constructors run before those of
-# the libraries above it, so these go into each executable instead.
 function(qk_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;LOAD_LAST" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   if(tests)
     list(REMOVE_ITEM sources ${tests})
   endif()
-  if(QK_SHARED_LIBS AND ARG_LOAD_LAST)
-    list(TRANSFORM ARG_LOAD_LAST PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-    list(REMOVE_ITEM sources ${ARG_LOAD_LAST})
-    set_property(GLOBAL PROPERTY QK_LOAD_LAST_${name} ${ARG_LOAD_LAST})
-  endif()
   if(sources)
-    if(QK_SHARED_LIBS)
-      add_library(${name} SHARED ${sources})
-    else()
-      add_library(${name} STATIC ${sources})
-    endif()
+    add_library(${name} STATIC ${sources})
     set(scope PUBLIC)
     if(QK_UNITY_LIB_BATCH GREATER 0)
       qk_unity_groups(${name} ${QK_UNITY_LIB_BATCH} ${sources})
@@ -158,9 +141,8 @@ function(qk_add_test_executables)
   endforeach()
 endfunction()
 
-# Links the libraries, and with them their dependencies, into the executable:
-# static ones whole, shared ones kept as needed even where the executable
-# calls nothing of theirs.
+# Links the libraries, and with them their dependencies, into the executable
+# whole.
 function(qk_link_whole exe)
   set(pending ${ARGN})
   set(closure "")
@@ -173,21 +155,13 @@ function(qk_link_whole exe)
     get_property(deps GLOBAL PROPERTY QK_DEPS_${lib})
     list(APPEND pending ${deps})
   endwhile()
-  if(QK_SHARED_LIBS)
-    target_link_options(${exe} PRIVATE -Wl,--no-as-needed)
-    foreach(lib IN LISTS closure)
-      get_property(last GLOBAL PROPERTY QK_LOAD_LAST_${lib})
-      target_sources(${exe} PRIVATE ${last})
-    endforeach()
-  else()
-    foreach(lib IN LISTS closure)
-      get_target_property(type ${lib} TYPE)
-      if(NOT type STREQUAL "INTERFACE_LIBRARY")
-        target_sources(${exe} PRIVATE $<TARGET_OBJECTS:${lib}>)
-      endif()
-    endforeach()
-  endif()
-  # Static archives bring the outside libraries; their members are never
-  # pulled in again, since the objects above already define every symbol.
+  foreach(lib IN LISTS closure)
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      target_sources(${exe} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    endif()
+  endforeach()
+  # The archives bring the outside libraries; their members are never pulled
+  # in again, since the objects above already define every symbol.
   target_link_libraries(${exe} PRIVATE ${closure})
 endfunction()
