@@ -18,9 +18,6 @@
 # <build>/qk-layers.json for scripts/check-layers, which checks the includes,
 # cycles and calls by class name against it.
 
-# Off only while moving code between layers in one's own build folder.
-option(QK_LAYER_ERRORS "Fail the configure when a library depends on a higher layer" ON)
-
 function(qk_layers)
   set(layers "")
   set(layer "")
@@ -156,10 +153,8 @@ function(_qk_layers_finish)
   # Written right away, even when the check below fails, so that the script
   # can report every violation with its place.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qk-layers.json CONTENT "${json}" @ONLY)
-  if(errors AND QK_LAYER_ERRORS)
+  if(errors)
     message(SEND_ERROR "Libraries break the layer order of qk_layers:\n${errors}")
-  elseif(errors)
-    message(WARNING "Libraries break the layer order of qk_layers:\n${errors}")
   endif()
 endfunction()
 
