@@ -29,7 +29,7 @@ struct RefRequest {
   Pairs query;           // decoded, in order, repeated keys kept
   std::string body;      // as sent
   Pairs form;            // the body decoded when it is a form, in order
-  // Field names in lower case, in order, repeated names kept.
+  // Field names in lower case, sorted by name, repeated names kept.
   Pairs headers;
   // From the "Cookie" fields, in order.
   Pairs cookies;
