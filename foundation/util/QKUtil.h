@@ -175,16 +175,12 @@ bool isEqualwithFirstString(const std::optional<std::string>& first,
 bool isContainsSting(const std::optional<std::string>& text,
                      const std::optional<std::string>& inString);
 
-// Percent-encoding of a value for a request path or query: letters,
-// digits and - . _ ~ ! ' ( ) / : = @ stay, every other byte is "%XX"
-// (upper-case hex; a space "%20"). A text that is not UTF-8 comes back
-// unchanged.
+// A value for a request path, query or form: qk_formEncodedValue.
 std::string stringByURLEncodingStringParameter(const std::string& text);
-// Form pairs "key=value", joined with "&", of every text value of a
-// dictionary (in its key order) or of each dictionary of a list (in list
-// order); "" for anything else. Keys and values are percent-encoded (all
-// but letters, digits and - . _ ~), so that no "&", "=", "#" or "+" of
-// theirs can add or override a parameter.
+// Form pairs of every text value of a dictionary (in its key order) or of
+// each dictionary of a list (in list order): qk_formPairs. A value that
+// holds "&", "=", "#" or "+" cannot add or override a parameter; a key such
+// as "ids[]" stays as written.
 std::string HTTPBodyWithParameters(const Json& parameters);
 // A GET request of the base URL, "/", the path and, with parameters, "?"
 // and their form pairs. The base URL is escaped where it holds what a URL

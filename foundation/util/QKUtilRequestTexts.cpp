@@ -10,8 +10,10 @@
 
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
+
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKFormEncoding.h"
 #include "foundation/values/QKStringDigest.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSBundle.h"
@@ -240,38 +242,20 @@ bool QKUtil::isContainsSting(const std::optional<std::string>& text,
 // Request texts ------------------------------------------------------------------
 
 std::string QKUtil::stringByURLEncodingStringParameter(const std::string& text) {
-  static const URLCharacterSet allowed = URLCharacterSet::withCharacters(
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!'()/:=@");
-  if (!platform::isValidUTF8(text)) return text;
-  return platform::stringByAddingPercentEncodingWithAllowedCharacters(text, allowed);
+  return qk_formEncodedValue(text);
 }
 
 std::string QKUtil::HTTPBodyWithParameters(const Json& parameters) {
-  std::string body;
-  auto addPairs = [&body](const Json& dictionary) {
-    for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
-      if (!it.value().is_string()) continue;
-      if (!body.empty()) body += '&';
-      body += qk_stringByURLEncode(it.key());
-      body += '=';
-      body += qk_stringByURLEncode(it.value().get_ref<const std::string&>());
-    }
-  };
-  if (parameters.is_object()) {
-    addPairs(parameters);
-  } else if (parameters.is_array()) {
-    for (const Json& element : parameters) {
-      if (element.is_object()) addPairs(element);
-    }
-  }
-  return body;
+  return qk_formPairs(parameters);
 }
 
 std::shared_ptr<NSURLRequest> QKUtil::HTTPGETRequestForURL(const std::string& path,
                                                            const std::optional<Json>& parameters,
                                                            const std::string& baseUrl) {
   std::string text = escapeWholeURL(baseUrl) + "/" + escapePath(path);
-  if (parameters && !parameters->is_null()) text += "?" + HTTPBodyWithParameters(*parameters);
+  if (parameters && !parameters->is_null()) {
+    text += "?" + qk_formPairsAsQuery(HTTPBodyWithParameters(*parameters));
+  }
   return requestFor(NSURL::URLWithString(text));
 }
 

@@ -122,7 +122,8 @@ TEST(QKUtilRequestTextsTest, EncodesAParameterValue) {
   EXPECT_EQ(QKUtil::stringByURLEncodingStringParameter("&*;+$,?#[]%"),
             "%26%2A%3B%2B%24%2C%3F%23%5B%5D%25");
   EXPECT_EQ(QKUtil::stringByURLEncodingStringParameter("Az09-._~!'()/:=@"), "Az09-._~!'()/:=@");
-  EXPECT_EQ(QKUtil::stringByURLEncodingStringParameter("\xFF"), "\xFF");
+  // Bytes that are not UTF-8 are escaped all the same: none can pass as "&".
+  EXPECT_EQ(QKUtil::stringByURLEncodingStringParameter("\xFF&a=1"), "%FF%26a=1");
 }
 
 TEST(QKUtilRequestTextsTest, FormPairsTakeTextValuesOnly) {
@@ -180,7 +181,8 @@ TEST(QKUtilRequestTextsTest, MakesAFormEncodedPostRequest) {
   EXPECT_EQ(request->URL()->absoluteString(), "https://files.example.com/v2/user/login");
   EXPECT_EQ(request->HTTPMethod(), "POST");
   EXPECT_EQ(request->valueForHTTPHeaderField("Content-Type"), "application/x-www-form-urlencoded");
-  EXPECT_EQ(bodyOf(*request), "name=a%20b%26c%3Dd");
+  // A "=" in a value stays: the key ends at the first one.
+  EXPECT_EQ(bodyOf(*request), "name=a%20b%26c=d");
   EXPECT_EQ(request->timeoutInterval(), 60);
   EXPECT_EQ(request->cachePolicy(), NSURLRequest::kUseProtocolCachePolicy);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKFormEncoding.h"
 #include "foundation/values/QKStringDigest.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSURLComponents.h"
@@ -36,12 +37,12 @@ std::optional<std::string> queryText(const Json& dictionary, bool sortKeys) {
   std::string text;
   for (const auto& key : keysOf(dictionary, sortKeys)) {
     if (!text.empty()) text += '&';
-    text += qk_URLEncode(key);
+    text += qk_formPairsAsQuery(qk_formEncodedKey(key));
     if (dictionary.at(key).is_null()) continue;
     const std::string value = qk_stringValueForKey(dictionary, key);
     if (!value.empty()) {
       text += '=';
-      text += qk_URLEncode(value);
+      text += qk_formEncodedValue(value);
     }
   }
   if (text.empty()) return std::nullopt;
@@ -122,7 +123,8 @@ std::shared_ptr<NSURL> qk_URLWithBaseServer(std::string_view server,
   for (const auto& key : keysOf(params, /*sortKeys=*/false)) {
     text += first ? '?' : '&';
     first = false;
-    text += qk_URLEncode(key) + "=" + qk_URLEncode(qk_stringValueForKey(params, key));
+    text += qk_formPairsAsQuery(qk_formEncodedKey(key)) + "=" +
+            qk_formEncodedValue(qk_stringValueForKey(params, key));
   }
   return NSURL::URLWithString(text);
 }
@@ -133,12 +135,15 @@ std::optional<Json> qk_querryDictionary(const std::shared_ptr<NSURL>& url) {
   if (!url || !url->percentEncodedQuery()) return std::nullopt;
   Json dictionary = Json::object();
   for (std::string_view piece : split(*url->percentEncodedQuery(), '&')) {
-    const auto parts = split(piece, '=');
-    if (parts.size() > 2) continue;
-    const auto name = qk_URLDecode(std::string(parts[0]));
+    // The name ends at the first "=": the rest, "=" and all, is the value,
+    // as the client's own pairs write it.
+    const size_t equals = piece.find('=');
+    const auto name = qk_URLDecode(std::string(piece.substr(0, equals)));
     if (!name) continue;
     std::optional<std::string> value;
-    if (parts.size() == 2 && !parts[1].empty()) value = qk_URLDecode(std::string(parts[1]));
+    if (equals != std::string_view::npos && equals + 1 < piece.size()) {
+      value = qk_URLDecode(std::string(piece.substr(equals + 1)));
+    }
     dictionary[*name] = value ? Json(*value) : Json(nullptr);
   }
   if (dictionary.empty()) return std::nullopt;

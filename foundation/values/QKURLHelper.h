@@ -27,7 +27,7 @@
 // (the default), then the path without one leading "/" (when there is one),
 // then the parameters: "?" before the first pair, "&" before the others,
 // each key and value (a text, or a number as decimal text; anything else is
-// "") percent-encoded with qk_URLEncode. None when the result is not a valid
+// "") percent-encoded with qk_formEncodedKey and qk_formEncodedValue. None when the result is not a valid
 // URL. 'https://h/' with '/a/b' and {x: 1} gives 'https://h/a/b?x=1'.
 std::shared_ptr<platform::NSURL> qk_URLWithBaseServer(std::string_view server,
                                                       std::string_view methodPath,
@@ -38,8 +38,8 @@ std::shared_ptr<platform::NSURL> qk_URLWithBaseServer(std::string_view server,
 
 // The URL's query as a dictionary: pieces split at "&", each at "="; a name
 // alone maps to null, "name=value" to the decoded value (null when it is
-// empty or does not decode); a piece with two or more "=" or a name that does
-// not decode is skipped; a later name replaces an earlier one; "+" stays.
+// empty or does not decode), the name ending at the first "="; a name that
+// does not decode is skipped; a later name replaces an earlier one; "+" stays.
 // None when there is no entry (no query).
 std::optional<Json> qk_querryDictionary(const std::shared_ptr<platform::NSURL>& url);
 
