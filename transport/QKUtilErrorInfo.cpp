@@ -11,12 +11,7 @@ std::shared_ptr<ErrorInfo> QKUtil::getErrorInfo(const std::optional<std::string>
                                                 const std::optional<platform::Error>& error) {
   if (responseText) {
     std::optional<Json> reply = qk_jsonObject(*responseText);
-    if (reply && reply->is_object()) {
-      auto type = reply->find("type");
-      if (type != reply->end() && type->is_string() && *type == "error") {
-        return ErrorInfo::initWithAttributes(*reply);
-      }
-    }
+    if (reply && ErrorInfo::isErrorReply(*reply)) return ErrorInfo::initWithAttributes(*reply);
     return std::make_shared<ErrorInfo>();
   }
   if (error) {
