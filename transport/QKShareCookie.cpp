@@ -1,16 +1,234 @@
 #include "transport/QKShareCookie.h"
 
-#include "foundation/values/QKDictionaryHelper.h"
-#include "platform/foundation/NSUserDefaults.h"
+#include <algorithm>
+#include <cctype>
+#include <mutex>
 
-std::string QKShareCookie::shareCookieString() {
-  auto cookies =
-      platform::NSUserDefaults::standardUserDefaults()->dictionaryForKey(kShareCookieKeyValuesKey);
-  if (!cookies) return "";
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/NSHTTPCookie.h"
+#include "platform/net/NSHTTPURLResponse.h"
+
+namespace {
+
+std::mutex& storeLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::mutex& originsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+QKShareCookie::OriginsSource& originsSource() {
+  static QKShareCookie::OriginsSource source;
+  return source;
+}
+
+bool isCredential(const std::string& name) {
+  return name == QKShareCookie::kSessionIdKey || name == QKShareCookie::kTwoFactorIdKey;
+}
+
+bool isShareable(const std::string& name) {
+  const auto& keys = QKShareCookie::canShareCookieKeys();
+  return std::find(keys.begin(), keys.end(), name) != keys.end();
+}
+
+std::shared_ptr<platform::NSUserDefaults> defaults() {
+  return platform::NSUserDefaults::standardUserDefaults();
+}
+
+Json storedDefaults() {
+  auto stored = defaults()->dictionaryForKey(QKShareCookie::kShareCookieKeyValuesKey);
+  return stored && stored->is_object() ? *stored : Json::object();
+}
+
+void writeDefaults(const Json& dictionary) {
+  if (dictionary.empty()) {
+    defaults()->removeObjectForKey(QKShareCookie::kShareCookieKeyValuesKey);
+  } else {
+    defaults()->setObject(dictionary, QKShareCookie::kShareCookieKeyValuesKey);
+  }
+}
+
+std::optional<std::string> keychainValue(const std::string& name) {
+  auto secret = platform::Keychain::defaultKeychain()->itemData(QKShareCookie::kKeychainService, name);
+  if (!secret) return std::nullopt;
+  return std::string(secret->begin(), secret->end());
+}
+
+void setKeychainValue(const std::string& name, const std::optional<std::string>& value) {
+  auto keychain = platform::Keychain::defaultKeychain();
+  if (value) {
+    keychain->setItem(QKShareCookie::kKeychainService, name,
+                      std::vector<uint8_t>(value->begin(), value->end()));
+  } else {
+    keychain->deleteItem(QKShareCookie::kKeychainService, name);
+  }
+}
+
+// Credentials an older build kept in the clear defaults move to the
+// keychain the first time the store is touched. Under storeLock().
+Json migratedDefaults() {
+  Json stored = storedDefaults();
+  bool moved = false;
+  for (const char* name : {QKShareCookie::kSessionIdKey, QKShareCookie::kTwoFactorIdKey}) {
+    auto it = stored.find(name);
+    if (it == stored.end()) continue;
+    if (it->is_string()) setKeychainValue(name, it->get<std::string>());
+    stored.erase(it);
+    moved = true;
+  }
+  if (moved) writeDefaults(stored);
+  return stored;
+}
+
+// Every stored cookie, by name. Under storeLock().
+Json allCookies() {
+  Json all = migratedDefaults();
+  for (const char* name : {QKShareCookie::kSessionIdKey, QKShareCookie::kTwoFactorIdKey}) {
+    if (auto value = keychainValue(name)) all[name] = *value;
+  }
+  return all;
+}
+
+// Under storeLock().
+void store(const std::string& name, const std::optional<std::string>& value) {
+  if (isCredential(name)) {
+    setKeychainValue(name, value);
+    return;
+  }
+  Json stored = migratedDefaults();
+  if (value) {
+    stored[name] = *value;
+  } else {
+    stored.erase(name);
+  }
+  writeDefaults(stored);
+}
+
+std::string headerOf(const Json& cookies, bool withCredentials) {
   std::string out;
-  for (const auto& [name, value] : cookies->items()) {
+  for (auto it = cookies.begin(); it != cookies.end(); ++it) {
+    if (!withCredentials && isCredential(it.key())) continue;
     if (!out.empty()) out += ';';
-    out += name + "=" + qk_stringValueForKey(*cookies, name);
+    out += it.key() + "=" + qk_stringValueForKey(cookies, it.key());
   }
   return out;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<uint16_t> effectivePort(const platform::NSURL& url) {
+  if (url.port()) return url.port();
+  const std::string scheme = lowered(url.scheme());
+  if (scheme == "https") return 443;
+  if (scheme == "http") return 80;
+  return std::nullopt;
+}
+
+bool sameOrigin(const platform::NSURL& a, const platform::NSURL& b) {
+  return !a.scheme().empty() && lowered(a.scheme()) == lowered(b.scheme()) && a.host() &&
+         b.host() && lowered(*a.host()) == lowered(*b.host()) && effectivePort(a) == effectivePort(b);
+}
+
+}  // namespace
+
+const std::vector<std::string>& QKShareCookie::canShareCookieKeys() {
+  static const std::vector<std::string> keys = {kTwoFactorIdKey, kSessionIdKey, kLanguageKey};
+  return keys;
+}
+
+void QKShareCookie::addShareCookieWithValue(const std::optional<std::string>& value,
+                                            const std::optional<std::string>& key) {
+  if (qk_isEmptyWithString(value) || qk_isEmptyWithString(key)) return;
+  addShareCookieWithCookieKeyValues(Json{{*key, *value}});
+}
+
+void QKShareCookie::addShareCookieWithCookieKeyValues(const std::optional<Json>& keyValues) {
+  if (!keyValues || !keyValues->is_object()) return;
+  std::lock_guard guard(storeLock());
+  for (auto it = keyValues->begin(); it != keyValues->end(); ++it) {
+    if (isShareable(it.key()) && it->is_string()) store(it.key(), it->get<std::string>());
+  }
+}
+
+void QKShareCookie::addShareCookieWithResponse(const platform::NSHTTPURLResponse& response) {
+  if (!response.valueForHTTPHeaderField("Set-Cookie")) return;
+  Json keyValues = Json::object();
+  for (const auto& cookie : platform::NSHTTPCookie::cookiesWithResponse(response)) {
+    keyValues[cookie->name()] = cookie->value();
+  }
+  if (!keyValues.empty()) addShareCookieWithCookieKeyValues(keyValues);
+}
+
+void QKShareCookie::removeShareCookieForKey(const std::string& key) {
+  std::lock_guard guard(storeLock());
+  store(key, std::nullopt);
+}
+
+void QKShareCookie::cleanShareCookies() {
+  std::lock_guard guard(storeLock());
+  defaults()->removeObjectForKey(kShareCookieKeyValuesKey);
+  setKeychainValue(kSessionIdKey, std::nullopt);
+  setKeychainValue(kTwoFactorIdKey, std::nullopt);
+}
+
+Json QKShareCookie::shareCookies() {
+  std::lock_guard guard(storeLock());
+  return allCookies();
+}
+
+void QKShareCookie::saveShareCookieDictionary(const std::optional<Json>& dictionary) {
+  if (!dictionary || !dictionary->is_object()) return;
+  std::lock_guard guard(storeLock());
+  Json kept = Json::object();
+  for (auto it = dictionary->begin(); it != dictionary->end(); ++it) {
+    if (isShareable(it.key()) && !isCredential(it.key())) kept[it.key()] = *it;
+  }
+  writeDefaults(kept);
+  for (const char* name : {kSessionIdKey, kTwoFactorIdKey}) {
+    auto it = dictionary->find(name);
+    setKeychainValue(name, it != dictionary->end() && it->is_string()
+                               ? std::optional<std::string>(it->get<std::string>())
+                               : std::nullopt);
+  }
+}
+
+std::string QKShareCookie::shareCookieString() {
+  std::lock_guard guard(storeLock());
+  return headerOf(allCookies(), /*withCredentials=*/true);
+}
+
+std::string QKShareCookie::shareCookieStringForURL(const platform::NSURL* url) {
+  const bool trusted = isSessionOrigin(url);
+  std::lock_guard guard(storeLock());
+  return headerOf(allCookies(), trusted);
+}
+
+void QKShareCookie::setSessionOriginsSource(OriginsSource source) {
+  std::lock_guard guard(originsLock());
+  originsSource() = std::move(source);
+}
+
+bool QKShareCookie::isSessionOrigin(const platform::NSURL* url) {
+  if (!url) return false;
+  OriginsSource source;
+  {
+    std::lock_guard guard(originsLock());
+    source = originsSource();
+  }
+  if (!source) return false;
+  for (const std::string& origin : source()) {
+    auto base = platform::NSURL::URLWithString(origin);
+    if (base && sameOrigin(*base, *url)) return true;
+  }
+  return false;
 }

@@ -1,20 +1,68 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
 
-// The cookies the session shares with requests made outside the HTTP
-// client (image downloads, web pages), kept in the user defaults.
+namespace platform {
+class NSHTTPURLResponse;
+class NSURL;
+}  // namespace platform
+
+// The cookies the session shares between requests and web pages: the
+// session id, the second-factor id and the language; no other name enters.
+// The two ids are credentials and live in the keychain; the language stays
+// in the user defaults under kShareCookieKeyValuesKey. Every change is made
+// under one lock, so changes from several threads are never lost. Any thread.
 class QKShareCookie : public platform::Object {
   QK_OBJECT(QKShareCookie)
 
  public:
   // The user default: a dictionary from cookie name to value.
   static constexpr const char* kShareCookieKeyValuesKey = "QKShareCookieKeyValuesKey";
+  // The keychain service of the credential cookies, one item per name.
+  static constexpr const char* kKeychainService = "QKShareCookie";
+  static constexpr const char* kSessionIdKey = "X-VANTOR-SESS-ID";
+  static constexpr const char* kTwoFactorIdKey = "X-VANTOR-TFA-ID";
+  static constexpr const char* kLanguageKey = "language";
 
-  // The stored cookies as one "Cookie" header value: "name=value" for each
-  // entry in key order, joined by ";"; a value that is a number reads as its
-  // text, any other non-text as "". No stored cookies give "". Any thread.
+  // "X-VANTOR-TFA-ID", "X-VANTOR-SESS-ID", "language".
+  static const std::vector<std::string>& canShareCookieKeys();
+
+  // Adds the pair when neither is empty ("(null)" counts as empty).
+  static void addShareCookieWithValue(const std::optional<std::string>& value,
+                                      const std::optional<std::string>& key);
+  // Takes the shareable entries with text values; nothing for no dictionary.
+  static void addShareCookieWithCookieKeyValues(const std::optional<Json>& keyValues);
+  // Takes the shareable cookies of the reply's "Set-Cookie" lines.
+  static void addShareCookieWithResponse(const platform::NSHTTPURLResponse& response);
+  static void removeShareCookieForKey(const std::string& key);
+  // Removes every shared cookie, credentials included: logout.
+  static void cleanShareCookies();
+  // Name to value of every stored cookie; empty when none.
+  static Json shareCookies();
+  // Replaces the stored cookies by the shareable entries of the dictionary;
+  // nothing for no dictionary.
+  static void saveShareCookieDictionary(const std::optional<Json>& dictionary);
+
+  // The "Cookie" header value of every stored cookie: "name=value" in name
+  // order, joined by ";"; a number reads as its text, any other non-text as
+  // "". "" when nothing is stored.
   static std::string shareCookieString();
+  // The same for a request to the URL: the session and second-factor ids
+  // only when its scheme, host and port are those of a session origin.
+  static std::string shareCookieStringForURL(const platform::NSURL* url);
+
+  // Where the session's credentials may go: the server, file and region
+  // hosts (base URLs), read at each request. The server facade installs it;
+  // without one no origin gets them.
+  using OriginsSource = std::function<std::vector<std::string>()>;
+  static void setSessionOriginsSource(OriginsSource source);
+  // Whether the URL's scheme, host and port are those of a session origin
+  // (a missing port counts as the scheme's own).
+  static bool isSessionOrigin(const platform::NSURL* url);
 };

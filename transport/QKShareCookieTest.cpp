@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/NSHTTPURLResponse.h"
 
 namespace {
 
 class QKShareCookieTest : public testing::Test {
  protected:
-  void TearDown() override {
-    defaults->removeObjectForKey(QKShareCookie::kShareCookieKeyValuesKey);
-  }
+  void TearDown() override { QKShareCookie::cleanShareCookies(); }
 
   std::shared_ptr<platform::NSUserDefaults> defaults =
       platform::NSUserDefaults::standardUserDefaults();
@@ -38,6 +40,71 @@ TEST_F(QKShareCookieTest, OneHeaderValueOfTheStoredCookies) {
     }
     EXPECT_EQ(QKShareCookie::shareCookieString(), testCase.expected);
   }
+}
+
+TEST_F(QKShareCookieTest, CredentialsLiveInTheKeychainNotInTheDefaults) {
+  QKShareCookie::addShareCookieWithValue("s1", QKShareCookie::kSessionIdKey);
+  QKShareCookie::addShareCookieWithValue("t1", QKShareCookie::kTwoFactorIdKey);
+  QKShareCookie::addShareCookieWithValue("en", QKShareCookie::kLanguageKey);
+  QKShareCookie::addShareCookieWithValue("(null)", QKShareCookie::kLanguageKey);
+  QKShareCookie::addShareCookieWithValue("x", "other");
+  EXPECT_EQ(QKShareCookie::shareCookieString(), "X-VANTOR-SESS-ID=s1;X-VANTOR-TFA-ID=t1;language=en");
+  EXPECT_EQ(defaults->dictionaryForKey(QKShareCookie::kShareCookieKeyValuesKey),
+            (Json{{"language", "en"}}));
+  auto secret = platform::Keychain::defaultKeychain()->itemData(QKShareCookie::kKeychainService,
+                                                                 QKShareCookie::kSessionIdKey);
+  ASSERT_TRUE(secret);
+  EXPECT_EQ(std::string(secret->begin(), secret->end()), "s1");
+
+  QKShareCookie::removeShareCookieForKey(QKShareCookie::kTwoFactorIdKey);
+  EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s1"}, {"language", "en"}}));
+
+  // Logout leaves nothing behind, in either store.
+  QKShareCookie::cleanShareCookies();
+  EXPECT_EQ(QKShareCookie::shareCookies(), Json::object());
+  EXPECT_EQ(QKShareCookie::shareCookieString(), "");
+  EXPECT_FALSE(platform::Keychain::defaultKeychain()->itemData(QKShareCookie::kKeychainService,
+                                                                QKShareCookie::kSessionIdKey));
+}
+
+TEST_F(QKShareCookieTest, CredentialsLeftInTheClearMoveToTheKeychain) {
+  ASSERT_TRUE(defaults->setObject(Json{{"X-VANTOR-SESS-ID", "old"}, {"language", "zh"}},
+                                  QKShareCookie::kShareCookieKeyValuesKey));
+  EXPECT_EQ(QKShareCookie::shareCookieString(), "X-VANTOR-SESS-ID=old;language=zh");
+  EXPECT_EQ(defaults->dictionaryForKey(QKShareCookie::kShareCookieKeyValuesKey),
+            (Json{{"language", "zh"}}));
+}
+
+TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
+  platform::NSHTTPURLResponse response(
+      platform::NSURL::URLWithString("https://h/v2/user/login"), 200,
+      {{"Set-Cookie", "X-VANTOR-SESS-ID=s1; Path=/"}, {"Set-Cookie", "other=x; Path=/"}});
+  QKShareCookie::addShareCookieWithResponse(response);
+  EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s1"}}));
+  platform::NSHTTPURLResponse none(platform::NSURL::URLWithString("https://h/"), 200, {});
+  QKShareCookie::addShareCookieWithResponse(none);
+  EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s1"}}));
+}
+
+TEST_F(QKShareCookieTest, ChangesFromManyThreadsAreNotLost) {
+  // Each thread writes the language while others write the ids: the
+  // read-change-write of one would drop another's change without the lock.
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([i] {
+      for (int j = 0; j < 10; ++j) {
+        QKShareCookie::addShareCookieWithValue("v" + std::to_string(i),
+                                               i % 2 ? QKShareCookie::kLanguageKey
+                                                     : QKShareCookie::kSessionIdKey);
+        QKShareCookie::addShareCookieWithCookieKeyValues(Json{{"X-VANTOR-TFA-ID", "t"}});
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const Json cookies = QKShareCookie::shareCookies();
+  EXPECT_TRUE(cookies.contains("X-VANTOR-SESS-ID"));
+  EXPECT_TRUE(cookies.contains("X-VANTOR-TFA-ID"));
+  EXPECT_TRUE(cookies.contains("language"));
 }
 
 }  // namespace

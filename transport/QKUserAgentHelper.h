@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Object.h"
 
-// The "User-Agent" the app sends outside the HTTP client.
+// The one "User-Agent" of every request.
 class QKUserAgentHelper : public platform::Object {
   QK_OBJECT(QKUserAgentHelper)
 
@@ -12,4 +12,6 @@ class QKUserAgentHelper : public platform::Object {
   // "QKClientIOS_<build>_<device model>_IOS<system version>", the build
   // being the main bundle's CFBundleVersion ("(null)" when it has none).
   static std::string userAgentString();
+  // Nothing to prepare: the text is read afresh at each call.
+  static void setup() {}
 };
