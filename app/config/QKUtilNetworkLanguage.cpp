@@ -10,6 +10,7 @@
 #include "app/config/QKConfig.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "platform/foundation/NSBundle.h"
+#include "transport/QKHttpClient.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/SCNetworkReachability.h"
 
@@ -126,3 +127,18 @@ bool QKUtil::isChineseLanguage() {
   std::string identifier = platform::NSLocale::currentLocale()->localeIdentifier();
   return identifier == "zh_CN" || identifier == "zh-Hans_US" || identifier == "zh-Hans_CN";
 }
+
+namespace {
+
+// The transport asks here whether the device is online and which language
+// the requests name.
+bool installTransportEnvironment() {
+  QKHttpClient::Environment environment;
+  environment.connectedToNetwork = &QKUtil::connectedToNetwork;
+  environment.currentLanguageShortening = &QKUtil::currentLanguageShortening;
+  QKHttpClient::setEnvironment(environment);
+  return true;
+}
+const bool kTransportEnvironmentInstalled = installTransportEnvironment();
+
+}  // namespace

@@ -8,6 +8,9 @@
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "transport/QKHttpClient.h"
+#include "transport/QKPasswordHelper.h"
+#include "transport/QKShareCookie.h"
 
 namespace {
 
@@ -66,6 +69,24 @@ std::atomic<QKNetWork::ServerAddressReader> gServerAddressReader{nullptr};
 // The agreement pages follow the session's host, which lives here.
 const bool kSessionHostSourceInstalled =
     (qk_setSessionHostURLSource([] { return QKNetWork::shardstance()->hostUrl(); }), true);
+
+// The transport reads the session's hosts and CSRF text from here: the
+// credentials go to these hosts only, the password key follows the server.
+bool installTransportSources() {
+  QKShareCookie::setSessionOriginsSource([] {
+    auto facade = QKNetWork::shardstance();
+    std::vector<std::string> origins;
+    if (auto host = facade->hostUrl()) origins.push_back(*host);
+    if (auto fileHost = facade->fileHostUrl()) origins.push_back(*fileHost);
+    return origins;
+  });
+  QKPasswordHelper::setServerHostSource([] { return QKNetWork::shardstance()->hostUrl(); });
+  QKHttpClient::Environment environment;
+  environment.csrfString = [] { return QKNetWork::shardstance()->csrfString(); };
+  QKHttpClient::setEnvironment(environment);
+  return true;
+}
+const bool kTransportSourcesInstalled = installTransportSources();
 
 }  // namespace
 

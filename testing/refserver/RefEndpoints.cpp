@@ -218,6 +218,14 @@ std::vector<RefEndpoint> makeTable() {
       {"extra_meta", "GET", 2, "/extra_meta", false, true, RefEdition::Public,
        {{"neids", P::Required}},
        [](RefCall& call) { return extraMetadata(call, "neids"); }},
+      // One "ids[]" pair per bookmark, in the list's order.
+      {"bookmark.delete", "POST", 2, "/bookmark/delete", false, true, std::nullopt,
+       {{"ids[]", P::Required}},
+       [](RefCall& call) {
+         RefReply reply;
+         reply.body = {{"deleted", call.request.parameterValues("ids[]")}};
+         return reply;
+       }},
   };
 }
 

@@ -1,0 +1,594 @@
+#include "transport/QKHttpClient.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "app/framework/QKMEdition.h"
+#include "foundation/values/QKFormEncoding.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/PercentEncoding.h"
+#include "platform/net/NSURLSession.h"
+#include "transport/QKShareCookie.h"
+#include "transport/QKUserAgentHelper.h"
+#include "transport/QKUtilErrorInfo.h"
+
+using platform::NSURLRequest;
+
+namespace {
+
+std::mutex& environmentLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+QKHttpClient::Environment& environment() {
+  static QKHttpClient::Environment current;
+  return current;
+}
+
+QKHttpClient::Environment currentEnvironment() {
+  std::lock_guard guard(environmentLock());
+  return environment();
+}
+
+// "(null)", nothing and "" count as empty.
+bool isEmptyText(const std::optional<std::string>& text) { return qk_isEmptyWithString(text); }
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::shared_ptr<NSURLRequest> requestFor(const std::string& urlText) {
+  return NSURLRequest::requestWithURL(platform::NSURL::URLWithString(urlText),
+                                      NSURLRequest::kUseProtocolCachePolicy,
+                                      QKHttpClient::kDefaultTimeout);
+}
+
+bool isTextOrJSONType(const std::optional<std::string>& mime) {
+  if (!mime) return false;
+  return mime->starts_with("text/") || mime->find("json") != std::string::npos ||
+         mime->find("xml") != std::string::npos;
+}
+
+// A file endpoint's 200 or 206 with a body that declares itself neither
+// text nor JSON: the bytes are the answer, not a broken reply.
+bool isFileReply(const QKHttpOperation& operation) {
+  if (!operation.response || operation.responseData.empty()) return false;
+  const long status = operation.response->statusCode();
+  if (status != 200 && status != 206) return false;
+  return !isTextOrJSONType(operation.response->MIMEType());
+}
+
+std::string decodedText(const std::vector<uint8_t>& data,
+                        const std::shared_ptr<platform::NSHTTPURLResponse>& response) {
+  std::string text(data.begin(), data.end());
+  std::optional<std::string> charset = response ? response->textEncodingName() : std::nullopt;
+  if (charset) {
+    std::string lower;
+    for (char c : *charset) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "iso-8859-1" || lower == "latin1") {
+      std::string utf8;
+      for (unsigned char c : text) {
+        if (c < 0x80) {
+          utf8 += static_cast<char>(c);
+        } else {
+          utf8 += static_cast<char>(0xC0 | (c >> 6));
+          utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+      }
+      return utf8;
+    }
+  }
+  return text;
+}
+
+std::shared_ptr<ErrorInfo> noJSONError() {
+  return ErrorInfo::errorInfoWithType(
+      "error", ErrorInfo::kNoJSONCode,
+      QKUnity::getLocalizedString(HttpResponse::kOriginalServerErrorKey));
+}
+
+std::shared_ptr<ErrorInfo> transportError(const QKHttpOperation& operation) {
+  const platform::Error error =
+      operation.error.value_or(platform::NSURLError(platform::NSURLErrorUnknown));
+  return ErrorInfo::errorInfoWithType(ErrorInfo::kNetworkErrorType, std::to_string(error.code),
+                                      error.message);
+}
+
+// The fields both editions copy; answers the server's error, if the reply
+// is one.
+std::shared_ptr<ErrorInfo> copyReply(const QKHttpOperation& operation, HttpResponse& response) {
+  response.response = operation.responseString;
+  response.httpURLResponse = operation.response;
+  response.responseObject = operation.responseObject;
+  const long status = operation.response->statusCode();
+  response.status_code = std::to_string(status);
+  if (status == 200 || status == 206) response.responseData = operation.responseData;
+  const auto& object = operation.responseObject;
+  if (!object || !ErrorInfo::isErrorReply(*object)) return nullptr;
+  return ErrorInfo::initWithAttributes(*object);
+}
+
+bool isInvalidSession(const std::shared_ptr<ErrorInfo>& error) {
+  return error && error->code == std::string(ErrorInfo::kInvalidSessionCode);
+}
+
+void post(const char* name, const std::shared_ptr<ErrorInfo>& error) {
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(name, error);
+}
+
+QKHttpOperation offlineOperation(const std::shared_ptr<NSURLRequest>& request, long code) {
+  QKHttpOperation operation;
+  operation.request = request;
+  operation.error = platform::NSURLError(code);
+  return operation;
+}
+
+}  // namespace
+
+QKHttpClient::QKHttpClient() = default;
+
+// A running task keeps its session until it ends, so a client dropped right
+// after a send still completes.
+QKHttpClient::~QKHttpClient() = default;
+
+void QKHttpClient::setEnvironment(const Environment& update) {
+  std::lock_guard guard(environmentLock());
+  Environment& current = environment();
+  if (update.connectedToNetwork) current.connectedToNetwork = update.connectedToNetwork;
+  if (update.currentLanguageShortening) {
+    current.currentLanguageShortening = update.currentLanguageShortening;
+  }
+  if (update.csrfString) current.csrfString = update.csrfString;
+  if (update.loginState) current.loginState = update.loginState;
+  if (update.setLoginState) current.setLoginState = update.setLoginState;
+}
+
+// Constructors --------------------------------------------------------------------
+
+std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host,
+                                                         int32_t version,
+                                                         const std::optional<std::string>& path,
+                                                         const std::string& method,
+                                                         const std::optional<Json>& params,
+                                                         const std::optional<std::string>& session) {
+  auto client = std::make_shared<QKHttpClient>();
+  const std::string segment = version == 0 ? "" : "v" + std::to_string(version);
+  client->sessionId_ = session;
+  std::string url;
+  if (!session) {
+    url = host + "/" + segment + path.value_or("");
+  } else if (path) {
+    url = host + "/" + segment + qk_formEncodedValue(*path);
+  } else {
+    url = host;
+  }
+  const std::string body = client->HTTPBodyWithParameters(params);
+  if (method == "GET") {
+    if (!isEmptyText(body)) url += "?" + qk_formPairsAsQuery(body);
+    client->request_ = requestFor(url);
+  } else {
+    client->request_ = requestFor(url);
+    if (client->request_) {
+      client->request_->setHTTPBody(bytesOf(body));
+      client->request_->setValue(std::string(kFormContentType), "Content-Type");
+    }
+  }
+  if (client->request_) setUserAgent(*client->request_);
+  client->setRequestMethod(method);
+  client->setCookieWithSession(session);
+  return client;
+}
+
+std::shared_ptr<QKHttpClient> QKHttpClient::initWithUrl(const std::string& url,
+                                                        const std::string& method,
+                                                        const std::optional<std::string>& session) {
+  auto client = std::make_shared<QKHttpClient>();
+  client->request_ = requestFor(url);
+  client->sessionId_ = session;
+  if (client->request_) setUserAgent(*client->request_);
+  client->setRequestMethod(method);
+  client->setCookieWithSession(session);
+  return client;
+}
+
+std::shared_ptr<QKHttpClient> QKHttpClient::initWithURLString(const std::string& url,
+                                                              const std::string& method,
+                                                              bool urlEncode) {
+  auto client = std::make_shared<QKHttpClient>();
+  client->request_ = requestFor(urlEncode ? qk_encodedURLWithURLString(url) : url);
+  if (client->request_) setUserAgent(*client->request_);
+  client->setRequestMethod(method);
+  client->setCookieWithSession(std::nullopt);
+  return client;
+}
+
+void QKHttpClient::setUserAgent(NSURLRequest& request) {
+  request.setValue(QKUserAgentHelper::userAgentString(), "User-Agent");
+}
+
+// Parameters ----------------------------------------------------------------------
+
+std::string QKHttpClient::HTTPBodyWithParameters(const std::optional<Json>& params) const {
+  auto body = qkm_callEdition(&QKHttpClient::HTTPBodyWithParametersVersionPrivate,
+                              &QKHttpClient::HTTPBodyWithParametersVersionPublic, params);
+  return body.value_or(qk_formPairs(params.value_or(Json())));
+}
+
+std::string QKHttpClient::HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params) {
+  std::string body = qk_formPairs(params.value_or(Json()), QKFormLists::Skip);
+  const auto reader = currentEnvironment().csrfString;
+  std::optional<std::string> csrf = reader ? reader() : std::nullopt;
+  qk_appendFormPair(body, "S", csrf.value_or(""));
+  return body;
+}
+
+std::string QKHttpClient::HTTPBodyWithParametersVersionPublic(const std::optional<Json>& params) {
+  return qk_formPairs(params.value_or(Json()), QKFormLists::Repeat);
+}
+
+// Adjusting -----------------------------------------------------------------------
+
+void QKHttpClient::setRequestMethod(const std::string& method) {
+  if (request_) request_->setHTTPMethod(method);
+}
+
+void QKHttpClient::setRequestPostBody(std::vector<uint8_t> body) {
+  if (!request_) return;
+  const std::string length = std::to_string(body.size());
+  request_->setHTTPBody(std::move(body));
+  request_->setValue(length, "Content-Length");
+}
+
+void QKHttpClient::setRequestHeadersWithfileOffset(int64_t offset, int64_t size) {
+  if (!request_) return;
+  const std::string range =
+      "bytes=" + std::to_string(offset) + "-" + std::to_string(offset + size - 1);
+  request_->setValue(range, "Range");
+  request_->setValue(range, "x-vantorws-range");
+}
+
+void QKHttpClient::setRequestTimeoutInterval(double seconds) {
+  if (request_) request_->setTimeoutInterval(seconds);
+}
+
+void QKHttpClient::setTimeoutInterval(double seconds) { setRequestTimeoutInterval(seconds); }
+
+double QKHttpClient::timeoutInterval() const {
+  return request_ ? request_->timeoutInterval() : kDefaultTimeout;
+}
+
+void QKHttpClient::setCookieWithSession(const std::optional<std::string>& session) {
+  if (session) QKShareCookie::addShareCookieWithValue(session, QKShareCookie::kSessionIdKey);
+  const auto reader = currentEnvironment().currentLanguageShortening;
+  if (reader) QKShareCookie::addShareCookieWithValue(reader(), QKShareCookie::kLanguageKey);
+  if (!request_) return;
+  const std::string cookie = QKShareCookie::shareCookieStringForURL(request_->URL().get());
+  request_->setValue(cookie.empty() ? std::nullopt : std::optional<std::string>(cookie), "Cookie");
+}
+
+void QKHttpClient::cancel() {
+  if (operation_) operation_->cancel();
+}
+
+// The reply mapping -------------------------------------------------------------------
+
+QKHttpOperation QKHttpClient::operationWith(const std::shared_ptr<NSURLRequest>& request,
+                                            const std::vector<uint8_t>& data,
+                                            const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                            const std::optional<platform::Error>& error) {
+  QKHttpOperation operation;
+  operation.request = request;
+  operation.response = response;
+  operation.error = error;
+  if (error) {
+    // A reply cut short is no reply: what came is not handed on as one.
+    operation.response = nullptr;
+    return operation;
+  }
+  operation.responseData = data;
+  if (!response) {
+    operation.error = platform::NSURLError(platform::NSURLErrorBadServerResponse);
+    return operation;
+  }
+  operation.responseString = decodedText(data, response);
+  if (!data.empty()) operation.responseObject = qk_jsonObject(*operation.responseString);
+  const long status = response->statusCode();
+  if (status < 200 || status > 299) {
+    operation.error = platform::NSURLError(
+        platform::NSURLErrorBadServerResponse,
+        "Request failed: " + platform::NSHTTPURLResponse::localizedStringForStatusCode(status) +
+            " (" + std::to_string(status) + ")");
+  } else if (!operation.responseObject && !isFileReply(operation)) {
+    operation.error = platform::Error{"NSCocoaErrorDomain", 3840,
+                                      "The data couldn't be read because it isn't in the correct format."};
+  }
+  return operation;
+}
+
+std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperation(
+    const QKHttpOperation& operation) {
+  auto response = qkm_callEdition(&QKHttpClient::httpResponseWithOperationVersionPrivate,
+                                  &QKHttpClient::httpResponseWithOperationVersionPublic, operation);
+  return response ? *response : httpResponseWithOperationVersionPrivate(operation);
+}
+
+namespace {
+
+// What both editions map alike: no reply is a transport error; a JSON reply
+// is a success unless it is the server's error, a refused session being
+// handed to `invalidSession`; a reply without JSON is "1001" where
+// `noJSONIsError` says so.
+std::shared_ptr<HttpResponse> mapped(
+    const QKHttpOperation& operation,
+    const std::function<void(const std::shared_ptr<ErrorInfo>&)>& invalidSession,
+    bool (*noJSONIsError)(const QKHttpOperation&)) {
+  auto response = std::make_shared<HttpResponse>();
+  if (!operation.response) {
+    response->errorInfo = transportError(operation);
+    return response;
+  }
+  auto serverError = copyReply(operation, *response);
+  if (operation.responseObject) {
+    response->errorInfo = serverError;
+    if (isInvalidSession(serverError)) invalidSession(serverError);
+  } else if (noJSONIsError(operation)) {
+    response->errorInfo = noJSONError();
+  }
+  return response;
+}
+
+}  // namespace
+
+std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPrivate(
+    const QKHttpOperation& operation) {
+  return mapped(
+      operation, [](const std::shared_ptr<ErrorInfo>& error) { post(kInvalidSessionNotification, error); },
+      [](const QKHttpOperation& reply) { return !isFileReply(reply); });
+}
+
+std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPublic(
+    const QKHttpOperation& operation) {
+  auto invalidSession = [](const std::shared_ptr<ErrorInfo>& error) {
+    const Environment env = currentEnvironment();
+    const long state = env.loginState ? env.loginState() : 0;
+    if (state == 1 || state == 3) {
+      if (env.setLoginState) env.setLoginState(4);
+      if (state == 1) error->message.reset();
+      post(kOfflineInvalidSessionNotification, error);
+    } else if (state == 2) {
+      error->message.reset();
+    }
+  };
+  return mapped(operation, invalidSession, [](const QKHttpOperation& reply) {
+    const long status = reply.response->statusCode();
+    return status != 200 && status != 206;
+  });
+}
+
+// Sending -----------------------------------------------------------------------------
+
+std::shared_ptr<platform::NSURLSession> QKHttpClient::httpRequestManager() {
+  if (!httpRequestManager_) {
+    auto configuration = platform::NSURLSessionConfiguration::defaultSessionConfiguration();
+    // The shared cookies are the one store; the platform's would send its
+    // own copies on.
+    configuration->HTTPShouldSetCookies = false;
+    httpRequestManager_ = platform::NSURLSession::sessionWithConfiguration(
+        configuration, nullptr, platform::NSURLSession::mainQueue());
+  }
+  return httpRequestManager_;
+}
+
+void QKHttpClient::start(
+    Finished finished,
+    Progress uploadProgress,
+    Progress downloadProgress,
+    std::function<std::shared_ptr<NSURLRequest>(const platform::NSHTTPURLResponse&,
+                                                std::shared_ptr<NSURLRequest>)> redirect) {
+  auto request = request_;
+  if (!request) {
+    platform::DispatchQueue::main().async([finished = std::move(finished)] {
+      finished(offlineOperation(nullptr, platform::NSURLErrorBadURL));
+    });
+    return;
+  }
+  auto task = httpRequestManager()->dataTaskWithRequest(
+      request, [request, finished = std::move(finished)](
+                   const std::vector<uint8_t>& data,
+                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                   const std::optional<platform::Error>& error) {
+        finished(operationWith(request, data, response, error));
+      });
+  auto adapt = [](Progress progress) -> platform::NSURLSessionTask::ProgressHandler {
+    if (!progress) return {};
+    return [progress = std::move(progress)](int64_t now, int64_t total, int64_t expected) {
+      progress(static_cast<uint64_t>(now), total, expected);
+    };
+  };
+  if (uploadProgress) task->setUploadProgressHandler(adapt(std::move(uploadProgress)));
+  if (downloadProgress) task->setDownloadProgressHandler(adapt(std::move(downloadProgress)));
+  if (redirect) task->setRedirectHandler(std::move(redirect));
+  operation_ = task;
+  task->resume();
+}
+
+void QKHttpClient::sendRequestWithCompletion(Completion completion) {
+  const auto online = currentEnvironment().connectedToNetwork;
+  if (online && !online()) {
+    if (completion) completion(HttpResponse::responseWithNotReachable());
+    return;
+  }
+  start([completion = std::move(completion)](const QKHttpOperation& operation) {
+    if (!operation.error && operation.response) {
+      QKShareCookie::addShareCookieWithResponse(*operation.response);
+    }
+    if (completion) completion(httpResponseWithOperation(operation));
+  });
+}
+
+void QKHttpClient::sendRequestWithResendTimes(unsigned times, Completion completion) {
+  if (times == 0) {
+    if (completion) completion(nullptr);
+    return;
+  }
+  resend(times, std::move(completion));
+}
+
+void QKHttpClient::resend(unsigned times, Completion completion) {
+  std::weak_ptr<QKHttpClient> weakSelf = sharedAs<QKHttpClient>();
+  sendRequestWithCompletion([weakSelf, times, completion](const std::shared_ptr<HttpResponse>& response) {
+    auto self = weakSelf.lock();
+    if (!response->errorInfo || times <= 1 || !self) {
+      if (completion) completion(response);
+      return;
+    }
+    self->resend(times - 1, completion);
+  });
+}
+
+std::shared_ptr<HttpResponse> QKHttpClient::sendSyncRequest() {
+  if (platform::isMainThread()) {
+    // Waiting here would stop every completion and timer of the app.
+    return httpResponseWithOperation(offlineOperation(request_, platform::NSURLErrorUnknown));
+  }
+  if (!request_) return httpResponseWithOperation(offlineOperation(nullptr, platform::NSURLErrorBadURL));
+  auto result = httpRequestManager()->sendSynchronousRequest(
+      request_, [this](const std::shared_ptr<platform::NSURLSessionTask>& task) { operation_ = task; });
+  QKHttpOperation operation = operationWith(request_, result.data, result.response, result.error);
+  if (result.response) QKShareCookie::addShareCookieWithResponse(*result.response);
+  return httpResponseWithOperation(operation);
+}
+
+void QKHttpClient::sendRequestofSuccess(Completion success, Failure failure) {
+  start([success = std::move(success), failure = std::move(failure)](const QKHttpOperation& operation) {
+    auto response = httpResponseWithOperation(operation);
+    if (!operation.error && operation.response) {
+      QKShareCookie::addShareCookieWithResponse(*operation.response);
+      if (success) success(response);
+    } else if (failure) {
+      failure(response->errorInfo);
+    }
+  });
+}
+
+namespace {
+
+// The raw outcome of a progress variant: the operation as it is.
+std::function<void(const QKHttpOperation&)> rawOutcome(QKHttpClient::RawSuccess success,
+                                                      QKHttpClient::RawFailure failure) {
+  return [success = std::move(success), failure = std::move(failure)](const QKHttpOperation& operation) {
+    if (!operation.error) {
+      if (success) success(operation, operation.responseObject);
+    } else if (failure) {
+      failure(operation, *operation.error);
+    }
+  };
+}
+
+}  // namespace
+
+void QKHttpClient::sendAsyncRequestProgress(Progress uploadProgress,
+                                            RawSuccess success,
+                                            RawFailure failure) {
+  start(rawOutcome(std::move(success), std::move(failure)), std::move(uploadProgress), {});
+}
+
+void QKHttpClient::downloadProgress(Progress progress, RawSuccess success, RawFailure failure) {
+  start(rawOutcome(std::move(success), std::move(failure)), {}, std::move(progress));
+}
+
+void QKHttpClient::sendRedirectRequestWithCompletion(
+    std::function<void(const std::shared_ptr<platform::NSURL>&)> completion) {
+  auto redirected = std::make_shared<std::atomic<bool>>(false);
+  auto shared = std::make_shared<decltype(completion)>(std::move(completion));
+  // Runs on the network thread: the redirect is reported, never followed.
+  auto capture = [redirected, shared](const platform::NSHTTPURLResponse& response,
+                                      std::shared_ptr<NSURLRequest>) -> std::shared_ptr<NSURLRequest> {
+    if (redirected->exchange(true)) return nullptr;
+    std::shared_ptr<platform::NSURL> target;
+    if (auto location = response.valueForHTTPHeaderField("Location")) {
+      target = platform::NSURL::URLWithString(*location);
+    }
+    platform::runOnMain([shared, target] {
+      if (*shared) (*shared)(target);
+    });
+    return nullptr;
+  };
+  start(
+      [redirected, shared](const QKHttpOperation&) {
+        if (!redirected->load() && *shared) (*shared)(nullptr);
+      },
+      {}, {}, std::move(capture));
+}
+
+std::shared_ptr<NSURLRequest> QKHttpClient::sendRequest(Completion completion) {
+  std::weak_ptr<QKHttpClient> weakSelf = sharedAs<QKHttpClient>();
+  start([weakSelf, completion = std::move(completion)](const QKHttpOperation& operation) {
+    auto response = std::make_shared<HttpResponse>();
+    if (auto self = weakSelf.lock()) {
+      if (!operation.error) response->request = self->request_;
+      self->getHttpResponse(*response, operation);
+    }
+    if (completion) completion(response);
+  });
+  return request_;
+}
+
+void QKHttpClient::getHttpResponse(HttpResponse& response, const QKHttpOperation& operation) {
+  if (!operation.response) {
+    response.errorInfo = transportError(operation);
+    return;
+  }
+  response.response = operation.responseString;
+  response.httpURLResponse = operation.response;
+  parseResponse(response, operation);
+}
+
+void QKHttpClient::parseResponse(HttpResponse& response, const QKHttpOperation& operation) {
+  response.status_code = std::to_string(operation.response->statusCode());
+  if (!operation.responseObject) {
+    if (!isFileReply(operation)) response.errorInfo = noJSONError();
+    return;
+  }
+  parseResponseDic_ = operation.responseObject;
+  if (!ErrorInfo::isErrorReply(*operation.responseObject)) return;
+  response.errorInfo = ErrorInfo::initWithAttributes(*operation.responseObject);
+  if (isInvalidSession(response.errorInfo)) post(kInvalidSessionNotification, response.errorInfo);
+}
+
+std::shared_ptr<ErrorInfo> QKHttpClient::getErrorInfo(const QKHttpOperation& operation) {
+  return QKUtil::getErrorInfo(operation.responseString, operation.error);
+}
+
+void QKHttpClient::postRequestWithUrl(
+    const std::string& url,
+    const std::optional<std::string>& sessionId,
+    std::vector<uint8_t> data,
+    Progress progress,
+    std::function<void(const QKHttpOperation&, const std::vector<uint8_t>&)> success,
+    RawFailure failure) {
+  auto request = NSURLRequest::requestWithURL(platform::NSURL::URLWithString(url));
+  auto client = std::make_shared<QKHttpClient>();
+  client->request_ = request;
+  if (request) {
+    request->setHTTPMethod("POST");
+    request->setValue(std::string(kFormContentType), "Content-Type");
+    request->setValue(sessionId, "X-VANTOR-SESS-ID");
+    client->setRequestPostBody(std::move(data));
+  }
+  client->start(
+      [success = std::move(success), failure = std::move(failure)](
+          const QKHttpOperation& operation) {
+        // Raw bytes: any body of a 2xx reply is the answer.
+        if (operation.response && operation.response->statusCode() >= 200 &&
+            operation.response->statusCode() <= 299) {
+          if (success) success(operation, operation.responseData);
+        } else if (failure) {
+          failure(operation, operation.error.value_or(platform::NSURLError(platform::NSURLErrorUnknown)));
+        }
+      },
+      std::move(progress), {});
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/Object.h"
+#include "transport/HttpResponse.h"
+#include "transport/QKHttpOperation.h"
+
+namespace platform {
+class NSURLSession;
+class NSURLSessionTask;
+}  // namespace platform
+
+// One HTTP request to the service: made, adjusted, sent once and dropped.
+// It forms the URL, the query or form body (each edition its own way), the
+// user agent, the cookie header and the time-out, runs the request on a
+// URL session of its own, keeps the shared cookies up to date and maps the
+// reply to an HttpResponse. It never throws; every outcome reaches the
+// caller.
+//
+// Build and send a client on one thread. Completions and progress run on
+// the main queue; the offline answer runs at once on the caller's thread;
+// sendSyncRequest blocks its (background) calling thread only. A client
+// dropped right after an asynchronous send still completes.
+class QKHttpClient : public platform::Object {
+  QK_OBJECT(QKHttpClient)
+
+ public:
+  static constexpr double kDefaultTimeout = 30;
+  static constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
+  static constexpr const char* kInvalidSessionNotification = "kQKNotificationInvalidSession";
+  static constexpr const char* kOfflineInvalidSessionNotification =
+      "kQKNotificationOfflineInvalidSession";
+
+  using Completion = std::function<void(const std::shared_ptr<HttpResponse>&)>;
+  using Failure = std::function<void(const std::shared_ptr<ErrorInfo>&)>;
+  using RawSuccess = std::function<void(const QKHttpOperation&, const std::optional<Json>&)>;
+  using RawFailure = std::function<void(const QKHttpOperation&, const platform::Error&)>;
+  // (bytes now, total so far, total expected)
+  using Progress = std::function<void(uint64_t, int64_t, int64_t)>;
+
+  QKHttpClient();
+  ~QKHttpClient() override;
+
+  // Host + "/" + "v<version>" (nothing for version 0) + path, the path
+  // percent-encoded when there is a session id, the host alone with a
+  // session id and no path. Parameters: a dictionary, a list of
+  // dictionaries (pairs in that order) or nothing; a GET puts them in the
+  // query, any other method in a form body.
+  static std::shared_ptr<QKHttpClient> initWithHost(const std::string& host,
+                                                    int32_t version,
+                                                    const std::optional<std::string>& path,
+                                                    const std::string& method,
+                                                    const std::optional<Json>& params,
+                                                    const std::optional<std::string>& session);
+  // The URL as it stands.
+  static std::shared_ptr<QKHttpClient> initWithUrl(const std::string& url,
+                                                   const std::string& method,
+                                                   const std::optional<std::string>& session);
+  // The URL, percent-encoded for a query first when asked; no session id.
+  static std::shared_ptr<QKHttpClient> initWithURLString(const std::string& url,
+                                                         const std::string& method,
+                                                         bool urlEncode);
+
+  // The query or form text of the parameters, in the running edition's way.
+  std::string HTTPBodyWithParameters(const std::optional<Json>& params) const;
+  // "S" with the CSRF text last; only text values.
+  static std::string HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params);
+  // No "S"; a list under a key gives one pair per text item.
+  static std::string HTTPBodyWithParametersVersionPublic(const std::optional<Json>& params);
+
+  // The reply mapping of the running edition.
+  static std::shared_ptr<HttpResponse> httpResponseWithOperation(const QKHttpOperation& operation);
+  static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPrivate(
+      const QKHttpOperation& operation);
+  static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPublic(
+      const QKHttpOperation& operation);
+
+  const std::shared_ptr<platform::NSURLRequest>& request() const { return request_; }
+  const std::optional<std::string>& sessionId() const { return sessionId_; }
+
+  void setRequestMethod(const std::string& method);
+  // Sets the body and "Content-Length".
+  void setRequestPostBody(std::vector<uint8_t> body);
+  // "Range" and "x-vantorws-range": "bytes=<offset>-<offset + size - 1>".
+  void setRequestHeadersWithfileOffset(int64_t offset, int64_t size);
+  void setRequestTimeoutInterval(double seconds);
+  void setTimeoutInterval(double seconds);
+  // The request's time-out, 30 without a request.
+  double timeoutInterval() const;
+  // Stores the session id and the language in the shared cookies, then
+  // sets "Cookie" for the request's URL (the credentials only to a session
+  // origin).
+  void setCookieWithSession(const std::optional<std::string>& session);
+  // Ends the running send; its failure path runs as for any failure.
+  void cancel();
+
+  void sendRequestWithCompletion(Completion completion);
+  // Sends again at once while the reply carries an error, `times` sends in
+  // all; 0 answers nothing at once.
+  void sendRequestWithResendTimes(unsigned times, Completion completion);
+  // Blocks the calling thread until the reply is there, on a background
+  // thread; on the main thread it sends nothing and answers a
+  // "networkeError", since the main queue must never wait.
+  std::shared_ptr<HttpResponse> sendSyncRequest();
+  void sendRequestofSuccess(Completion success, Failure failure);
+  void sendRequest(Completion success, Failure failure) {
+    sendRequestofSuccess(std::move(success), std::move(failure));
+  }
+  void sendAsyncRequestProgress(Progress uploadProgress, RawSuccess success, RawFailure failure);
+  void downloadProgress(Progress downloadProgress, RawSuccess success, RawFailure failure);
+  // Answers where the request is redirected to (not followed), or nothing.
+  void sendRedirectRequestWithCompletion(
+      std::function<void(const std::shared_ptr<platform::NSURL>&)> completion);
+
+  // The older send path, which maps the reply itself: the response's
+  // request is the client's on success; a client dropped before the reply
+  // gives an empty response. Answers the request.
+  std::shared_ptr<platform::NSURLRequest> sendRequest(Completion completion);
+  // Fills the response from the operation: the reply's text and fields,
+  // or a "networkeError" without a reply.
+  void getHttpResponse(HttpResponse& response, const QKHttpOperation& operation);
+  // The status, then the server's error of a JSON reply (posting
+  // "kQKNotificationInvalidSession" for "Invalid session") or "1001"
+  // without a JSON object; keeps the parsed reply in parseResponseDic.
+  void parseResponse(HttpResponse& response, const QKHttpOperation& operation);
+  // The server's error of a JSON text reply, a "networkeError" without a
+  // text, else the empty error.
+  static std::shared_ptr<ErrorInfo> getErrorInfo(const QKHttpOperation& operation);
+  // Records nothing: requests and replies are not logged.
+  static void logWithOperation(const QKHttpOperation&) {}
+  const std::optional<Json>& parseResponseDic() const { return parseResponseDic_; }
+
+  // A stand-alone form POST: "X-VANTOR-SESS-ID" as a header, no user agent
+  // or cookie of its own, the platform's default time-out.
+  static void postRequestWithUrl(const std::string& url,
+                                 const std::optional<std::string>& sessionId,
+                                 std::vector<uint8_t> data,
+                                 Progress progress,
+                                 std::function<void(const QKHttpOperation&, const std::vector<uint8_t>&)> success,
+                                 RawFailure failure);
+
+  // What the transport reads from the layers above it, installed by them at
+  // load: whether the device is online (yes until installed), the
+  // language's short code, the CSRF text of the session, and the login state
+  // of the public edition's mapping (0 until installed).
+  struct Environment {
+    std::function<bool()> connectedToNetwork;
+    std::function<std::optional<std::string>()> currentLanguageShortening;
+    std::function<std::optional<std::string>()> csrfString;
+    std::function<long()> loginState;
+    std::function<void(long)> setLoginState;
+  };
+  // Installs the hooks the argument sets; the others stay.
+  static void setEnvironment(const Environment& environment);
+
+  // The session the client's sends run on; made on first use.
+  std::shared_ptr<platform::NSURLSession> httpRequestManager();
+
+  // The finished operation of a task's outcome: body text and JSON, and
+  // the error of a transport failure, a status outside 200 to 299 or a body
+  // that is not JSON.
+  static QKHttpOperation operationWith(const std::shared_ptr<platform::NSURLRequest>& request,
+                                       const std::vector<uint8_t>& data,
+                                       const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                       const std::optional<platform::Error>& error);
+
+ private:
+  using Finished = std::function<void(const QKHttpOperation&)>;
+  // Runs the request on the session; `finished` on the main queue.
+  void start(Finished finished,
+             Progress uploadProgress = {},
+             Progress downloadProgress = {},
+             std::function<std::shared_ptr<platform::NSURLRequest>(
+                 const platform::NSHTTPURLResponse&, std::shared_ptr<platform::NSURLRequest>)>
+                 redirect = {});
+  void resend(unsigned times, Completion completion);
+  static void setUserAgent(platform::NSURLRequest& request);
+
+  std::shared_ptr<platform::NSURLRequest> request_;
+  std::shared_ptr<platform::NSURLSessionTask> operation_;
+  std::shared_ptr<platform::NSURLSession> httpRequestManager_;
+  std::optional<std::string> sessionId_;
+  std::optional<Json> parseResponseDic_;
+};

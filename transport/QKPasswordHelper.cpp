@@ -1,0 +1,74 @@
+#include "transport/QKPasswordHelper.h"
+
+#include <mutex>
+
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringDigest.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "transport/QKHttpClient.h"
+
+namespace {
+
+struct KeyStore {
+  std::mutex lock;
+  std::function<std::optional<std::string>()> hostSource;
+  std::optional<std::string> host;
+  std::optional<std::string> key;
+};
+
+KeyStore& keyStore() {
+  static KeyStore keys;
+  return keys;
+}
+
+std::optional<std::string> fetchKey(const std::string& host) {
+  auto client = QKHttpClient::initWithHost(host, 2, QKPasswordHelper::kPublicKeyPath, "GET",
+                                           std::nullopt, std::nullopt);
+  client->setTimeoutInterval(QKPasswordHelper::kPublicKeyTimeout);
+  auto response = client->sendSyncRequest();
+  if (response->errorInfo || !response->responseObject) return std::nullopt;
+  std::string key = qk_stringValueForKey(*response->responseObject, "public_key");
+  if (qk_isEmptyWithString(key)) return std::nullopt;
+  return key;
+}
+
+}  // namespace
+
+void QKPasswordHelper::setServerHostSource(std::function<std::optional<std::string>()> source) {
+  std::lock_guard guard(keyStore().lock);
+  keyStore().hostSource = std::move(source);
+}
+
+void QKPasswordHelper::clearPublicKey() {
+  std::lock_guard guard(keyStore().lock);
+  keyStore().host.reset();
+  keyStore().key.reset();
+}
+
+std::optional<std::string> QKPasswordHelper::_publicKeyFromServer() {
+  KeyStore& keys = keyStore();
+  std::optional<std::string> host;
+  {
+    std::lock_guard guard(keys.lock);
+    host = keys.hostSource ? keys.hostSource() : std::nullopt;
+    if (qk_isEmptyWithString(host)) return std::nullopt;
+    if (keys.host == host && keys.key) return keys.key;
+  }
+  if (platform::isMainThread()) return std::nullopt;
+  // Fetched without the lock: two first callers may both ask, which is
+  // harmless; the last answer for the current server is kept.
+  std::optional<std::string> key = fetchKey(*host);
+  std::lock_guard guard(keys.lock);
+  if (key) {
+    keys.host = host;
+    keys.key = key;
+  }
+  return key;
+}
+
+std::optional<std::string> QKPasswordHelper::encryptedStringWithPassword(const std::string& password) {
+  std::optional<std::string> key = _publicKeyFromServer();
+  if (!key) return std::nullopt;
+  return qk_toRSAEncryptStringWithPublicKey(password, *key);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Object.h"
+
+// Encrypts passwords for the server with RSA under the server's public key.
+// The key is fetched from the server the first time it is needed
+// ("/system/get_publickey", synchronously, 6 s) and kept for that server
+// only: a change of server fetches the new server's key, and logout drops
+// it. A failed fetch keeps nothing, so the next call asks again.
+//
+// Any thread but the main one, which must never wait for the fetch: there
+// a missing key is not fetched and the encryption answers nothing.
+class QKPasswordHelper : public platform::Object {
+  QK_OBJECT(QKPasswordHelper)
+
+ public:
+  static constexpr const char* kPublicKeyPath = "/system/get_publickey";
+  static constexpr double kPublicKeyTimeout = 6;
+
+  // Base64 of the PKCS#1 v1.5 pieces; "" for an empty password; nothing
+  // without a key or when the key is refused.
+  static std::optional<std::string> encryptedStringWithPassword(const std::string& password);
+  // No text is taken as already encrypted.
+  static bool isEncryptedWithPassword(const std::string&) { return false; }
+  // The kept key of the current server, fetched first when there is none.
+  static std::optional<std::string> _publicKeyFromServer();
+
+  // The server's base address, read at each call; installed by the server
+  // facade. Without one no key is fetched.
+  static void setServerHostSource(std::function<std::optional<std::string>()> source);
+  // Drops the kept key: logout.
+  static void clearPublicKey();
+};
