@@ -1,0 +1,192 @@
+#include "server/requests/QKNewSeverApi.h"
+
+#include "foundation/values/QKDictionaryHelper.h"
+
+namespace {
+
+std::string at(const std::optional<std::vector<std::string>>& list, size_t index,
+               const char* fallback) {
+  if (!list || index >= list->size()) return fallback;
+  return (*list)[index];
+}
+
+}  // namespace
+
+std::shared_ptr<QKNewSeverApi> QKNewSeverApi::initWithServer(std::optional<std::string> host,
+                                                             std::optional<std::string> fileHost,
+                                                             std::optional<std::string> session) {
+  auto api = std::make_shared<QKNewSeverApi>();
+  api->host_ = std::move(host);
+  api->fileHost_ = std::move(fileHost);
+  api->sessionid_ = std::move(session);
+  return api;
+}
+
+std::shared_ptr<QKNewSeverApi> QKNewSeverApi::initWithServer(std::optional<std::string> host,
+                                                             std::optional<std::string> fileHost) {
+  return initWithServer(std::move(host), std::move(fileHost), std::nullopt);
+}
+
+std::string QKNewSeverApi::pathByAppendingFilePath(std::string_view fixed, std::string_view filePath) {
+  std::string path(fixed);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  size_t i = 0;
+  while (i < filePath.size()) {
+    while (i < filePath.size() && filePath[i] == '/') ++i;
+    const size_t end = filePath.find('/', i);
+    const std::string_view segment =
+        filePath.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+    if (!segment.empty()) {
+      if (path.empty() || path.back() != '/') path += '/';
+      path += segment;
+    }
+    if (end == std::string_view::npos) break;
+    i = end;
+  }
+  return path;
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::clientWithPath(const std::string& path,
+                                                            const std::string& method,
+                                                            const std::optional<Json>& params,
+                                                            int32_t version) const {
+  return QKHttpClient::initWithHost(host_.value_or(""), version, path, method, params, sessionid_);
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::fileClientWithPath(const std::string& path,
+                                                                const std::string& method,
+                                                                const std::optional<Json>& params,
+                                                                int32_t version) const {
+  return QKHttpClient::initWithHost(fileHost_.value_or(""), version, path, method, params,
+                                    sessionid_);
+}
+
+Json QKNewSeverApi::repeatedPairs(const std::string& key, const std::vector<std::string>& items) {
+  Json pairs = Json::array();
+  for (const auto& item : items) pairs.push_back(Json{{key, item}});
+  return pairs;
+}
+
+std::string QKNewSeverApi::joinedValue(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const auto& item : items) {
+    if (!joined.empty()) joined += ',';
+    joined += item;
+  }
+  return joined;
+}
+
+void QKNewSeverApi::requestWithUrlString(const std::string& url,
+                                         const std::string& method,
+                                         QKHttpClient::Completion completion) const {
+  QKHttpClient::initWithHost(url, 0, std::nullopt, method, std::nullopt, sessionid_)
+      ->sendRequestWithCompletion(std::move(completion));
+}
+
+void QKNewSeverApi::normalRequestWithUrlString(const std::string& url,
+                                               const std::string& method,
+                                               QKHttpClient::Completion completion) const {
+  QKHttpClient::initWithUrl(url, method, sessionid_)->sendRequestWithCompletion(std::move(completion));
+}
+
+void QKNewSeverApi::GET(const std::string& url,
+                        const std::optional<Json>& params,
+                        QKHttpClient::Completion completion) const {
+  QKHttpClient::initWithHost(url, 0, std::nullopt, "GET", params, sessionid_)
+      ->sendRequestWithCompletion(std::move(completion));
+}
+
+void QKNewSeverApi::POST(const std::string& url,
+                         const std::optional<Json>& params,
+                         QKHttpClient::Completion completion) const {
+  QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_)
+      ->sendRequestWithCompletion(std::move(completion));
+}
+
+std::shared_ptr<HttpResponse> QKNewSeverApi::syncPOST(const std::string& url,
+                                                      const std::optional<Json>& params) const {
+  return QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_)
+      ->sendSyncRequest();
+}
+
+Json QKNewSeverApi::dictofWithPathType(const std::optional<std::vector<std::string>>& pathTypes,
+                                       const std::vector<std::string>& paths,
+                                       const std::optional<std::vector<std::string>>& froms,
+                                       const std::optional<std::vector<std::string>>& prefixNeids,
+                                       const std::optional<std::vector<std::string>>& neids,
+                                       const std::optional<std::vector<std::string>>& revs) {
+  Json list = Json::array();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    Json descriptor = {{"path", paths[i]},
+                       {"path_type", at(pathTypes, i, "self")},
+                       {"from", at(froms, i, "")},
+                       {"prefix_neid", at(prefixNeids, i, "")},
+                       {"neid", at(neids, i, "")},
+                       {"root", kRootSegment}};
+    if (revs) descriptor["rev"] = at(revs, i, "");
+    list.push_back(std::move(descriptor));
+  }
+  return list;
+}
+
+std::shared_ptr<Entry> QKNewSeverApi::getEntry(const std::optional<Json>& reply) {
+  if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
+  return Entry::initWithAttributes(*reply);
+}
+
+std::shared_ptr<Entry> QKNewSeverApi::getEntryFromSearchResult(const std::optional<Json>& reply) {
+  if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
+  auto entry = std::make_shared<Entry>();
+  if (const Json* results = qk_arrayValueForKey(*reply, "search_result")) {
+    for (const Json& item : *results) entry->entryArray->push_back(Entry::initWithAttributes(item));
+  }
+  return entry;
+}
+
+std::shared_ptr<DeltaResponse> QKNewSeverApi::getDeltaResponse(const std::optional<Json>& reply) {
+  if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
+  auto delta = std::make_shared<DeltaResponse>();
+  delta->updateWithDictionary(*reply);
+  return delta;
+}
+
+std::shared_ptr<ErrorInfo> QKNewSeverApi::getErrorInfo(const std::optional<Json>& reply) {
+  if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
+  return qk_initWithDataDic<ErrorInfo>(*reply);
+}
+
+std::vector<std::shared_ptr<ErrorInfo>> QKNewSeverApi::getErrorInfoArr(
+    const std::optional<Json>& reply) {
+  std::vector<std::shared_ptr<ErrorInfo>> errors;
+  if (!ErrorInfo::isNonErrorDictionary(reply)) return errors;
+  if (const Json* failed = qk_arrayValueForKey(*reply, "failed")) {
+    for (const Json& item : *failed) errors.push_back(qk_initWithDataDic<ErrorInfo>(item));
+  }
+  return errors;
+}
+
+std::shared_ptr<VersionResponse> QKNewSeverApi::getVersionResponse(const HttpResponse& response) {
+  HttpResponse copied;
+  copied.response = response.response;
+  copied.errorInfo = response.errorInfo;
+  copied.status_code = response.status_code;
+  copied.responseData = response.responseData;
+  auto version = VersionResponse::responseWithHttpResponse(copied);
+  // The parser reads the data whatever the error, as a reply of its own.
+  if (response.errorInfo && response.responseData) {
+    copied.errorInfo = nullptr;
+    version->version = VersionResponse::responseWithHttpResponse(copied)->version;
+  }
+  return version;
+}
+
+std::shared_ptr<ErrorInfo> QKNewSeverApi::invalidResponseFormatError() {
+  return ErrorInfo::errorInfoWithType("QKNewSeverApi", "-10001", "Invalid response format");
+}
+
+std::shared_ptr<ErrorInfo> QKNewSeverApi::getErrorHttpResponse(const platform::Error& error,
+                                                               const std::optional<Json>& userInfo) {
+  if (userInfo && ErrorInfo::isErrorReply(*userInfo)) return ErrorInfo::initWithAttributes(*userInfo);
+  return ErrorInfo::errorInfoWithType(ErrorInfo::kNetworkErrorType, std::to_string(error.code),
+                                      error.message);
+}
