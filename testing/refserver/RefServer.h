@@ -54,6 +54,28 @@ struct RefFault {
   Body body = Body::Normal;
   // Closes the connection without a reply.
   bool dropConnection = false;
+
+  static RefFault withStatus(int status, Body body = Body::Normal) {
+    RefFault fault;
+    fault.status = status;
+    fault.body = body;
+    return fault;
+  }
+  static RefFault withBody(Body body) {
+    RefFault fault;
+    fault.body = body;
+    return fault;
+  }
+  static RefFault delayedBy(std::chrono::milliseconds delay) {
+    RefFault fault;
+    fault.delay = delay;
+    return fault;
+  }
+  static RefFault dropped() {
+    RefFault fault;
+    fault.dropConnection = true;
+    return fault;
+  }
 };
 
 // The service's REST API, in memory, for tests and for people trying the
