@@ -393,6 +393,11 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  // The system's store as OpenSSL's hashed folder, read certificate by
+  // certificate as a chain needs them rather than as one bundle per
+  // connection.
+  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CAPATH, X509_get_default_cert_dir());
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &onSSLContext);
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &t);
 
