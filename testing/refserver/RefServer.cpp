@@ -231,7 +231,12 @@ struct RefServer::Impl {
   std::map<std::pair<std::string, std::string>, RawHandler> routes;
   nlohmann::json state = nlohmann::json::object();
 
-  EVP_PKEY* passwordKeyPair() {
+  EVP_PKEY* passwordKeyPair(bool own) {
+    if (!own) {
+      // Kept to the end: freeing it at exit could follow OpenSSL's own clean-up.
+      static EVP_PKEY* shared = refcrypto::makeRSAKey(2048).release();
+      return shared;
+    }
     std::call_once(passwordKeyOnce, [this] { passwordKey = refcrypto::makeRSAKey(2048); });
     return passwordKey.get();
   }
@@ -407,11 +412,11 @@ void RefServer::closeSession(const std::string& id) {
 }
 
 std::string RefServer::publicKeyPem() const {
-  return refcrypto::publicKeyPEM(impl_->passwordKeyPair());
+  return refcrypto::publicKeyPEM(impl_->passwordKeyPair(options_.ownPasswordKey));
 }
 
 std::optional<std::string> RefServer::decryptPassword(const std::string& base64) const {
-  return refcrypto::decryptBase64(impl_->passwordKeyPair(), base64);
+  return refcrypto::decryptBase64(impl_->passwordKeyPair(options_.ownPasswordKey), base64);
 }
 
 void RefServer::injectFault(const std::string& path, RefFault fault, int times) {

@@ -103,6 +103,9 @@ class RefServer {
     // Also demand a client certificate issued by the server's client CA.
     bool requireClientCertificate = false;
     std::filesystem::path tlsFolder;
+    // Passwords are encrypted under a key all servers of the process
+    // share, made once; set this for a key of the server's own.
+    bool ownPasswordKey = false;
     // The account a login succeeds with.
     RefAccount demo{"demo", "demo-password", "10001", "1", "Demo"};
   };
