@@ -242,6 +242,8 @@ class NSURLSession : public Object {
   struct Passkey {};
 
  public:
+  // On error there is neither data nor a reply (the task's response() still
+  // shows a header that came before the failure).
   using DataCompletion = std::function<void(const std::vector<uint8_t>& data,
                                             const std::shared_ptr<NSHTTPURLResponse>& response,
                                             const std::optional<Error>& error)>;

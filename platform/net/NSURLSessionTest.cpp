@@ -18,6 +18,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/SCNetworkReachability.h"
 #include "platform/net/NSHTTPCookieStorage.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/RefServerFixture.h"
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
@@ -411,6 +412,7 @@ TEST_F(NSURLSessionTest, TransportFailuresBecomeURLErrors) {
     EXPECT_EQ(outcome.error->code, c.code) << outcome.error->message;
     EXPECT_FALSE(outcome.error->message.empty());
     EXPECT_TRUE(outcome.data.empty());
+    EXPECT_FALSE(outcome.response);
     EXPECT_EQ(outcome.calls, 1);
   }
 }
@@ -507,6 +509,12 @@ TEST_F(NSURLSessionTest, ASynchronousSendBlocksOnlyItsThreadAndNeverWaitsOnTheMa
   sender.join();
   std::lock_guard lock(mutex);
   EXPECT_TRUE(running);
+}
+
+TEST_F(NSURLSessionTest, ASynchronousSendOnTheMainThreadIsAProgrammingError) {
+  auto session = makeSession();
+  auto made = request("/echo");
+  QK_EXPECT_PROGRAMMING_ERROR(session->sendSynchronousRequest(made), "main thread");
 }
 
 TEST_F(NSURLSessionTest, ReplyCookiesGoToTheSharedStorageAndBackToTheirServer) {

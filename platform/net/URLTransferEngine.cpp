@@ -833,7 +833,6 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
 
   if (t.synchronous()) {
     NSURLSession::SynchronousResult result{std::move(t.body), error ? nullptr : t.response, error};
-    if (error) result.response = t.response;
     task->keepSession_.reset();
     t.plan->synchronousDone(std::move(result));
     return;
@@ -845,7 +844,7 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
       std::optional<std::string> location;
       if (!error) location = t.downloadPath;
       if (t.plan->downloadCompletion) {
-        t.plan->downloadCompletion(location, t.response, error);
+        t.plan->downloadCompletion(location, error ? nullptr : t.response, error);
       } else if (delegate && location) {
         delegate->didFinishDownloadingToURL(session, static_cast<NSURLSessionDownloadTask&>(*t.task),
                                             *location);
@@ -855,7 +854,7 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
         t.downloadPath.clear();
       }
     } else if (t.plan->dataCompletion) {
-      t.plan->dataCompletion(t.body, t.response, error);
+      t.plan->dataCompletion(t.body, error ? nullptr : t.response, error);
     }
     if (delegate) delegate->didCompleteWithError(session, *t.task, error);
     // Drops the completion's captures here, on the delegate queue.
