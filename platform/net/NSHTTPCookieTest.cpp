@@ -48,7 +48,9 @@ TEST(NSHTTPCookieTest, SetCookieLinesBecomeCookiesOfTheirURLOrAreLeftOut) {
 
 TEST(NSHTTPCookieTest, ACookieGoesOnlyWhereItsDomainPathSchemeAndLifeAllow) {
   const auto page = url("https://a.example.com/dir/page");
-  auto parse = [&](const char* line) { return NSHTTPCookie::cookiesWithSetCookieLines({line}, *page).at(0); };
+  auto parse = [&](const char* line) {
+    return NSHTTPCookie::cookiesWithSetCookieLines({line}, *page).at(0);
+  };
   struct Case {
     const char* line;
     const char* target;

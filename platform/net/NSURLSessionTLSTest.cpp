@@ -72,8 +72,7 @@ class TLSTest : public qktest::RefServerTest {
                 std::shared_ptr<NSURLSessionDelegate> delegate = nullptr) {
     auto session = NSURLSession::sessionWithConfiguration(configuration, std::move(delegate),
                                                           NSURLSession::mainQueue());
-    auto request =
-        NSURLRequest::requestWithURL(NSURL::URLWithString(server().url("/hello")));
+    auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(server().url("/hello")));
     auto outcome = std::make_shared<Outcome>();
     session
         ->dataTaskWithRequest(request,
@@ -94,7 +93,8 @@ class TLSTest : public qktest::RefServerTest {
                                  : server().writeClientIdentity(file, passphrase());
     EXPECT_TRUE(written);
     std::shared_ptr<SecIdentity> out;
-    EXPECT_EQ(platform::SecPKCS12Import(readFile(file), passphrase(), &out), platform::errSecSuccess);
+    EXPECT_EQ(platform::SecPKCS12Import(readFile(file), passphrase(), &out),
+              platform::errSecSuccess);
     return out;
   }
 };
@@ -111,7 +111,8 @@ TEST_F(TLSTest, ASelfSignedServerIsRefusedUnlessItsCertificateIsTrusted) {
   EXPECT_EQ(trusted.response->statusCode(), 200);
 
   // The process-wide setting reaches new default configurations.
-  NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(server().certificateFile());
+  NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+      server().certificateFile());
   auto byDefault = fetch(NSURLSessionConfiguration::defaultSessionConfiguration());
   NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
   EXPECT_FALSE(byDefault.error);
@@ -188,7 +189,8 @@ TEST_F(ClientCertificateTest, TheDelegateAnswersTheChallengeOnItsQueue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto delegate = std::make_shared<ChallengeAnswerer>(c.disposition, c.withIdentity ? identity() : nullptr);
+    auto delegate =
+        std::make_shared<ChallengeAnswerer>(c.disposition, c.withIdentity ? identity() : nullptr);
     auto outcome = fetch(trusting(), delegate);
     EXPECT_EQ(delegate->methods,
               std::vector<std::string>{platform::NSURLAuthenticationMethodClientCertificate});
@@ -208,8 +210,7 @@ TEST_F(ClientCertificateTest, ASynchronousSendPresentsTheConfiguredIdentity) {
   auto configuration = trusting();
   configuration->clientIdentity = identity();
   auto session = NSURLSession::sessionWithConfiguration(configuration);
-  auto request =
-      NSURLRequest::requestWithURL(NSURL::URLWithString(server().url("/hello")));
+  auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(server().url("/hello")));
   auto result = std::make_shared<NSURLSession::SynchronousResult>();
   ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(10), {[session, request, result] {
                                      *result = session->sendSynchronousRequest(request);
@@ -230,7 +231,8 @@ TEST(SecPKCS12ImportTest, RefusesAWrongPassphraseAndDataThatIsNoIdentity) {
   const auto data = readFile(file);
 
   std::shared_ptr<SecIdentity> identity;
-  EXPECT_EQ(platform::SecPKCS12Import(data, passphrase() + "x", &identity), platform::errSecAuthFailed);
+  EXPECT_EQ(platform::SecPKCS12Import(data, passphrase() + "x", &identity),
+            platform::errSecAuthFailed);
   EXPECT_FALSE(identity);
   EXPECT_EQ(platform::SecPKCS12Import({1, 2, 3}, passphrase(), &identity), platform::errSecDecode);
   EXPECT_EQ(platform::SecPKCS12Import(data, passphrase(), nullptr), platform::errSecParam);

@@ -78,33 +78,37 @@ class NSURLSessionTest : public qktest::RefServerTest {
     // The server answers a "Range" field itself (206).
     server.route("GET", "/bytes", [](const httplib::Request& request, httplib::Response& response) {
       const size_t size = std::stoul(request.get_param_value("size"));
-      response.set_content_provider(
-          size, "application/octet-stream",
-          [](size_t offset, size_t length, httplib::DataSink& sink) {
-            auto chunk = pattern(offset, std::min<size_t>(length, 16384));
-            sink.write(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-            return true;
-          });
+      response.set_content_provider(size, "application/octet-stream",
+                                    [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      auto chunk = pattern(offset, std::min<size_t>(length, 16384));
+                                      sink.write(reinterpret_cast<const char*>(chunk.data()),
+                                                 chunk.size());
+                                      return true;
+                                    });
     });
-    server.route("GET", "/redirect", [](const httplib::Request& request, httplib::Response& response) {
-      response.status = 302;
-      response.set_header("Location", request.get_param_value("to"));
-      response.set_content("moved", "text/plain");
-    });
-    server.route("POST", "/redirect", [](const httplib::Request& request, httplib::Response& response) {
-      response.status = std::stoi(request.get_param_value("status"));
-      response.set_header("Location", request.get_param_value("to"));
-    });
+    server.route("GET", "/redirect",
+                 [](const httplib::Request& request, httplib::Response& response) {
+                   response.status = 302;
+                   response.set_header("Location", request.get_param_value("to"));
+                   response.set_content("moved", "text/plain");
+                 });
+    server.route("POST", "/redirect",
+                 [](const httplib::Request& request, httplib::Response& response) {
+                   response.status = std::stoi(request.get_param_value("status"));
+                   response.set_header("Location", request.get_param_value("to"));
+                 });
     for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
-      server.route(method, "/echo", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(request.body, "text/plain");
-      });
+      server.route(method, "/echo",
+                   [](const httplib::Request& request, httplib::Response& response) {
+                     response.set_content(request.body, "text/plain");
+                   });
     }
-    server.route("GET", "/cookie", [](const httplib::Request& request, httplib::Response& response) {
-      response.headers.emplace("Set-Cookie", request.get_param_value("name") + "=" +
-                                                 request.get_param_value("value") + "; Path=/");
-      response.set_content("{}", "application/json");
-    });
+    server.route(
+        "GET", "/cookie", [](const httplib::Request& request, httplib::Response& response) {
+          response.headers.emplace("Set-Cookie", request.get_param_value("name") + "=" +
+                                                     request.get_param_value("value") + "; Path=/");
+          response.set_content("{}", "application/json");
+        });
   }
 
   std::shared_ptr<NSURLSession> makeSession(
@@ -115,14 +119,17 @@ class NSURLSessionTest : public qktest::RefServerTest {
                                                   NSURLSession::mainQueue());
   }
 
-  std::shared_ptr<NSURLRequest> request(const std::string& path, const std::string& method = "GET") {
-    auto made = NSURLRequest::requestWithURL(NSURL::URLWithString(!path.starts_with("/") ? path : server().url(path)));
+  std::shared_ptr<NSURLRequest> request(const std::string& path,
+                                        const std::string& method = "GET") {
+    auto made = NSURLRequest::requestWithURL(
+        NSURL::URLWithString(!path.starts_with("/") ? path : server().url(path)));
     made->setHTTPMethod(method);
     return made;
   }
 
   static NSURLSession::DataCompletion recorder(const std::shared_ptr<Outcome>& outcome) {
-    return [outcome](const std::vector<uint8_t>& data, const std::shared_ptr<NSHTTPURLResponse>& response,
+    return [outcome](const std::vector<uint8_t>& data,
+                     const std::shared_ptr<NSHTTPURLResponse>& response,
                      const std::optional<Error>& error) {
       ++outcome->calls;
       outcome->onMain = platform::isMainThread();
@@ -151,7 +158,8 @@ TEST_F(NSURLSessionTest, SendsMethodHeadersBodyAndCookieAsSetAndCompletesOnTheMa
   };
   const Case cases[] = {
       {"GET", "", std::nullopt, std::nullopt},
-      {"POST", "a=1&b=x%20y", "application/x-www-form-urlencoded", "application/x-www-form-urlencoded"},
+      {"POST", "a=1&b=x%20y", "application/x-www-form-urlencoded",
+       "application/x-www-form-urlencoded"},
       // A raw block: no content type of the transport's own.
       {"POST", std::string(3000, 'z'), std::nullopt, std::nullopt},
       {"PUT", "put", "text/plain", "text/plain"},
@@ -228,11 +236,12 @@ TEST_F(NSURLSessionTest, RedirectsAreFollowedOrStoppedAtTheRedirectReply) {
 
 class RedirectRefuser : public NSURLSessionDelegate {
  public:
-  void willPerformHTTPRedirection(NSURLSession&,
-                                  NSURLSessionTask&,
-                                  const NSHTTPURLResponse& response,
-                                  std::shared_ptr<NSURLRequest>,
-                                  std::function<void(std::shared_ptr<NSURLRequest>)> completion) override {
+  void willPerformHTTPRedirection(
+      NSURLSession&,
+      NSURLSessionTask&,
+      const NSHTTPURLResponse& response,
+      std::shared_ptr<NSURLRequest>,
+      std::function<void(std::shared_ptr<NSURLRequest>)> completion) override {
     onMain = platform::isMainThread();
     locations.push_back(response.valueForHTTPHeaderField("Location").value_or(""));
     completion(nullptr);
@@ -243,7 +252,8 @@ class RedirectRefuser : public NSURLSessionDelegate {
 
 TEST_F(NSURLSessionTest, TheDelegateDecidesRedirectsOnItsQueue) {
   auto delegate = std::make_shared<RedirectRefuser>();
-  auto outcome = fetch(request("/redirect?to=" + server().url("/echo")), makeSession(nullptr, delegate));
+  auto outcome =
+      fetch(request("/redirect?to=" + server().url("/echo")), makeSession(nullptr, delegate));
   EXPECT_EQ(outcome.response->statusCode(), 302);
   EXPECT_EQ(delegate->locations, std::vector<std::string>{server().url("/echo")});
   EXPECT_TRUE(delegate->onMain);
@@ -269,9 +279,9 @@ TEST_F(NSURLSessionTest, RedirectsKeepOrDropTheBodyAndCredentialsByStatusAndOrig
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.status) + " " + c.host);
     server().clearRequests();
-    auto made = request("/redirect?status=" + std::to_string(c.status) +
-                            "&to=" + server().url("/echo", c.host),
-                        "POST");
+    auto made = request(
+        "/redirect?status=" + std::to_string(c.status) + "&to=" + server().url("/echo", c.host),
+        "POST");
     made->setValue("X-VANTOR-SESS-ID=s1", "Cookie");
     made->setValue("text/plain", "Content-Type");
     made->setHTTPBody({'p', 'a', 'y', 'l', 'o', 'a', 'd'});
@@ -288,7 +298,10 @@ TEST_F(NSURLSessionTest, RedirectsKeepOrDropTheBodyAndCredentialsByStatusAndOrig
 TEST_F(NSURLSessionTest, UploadsAFileInStepsWithProgressAndTheDelegateSeesEachStep) {
   class Counter : public NSURLSessionDelegate {
    public:
-    void didSendBodyData(NSURLSession&, NSURLSessionTask&, int64_t now, int64_t total,
+    void didSendBodyData(NSURLSession&,
+                         NSURLSessionTask&,
+                         int64_t now,
+                         int64_t total,
                          int64_t) override {
       steps += now;
       last = total;
@@ -302,12 +315,14 @@ TEST_F(NSURLSessionTest, UploadsAFileInStepsWithProgressAndTheDelegateSeesEachSt
   {
     std::ofstream out(file, std::ios::binary);
     auto bytes = pattern(0, size);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   auto delegate = std::make_shared<Counter>();
   auto session = makeSession(nullptr, delegate);
   auto outcome = std::make_shared<Outcome>();
-  auto task = session->uploadTaskWithRequestFromFile(request("/echo", "POST"), file.string(), recorder(outcome));
+  auto task = session->uploadTaskWithRequestFromFile(request("/echo", "POST"), file.string(),
+                                                     recorder(outcome));
   int64_t sum = 0;
   int64_t lastTotal = 0;
   int64_t expected = 0;
@@ -337,7 +352,10 @@ TEST_F(NSURLSessionTest, UploadsAFileInStepsWithProgressAndTheDelegateSeesEachSt
 
 TEST_F(NSURLSessionTest, AnUploadFromAMissingFileFailsWithoutSending) {
   auto outcome = std::make_shared<Outcome>();
-  makeSession()->uploadTaskWithRequestFromFile(request("/echo", "POST"), "/nonexistent/file", recorder(outcome))->resume();
+  makeSession()
+      ->uploadTaskWithRequestFromFile(request("/echo", "POST"), "/nonexistent/file",
+                                      recorder(outcome))
+      ->resume();
   ASSERT_TRUE(pumpUntil([&] { return outcome->done(); }));
   ASSERT_TRUE(outcome->error);
   EXPECT_EQ(outcome->error->code, platform::NSURLErrorCannotOpenFile);
@@ -353,8 +371,8 @@ TEST_F(NSURLSessionTest, DownloadsToAFileWithProgressAndRemovesTheFileAfterTheCo
   std::optional<Error> error;
   auto task = session->downloadTaskWithRequest(
       request("/bytes?size=" + std::to_string(size)),
-      [&](const std::optional<std::string>& file, const std::shared_ptr<NSHTTPURLResponse>& response,
-          const std::optional<Error>& failure) {
+      [&](const std::optional<std::string>& file,
+          const std::shared_ptr<NSHTTPURLResponse>& response, const std::optional<Error>& failure) {
         done = true;
         error = failure;
         ASSERT_TRUE(file);
@@ -397,9 +415,11 @@ TEST_F(NSURLSessionTest, TransportFailuresBecomeURLErrors) {
     long code;
   };
   const Case cases[] = {
-      {"truncated body", RefFault::withBody(RefFault::Body::Truncated), 10, platform::NSURLErrorNetworkConnectionLost},
+      {"truncated body", RefFault::withBody(RefFault::Body::Truncated), 10,
+       platform::NSURLErrorNetworkConnectionLost},
       {"dropped connection", RefFault::dropped(), 10, platform::NSURLErrorNetworkConnectionLost},
-      {"time-out", RefFault::delayedBy(std::chrono::seconds(20)), 0.3, platform::NSURLErrorTimedOut},
+      {"time-out", RefFault::delayedBy(std::chrono::seconds(20)), 0.3,
+       platform::NSURLErrorTimedOut},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -437,7 +457,8 @@ TEST_F(NSURLSessionTest, RequestsThatCannotGoOutFailAtOnce) {
   };
   const Case cases[] = {
       {"ftp://127.0.0.1/file", platform::NSURLErrorUnsupportedURL},
-      {"http://127.0.0.1:" + std::to_string(closedPort) + "/x", platform::NSURLErrorCannotConnectToHost},
+      {"http://127.0.0.1:" + std::to_string(closedPort) + "/x",
+       platform::NSURLErrorCannotConnectToHost},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -445,6 +466,11 @@ TEST_F(NSURLSessionTest, RequestsThatCannotGoOutFailAtOnce) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, c.code) << outcome.error->message;
   }
+  // No request at all: what a text that is no URL leaves.
+  auto none = fetch(nullptr);
+  ASSERT_TRUE(none.error);
+  EXPECT_EQ(none.error->code, platform::NSURLErrorBadURL);
+
   platform::SCNetworkReachability::setDeviceFlags(platform::SCNetworkReachability::Flags{0});
   auto offline = fetch(request("/echo"));
   ASSERT_TRUE(offline.error);

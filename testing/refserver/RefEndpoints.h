@@ -60,8 +60,8 @@ struct RefParameter {
 // What an endpoint answers.
 struct RefReply {
   int status = 200;
-  nlohmann::json body;                     // written as JSON unless rawBody is set
-  std::optional<std::string> rawBody;      // sent as it stands
+  nlohmann::json body;                 // written as JSON unless rawBody is set
+  std::optional<std::string> rawBody;  // sent as it stands
   std::string contentType = "application/json; charset=utf-8";
   std::vector<std::pair<std::string, std::string>> headers;
   // "name", "value": sent as "Set-Cookie: name=value; Path=/".

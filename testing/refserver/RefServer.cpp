@@ -244,12 +244,17 @@ struct RefServer::Impl {
 
 RefServer::RefServer() : RefServer(Options{}) {}
 
-RefServer::RefServer(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+RefServer::RefServer(Options options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
   addAccount(options_.demo);
   impl_->state["files"] = {
       {"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}}},
       {"/Documents", {{"neid", "2"}, {"is_dir", true}, {"bytes", 0}}},
-      {"/readme.txt", {{"neid", "3"}, {"is_dir", false}, {"bytes", 11}, {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
+      {"/readme.txt",
+       {{"neid", "3"},
+        {"is_dir", false},
+        {"bytes", 11},
+        {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
   };
 }
 
@@ -510,10 +515,17 @@ std::optional<RefReply> checkRequest(const RefServer& server,
     const bool present = found != parameters.end();
     bool broken = false;
     switch (parameter.presence) {
-      case RefPresence::Required: broken = !present || found->second.empty(); break;
-      case RefPresence::Present: broken = !present; break;
-      case RefPresence::Optional: break;
-      case RefPresence::Absent: broken = present; break;
+      case RefPresence::Required:
+        broken = !present || found->second.empty();
+        break;
+      case RefPresence::Present:
+        broken = !present;
+        break;
+      case RefPresence::Optional:
+        break;
+      case RefPresence::Absent:
+        broken = present;
+        break;
     }
     if (broken) return RefReply::error(400, "invalid parameter", parameter.name);
   }
@@ -553,8 +565,9 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
       std::string piece = trimText(rest.substr(0, semicolon));
       size_t equals = piece.find('=');
       if (!piece.empty()) {
-        request.cookies.emplace_back(trimText(piece.substr(0, equals)),
-                                     equals == std::string::npos ? "" : trimText(piece.substr(equals + 1)));
+        request.cookies.emplace_back(
+            trimText(piece.substr(0, equals)),
+            equals == std::string::npos ? "" : trimText(piece.substr(equals + 1)));
       }
       if (semicolon == std::string_view::npos) break;
       rest.remove_prefix(semicolon + 1);
@@ -602,7 +615,8 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
     }
     render(reply, response);
   } else {
-    render(RefReply::error(404, "not found", "No such endpoint: " + request.method + " " + request.path),
+    render(RefReply::error(404, "not found",
+                           "No such endpoint: " + request.method + " " + request.path),
            response);
   }
 
@@ -622,14 +636,14 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
       if (full->size() < 2) *full = "{\"truncated\": \"reply\"}";
       std::string type = response.get_header_value("Content-Type");
       response.body.clear();
-      response.set_content_provider(
-          full->size(), type.empty() ? "application/json" : type,
-          [full](size_t offset, size_t, httplib::DataSink& sink) {
-            // Half the body, then the connection ends.
-            const size_t half = full->size() / 2;
-            if (offset < half) sink.write(full->data() + offset, half - offset);
-            return false;
-          });
+      response.set_content_provider(full->size(), type.empty() ? "application/json" : type,
+                                    [full](size_t offset, size_t, httplib::DataSink& sink) {
+                                      // Half the body, then the connection ends.
+                                      const size_t half = full->size() / 2;
+                                      if (offset < half)
+                                        sink.write(full->data() + offset, half - offset);
+                                      return false;
+                                    });
       break;
     }
   }

@@ -80,8 +80,9 @@ Reply send(RefServer& server,
   if (!cookie.empty()) headers.emplace("Cookie", cookie);
   const std::string form = formOf(pairs);
   httplib::Result result =
-      method == "GET" ? client.Get((path + (form.empty() ? "" : "?" + form)).c_str(), headers)
-                      : client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded");
+      method == "GET"
+          ? client.Get((path + (form.empty() ? "" : "?" + form)).c_str(), headers)
+          : client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded");
   Reply reply;
   if (!result) {
     reply.failed = true;
@@ -138,11 +139,13 @@ class EditionTest : public qktest::RefServerTest, public testing::WithParamInter
     Pairs pairs;
     for (const auto& parameter : endpoint.parameters) {
       if (parameter.name == left) continue;
-      if (parameter.presence == RefPresence::Required || parameter.presence == RefPresence::Present) {
+      if (parameter.presence == RefPresence::Required ||
+          parameter.presence == RefPresence::Present) {
         pairs.emplace_back(parameter.name, sampleValue(parameter.name));
       }
     }
-    if (GetParam() == RefEdition::Private) pairs.emplace_back("S", endpoint.needsSession ? login.csrf : "");
+    if (GetParam() == RefEdition::Private)
+      pairs.emplace_back("S", endpoint.needsSession ? login.csrf : "");
     return pairs;
   }
   static std::string path(const RefEndpoint& endpoint) {
@@ -176,8 +179,10 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
       EXPECT_EQ(anonymous.field("code"), "Invalid session");
     }
     for (const auto& parameter : endpoint.parameters) {
-      if (parameter.presence != RefPresence::Required && parameter.presence != RefPresence::Present) continue;
-      Reply missing = send(server(), endpoint.method, target, validPairs(endpoint, login, parameter.name), cookie);
+      if (parameter.presence != RefPresence::Required && parameter.presence != RefPresence::Present)
+        continue;
+      Reply missing = send(server(), endpoint.method, target,
+                           validPairs(endpoint, login, parameter.name), cookie);
       EXPECT_EQ(missing.status, 400) << parameter.name;
       EXPECT_EQ(missing.field("message"), parameter.name);
     }
@@ -228,7 +233,8 @@ TEST_P(EditionTest, ALoginOpensASessionThatLaterRequestsUseAndLogoutCloses) {
     if (GetParam() == RefEdition::Private) p.emplace_back("S", csrf);
     return p;
   };
-  Reply listing = send(server(), "GET", "/v2/metadata/datahalvex", csrfPair({{"list", "true"}}), cookie);
+  Reply listing =
+      send(server(), "GET", "/v2/metadata/datahalvex", csrfPair({{"list", "true"}}), cookie);
   ASSERT_EQ(listing.status, 200) << listing.body.dump();
   EXPECT_EQ(listing.body.value("path", ""), "/");
   ASSERT_TRUE(listing.body["content"].is_array());
@@ -248,7 +254,7 @@ TEST_P(EditionTest, ALoginOpensASessionThatLaterRequestsUseAndLogoutCloses) {
 
 TEST_P(EditionTest, AWrongPasswordIsAServiceError) {
   Pairs pairs = {{"loginkey", "demo"}, {"password", "nope"}, {"loginType", "0"},
-                 {"captcha", ""},      {"uuid", "u"},       {"device_name", ""}};
+                 {"captcha", ""},      {"uuid", "u"},        {"device_name", ""}};
   if (GetParam() == RefEdition::Private) pairs.emplace_back("S", "");
   Reply reply = send(server(), "POST", "/v2/user/login_new", pairs);
   EXPECT_EQ(reply.status, 401);
@@ -257,7 +263,9 @@ TEST_P(EditionTest, AWrongPasswordIsAServiceError) {
   EXPECT_TRUE(reply.body.contains("request_id"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, EditionTest, testing::Values(RefEdition::Private, RefEdition::Public),
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         EditionTest,
+                         testing::Values(RefEdition::Private, RefEdition::Public),
                          [](const auto& info) {
                            return info.param == RefEdition::Private ? "Private" : "Public";
                          });
@@ -270,9 +278,11 @@ std::string encryptUnder(const std::string& publicPem, const std::string& plain)
   EVP_PKEY_encrypt_init(context);
   EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
   size_t length = 0;
-  EVP_PKEY_encrypt(context, nullptr, &length, reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
+  EVP_PKEY_encrypt(context, nullptr, &length, reinterpret_cast<const unsigned char*>(plain.data()),
+                   plain.size());
   std::vector<unsigned char> cipher(length);
-  EVP_PKEY_encrypt(context, cipher.data(), &length, reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
+  EVP_PKEY_encrypt(context, cipher.data(), &length,
+                   reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
   EVP_PKEY_CTX_free(context);
   EVP_PKEY_free(key);
   std::vector<unsigned char> text(4 * ((length + 2) / 3) + 1);
@@ -290,7 +300,11 @@ TEST_F(PrivateServerTest, TheDomainLoginTakesThePasswordEncryptedUnderThePublicK
 
   auto login = [&](const std::string& password) {
     return send(server(), "POST", "/v2/user/login",
-                {{"user_slug", "demo"}, {"password", password}, {"bind_type", "false"}, {"timesid", ""}, {"S", ""}});
+                {{"user_slug", "demo"},
+                 {"password", password},
+                 {"bind_type", "false"},
+                 {"timesid", ""},
+                 {"S", ""}});
   };
   EXPECT_EQ(login(encryptUnder(pem, "demo-password")).status, 200);
   EXPECT_EQ(login(encryptUnder(pem, "other")).body.value("code", ""), "login failed");
@@ -299,8 +313,10 @@ TEST_F(PrivateServerTest, TheDomainLoginTakesThePasswordEncryptedUnderThePublicK
 
 TEST_F(PrivateServerTest, RecordsWhatEachRequestCarried) {
   httplib::Client client("127.0.0.1", server().port());
-  client.Post("/v2/user/login?x=1", {{"Cookie", "language=en; X-VANTOR-TFA-ID=t1"}, {"User-Agent", "UA"}},
-              "user_slug=demo&password=a%26b%3Dc%20d%25&hashes[]=1&hashes[]=2&S=", "application/x-www-form-urlencoded");
+  client.Post("/v2/user/login?x=1",
+              {{"Cookie", "language=en; X-VANTOR-TFA-ID=t1"}, {"User-Agent", "UA"}},
+              "user_slug=demo&password=a%26b%3Dc%20d%25&hashes[]=1&hashes[]=2&S=",
+              "application/x-www-form-urlencoded");
   auto seen = server().lastRequest();
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->method, "POST");
@@ -318,7 +334,8 @@ TEST_F(PrivateServerTest, RecordsWhatEachRequestCarried) {
 }
 
 TEST_F(PrivateServerTest, FaultsHitTheNamedRequestsOnly) {
-  server().injectFault("/v2/system/get_publickey", RefFault::withStatus(500, RefFault::Body::NotJSON), 2);
+  server().injectFault("/v2/system/get_publickey",
+                       RefFault::withStatus(500, RefFault::Body::NotJSON), 2);
   httplib::Client client("127.0.0.1", server().port());
   for (int i = 0; i < 2; ++i) {
     auto failed = client.Get("/v2/system/get_publickey?S=");
@@ -342,7 +359,8 @@ TEST_F(PrivateServerTest, FaultsHitTheNamedRequestsOnly) {
 TEST_F(PrivateServerTest, StoppingCutsADelayedReplyShort) {
   server().injectFault("", RefFault::delayedBy(std::chrono::minutes(5)));
   const int port = server().port();
-  std::thread client([port] { httplib::Client("127.0.0.1", port).Get("/v2/system/get_publickey?S="); });
+  std::thread client(
+      [port] { httplib::Client("127.0.0.1", port).Get("/v2/system/get_publickey?S="); });
   while (server().requestCount() == 0) std::this_thread::yield();
   EXPECT_TRUE(qktest::finishWithin(std::chrono::seconds(10), {[this] { server().stop(); }}));
   client.join();
@@ -364,8 +382,8 @@ TEST(RefServerProgramTest, AnswersTheDemoLoginAndStopsCleanlyOnASignal) {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execl(program.c_str(), program.c_str(), "--port", "0", "--edition", "public", "--user", "alice",
-            "--password", "secret", static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), "--port", "0", "--edition", "public", "--user",
+            "alice", "--password", "secret", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -376,10 +394,12 @@ TEST(RefServerProgramTest, AnswersTheDemoLoginAndStopsCleanlyOnASignal) {
     ASSERT_EQ(std::sscanf(line, "listening on http://127.0.0.1:%d", &port), 1) << line;
 
     httplib::Client client("127.0.0.1", port);
-    auto refused = client.Post("/v2/user/login", "user_slug=alice&password=wrong", "application/x-www-form-urlencoded");
+    auto refused = client.Post("/v2/user/login", "user_slug=alice&password=wrong",
+                               "application/x-www-form-urlencoded");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 401);
-    auto login = client.Post("/v2/user/login", "user_slug=alice&password=secret", "application/x-www-form-urlencoded");
+    auto login = client.Post("/v2/user/login", "user_slug=alice&password=secret",
+                             "application/x-www-form-urlencoded");
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 200);
     EXPECT_FALSE(cookieValue(login->headers, "X-VANTOR-SESS-ID").empty());
