@@ -192,6 +192,18 @@ TEST_F(NSURLSessionTest, SendsMethodHeadersBodyAndCookieAsSetAndCompletesOnTheMa
   }
 }
 
+TEST_F(NSURLSessionTest, TheBodyIsFramedByItsOwnLengthWhateverTheRequestSays) {
+  auto made = request("/echo", "POST");
+  made->setHTTPBody({'a', 'b', 'c'});
+  made->setValue("999", "Content-Length");
+  made->setValue("chunked", "Transfer-Encoding");
+  auto outcome = fetch(made);
+  ASSERT_FALSE(outcome.error) << outcome.error->message;
+  EXPECT_EQ(asText(outcome.data), "abc");
+  EXPECT_EQ(server().lastRequest()->header("Content-Length"), "3");
+  EXPECT_FALSE(server().lastRequest()->header("Transfer-Encoding"));
+}
+
 TEST_F(NSURLSessionTest, RepliesOfEveryStatusAreRepliesWithTheirBodyAndFields) {
   server().injectFault("/echo", RefFault::withStatus(500, RefFault::Body::NotJSON));
   auto outcome = fetch(request("/echo"));

@@ -428,6 +428,12 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   bool hasCookie = false;
   for (const auto& [name, value] : request.allHTTPHeaderFields()) {
     const std::string field = lower(name);
+    // The transfer frames the message itself, as the platform does: a
+    // length or framing field of the caller's could only contradict it.
+    if (field == "content-length" || field == "transfer-encoding" || field == "connection" ||
+        field == "host") {
+      continue;
+    }
     if (field == "content-type") hasContentType = true;
     if (field == "cookie") hasCookie = true;
     // "Name;" sends a field with an empty value; "Name:" would remove it.
