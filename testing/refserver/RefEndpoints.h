@@ -98,6 +98,9 @@ struct RefEndpoint {
   std::optional<RefEdition> edition;
   std::vector<RefParameter> parameters;
   RefReplyHandler reply;
+  // The parameters come in the query whatever the method: requests whose
+  // body is raw content (a block, a whole file).
+  bool parametersInQuery = false;
 
   // "/v2" + path.
   std::string fullPath() const;
