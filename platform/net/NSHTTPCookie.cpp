@@ -7,8 +7,8 @@
 #include <curl/curl.h>
 
 #include "platform/foundation/NSURL.h"
-#include "platform/net/NSHTTPURLResponse.h"
 #include "platform/net/HTTPText.h"
+#include "platform/net/NSHTTPURLResponse.h"
 
 namespace platform {
 
@@ -79,7 +79,8 @@ std::vector<std::shared_ptr<NSHTTPCookie>> NSHTTPCookie::cookiesWithResponse(
 }
 
 std::vector<std::shared_ptr<NSHTTPCookie>> NSHTTPCookie::cookiesWithSetCookieLines(
-    const std::vector<std::string>& lines, const NSURL& url) {
+    const std::vector<std::string>& lines,
+    const NSURL& url) {
   std::vector<std::shared_ptr<NSHTTPCookie>> out;
   auto host = url.host();
   if (!host) return out;

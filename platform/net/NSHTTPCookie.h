@@ -55,7 +55,8 @@ class NSHTTPCookie : public Object {
   static std::vector<std::shared_ptr<NSHTTPCookie>> cookiesWithResponse(
       const NSHTTPURLResponse& response);
   static std::vector<std::shared_ptr<NSHTTPCookie>> cookiesWithSetCookieLines(
-      const std::vector<std::string>& lines, const NSURL& url);
+      const std::vector<std::string>& lines,
+      const NSURL& url);
 
   // "name=value; name=value" for a "Cookie" header.
   static std::string requestHeaderValue(const std::vector<std::shared_ptr<NSHTTPCookie>>& cookies);

@@ -43,7 +43,8 @@ std::vector<std::shared_ptr<NSHTTPCookie>> NSHTTPCookieStorage::cookiesForURL(
 
 void NSHTTPCookieStorage::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie) {
   if (!cookie) return;
-  const bool expired = cookie->expiresDate() && *cookie->expiresDate() <= std::chrono::system_clock::now();
+  const bool expired =
+      cookie->expiresDate() && *cookie->expiresDate() <= std::chrono::system_clock::now();
   std::lock_guard lock(mutex_);
   auto found = std::find_if(cookies_.begin(), cookies_.end(),
                             [&](const auto& held) { return sameCookie(*held, *cookie); });

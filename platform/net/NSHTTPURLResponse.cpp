@@ -11,9 +11,7 @@ namespace platform {
 using http::lower;
 using http::trim;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 NSHTTPURLResponse::NSHTTPURLResponse(std::shared_ptr<NSURL> url,
                                      long statusCode,
@@ -66,27 +64,48 @@ std::optional<std::string> NSHTTPURLResponse::textEncodingName() const {
 
 std::string NSHTTPURLResponse::localizedStringForStatusCode(long statusCode) {
   switch (statusCode) {
-    case 200: return "no error";
-    case 201: return "created";
-    case 204: return "no content";
-    case 206: return "partial content";
-    case 301: return "moved permanently";
-    case 302: return "found";
-    case 303: return "see other";
-    case 304: return "not modified";
-    case 307: return "temporarily redirected";
-    case 308: return "permanent redirect";
-    case 400: return "bad request";
-    case 401: return "unauthorized";
-    case 403: return "forbidden";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 416: return "requested range not satisfiable";
-    case 500: return "internal server error";
-    case 502: return "bad gateway";
-    case 503: return "service unavailable";
-    case 504: return "gateway timed out";
-    default: return "";
+    case 200:
+      return "no error";
+    case 201:
+      return "created";
+    case 204:
+      return "no content";
+    case 206:
+      return "partial content";
+    case 301:
+      return "moved permanently";
+    case 302:
+      return "found";
+    case 303:
+      return "see other";
+    case 304:
+      return "not modified";
+    case 307:
+      return "temporarily redirected";
+    case 308:
+      return "permanent redirect";
+    case 400:
+      return "bad request";
+    case 401:
+      return "unauthorized";
+    case 403:
+      return "forbidden";
+    case 404:
+      return "not found";
+    case 405:
+      return "method not allowed";
+    case 416:
+      return "requested range not satisfiable";
+    case 500:
+      return "internal server error";
+    case 502:
+      return "bad gateway";
+    case 503:
+      return "service unavailable";
+    case 504:
+      return "gateway timed out";
+    default:
+      return "";
   }
 }
 

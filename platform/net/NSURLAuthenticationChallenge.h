@@ -62,9 +62,7 @@ class NSURLCredential : public Object {
   }
 
   const std::shared_ptr<SecIdentity>& identity() const { return identity_; }
-  const std::vector<std::shared_ptr<SecCertificate>>& certificates() const {
-    return certificates_;
-  }
+  const std::vector<std::shared_ptr<SecCertificate>>& certificates() const { return certificates_; }
   Persistence persistence() const { return persistence_; }
 
  private:

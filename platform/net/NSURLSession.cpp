@@ -19,7 +19,8 @@ std::atomic<uint64_t> gNextTaskIdentifier{1};
 
 // Configuration.
 
-std::shared_ptr<NSURLSessionConfiguration> NSURLSessionConfiguration::defaultSessionConfiguration() {
+std::shared_ptr<NSURLSessionConfiguration>
+NSURLSessionConfiguration::defaultSessionConfiguration() {
   auto configuration = std::make_shared<NSURLSessionConfiguration>();
   std::lock_guard lock(gDefaultsMutex);
   configuration->additionalTrustedCertificatesFile = gDefaultTrustedCertificates;
@@ -68,12 +69,18 @@ void NSURLSessionDelegate::willPerformHTTPRedirection(
   completion(std::move(newRequest));
 }
 
-void NSURLSessionDelegate::didSendBodyData(NSURLSession&, NSURLSessionTask&, int64_t, int64_t,
+void NSURLSessionDelegate::didSendBodyData(NSURLSession&,
+                                           NSURLSessionTask&,
+                                           int64_t,
+                                           int64_t,
                                            int64_t) {}
 void NSURLSessionDelegate::didReceiveData(NSURLSession&,
                                           NSURLSessionDataTask&,
                                           const std::vector<uint8_t>&) {}
-void NSURLSessionDelegate::didWriteData(NSURLSession&, NSURLSessionDownloadTask&, int64_t, int64_t,
+void NSURLSessionDelegate::didWriteData(NSURLSession&,
+                                        NSURLSessionDownloadTask&,
+                                        int64_t,
+                                        int64_t,
                                         int64_t) {}
 void NSURLSessionDelegate::didFinishDownloadingToURL(NSURLSession&,
                                                      NSURLSessionDownloadTask&,
@@ -220,7 +227,8 @@ void NSURLSession::taskEnded(uint64_t identifier) {
 }
 
 std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(
-    const std::shared_ptr<NSURLRequest>& request, DataCompletion completion) {
+    const std::shared_ptr<NSURLRequest>& request,
+    DataCompletion completion) {
   auto task = makeTask<NSURLSessionDataTask>(request);
   task->plan_->dataCompletion = std::move(completion);
   return task;
@@ -249,7 +257,8 @@ std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequestFromF
 }
 
 std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithRequest(
-    const std::shared_ptr<NSURLRequest>& request, DownloadCompletion completion) {
+    const std::shared_ptr<NSURLRequest>& request,
+    DownloadCompletion completion) {
   auto task = makeTask<NSURLSessionDownloadTask>(request);
   task->plan_->downloadCompletion = std::move(completion);
   return task;

@@ -128,8 +128,9 @@ class NSURLSessionTask : public Object {
   // Runs on the network thread, so it must be quick and thread-safe; answers
   // the request to send, or nothing to stop at the redirect reply. Takes the
   // place of the delegate's willPerformHTTPRedirection.
-  using RedirectHandler = std::function<std::shared_ptr<NSURLRequest>(
-      const NSHTTPURLResponse& response, std::shared_ptr<NSURLRequest> newRequest)>;
+  using RedirectHandler =
+      std::function<std::shared_ptr<NSURLRequest>(const NSHTTPURLResponse& response,
+                                                  std::shared_ptr<NSURLRequest> newRequest)>;
 
   ~NSURLSessionTask() override;
 
@@ -164,7 +165,9 @@ class NSURLSessionTask : public Object {
 
  protected:
   enum class Kind { Data, Upload, Download };
-  NSURLSessionTask(Kind kind, std::shared_ptr<NSURLSession> session, std::shared_ptr<NSURLRequest> request);
+  NSURLSessionTask(Kind kind,
+                   std::shared_ptr<NSURLSession> session,
+                   std::shared_ptr<NSURLRequest> request);
 
  private:
   friend class NSURLSession;
@@ -242,6 +245,8 @@ class NSURLSession : public Object {
   struct Passkey {};
 
  public:
+  // On error there is neither data nor a reply (the task's response() still
+  // shows a header that came before the failure).
   using DataCompletion = std::function<void(const std::vector<uint8_t>& data,
                                             const std::shared_ptr<NSHTTPURLResponse>& response,
                                             const std::optional<Error>& error)>;
@@ -277,11 +282,12 @@ class NSURLSession : public Object {
   std::shared_ptr<NSURLSessionDelegate> delegate() const;
   const std::shared_ptr<DispatchQueue>& delegateQueue() const { return delegateQueue_; }
 
-  // Tasks start suspended. A request without URL, or with a scheme other
+  // Tasks start suspended. No request, a request without URL, or one with a scheme other
   // than http and https, ends at once with NSURLErrorBadURL or
   // NSURLErrorUnsupportedURL when resumed.
   std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(
-      const std::shared_ptr<NSURLRequest>& request, DataCompletion completion = {});
+      const std::shared_ptr<NSURLRequest>& request,
+      DataCompletion completion = {});
   std::shared_ptr<NSURLSessionUploadTask> uploadTaskWithRequest(
       const std::shared_ptr<NSURLRequest>& request,
       std::vector<uint8_t> body,
@@ -292,7 +298,8 @@ class NSURLSession : public Object {
       const std::string& path,
       DataCompletion completion = {});
   std::shared_ptr<NSURLSessionDownloadTask> downloadTaskWithRequest(
-      const std::shared_ptr<NSURLRequest>& request, DownloadCompletion completion = {});
+      const std::shared_ptr<NSURLRequest>& request,
+      DownloadCompletion completion = {});
 
   // Sends the request and blocks the calling thread until it has ended.
   // Neither the delegate nor any queue is involved, so it never waits on

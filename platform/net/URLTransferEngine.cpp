@@ -16,10 +16,10 @@
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/SCNetworkReachability.h"
+#include "platform/net/HTTPText.h"
 #include "platform/net/NSHTTPCookie.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/net/SecIdentityNative.h"
-#include "platform/net/HTTPText.h"
 
 namespace platform {
 
@@ -170,8 +170,8 @@ CURLcode onSSLContext(CURL*, void* sslContext, void* context) {
 
 int onClientCertificate(SSL* ssl, X509** certificate, EVP_PKEY** key) {
   SSL_CTX* context = SSL_get_SSL_CTX(ssl);
-  auto identifier =
-      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(SSL_CTX_get_ex_data(context, sslExIndex())));
+  auto identifier = static_cast<uint64_t>(
+      reinterpret_cast<uintptr_t>(SSL_CTX_get_ex_data(context, sslExIndex())));
   auto identity = URLTransferEngine::shared().clientIdentity(identifier);
   if (!identity) return 0;
   const auto& native = identity->native();
@@ -180,7 +180,8 @@ int onClientCertificate(SSL* ssl, X509** certificate, EVP_PKEY** key) {
   EVP_PKEY_up_ref(native.key.get());
   *certificate = own;
   *key = native.key.get();
-  for (const auto& extra : native.chain) SSL_add1_chain_cert(ssl, extra->native().certificate.get());
+  for (const auto& extra : native.chain)
+    SSL_add1_chain_cert(ssl, extra->native().certificate.get());
   return 1;
 }
 
@@ -230,7 +231,8 @@ void URLTransferEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
 
 void URLTransferEngine::cancel(uint64_t taskIdentifier) {
   push([this, taskIdentifier] {
-    if (auto transfer = byIdentifier(taskIdentifier)) finish(transfer, NSURLError(NSURLErrorCancelled));
+    if (auto transfer = byIdentifier(taskIdentifier))
+      finish(transfer, NSURLError(NSURLErrorCancelled));
   });
 }
 
@@ -302,9 +304,9 @@ long URLTransferEngine::nextTimeoutMs() const {
   const auto now = SteadyClock::now();
   for (const auto& [id, transfer] : running_) {
     if (transfer->awaitingRedirect || !transfer->easy) continue;
-    auto deadline = transfer->lastActivity +
-                    std::chrono::duration_cast<SteadyClock::duration>(
-                        std::chrono::duration<double>(transfer->timeoutSeconds));
+    auto deadline =
+        transfer->lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
+                                     std::chrono::duration<double>(transfer->timeoutSeconds));
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
     wait = std::clamp<long>(left, 0, wait);
   }
@@ -393,11 +395,17 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  // The system's store as OpenSSL's hashed folder, read certificate by
+  // certificate as a chain needs them rather than as one bundle per
+  // connection.
+  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CAPATH, X509_get_default_cert_dir());
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &onSSLContext);
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &t);
 
   double timeout = request.timeoutInterval();
-  if (timeout == NSURLRequest::kDefaultTimeoutInterval) timeout = configuration.timeoutIntervalForRequest;
+  if (timeout == NSURLRequest::kDefaultTimeoutInterval)
+    timeout = configuration.timeoutIntervalForRequest;
   if (!(timeout > 0)) timeout = NSURLRequest::kDefaultTimeoutInterval;
   t.timeoutSeconds = timeout;
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000) + 1);
@@ -420,6 +428,12 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   bool hasCookie = false;
   for (const auto& [name, value] : request.allHTTPHeaderFields()) {
     const std::string field = lower(name);
+    // The transfer frames the message itself, as the platform does: a
+    // length or framing field of the caller's could only contradict it.
+    if (field == "content-length" || field == "transfer-encoding" || field == "connection" ||
+        field == "host") {
+      continue;
+    }
     if (field == "content-type") hasContentType = true;
     if (field == "cookie") hasCookie = true;
     // "Name;" sends a field with an empty value; "Name:" would remove it.
@@ -474,14 +488,17 @@ size_t URLTransferEngine::header(Transfer& t, const char* data, size_t size) {
     // A new reply: an interim one (100) or the one of this hop.
     t.fieldLines.clear();
     size_t space = line.find(' ');
-    t.status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+    t.status = space == std::string_view::npos
+                   ? 0
+                   : std::atol(std::string(line.substr(space + 1, 3)).c_str());
     return size;
   }
   if (!line.empty()) {
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) return size;
     std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     t.fieldLines.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     return size;
@@ -580,7 +597,9 @@ bool URLTransferEngine::progress(Transfer& t, int64_t uploaded) {
   t.task->bytesSent_ = uploaded;
   const int64_t expected = t.uploadSize;
   if (t.uploadProgress) {
-    t.post([handler = t.uploadProgress, now, uploaded, expected] { handler(now, uploaded, expected); });
+    t.post([handler = t.uploadProgress, now, uploaded, expected] {
+      handler(now, uploaded, expected);
+    });
   }
   if (auto delegate = t.session->delegate()) {
     t.post([delegate, session = t.session, task = t.task, now, uploaded, expected] {
@@ -605,7 +624,8 @@ int URLTransferEngine::prepareTLS(Transfer& t, void* sslContext) {
     }
     ERR_clear_error();
   }
-  SSL_CTX_set_ex_data(context, sslExIndex(), reinterpret_cast<void*>(static_cast<uintptr_t>(t.identifier)));
+  SSL_CTX_set_ex_data(context, sslExIndex(),
+                      reinterpret_cast<void*>(static_cast<uintptr_t>(t.identifier)));
   SSL_CTX_set_client_cert_cb(context, &onClientCertificate);
   return CURLE_OK;
 }
@@ -621,15 +641,17 @@ std::shared_ptr<SecIdentity> URLTransferEngine::clientIdentity(uint64_t taskIden
     struct Answer {
       std::mutex mutex;
       bool given = false;
-      std::promise<std::pair<NSURLSessionAuthChallengeDisposition, std::shared_ptr<NSURLCredential>>>
+      std::promise<
+          std::pair<NSURLSessionAuthChallengeDisposition, std::shared_ptr<NSURLCredential>>>
           promise;
     };
     auto answer = std::make_shared<Answer>();
     auto future = answer->promise.get_future();
     const NSURL& url = *t.request->URL();
-    auto challenge = std::make_shared<NSURLAuthenticationChallenge>(
-        std::make_shared<NSURLProtectionSpace>(url.host().value_or(""), url.port().value_or(443),
-                                               "https", NSURLAuthenticationMethodClientCertificate));
+    auto challenge =
+        std::make_shared<NSURLAuthenticationChallenge>(std::make_shared<NSURLProtectionSpace>(
+            url.host().value_or(""), url.port().value_or(443), "https",
+            NSURLAuthenticationMethodClientCertificate));
     t.post([delegate, session = t.session, challenge, answer] {
       delegate->didReceiveChallenge(
           *session, *challenge,
@@ -668,7 +690,8 @@ std::shared_ptr<SecIdentity> URLTransferEngine::clientIdentity(uint64_t taskIden
 }
 
 Error URLTransferEngine::errorFor(const Transfer& t, int curlCode) const {
-  const std::string detail = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+  const std::string detail =
+      t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode));
   const bool tlsFailure = curlCode == CURLE_SSL_CONNECT_ERROR || curlCode == CURLE_RECV_ERROR ||
                           curlCode == CURLE_SEND_ERROR || curlCode == CURLE_GOT_NOTHING;
   if (t.challengeCancelled) return NSURLError(NSURLErrorCancelled, detail);
@@ -681,9 +704,12 @@ Error URLTransferEngine::errorFor(const Transfer& t, int curlCode) const {
     case CURLE_OPERATION_TIMEDOUT:
       return NSURLError(NSURLErrorTimedOut, detail);
     case CURLE_COULDNT_RESOLVE_HOST:
-      return NSURLError(offlineByMachine() ? NSURLErrorNotConnectedToInternet : NSURLErrorCannotFindHost, detail);
+      return NSURLError(
+          offlineByMachine() ? NSURLErrorNotConnectedToInternet : NSURLErrorCannotFindHost, detail);
     case CURLE_COULDNT_CONNECT:
-      return NSURLError(offlineByMachine() ? NSURLErrorNotConnectedToInternet : NSURLErrorCannotConnectToHost, detail);
+      return NSURLError(
+          offlineByMachine() ? NSURLErrorNotConnectedToInternet : NSURLErrorCannotConnectToHost,
+          detail);
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -739,8 +765,9 @@ void URLTransferEngine::redirect(const std::shared_ptr<Transfer>& transfer,
   }
   const auto& previous = *t.request;
   auto next = NSURLRequest::requestWithURL(url, previous.cachePolicy(), previous.timeoutInterval());
-  const bool toGET = t.status == 303 ? previous.HTTPMethod() != "HEAD"
-                                     : (t.status == 301 || t.status == 302) && previous.HTTPMethod() == "POST";
+  const bool toGET = t.status == 303
+                         ? previous.HTTPMethod() != "HEAD"
+                         : (t.status == 301 || t.status == 302) && previous.HTTPMethod() == "POST";
   next->setHTTPMethod(toGET ? "GET" : previous.HTTPMethod());
   const bool sameOrigin = originOf(*previous.URL()) == originOf(*url);
   for (const auto& [name, value] : previous.allHTTPHeaderFields()) {
@@ -753,7 +780,8 @@ void URLTransferEngine::redirect(const std::shared_ptr<Transfer>& transfer,
   if (!toGET) next->setHTTPBody(previous.HTTPBody());
   std::shared_ptr<NSURLRequest> proposed = next;
 
-  if (t.redirectHandler) return continueRedirect(transfer, t.redirectHandler(*t.response, proposed));
+  if (t.redirectHandler)
+    return continueRedirect(transfer, t.redirectHandler(*t.response, proposed));
   auto delegate = t.session->delegate();
   if (!delegate || t.synchronous()) return continueRedirect(transfer, proposed);
   t.awaitingRedirect = true;
@@ -828,7 +856,6 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
 
   if (t.synchronous()) {
     NSURLSession::SynchronousResult result{std::move(t.body), error ? nullptr : t.response, error};
-    if (error) result.response = t.response;
     task->keepSession_.reset();
     t.plan->synchronousDone(std::move(result));
     return;
@@ -840,17 +867,17 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
       std::optional<std::string> location;
       if (!error) location = t.downloadPath;
       if (t.plan->downloadCompletion) {
-        t.plan->downloadCompletion(location, t.response, error);
+        t.plan->downloadCompletion(location, error ? nullptr : t.response, error);
       } else if (delegate && location) {
-        delegate->didFinishDownloadingToURL(session, static_cast<NSURLSessionDownloadTask&>(*t.task),
-                                            *location);
+        delegate->didFinishDownloadingToURL(
+            session, static_cast<NSURLSessionDownloadTask&>(*t.task), *location);
       }
       if (!t.downloadPath.empty()) {
         std::remove(t.downloadPath.c_str());
         t.downloadPath.clear();
       }
     } else if (t.plan->dataCompletion) {
-      t.plan->dataCompletion(t.body, t.response, error);
+      t.plan->dataCompletion(t.body, error ? nullptr : t.response, error);
     }
     if (delegate) delegate->didCompleteWithError(session, *t.task, error);
     // Drops the completion's captures here, on the delegate queue.

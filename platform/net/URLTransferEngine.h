@@ -46,7 +46,6 @@ class URLTransferEngine {
   struct Transfer;
 
  private:
-
   URLTransferEngine();
   void run();
   void wake();
@@ -66,7 +65,6 @@ class URLTransferEngine {
   Error errorFor(const Transfer& transfer, int curlCode) const;
   void push(std::function<void()> command);
   std::shared_ptr<Transfer> byIdentifier(uint64_t identifier) const;
-
 
  public:
   // libcurl's callbacks, on the network thread.

@@ -116,12 +116,15 @@ std::optional<std::string> decryptBase64(EVP_PKEY* key, const std::string& base6
   if (compact.empty()) return std::string();
   if (compact.size() % 4 != 0) return std::nullopt;
   std::vector<unsigned char> cipher(compact.size() / 4 * 3);
-  int length = EVP_DecodeBlock(cipher.data(), reinterpret_cast<const unsigned char*>(compact.data()),
-                               static_cast<int>(compact.size()));
+  int length =
+      EVP_DecodeBlock(cipher.data(), reinterpret_cast<const unsigned char*>(compact.data()),
+                      static_cast<int>(compact.size()));
   if (length < 0) return std::nullopt;
   size_t padding = 0;
-  if (compact.ends_with("==")) padding = 2;
-  else if (compact.ends_with("=")) padding = 1;
+  if (compact.ends_with("=="))
+    padding = 2;
+  else if (compact.ends_with("="))
+    padding = 1;
   cipher.resize(static_cast<size_t>(length) - padding);
   const size_t block = static_cast<size_t>(EVP_PKEY_get_size(key));
   if (block == 0 || cipher.size() % block != 0) return std::nullopt;
@@ -136,7 +139,8 @@ std::optional<std::string> decryptBase64(EVP_PKEY* key, const std::string& base6
     }
     size_t outLength = block;
     std::vector<unsigned char> out(block);
-    if (EVP_PKEY_decrypt(context.get(), out.data(), &outLength, cipher.data() + offset, block) != 1) {
+    if (EVP_PKEY_decrypt(context.get(), out.data(), &outLength, cipher.data() + offset, block) !=
+        1) {
       ERR_clear_error();
       return std::nullopt;
     }

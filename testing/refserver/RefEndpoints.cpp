@@ -44,7 +44,8 @@ RefReply login(RefCall& call) {
   // encrypted under the server's key.
   if (call.server.edition() == RefEdition::Private && call.request.parameter("bind_type")) {
     auto plain = call.server.decryptPassword(password);
-    if (!plain) return RefReply::error(400, "password decrypt failed", "The password does not decrypt.");
+    if (!plain)
+      return RefReply::error(400, "password decrypt failed", "The password does not decrypt.");
     password = *plain;
   }
   auto account = call.server.account(user);
@@ -124,7 +125,8 @@ RefReply metadata(RefCall& call) {
   if (!files.contains(path)) return RefReply::error(404, "file not found", path);
   RefReply reply;
   reply.body = entryJSON(path, files[path]);
-  if (files[path].value("is_dir", false) && call.request.parameter("list").value_or("true") != "false") {
+  if (files[path].value("is_dir", false) &&
+      call.request.parameter("list").value_or("true") != "false") {
     json content = json::array();
     for (const auto& [child, file] : files.items()) {
       if (isChild(path, child)) content.push_back(entryJSON(child, file));
@@ -143,8 +145,10 @@ RefReply info(RefCall& call) {
   long long size = 0;
   for (const auto& [child, file] : files.items()) {
     if (!isChild(path, child)) continue;
-    if (file.value("is_dir", false)) ++folderCount;
-    else ++fileCount;
+    if (file.value("is_dir", false))
+      ++folderCount;
+    else
+      ++fileCount;
     size += file.value("bytes", 0LL);
   }
   RefReply reply;
@@ -174,22 +178,49 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
 }
 
 std::vector<RefEndpoint> makeTable() {
-  const std::vector<RefParameter> listing = {
-      {"include_deleted", P::Optional}, {"list", P::Optional},     {"with_seed", P::Optional},
-      {"limit", P::Optional},           {"content_type", P::Optional}, {"prefix_neid", P::Optional},
-      {"offset", P::Optional},          {"sort", P::Optional},     {"orderby", P::Optional},
-      {"path_type", P::Optional},       {"path", P::Optional},     {"from", P::Optional},
-      {"neid", P::Optional},            {"nsid", P::Optional}};
+  const std::vector<RefParameter> listing = {{"include_deleted", P::Optional},
+                                             {"list", P::Optional},
+                                             {"with_seed", P::Optional},
+                                             {"limit", P::Optional},
+                                             {"content_type", P::Optional},
+                                             {"prefix_neid", P::Optional},
+                                             {"offset", P::Optional},
+                                             {"sort", P::Optional},
+                                             {"orderby", P::Optional},
+                                             {"path_type", P::Optional},
+                                             {"path", P::Optional},
+                                             {"from", P::Optional},
+                                             {"neid", P::Optional},
+                                             {"nsid", P::Optional}};
   return {
-      {"system.get_publickey", "GET", 2, "/system/get_publickey", false, false, std::nullopt, {},
+      {"system.get_publickey",
+       "GET",
+       2,
+       "/system/get_publickey",
+       false,
+       false,
+       std::nullopt,
+       {},
        publicKey},
-      {"user.login", "POST", 2, "/user/login", false, false, std::nullopt,
+      {"user.login",
+       "POST",
+       2,
+       "/user/login",
+       false,
+       false,
+       std::nullopt,
        {{"user_slug", P::Required},
         {"password", P::Required},
         {"bind_type", P::Optional},
         {"timesid", P::Optional}},
        login},
-      {"user.login_new", "POST", 2, "/user/login_new", false, false, std::nullopt,
+      {"user.login_new",
+       "POST",
+       2,
+       "/user/login_new",
+       false,
+       false,
+       std::nullopt,
        {{"loginkey", P::Present},
         {"password", P::Present},
         {"loginType", P::Present},
@@ -198,12 +229,24 @@ std::vector<RefEndpoint> makeTable() {
         {"device_name", P::Present},
         {"auto_login", P::Optional}},
        loginNew},
-      {"user.logout", "POST", 2, "/user/logout", false, true, std::nullopt,
+      {"user.logout",
+       "POST",
+       2,
+       "/user/logout",
+       false,
+       true,
+       std::nullopt,
        {{"account_id", P::Optional}, {"uid", P::Optional}, {"user_slug", P::Optional}},
        logout},
       {"region.get", "GET", 2, "/region/get", false, true, std::nullopt, {}, region},
       {"metadata", "GET", 2, "/metadata/datahalvex", true, true, std::nullopt, listing, metadata},
-      {"info", "GET", 2, "/info/datahalvex", true, true, std::nullopt,
+      {"info",
+       "GET",
+       2,
+       "/info/datahalvex",
+       true,
+       true,
+       std::nullopt,
        {{"path_type", P::Optional},
         {"from", P::Optional},
         {"prefix_neid", P::Optional},
@@ -212,10 +255,22 @@ std::vector<RefEndpoint> makeTable() {
         {"uid", P::Optional},
         {"account_id", P::Optional}},
        info},
-      {"extra_metadata", "POST", 2, "/extra_metadata", false, true, RefEdition::Private,
+      {"extra_metadata",
+       "POST",
+       2,
+       "/extra_metadata",
+       false,
+       true,
+       RefEdition::Private,
        {{"json", P::Required}},
        [](RefCall& call) { return extraMetadata(call, "json"); }},
-      {"extra_meta", "GET", 2, "/extra_meta", false, true, RefEdition::Public,
+      {"extra_meta",
+       "GET",
+       2,
+       "/extra_meta",
+       false,
+       true,
+       RefEdition::Public,
        {{"neids", P::Required}},
        [](RefCall& call) { return extraMetadata(call, "neids"); }},
       // One "ids[]" pair per bookmark, in the list's order.

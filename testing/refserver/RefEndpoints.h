@@ -60,8 +60,8 @@ struct RefParameter {
 // What an endpoint answers.
 struct RefReply {
   int status = 200;
-  nlohmann::json body;                     // written as JSON unless rawBody is set
-  std::optional<std::string> rawBody;      // sent as it stands
+  nlohmann::json body;                 // written as JSON unless rawBody is set
+  std::optional<std::string> rawBody;  // sent as it stands
   std::string contentType = "application/json; charset=utf-8";
   std::vector<std::pair<std::string, std::string>> headers;
   // "name", "value": sent as "Set-Cookie: name=value; Path=/".
@@ -98,6 +98,9 @@ struct RefEndpoint {
   std::optional<RefEdition> edition;
   std::vector<RefParameter> parameters;
   RefReplyHandler reply;
+  // The parameters come in the query whatever the method: requests whose
+  // body is raw content (a block, a whole file).
+  bool parametersInQuery = false;
 
   // "/v2" + path.
   std::string fullPath() const;

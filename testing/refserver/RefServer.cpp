@@ -231,7 +231,12 @@ struct RefServer::Impl {
   std::map<std::pair<std::string, std::string>, RawHandler> routes;
   nlohmann::json state = nlohmann::json::object();
 
-  EVP_PKEY* passwordKeyPair() {
+  EVP_PKEY* passwordKeyPair(bool own) {
+    if (!own) {
+      // Kept to the end: freeing it at exit could follow OpenSSL's own clean-up.
+      static EVP_PKEY* shared = refcrypto::makeRSAKey(2048).release();
+      return shared;
+    }
     std::call_once(passwordKeyOnce, [this] { passwordKey = refcrypto::makeRSAKey(2048); });
     return passwordKey.get();
   }
@@ -239,12 +244,17 @@ struct RefServer::Impl {
 
 RefServer::RefServer() : RefServer(Options{}) {}
 
-RefServer::RefServer(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+RefServer::RefServer(Options options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
   addAccount(options_.demo);
   impl_->state["files"] = {
       {"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}}},
       {"/Documents", {{"neid", "2"}, {"is_dir", true}, {"bytes", 0}}},
-      {"/readme.txt", {{"neid", "3"}, {"is_dir", false}, {"bytes", 11}, {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
+      {"/readme.txt",
+       {{"neid", "3"},
+        {"is_dir", false},
+        {"bytes", 11},
+        {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
   };
 }
 
@@ -407,11 +417,11 @@ void RefServer::closeSession(const std::string& id) {
 }
 
 std::string RefServer::publicKeyPem() const {
-  return refcrypto::publicKeyPEM(impl_->passwordKeyPair());
+  return refcrypto::publicKeyPEM(impl_->passwordKeyPair(options_.ownPasswordKey));
 }
 
 std::optional<std::string> RefServer::decryptPassword(const std::string& base64) const {
-  return refcrypto::decryptBase64(impl_->passwordKeyPair(), base64);
+  return refcrypto::decryptBase64(impl_->passwordKeyPair(options_.ownPasswordKey), base64);
 }
 
 void RefServer::injectFault(const std::string& path, RefFault fault, int times) {
@@ -483,7 +493,7 @@ std::optional<RefReply> checkRequest(const RefServer& server,
     if (id) session = server.session(*id);
     if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
   }
-  RefRequest::Pairs parameters = request.parameters();
+  RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
   if (server.edition() == RefEdition::Private) {
     if (parameters.empty() || parameters.back().first != "S") {
       return RefReply::error(403, "csrf", "The CSRF pair \"S\" must come last.");
@@ -505,10 +515,17 @@ std::optional<RefReply> checkRequest(const RefServer& server,
     const bool present = found != parameters.end();
     bool broken = false;
     switch (parameter.presence) {
-      case RefPresence::Required: broken = !present || found->second.empty(); break;
-      case RefPresence::Present: broken = !present; break;
-      case RefPresence::Optional: break;
-      case RefPresence::Absent: broken = present; break;
+      case RefPresence::Required:
+        broken = !present || found->second.empty();
+        break;
+      case RefPresence::Present:
+        broken = !present;
+        break;
+      case RefPresence::Optional:
+        break;
+      case RefPresence::Absent:
+        broken = present;
+        break;
     }
     if (broken) return RefReply::error(400, "invalid parameter", parameter.name);
   }
@@ -548,8 +565,9 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
       std::string piece = trimText(rest.substr(0, semicolon));
       size_t equals = piece.find('=');
       if (!piece.empty()) {
-        request.cookies.emplace_back(trimText(piece.substr(0, equals)),
-                                     equals == std::string::npos ? "" : trimText(piece.substr(equals + 1)));
+        request.cookies.emplace_back(
+            trimText(piece.substr(0, equals)),
+            equals == std::string::npos ? "" : trimText(piece.substr(equals + 1)));
       }
       if (semicolon == std::string_view::npos) break;
       rest.remove_prefix(semicolon + 1);
@@ -597,7 +615,8 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
     }
     render(reply, response);
   } else {
-    render(RefReply::error(404, "not found", "No such endpoint: " + request.method + " " + request.path),
+    render(RefReply::error(404, "not found",
+                           "No such endpoint: " + request.method + " " + request.path),
            response);
   }
 
@@ -617,14 +636,14 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
       if (full->size() < 2) *full = "{\"truncated\": \"reply\"}";
       std::string type = response.get_header_value("Content-Type");
       response.body.clear();
-      response.set_content_provider(
-          full->size(), type.empty() ? "application/json" : type,
-          [full](size_t offset, size_t, httplib::DataSink& sink) {
-            // Half the body, then the connection ends.
-            const size_t half = full->size() / 2;
-            if (offset < half) sink.write(full->data() + offset, half - offset);
-            return false;
-          });
+      response.set_content_provider(full->size(), type.empty() ? "application/json" : type,
+                                    [full](size_t offset, size_t, httplib::DataSink& sink) {
+                                      // Half the body, then the connection ends.
+                                      const size_t half = full->size() / 2;
+                                      if (offset < half)
+                                        sink.write(full->data() + offset, half - offset);
+                                      return false;
+                                    });
       break;
     }
   }

@@ -54,6 +54,28 @@ struct RefFault {
   Body body = Body::Normal;
   // Closes the connection without a reply.
   bool dropConnection = false;
+
+  static RefFault withStatus(int status, Body body = Body::Normal) {
+    RefFault fault;
+    fault.status = status;
+    fault.body = body;
+    return fault;
+  }
+  static RefFault withBody(Body body) {
+    RefFault fault;
+    fault.body = body;
+    return fault;
+  }
+  static RefFault delayedBy(std::chrono::milliseconds delay) {
+    RefFault fault;
+    fault.delay = delay;
+    return fault;
+  }
+  static RefFault dropped() {
+    RefFault fault;
+    fault.dropConnection = true;
+    return fault;
+  }
 };
 
 // The service's REST API, in memory, for tests and for people trying the
@@ -81,6 +103,9 @@ class RefServer {
     // Also demand a client certificate issued by the server's client CA.
     bool requireClientCertificate = false;
     std::filesystem::path tlsFolder;
+    // Passwords are encrypted under a key all servers of the process
+    // share, made once; set this for a key of the server's own.
+    bool ownPasswordKey = false;
     // The account a login succeeds with.
     RefAccount demo{"demo", "demo-password", "10001", "1", "Demo"};
   };

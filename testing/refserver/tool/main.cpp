@@ -15,10 +15,11 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: vantorhalvex-refserver [--port N] [--host ADDRESS] [--edition private|public]\n"
-               "                              [--user NAME] [--password TEXT] [--tls]\n"
-               "Without --password a random one is made and printed.\n");
+  std::fprintf(
+      stderr,
+      "usage: vantorhalvex-refserver [--port N] [--host ADDRESS] [--edition private|public]\n"
+      "                              [--user NAME] [--password TEXT] [--tls]\n"
+      "Without --password a random one is made and printed.\n");
 }
 
 std::string randomPassword() {
@@ -48,9 +49,12 @@ int main(int argc, char** argv) {
     } else if (argument == "--host" && (next = value())) {
       options.host = next;
     } else if (argument == "--edition" && (next = value())) {
-      if (std::strcmp(next, "private") == 0) options.edition = qktest::RefEdition::Private;
-      else if (std::strcmp(next, "public") == 0) options.edition = qktest::RefEdition::Public;
-      else return usage(), 2;
+      if (std::strcmp(next, "private") == 0)
+        options.edition = qktest::RefEdition::Private;
+      else if (std::strcmp(next, "public") == 0)
+        options.edition = qktest::RefEdition::Public;
+      else
+        return usage(), 2;
     } else if (argument == "--user" && (next = value())) {
       options.demo.user = next;
     } else if (argument == "--password" && (next = value())) {
