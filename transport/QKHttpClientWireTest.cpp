@@ -443,6 +443,29 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
   EXPECT_EQ(cancelled->errorInfo->code, std::to_string(platform::NSURLErrorCancelled));
 }
 
+TEST_P(QKHttpClientFaultTest, AStandAlonePostCarriesItsSessionAsAHeader) {
+  server().route("POST", "/v2/put", [](const httplib::Request& request, httplib::Response& reply) {
+    reply.set_content(request.get_header_value("X-VANTOR-SESS-ID") + ":" + request.body,
+                      "text/plain");
+  });
+  std::optional<std::string> answer;
+  int64_t sent = 0;
+  QKHttpClient::postRequestWithUrl(
+      server().url("/v2/put"), "s1", {'a', '=', '1'},
+      [&](uint64_t, int64_t total, int64_t) { sent = total; },
+      [&](const QKHttpOperation&, const std::vector<uint8_t>& body) {
+        answer = std::string(body.begin(), body.end());
+      },
+      nullptr);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, "s1:a=1");
+  EXPECT_EQ(sent, 3);
+  auto seen = server().lastRequest();
+  EXPECT_EQ(seen->header("content-type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(seen->header("user-agent").value_or("").find("QKClientIOS_"), std::string::npos);
+  EXPECT_FALSE(seen->header("cookie"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions,
                          QKHttpClientFaultTest,
                          testing::Values(RefEdition::Private, RefEdition::Public),
