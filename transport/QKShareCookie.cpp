@@ -213,9 +213,10 @@ std::string QKShareCookie::shareCookieStringForURL(const platform::NSURL* url) {
   return headerOf(allCookies(), trusted);
 }
 
-void QKShareCookie::setSessionOriginsSource(OriginsSource source) {
+QKShareCookie::OriginsSource QKShareCookie::setSessionOriginsSource(OriginsSource source) {
   std::lock_guard guard(originsLock());
-  originsSource() = std::move(source);
+  std::swap(originsSource(), source);
+  return source;
 }
 
 bool QKShareCookie::isSessionOrigin(const platform::NSURL* url) {

@@ -59,9 +59,9 @@ class QKShareCookie : public platform::Object {
 
   // Where the session's credentials may go: the server, file and region
   // hosts (base URLs), read at each request. The server facade installs it;
-  // without one no origin gets them.
+  // without one no origin gets them. Answers the source it replaces.
   using OriginsSource = std::function<std::vector<std::string>()>;
-  static void setSessionOriginsSource(OriginsSource source);
+  static OriginsSource setSessionOriginsSource(OriginsSource source);
   // Whether the URL's scheme, host and port are those of a session origin
   // (a missing port counts as the scheme's own).
   static bool isSessionOrigin(const platform::NSURL* url);

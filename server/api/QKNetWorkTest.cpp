@@ -6,6 +6,10 @@
 #include <string>
 
 #include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/NSURL.h"
+#include "testing/Edition.h"
+#include "transport/QKHttpClient.h"
+#include "transport/QKShareCookie.h"
 
 namespace {
 
@@ -26,6 +30,34 @@ TEST(QKNetWorkTest, TheAgreementPagesFollowTheSessionHost) {
   EXPECT_EQ(qk_serviceAgreementURL(), "https://other.example.com:8443/agreement.html");
 
   facade->setHostUrl(saved);
+}
+
+TEST(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
+  const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
+  const auto savedHost = facade->hostUrl();
+  const auto savedFileHost = facade->fileHostUrl();
+  const auto savedCsrf = facade->csrfString();
+  auto isOrigin = [](const char* url) {
+    return QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(url).get());
+  };
+
+  facade->setHostUrl("https://pan.example.com");
+  facade->setFileHostUrl("https://files.example.com:8443");
+  EXPECT_TRUE(isOrigin("https://pan.example.com/v2/metadata"));
+  EXPECT_TRUE(isOrigin("https://files.example.com:8443/v2/put"));
+  EXPECT_FALSE(isOrigin("https://files.example.com/v2/put"));
+  EXPECT_FALSE(isOrigin("https://collector.example.com/beacon"));
+
+  qktest::EditionScope edition("VersionPrivate");
+  facade->setCsrfString("c1");
+  EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}), "a=1&S=c1");
+  facade->setCsrfString(std::nullopt);
+  EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(std::nullopt), "S=");
+
+  facade->setHostUrl(savedHost);
+  facade->setFileHostUrl(savedFileHost);
+  facade->setCsrfString(savedCsrf);
+  QKShareCookie::cleanShareCookies();
 }
 
 }  // namespace

@@ -100,15 +100,18 @@ class QKNewSeverApiWireTest : public qktest::RefServerTest {
     RefServerTest::SetUp();
     session_ = server().openSession("demo");
     const std::string base = server().baseURL();
-    QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
+    savedOrigins_ =
+        QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
     api_ = QKNewSeverApi::initWithServer(base, base, session_.id);
   }
   void TearDown() override {
-    QKShareCookie::setSessionOriginsSource(nullptr);
+    // The facade's own source comes back for the tests after this one.
+    QKShareCookie::setSessionOriginsSource(savedOrigins_);
     QKShareCookie::cleanShareCookies();
     RefServerTest::TearDown();
   }
 
+  QKShareCookie::OriginsSource savedOrigins_;
   qktest::EditionScope edition_{"VersionPublic"};
   qktest::RefSession session_;
   std::shared_ptr<QKNewSeverApi> api_;
