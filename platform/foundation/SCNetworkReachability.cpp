@@ -48,8 +48,7 @@ bool sameHost(const sockaddr* a, const sockaddr* b) {
            reinterpret_cast<const sockaddr_in*>(b)->sin_addr.s_addr;
   }
   return std::memcmp(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr,
-                     &reinterpret_cast<const sockaddr_in6*>(b)->sin6_addr,
-                     sizeof(in6_addr)) == 0;
+                     &reinterpret_cast<const sockaddr_in6*>(b)->sin6_addr, sizeof(in6_addr)) == 0;
 }
 
 // An address that leads somewhere beyond this link: IPv6 link-local

@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,8 +52,8 @@ bool setLoopbackUp(bool up) {
   ifreq request{};
   std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
   bool done = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-  request.ifr_flags = static_cast<short>(up ? request.ifr_flags | IFF_UP
-                                            : request.ifr_flags & ~IFF_UP);
+  request.ifr_flags =
+      static_cast<short>(up ? request.ifr_flags | IFF_UP : request.ifr_flags & ~IFF_UP);
   done = done && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
   ::close(fd);
   return done;
@@ -110,8 +110,8 @@ constexpr R::Flags kLocal = R::kReachable | R::kIsLocalAddress | R::kIsDirect;
 // A network of its own holds only a loopback, down at first: nothing is
 // reachable, and bringing it up reaches this machine but still not the world.
 const Target kTargets[] = {
-    {"0.0.0.0", 0, 0},    {"::", 0, 0},          {"127.0.0.1", 0, kLocal},
-    {"::1", 0, kLocal},   {"192.0.2.1", 0, 0},   {"2001:db8::1", 0, 0},
+    {"0.0.0.0", 0, 0},  {"::", 0, 0},        {"127.0.0.1", 0, kLocal},
+    {"::1", 0, kLocal}, {"192.0.2.1", 0, 0}, {"2001:db8::1", 0, 0},
 };
 
 std::string describe(const std::optional<R::Flags>& flags) {
@@ -240,11 +240,11 @@ TEST_F(SCNetworkReachabilityTest, AForcedAnswerTellsTheScheduledOnceForEachChang
   ASSERT_TRUE(pumpUntil([&] { return !recorder.reported.empty(); }));
 
   const std::optional<R::Flags> answers[] = {
-      R::kReachable,              // unchanged: nobody is told
-      R::kReachable | R::kIsWWAN, // a change
-      R::kReachable | R::kIsWWAN, // unchanged
-      std::nullopt,               // unreadable reports 0
-      std::nullopt,               // unchanged
+      R::kReachable,               // unchanged: nobody is told
+      R::kReachable | R::kIsWWAN,  // a change
+      R::kReachable | R::kIsWWAN,  // unchanged
+      std::nullopt,                // unreadable reports 0
+      std::nullopt,                // unchanged
       R::kReachable,
   };
   for (const auto& answer : answers) {

@@ -40,7 +40,9 @@ class NetworkReachabilityMonitorTest : public testing::Test {
     platform::MainQueue::shared().runUntilIdle();
   }
 
-  static NetworkReachabilityMonitor& monitor() { return NetworkReachabilityMonitor::sharedMonitor(); }
+  static NetworkReachabilityMonitor& monitor() {
+    return NetworkReachabilityMonitor::sharedMonitor();
+  }
 
   void force(std::optional<R::Flags> flags) {
     R::setDeviceFlags(flags);
@@ -62,13 +64,12 @@ TEST_F(NetworkReachabilityMonitorTest, TellsEachChangeOfStatusOnceByBlockAndNoti
     Status status;
   };
   const Step steps[] = {
-      {R::kReachable, Status::ReachableViaWiFi},                  // as at the start
+      {R::kReachable, Status::ReachableViaWiFi},  // as at the start
       {R::kReachable | R::kIsWWAN, Status::ReachableViaWWAN},
       {R::kReachable | R::kIsWWAN | R::kIsDirect, Status::ReachableViaWWAN},  // same status
       {R::kReachable | R::kConnectionRequired, Status::NotReachable},
       {0, Status::NotReachable},
-      {R::kReachable | R::kConnectionRequired | R::kConnectionOnTraffic,
-       Status::ReachableViaWiFi},
+      {R::kReachable | R::kConnectionRequired | R::kConnectionOnTraffic, Status::ReachableViaWiFi},
   };
   for (const auto& step : steps) {
     force(step.flags);
