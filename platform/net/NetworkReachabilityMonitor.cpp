@@ -47,8 +47,10 @@ void NetworkReachabilityMonitor::startMonitoring() {
   auto reachability = zeroAddressReachability();
   if (!reachability) return;
   std::weak_ptr<NetworkReachabilityMonitor> weak = sharedAs<NetworkReachabilityMonitor>();
-  reachability->setCallback([weak](R::Flags flags) {
-    if (auto self = weak.lock()) self->flagsChanged(statusForFlags(flags));
+  // The flags are read again: the callback has 0 for flags that cannot be
+  // read, which the status question answers as unknown.
+  reachability->setCallback([weak](R::Flags) {
+    if (auto self = weak.lock()) self->flagsChanged(self->networkReachabilityStatus());
   });
   reported_ = statusForFlags(reachability->getFlags());
   // Without change reports the status is still read afresh on each question.
@@ -87,8 +89,7 @@ NetworkReachabilityStatus NetworkReachabilityMonitor::networkReachabilityStatus(
   return statusForFlags(reachability->getFlags());
 }
 
-// Main queue, from the reference's callback. Flags that cannot be read come
-// as 0, which is not reachable.
+// Main queue, from the reference's callback.
 void NetworkReachabilityMonitor::flagsChanged(NetworkReachabilityStatus status) {
   std::shared_ptr<StatusChangeBlock> block;
   {

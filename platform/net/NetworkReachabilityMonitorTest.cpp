@@ -69,6 +69,7 @@ TEST_F(NetworkReachabilityMonitorTest, TellsEachChangeOfStatusOnceByBlockAndNoti
       {R::kReachable | R::kIsWWAN | R::kIsDirect, Status::ReachableViaWWAN},  // same status
       {R::kReachable | R::kConnectionRequired, Status::NotReachable},
       {0, Status::NotReachable},
+      {std::nullopt, Status::Unknown},
       {R::kReachable | R::kConnectionRequired | R::kConnectionOnTraffic, Status::ReachableViaWiFi},
   };
   for (const auto& step : steps) {
@@ -76,7 +77,7 @@ TEST_F(NetworkReachabilityMonitorTest, TellsEachChangeOfStatusOnceByBlockAndNoti
     EXPECT_EQ(monitor().networkReachabilityStatus(), step.status);
   }
   const std::vector<Status> changes = {Status::ReachableViaWWAN, Status::NotReachable,
-                                       Status::ReachableViaWiFi};
+                                       Status::Unknown, Status::ReachableViaWiFi};
   EXPECT_EQ(blocks, changes);
   EXPECT_EQ(notified, changes);
 }
