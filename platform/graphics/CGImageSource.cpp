@@ -6,6 +6,7 @@
 
 #include <libexif/exif-data.h>
 
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/graphics/ImageCodecs.h"
 
 namespace platform {
@@ -83,20 +84,6 @@ std::optional<Header> jpegHeader(const Bytes& data) {
   return std::nullopt;
 }
 
-bool isUTF8(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<uint8_t>(text[i]);
-    size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-    if (extra == 9 || (extra > 0 && i + extra >= text.size())) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
 // One entry's value: nil for what has no plain form here (undefined bytes,
 // such as the maker's notes, and long arrays).
 Value valueOf(const ExifEntry& entry, ExifByteOrder order, bool gps) {
@@ -107,7 +94,7 @@ Value valueOf(const ExifEntry& entry, ExifByteOrder order, bool gps) {
     std::string text(reinterpret_cast<const char*>(entry.data), entry.size);
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    return isUTF8(text) ? Value(std::move(text)) : Value();
+    return isValidUTF8(text) ? Value(std::move(text)) : Value();
   }
   if (entry.components == 0 || entry.components > kMaxComponents) return Value();
   auto number = [&](unsigned long i) -> std::optional<double> {

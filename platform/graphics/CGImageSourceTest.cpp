@@ -92,5 +92,20 @@ TEST(CGImageSourceTest, DamagedHeadersGiveNothingAndADamagedExifNoDictionaries) 
   }
 }
 
+TEST(CGImageSourceTest, AnyChangedByteOfTheExifBlockIsReadSafely) {
+  const Bytes block = tiffWithExif(6);
+  for (size_t at = 0; at < block.size(); ++at) {
+    for (uint8_t change : {uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+      Bytes changed = block;
+      changed[at] = change;
+      auto properties = propertiesOf(jpegWithExif(changed));
+      ASSERT_TRUE(properties) << at;
+      EXPECT_EQ((*properties)[platform::kCGImagePropertyPixelWidth].as<int>(), 640) << at;
+      int orientation = (*properties)[platform::kCGImagePropertyOrientation].as<int>();
+      EXPECT_TRUE(orientation >= 1 && orientation <= 8) << at;
+    }
+  }
+}
+
 }  // namespace image_source_test
 }  // namespace

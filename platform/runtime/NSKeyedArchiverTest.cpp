@@ -105,8 +105,8 @@ TEST(NSKeyedArchiverTest, AGraphComesBackAsItWasWithSharedPartsShared) {
   ASSERT_TRUE(data) << error.message;
   EXPECT_EQ(std::string(data->begin(), data->begin() + 8), "bplist00");
 
-  auto back = NSKeyedUnarchiver::unarchiveObjectWithData(*data, &error)
-                  .as<std::shared_ptr<KANote>>();
+  auto back =
+      NSKeyedUnarchiver::unarchiveObjectWithData(*data, &error).as<std::shared_ptr<KANote>>();
   ASSERT_TRUE(back) << error.message;
   EXPECT_EQ(back->size, note->size);
   EXPECT_EQ(back->ratio, 0.25);
@@ -211,22 +211,36 @@ TEST(NSKeyedArchiverTest, AHostileArchiveGivesAnErrorNeverAnAbort) {
     EXPECT_FALSE(error.message.empty()) << c.what;
   }
   // Within the limits the same shapes read.
-  EXPECT_FALSE(NSKeyedUnarchiver::unarchiveObjectWithData(archiveOf(nestedArrays(100, 1), uid(2)))
-                   .isNil());
-  EXPECT_FALSE(NSKeyedUnarchiver::unarchiveObjectWithData(archiveOf(nestedArrays(12, 2), uid(2)))
-                   .isNil());
+  EXPECT_FALSE(
+      NSKeyedUnarchiver::unarchiveObjectWithData(archiveOf(nestedArrays(100, 1), uid(2))).isNil());
+  EXPECT_FALSE(
+      NSKeyedUnarchiver::unarchiveObjectWithData(archiveOf(nestedArrays(12, 2), uid(2))).isNil());
 }
 
-TEST(NSKeyedArchiverTest, EveryCutOfAnArchiveIsRefused) {
+TEST(NSKeyedArchiverTest, EveryCutOrChangedByteIsReadSafely) {
+  auto parent = std::make_shared<KANote>();
   auto note = std::make_shared<KANote>();
   note->size = 3;
-  note->tags = Array{Value(std::string("x")), Value(note->size)};
+  note->title = std::string("title");
+  note->tags = Array{Value(std::string("x")), Value(note->size), Value(parent)};
+  note->extra = Dictionary{{"k", Value(Bytes{1, 2})}};
+  note->parent = parent;
   Bytes data = NSKeyedArchiver::archivedDataWithRootObject(Value(note)).value();
   for (size_t length = 0; length < data.size(); ++length) {
     platform::Error error;
-    Value value =
-        NSKeyedUnarchiver::unarchiveObjectWithData(Bytes(data.begin(), data.begin() + length), &error);
+    Value value = NSKeyedUnarchiver::unarchiveObjectWithData(
+        Bytes(data.begin(), data.begin() + length), &error);
     EXPECT_TRUE(value.isNil()) << length;
+    EXPECT_FALSE(error.message.empty()) << length;
+  }
+  // A changed byte may still read (a changed letter of a text, a root that
+  // became nil): what matters is that nothing reads out of bounds or aborts.
+  for (size_t at = 0; at < data.size(); ++at) {
+    for (uint8_t change : {uint8_t{0x00}, uint8_t{0xFF}}) {
+      Bytes changed = data;
+      changed[at] = change;
+      NSKeyedUnarchiver::unarchiveObjectWithData(changed);
+    }
   }
 }
 
