@@ -35,23 +35,22 @@ class NSCoder {
 
   // Nil, numbers, texts, data (std::vector<uint8_t>), arrays (Array),
   // dictionaries with text keys (Dictionary) and NSCoding objects.
-  virtual void encodeObject(const Value& object, const std::string& key) {
-    (void)object, (void)key;
-  }
-  virtual void encodeBool(bool value, const std::string& key) { (void)value, (void)key; }
-  virtual void encodeInt64(int64_t value, const std::string& key) { (void)value, (void)key; }
-  virtual void encodeDouble(double value, const std::string& key) { (void)value, (void)key; }
+  virtual void encodeObject(const Value& /*object*/, const std::string& /*key*/) {}
+  virtual void encodeBool(bool /*value*/, const std::string& /*key*/) {}
+  virtual void encodeInt64(int64_t /*value*/, const std::string& /*key*/) {}
+  virtual void encodeDouble(double /*value*/, const std::string& /*key*/) {}
 
-  virtual bool containsValueForKey(const std::string& key) const { return (void)key, false; }
-  virtual Value decodeObjectForKey(const std::string& key) { return (void)key, Value(); }
-  virtual bool decodeBoolForKey(const std::string& key) { return (void)key, false; }
-  virtual int64_t decodeInt64ForKey(const std::string& key) { return (void)key, 0; }
-  virtual double decodeDoubleForKey(const std::string& key) { return (void)key, 0; }
+  virtual bool containsValueForKey(const std::string& /*key*/) const { return false; }
+  virtual Value decodeObjectForKey(const std::string& /*key*/) { return Value(); }
+  virtual bool decodeBoolForKey(const std::string& /*key*/) { return false; }
+  virtual int64_t decodeInt64ForKey(const std::string& /*key*/) { return 0; }
+  virtual double decodeDoubleForKey(const std::string& /*key*/) { return 0; }
 };
 
 // Writes an object graph as a keyed archive: a binary property list whose
-// "$objects" hold every value once ("$null" first) and refer to each other
-// by UID, with "$top" {"root": UID} and each object's "$class".
+// "$objects" hold the values ("$null" first, each object once however often
+// it is referred to) and refer to each other by UID, with "$top" {"root":
+// UID} and each object's "$class". Any thread.
 class NSKeyedArchiver : public NSCoder {
  public:
   static constexpr const char* kErrorDomain = "NSCocoaErrorDomain";
@@ -93,6 +92,7 @@ class NSKeyedArchiver : public NSCoder {
 // damaged or hostile archive (a UID out of range, a cycle, a class that is
 // unknown or not NSCoding, nesting past kMaxDepth, more than kMaxValues
 // values once shared parts are counted each time) gives nil and an error.
+// An archive of nil gives nil and no error. Any thread.
 class NSKeyedUnarchiver : public NSCoder {
  public:
   static constexpr size_t kMaxDepth = 256;
