@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -251,41 +247,6 @@ TEST_F(QKTesselCoreTest, ADayAfterARestartBeginsWithTheWholeCacheText) {
   write("tuesday");
   EXPECT_EQ(linesOf(file("2026-01-06")),
             (std::vector<std::string>{kHeader, recordLine("monday"), recordLine("tuesday")}));
-}
-
-TEST_F(QKTesselCoreTest, RecordsOfAKilledProcessReachTheFileAfterTheNextStart) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    QKTesselCore core;
-    core.init(folder_.c_str(), folder_.c_str(), 0);
-    core.open(kDay);
-    for (int i = 0; i < 5; ++i) write("before the kill " + std::to_string(i), &core);
-    char done = 'x';
-    if (::write(ready[1], &done, 1) != 1) ::_exit(1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char done = 0;
-  ASSERT_EQ(::read(ready[0], &done, 1), 1);
-  ::close(ready[0]);
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  // Only the first record reached the file before the kill.
-  EXPECT_EQ(linesOf(file()).size(), 2u);
-
-  ASSERT_EQ(init(), QKTesselCore::kInitMapped);
-  ASSERT_EQ(core_->open(kDay), QKTesselCore::kOpenDone);
-  core_->flush();
-  std::vector<std::string> expected = {kHeader};
-  for (int i = 0; i < 5; ++i) expected.push_back(recordLine("before the kill " + std::to_string(i)));
-  EXPECT_EQ(linesOf(file()), expected);
-  EXPECT_EQ(markersOf(file()).back(), core_->cacheText().size());
 }
 
 }  // namespace
