@@ -252,15 +252,17 @@ std::string QKTessel::dayName(platform::NSDate date) {
 }
 
 void QKTessel::filePathForDate(const std::string& day, ReadBlock block) {
+  if (!day.empty() && day == today()) {
+    // Looked up on the queue, behind the records queued before: the first
+    // of them may be what makes today's file.
+    queue_->async([this, block = std::move(block)]() mutable { todayFilePatch(std::move(block)); });
+    return;
+  }
   std::optional<std::string> path;
   auto listing = localFilesArray(folder_);
   if (!day.empty() && std::find(listing.begin(), listing.end(), day) != listing.end() &&
       fs::exists(logFilePath(day, folder_))) {
     path = logFilePath(day, folder_);
-  }
-  if (path && day == today()) {
-    queue_->async([this, block = std::move(block)]() mutable { todayFilePatch(std::move(block)); });
-    return;
   }
   std::optional<std::string> text = path ? readText(*path) : std::nullopt;
   platform::DispatchQueue::main().async([block = std::move(block), path, text] {
@@ -276,7 +278,8 @@ void QKTessel::todayFilePatch(ReadBlock block) {
   fs::remove(copy, error);
   std::optional<std::string> path;
   std::optional<std::string> text;
-  if (fs::copy_file(logFilePath(day, folder_), copy, error)) {
+  if (fs::exists(logFilePath(day, folder_), error) &&
+      fs::copy_file(logFilePath(day, folder_), copy, error)) {
     path = copy;
     text = readText(copy);
   }

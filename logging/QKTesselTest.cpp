@@ -251,6 +251,19 @@ TEST_F(QKTesselTest, ReadingTodayDeliversAFreshCopyAndOtherDaysTheirFile) {
   EXPECT_EQ(info["2026-01-05"], std::to_string(fs::file_size(folder_ / "2026-01-05")));
 }
 
+TEST_F(QKTesselTest, ReadingTodayWaitsForTheRecordThatMakesTheFile) {
+  start();
+  writer_->clearLogs();
+  writer_->waitUntilIdle();
+  writer_->writeLog("queued", 1);
+  std::optional<std::string> text;
+  writer_->filePathForDate("2026-01-05", [&](auto, std::optional<std::string> t) {
+    text = t.value_or("<none>");
+  });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return text.has_value(); }));
+  EXPECT_EQ(contentsOf(*text), (std::vector<std::string>{"queued"}));
+}
+
 TEST_F(QKTesselTest, ClearingDeletesTheDayFilesAndTheNextRecordStartsAFileAgain) {
   qktest::writeFile(folder_ / "2026-01-04", "yesterday\n");
   start();
