@@ -70,7 +70,7 @@ QKTesselCore& QKTesselCore::process() {
 }
 
 size_t QKTesselCore::cacheLength() const {
-  return cache_ ? ::strnlen(cache_, kCacheSize - 1) : 0;
+  return cache_ ? length_ : 0;
 }
 
 std::string_view QKTesselCore::cacheText() const {
@@ -101,6 +101,7 @@ int32_t QKTesselCore::init(const char* cacheFolder, const char* logFolder, int32
   } else if (spare_) {
     kind_ = CacheKind::Memory;
     cache_ = spare_;
+    length_ = ::strnlen(spare_, kCacheSize - 1);
     status = kInitMemory;
   } else {
     kind_ = setUpCache();
@@ -149,6 +150,7 @@ QKTesselCore::CacheKind QKTesselCore::setUpCache() {
     // carry bytes after it that a later append would join.
     size_t length = ::strnlen(mapping_, kCacheSize - 1);
     std::memset(mapping_ + length, 0, kCacheSize - length);
+    length_ = length;
   }
   spare_ = static_cast<char*>(std::calloc(kCacheSize, 1));
   if (mapping_) {
@@ -157,6 +159,7 @@ QKTesselCore::CacheKind QKTesselCore::setUpCache() {
   }
   if (spare_) {
     cache_ = spare_;
+    length_ = 0;
     return CacheKind::Memory;
   }
   return CacheKind::None;
@@ -228,6 +231,7 @@ int32_t QKTesselCore::open(const char* name) {
           std::memcpy(cache_, printed.text, length);
           cache_[length] = '\n';
           std::memset(cache_ + length + 1, 0, kCacheSize - length - 1);
+          length_ = length + 1;
           current_->pendingLength = static_cast<int32_t>(length + 1);
         }
       }
@@ -259,6 +263,7 @@ int32_t QKTesselCore::write(int32_t type,
     if (spare_) {
       kind_ = CacheKind::Memory;
       cache_ = spare_;
+      length_ = ::strnlen(spare_, kCacheSize - 1);
       current_->pendingLength = 0;
     } else {
       kind_ = CacheKind::None;
@@ -306,6 +311,7 @@ void QKTesselCore::appendPiece(std::string_view piece) {
   std::memcpy(cache_ + length, piece.data(), piece.size());
   cache_[length + piece.size()] = '\n';
   length += piece.size() + 1;
+  length_ = length;
   current_->pendingLength = static_cast<int32_t>(length);
   if (current_->fileLength == 0 || kind_ == CacheKind::Memory ||
       (kind_ == CacheKind::Mapped && length >= kFlushThreshold)) {
@@ -317,6 +323,7 @@ void QKTesselCore::emptyCache() {
   // For the mapped cache this zeroes the file as well: the mapping is shared
   // with it.
   std::memset(cache_, 0, kCacheSize);
+  length_ = 0;
 }
 
 void QKTesselCore::writeMarker(size_t count) {

@@ -100,6 +100,8 @@ class QKTesselCore {
   bool open_ = false;
   CacheKind kind_ = CacheKind::None;
   char* cache_ = nullptr;
+  // The cache text's length, kept rather than counted on every append.
+  size_t length_ = 0;
   char* mapping_ = nullptr;
   char* spare_ = nullptr;
   std::string cachePath_;
