@@ -248,7 +248,19 @@ std::string QKTessel::today() const {
 }
 
 std::string QKTessel::dayName(platform::NSDate date) {
-  return dayFormatter().stringFromDate(date);
+  // Every record asks; zones are offset by whole quarter hours, so a day
+  // never ends inside a minute and the name of the last minute holds.
+  thread_local int64_t lastMinute = INT64_MIN;
+  thread_local std::shared_ptr<platform::NSTimeZone> lastZone;
+  thread_local std::string lastName;
+  auto zone = platform::NSTimeZone::systemTimeZone();
+  auto minute = std::chrono::floor<std::chrono::minutes>(date.time_since_epoch()).count();
+  if (minute != lastMinute || zone != lastZone) {
+    lastName = dayFormatter().stringFromDate(date);
+    lastMinute = minute;
+    lastZone = std::move(zone);
+  }
+  return lastName;
 }
 
 void QKTessel::filePathForDate(const std::string& day, ReadBlock block) {

@@ -299,12 +299,12 @@ void QKTesselCore::appendPiece(std::string_view piece) {
   if (!current_ || !open_ || !cache_) return;
   size_t length = cacheLength();
   if (length + piece.size() + 1 > kCacheSize - 1) {
-    flushCurrent();
+    flushCurrent(/*filePresent=*/true);
     emptyCache();
     if (current_->stream) {
       writeMarker(0);
       std::fflush(current_->stream);
-      current_->fileLength = std::ftell(current_->stream);
+      current_->fileLength += static_cast<int64_t>(kMarkerSize);
     }
     length = 0;
   }
@@ -315,7 +315,7 @@ void QKTesselCore::appendPiece(std::string_view piece) {
   current_->pendingLength = static_cast<int32_t>(length);
   if (current_->fileLength == 0 || kind_ == CacheKind::Memory ||
       (kind_ == CacheKind::Mapped && length >= kFlushThreshold)) {
-    flushCurrent();
+    flushCurrent(/*filePresent=*/true);
   }
 }
 
@@ -338,34 +338,40 @@ int32_t QKTesselCore::flush() {
   return kFlushDone;
 }
 
-void QKTesselCore::flushCurrent() {
-  if (current_->path.empty() || !reopenIfGone() || !current_->stream || !cache_) return;
+void QKTesselCore::flushCurrent(bool filePresent) {
+  if (current_->path.empty() || (!filePresent && !reopenIfGone()) || !current_->stream || !cache_) {
+    return;
+  }
   FILE* stream = current_->stream;
   size_t length = cacheLength();
+  size_t written = 0;
   if (current_->fileLength <= 0) {
-    std::fwrite(cache_, 1, length, stream);
+    written = std::fwrite(cache_, 1, length, stream);
     writeMarker(length);
+    written += kMarkerSize;
   } else {
+    // The file's last marker, read at the length this core gave the file:
+    // nothing else writes it.
     char marker[kMarkerSize] = {};
     size_t count = 0;
     if (current_->fileLength >= static_cast<int64_t>(kMarkerSize) &&
-        std::fseek(stream, -static_cast<long>(kMarkerSize), SEEK_END) == 0 &&
-        std::fread(marker, 1, kMarkerSize, stream) == kMarkerSize) {
+        ::pread(::fileno(stream), marker, kMarkerSize,
+                static_cast<off_t>(current_->fileLength) - static_cast<off_t>(kMarkerSize)) ==
+            static_cast<ssize_t>(kMarkerSize)) {
       count = markerCount(marker);
     }
-    std::fseek(stream, 0, SEEK_END);
     if (count != length) {
       // A count past the text's end was made from another cache state (the
       // spare block took over, or the date went back): none of this text is
       // known to be in the file, so the file gets all of it.
       size_t from = count > length ? 0 : count;
-      std::fwrite(cache_ + from, 1, length - from, stream);
+      written = std::fwrite(cache_ + from, 1, length - from, stream);
       writeMarker(length);
+      written += kMarkerSize;
     }
   }
-  std::fflush(stream);
-  std::fseek(stream, 0, SEEK_END);
-  current_->fileLength = std::ftell(stream);
+  if (written > 0) std::fflush(stream);
+  current_->fileLength += static_cast<int64_t>(written);
   current_->pendingLength = 0;
 }
 

@@ -90,7 +90,9 @@ class QKTesselCore {
   CacheKind setUpCache();
   void closeStream();
   bool reopenIfGone();
-  void flushCurrent();
+  // `filePresent`: the caller has just seen the current file on disk.
+  void flushCurrent(bool filePresent = false);
+  // Only from write(), which has seen the current file on disk.
   void appendPiece(std::string_view piece);
   void emptyCache();
   void writeMarker(size_t count);
