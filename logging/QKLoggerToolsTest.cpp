@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,17 @@ TEST(QKLoggerToolsTest, MasksTheValuesOfCredentialKeysOnly) {
   for (const Case& c : cases) {
     EXPECT_EQ(masked[c.key], c.masked ? Json(QKLoggerTools::kMask) : defaults[c.key]) << c.key;
   }
+}
+
+TEST(QKLoggerToolsTest, DescribesTheAppAndTheDeviceLineByLine) {
+  std::string app = QKLoggerTools::getAppInfo();
+  EXPECT_TRUE(std::regex_match(app, std::regex("Name:[^\n]*\nAppVersion:[^\n]*\nBuildNo:[^\n]*\n"
+                                               "BundleID:[^\n]*\n")))
+      << app;
+  platform::UIDevice::currentDevice().setSystemVersion("16.1");
+  std::string device = QKLoggerTools::getDeviceInfo();
+  platform::UIDevice::resetForTesting();
+  EXPECT_TRUE(std::regex_match(device, std::regex("iOSVersion:16\\.1\nPhoneType:[^\n]+"))) << device;
 }
 
 TEST(QKLoggerToolsTest, ListsTheEntriesOfAFolderOnly) {
