@@ -549,6 +549,43 @@ TEST_F(NSURLSessionTest, ASynchronousSendBlocksOnlyItsThreadAndNeverWaitsOnTheMa
   EXPECT_TRUE(running);
 }
 
+// A delegate of its own sees the data and the end of tasks made without a
+// completion, and is let go once an invalidated session's tasks have ended.
+TEST_F(NSURLSessionTest, TheDelegateTakesTheDataAndEndOfTasksWithoutACompletion) {
+  class Collector : public NSURLSessionDelegate {
+   public:
+    void didReceiveData(NSURLSession&,
+                        platform::NSURLSessionDataTask&,
+                        const std::vector<uint8_t>& data) override {
+      received.insert(received.end(), data.begin(), data.end());
+    }
+    void didCompleteWithError(NSURLSession&,
+                              NSURLSessionTask&,
+                              const std::optional<Error>& error) override {
+      ++ended;
+      lastError = error;
+    }
+    std::vector<uint8_t> received;
+    int ended = 0;
+    std::optional<Error> lastError;
+  };
+  auto delegate = std::make_shared<Collector>();
+  auto session = makeSession(nullptr, delegate);
+  session->dataTaskWithRequest(request("/bytes?size=100000"))->resume();
+  ASSERT_TRUE(pumpUntil([&] { return delegate->ended == 1; }));
+  EXPECT_FALSE(delegate->lastError);
+  EXPECT_EQ(delegate->received, pattern(0, 100000));
+
+  session->finishTasksAndInvalidate();
+  EXPECT_FALSE(session->delegate());
+  auto late = std::make_shared<Outcome>();
+  session->dataTaskWithRequest(request("/echo"), recorder(late))->resume();
+  ASSERT_TRUE(pumpUntil([&] { return late->done(); }));
+  ASSERT_TRUE(late->error);
+  EXPECT_EQ(late->error->code, platform::NSURLErrorCancelled);
+  EXPECT_TRUE(server().requestsTo("/echo").empty());
+}
+
 TEST_F(NSURLSessionTest, ASynchronousSendOnTheMainThreadIsAProgrammingError) {
   auto session = makeSession();
   auto made = request("/echo");
