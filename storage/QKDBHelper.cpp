@@ -11,12 +11,20 @@
 
 namespace {
 
-std::mutex gRowReaderMutex;
-QKDBHelper::FileListRowReader gFileListRowReader;
+// Made on first use: the file model installs its reader while the
+// libraries' globals are still being made.
+struct RowReader {
+  std::mutex mutex;
+  QKDBHelper::FileListRowReader reader;
+};
+RowReader& rowReader() {
+  static RowReader* shared = new RowReader();
+  return *shared;
+}
 
 QKDBHelper::FileListRowReader fileListRowReader() {
-  std::lock_guard<std::mutex> lock(gRowReaderMutex);
-  return gFileListRowReader;
+  std::lock_guard<std::mutex> lock(rowReader().mutex);
+  return rowReader().reader;
 }
 
 std::shared_ptr<DBUserInfo> userFromRow(const QKSQLiteResultSet& row) {
@@ -61,8 +69,8 @@ std::string QKDBHelper::databaseFilePath() {
 }
 
 void QKDBHelper::setFileListRowReader(FileListRowReader reader) {
-  std::lock_guard<std::mutex> lock(gRowReaderMutex);
-  gFileListRowReader = std::move(reader);
+  std::lock_guard<std::mutex> lock(rowReader().mutex);
+  rowReader().reader = std::move(reader);
 }
 
 // MARK: - Tables

@@ -11,8 +11,16 @@
 
 namespace {
 
-std::mutex gRebuilderMutex;
-std::function<void()> gTransferRecordTableRebuilder;
+// Made on first use: the engine installs its step while the libraries'
+// globals are still being made.
+struct Rebuilder {
+  std::mutex mutex;
+  std::function<void()> rebuild;
+};
+Rebuilder& rebuilder() {
+  static Rebuilder* shared = new Rebuilder();
+  return *shared;
+}
 
 bool storedVersionIsCurrent() {
   auto defaults = platform::NSUserDefaults::standardUserDefaults();
@@ -57,8 +65,8 @@ void rebuild(bool withPhotos) {
   }
   std::function<void()> rebuildTransferRecords;
   {
-    std::lock_guard<std::mutex> lock(gRebuilderMutex);
-    rebuildTransferRecords = gTransferRecordTableRebuilder;
+    std::lock_guard<std::mutex> lock(rebuilder().mutex);
+    rebuildTransferRecords = rebuilder().rebuild;
   }
   if (rebuildTransferRecords) rebuildTransferRecords();
   auto defaults = platform::NSUserDefaults::standardUserDefaults();
@@ -92,6 +100,6 @@ void QKDatabaseService::setupDatabase() {
 }
 
 void QKDatabaseService::setTransferRecordTableRebuilder(std::function<void()> rebuild) {
-  std::lock_guard<std::mutex> lock(gRebuilderMutex);
-  gTransferRecordTableRebuilder = std::move(rebuild);
+  std::lock_guard<std::mutex> lock(rebuilder().mutex);
+  rebuilder().rebuild = std::move(rebuild);
 }

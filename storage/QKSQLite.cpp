@@ -322,21 +322,20 @@ int64_t QKSQLiteDatabase::changes() const {
 // MARK: - Queue
 
 QKSQLiteDatabaseQueue::QKSQLiteDatabaseQueue(std::string path)
-    : path_(std::move(path)), queue_(platform::DispatchQueue::serial("qk.database." + path_)) {}
+    : path_(std::move(path)) {}
 
 QKSQLiteDatabaseQueue::~QKSQLiteDatabaseQueue() {
   close();
 }
 
 void QKSQLiteDatabaseQueue::inDatabase(const std::function<void(QKSQLiteDatabase*)>& block) {
-  queue_->sync([&] {
-    if (!db_) {
-      auto db = std::make_unique<QKSQLiteDatabase>(path_);
-      db->setShouldCacheStatements(true);
-      if (db->open()) db_ = std::move(db);
-    }
-    if (block) block(db_.get());
-  });
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!db_) {
+    auto db = std::make_unique<QKSQLiteDatabase>(path_);
+    db->setShouldCacheStatements(true);
+    if (db->open()) db_ = std::move(db);
+  }
+  if (block) block(db_.get());
 }
 
 bool QKSQLiteDatabaseQueue::inTransaction(
@@ -361,5 +360,6 @@ bool QKSQLiteDatabaseQueue::inTransaction(
 }
 
 void QKSQLiteDatabaseQueue::close() {
-  queue_->sync([&] { db_.reset(); });
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  db_.reset();
 }

@@ -4,13 +4,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 
 struct sqlite3;
@@ -167,9 +167,11 @@ class QKSQLiteDatabase {
 };
 
 // A serial queue with one connection to its file, opened on the first block
-// and kept until close() or the queue's end. Blocks run one at a time on
-// the queue's thread while the caller waits; a block that is already on the
-// queue runs its inner blocks at once.
+// and kept until close() or the queue's end. Blocks run one at a time, in
+// turn, while their callers wait; like the platform's synchronous dispatch
+// each runs on its caller's thread, so that a row's update costs no thread
+// switch. A block that is already on the queue runs its inner blocks at
+// once. Thread-safe.
 class QKSQLiteDatabaseQueue {
  public:
   explicit QKSQLiteDatabaseQueue(std::string path);
@@ -191,6 +193,6 @@ class QKSQLiteDatabaseQueue {
 
  private:
   std::string path_;
-  std::shared_ptr<platform::DispatchQueue> queue_;
+  std::recursive_mutex mutex_;
   std::unique_ptr<QKSQLiteDatabase> db_;
 };
