@@ -54,14 +54,34 @@ void createRows(const std::string& path, int rows) {
   check(db.commit(), "commit");
 }
 
-double raw(const std::string& path, int rows, int round) {
+// A connection set up as the wrapper sets up its own, kept open over the
+// rounds as the queue's is.
+struct RawConnection {
+  explicit RawConnection(const std::string& path) {
+    check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "raw open");
+    sqlite3_busy_timeout(db, QKSQLiteDatabase::kBusyTimeoutMilliseconds);
+    sqlite3_exec(db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    check(sqlite3_prepare_v2(db, kUpdate, -1, &statement, nullptr) == SQLITE_OK, "raw prepare");
+  }
+  ~RawConnection() {
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
   sqlite3* db = nullptr;
-  check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "raw open");
-  sqlite3_busy_timeout(db, QKSQLiteDatabase::kBusyTimeoutMilliseconds);
-  sqlite3_exec(db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
   sqlite3_stmt* statement = nullptr;
-  check(sqlite3_prepare_v2(db, kUpdate, -1, &statement, nullptr) == SQLITE_OK, "raw prepare");
+};
+
+// Untimed: each way starts from an empty log and its own cache filled, as
+// the other ways' writes leave it stale.
+void warmUp(sqlite3* db) {
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); select sum(length(progress)) from TransferRows",
+               nullptr, nullptr, nullptr);
+}
+
+double raw(RawConnection& connection, int rows, int round) {
+  sqlite3* db = connection.db;
+  sqlite3_stmt* statement = connection.statement;
   auto start = Clock::now();
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK, "raw begin");
   for (int i = 0; i < rows; ++i) {
@@ -76,10 +96,7 @@ double raw(const std::string& path, int rows, int round) {
     sqlite3_reset(statement);
   }
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "raw commit");
-  double seconds = secondsSince(start);
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return seconds;
+  return secondsSince(start);
 }
 
 double queueBatch(QKSQLiteDatabaseQueue& queue, int rows, int round) {
@@ -128,15 +145,29 @@ int main(int argc, char** argv) {
   createRows(path, rows);
 
   QKSQLiteDatabaseQueue queue(path);
-  // Best of three rounds each, alternating, so that neither way gets the
-  // warm cache alone.
+  RawConnection connection(path);
+  // Best of three rounds each, in turns that change order every round.
   double rawBest = 1e9, batchBest = 1e9, perRowBest = 1e9;
   for (int round = 1; round <= 3; ++round) {
-    rawBest = std::min(rawBest, raw(path, rows, round));
-    batchBest = std::min(batchBest, queueBatch(queue, rows, round));
-    perRowBest = std::min(perRowBest, queuePerRow(queue, rows, round));
+    for (int turn = 0; turn < 3; ++turn) {
+      switch ((round + turn) % 3) {
+        case 0:
+          warmUp(connection.db);
+          rawBest = std::min(rawBest, raw(connection, rows, round));
+          break;
+        case 1:
+          queue.inDatabase([](QKSQLiteDatabase* db) { warmUp(db->handle()); });
+          batchBest = std::min(batchBest, queueBatch(queue, rows, round));
+          break;
+        default:
+          queue.inDatabase([](QKSQLiteDatabase* db) { warmUp(db->handle()); });
+          perRowBest = std::min(perRowBest, queuePerRow(queue, rows, round));
+          break;
+      }
+    }
   }
   queue.close();
+
 
   auto rate = [rows](double seconds) { return rows / seconds; };
   std::printf("rows: %d\n", rows);

@@ -29,9 +29,13 @@ std::optional<QKBaseDBTable::InsertSql> QKBaseDBTable::_insertSql() const {
   return insert;
 }
 
-const std::vector<QKDBTableRecentInfo::Column>& QKDBTableRecentInfo::columns() {
-  using T = QKDBTableRecentInfo;
-  static const std::vector<Column> kColumns = {
+namespace {
+
+// The columns both rows map, in the tables' order; `extras` go in before the
+// bookmark columns, where DownLoadInfo declares them.
+template <class T>
+std::vector<typename T::Column> fileColumns(std::vector<typename T::Column> extras) {
+  std::vector<typename T::Column> columns = {
       {"filePath", "fileName", &T::filePath},
       {"fileSize", "fileSize", &T::fileSize},
       {"createTime", "dateTime", &T::createTime},
@@ -43,33 +47,27 @@ const std::vector<QKDBTableRecentInfo::Column>& QKDBTableRecentInfo::columns() {
       {"filePrefixNeid", "prefix_neid", &T::filePrefixNeid},
       {"fileNeid", "neid", &T::fileNeid},
       {"fileDeliveryCode", "delivery_code", &T::fileDeliveryCode},
-      {"fileIsBookmark", "is_bookmark", &T::fileIsBookmark},
-      {"fileBookmarkId", "bookmarkId", &T::fileBookmarkId},
-      {"fileHash", "fileHash", &T::fileHash},
   };
+  columns.insert(columns.end(), extras.begin(), extras.end());
+  columns.push_back({"fileIsBookmark", "is_bookmark", &T::fileIsBookmark});
+  columns.push_back({"fileBookmarkId", "bookmarkId", &T::fileBookmarkId});
+  columns.push_back({"fileHash", "fileHash", &T::fileHash});
+  return columns;
+}
+
+}  // namespace
+
+const std::vector<QKDBTableRecentInfo::Column>& QKDBTableRecentInfo::columns() {
+  static const std::vector<Column> kColumns = fileColumns<QKDBTableRecentInfo>({});
   return kColumns;
 }
 
 const std::vector<QKDBTableDownloadInfo::Column>& QKDBTableDownloadInfo::columns() {
   using T = QKDBTableDownloadInfo;
-  static const std::vector<Column> kColumns = {
-      {"filePath", "fileName", &T::filePath},
-      {"fileSize", "fileSize", &T::fileSize},
-      {"createTime", "dateTime", &T::createTime},
-      {"userId", "userid", &T::userId},
-      {"fileVersion", "fileVersion", &T::fileVersion},
-      {"fileAccessMode", "accessModel", &T::fileAccessMode},
-      {"filePathType", "pathtype", &T::filePathType},
-      {"fileFrom", "[from]", &T::fileFrom},
-      {"filePrefixNeid", "prefix_neid", &T::filePrefixNeid},
-      {"fileNeid", "neid", &T::fileNeid},
-      {"fileDeliveryCode", "delivery_code", &T::fileDeliveryCode},
+  static const std::vector<Column> kColumns = fileColumns<T>({
       {"fileIsDir", "isDir", &T::fileIsDir},
       {"fileTaskId", "fileTaskId", &T::fileTaskId},
-      {"fileIsBookmark", "is_bookmark", &T::fileIsBookmark},
-      {"fileBookmarkId", "bookmarkId", &T::fileBookmarkId},
-      {"fileHash", "fileHash", &T::fileHash},
-  };
+  });
   return kColumns;
 }
 

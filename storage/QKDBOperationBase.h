@@ -42,6 +42,10 @@ class QKDBOperationBase : public platform::Object {
   bool isExistTableFromDB(QKSQLiteDatabase* db, const std::string& tableName);
   bool isExistDataFromDB(QKSQLiteDatabase* db, const std::string& sql, const QKSQLValues& values);
 
+  // Drop and make the object's table; nothing in the base.
+  virtual void dropTable() {}
+  virtual void createTable() {}
+
   virtual bool insertData(const QKDBOperationParams& params);
   virtual bool updateData(const QKDBOperationParams& params);
   virtual bool deleteData(const QKDBOperationParams& params);
