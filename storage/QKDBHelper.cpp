@@ -48,7 +48,7 @@ std::optional<int64_t> lastRowNumber(QKSQLiteResultSet& rows) {
 
 QKDBHelper::QKDBHelper(Passkey, std::string filePath)
     : filePath_(std::move(filePath)),
-      dataBaseQueue_(std::make_shared<QKSQLiteDatabaseQueue>(filePath_)),
+      dataBaseQueue_(QKSQLiteDatabaseQueue::queueForPath(filePath_)),
       dataBase_(std::make_shared<QKSQLiteDatabase>(filePath_)) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(filePath_).parent_path(), ignored);

@@ -60,8 +60,8 @@ inline constexpr const char* kDownLoadInfoDateFormat = "yyyy-MM-dd HH:mm";
 // keeps between launches that is not a transfer record (users that logged
 // in, recent and offline files, share-link choices).
 //
-// Two ways into the file: the database queue (one serial queue whose
-// connection lives as long as the helper) and direct connections, which the
+// Two ways into the file: the database queue (the file's one serial queue,
+// whose connection stays open) and direct connections, which the
 // direct operations open on the calling thread and close before they
 // return. They meet through SQLite's file locking; every connection waits a
 // while for another that holds the file.

@@ -1,7 +1,6 @@
 #include "storage/QKDBOperationBase.h"
 
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "foundation/util/QKUtil.h"
@@ -48,13 +47,7 @@ bool replaceLegacyPasswords(QKSQLiteDatabase& db) {
 
 std::shared_ptr<QKSQLiteDatabaseQueue> QKDBOperationBase::getSharedDatabaseQueue(
     const std::string& dbPath) {
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<QKSQLiteDatabaseQueue>>* queues =
-      new std::map<std::string, std::shared_ptr<QKSQLiteDatabaseQueue>>();
-  std::lock_guard<std::mutex> lock(mutex);
-  auto& queue = (*queues)[dbPath];
-  if (!queue) queue = std::make_shared<QKSQLiteDatabaseQueue>(dbPath);
-  return queue;
+  return QKSQLiteDatabaseQueue::queueForPath(dbPath);
 }
 
 bool QKDBOperationBase::createDatabase(const std::string& dbPath) {
@@ -247,7 +240,6 @@ std::shared_ptr<QKFileListTableOperation> QKFileListTableOperation::shardFilelis
 }
 
 std::shared_ptr<QKSQLiteDatabaseQueue> MyTaskDatabaseQueue::getSharedInstance() {
-  static const std::shared_ptr<QKSQLiteDatabaseQueue> queue =
-      std::make_shared<QKSQLiteDatabaseQueue>(QKUtil::getDatabaseFilePath());
-  return queue;
+  // The same queue as every other user of the file's.
+  return QKSQLiteDatabaseQueue::queueForPath(QKUtil::getDatabaseFilePath());
 }

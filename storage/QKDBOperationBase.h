@@ -30,7 +30,7 @@ class QKDBOperationBase : public platform::Object {
   QK_OBJECT(QKDBOperationBase)
 
  public:
-  // One queue per path for the whole process, opened on the first request.
+  // The process's one queue of the file (QKSQLiteDatabaseQueue::queueForPath).
   static std::shared_ptr<QKSQLiteDatabaseQueue> getSharedDatabaseQueue(const std::string& dbPath);
 
   // True when the file exists, or was made and opens.
@@ -112,7 +112,8 @@ class QKFileListTableOperation : public QKDBOperationBase {
   }
 };
 
-// The task engine's queue on the legacy task database.
+// The task engine's queue on the legacy task database: the file's one
+// queue, which the table operations of that file share.
 class MyTaskDatabaseQueue : public platform::Object {
   QK_OBJECT(MyTaskDatabaseQueue)
 

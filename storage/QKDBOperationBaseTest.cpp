@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/util/QKUtil.h"
+#include "storage/QKDBHelper.h"
 #include "storage/QKDBSecrets.h"
 #include "storage/QKStorageTesting.h"
 
@@ -54,6 +55,11 @@ TEST(QKDBOperationBaseTest, OneSharedQueuePerPath) {
   auto other = QKDBOperationBase::getSharedDatabaseQueue(file.path() + "2");
   EXPECT_NE(other, first);
   EXPECT_EQ(other->path(), file.path() + "2");
+  // One file, one queue, whoever asks and however the path is spelt.
+  EXPECT_EQ(QKDBHelper::helperWithFilePath(file.path())->dataBaseQueue(), first);
+  EXPECT_EQ(QKSQLiteDatabaseQueue::queueForPath((file.folder() / "." / "a.db").string()), first);
+  EXPECT_EQ(MyTaskDatabaseQueue::getSharedInstance(),
+            QKDBOperationBase::getSharedDatabaseQueue(QKUtil::getDatabaseFilePath()));
 }
 
 TEST(QKDBOperationBaseTest, CreatesFolderFileAndTable) {

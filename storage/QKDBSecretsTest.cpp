@@ -207,6 +207,7 @@ TEST_F(QKDBSecretsTest, NoFileOfTheAppHoldsAPassword) {
   ASSERT_EQ(all->size(), 2u);
   for (const auto& user : *all) EXPECT_EQ(user->password, kPassword);
   ASSERT_TRUE(users.queryData({QKDBOperationParams::kMethodAll, {}}));
+  QKSQLiteDatabaseQueue::queueForPath(legacy_.filePath())->close();
 
   std::vector<std::string> forms = formsOf(kPassword);
   for (const std::string& form : formsOf(kLinkPassword)) forms.push_back(form);

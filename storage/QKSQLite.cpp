@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <mutex>
 
 #include <sqlite3.h>
@@ -136,7 +138,8 @@ bool QKSQLiteDatabase::open(platform::Error* error, bool createIfMissing) {
     close();
     return false;
   }
-  return configure(false, error);
+  configure(false);
+  return true;
 }
 
 bool QKSQLiteDatabase::openReadOnly(platform::Error* error) {
@@ -151,18 +154,17 @@ bool QKSQLiteDatabase::openReadOnly(platform::Error* error) {
     close();
     return false;
   }
-  return configure(true, error);
+  configure(true);
+  return true;
 }
 
-bool QKSQLiteDatabase::configure(bool readOnly, platform::Error* error) {
+void QKSQLiteDatabase::configure(bool readOnly) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
   // Settings, not data: a failure here (another connection holding the file
   // past the time-out) leaves the connection usable as it is.
   sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
   if (!readOnly) sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-  (void)error;
-  return true;
 }
 
 void QKSQLiteDatabase::close() {
@@ -320,6 +322,18 @@ int64_t QKSQLiteDatabase::changes() const {
 }
 
 // MARK: - Queue
+
+std::shared_ptr<QKSQLiteDatabaseQueue> QKSQLiteDatabaseQueue::queueForPath(const std::string& path) {
+  static std::mutex mutex;
+  static auto* queues = new std::map<std::string, std::shared_ptr<QKSQLiteDatabaseQueue>>();
+  // One file, one key, however the path was spelt.
+  std::error_code ignored;
+  std::string key = std::filesystem::absolute(path, ignored).lexically_normal().string();
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& queue = (*queues)[key];
+  if (!queue) queue = std::make_shared<QKSQLiteDatabaseQueue>(path);
+  return queue;
+}
 
 QKSQLiteDatabaseQueue::QKSQLiteDatabaseQueue(std::string path)
     : path_(std::move(path)) {}

@@ -151,7 +151,7 @@ class QKSQLiteDatabase {
   sqlite3* handle() const { return db_; }
 
  private:
-  bool configure(bool readOnly, platform::Error* error);
+  void configure(bool readOnly);
   bool fail(int code, std::string_view sql, platform::Error* error);
   sqlite3_stmt* prepare(std::string_view sql, platform::Error* error);
   bool bind(sqlite3_stmt* statement, const QKSQLValues& values, std::string_view sql,
@@ -174,6 +174,13 @@ class QKSQLiteDatabase {
 // once. Thread-safe.
 class QKSQLiteDatabaseQueue {
  public:
+  // The one queue of the file for the whole process, made on the first
+  // request and kept until the process ends: every user of a file shares
+  // it, so that their blocks never run at once.
+  static std::shared_ptr<QKSQLiteDatabaseQueue> queueForPath(const std::string& path);
+
+  // A queue of its own (a benchmark's, a tool's); the app's users of a file
+  // take queueForPath().
   explicit QKSQLiteDatabaseQueue(std::string path);
   ~QKSQLiteDatabaseQueue();
 

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/AppDirectories.h"
 #include "storage/QKDBSecrets.h"
+#include "storage/QKSQLite.h"
 
 namespace qktest {
 
@@ -27,6 +28,8 @@ class DatabaseFile {
     path_ = (folder_ / name).string();
   }
   ~DatabaseFile() {
+    // The file's queue outlives the test: let go of the file first.
+    QKSQLiteDatabaseQueue::queueForPath(path_)->close();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
