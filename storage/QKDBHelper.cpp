@@ -81,6 +81,9 @@ void QKDBHelper::createAllTables() {
 }
 
 void QKDBHelper::createAllTablesVersionPublic(QKDBHelper* helper) {
+  // Asked as in the other edition, so that the first use is spent at the
+  // same point of the first launch; this edition keeps its file.
+  (void)QKUnity::isFirstUse();
   helper->createTablesOfEdition(true);
 }
 
