@@ -70,6 +70,14 @@ bool QKDBOperationBase::createTableFromDBPath(const std::string& dbPath,
   return ran;
 }
 
+std::string QKDBOperationBase::statementForTable(const std::string& format,
+                                             const std::string& tableName) {
+  std::string sql = format;
+  size_t at = sql.find("%@");
+  if (at != std::string::npos) sql.replace(at, 2, tableName);
+  return sql;
+}
+
 bool QKDBOperationBase::isExistTableFromDB(QKSQLiteDatabase* db, const std::string& tableName) {
   std::lock_guard<std::mutex> lock(existenceLock_);
   if (!db) return false;
@@ -117,9 +125,7 @@ int64_t qk_excuteQuerryCountWithSQLFormat(QKSQLiteDatabase* db,
 // MARK: - User table
 
 std::string QKUserTableOperation::createSql() {
-  std::string sql = kCreateSqlFormat;
-  sql.replace(sql.find("%@"), 2, kTableName);
-  return sql;
+  return statementForTable(kCreateSqlFormat, kTableName);
 }
 
 std::shared_ptr<QKUserTableOperation> QKUserTableOperation::shardUserTable() {

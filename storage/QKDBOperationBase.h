@@ -40,6 +40,8 @@ class QKDBOperationBase : public platform::Object {
   virtual bool createTableFromDBPath(const std::string& dbPath,
                                      const std::optional<std::string>& tableSql);
   bool isExistTableFromDB(QKSQLiteDatabase* db, const std::string& tableName);
+  // The statement with the table's name in place of its "%@".
+  static std::string statementForTable(const std::string& format, const std::string& tableName);
   bool isExistDataFromDB(QKSQLiteDatabase* db, const std::string& sql, const QKSQLValues& values);
 
   // Drop and make the object's table; nothing in the base.

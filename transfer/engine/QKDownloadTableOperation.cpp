@@ -16,9 +16,7 @@ const bool kRebuilderInstalled = (QKDatabaseService::setTransferRecordTableRebui
 }  // namespace
 
 std::string QKDownloadTableOperation::createSql() {
-  std::string sql = kCreateSqlFormat;
-  sql.replace(sql.find("%@"), 2, kTableName);
-  return sql;
+  return statementForTable(kCreateSqlFormat, kTableName);
 }
 
 std::shared_ptr<QKDownloadTableOperation> QKDownloadTableOperation::shardDownloadTable() {
@@ -39,6 +37,6 @@ void QKDownloadTableOperation::createTable() {
 
 void QKDownloadTableOperation::dropTable() {
   getSharedDatabaseQueue(dbPath())->inDatabase([](QKSQLiteDatabase* db) {
-    if (db) db->executeUpdate(std::string("DROP TABLE IF EXISTS ") + kTableName);
+    if (db) db->executeUpdate(statementForTable("DROP TABLE IF EXISTS %@", kTableName));
   });
 }
