@@ -37,6 +37,39 @@ bool saveSettings(const QKDBHelper& helper,
       {filePath, userId, "", validDate}, error);
 }
 
+namespace {
+
+// Moves one row's password of an earlier version to the keychain; the column
+// is wiped only once the keychain holds it.
+bool moveLegacyPassword(const QKDBHelper& helper,
+                        const std::string& userId,
+                        const std::string& filePath,
+                        const std::string& legacy) {
+  return QKDBSecrets::setSecret(QKDBSecrets::kShareLinkPasswordService,
+                                secretAccount(userId, filePath),
+                                QKUtil::rc4EncryptPassword(legacy)) &&
+         helper.insertOrUedateTableData(
+             "update ShareInfo set fileSharePass = ? where userid = ? and fileName = ? and "
+             "fileSharePass = ?",
+             {"", userId, filePath, legacy});
+}
+
+}  // namespace
+
+std::optional<int> replaceLegacyPasswords(const QKDBHelper& helper) {
+  auto rows = helper.selectTable(
+      "select userid, fileName, fileSharePass from ShareInfo where fileSharePass <> '' and "
+      "fileSharePass <> ?",
+      3, {kQKSQLNullText});
+  if (!rows) return std::nullopt;
+  int moved = 0;
+  for (const auto& row : *rows) {
+    if (moveLegacyPassword(helper, row[0], row[1], row[2])) ++moved;
+  }
+  if (moved > 0) QKSQLiteDatabase::checkpointFile(helper.filePath());
+  return moved;
+}
+
 std::optional<Settings> settings(const QKDBHelper& helper,
                                  const std::string& userId,
                                  const std::string& filePath) {
@@ -44,21 +77,14 @@ std::optional<Settings> settings(const QKDBHelper& helper,
       "select fileSharePass, fileShareValidDate from ShareInfo where userid = ? and fileName = ?",
       2, {userId, filePath});
   if (!rows || rows->empty()) return std::nullopt;
-  const std::string account = secretAccount(userId, filePath);
   const std::string& legacy = rows->back()[0];
-  if (!QKUtil::IsEmpty(legacy)) {
-    // Kept in a reversible form by an earlier version: moved to
-    // the keychain, and the column wiped once the secret is safe there.
-    if (QKDBSecrets::setSecret(QKDBSecrets::kShareLinkPasswordService, account,
-                               QKUtil::rc4EncryptPassword(legacy)) &&
-        helper.insertOrUedateTableData(
-            "update ShareInfo set fileSharePass = ? where userid = ? and fileName = ?",
-            {"", userId, filePath})) {
-      QKSQLiteDatabase::checkpointFile(helper.filePath());
-    }
+  // Kept in a reversible form by an earlier version: moved out of the table.
+  if (!QKUtil::IsEmpty(legacy) && moveLegacyPassword(helper, userId, filePath, legacy)) {
+    QKSQLiteDatabase::checkpointFile(helper.filePath());
   }
   Settings result;
-  result.password = QKDBSecrets::secret(QKDBSecrets::kShareLinkPasswordService, account);
+  result.password = QKDBSecrets::secret(QKDBSecrets::kShareLinkPasswordService,
+                                        secretAccount(userId, filePath));
   if (!result.password && !QKUtil::IsEmpty(legacy)) {
     result.password = QKUtil::rc4EncryptPassword(legacy);
   }

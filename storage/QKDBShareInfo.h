@@ -31,6 +31,11 @@ std::optional<Settings> settings(const QKDBHelper& helper,
                                  const std::string& userId,
                                  const std::string& filePath);
 
+// Moves the link passwords that earlier versions kept in the table to the
+// keychain and wipes them from the file. Answers the rows moved; nothing
+// when the table cannot be read.
+std::optional<int> replaceLegacyPasswords(const QKDBHelper& helper);
+
 // The keychain account of a user's link password for a path.
 std::string secretAccount(const std::string& userId, const std::string& filePath);
 

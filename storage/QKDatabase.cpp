@@ -55,6 +55,10 @@ std::unique_ptr<QKSQLiteDatabase> QKDatabase::openExisting() const {
   return db;
 }
 
+bool QKDatabase::replaceLegacyPasswords() const {
+  return openExisting() != nullptr;
+}
+
 bool QKDatabase::createDatabase() const {
   const std::string path = filePath();
   if (QKUtil::existFileWithFilePath(path)) return false;

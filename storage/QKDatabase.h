@@ -52,6 +52,9 @@ class QKDatabase : public platform::Object {
   std::optional<std::string> uuidInDBWithUserSlug(const std::string& userSlug) const;
   // Deletes the user's row and kept password; false when that failed.
   bool deleteUserWithId(const std::string& userId) const;
+  // Moves the passwords earlier versions kept in the table to the keychain;
+  // false when the file cannot be opened.
+  bool replaceLegacyPasswords() const;
   // Newest sign-in first, each with the clear password; nothing when the
   // file cannot be opened.
   std::optional<std::vector<std::shared_ptr<DBUserInfo>>> getAllUser() const;

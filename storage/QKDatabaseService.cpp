@@ -6,6 +6,7 @@
 #include "app/framework/QKMEdition.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "storage/QKDBHelper.h"
+#include "storage/QKDBShareInfo.h"
 #include "storage/QKDBUserLogin.h"
 #include "storage/QKDatabase.h"
 
@@ -92,11 +93,14 @@ void QKDatabaseService::checkDataBaseVersionVersionPrivate() {
 void QKDatabaseService::setupDatabase() {
   auto helper = QKDBHelper::sharedDBHelper();
   helper->createAllTables();
+  // The task store's creation of the legacy task database is this one.
+  QKDatabase legacy;
+  legacy.createDatabase();
   // Rows of earlier versions lose their reversible passwords at the first
   // launch that can read them.
   QKDBUserLogin::replaceLegacyPasswords(*helper);
-  // The task store's creation of the legacy task database is this one.
-  QKDatabase().createDatabase();
+  QKDBShareInfo::replaceLegacyPasswords(*helper);
+  legacy.replaceLegacyPasswords();
 }
 
 void QKDatabaseService::setTransferRecordTableRebuilder(std::function<void()> rebuild) {

@@ -23,7 +23,8 @@ class QKDatabaseService : public platform::Object {
   static void checkDataBaseVersionVersionPrivate();
 
   // Creates the tables of the app database and the legacy task database
-  // that are missing.
+  // that are missing, and takes out of them the passwords that earlier
+  // versions kept in a form that turns back.
   static void setupDatabase();
 
   // Drops and recreates the transfer engine's record table; the engine

@@ -11,6 +11,8 @@
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "storage/QKDBHelper.h"
+#include "storage/QKDBSecrets.h"
+#include "storage/QKDBShareInfo.h"
 #include "storage/QKStorageTesting.h"
 #include "testing/Edition.h"
 
@@ -136,6 +138,31 @@ TEST_F(QKDatabaseServiceTest, AnotherVersionRebuildsTheTablesOfTheEdition) {
     EXPECT_EQ(transferRebuilds_, 1);
     EXPECT_EQ(defaults()->objectForKey(QKDatabaseService::kDataBaseVersionKey), Json(1));
   }
+}
+
+TEST_F(QKDatabaseServiceTest, TheSetUpTakesOutThePasswordsOfEarlierVersions) {
+  qktest::FastVerifiers fast;
+  qktest::EditionScope edition("VersionPublic");
+  QKDatabaseService::setupDatabase();
+  const std::string obscured = QKUtil::rc4EncryptPassword("old-secret");
+  qktest::runSql(path(), "insert into UserLoginInfo values('u1','ann','" + obscured +
+                             "','t','1');"
+                             "insert into ShareInfo(fileName,userid,fileSharePass) values('/a','u1','" +
+                             obscured + "')");
+  qktest::runSql(QKUtil::getDatabaseFilePath(),
+                 "insert into user values('id1','ann','" + obscured + "','t',NULL)");
+
+  QKDatabaseService::setupDatabase();
+  auto login = qktest::querySql(path(), "select password from UserLoginInfo");
+  ASSERT_EQ(login.size(), 1u);
+  EXPECT_TRUE(QKDBSecrets::verifyPassword("old-secret", login[0][0]));
+  EXPECT_EQ(qktest::querySql(path(), "select fileSharePass from ShareInfo"),
+            (std::vector<std::vector<std::string>>{{""}}));
+  EXPECT_EQ(qktest::querySql(QKUtil::getDatabaseFilePath(), "select password from user"),
+            (std::vector<std::vector<std::string>>{{""}}));
+  EXPECT_EQ(QKDBSecrets::secret(QKDBSecrets::kShareLinkPasswordService,
+                                QKDBShareInfo::secretAccount("u1", "/a")),
+            "old-secret");
 }
 
 }  // namespace
