@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/util/QKUnity.h"
@@ -262,7 +261,7 @@ TEST_F(QKDBHelperTest, WriteFailuresAreReportedWithTheirCode) {
   EXPECT_EQ(qktest::querySql(path(), "select username from UserLoginInfo"),
             (std::vector<std::vector<std::string>>{{"ann"}}));
 
-  for (int code : {SQLITE_BUSY, SQLITE_FULL, SQLITE_IOERR}) {
+  for (int code : {SQLITE_BUSY, SQLITE_FULL, SQLITE_READONLY, SQLITE_IOERR}) {
     SCOPED_TRACE(code);
     QKSQLiteSetFaultHookForTesting([code](QKSQLiteOperation operation, std::string_view) {
       return operation == QKSQLiteOperation::Step ? code : SQLITE_OK;
@@ -273,22 +272,6 @@ TEST_F(QKDBHelperTest, WriteFailuresAreReportedWithTheirCode) {
     EXPECT_EQ(error.code, code);
   }
   EXPECT_EQ(qktest::rowCount(path(), "UserLoginInfo"), 1);
-
-  // A file the app may no longer write.
-  helper_->dataBaseQueue()->close();
-  std::filesystem::permissions(path(), std::filesystem::perms::owner_read);
-  std::filesystem::permissions(file_.folder(),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  error = {};
-  bool deleted = helper_->deleteTableData("delete from UserLoginInfo", {}, &error);
-  std::filesystem::permissions(file_.folder(), std::filesystem::perms::owner_all);
-  std::filesystem::permissions(path(), std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_write);
-  if (::geteuid() != 0) {  // root writes anyway
-    EXPECT_FALSE(deleted);
-    EXPECT_NE(error.code, 0);
-    EXPECT_EQ(qktest::rowCount(path(), "UserLoginInfo"), 1);
-  }
 }
 
 // The queue's connection and direct connections write the same file at

@@ -55,6 +55,15 @@ TEST_F(QKSQLiteTest, BadStatementsAreRefusedWithTheirCode) {
   EXPECT_EQ(qktest::rowCount(file_.path(), "T"), 0);
 }
 
+TEST_F(QKSQLiteTest, AReadOnlyConnectionRefusesWrites) {
+  QKSQLiteDatabase reader(file_.path());
+  ASSERT_TRUE(reader.openReadOnly());
+  platform::Error error;
+  EXPECT_FALSE(reader.executeUpdate("insert into T values(?, ?)", {"a", 1}, &error));
+  EXPECT_EQ(error.code & 0xff, SQLITE_READONLY);
+  EXPECT_EQ(qktest::rowCount(file_.path(), "T"), 0);
+}
+
 TEST_F(QKSQLiteTest, AResultSetReadsByIndexAndName) {
   ASSERT_TRUE(db_.executeStatements("insert into T values('one', 1); insert into T values(NULL, 2)"));
   auto rows = db_.executeQuery("select a as Name, b from T where b >= ? order by b", {1});
