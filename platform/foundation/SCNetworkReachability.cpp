@@ -286,6 +286,12 @@ void SCNetworkReachability::clearDeviceFlags() {
   ReachabilityWatch::shared().requestCheck();
 }
 
+bool SCNetworkReachability::deviceFlagsForced(std::optional<Flags>* flags) {
+  std::lock_guard lock(gMutex);
+  if (gForced && flags) *flags = gFlags;
+  return gForced;
+}
+
 std::optional<SCNetworkReachability::Flags> SCNetworkReachability::machineFlags(
     const sockaddr* address) {
   if (!address || (address->sa_family != AF_INET && address->sa_family != AF_INET6)) {

@@ -64,6 +64,8 @@ class SCNetworkReachability : public Object {
   // Each tells the scheduled references, as a change of the machine would.
   static void setDeviceFlags(std::optional<Flags> flags);
   static void clearDeviceFlags();
+  // Whether a test forces the answer now, and the forced flags.
+  static bool deviceFlagsForced(std::optional<Flags>* flags = nullptr);
 
   // What the machine says about an IPv4 or IPv6 address: reachable when an up
   // interface carries a route toward it (for the zero address, when an up
