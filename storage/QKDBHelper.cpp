@@ -1,61 +1,249 @@
 #include "storage/QKDBHelper.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
-#include <sqlite3.h>
-
+#include "app/framework/QKMEdition.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 
 namespace {
 
-constexpr int kBusyTimeoutMilliseconds = 5000;
-
-// A connection that closes itself.
-struct Connection {
-  sqlite3* db = nullptr;
-  ~Connection() { sqlite3_close(db); }
+// Made on first use: the file model installs its reader while the
+// libraries' globals are still being made.
+struct RowReader {
+  std::mutex mutex;
+  QKDBHelper::FileListRowReader reader;
 };
+RowReader& rowReader() {
+  static RowReader* shared = new RowReader();
+  return *shared;
+}
 
-// A prepared statement that finalizes itself.
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
+QKDBHelper::FileListRowReader fileListRowReader() {
+  std::lock_guard<std::mutex> lock(rowReader().mutex);
+  return rowReader().reader;
+}
+
+std::shared_ptr<DBUserInfo> userFromRow(const QKSQLiteResultSet& row) {
+  auto user = std::make_shared<DBUserInfo>();
+  user->userId = row.stringForColumnIndex(0);
+  user->name = row.stringForColumnIndex(1);
+  user->password = row.stringForColumnIndex(2);
+  user->last_login_time = row.stringForColumnIndex(3);
+  user->role = row.stringForColumnIndex(4);
+  return user;
+}
+
+// The first column of the last row of the query's rows.
+std::optional<int64_t> lastRowNumber(QKSQLiteResultSet& rows) {
+  std::optional<int64_t> number;
+  while (rows.next()) number = rows.longLongIntForColumnIndex(0);
+  return number;
+}
 
 }  // namespace
 
-QKDBHelper::QKDBHelper(Passkey, std::string filePath) : filePath_(std::move(filePath)) {
+QKDBHelper::QKDBHelper(Passkey, std::string filePath)
+    : filePath_(std::move(filePath)),
+      dataBaseQueue_(QKSQLiteDatabaseQueue::queueForPath(filePath_)),
+      dataBase_(std::make_shared<QKSQLiteDatabase>(filePath_)) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(filePath_).parent_path(), ignored);
+  dataBase_->setLogsErrors(true);
 }
 
 std::shared_ptr<QKDBHelper> QKDBHelper::sharedDBHelper() {
-  static const std::shared_ptr<QKDBHelper> helper =
-      std::make_shared<QKDBHelper>(Passkey{}, databaseFilePath());
+  static const std::shared_ptr<QKDBHelper> helper = helperWithFilePath(databaseFilePath());
   return helper;
+}
+
+std::shared_ptr<QKDBHelper> QKDBHelper::helperWithFilePath(std::string filePath) {
+  return std::make_shared<QKDBHelper>(Passkey{}, std::move(filePath));
 }
 
 std::string QKDBHelper::databaseFilePath() {
   return (platform::AppDirectories::library() / "Documents/sqlfile" / "appsqlite.sqlite").string();
 }
 
-bool QKDBHelper::deleteTableData(const std::string& sql) const {
-  Connection connection;
-  if (sqlite3_open_v2(filePath_.c_str(), &connection.db, SQLITE_OPEN_READWRITE, nullptr) !=
-      SQLITE_OK) {
-    return false;
+void QKDBHelper::setFileListRowReader(FileListRowReader reader) {
+  std::lock_guard<std::mutex> lock(rowReader().mutex);
+  rowReader().reader = std::move(reader);
+}
+
+// MARK: - Tables
+
+void QKDBHelper::createAllTables() {
+  qkm_callEdition(&QKDBHelper::createAllTablesVersionPrivate,
+                  &QKDBHelper::createAllTablesVersionPublic, this);
+}
+
+void QKDBHelper::createAllTablesVersionPublic(QKDBHelper* helper) {
+  // Asked as in the other edition, so that the first use is spent at the
+  // same point of the first launch; this edition keeps its file.
+  (void)QKUnity::isFirstUse();
+  helper->createTablesOfEdition(true);
+}
+
+void QKDBHelper::createAllTablesVersionPrivate(QKDBHelper* helper) {
+  if (QKUnity::isFirstUse() && QKUtil::existFileWithFilePath(helper->filePath_)) {
+    // The queue may hold the old file open; it opens the new one with its
+    // next block.
+    helper->dataBaseQueue_->close();
+    helper->dataBase_->close();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::error_code ignored;
+      std::filesystem::remove(helper->filePath_ + suffix, ignored);
+    }
   }
-  // The database queue's connection may be writing: wait for it rather than
-  // fail the statement.
-  sqlite3_busy_timeout(connection.db, kBusyTimeoutMilliseconds);
-  Statement statement;
-  if (sqlite3_prepare_v2(connection.db, sql.c_str(), -1, &statement.stmt, nullptr) != SQLITE_OK ||
-      !statement.stmt) {
-    return false;
+  helper->createTablesOfEdition(false);
+}
+
+void QKDBHelper::createTablesOfEdition(bool withPhotos) {
+  QKUnity::createFile(filePath_);
+  createTable(QKDBTables::kCreateUserLoginInfo);
+  createTable(QKDBTables::kCreateFileListInfo);
+  createTable(QKDBTables::kCreateRecentInfo);
+  createTable(QKDBTables::kCreateCollectInfo);
+  createTable(QKDBTables::kCreateUpLoadInfo);
+  if (withPhotos) createTable(QKDBTables::kCreatePhotoUploadedInfo);
+  createTable(QKDBTables::kCreateDownLoadInfo);
+  createTable(QKDBTables::kCreateShareInfo);
+}
+
+void QKDBHelper::createTable(const std::string& sql) {
+  dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
+    if (!db) return;
+    // "Create Table UserLoginInfo" has no "if not exists": after the first
+    // launch it fails here and the table keeps its rows.
+    db->setLogsErrors(true);
+    db->executeUpdate(sql);
+  });
+}
+
+void QKDBHelper::dropTable(const std::string& sql) {
+  if (auto db = openDirect()) db->executeStatements(sql);
+}
+
+// MARK: - Direct connections
+
+std::unique_ptr<QKSQLiteDatabase> QKDBHelper::openDirect(platform::Error* error) const {
+  auto db = std::make_unique<QKSQLiteDatabase>(filePath_);
+  if (!db->open(error, /*createIfMissing=*/false)) return nullptr;
+  return db;
+}
+
+bool QKDBHelper::runChange(const std::string& sql,
+                           const QKSQLValues& values,
+                           platform::Error* error) const {
+  auto db = openDirect(error);
+  return db && db->executeUpdate(sql, values, error);
+}
+
+bool QKDBHelper::insertOrUedateTableData(const std::string& sql,
+                                         const QKSQLValues& values,
+                                         platform::Error* error) const {
+  return runChange(sql, values, error);
+}
+
+bool QKDBHelper::deleteTableData(const std::string& sql,
+                                 const QKSQLValues& values,
+                                 platform::Error* error) const {
+  return runChange(sql, values, error);
+}
+
+std::optional<std::vector<platform::Value>> QKDBHelper::selectTableData(
+    const std::string& sql,
+    const QKSQLValues& values) const {
+  auto db = openDirect();
+  if (!db) return std::nullopt;
+  auto rows = db->executeQuery(sql, values);
+  if (!rows) return std::nullopt;
+  enum class Kind { FileList, UserLogin, Photo, Other };
+  Kind kind = sql.find("FileListInfo") != std::string::npos    ? Kind::FileList
+              : sql.find("UserLoginInfo") != std::string::npos ? Kind::UserLogin
+              : sql.find("PhotoUploadedInfo") != std::string::npos ? Kind::Photo
+                                                                   : Kind::Other;
+  FileListRowReader reader = kind == Kind::FileList ? fileListRowReader() : nullptr;
+  std::vector<platform::Value> objects;
+  while (rows->next()) {
+    switch (kind) {
+      case Kind::FileList:
+        if (reader) {
+          if (auto object = reader(*rows)) objects.emplace_back(std::move(object));
+        }
+        break;
+      case Kind::UserLogin:
+        objects.emplace_back(platform::ObjectPtr(userFromRow(*rows)));
+        break;
+      case Kind::Photo:
+        if (auto text = rows->stringForColumnIndex(0)) {
+          objects.emplace_back(*text);
+        } else {
+          objects.emplace_back(nullptr);
+        }
+        break;
+      case Kind::Other:
+        break;
+    }
   }
-  int result = sqlite3_step(statement.stmt);
-  return result == SQLITE_DONE || result == SQLITE_ROW;
+  return objects;
+}
+
+std::shared_ptr<DBUserInfo> QKDBHelper::selectTableData(const std::string& sql,
+                                                        const QKSQLValues& values,
+                                                        const std::string& /*filterStr*/) const {
+  auto db = openDirect();
+  if (!db) return nullptr;
+  auto rows = db->executeQuery(sql, values);
+  if (!rows) return nullptr;
+  auto user = std::make_shared<DBUserInfo>();
+  while (rows->next()) {
+    auto row = userFromRow(*rows);
+    user->userId = row->userId;
+    user->name = row->name;
+    user->password = row->password;
+    user->last_login_time = row->last_login_time;
+    user->role = row->role;
+  }
+  return user;
+}
+
+int32_t QKDBHelper::isExistInfo(const std::string& sql, const QKSQLValues& values) const {
+  auto db = openDirect();
+  if (!db) return -1;
+  auto rows = db->executeQuery(sql, values);
+  if (!rows) return -1;
+  return static_cast<int32_t>(lastRowNumber(*rows).value_or(0));
+}
+
+std::optional<std::vector<std::vector<std::string>>> QKDBHelper::selectTable(
+    const std::string& sql,
+    int32_t columns,
+    const QKSQLValues& values) const {
+  auto db = openDirect();
+  if (!db) return std::nullopt;
+  auto rows = db->executeQuery(sql, values);
+  if (!rows) return std::nullopt;
+  std::vector<std::vector<std::string>> result;
+  while (rows->next()) {
+    std::vector<std::string>& row = result.emplace_back();
+    for (int32_t i = 0; i < columns; ++i) row.push_back(rows->stringForColumnIndex(i).value_or(""));
+  }
+  return result;
+}
+
+std::optional<std::string> QKDBHelper::excuteQueryBySql(const std::string& sql,
+                                                        const QKSQLValues& values) const {
+  auto db = openDirect();
+  if (!db) return std::nullopt;
+  auto rows = db->executeQuery(sql, values);
+  if (!rows) return std::nullopt;
+  std::optional<std::string> text;
+  while (rows->next()) text = rows->stringForColumnIndex(0);
+  return text;
 }
 
 void QKDBHelper::deleteAllData() const {
@@ -66,4 +254,56 @@ void QKDBHelper::deleteAllData() const {
   for (const char* sql : kStatements) {
     if (!deleteTableData(sql)) return;
   }
+}
+
+// MARK: - The queue
+
+void QKDBHelper::excuteUpdateWithSql(const std::string& sql,
+                                     const QKSQLValues& values,
+                                     const std::function<void(bool)>& completion) {
+  dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
+    bool success = db && db->executeUpdate(sql, values);
+    if (completion) completion(success);
+  });
+}
+
+void QKDBHelper::excuteQuerryWithSql(const std::string& sql,
+                                     const QKSQLValues& values,
+                                     const QueryCompletion& completion) {
+  dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
+    std::unique_ptr<QKSQLiteResultSet> rows = db ? db->executeQuery(sql, values) : nullptr;
+    if (completion) completion(rows != nullptr, rows.get());
+  });
+}
+
+void QKDBHelper::excuteQuerryCountWithSql(const std::string& sql,
+                                          const QKSQLValues& values,
+                                          const std::function<void(bool, int64_t)>& completion) {
+  dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
+    std::unique_ptr<QKSQLiteResultSet> rows = db ? db->executeQuery(sql, values) : nullptr;
+    int64_t count = rows ? lastRowNumber(*rows).value_or(0) : 0;
+    bool success = rows && !rows->error();
+    if (completion) completion(success, count);
+  });
+}
+
+void QKDBHelper::excuteSqlInDatabaseWithBlock(
+    const std::function<void(QKSQLiteDatabase*)>& block) {
+  dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
+    if (block) block(db);
+  });
+}
+
+int64_t QKDBHelper::querryCountWithSql(const std::string& sql,
+                                       QKSQLiteDatabase* db,
+                                       const QKSQLValues& values) {
+  if (!db || QKUtil::IsEmpty(sql)) return 0;
+  auto rows = db->executeQuery(sql, values);
+  return rows ? lastRowNumber(*rows).value_or(0) : 0;
+}
+
+std::unique_ptr<QKSQLiteResultSet> QKDBHelper::excuteQuerryWithSql(const std::string& sql,
+                                                                   const QKSQLValues& values) {
+  if (!dataBase_->isOpen() && !dataBase_->open()) return nullptr;
+  return dataBase_->executeQuery(sql, values);
 }

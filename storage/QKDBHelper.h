@@ -1,44 +1,182 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "storage/DBUserInfo.h"
+#include "storage/QKSQLite.h"
+
+// The tables of the app database, each made by one fixed statement.
+namespace QKDBTables {
+inline constexpr const char* kCreateUserLoginInfo =
+    "Create Table UserLoginInfo(userid  text not null primary key,username text not null,"
+    "password text not null,lastlogintime text not null,role text not null)";
+inline constexpr const char* kCreateFileListInfo =
+    "Create Table if not exists FileListInfo(id text not null primary key,userid  text not null,"
+    "team_id text ,is_share text,filename text not null,createtime text,isdir text,parentid text,"
+    "transmissionstate text,filesize text ,finishsize text,finishtime text text,previewdatetime "
+    "text,filestate text)";
+inline constexpr const char* kCreateRecentInfo =
+    "create table if not exists RecentInfo(fileName text not null,fileSize,dateTime text, userid "
+    "text,fileVersion text,accessModel text,fileHash text,pathtype text,[from] text,prefix_neid "
+    "text,neid text,delivery_code text,is_bookmark text,bookmarkId text,creatorId text,lock_uid "
+    "text)";
+inline constexpr const char* kCreateCollectInfo =
+    "create table if not exists CollectInfo(fileName text not null,fileSize text,RemotePath text, "
+    "LocalPath text,dateTime text,userid text,fileVersion text,accessModel text,fileHash "
+    "text,pathtype text,[from] text,prefix_neid text,neid text,delivery_code text,creatorId text)";
+inline constexpr const char* kCreateUpLoadInfo =
+    "create table if not exists UpLoadInfo(fileName text not null,fileSize text,dateTime text, "
+    "userid text,fileversion text,accessModel text,RemotePath text,fileHash text,pathtype "
+    "text,[from] text,prefix_neid text,neid text,delivery_code text,is_bookmark text,bookmarkId "
+    "text)";
+inline constexpr const char* kCreatePhotoUploadedInfo =
+    "create table if not exists PhotoUploadedInfo(userid text not null, localIdentifier text)";
+inline constexpr const char* kCreateDownLoadInfo =
+    "create table if not exists DownLoadInfo(fileName text not null,fileSize text,dateTime "
+    "text,userid text,fileVersion text,accessModel text,pathtype text,[from] text,prefix_neid "
+    "text,neid text,delivery_code text,isDir text,fileTaskId text,is_bookmark text,bookmarkId "
+    "text,fileHash text)";
+inline constexpr const char* kCreateShareInfo =
+    "create table if not exists ShareInfo(fileName text not null,userid text not null,"
+    "fileSharePass text,fileShareValidDate text,pathtype text,[from] text,prefix_neid text,neid "
+    "text)";
+
+// The patterns of the times the writers put in `dateTime`; the readers order
+// rows by that text, so the year is the calendar year ("yyyy"), never the
+// week-based one ("YYYY"), which is wrong around the new year.
+inline constexpr const char* kRecentInfoDateFormat = "yyyy-MM-dd HH:mm:ss";
+inline constexpr const char* kDownLoadInfoDateFormat = "yyyy-MM-dd HH:mm";
+}  // namespace QKDBTables
 
 // The app database: one SQLite file per installation for what the client
 // keeps between launches that is not a transfer record (users that logged
 // in, recent and offline files, share-link choices).
 //
-// The operations here each open their own connection on the calling thread
-// and close it before they return; they may run on any thread.
+// Two ways into the file: the database queue (the file's one serial queue,
+// whose connection stays open) and direct connections, which the
+// direct operations open on the calling thread and close before they
+// return. They meet through SQLite's file locking; every connection waits a
+// while for another that holds the file.
+//
+// Every statement takes its values through "?" placeholders, bound in
+// order; an absent text binds as "(null)". A changing statement succeeds
+// only when SQLite answers SQLITE_DONE: busy, full, read-only and
+// constraint failures come back as false, with the SQLite code in the error.
 class QKDBHelper : public platform::Object {
   QK_OBJECT(QKDBHelper)
 
   struct Passkey {};
 
  public:
+  using QueryCompletion = std::function<void(bool success, QKSQLiteResultSet* resultSet)>;
+  // Builds the file record of a FileListInfo row, which lives above this
+  // layer; installed by the file model at load.
+  using FileListRowReader = std::function<platform::ObjectPtr(const QKSQLiteResultSet&)>;
+
   QKDBHelper(Passkey, std::string filePath);
 
   // The one helper of the process, made on first use (thread-safe). Making
-  // it creates the folders of the database path, not the file.
+  // it creates the folders of the database path.
   static std::shared_ptr<QKDBHelper> sharedDBHelper();
+  // A helper of its own on another file: for tests and tools.
+  static std::shared_ptr<QKDBHelper> helperWithFilePath(std::string filePath);
 
   // The Library folder, then "Documents/sqlfile/appsqlite.sqlite".
   static std::string databaseFilePath();
   const std::string& filePath() const { return filePath_; }
 
-  // Prepares the statement (its first one only) and steps it once, waiting
-  // a while for another connection that holds the file. False when the file
-  // cannot be opened (a missing file is not created), the statement does not
-  // prepare or the step fails.
-  bool deleteTableData(const std::string& sql) const;
+  static void setFileListRowReader(FileListRowReader reader);
+
+  // The queue, whose connection opens with the first block, and a second
+  // connection that only excuteQuerryWithSql() uses.
+  const std::shared_ptr<QKSQLiteDatabaseQueue>& dataBaseQueue() const { return dataBaseQueue_; }
+  const std::shared_ptr<QKSQLiteDatabase>& dataBase() const { return dataBase_; }
+
+  // Makes the file and every table of the running edition that is missing.
+  void createAllTables();
+  static void createAllTablesVersionPublic(QKDBHelper* helper);
+  // At the first use of the installation the private edition starts from a
+  // new file.
+  static void createAllTablesVersionPrivate(QKDBHelper* helper);
+
+  // On the queue; the outcome is logged, not reported.
+  void createTable(const std::string& sql);
+  // Every statement of the text, on a direct connection; not reported.
+  void dropTable(const std::string& sql);
+
+  // Direct connection; the first statement of the text only.
+  bool insertOrUedateTableData(const std::string& sql,
+                               const QKSQLValues& values = {},
+                               platform::Error* error = nullptr) const;
+  bool deleteTableData(const std::string& sql,
+                       const QKSQLValues& values = {},
+                       platform::Error* error = nullptr) const;
+  // One object per row, chosen by the table the text names: FileListInfo
+  // rows give file records, UserLoginInfo rows DBUserInfo, PhotoUploadedInfo
+  // rows the text of their first column; other tables nothing per row.
+  // Nothing when the connection or the statement fails.
+  std::optional<std::vector<platform::Value>> selectTableData(const std::string& sql,
+                                                             const QKSQLValues& values = {}) const;
+  // The last row's columns 0 to 4; an empty user without rows.
+  std::shared_ptr<DBUserInfo> selectTableData(const std::string& sql,
+                                              const QKSQLValues& values,
+                                              const std::string& filterStr) const;
+  // The first column of the last row as a number; 0 without rows, -1 when
+  // the connection or the statement fails.
+  int32_t isExistInfo(const std::string& sql, const QKSQLValues& values = {}) const;
+  // Columns 0 to count - 1 of every row, "" for NULL.
+  std::optional<std::vector<std::vector<std::string>>> selectTable(
+      const std::string& sql,
+      int32_t columns,
+      const QKSQLValues& values = {}) const;
+  // The first column of the last row; nothing without rows or on failure.
+  std::optional<std::string> excuteQueryBySql(const std::string& sql,
+                                              const QKSQLValues& values = {}) const;
 
   // Empties UserLoginInfo, FileListInfo, RecentInfo, CollectInfo,
   // DownLoadInfo and ShareInfo, one statement each in this order; the first
-  // that fails ends it silently. UpLoadInfo and PhotoUploadedInfo keep their
-  // rows.
+  // that fails ends it. UpLoadInfo and PhotoUploadedInfo keep their rows.
   void deleteAllData() const;
 
+  // On the queue; completions run there before the call returns. Without a
+  // connection they get false (and no result set, 0).
+  void excuteUpdateWithSql(const std::string& sql,
+                           const QKSQLValues& values,
+                           const std::function<void(bool)>& completion);
+  void excuteQuerryWithSql(const std::string& sql,
+                           const QKSQLValues& values,
+                           const QueryCompletion& completion);
+  void excuteQuerryCountWithSql(const std::string& sql,
+                                const QKSQLValues& values,
+                                const std::function<void(bool, int64_t)>& completion);
+  // The block gets the queue's connection (nullptr when it cannot be
+  // opened) and runs its statements on it.
+  void excuteSqlInDatabaseWithBlock(const std::function<void(QKSQLiteDatabase*)>& block);
+  // The first column of the last row on the connection given; 0 without a
+  // connection, for an empty text or without rows.
+  static int64_t querryCountWithSql(const std::string& sql,
+                                    QKSQLiteDatabase* db,
+                                    const QKSQLValues& values = {});
+  // On the second connection, opened when it is not; read the result set
+  // before the next call.
+  std::unique_ptr<QKSQLiteResultSet> excuteQuerryWithSql(const std::string& sql,
+                                                         const QKSQLValues& values = {});
+
  private:
+  // Opens a direct connection to an existing file; nothing when it cannot.
+  std::unique_ptr<QKSQLiteDatabase> openDirect(platform::Error* error = nullptr) const;
+  bool runChange(const std::string& sql, const QKSQLValues& values, platform::Error* error) const;
+  void createTablesOfEdition(bool withPhotos);
+
   const std::string filePath_;
+  std::shared_ptr<QKSQLiteDatabaseQueue> dataBaseQueue_;
+  std::shared_ptr<QKSQLiteDatabase> dataBase_;
 };

@@ -56,6 +56,26 @@ class QKFileListModel : public platform::Object {
   // The entry's state in a transfer list.
   int32_t transmissionState = 0;
 
+  // The fields the app database's tables keep (FileListInfo, RecentInfo,
+  // DownLoadInfo).
+  std::optional<std::string> fileId;
+  std::optional<std::string> userId;
+  std::optional<std::string> parentId;
+  // The privilege bit mask as text.
+  std::optional<std::string> access_mode;
+  // The share-link code; absent when there is none.
+  std::optional<std::string> delivery_code;
+  std::optional<std::string> is_bookmark;
+  std::optional<std::string> bookmarkId;
+  // The task id of the record's transfer.
+  std::optional<std::string> fileTaskId;
+  std::optional<std::string> previewDateTime;
+  std::optional<std::string> finishSize;
+  std::optional<std::string> finishTime;
+
+  // A new unique id on every call.
+  std::string getGuid() const;
+
   // The type word lists and icons use ("docx", "other", "folder" kinds...),
   // answered by the configured edition.
   std::string fileType() const;

@@ -1,0 +1,307 @@
+#include "storage/QKDBHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/util/QKUnity.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "storage/QKStorageTesting.h"
+#include "testing/Edition.h"
+
+namespace {
+
+const std::set<std::string> kPrivateTables = {"UserLoginInfo", "FileListInfo", "RecentInfo",
+                                              "CollectInfo",   "UpLoadInfo",   "DownLoadInfo",
+                                              "ShareInfo"};
+
+std::set<std::string> publicTables() {
+  auto tables = kPrivateTables;
+  tables.insert("PhotoUploadedInfo");
+  return tables;
+}
+
+class QKDBHelperTest : public testing::Test {
+ protected:
+  QKDBHelperTest()
+      : edition_("VersionPublic"),
+        file_("appsqlite.sqlite"),
+        helper_(QKDBHelper::helperWithFilePath(file_.path())) {}
+
+  void SetUp() override { helper_->createAllTables(); }
+
+  const std::string& path() const { return file_.path(); }
+
+  qktest::EditionScope edition_;
+  qktest::DatabaseFile file_;
+  std::shared_ptr<QKDBHelper> helper_;
+};
+
+TEST(QKDBHelperPathTest, LivesUnderLibrary) {
+  EXPECT_EQ(QKDBHelper::databaseFilePath(),
+            (platform::AppDirectories::library() / "Documents/sqlfile/appsqlite.sqlite").string());
+}
+
+TEST(QKDBHelperEditionTest, CreatesEveryTableOfTheEditionInAWALFile) {
+  struct Case {
+    const char* edition;
+    std::set<std::string> tables;
+  };
+  for (const Case& c : {Case{"VersionPublic", publicTables()},
+                        Case{"VersionPrivate", kPrivateTables}}) {
+    SCOPED_TRACE(c.edition);
+    qktest::EditionScope edition(c.edition);
+    // Not the first use: the private edition keeps the file.
+    platform::NSUserDefaults::standardUserDefaults()->setObject(Json("1"), QKUnity::kIsFirstUseKey);
+    qktest::DatabaseFile file("appsqlite.sqlite");
+    std::filesystem::remove(file.path());
+    auto helper = QKDBHelper::helperWithFilePath(file.path());
+    helper->createAllTables();
+    EXPECT_EQ(qktest::tablesIn(file.path()), c.tables);
+    EXPECT_EQ(qktest::querySql(file.path(), "PRAGMA journal_mode"),
+              (std::vector<std::vector<std::string>>{{"wal"}}));
+  }
+}
+
+TEST(QKDBHelperEditionTest, PrivateFirstUseStartsANewFileThatLaterLaunchesKeep) {
+  qktest::EditionScope edition("VersionPrivate");
+  platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKUnity::kIsFirstUseKey);
+  qktest::DatabaseFile file("appsqlite.sqlite");
+  qktest::runSql(file.path(), "create table Old(value text); insert into Old values('x')");
+  auto helper = QKDBHelper::helperWithFilePath(file.path());
+  // The queue is open on the old file, as after the schema check.
+  helper->excuteSqlInDatabaseWithBlock([](QKSQLiteDatabase* db) { ASSERT_TRUE(db); });
+
+  helper->createAllTables();
+  EXPECT_EQ(qktest::tablesIn(file.path()), kPrivateTables);
+  bool written = false;
+  helper->excuteUpdateWithSql("insert into RecentInfo(fileName, userid) values(?, ?)",
+                              {"/a.doc", "u1"}, [&](bool success) { written = success; });
+  EXPECT_TRUE(written);
+
+  auto nextLaunch = QKDBHelper::helperWithFilePath(file.path());
+  nextLaunch->createAllTables();
+  EXPECT_EQ(qktest::rowCount(file.path(), "RecentInfo"), 1);
+}
+
+TEST_F(QKDBHelperTest, ASecondSetUpKeepsTheLoginRows) {
+  ASSERT_TRUE(helper_->insertOrUedateTableData("insert into UserLoginInfo values(?,?,?,?,?)",
+                                               {"u1", "ann", "(null)", "t", "0"}));
+  helper_->createAllTables();
+  EXPECT_EQ(qktest::rowCount(path(), "UserLoginInfo"), 1);
+}
+
+TEST_F(QKDBHelperTest, SelectMapsRowsByTheTableTheQueryNames) {
+  qktest::runSql(path(),
+                 "insert into UserLoginInfo values('u1','ann','v1','t1','1');"
+                 "insert into UserLoginInfo values('u2','bob','v2','t2','2');"
+                 "insert into PhotoUploadedInfo values('u1','asset-1');"
+                 "insert into PhotoUploadedInfo values('u1',NULL);"
+                 "insert into RecentInfo(fileName) values('/a')");
+
+  auto users = helper_->selectTableData("select * from UserLoginInfo order by userid");
+  ASSERT_TRUE(users);
+  ASSERT_EQ(users->size(), 2u);
+  auto second = (*users)[1].as<std::shared_ptr<DBUserInfo>>();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->userId, "u2");
+  EXPECT_EQ(second->name, "bob");
+  EXPECT_EQ(second->password, "v2");
+  EXPECT_EQ(second->last_login_time, "t2");
+  EXPECT_EQ(second->role, "2");
+
+  auto photos = helper_->selectTableData("select localIdentifier from PhotoUploadedInfo");
+  ASSERT_TRUE(photos);
+  ASSERT_EQ(photos->size(), 2u);
+  EXPECT_EQ((*photos)[0].as<std::string>(), "asset-1");
+  EXPECT_TRUE((*photos)[1].isNil());
+
+  auto recent = helper_->selectTableData("select * from RecentInfo");
+  ASSERT_TRUE(recent);
+  EXPECT_TRUE(recent->empty());
+
+  EXPECT_FALSE(helper_->selectTableData("select * from Missing"));
+
+  auto last = helper_->selectTableData("select * from UserLoginInfo order by userid", {}, "");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->userId, "u2");
+  auto none = helper_->selectTableData("select * from UserLoginInfo where userid = ?", {"x"}, "");
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->userId);
+}
+
+TEST_F(QKDBHelperTest, FileListRowsGoThroughTheInstalledReaderFirst) {
+  std::vector<std::string> ids;
+  QKDBHelper::setFileListRowReader([&](const QKSQLiteResultSet& row) -> platform::ObjectPtr {
+    ids.push_back(row.stringForColumnIndex(0).value_or(""));
+    return std::make_shared<DBUserInfo>();
+  });
+  qktest::runSql(path(), "insert into FileListInfo(id, userid, filename) values('f1','u','a')");
+  auto rows = helper_->selectTableData(
+      "select * from FileListInfo where userid not in (select userid from UserLoginInfo)");
+  QKDBHelper::setFileListRowReader(nullptr);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->size(), 1u);
+  EXPECT_EQ(ids, std::vector<std::string>{"f1"});
+}
+
+TEST_F(QKDBHelperTest, ScalarQueries) {
+  EXPECT_EQ(helper_->isExistInfo("select count(*) from ShareInfo"), 0);
+  EXPECT_EQ(helper_->isExistInfo("select count(*) from Missing"), -1);
+  qktest::runSql(path(),
+                 "insert into ShareInfo(fileName, userid, fileSharePass) values('/a','u1',NULL);"
+                 "insert into ShareInfo(fileName, userid) values('/b','u1');"
+                 "insert into ShareInfo(fileName, userid) values('/c','u1')");
+  EXPECT_EQ(helper_->isExistInfo("select count(*) from ShareInfo where userid = ?", {"u1"}), 3);
+
+  auto columns = helper_->selectTable(
+      "select fileName, fileSharePass from ShareInfo where fileName = ?", 2, {"/a"});
+  ASSERT_TRUE(columns);
+  EXPECT_EQ(*columns, (std::vector<std::vector<std::string>>{{"/a", ""}}));
+  EXPECT_FALSE(helper_->selectTable("select * from Missing", 2));
+
+  EXPECT_EQ(helper_->excuteQueryBySql("select fileName from ShareInfo order by fileName"), "/c");
+  EXPECT_FALSE(helper_->excuteQueryBySql("select fileName from ShareInfo where userid = 'x'"));
+}
+
+TEST_F(QKDBHelperTest, DeleteAllDataKeepsUploadsAndPhotos) {
+  qktest::runSql(path(),
+                 "insert into UserLoginInfo values('u','n','(null)','t','r');"
+                 "insert into FileListInfo(id, userid, filename) values('f','u','n');"
+                 "insert into RecentInfo(fileName) values('/a');"
+                 "insert into CollectInfo(fileName) values('/a');"
+                 "insert into UpLoadInfo(fileName) values('/a');"
+                 "insert into PhotoUploadedInfo(userid) values('u');"
+                 "insert into DownLoadInfo(fileName) values('/a');"
+                 "insert into ShareInfo(fileName, userid) values('/a','u')");
+  helper_->deleteAllData();
+  for (const std::string& table : publicTables()) {
+    bool kept = table == "UpLoadInfo" || table == "PhotoUploadedInfo";
+    EXPECT_EQ(qktest::rowCount(path(), table), kept ? 1 : 0) << table;
+  }
+}
+
+TEST_F(QKDBHelperTest, QueueOperations) {
+  std::optional<bool> updated;
+  helper_->excuteUpdateWithSql("insert into DownLoadInfo(fileName, userid, delivery_code) "
+                               "values(?, ?, ?)",
+                               {"/a.doc", "u1", std::optional<std::string>()},
+                               [&](bool success) { updated = success; });
+  EXPECT_EQ(updated, true);
+  EXPECT_EQ(qktest::querySql(path(), "select delivery_code from DownLoadInfo"),
+            (std::vector<std::vector<std::string>>{{"(null)"}}));
+
+  std::optional<std::pair<bool, int64_t>> count;
+  helper_->excuteQuerryCountWithSql("select count(*) from DownLoadInfo where userid = ?", {"u1"},
+                                    [&](bool success, int64_t n) { count = {success, n}; });
+  EXPECT_EQ(count, std::make_pair(true, int64_t{1}));
+
+  std::vector<std::string> names;
+  helper_->excuteQuerryWithSql("select fileName from DownLoadInfo", {},
+                               [&](bool success, QKSQLiteResultSet* rows) {
+                                 ASSERT_TRUE(success);
+                                 while (rows->next()) names.push_back(*rows->stringForColumnIndex(0));
+                               });
+  EXPECT_EQ(names, std::vector<std::string>{"/a.doc"});
+
+  int64_t inBlock = -1;
+  helper_->excuteSqlInDatabaseWithBlock([&](QKSQLiteDatabase* db) {
+    inBlock = QKDBHelper::querryCountWithSql("select count(*) from DownLoadInfo", db);
+  });
+  EXPECT_EQ(inBlock, 1);
+  EXPECT_EQ(QKDBHelper::querryCountWithSql("(null)", nullptr), 0);
+
+  auto rows = helper_->excuteQuerryWithSql("select fileName from DownLoadInfo");
+  ASSERT_TRUE(rows);
+  ASSERT_TRUE(rows->next());
+  EXPECT_EQ(rows->stringForColumn("FILENAME"), "/a.doc");
+}
+
+TEST(QKDBHelperNoFileTest, WithoutAConnectionEverythingSaysSo) {
+  qktest::DatabaseFile file("blocker");
+  qktest::runSql(file.path(), "create table t(x)");
+  // A file where the folder should be: nothing can be opened below it.
+  auto helper = QKDBHelper::helperWithFilePath(file.path() + "/appsqlite.sqlite");
+  bool called = false;
+  helper->excuteSqlInDatabaseWithBlock([&](QKSQLiteDatabase* db) {
+    called = true;
+    EXPECT_EQ(db, nullptr);
+  });
+  EXPECT_TRUE(called);
+  std::optional<bool> updated;
+  helper->excuteUpdateWithSql("delete from t", {}, [&](bool success) { updated = success; });
+  EXPECT_EQ(updated, false);
+  std::optional<bool> queried;
+  helper->excuteQuerryWithSql("select 1", {}, [&](bool success, QKSQLiteResultSet* rows) {
+    queried = success;
+    EXPECT_EQ(rows, nullptr);
+  });
+  EXPECT_EQ(queried, false);
+  platform::Error error;
+  EXPECT_FALSE(helper->insertOrUedateTableData("delete from t", {}, &error));
+  EXPECT_EQ(error.domain, kQKSQLiteErrorDomain);
+  EXPECT_EQ(helper->isExistInfo("select 1"), -1);
+}
+
+// Every failure of a write is reported with SQLite's own code.
+TEST_F(QKDBHelperTest, WriteFailuresAreReportedWithTheirCode) {
+  ASSERT_TRUE(helper_->insertOrUedateTableData("insert into UserLoginInfo values(?,?,?,?,?)",
+                                               {"u1", "ann", "(null)", "t", "0"}));
+  platform::Error error;
+  EXPECT_FALSE(helper_->insertOrUedateTableData("insert into UserLoginInfo values(?,?,?,?,?)",
+                                                {"u1", "bob", "(null)", "t", "0"}, &error));
+  EXPECT_EQ(error.code & 0xff, SQLITE_CONSTRAINT);
+  EXPECT_EQ(qktest::querySql(path(), "select username from UserLoginInfo"),
+            (std::vector<std::vector<std::string>>{{"ann"}}));
+
+  for (int code : {SQLITE_BUSY, SQLITE_FULL, SQLITE_READONLY, SQLITE_IOERR}) {
+    SCOPED_TRACE(code);
+    QKSQLiteSetFaultHookForTesting([code](QKSQLiteOperation operation, std::string_view) {
+      return operation == QKSQLiteOperation::Step ? code : SQLITE_OK;
+    });
+    error = {};
+    EXPECT_FALSE(helper_->deleteTableData("delete from UserLoginInfo", {}, &error));
+    QKSQLiteSetFaultHookForTesting(nullptr);
+    EXPECT_EQ(error.code, code);
+  }
+  EXPECT_EQ(qktest::rowCount(path(), "UserLoginInfo"), 1);
+}
+
+// The queue's connection and direct connections write the same file at
+// once; every row arrives.
+TEST_F(QKDBHelperTest, ConcurrentWritersLoseNothing) {
+  constexpr int kThreads = 4;
+  constexpr int kRows = 50;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kRows; ++i) {
+        std::string name = "/" + std::to_string(t) + "/" + std::to_string(i);
+        if (t % 2 == 0) {
+          helper_->excuteUpdateWithSql("insert into DownLoadInfo(fileName, userid) values(?, ?)",
+                                       {name, "queue"}, [&](bool success) {
+                                         if (!success) ++failures;
+                                       });
+        } else if (!helper_->insertOrUedateTableData(
+                       "insert into DownLoadInfo(fileName, userid) values(?, ?)", {name, "direct"})) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(qktest::rowCount(path(), "DownLoadInfo"), kThreads * kRows);
+  EXPECT_EQ(qktest::querySql(path(), "select count(distinct fileName) from DownLoadInfo"),
+            (std::vector<std::vector<std::string>>{{std::to_string(kThreads * kRows)}}));
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/foundation/Object.h"
+
+// Prepares the local databases at launch, on the main thread: first the
+// schema check, later the set-up. No instances.
+class QKDatabaseService : public platform::Object {
+  QK_OBJECT(QKDatabaseService)
+
+ public:
+  // The schema version the tables are made for, kept as a number in the
+  // standard user defaults.
+  static constexpr int kDataBaseVersion = 1;
+  static constexpr const char* kDataBaseVersionKey = "kDataBaseVersionKey";
+
+  // When the stored version is not kDataBaseVersion: drops and recreates
+  // every table of the app database and the transfer-record table, then
+  // stores the version. Nothing is reported.
+  static void checkDataBaseVersion();
+  static void checkDataBaseVersionVersionPublic();
+  static void checkDataBaseVersionVersionPrivate();
+
+  // Creates the tables of the app database and the legacy task database
+  // that are missing, and takes out of them the passwords that earlier
+  // versions kept in a form that turns back.
+  static void setupDatabase();
+
+  // Drops and recreates the transfer engine's record table; the engine
+  // installs it at load (it lives above this layer). None: the check has
+  // no such table to rebuild.
+  static void setTransferRecordTableRebuilder(std::function<void()> rebuild);
+};

@@ -1,0 +1,168 @@
+#include "storage/QKDatabaseService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/util/QKUnity.h"
+#include "foundation/util/QKUtil.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "storage/QKDBHelper.h"
+#include "storage/QKDBSecrets.h"
+#include "storage/QKDBShareInfo.h"
+#include "storage/QKStorageTesting.h"
+#include "testing/Edition.h"
+
+namespace {
+
+const char* const kAllTables[] = {"UserLoginInfo", "FileListInfo", "RecentInfo",
+                                  "CollectInfo",   "UpLoadInfo",   "PhotoUploadedInfo",
+                                  "DownLoadInfo",  "ShareInfo"};
+
+// The shared helper's file, started empty for each test.
+class QKDatabaseServiceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    removeFiles();
+    defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
+    defaults()->setObject(Json("1"), QKUnity::kIsFirstUseKey);
+    QKDatabaseService::setTransferRecordTableRebuilder([this] { ++transferRebuilds_; });
+  }
+  void TearDown() override {
+    QKDatabaseService::setTransferRecordTableRebuilder(nullptr);
+    removeFiles();
+    defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
+  }
+
+  static void removeFiles() {
+    QKDBHelper::sharedDBHelper()->dataBaseQueue()->close();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::filesystem::remove(QKDBHelper::databaseFilePath() + suffix);
+    }
+    std::filesystem::remove(QKUtil::getDatabaseFilePath());
+  }
+  static std::shared_ptr<platform::NSUserDefaults> defaults() {
+    return platform::NSUserDefaults::standardUserDefaults();
+  }
+  static std::string path() { return QKDBHelper::databaseFilePath(); }
+
+  // Every table of the edition with one row.
+  static void fill(bool withPhotos) {
+    for (const char* table : kAllTables) {
+      if (!withPhotos && std::string(table) == "PhotoUploadedInfo") continue;
+      std::string columns = std::string(table) == "UserLoginInfo"
+                                ? "userid,username,password,lastlogintime,role"
+                            : std::string(table) == "FileListInfo" ? "id,userid,filename"
+                            : std::string(table) == "ShareInfo" || std::string(table) == "PhotoUploadedInfo"
+                                ? "userid"
+                                : "fileName";
+      std::string values = std::string(table) == "UserLoginInfo"  ? "'u','n','p','t','r'"
+                           : std::string(table) == "FileListInfo" ? "'f','u','n'"
+                                                                  : "'x'";
+      if (std::string(table) == "ShareInfo") {
+        columns = "fileName,userid";
+        values = "'x','u'";
+      }
+      qktest::runSql(path(), std::string("insert into ") + table + "(" + columns + ") values(" +
+                                 values + ")");
+    }
+  }
+
+  static std::set<std::string> editionTables(bool withPhotos) {
+    std::set<std::string> tables(std::begin(kAllTables), std::end(kAllTables));
+    if (!withPhotos) tables.erase("PhotoUploadedInfo");
+    return tables;
+  }
+
+  int transferRebuilds_ = 0;
+};
+
+TEST_F(QKDatabaseServiceTest, AFirstLaunchBuildsEverythingAndStoresTheVersion) {
+  qktest::EditionScope edition("VersionPublic");
+  QKDatabaseService::checkDataBaseVersion();
+  EXPECT_EQ(qktest::tablesIn(path()), editionTables(true));
+  EXPECT_EQ(transferRebuilds_, 1);
+  EXPECT_EQ(defaults()->objectForKey(QKDatabaseService::kDataBaseVersionKey), Json(1));
+
+  QKDatabaseService::setupDatabase();
+  EXPECT_EQ(qktest::tablesIn(path()), editionTables(true));
+  for (const char* table : kAllTables) EXPECT_EQ(qktest::rowCount(path(), table), 0) << table;
+  EXPECT_EQ(qktest::tablesIn(QKUtil::getDatabaseFilePath()),
+            (std::set<std::string>{"user", "task"}));
+}
+
+TEST_F(QKDatabaseServiceTest, TheCurrentVersionKeepsTheRows) {
+  qktest::EditionScope edition("VersionPublic");
+  QKDatabaseService::setupDatabase();
+  fill(true);
+  for (const Json& stored : {Json(1), Json("1"), Json(1.0)}) {
+    SCOPED_TRACE(stored.dump());
+    defaults()->setObject(stored, QKDatabaseService::kDataBaseVersionKey);
+    QKDatabaseService::checkDataBaseVersion();
+    QKDatabaseService::setupDatabase();
+    for (const char* table : kAllTables) EXPECT_EQ(qktest::rowCount(path(), table), 1) << table;
+  }
+  EXPECT_EQ(transferRebuilds_, 0);
+}
+
+TEST_F(QKDatabaseServiceTest, AnotherVersionRebuildsTheTablesOfTheEdition) {
+  struct Case {
+    const char* edition;
+    Json stored;
+    bool withPhotos;
+  };
+  for (const Case& c : {Case{"VersionPublic", Json(2), true}, Case{"VersionPublic", Json("x"), true},
+                        Case{"VersionPrivate", Json(2), false}}) {
+    SCOPED_TRACE(std::string(c.edition) + " " + c.stored.dump());
+    removeFiles();
+    transferRebuilds_ = 0;
+    qktest::EditionScope edition(c.edition);
+    // Both editions' tables with a row each: the private edition leaves the
+    // photo table it does not have alone.
+    qktest::EditionScope publicTables("VersionPublic");
+    QKDBHelper::sharedDBHelper()->createAllTables();
+    fill(true);
+    {
+      qktest::EditionScope running(c.edition);
+      defaults()->setObject(c.stored, QKDatabaseService::kDataBaseVersionKey);
+      QKDatabaseService::checkDataBaseVersion();
+      QKDatabaseService::setupDatabase();
+      for (const char* table : kAllTables) {
+        bool untouched = !c.withPhotos && std::string(table) == "PhotoUploadedInfo";
+        EXPECT_EQ(qktest::rowCount(path(), table), untouched ? 1 : 0) << table;
+      }
+    }
+    EXPECT_EQ(transferRebuilds_, 1);
+    EXPECT_EQ(defaults()->objectForKey(QKDatabaseService::kDataBaseVersionKey), Json(1));
+  }
+}
+
+TEST_F(QKDatabaseServiceTest, TheSetUpTakesOutThePasswordsOfEarlierVersions) {
+  qktest::FastVerifiers fast;
+  qktest::EditionScope edition("VersionPublic");
+  QKDatabaseService::setupDatabase();
+  const std::string obscured = QKUtil::rc4EncryptPassword("old-secret");
+  qktest::runSql(path(), "insert into UserLoginInfo values('u1','ann','" + obscured +
+                             "','t','1');"
+                             "insert into ShareInfo(fileName,userid,fileSharePass) values('/a','u1','" +
+                             obscured + "')");
+  qktest::runSql(QKUtil::getDatabaseFilePath(),
+                 "insert into user values('id1','ann','" + obscured + "','t',NULL)");
+
+  QKDatabaseService::setupDatabase();
+  auto login = qktest::querySql(path(), "select password from UserLoginInfo");
+  ASSERT_EQ(login.size(), 1u);
+  EXPECT_TRUE(QKDBSecrets::verifyPassword("old-secret", login[0][0]));
+  EXPECT_EQ(qktest::querySql(path(), "select fileSharePass from ShareInfo"),
+            (std::vector<std::vector<std::string>>{{""}}));
+  EXPECT_EQ(qktest::querySql(QKUtil::getDatabaseFilePath(), "select password from user"),
+            (std::vector<std::vector<std::string>>{{""}}));
+  EXPECT_EQ(QKDBSecrets::secret(QKDBSecrets::kShareLinkPasswordService,
+                                QKDBShareInfo::secretAccount("u1", "/a")),
+            "old-secret");
+}
+
+}  // namespace

@@ -1,0 +1,379 @@
+#include "storage/QKSQLite.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <mutex>
+
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<bool> gHasFaultHook{false};
+std::mutex gFaultHookMutex;
+QKSQLiteFaultHook gFaultHook;
+
+// SQLITE_OK unless a test's hook fails this call.
+int injectedFault(QKSQLiteOperation operation, std::string_view sql) {
+  if (!gHasFaultHook.load(std::memory_order_acquire)) return SQLITE_OK;
+  QKSQLiteFaultHook hook;
+  {
+    std::lock_guard<std::mutex> lock(gFaultHookMutex);
+    hook = gFaultHook;
+  }
+  return hook ? hook(operation, sql) : SQLITE_OK;
+}
+
+platform::Error makeError(int code, std::string message) {
+  return platform::Error{kQKSQLiteErrorDomain, code, std::move(message)};
+}
+
+std::string lowercased(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+// Steps through the fault hook.
+int step(sqlite3_stmt* statement, std::string_view sql) {
+  int fault = injectedFault(QKSQLiteOperation::Step, sql);
+  return fault != SQLITE_OK ? fault : sqlite3_step(statement);
+}
+
+}  // namespace
+
+void QKSQLiteSetFaultHookForTesting(QKSQLiteFaultHook hook) {
+  std::lock_guard<std::mutex> lock(gFaultHookMutex);
+  gFaultHook = std::move(hook);
+  gHasFaultHook.store(static_cast<bool>(gFaultHook), std::memory_order_release);
+}
+
+// MARK: - Result set
+
+QKSQLiteResultSet::QKSQLiteResultSet(sqlite3_stmt* statement, std::string sql)
+    : statement_(statement), sql_(std::move(sql)) {}
+
+QKSQLiteResultSet::~QKSQLiteResultSet() {
+  close();
+}
+
+void QKSQLiteResultSet::close() {
+  sqlite3_finalize(statement_);
+  statement_ = nullptr;
+}
+
+bool QKSQLiteResultSet::next() {
+  if (!statement_) return false;
+  int result = step(statement_, sql_);
+  if (result == SQLITE_ROW) return true;
+  if (result != SQLITE_DONE) {
+    sqlite3* db = sqlite3_db_handle(statement_);
+    error_ = makeError(result, std::string(sqlite3_errstr(result)) + ": " +
+                                   (db ? sqlite3_errmsg(db) : "") + " (" + sql_ + ")");
+  }
+  close();
+  return false;
+}
+
+int QKSQLiteResultSet::columnCount() const {
+  return statement_ ? sqlite3_column_count(statement_) : 0;
+}
+
+int QKSQLiteResultSet::columnIndexForName(std::string_view name) const {
+  if (!statement_) return -1;
+  if (columns_.empty()) {
+    int count = sqlite3_column_count(statement_);
+    for (int i = 0; i < count; ++i) {
+      const char* column = sqlite3_column_name(statement_, i);
+      if (column) columns_.emplace(lowercased(column), i);
+    }
+  }
+  auto found = columns_.find(lowercased(name));
+  return found == columns_.end() ? -1 : found->second;
+}
+
+bool QKSQLiteResultSet::columnIsNull(int index) const {
+  return !statement_ || index < 0 || index >= columnCount() ||
+         sqlite3_column_type(statement_, index) == SQLITE_NULL;
+}
+
+std::optional<std::string> QKSQLiteResultSet::stringForColumnIndex(int index) const {
+  if (columnIsNull(index)) return std::nullopt;
+  const unsigned char* text = sqlite3_column_text(statement_, index);
+  if (!text) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<size_t>(sqlite3_column_bytes(statement_, index)));
+}
+
+std::optional<std::string> QKSQLiteResultSet::stringForColumn(std::string_view name) const {
+  return stringForColumnIndex(columnIndexForName(name));
+}
+
+int64_t QKSQLiteResultSet::longLongIntForColumnIndex(int index) const {
+  if (columnIsNull(index)) return 0;
+  return sqlite3_column_int64(statement_, index);
+}
+
+int64_t QKSQLiteResultSet::longLongIntForColumn(std::string_view name) const {
+  return longLongIntForColumnIndex(columnIndexForName(name));
+}
+
+// MARK: - Database
+
+QKSQLiteDatabase::QKSQLiteDatabase(std::string path) : path_(std::move(path)) {}
+
+QKSQLiteDatabase::~QKSQLiteDatabase() {
+  close();
+}
+
+bool QKSQLiteDatabase::open(platform::Error* error, bool createIfMissing) {
+  if (db_) return true;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
+  int fault = injectedFault(QKSQLiteOperation::Open, "");
+  int result = fault != SQLITE_OK ? fault : sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+  if (result != SQLITE_OK) {
+    fail(result, "open " + path_, error);
+    close();
+    return false;
+  }
+  configure(false);
+  return true;
+}
+
+bool QKSQLiteDatabase::openReadOnly(platform::Error* error) {
+  if (db_) return true;
+  int fault = injectedFault(QKSQLiteOperation::Open, "");
+  int result = fault != SQLITE_OK
+                   ? fault
+                   : sqlite3_open_v2(path_.c_str(), &db_,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (result != SQLITE_OK) {
+    fail(result, "open " + path_, error);
+    close();
+    return false;
+  }
+  configure(true);
+  return true;
+}
+
+void QKSQLiteDatabase::configure(bool readOnly) {
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
+  // Settings, not data: a failure here (another connection holding the file
+  // past the time-out) leaves the connection usable as it is.
+  sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+  if (!readOnly) sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+}
+
+void QKSQLiteDatabase::close() {
+  finalizeCache();
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void QKSQLiteDatabase::setShouldCacheStatements(bool cache) {
+  cacheStatements_ = cache;
+  if (!cache) finalizeCache();
+}
+
+void QKSQLiteDatabase::finalizeCache() {
+  for (auto& [sql, statement] : cache_) sqlite3_finalize(statement);
+  cache_.clear();
+}
+
+bool QKSQLiteDatabase::fail(int code, std::string_view sql, platform::Error* error) {
+  std::string message = sqlite3_errstr(code);
+  if (db_ && sqlite3_errcode(db_) == code) message += std::string(": ") + sqlite3_errmsg(db_);
+  lastError_ = makeError(code, message + " (" + std::string(sql) + ")");
+  if (logsErrors_) std::fprintf(stderr, "DB error %d: %s\n", code, lastError_.message.c_str());
+  if (error) *error = lastError_;
+  return false;
+}
+
+sqlite3_stmt* QKSQLiteDatabase::prepare(std::string_view sql, platform::Error* error) {
+  if (!db_) {
+    fail(SQLITE_MISUSE, sql, error);
+    return nullptr;
+  }
+  sqlite3_stmt* statement = nullptr;
+  int fault = injectedFault(QKSQLiteOperation::Prepare, sql);
+  int result = fault != SQLITE_OK ? fault
+                                  : sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()),
+                                                       &statement, nullptr);
+  if (result != SQLITE_OK || !statement) {
+    sqlite3_finalize(statement);
+    // An empty text prepares to no statement: nothing to run is a misuse.
+    fail(result != SQLITE_OK ? result : SQLITE_MISUSE, sql, error);
+    return nullptr;
+  }
+  return statement;
+}
+
+bool QKSQLiteDatabase::bind(sqlite3_stmt* statement,
+                            const QKSQLValues& values,
+                            std::string_view sql,
+                            platform::Error* error) {
+  if (static_cast<int>(values.size()) != sqlite3_bind_parameter_count(statement)) {
+    return fail(SQLITE_RANGE, sql, error);
+  }
+  for (size_t i = 0; i < values.size(); ++i) {
+    int index = static_cast<int>(i) + 1;
+    int fault = injectedFault(QKSQLiteOperation::Bind, "");
+    int result = fault;
+    if (fault == SQLITE_OK) {
+      const auto& value = values[i].value();
+      if (const auto* text = std::get_if<std::string>(&value)) {
+        result = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
+                                   SQLITE_TRANSIENT);
+      } else if (const auto* number = std::get_if<int64_t>(&value)) {
+        result = sqlite3_bind_int64(statement, index, *number);
+      } else {
+        result = sqlite3_bind_null(statement, index);
+      }
+    }
+    if (result != SQLITE_OK) return fail(result, sql, error);
+  }
+  return true;
+}
+
+bool QKSQLiteDatabase::executeUpdate(std::string_view sql,
+                                     const QKSQLValues& values,
+                                     platform::Error* error) {
+  sqlite3_stmt* statement = nullptr;
+  bool cached = false;
+  if (cacheStatements_) {
+    auto found = cache_.find(sql);
+    if (found != cache_.end()) {
+      statement = found->second;
+      cached = true;
+    }
+  }
+  if (!statement) statement = prepare(sql, error);
+  if (!statement) return false;
+  bool ok = bind(statement, values, sql, error);
+  if (ok) {
+    int result = step(statement, sql);
+    while (result == SQLITE_ROW) result = step(statement, sql);
+    ok = result == SQLITE_DONE || fail(result, sql, error);
+  }
+  if (cacheStatements_) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (!cached) cache_.emplace(std::string(sql), statement);
+  } else {
+    sqlite3_finalize(statement);
+  }
+  return ok;
+}
+
+std::unique_ptr<QKSQLiteResultSet> QKSQLiteDatabase::executeQuery(std::string_view sql,
+                                                                  const QKSQLValues& values,
+                                                                  platform::Error* error) {
+  sqlite3_stmt* statement = prepare(sql, error);
+  if (!statement) return nullptr;
+  if (!bind(statement, values, sql, error)) {
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  return std::unique_ptr<QKSQLiteResultSet>(new QKSQLiteResultSet(statement, std::string(sql)));
+}
+
+bool QKSQLiteDatabase::executeStatements(std::string_view sql, platform::Error* error) {
+  if (!db_) return fail(SQLITE_MISUSE, sql, error);
+  std::string text(sql);
+  int fault = injectedFault(QKSQLiteOperation::Exec, text);
+  int result = fault != SQLITE_OK ? fault : sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+  return result == SQLITE_OK || fail(result, sql, error);
+}
+
+bool QKSQLiteDatabase::beginTransaction(platform::Error* error) {
+  // Immediate: the write lock is taken now, so a busy file fails here and
+  // not half-way through the batch.
+  return executeStatements("BEGIN IMMEDIATE", error);
+}
+
+bool QKSQLiteDatabase::commit(platform::Error* error) {
+  return executeStatements("COMMIT", error);
+}
+
+bool QKSQLiteDatabase::rollback(platform::Error* error) {
+  // SQLite may have rolled back already (a full disk, an I/O error).
+  if (!isInTransaction()) return true;
+  return executeStatements("ROLLBACK", error);
+}
+
+bool QKSQLiteDatabase::isInTransaction() const {
+  return db_ && !sqlite3_get_autocommit(db_);
+}
+
+void QKSQLiteDatabase::checkpoint() {
+  if (db_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void QKSQLiteDatabase::checkpointFile(const std::string& path) {
+  QKSQLiteDatabase db(path);
+  if (db.open(nullptr, false)) db.checkpoint();
+}
+
+int64_t QKSQLiteDatabase::changes() const {
+  return db_ ? sqlite3_changes64(db_) : 0;
+}
+
+// MARK: - Queue
+
+std::shared_ptr<QKSQLiteDatabaseQueue> QKSQLiteDatabaseQueue::queueForPath(const std::string& path) {
+  static std::mutex mutex;
+  static auto* queues = new std::map<std::string, std::shared_ptr<QKSQLiteDatabaseQueue>>();
+  // One file, one key, however the path was spelt.
+  std::error_code ignored;
+  std::string key = std::filesystem::absolute(path, ignored).lexically_normal().string();
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& queue = (*queues)[key];
+  if (!queue) queue = std::make_shared<QKSQLiteDatabaseQueue>(path);
+  return queue;
+}
+
+QKSQLiteDatabaseQueue::QKSQLiteDatabaseQueue(std::string path)
+    : path_(std::move(path)) {}
+
+QKSQLiteDatabaseQueue::~QKSQLiteDatabaseQueue() {
+  close();
+}
+
+void QKSQLiteDatabaseQueue::inDatabase(const std::function<void(QKSQLiteDatabase*)>& block) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!db_) {
+    auto db = std::make_unique<QKSQLiteDatabase>(path_);
+    db->setShouldCacheStatements(true);
+    if (db->open()) db_ = std::move(db);
+  }
+  if (block) block(db_.get());
+}
+
+bool QKSQLiteDatabaseQueue::inTransaction(
+    const std::function<bool(QKSQLiteDatabase*, platform::Error*)>& block,
+    platform::Error* error) {
+  bool committed = false;
+  inDatabase([&](QKSQLiteDatabase* db) {
+    platform::Error failure;
+    if (!db) {
+      failure = makeError(SQLITE_CANTOPEN, "cannot open " + path_);
+    } else if (db->beginTransaction(&failure)) {
+      if (block && !block(db, &failure)) {
+        if (failure.code == 0) failure = makeError(SQLITE_ABORT, "the batch stopped");
+      } else {
+        committed = db->commit(&failure);
+      }
+      if (!committed) db->rollback();
+    }
+    if (!committed && error) *error = failure;
+  });
+  return committed;
+}
+
+void QKSQLiteDatabaseQueue::close() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  db_.reset();
+}

@@ -1,0 +1,111 @@
+#include "storage/QKSQLite.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "storage/QKStorageTesting.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class QKSQLiteTest : public testing::Test {
+ protected:
+  QKSQLiteTest() : file_("t.sqlite"), db_(file_.path()) {}
+  void SetUp() override {
+    ASSERT_TRUE(db_.open());
+    ASSERT_TRUE(db_.executeStatements("create table T(a text, b)"));
+  }
+
+  qktest::DatabaseFile file_;
+  QKSQLiteDatabase db_;
+};
+
+TEST_F(QKSQLiteTest, ValuesAreBoundNeverWrittenIntoTheStatement) {
+  const std::string hostile = "x'); drop table T; --";
+  ASSERT_TRUE(db_.executeUpdate("insert into T values(?, ?)", {hostile, 7}));
+  ASSERT_TRUE(db_.executeUpdate("insert into T values(?, ?)",
+                                {std::optional<std::string>(), QKSQLValue::null()}));
+  EXPECT_EQ(qktest::querySql(file_.path(), "select a, b, typeof(b) from T order by rowid"),
+            (Rows{{hostile, "7", "integer"}, {"(null)", "NULL", "null"}}));
+}
+
+TEST_F(QKSQLiteTest, BadStatementsAreRefusedWithTheirCode) {
+  struct Case {
+    const char* sql;
+    QKSQLValues values;
+    int code;
+  };
+  for (const Case& c : {Case{"insert into T values(?, ?)", {"only one"}, SQLITE_RANGE},
+                        Case{"insert into T values(?, ?)", {"a", "b", "c"}, SQLITE_RANGE},
+                        Case{"", {}, SQLITE_MISUSE},
+                        Case{"insert into Missing values(?)", {"a"}, SQLITE_ERROR}}) {
+    SCOPED_TRACE(c.sql);
+    platform::Error error;
+    EXPECT_FALSE(db_.executeUpdate(c.sql, c.values, &error));
+    EXPECT_EQ(error.domain, kQKSQLiteErrorDomain);
+    EXPECT_EQ(error.code, c.code);
+    EXPECT_EQ(db_.lastError(), error);
+    EXPECT_FALSE(db_.executeQuery(c.sql, c.values));
+  }
+  EXPECT_EQ(qktest::rowCount(file_.path(), "T"), 0);
+}
+
+TEST_F(QKSQLiteTest, AReadOnlyConnectionRefusesWrites) {
+  QKSQLiteDatabase reader(file_.path());
+  ASSERT_TRUE(reader.openReadOnly());
+  platform::Error error;
+  EXPECT_FALSE(reader.executeUpdate("insert into T values(?, ?)", {"a", 1}, &error));
+  EXPECT_EQ(error.code & 0xff, SQLITE_READONLY);
+  EXPECT_EQ(qktest::rowCount(file_.path(), "T"), 0);
+}
+
+TEST_F(QKSQLiteTest, AResultSetReadsByIndexAndName) {
+  ASSERT_TRUE(db_.executeStatements("insert into T values('one', 1); insert into T values(NULL, 2)"));
+  auto rows = db_.executeQuery("select a as Name, b from T where b >= ? order by b", {1});
+  ASSERT_TRUE(rows);
+  ASSERT_TRUE(rows->next());
+  EXPECT_EQ(rows->columnCount(), 2);
+  EXPECT_EQ(rows->stringForColumn("name"), "one");
+  EXPECT_EQ(rows->longLongIntForColumn("B"), 1);
+  EXPECT_EQ(rows->columnIndexForName("missing"), -1);
+  EXPECT_FALSE(rows->stringForColumn("missing"));
+  ASSERT_TRUE(rows->next());
+  EXPECT_TRUE(rows->columnIsNull(0));
+  EXPECT_FALSE(rows->stringForColumnIndex(0));
+  EXPECT_FALSE(rows->next());
+  EXPECT_FALSE(rows->error());
+}
+
+TEST(QKSQLiteQueueTest, BlocksNestAndBatchesRollBack) {
+  qktest::DatabaseFile file("q.sqlite");
+  auto queue = QKSQLiteDatabaseQueue::queueForPath(file.path());
+  bool inner = false;
+  queue->inDatabase([&](QKSQLiteDatabase* db) {
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->executeStatements("create table T(a text)"));
+    // Already on the queue: runs at once, on the same connection.
+    queue->inDatabase([&](QKSQLiteDatabase* same) { inner = same == db; });
+  });
+  EXPECT_TRUE(inner);
+
+  platform::Error error;
+  EXPECT_FALSE(queue->inTransaction(
+      [](QKSQLiteDatabase* db, platform::Error*) {
+        EXPECT_TRUE(db->executeUpdate("insert into T values(?)", {"undone"}));
+        return false;  // the batch gives up after its first row
+      },
+      &error));
+  EXPECT_EQ(error.code, SQLITE_ABORT);
+  EXPECT_TRUE(queue->inTransaction([](QKSQLiteDatabase* db, platform::Error* failure) {
+    return db->executeUpdate("insert into T values(?)", {"kept"}, failure);
+  }));
+  EXPECT_EQ(qktest::querySql(file.path(), "select a from T"), (Rows{{"kept"}}));
+  queue->inDatabase([](QKSQLiteDatabase* db) { EXPECT_FALSE(db->isInTransaction()); });
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "transfer/engine/QKDownloadTableOperation.h"
+
+#include "foundation/util/QKUtil.h"
+#include "storage/QKDatabaseService.h"
+
+namespace {
+
+// The schema check rebuilds the transfer records through the shared table.
+const bool kRebuilderInstalled = (QKDatabaseService::setTransferRecordTableRebuilder([] {
+                                    auto table = QKDownloadTableOperation::shardDownloadTable();
+                                    table->dropTable();
+                                    table->createTable();
+                                  }),
+                                  true);
+
+}  // namespace
+
+std::string QKDownloadTableOperation::createSql() {
+  return statementForTable(kCreateSqlFormat, kTableName);
+}
+
+std::shared_ptr<QKDownloadTableOperation> QKDownloadTableOperation::shardDownloadTable() {
+  (void)kRebuilderInstalled;
+  static const std::shared_ptr<QKDownloadTableOperation> table = [] {
+    auto made = std::make_shared<QKDownloadTableOperation>();
+    made->createTableFromDBPath(QKUtil::getDBFilePath(), createSql());
+    return made;
+  }();
+  return table;
+}
+
+void QKDownloadTableOperation::createTable() {
+  getSharedDatabaseQueue(dbPath())->inDatabase([](QKSQLiteDatabase* db) {
+    if (db) db->executeUpdate(createSql());
+  });
+}
+
+void QKDownloadTableOperation::dropTable() {
+  getSharedDatabaseQueue(dbPath())->inDatabase([](QKSQLiteDatabase* db) {
+    if (db) db->executeUpdate(statementForTable("DROP TABLE IF EXISTS %@", kTableName));
+  });
+}
