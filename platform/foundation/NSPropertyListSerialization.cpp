@@ -183,7 +183,7 @@ class BinaryCheck {
   // Copies of shared objects past the objects themselves: a few per byte of
   // the data (a writer shares values, and each reference costs a byte or
   // more), so that a few hundred bytes cannot expand into a million objects.
-  static constexpr uint64_t kMinCopies = uint64_t{1} << 14;
+  static constexpr uint64_t kMinCopies = uint64_t{1} << 12;
   static constexpr uint64_t kCopiesPerByte = 16;
   static constexpr uint64_t kMaxCopies = uint64_t{1} << 20;
   static constexpr uint8_t kASCII = 0x5, kUTF16 = 0x6, kArray = 0xA, kSet = 0xC, kDict = 0xD;
