@@ -25,6 +25,16 @@ if(QK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Every library is built with the fuzzer's coverage instrumentation and the
+# sanitizers; the programs of fuzz/ link the fuzzer's own main.
+if(QK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QK_FUZZ needs clang: CC=clang-14 CXX=clang++-14 (scripts/fuzz)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 if(QK_DEBUG_INFO)
   set(CMAKE_C_FLAGS_DEBUG "${QK_DEBUG_INFO}")
   set(CMAKE_CXX_FLAGS_DEBUG "${QK_DEBUG_INFO}")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "app/framework/QKMLog.h"
 #include "platform/foundation/PercentEncoding.h"
@@ -52,19 +53,33 @@ std::string withoutTrailingHash(const std::string& text) {
   return text;
 }
 
+// The values of a name given once are a text, of one given more often an
+// array of the texts in order. The values are gathered per name first: a
+// boxed array cannot grow in place, and copying it for each value made a
+// query of one name repeated ten thousand times take minutes.
 void addQueryItems(platform::Dictionary& params,
                    const std::vector<platform::NSURLQueryItem>& items) {
+  std::map<std::string, std::vector<const std::string*>> values;
   for (const auto& item : items) {
-    if (!item.value) continue;
-    auto found = params.find(item.name);
-    if (found == params.end()) {
-      params[item.name] = *item.value;
-    } else if (auto array = found->second.get<platform::Array>()) {
-      array->push_back(*item.value);
-      found->second = *array;
-    } else {
-      found->second = platform::Array{found->second, *item.value};
+    if (item.value) values[item.name].push_back(&*item.value);
+  }
+  for (auto& [name, texts] : values) {
+    auto found = params.find(name);
+    if (found == params.end() && texts.size() == 1) {
+      params[name] = *texts.front();
+      continue;
     }
+    platform::Array array;
+    if (found != params.end()) {
+      if (auto existing = found->second.get<platform::Array>()) {
+        array = std::move(*existing);
+      } else {
+        array.push_back(found->second);
+      }
+    }
+    array.reserve(array.size() + texts.size());
+    for (const std::string* text : texts) array.emplace_back(*text);
+    params[name] = std::move(array);
   }
 }
 

@@ -116,6 +116,17 @@ TEST_F(QKMRouteTest, QueriesFragmentsAndRepeatedNames) {
   EXPECT_EQ(QKMRouteRequest::requestWithURL(url("app://file/open#a=1"), 2, std::nullopt)
                 ->pathComponents(),
             (std::vector<std::string>{"file", "open"}));
+
+  // One name given very often keeps every value in order; copying the array
+  // for each value made this take minutes.
+  std::string many = "app://file/open?";
+  for (int i = 0; i < 20000; ++i) many += "x=" + std::to_string(i) + "&";
+  many += "#x=last";
+  auto manyValues = QKMRouteRequest::requestWithURL(url(many.c_str()), 0, std::nullopt);
+  std::vector<std::string> values = texts(manyValues->queryParams().at("x"));
+  ASSERT_EQ(values.size(), 20001u);
+  EXPECT_EQ(values[12345], "12345");
+  EXPECT_EQ(values.back(), "last");
 }
 
 TEST_F(QKMRouteTest, PlusSignsBecomeSpacesOnlyWithTheOption) {

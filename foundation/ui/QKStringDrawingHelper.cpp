@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/values/QKStringHelper.h"
@@ -94,15 +97,38 @@ std::shared_ptr<NSAttributedString> qk_toHTMLAttributeString(const std::string& 
 }
 
 std::string qk_filterHTML(const std::string& text) {
-  // Tags are found in the text as given and removed from the working copy.
-  std::string result = text;
-  size_t at = 0;
-  while ((at = text.find('<', at)) != std::string::npos) {
+  constexpr size_t npos = std::string::npos;
+  const std::string_view view(text);
+  // The tags as the text gives them: from a "<" to the first ">" after it,
+  // the search going on from that ">"; a last "<" without one runs to the end.
+  std::unordered_set<std::string_view> tags;
+  std::unordered_set<size_t> lengths;
+  for (size_t at = 0; (at = text.find('<', at)) != npos;) {
     size_t end = text.find('>', at);
-    std::string tag = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    result = qk_removeTheString(result, tag + ">");
-    if (end == std::string::npos) break;
+    std::string_view tag = view.substr(at, end == npos ? npos : end - at);
+    tags.insert(tag);
+    lengths.insert(tag.size());
+    if (end == npos) break;
     at = end;
+  }
+  if (tags.empty()) return text;
+  // Every occurrence of a tag with its ">" goes, in one pass: an occurrence
+  // starts at a "<" and ends at the first ">" after it, so only one text can
+  // be one at each "<". A pass over the whole text per tag found took
+  // minutes for a reply of a megabyte.
+  std::vector<size_t> nextClose(text.size() + 1, npos);
+  for (size_t i = text.size(); i-- > 0;) nextClose[i] = text[i] == '>' ? i : nextClose[i + 1];
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '<' && nextClose[i] != npos) {
+      size_t length = nextClose[i] - i;
+      if (lengths.count(length) && tags.count(view.substr(i, length))) {
+        i = nextClose[i] + 1;
+        continue;
+      }
+    }
+    result += text[i++];
   }
   return result;
 }

@@ -124,6 +124,11 @@ TEST(QKStringDrawingHelperTest, FilterHtml) {
       {"tail <", "tail <"},
   };
   for (const Case& c : cases) EXPECT_EQ(qk_filterHTML(c.text), c.filtered) << c.text;
+
+  // A pass over the text per tag found made this take minutes.
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "<b>x</b><p id=\"" + std::to_string(i % 100) + "\">";
+  EXPECT_EQ(qk_filterHTML(many), std::string(20000, 'x'));
 }
 
 TEST(QKStringDrawingHelperTest, MarkedPartsAreColoured) {

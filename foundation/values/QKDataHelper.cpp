@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "foundation/values/QKLegacyCrypto.h"
+#include "foundation/values/QKStringHelper.h"
 #include "foundation/values/RSAUtil.h"
 
 namespace {
@@ -427,9 +428,9 @@ std::string qk_crc32String(const std::vector<uint8_t>& data) {
 }
 
 std::optional<Json> qk_toJsonObject(const std::vector<uint8_t>& data) {
-  Json value = Json::parse(data.begin(), data.end(), nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
-  return value;
+  // The text reader's depth limit holds for bytes too: a reply nested past it
+  // would overflow the stack of the first walk over the value.
+  return qk_jsonObject(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::optional<std::vector<uint8_t>> qk_dataWithRSAEncryptWithPublicKey(

@@ -94,7 +94,8 @@ uint32_t qk_crc32(const std::vector<uint8_t>& data);
 std::string qk_crc32String(const std::vector<uint8_t>& data);
 
 // The JSON value of the bytes when its top level is an object or an array;
-// nullopt otherwise or when the bytes are not JSON.
+// nullopt otherwise, when the bytes are not JSON, and for nesting deeper than
+// 512 levels (as qk_jsonObject).
 std::optional<Json> qk_toJsonObject(const std::vector<uint8_t>& data);
 
 // RSA with PKCS#1 v1.5 padding under a key given as PEM text or bare Base64

@@ -209,6 +209,13 @@ TEST(QKDataHelperTest, JsonObjects) {
   for (const char* bad : {"1", "\"text\"", "null", "{", "", "{\"a\":1} x", "[\"\xff\"]"}) {
     EXPECT_EQ(qk_toJsonObject(bytes(bad)), std::nullopt) << bad;
   }
+  // Nesting past 512 levels is refused, as from a text: a reply that deep
+  // would overflow the stack of the first walk over it (its dump, here).
+  auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  ASSERT_TRUE(qk_toJsonObject(bytes(nested(512))));
+  EXPECT_TRUE(qk_toJsonObject(bytes(nested(512)))->dump().size() == 1024);
+  EXPECT_EQ(qk_toJsonObject(bytes(nested(513))), std::nullopt);
+  EXPECT_EQ(qk_toJsonObject(bytes(nested(100000))), std::nullopt);
 }
 
 }  // namespace

@@ -180,7 +180,11 @@ class BinaryCheck {
     size_t body = 0;  // where the contents start
   };
 
-  // Copies of shared objects past the objects themselves.
+  // Copies of shared objects past the objects themselves: a few per byte of
+  // the data (a writer shares values, and each reference costs a byte or
+  // more), so that a few hundred bytes cannot expand into a million objects.
+  static constexpr uint64_t kMinCopies = uint64_t{1} << 12;
+  static constexpr uint64_t kCopiesPerByte = 16;
   static constexpr uint64_t kMaxCopies = uint64_t{1} << 20;
   static constexpr uint8_t kASCII = 0x5, kUTF16 = 0x6, kArray = 0xA, kSet = 0xC, kDict = 0xD;
 
@@ -239,7 +243,8 @@ class BinaryCheck {
   // is seen as one. libplist copies an object for each reference to it, so
   // the copies are counted too.
   bool walk(uint64_t root, Error* error) {
-    const uint64_t maxNodes = count_ + kMaxCopies;
+    const uint64_t maxNodes =
+        count_ + std::clamp(kCopiesPerByte * data_.size(), kMinCopies, kMaxCopies);
     enum : uint8_t { kNew, kOpen, kDone };
     std::vector<uint8_t> state(count_, kNew);
     std::vector<int> height(count_, 0);

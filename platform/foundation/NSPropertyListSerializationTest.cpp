@@ -202,6 +202,8 @@ TEST(NSPropertyListSerializationTest, HostileBinaryDataIsRefusedWithoutEndingThe
       {"arrays 200000 deep", arrayChain(200000)},
       {"shared arrays 600 deep", binaryPlist(shared, 2)},
       {"shared arrays 2^60 copies", binaryPlist(copies, 2)},
+      // Would take seconds to read and write back as megabytes of XML.
+      {"a hundred bytes of 2^20 objects", binaryPlist(sharedChain(19), 2)},
       {"XML dictionaries 200000 deep", xmlPlist(deepXML)},
   };
   for (const auto& c : cases) {

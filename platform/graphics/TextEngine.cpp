@@ -338,7 +338,16 @@ CGSize layoutSize(const Layout& layout) {
 
 }  // namespace platform::textengine
 
+// GCC tells an AddressSanitizer build by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(QK_ADDRESS_SANITIZER)
 // Fontconfig loses a few blocks while it parses its configuration, once per
 // process, out of our reach; without this every program that measures text
 // would fail the leak check.

@@ -202,7 +202,7 @@ std::vector<std::pair<std::string, std::string>> ImageDownloader::headersFor(
   if (provider) extra = provider(url);
   std::vector<std::pair<std::string, std::string>> headers;
   for (const auto& [name, value] : defaults.all()) {
-    bool replaced = std::any_of(extra.begin(), extra.end(), [&](const auto& header) {
+    bool replaced = std::any_of(extra.begin(), extra.end(), [&, &name = name](const auto& header) {
       return isSameHTTPFieldName(header.first, name);
     });
     if (!replaced && isSafeHeader(name, value)) headers.emplace_back(name, value);
