@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/framework/QKMAppDelegate.h"
+#include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/RefreshControl.h"
@@ -224,6 +227,81 @@ TEST_F(QKBaseTableViewControllerTest, APictureOfTheEmptyStateMatchesTheViewTree)
       qktest::pixelIs(pixels, 5, static_cast<int>(content.minY()) - 5, qktest::pixel::kBlue));
   std::string file = ::testing::TempDir() + "/empty-state.png";
   EXPECT_EQ(platform::writeViewPNG(*window_, file), std::nullopt);
+}
+
+TEST_F(QKBaseTableViewControllerTest, EndingARefreshWithACompletionRunsItOnceWhenItIsOver) {
+  int runs = 0;
+  screen_->refreshCompleted();
+  screen_->endRefreshWithCompletion([&] { ++runs; });  // no header: at once
+  EXPECT_EQ(runs, 1);
+  screen_->usePullToRefresh();
+  screen_->endRefreshWithCompletion([&] { ++runs; });  // not refreshing: at once
+  EXPECT_EQ(runs, 2);
+  screen_->endRefreshWithCompletion(nullptr);
+  screen_->beginRefresh();
+  clock_.advanceSeconds(0.25);
+  screen_->endRefreshWithCompletion([&] { ++runs; });
+  EXPECT_EQ(runs, 2);
+  clock_.advanceSeconds(0.25);
+  EXPECT_EQ(runs, 3);
+  clock_.advanceSeconds(1);
+  EXPECT_EQ(runs, 3);
+}
+
+TEST_F(QKBaseTableViewControllerTest, ControlsOnAListWithoutThemDoNothing) {
+  screen_->refreshCompleted();
+  screen_->beginRefresh();
+  screen_->endRefresh();
+  screen_->endLoadMore();
+  screen_->loadMoreCompleted();
+  clock_.advanceSeconds(1);
+  EXPECT_TRUE(screen_->calls.empty());
+  EXPECT_EQ(table().refreshHeader(), nullptr);
+  EXPECT_EQ(table().refreshFooter(), nullptr);
+}
+
+TEST_F(QKBaseTableViewControllerTest, UsingPullToRefreshAgainEndsTheRunningOneAndKeepsOneHeader) {
+  auto header = table().refreshHeader();
+  screen_->beginRefresh();
+  screen_->usePullToRefresh();
+  EXPECT_EQ(table().refreshHeader(), header);
+  EXPECT_EQ(header->state(), RefreshState::Idle);
+  size_t headers = 0;
+  for (const auto& view : table().subviews()) {
+    if (std::dynamic_pointer_cast<platform::RefreshHeader>(view)) ++headers;
+  }
+  EXPECT_EQ(headers, 1u);
+}
+
+TEST_F(QKBaseTableViewControllerTest, AListMarkedCompleteEndsTheFooterBeforeTheHookHearsOfIt) {
+  page(20, true);
+  auto footer = table().refreshFooter();
+  screen_->setLoadComplete(true);
+  footer->beginRefreshing();
+  clock_.advanceSeconds(0.25);
+  EXPECT_EQ(screen_->calls, (std::vector<std::string>{"more complete"}));
+  EXPECT_EQ(footer->state(), RefreshState::Idle);
+
+  screen_->setLoadComplete(false);
+  footer->beginRefreshing();
+  clock_.advanceSeconds(0.25);
+  EXPECT_EQ(screen_->calls.back(), "more");
+  EXPECT_EQ(footer->state(), RefreshState::Refreshing);  // until the subclass ends it
+}
+
+TEST_F(QKBaseTableViewControllerTest, TheBottomRoomIsLeftOnlyForAFullScreenWithoutTabBar) {
+  auto delegate = std::make_shared<QKMAppDelegate>();
+  auto appWindow = std::make_shared<platform::UIWindow>();
+  delegate->setWindow(appWindow);
+  platform::UIApplication::sharedApplication().setDelegate(delegate);
+  for (auto [bottom, hides, room] :
+       {std::tuple{34.0, true, 34.0}, {34.0, false, 0.0}, {0.0, true, 0.0}}) {
+    resetDeviceHelperCacheForTesting();
+    appWindow->setSafeAreaInsets({44, 0, bottom, 0});
+    screen_->setHidesBottomBarWhenPushed(hides);
+    EXPECT_EQ(screen_->refreshControlIgnoredScrollViewContentInsetBottom(), room);
+  }
+  resetDeviceHelperCacheForTesting();
 }
 
 }  // namespace

@@ -94,4 +94,20 @@ TEST_F(QKToastTest, ChainedSettersAnswerTheSameConfiguration) {
   EXPECT_EQ(config->verticalPadding(), 3);
 }
 
+TEST_F(QKToastTest, ShownAgainItStartsOverWithTheNewTimer) {
+  auto toast = QKToast::toastWithView(parent_, QKToastConfig::defaultConfig());
+  auto other = std::make_shared<platform::UIView>();
+  toast->makeToast("First", 1);
+  clock_.advanceSeconds(0.3);
+  parent_->addSubview(other);
+  toast->makeToast("Second, longer", 1);
+  EXPECT_EQ(parent_->subviews().back(), toast);  // back in front
+  clock_.advanceSeconds(0.45);  // the first timer would have fired by now
+  EXPECT_EQ(toast->alpha(), 1);
+  clock_.advanceSeconds(0.25);  // 0.2 fade-in and 0.5 stay
+  EXPECT_EQ(toast->alpha(), 0);
+  clock_.advanceSeconds(0.2);
+  EXPECT_EQ(toast->superview(), nullptr);
+}
+
 }  // namespace
