@@ -19,7 +19,9 @@ Clock::time_point mainQueueNow();
 // For tests: while one is alive the main queue's time stands still and moves
 // only by advance(), so that animations, toasts and spinners are stepped,
 // not waited for. It starts at the steady clock's time; tasks queued before
-// keep their due times. One at a time, on the main thread.
+// keep their due times. Waiting does not move it: a test that pumps the
+// queue for a delayed task (runUntil) must advance() instead. Time-outs of
+// runUntil stay in real time. One at a time, on the main thread.
 class ManualClock {
  public:
   ManualClock();

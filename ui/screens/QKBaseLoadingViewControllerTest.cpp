@@ -207,6 +207,8 @@ TEST_F(QKBaseLoadingViewControllerTest, APictureOfTheLoadingScreenMatchesTheView
     }
   }
   EXPECT_TRUE(drawn);
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/loading-screen.png"),
+            std::nullopt);
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ void QKRefreshHeader::setState(RefreshState state) {
   const RefreshState old = this->state();
   if (state == old) return;
   RefreshHeader::setState(state);
+  ++stateChanges_;
   loadCompleteImageView()->setHidden(true);
   if (auto scroll = scrollView()) scroll->setUserInteractionEnabled(true);
   const platform::CGAffineTransform turnedUp = qk_refreshArrowTurnedUp();
@@ -128,7 +129,7 @@ void QKRefreshHeader::setState(RefreshState state) {
         arrowImageView()->setHidden(true);
         stopLoadingAnimating();
         loadCompleteImageView()->setHidden(false);
-        const unsigned long completion = ++completions_;
+        const unsigned long completion = stateChanges_;
         auto self = sharedAs<QKRefreshHeader>();
         platform::DispatchQueue::main().after(
             std::chrono::duration_cast<platform::Clock::duration>(
@@ -136,7 +137,7 @@ void QKRefreshHeader::setState(RefreshState state) {
             [self, completion] {
               // Skipped once a pull or a refresh has begun since: it would
               // hide the arrow of the new pull or the spinner.
-              if (self->completions_ != completion || self->state() != RefreshState::Idle) return;
+              if (self->stateChanges_ != completion) return;
               self->stopLoadingAnimating();
               self->arrowImageView()->setHidden(false);
               self->loadCompleteImageView()->setHidden(true);

@@ -75,9 +75,9 @@ class QKRefreshHeader : public platform::RefreshHeader {
   std::shared_ptr<platform::UIView> contentView_ = std::make_shared<platform::UIView>();
   platform::ConstraintSet constraints_;
   std::shared_ptr<platform::UIImageView> copyright_, arrow_, loading_, complete_;
-  // Counts the refresh endings, so that a completion display that a newer
-  // one replaced ends nothing.
-  unsigned long completions_ = 0;
+  // Counts the state changes: a completion display whose header has left
+  // the idle state since it began ends nothing.
+  unsigned long stateChanges_ = 0;
   std::optional<platform::Dictionary> titleDictionary_;
   bool compatibleWithLargeTitle_ = false;
 };
