@@ -1,9 +1,11 @@
 // Starts the application on the platform layer, lets it settle, prints what its
-// window shows and exits.
+// window shows (and, with --screenshot, writes it as a picture) and exits.
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/framework/QKMAppDelegate.h"
 #include "platform/foundation/AppDirectories.h"
@@ -11,17 +13,24 @@
 #include "platform/foundation/NSProcessInfo.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: vantorhalvex [--home DIR] [--MonkeyPaws]\n";
+constexpr const char* kUsage =
+    "usage: vantorhalvex [--home DIR] [--MonkeyPaws] [--screenshot FILE.png]\n";
+
+// Where --screenshot writes the key window.
+std::optional<std::string> gScreenshot;
 
 // Answers false when the arguments are not understood.
 bool readArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
       platform::AppDirectories::setHome(argv[++i]);
+    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+      gScreenshot = argv[++i];
     } else if (std::strcmp(argv[i], "--MonkeyPaws") == 0) {
       // A monkey test run; the app reads it from the process arguments.
     } else {
@@ -56,6 +65,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantorhalvex: no key window\n");
     return 1;
   }
+  keyWindow->layoutIfNeeded();
   std::fputs(keyWindow->describeTree().c_str(), stdout);
+  if (gScreenshot) {
+    if (auto error = platform::writeViewPNG(*keyWindow, *gScreenshot)) {
+      std::fprintf(stderr, "vantorhalvex: %s\n", error->message.c_str());
+      return 1;
+    }
+  }
   return 0;
 }

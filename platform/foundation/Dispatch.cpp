@@ -1,19 +1,40 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Check.h"
+
 namespace platform {
+
+namespace {
+
+// The manual time in steady-clock ticks, read from any thread.
+std::atomic<bool> gManualTime{false};
+std::atomic<Clock::rep> gManualNow{0};
+
+}  // namespace
+
+Clock::time_point mainQueueNow() {
+  if (gManualTime.load()) return Clock::time_point(Clock::duration(gManualNow.load()));
+  return Clock::now();
+}
 
 // The tasks of one queue: those ready to run in order, and the delayed ones
 // by due time. Shared by the queue and the threads that drain it.
 class TaskQueue {
  public:
+  // The main queue's tasks are due by mainQueueNow(); the others by the
+  // steady clock.
+  explicit TaskQueue(bool mainTime = false) : mainTime_(mainTime) {}
+
   void push(Task task) {
     {
       std::lock_guard lock(mutex_);
@@ -25,7 +46,7 @@ class TaskQueue {
   void pushAfter(Clock::duration delay, Task task) {
     {
       std::lock_guard lock(mutex_);
-      delayed_.emplace(Clock::now() + delay, std::move(task));
+      delayed_.emplace(now() + delay, std::move(task));
     }
     changed_.notify_one();
   }
@@ -41,7 +62,7 @@ class TaskQueue {
         interrupted_ = false;
         return {};
       }
-      promoteDue(Clock::now());
+      promoteDue(now());
       if (!ready_.empty()) {
         Task task = std::move(ready_.front());
         ready_.pop_front();
@@ -49,13 +70,23 @@ class TaskQueue {
       }
       if (closed_ || Clock::now() >= deadline) return {};
       auto wake = deadline;
-      if (!delayed_.empty()) wake = std::min(wake, delayed_.begin()->first);
+      // Manual time moves only by advance(), which wakes the queue itself.
+      if (!delayed_.empty() && !manual()) wake = std::min(wake, delayed_.begin()->first);
       changed_.wait_until(lock, wake);
     }
   }
 
   // Answers a task that is due now, without waiting.
   Task popDue() { return pop(Clock::time_point::min()); }
+
+  // The due time of the earliest delayed task, if any.
+  std::optional<Clock::time_point> nextDue() const {
+    std::lock_guard lock(mutex_);
+    if (delayed_.empty()) return std::nullopt;
+    return delayed_.begin()->first;
+  }
+
+  void wake() { changed_.notify_all(); }
 
   void interrupt() {
     {
@@ -81,6 +112,9 @@ class TaskQueue {
   }
 
  private:
+  bool manual() const { return mainTime_ && gManualTime.load(); }
+  Clock::time_point now() const { return mainTime_ ? mainQueueNow() : Clock::now(); }
+
   void promoteDue(Clock::time_point now) {
     while (!delayed_.empty() && delayed_.begin()->first <= now) {
       ready_.push_back(std::move(delayed_.begin()->second));
@@ -94,6 +128,7 @@ class TaskQueue {
   std::multimap<Clock::time_point, Task> delayed_;
   bool closed_ = false;
   bool interrupted_ = false;
+  const bool mainTime_;
 };
 
 namespace {
@@ -203,7 +238,7 @@ void DispatchQueue::sync(const Task& task) {
   done.wait();
 }
 
-MainQueue::MainQueue() : DispatchQueue("main", std::make_shared<TaskQueue>()) {}
+MainQueue::MainQueue() : DispatchQueue("main", std::make_shared<TaskQueue>(true)) {}
 
 MainQueue& MainQueue::shared() {
   // Never destroyed: tasks may still be queued from other threads at exit.
@@ -244,6 +279,43 @@ void MainQueue::runUntilIdle() {
 
 void MainQueue::discardPending() {
   tasks().clear();
+}
+
+ManualClock::ManualClock() : start_(Clock::now()) {
+  if (gManualTime.load()) programmingError("one ManualClock at a time");
+  gManualNow.store(start_.time_since_epoch().count());
+  gManualTime.store(true);
+}
+
+ManualClock::~ManualClock() {
+  gManualTime.store(false);
+  MainQueue::shared().tasks().wake();
+}
+
+Clock::time_point ManualClock::now() const {
+  return mainQueueNow();
+}
+
+Clock::duration ManualClock::elapsed() const {
+  return now() - start_;
+}
+
+void ManualClock::advance(Clock::duration step) {
+  MainQueue& main = MainQueue::shared();
+  const Clock::time_point target = now() + std::max(step, Clock::duration::zero());
+  main.runUntilIdle();
+  for (;;) {
+    auto due = main.tasks().nextDue();
+    if (!due || *due > target) break;
+    if (*due > now()) gManualNow.store(due->time_since_epoch().count());
+    main.runUntilIdle();
+  }
+  gManualNow.store(target.time_since_epoch().count());
+  main.runUntilIdle();
+}
+
+void ManualClock::advanceSeconds(double seconds) {
+  advance(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
 }
 
 bool isMainThread() {

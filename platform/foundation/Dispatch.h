@@ -12,6 +12,35 @@ using Clock = std::chrono::steady_clock;
 
 class TaskQueue;
 
+// The main queue's time: what its delayed tasks, the timers and the view
+// animations are due by. The steady clock's, unless a ManualClock is alive.
+Clock::time_point mainQueueNow();
+
+// For tests: while one is alive the main queue's time stands still and moves
+// only by advance(), so that animations, toasts and spinners are stepped,
+// not waited for. It starts at the steady clock's time; tasks queued before
+// keep their due times. Waiting does not move it: a test that pumps the
+// queue for a delayed task (runUntil) must advance() instead. Time-outs of
+// runUntil stay in real time. One at a time, on the main thread.
+class ManualClock {
+ public:
+  ManualClock();
+  ~ManualClock();
+  ManualClock(const ManualClock&) = delete;
+  ManualClock& operator=(const ManualClock&) = delete;
+
+  Clock::time_point now() const;
+  // Moves the time on by `step`, stopping at each due time on the way to run
+  // the main-queue tasks due then (and those they queue), in order.
+  void advance(Clock::duration step);
+  void advanceSeconds(double seconds);
+  // The time since this clock was made.
+  Clock::duration elapsed() const;
+
+ private:
+  Clock::time_point start_;
+};
+
 // A queue of work, after the platform's dispatch queues. The main queue runs
 // on the main thread as a run loop; serial queues run on a thread of their
 // own, one task at a time; the global queue runs tasks concurrently.
@@ -71,6 +100,7 @@ class MainQueue : public DispatchQueue {
   void discardPending();
 
  private:
+  friend class ManualClock;
   MainQueue();
 };
 

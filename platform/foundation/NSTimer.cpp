@@ -34,7 +34,7 @@ std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval
                                                                  Block block) {
   auto timer = std::make_shared<NSTimer>(Passkey{}, interval, repeats, std::move(block));
   std::lock_guard lock(timer->mutex_);
-  timer->schedule(Clock::now() + timer->interval_);
+  timer->schedule(mainQueueNow() + timer->interval_);
   return timer;
 }
 
@@ -50,7 +50,7 @@ std::shared_ptr<NSTimer> NSTimer::initWithFireDate(Date date,
                      durationOf(kMaximumSeconds));
   }
   std::lock_guard lock(timer->mutex_);
-  timer->schedule(Clock::now() + delay);
+  timer->schedule(mainQueueNow() + delay);
   return timer;
 }
 
@@ -58,7 +58,7 @@ std::shared_ptr<NSTimer> NSTimer::initWithFireDate(Date date,
 // holds the timers scheduled on it.
 void NSTimer::schedule(Clock::time_point when) {
   fireTime_ = when;
-  DispatchQueue::main().after(when - Clock::now(),
+  DispatchQueue::main().after(when - mainQueueNow(),
                               [self = sharedAs<NSTimer>()] { self->scheduledFire(); });
 }
 
@@ -74,7 +74,7 @@ void NSTimer::scheduledFire() {
     std::lock_guard lock(mutex_);
     if (!valid_) return;
     if (repeats_) {
-      auto now = Clock::now();
+      auto now = mainQueueNow();
       auto next = fireTime_ + interval_;
       if (next <= now) next += ((now - next) / interval_ + 1) * interval_;
       schedule(next);
@@ -115,7 +115,7 @@ bool NSTimer::isValid() const {
 
 NSTimer::Date NSTimer::fireDate() const {
   std::lock_guard lock(mutex_);
-  auto remaining = fireTime_ - Clock::now();
+  auto remaining = fireTime_ - mainQueueNow();
   return std::chrono::system_clock::now() +
          std::chrono::duration_cast<std::chrono::system_clock::duration>(remaining);
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/ui/CABasicAnimation.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
@@ -156,6 +158,27 @@ std::string CALayer::facts() const {
   if (masksToBounds_) out += " clips";
   if (shadowOpacity_ > 0) out += " shadow=" + describeCGFloat(shadowOpacity_);
   return out;
+}
+
+void CALayer::addAnimation(std::shared_ptr<CABasicAnimation> animation, const std::string& key) {
+  if (!animation) return;
+  animation->setBeginTime(mainQueueNow());
+  animations_[key] = std::move(animation);
+}
+
+void CALayer::removeAnimationForKey(const std::string& key) {
+  animations_.erase(key);
+}
+
+std::shared_ptr<CABasicAnimation> CALayer::animationForKey(const std::string& key) const {
+  auto it = animations_.find(key);
+  return it == animations_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> CALayer::animationKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& [key, animation] : animations_) keys.push_back(key);
+  return keys;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 namespace platform {
 
+class CABasicAnimation;
 class CGContext;
 class UIView;
 
@@ -69,6 +71,14 @@ class CALayer : public Object {
   CGFloat rasterizationScale() const { return rasterizationScale_; }
   void setRasterizationScale(CGFloat scale) { rasterizationScale_ = scale; }
 
+  // Animations by key: adding one under a key replaces the one there and
+  // starts it now on the main queue's clock.
+  void addAnimation(std::shared_ptr<CABasicAnimation> animation, const std::string& key);
+  void removeAnimationForKey(const std::string& key);
+  void removeAllAnimations() { animations_.clear(); }
+  std::shared_ptr<CABasicAnimation> animationForKey(const std::string& key) const;
+  std::vector<std::string> animationKeys() const;
+
   // Draws the view and its visible subviews into the context, in the view's
   // bounds coordinates: backgrounds, each view's own content
   // (UIView::drawRect), the sublayers of its layer, and borders. Hidden views
@@ -85,6 +95,7 @@ class CALayer : public Object {
   std::string facts() const;
 
   UIView* view_ = nullptr;
+  std::map<std::string, std::shared_ptr<CABasicAnimation>> animations_;
   CGRect frame_;
   std::optional<UIColor> backgroundColor_;
   std::vector<std::shared_ptr<CALayer>> sublayers_;

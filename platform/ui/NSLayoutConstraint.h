@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ const char* layoutAttributeName(NSLayoutAttribute attribute);
 
 // One relation between two views' attributes:
 //   first.attribute (relation) second.attribute * multiplier + constant
-// Constraints are recorded, never solved: layout stays explicit, and tests
-// read what a view was asked to do. The items are held weakly.
+// Installed constraints are solved when their view lays out
+// (platform/ui/LayoutSolver.h); tests read both what a view was asked to do
+// and the frames that came of it. The items are held weakly.
 class NSLayoutConstraint : public Object {
   QK_OBJECT(NSLayoutConstraint)
 
@@ -56,7 +58,8 @@ class NSLayoutConstraint : public Object {
   NSLayoutAttribute secondAttribute() const { return secondAttribute_; }
   CGFloat multiplier() const { return multiplier_; }
   CGFloat constant() const { return constant_; }
-  void setConstant(CGFloat constant) { constant_ = constant; }
+  // The view it is installed on lays out again.
+  void setConstant(CGFloat constant);
   float priority() const { return priority_; }
   void setPriority(float priority) { priority_ = priority; }
 
@@ -67,6 +70,17 @@ class NSLayoutConstraint : public Object {
   void setActive(bool active);
   static void activateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& all);
   static void deactivateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& all);
+
+  // The constraints of a line of the visual format language, not installed:
+  //   "H:|-10-[a]-(pad@750)-[b(>=0)]|", "V:|[a]-11-[b]|"
+  // with metrics by name and views by name; "|" is the first view's
+  // superview, "-" alone the standard space (8, or 20 to an edge). A format
+  // that does not parse, or names a view or metric not given, answers none
+  // (and is reported as a programming error).
+  static std::vector<std::shared_ptr<NSLayoutConstraint>> constraintsWithVisualFormat(
+      const std::string& format,
+      const std::map<std::string, CGFloat>& metrics,
+      const std::map<std::string, std::shared_ptr<UIView>>& views);
 
   // "UIView.width == UIView.width * 1 + 0", "UIView.height == 20".
   std::string description() const override;
@@ -83,6 +97,19 @@ class NSLayoutConstraint : public Object {
   CGFloat constant_ = 0;
   float priority_ = 1000;
   BackLink<UIView> installedOn_;
+};
+
+// The constraints one layout method keeps making: replace() installs the new
+// set in place of the last one, and keeps the last one when nothing differs,
+// so that a layout that runs again asks for no further layout.
+class ConstraintSet {
+ public:
+  void replace(std::vector<std::shared_ptr<NSLayoutConstraint>> constraints);
+  void clear();
+  const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const { return current_; }
+
+ private:
+  std::vector<std::shared_ptr<NSLayoutConstraint>> current_;
 };
 
 }  // namespace platform

@@ -58,6 +58,16 @@ bool RefreshControl::isRefreshing() const {
   return state_ == RefreshState::Refreshing || state_ == RefreshState::WillRefresh;
 }
 
+void RefreshControl::setIgnoredScrollViewContentInsetTop(CGFloat inset) {
+  ignoredTop_ = inset;
+  if (scrollView_) updateFrame();
+}
+
+void RefreshControl::setIgnoredScrollViewContentInsetBottom(CGFloat inset) {
+  ignoredBottom_ = inset;
+  if (scrollView_) updateFrame();
+}
+
 std::shared_ptr<UIScrollView> RefreshControl::scrollView() const {
   if (!scrollView_) return nullptr;
   return std::static_pointer_cast<UIScrollView>(scrollView_->weak_from_this().lock());
@@ -125,7 +135,8 @@ void RefreshHeader::scrollViewContentOffsetDidChange() {
   updateFrame();
   if (!scroll->isDragging() || state() == RefreshState::Refreshing) return;
   // Wholly in view once the content is pulled down past the header.
-  followPull(scroll->contentOffset().y < -(scroll->contentInset().top + height()));
+  followPull(scroll->contentOffset().y <
+             -(scroll->contentInset().top + height() + ignoredScrollViewContentInsetTop()));
 }
 
 void RefreshHeader::applyRefreshingInsets(bool refreshing) {
@@ -141,7 +152,7 @@ void RefreshHeader::applyRefreshingInsets(bool refreshing) {
 void RefreshHeader::updateFrame() {
   UIScrollView* scroll = slotScrollView();
   if (!scroll) return;
-  CGRect f{0, -height(), scroll->bounds().width(), height()};
+  CGRect f{0, -height() - ignoredScrollViewContentInsetTop(), scroll->bounds().width(), height()};
   if (f != frame()) setFrame(f);
 }
 
@@ -164,7 +175,8 @@ CGFloat RefreshFooter::pullingOffset() const {
   UIScrollView* scroll = slotScrollView();
   CGFloat end =
       scroll->contentSize().height + scroll->contentInset().bottom - scroll->bounds().height();
-  return std::max(end, -scroll->contentInset().top) + height();
+  return std::max(end, -scroll->contentInset().top) + height() +
+         ignoredScrollViewContentInsetBottom();
 }
 
 void RefreshFooter::scrollViewContentOffsetDidChange() {
@@ -196,7 +208,8 @@ void RefreshFooter::applyRefreshingInsets(bool refreshing) {
 void RefreshFooter::updateFrame() {
   UIScrollView* scroll = slotScrollView();
   if (!scroll) return;
-  CGRect f{0, scroll->contentSize().height, scroll->bounds().width(), height()};
+  CGRect f{0, scroll->contentSize().height + ignoredScrollViewContentInsetBottom(),
+           scroll->bounds().width(), height()};
   if (f != frame()) setFrame(f);
 }
 

@@ -55,6 +55,14 @@ class RefreshControl : public UIView {
   void endRefreshingWithCompletion(Block completion);
   bool isRefreshing() const;
 
+  // Room of the scroll view's insets that the control does not count: the
+  // header sits that much lower (a negative value: higher), the footer that
+  // much further below the content, and a pull must reach it.
+  CGFloat ignoredScrollViewContentInsetTop() const { return ignoredTop_; }
+  void setIgnoredScrollViewContentInsetTop(CGFloat inset);
+  CGFloat ignoredScrollViewContentInsetBottom() const { return ignoredBottom_; }
+  void setIgnoredScrollViewContentInsetBottom(CGFloat inset);
+
   // The scroll view whose slot holds this control, if any.
   std::shared_ptr<UIScrollView> scrollView() const;
 
@@ -116,6 +124,8 @@ class RefreshControl : public UIView {
   Block endingCompletion_;
   UIScrollView* scrollView_ = nullptr;
   CGFloat insetDelta_ = 0;
+  CGFloat ignoredTop_ = 0;
+  CGFloat ignoredBottom_ = 0;
   bool prepared_ = false;
 };
 

@@ -89,6 +89,7 @@ class UIButton : public UIControl {
   void layoutSubviews() override;
   // The image and title side by side plus the content insets.
   CGSize sizeThatFits(const CGSize& size) const override;
+  bool hasIntrinsicContentSize() const override { return true; }
   // The background image, stretched over the background rectangle.
   void drawRect(const CGRect& rect) const override;
 

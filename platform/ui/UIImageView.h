@@ -45,6 +45,7 @@ class UIImageView : public UIView {
 
   // The image's size.
   CGSize sizeThatFits(const CGSize& size) const override;
+  bool hasIntrinsicContentSize() const override { return true; }
   void drawRect(const CGRect& rect) const override;
 
  protected:

@@ -13,7 +13,7 @@ namespace {
 
 // Stands for "no limit" in a measure: wide enough for any text, small
 // enough for the text engine's integer units.
-constexpr CGFloat kUnlimited = 1e6;
+constexpr CGFloat kLabelUnlimited = 1e6;
 
 AnswerHooks<bool, const UILabel&>& firstResponderHooks() {
   static AnswerHooks<bool, const UILabel&> hooks;
@@ -128,8 +128,8 @@ CGRect UILabel::textRectForBounds(const CGRect& bounds, int numberOfLines) const
 }
 
 CGSize UILabel::sizeThatFits(const CGSize& size) const {
-  CGRect limit{0, 0, size.width > 0 ? size.width : kUnlimited,
-               size.height > 0 ? size.height : kUnlimited};
+  CGRect limit{0, 0, size.width > 0 ? size.width : kLabelUnlimited,
+               size.height > 0 ? size.height : kLabelUnlimited};
   return textRectForBounds(limit, numberOfLines_).size;
 }
 

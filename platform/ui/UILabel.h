@@ -55,6 +55,7 @@ class UILabel : public UIView {
   virtual CGRect textRectForBounds(const CGRect& bounds, int numberOfLines) const;
   // The text's size within `size`; a side of 0 does not limit.
   CGSize sizeThatFits(const CGSize& size) const override;
+  bool hasIntrinsicContentSize() const override { return true; }
   // Draws the text, vertically centred in the rectangle.
   virtual void drawTextInRect(const CGRect& rect) const;
   void drawRect(const CGRect& rect) const override;

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class UIEvent;
+
 // The base of everything that takes part in event handling: views, view
 // controllers, the application and its delegate.
 class UIResponder : public Object {
@@ -16,6 +18,12 @@ class UIResponder : public Object {
   // controller when it is that controller's root view, else its superview;
   // a controller's view's superview, else its presenter, else its parent.
   virtual std::shared_ptr<UIResponder> nextResponder() const { return nullptr; }
+
+  // A finger came down on the hit view; the default passes it on to the
+  // next responder.
+  virtual void touchesBegan(const UIEvent* event) {
+    if (auto next = nextResponder()) next->touchesBegan(event);
+  }
 };
 
 }  // namespace platform

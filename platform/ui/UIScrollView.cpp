@@ -44,6 +44,11 @@ void UIScrollView::setRefreshFooter(std::shared_ptr<RefreshFooter> footer) {
   fillRefreshSlot(refreshFooter_, std::move(footer), &UIScrollView::setRefreshFooter);
 }
 
+void UIScrollView::layoutSubviews() {
+  if (auto header = refreshHeader_) static_cast<RefreshControl&>(*header).updateFrame();
+  if (auto footer = refreshFooter_) static_cast<RefreshControl&>(*footer).updateFrame();
+}
+
 void UIScrollView::setContentSize(const CGSize& size) {
   if (contentSize_ == size) return;
   contentSize_ = size;

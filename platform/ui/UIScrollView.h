@@ -83,6 +83,9 @@ class UIScrollView : public UIView {
   const std::shared_ptr<RefreshFooter>& refreshFooter() const { return refreshFooter_; }
   void setRefreshFooter(std::shared_ptr<RefreshFooter> footer);
 
+  // Keeps the refresh controls as wide as the view.
+  void layoutSubviews() override;
+
   // A drag by the user, for tests: begins dragging, moves the content by
   // `delta` (a drag up is a positive y), ends without deceleration. Clamped
   // to the content unless the view bounces.

@@ -339,6 +339,7 @@ void UITableView::ensureVisibleViews() {
 }
 
 void UITableView::layoutSubviews() {
+  UIScrollView::layoutSubviews();
   CGFloat width = bounds().width();
   if (geometryValid_ && contentSize().width != width) {
     setContentSize({width, contentSize().height});

@@ -1,6 +1,7 @@
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "platform/foundation/Check.h"
@@ -8,6 +9,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/LayoutSolver.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIViewController.h"
@@ -131,22 +133,31 @@ void UIView::insertSubview(std::shared_ptr<UIView> view, size_t index) {
     programmingError("cannot add a view to itself or to one of its subviews");
     return;
   }
-  view->removeFromSuperview();
+  view->detachFromSuperview(false);
   index = std::min(index, subviews_.size());
   view->superview_.link(anchor_);
+  auto moved = view;
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), std::move(view));
+  moved->didMoveToSuperview();
 }
 
 void UIView::removeFromSuperview() {
   checkMainThread("UIView::removeFromSuperview");
+  detachFromSuperview(true);
+}
+
+void UIView::detachFromSuperview(bool notify) {
   UIView* parent = superview_.get();
   if (!parent) return;
   superview_.reset();
   auto& siblings = parent->subviews_;
   auto it = std::find_if(siblings.begin(), siblings.end(),
                          [this](const auto& view) { return view.get() == this; });
-  // May destroy this view: nothing touches it after.
-  if (it != siblings.end()) siblings.erase(it);
+  if (it == siblings.end()) return;
+  // Erasing may destroy this view: the notice goes to a kept reference.
+  std::shared_ptr<UIView> keep = notify ? *it : nullptr;
+  siblings.erase(it);
+  if (keep) keep->didMoveToSuperview();
 }
 
 std::shared_ptr<UIWindow> UIView::window() const {
@@ -173,11 +184,26 @@ void UIView::layoutIfNeeded() {
     auto controller = viewController_.lock();
     if (controller) controller->viewWillLayoutSubviews();
     layoutSubviews();
+    solveLayoutConstraints(*this);
     if (controller) controller->viewDidLayoutSubviews();
   }
   // A copy: layout may add or remove subviews.
   auto subviews = subviews_;
   for (const auto& view : subviews) view->layoutIfNeeded();
+}
+
+UIEdgeInsets UIView::safeAreaInsets() const {
+  auto window = this->window();
+  if (!window || window.get() == this) return {};
+  UIEdgeInsets margins = window->safeAreaInsets();
+  CGRect r = convertRectToView(bounds(), window.get());
+  CGRect w = window->bounds();
+  UIEdgeInsets out;
+  out.top = std::clamp<CGFloat>(w.minY() + margins.top - r.minY(), 0, r.height());
+  out.left = std::clamp<CGFloat>(w.minX() + margins.left - r.minX(), 0, r.width());
+  out.bottom = std::clamp<CGFloat>(r.maxY() - (w.maxY() - margins.bottom), 0, r.height());
+  out.right = std::clamp<CGFloat>(r.maxX() - (w.maxX() - margins.right), 0, r.width());
+  return out;
 }
 
 bool UIView::clipsToBounds() const {
@@ -292,6 +318,7 @@ void UIView::addConstraint(std::shared_ptr<NSLayoutConstraint> constraint) {
   if (constraint->installedOn_.get() == this) return;
   constraint->installedOn_.link(anchor_);
   constraints_.push_back(std::move(constraint));
+  setNeedsLayout();
 }
 
 void UIView::addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
@@ -304,6 +331,7 @@ void UIView::removeConstraint(const NSLayoutConstraint* constraint) {
   if (it == constraints_.end()) return;
   (*it)->installedOn_.reset();
   constraints_.erase(it);
+  setNeedsLayout();
 }
 
 bool UIView::becomeFirstResponder() {
@@ -364,12 +392,24 @@ void UIView::describe(std::string& out, size_t depth) const {
   for (const auto& view : subviews_) view->describe(out, depth + 1);
 }
 
-void UIView::animateWithDuration(double,
+void UIView::animateWithDuration(double duration,
+                                 const std::function<void()>& animations,
+                                 std::function<void(bool)> completion) {
+  animateWithDuration(duration, 0, 0, animations, std::move(completion));
+}
+
+void UIView::animateWithDuration(double duration,
+                                 double delay,
+                                 UIViewAnimationOptions,
                                  const std::function<void()>& animations,
                                  std::function<void(bool)> completion) {
   if (animations) animations();
-  if (completion)
-    MainQueue::shared().async([completion = std::move(completion)] { completion(true); });
+  if (!completion) return;
+  double seconds = std::max(0.0, duration) + std::max(0.0, delay);
+  if (!(seconds < 1e9)) seconds = 0;  // NaN or absurd: complete at once
+  MainQueue::shared().after(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+      [completion = std::move(completion)] { completion(true); });
 }
 
 void UIView::transitionWithView(const std::shared_ptr<UIView>&,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -43,6 +44,8 @@ inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseInOut = 0U
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseIn = 1UL << 16;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseOut = 2UL << 16;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveLinear = 3UL << 16;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionAllowUserInteraction = 1UL << 1;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionBeginFromCurrentState = 1UL << 2;
 
 // Where content of `size` lies in `bounds` for a content mode.
 CGRect contentRectForMode(UIViewContentMode mode, const CGSize& size, const CGRect& bounds);
@@ -76,6 +79,9 @@ class UIView : public UIResponder {
   // Index 0 is the back; an index past the end adds on top.
   void insertSubview(std::shared_ptr<UIView> view, size_t index);
   void removeFromSuperview();
+  // After the view entered a superview, or left one (superview() is then
+  // none); the default does nothing.
+  virtual void didMoveToSuperview() {}
   const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
   std::shared_ptr<UIView> superview() const { return superview_.lock(); }
   // The nearest window among this view and its ancestors.
@@ -90,6 +96,11 @@ class UIView : public UIResponder {
   void setAlpha(CGFloat alpha) { alpha_ = alpha; }
   const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = color; }
+  // The name tests and the accessibility tools find the view by.
+  const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+  void setAccessibilityIdentifier(std::string identifier) {
+    accessibilityIdentifier_ = std::move(identifier);
+  }
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
   const CGAffineTransform& transform() const { return transform_; }
@@ -145,7 +156,27 @@ class UIView : public UIResponder {
     return gestureRecognizers_;
   }
 
-  // Constraints installed on this view (they are recorded, not solved).
+  // The part of its window's safe-area margins that the view's bounds
+  // overlap (transforms aside); none outside a window.
+  virtual UIEdgeInsets safeAreaInsets() const;
+
+  // Whether the view has a size of its own content (sizeThatFits tells it)
+  // that layout by constraints takes: labels, image views, buttons.
+  virtual bool hasIntrinsicContentSize() const { return false; }
+  // How firmly that size holds against constraints, per axis (750 default).
+  float contentCompressionResistancePriority(bool horizontal) const {
+    return horizontal ? compressionH_ : compressionV_;
+  }
+  void setContentCompressionResistancePriority(float priority, bool horizontal) {
+    (horizontal ? compressionH_ : compressionV_) = priority;
+  }
+  float contentHuggingPriority(bool horizontal) const { return horizontal ? huggingH_ : huggingV_; }
+  void setContentHuggingPriority(float priority, bool horizontal) {
+    (horizontal ? huggingH_ : huggingV_) = priority;
+  }
+
+  // Constraints installed on this view; layoutIfNeeded solves those of the
+  // subtree after layoutSubviews (platform/ui/LayoutSolver.h).
   void addConstraint(std::shared_ptr<NSLayoutConstraint> constraint);
   void addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
   void removeConstraint(const NSLayoutConstraint* constraint);
@@ -181,9 +212,15 @@ class UIView : public UIResponder {
   // with each fact only when it differs from the default, then describeSelf().
   std::string describeTree() const;
 
-  // Animations end at once: the animations run now, the completion (with
-  // true) later on the main queue.
+  // The animations set their end state at once (what the view tree shows);
+  // the completion (with true) runs on the main queue once the delay and the
+  // duration have passed on its clock (mainQueueNow, which tests step).
   static void animateWithDuration(double duration,
+                                  const std::function<void()>& animations,
+                                  std::function<void(bool finished)> completion = nullptr);
+  static void animateWithDuration(double duration,
+                                  double delay,
+                                  UIViewAnimationOptions options,
                                   const std::function<void()>& animations,
                                   std::function<void(bool finished)> completion = nullptr);
   static void transitionWithView(const std::shared_ptr<UIView>& view,
@@ -204,6 +241,7 @@ class UIView : public UIResponder {
   friend class UIViewController;
 
   void describe(std::string& out, size_t depth) const;
+  void detachFromSuperview(bool notify);
 
   CGRect frame_;
   CGPoint boundsOrigin_;
@@ -216,12 +254,14 @@ class UIView : public UIResponder {
   CGFloat alpha_ = 1;
   std::optional<UIColor> backgroundColor_;
   long tag_ = 0;
+  std::string accessibilityIdentifier_;
   CGAffineTransform transform_;
   bool userInteractionEnabled_ = true;
   bool opaque_ = true;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
   bool needsLayout_ = true;
   bool translatesAutoresizing_ = true;
+  float compressionH_ = 750, compressionV_ = 750, huggingH_ = 250, huggingV_ = 250;
   std::shared_ptr<CALayer> layer_;
   std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;

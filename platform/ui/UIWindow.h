@@ -35,7 +35,7 @@ class UIWindow : public UIView {
 
   // The margins the device keeps clear (notch, home indicator): a device
   // fact that tests set; none by default.
-  const UIEdgeInsets& safeAreaInsets() const { return safeAreaInsets_; }
+  UIEdgeInsets safeAreaInsets() const override { return safeAreaInsets_; }
   void setSafeAreaInsets(const UIEdgeInsets& insets) { safeAreaInsets_ = insets; }
 
   // Sizes the root's view and the presented ones to the window.

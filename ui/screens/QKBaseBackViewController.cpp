@@ -5,9 +5,12 @@
 #include "foundation/ui/QKButtonHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKImageGeometry.h"
+#include "foundation/ui/QKNavigationControllerHelper.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIWindow.h"
@@ -46,8 +49,51 @@ void QKBaseBackViewController::naviPopBack() {
   }
 }
 
+void QKBaseBackViewController::naviPopBackAnimated(bool animated,
+                                                   std::function<void()> completion) {
+  if (!shouldTapToGoBack()) return;
+  endEditingOnKeyWindow();
+  auto navigation = navigationController();
+  if (!navigation) return;
+  if (navigation->viewControllers().size() != 1) {
+    qk_popViewControllerAnimated(*navigation, animated, std::move(completion));
+  } else {
+    dismissViewControllerAnimated(animated, std::move(completion));
+  }
+}
+
+void QKBaseBackViewController::pushFromViewController(
+    const std::shared_ptr<platform::UIViewController>& from,
+    bool hidesBottomBarWhenPushed) {
+  if (!from) return;
+  setHidesBottomBarWhenPushed(hidesBottomBarWhenPushed);
+  auto navigation = std::dynamic_pointer_cast<platform::UINavigationController>(from);
+  if (!navigation) navigation = from->navigationController();
+  if (navigation) navigation->pushViewController(sharedAs<QKBaseBackViewController>(), true);
+}
+
+void QKBaseBackViewController::presentFromViewController(
+    const std::shared_ptr<platform::UIViewController>& from,
+    bool animated,
+    bool defaultCloseButton) {
+  if (!from) return;
+  auto self = sharedAs<QKBaseBackViewController>();
+  if (auto navigation = std::dynamic_pointer_cast<platform::UINavigationController>(from)) {
+    navigation->pushViewController(self, animated);
+    return;
+  }
+  auto wrapper = std::make_shared<platform::UINavigationController>(self);
+  if (defaultCloseButton) navigationItem()->setLeftBarButtonItem(makeCloseItem());
+  if (auto navigation = from->navigationController()) {
+    navigation->presentViewController(wrapper, animated);
+  } else {
+    from->presentViewController(wrapper, animated);
+  }
+}
+
 void QKBaseBackViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
+  setNavigationBarShadowStyle(defaultNavigationBarShadowStyle());
   view()->setBackgroundColor(qk_colorWithRGB(0xF3F3F3));
 
   auto navigation = navigationController();
@@ -99,4 +145,65 @@ std::shared_ptr<platform::UIBarButtonItem> QKBaseBackViewController::imageBarBut
         platform::UIControlEventTouchUpInside);
   }
   return std::make_shared<platform::UIBarButtonItem>(button);
+}
+
+void QKBaseBackViewController::setNavigationBarShadowStyle(long style) {
+  if (style < 0 || style > 2) return;
+  shadowStyle_ = style;
+}
+
+void QKBaseBackViewController::setStatusBarHidden(bool hidden, long animation) {
+  statusBarHidden_ = hidden;
+  statusBarAnimation_ = animation;
+}
+
+void QKBaseBackViewController::setStatusBarStyle(platform::UIStatusBarStyle style, long animation) {
+  statusBarStyle_ = style;
+  statusBarAnimation_ = animation;
+}
+
+void QKBaseBackViewController::touchesBegan(const platform::UIEvent*) {
+  if (canTouchToCloseKeyboard()) endEditingOnKeyWindow();
+}
+
+std::shared_ptr<platform::UIBarButtonItem> QKBaseBackViewController::barButtonWithImageNamed(
+    const std::string& imageName,
+    const std::optional<std::string>& title,
+    long type,
+    const std::shared_ptr<platform::Object>& target,
+    std::function<void()> action) {
+  switch (type) {
+    case 1: {
+      auto button = std::make_shared<platform::UIButton>();
+      qk_setNormalImage(*button, platform::UIImage::imageNamed(imageName));
+      button->setTitle(title, platform::UIControlStateNormal);
+      button->titleLabel()->setFont(platform::UIFont::systemFontOfSize(12));
+      button->sizeToFit();
+      if (action) {
+        button->addTarget(
+            target,
+            [action = std::move(action)](platform::UIControl&, const platform::UIEvent*) {
+              action();
+            },
+            platform::UIControlEventTouchUpInside);
+      }
+      return std::make_shared<platform::UIBarButtonItem>(button);
+    }
+    case 2: {
+      if (!title) return nullptr;
+      std::weak_ptr<platform::Object> weak = target;
+      bool hasTarget = target != nullptr;
+      return std::make_shared<platform::UIBarButtonItem>(
+          *title, platform::UIBarButtonItemStyle::Plain,
+          [weak, hasTarget, action = std::move(action)](const auto&) {
+            if (hasTarget && !weak.lock()) return;
+            if (action) action();
+          });
+    }
+    case 3:
+      return imageBarButtonItem(platform::UIImage::imageNamed(imageName), target,
+                                std::move(action));
+    default:
+      return nullptr;
+  }
 }

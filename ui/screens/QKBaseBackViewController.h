@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIViewController.h"
 
@@ -26,7 +29,57 @@ class QKBaseBackViewController : public platform::UIViewController {
   // presented stack it is the only screen of. Nothing while
   // shouldTapToGoBack() answers false, or outside a navigation controller.
   void naviPopBack();
+  // The same with the animation flag; the completion runs once the screen
+  // has gone (never while shouldTapToGoBack() answers false).
+  void naviPopBackAnimated(bool animated, std::function<void()> completion);
   virtual bool shouldTapToGoBack() const { return true; }
+
+  // Pushes this screen, animated, onto `from` when it is a navigation
+  // controller, else onto from's; nothing without `from`.
+  void pushFromViewController(const std::shared_ptr<platform::UIViewController>& from,
+                              bool hidesBottomBarWhenPushed = false);
+  // Wraps this screen in a new navigation controller (with the close cross
+  // when asked) and presents that from `from`, or from its navigation
+  // controller; pushes instead when `from` is a navigation controller.
+  void presentFromViewController(const std::shared_ptr<platform::UIViewController>& from,
+                                 bool animated = true,
+                                 bool defaultCloseButton = true);
+  virtual bool canSlideToPop() const { return true; }
+  virtual bool canTouchToCloseKeyboard() const { return true; }
+  virtual long defaultNavigationBarShadowStyle() const { return 0; }
+  virtual bool shouldChangeNavigationBarShadowStyleWhenScroll() const { return true; }
+
+  // The bar's shadow line: 0 none, 1 the light hairline, 2 the shadow image;
+  // any other value changes nothing. The style in force is kept for the
+  // screen (the bar stand-in draws no shadow line).
+  void setNavigationBarShadowStyle(long style);
+  long navigationBarShadowStyle() const { return shadowStyle_; }
+
+  bool isStatusBarHidden() const { return statusBarHidden_; }
+  platform::UIStatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+  long statusBarAnimation() const { return statusBarAnimation_; }
+  void setStatusBarHidden(bool hidden, long animation);
+  void setStatusBarStyle(platform::UIStatusBarStyle style, long animation);
+  platform::UIStatusBarStyle preferredStatusBarStyle() const override { return statusBarStyle_; }
+  bool prefersStatusBarHidden() const override { return statusBarHidden_; }
+  bool shouldAutorotate() const override { return false; }
+  platform::UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return platform::UIInterfaceOrientationMaskPortrait;
+  }
+
+  // A touch that begins on the screen closes the keyboard (when allowed);
+  // it goes no further.
+  void touchesBegan(const platform::UIEvent* event) override;
+
+  // Type 1 image and title, 2 title only (none without a title), 3 a 21 x
+  // 21 image button; any other type none. The action runs on a tap unless
+  // the target is gone.
+  static std::shared_ptr<platform::UIBarButtonItem> barButtonWithImageNamed(
+      const std::string& imageName,
+      const std::optional<std::string>& title,
+      long type,
+      const std::shared_ptr<platform::Object>& target,
+      std::function<void()> action);
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -48,4 +101,8 @@ class QKBaseBackViewController : public platform::UIViewController {
   std::shared_ptr<platform::UIBarButtonItem> makeCloseItem();
 
   std::shared_ptr<platform::UIBarButtonItem> backButton_;
+  long shadowStyle_ = 0;
+  bool statusBarHidden_ = false;
+  platform::UIStatusBarStyle statusBarStyle_ = platform::UIStatusBarStyle::DarkContent;
+  long statusBarAnimation_ = 0;
 };

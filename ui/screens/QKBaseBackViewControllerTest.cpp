@@ -103,4 +103,39 @@ TEST_F(QKBaseBackViewControllerTest, ShowsTheNavigationBarAndTheGreyBackground) 
   EXPECT_EQ(screen_->view()->backgroundColor(), qk_colorWithRGB(0xF3F3F3));
 }
 
+TEST_F(QKBaseBackViewControllerTest, PushesAndPresentsFromAnotherScreen) {
+  auto root = std::make_shared<Screen>();
+  auto navigation = std::make_shared<UINavigationController>(root);
+  show(navigation);
+  screen_->pushFromViewController(nullptr);
+  screen_->pushFromViewController(root, true);
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(navigation->topViewController(), screen_);
+  EXPECT_TRUE(screen_->hidesBottomBarWhenPushed());
+
+  auto presented = std::make_shared<Screen>();
+  presented->presentFromViewController(root, false, false);
+  ASSERT_TRUE(navigation->presentedViewController());
+  presented->view();
+  // The only screen of a presented stack gets the close cross all the same.
+  EXPECT_NE(presented->navigationItem()->leftBarButtonItem(), nullptr);
+  bool gone = false;
+  presented->naviPopBackAnimated(false, [&] { gone = true; });
+  EXPECT_TRUE(qktest::pumpUntil([&] { return gone; }));
+  EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
+TEST_F(QKBaseBackViewControllerTest, ShadowStylesOutsideTheThreeChangeNothing) {
+  show(std::make_shared<UINavigationController>(screen_));
+  EXPECT_EQ(screen_->navigationBarShadowStyle(), 0);
+  screen_->setNavigationBarShadowStyle(2);
+  screen_->setNavigationBarShadowStyle(3);
+  EXPECT_EQ(screen_->navigationBarShadowStyle(), 2);
+  EXPECT_EQ(screen_->preferredStatusBarStyle(), platform::UIStatusBarStyle::DarkContent);
+  screen_->setStatusBarHidden(true, 1);
+  EXPECT_TRUE(screen_->prefersStatusBarHidden());
+  EXPECT_EQ(screen_->supportedInterfaceOrientations(),
+            platform::UIInterfaceOrientationMaskPortrait);
+}
+
 }  // namespace

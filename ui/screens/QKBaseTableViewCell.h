@@ -4,12 +4,13 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/ui/UITableViewCell.h"
+#include "ui/screens/QKCellConventions.h"
 
 // The common frame of the app's table rows: a white background, a light
 // grey selected background, the row's own views laid out by placeSubViews()
 // after the platform's layout. Rows that want another look set it in their
 // constructor. Main thread only.
-class QKBaseTableViewCell : public platform::UITableViewCell {
+class QKBaseTableViewCell : public platform::UITableViewCell, public QKCellConventions {
   QK_OBJECT(QKBaseTableViewCell)
 
  public:
@@ -17,14 +18,6 @@ class QKBaseTableViewCell : public platform::UITableViewCell {
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = {});
 
-  // "<ClassName>ReuseIdentifier", so that every row class has its own.
-  template <class Cell>
-  static std::string reuseIdentifierFor() {
-    return std::string(Cell::kClassName) + "ReuseIdentifier";
-  }
-
-  // Fills the row from a model object; the base does nothing.
-  virtual void updateCellWithObj(const platform::ObjectPtr& /*object*/) {}
   // The height of the row's display area.
   virtual platform::CGFloat displayViewHeight() const { return 44; }
 

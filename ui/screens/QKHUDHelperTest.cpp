@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/UILabel.h"
 #include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
@@ -26,7 +27,7 @@ class QKHUDHelperTest : public qktest::UITest {
   static std::vector<std::shared_ptr<platform::UIView>> toasts(const platform::UIWindow& window) {
     std::vector<std::shared_ptr<platform::UIView>> found;
     for (const auto& view : window.subviews()) {
-      if (std::string(view->className()) == "QKToastView") found.push_back(view);
+      if (std::string(view->className()) == "QKToast") found.push_back(view);
     }
     return found;
   }
@@ -54,6 +55,7 @@ TEST_F(QKHUDHelperTest, AToastAskedForOffTheMainThreadIsReported) {
 }
 
 TEST_F(QKHUDHelperTest, AToastShowsItsTextCentredOnTheKeyWindowForAMoment) {
+  platform::ManualClock clock;
   auto window = show(controller("root"));
   QKHUDHelper::showToastWithMessage("服务器地址不能为空");
   QKHUDHelper::showToastWithMessage(" ");  // spaces are a text
@@ -66,7 +68,11 @@ TEST_F(QKHUDHelperTest, AToastShowsItsTextCentredOnTheKeyWindowForAMoment) {
   EXPECT_LE(shown[0]->frame().width(), window->bounds().width());
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), " ");
 
-  EXPECT_TRUE(qktest::pumpUntil([&] { return toasts(*window).empty(); }));
+  // A second after the 0.2 s fade-in, then the fade-out.
+  clock.advanceSeconds(1.39);
+  EXPECT_EQ(toasts(*window).size(), 2u);
+  clock.advanceSeconds(0.01);
+  EXPECT_TRUE(toasts(*window).empty());
 }
 
 TEST_F(QKHUDHelperTest, WithoutAKeyWindowNothingIsShown) {

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "ui/screens/QKRefreshStateTitles.h"
 
@@ -31,6 +33,15 @@ class QKRefreshFooter : public platform::RefreshFooter {
   }
 
   const std::shared_ptr<platform::UILabel>& stateLabel() { return titles_.label(*this); }
+  // Holds the row of image and title (and the top image), centred.
+  const std::shared_ptr<platform::UIView>& contentView() const { return contentView_; }
+  // The arrow while idle or pulling, the spinning image while loading, the
+  // no-data image once there is no more.
+  const std::shared_ptr<platform::UIImageView>& arrowImageView();
+  const std::shared_ptr<platform::UIImageView>& loadingImageView();
+  const std::shared_ptr<platform::UIImageView>& noDataImageView();
+
+  static constexpr const char* kLoadingAnimationKey = "QKRefreshFooter_Loading_Animation_Key";
 
   void setState(platform::RefreshState state) override;
 
@@ -40,5 +51,11 @@ class QKRefreshFooter : public platform::RefreshFooter {
   void placeSubviews() override;
 
  private:
+  void startLoadingAnimating();
+  void stopLoadingAnimating();
+
   QKRefreshStateTitles titles_;
+  std::shared_ptr<platform::UIView> contentView_ = std::make_shared<platform::UIView>();
+  platform::ConstraintSet constraints_;
+  std::shared_ptr<platform::UIImageView> arrow_, loading_, noData_;
 };

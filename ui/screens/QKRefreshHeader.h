@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "ui/screens/QKRefreshStateTitles.h"
 
@@ -44,6 +46,19 @@ class QKRefreshHeader : public platform::RefreshHeader {
   void setCompatibleWithLargeTitle(bool compatible) { compatibleWithLargeTitle_ = compatible; }
 
   const std::shared_ptr<platform::UILabel>& stateLabel() { return titles_.label(*this); }
+  // Holds the row of image and title (and the top image), centred.
+  const std::shared_ptr<platform::UIView>& contentView() const { return contentView_; }
+  // Shown in turn by the state: the arrow while idle or pulling, the
+  // spinning image while refreshing, the tick for a moment after a refresh.
+  // Above the row, centred, at the image's own size.
+  const std::shared_ptr<platform::UIImageView>& copyrightImageView();
+  const std::shared_ptr<platform::UIImageView>& arrowImageView();
+  const std::shared_ptr<platform::UIImageView>& loadingImageView();
+  const std::shared_ptr<platform::UIImageView>& loadCompleteImageView();
+
+  // Seconds the completion shows after a refresh ends.
+  static constexpr double kCompletionDisplaySeconds = 0.4;
+  static constexpr const char* kLoadingAnimationKey = "QKRefreshHeader_Loading_Animation_Key";
 
   void setState(platform::RefreshState state) override;
 
@@ -53,7 +68,16 @@ class QKRefreshHeader : public platform::RefreshHeader {
   void placeSubviews() override;
 
  private:
+  void startLoadingAnimating();
+  void stopLoadingAnimating();
+
   QKRefreshStateTitles titles_;
+  std::shared_ptr<platform::UIView> contentView_ = std::make_shared<platform::UIView>();
+  platform::ConstraintSet constraints_;
+  std::shared_ptr<platform::UIImageView> copyright_, arrow_, loading_, complete_;
+  // Counts the state changes: a completion display whose header has left
+  // the idle state since it began ends nothing.
+  unsigned long stateChanges_ = 0;
   std::optional<platform::Dictionary> titleDictionary_;
   bool compatibleWithLargeTitle_ = false;
 };

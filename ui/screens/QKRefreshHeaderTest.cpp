@@ -120,3 +120,26 @@ TEST_F(QKRefreshHeaderTest, TheFooterShowsItsOwnTitles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QKRefreshRowTest, TheImageSitsTenPointsLeftOfTheTitleAndTheRowIsCentred) {
+  auto scroll = std::make_shared<platform::UIScrollView>(platform::CGRect{0, 0, 375, 600});
+  auto header = QKRefreshHeader::headerWithRefreshingBlock(nullptr);
+  scroll->setRefreshHeader(header);
+  scroll->layoutIfNeeded();
+  auto in = [&](const std::shared_ptr<platform::UIView>& view) {
+    return view->convertRectToView(view->bounds(), header.get());
+  };
+  auto arrow = in(header->arrowImageView());
+  auto label = in(header->stateLabel());
+  auto content = header->contentView()->frame();
+  EXPECT_GT(arrow.width(), 0);
+  EXPECT_NEAR(label.minX() - arrow.maxX(), 10, 0.001);
+  EXPECT_NEAR(content.midX(), 187.5, 0.001);
+  EXPECT_NEAR(content.midY(), 22, 0.001);
+  EXPECT_NEAR(arrow.midY(), label.midY(), 0.001);
+  EXPECT_EQ(in(header->loadingImageView()).minX(), arrow.minX());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Object.h"
+
+namespace platform {
+
+// An animation of one numeric key path of a layer ("transform.rotation.z",
+// "opacity") from a value to a value over a duration, repeated; a layer
+// keeps it by key until it is removed (CALayer::addAnimation). The view
+// tree keeps its model values: what the animation shows at a time is asked
+// of it (valueAt), on the main queue's clock, so tests step a spinner.
+class CABasicAnimation : public Object {
+  QK_OBJECT(CABasicAnimation)
+
+ public:
+  static std::shared_ptr<CABasicAnimation> animationWithKeyPath(std::string keyPath);
+
+  const std::string& keyPath() const { return keyPath_; }
+  double fromValue() const { return fromValue_; }
+  void setFromValue(double value) { fromValue_ = value; }
+  double toValue() const { return toValue_; }
+  void setToValue(double value) { toValue_ = value; }
+  double duration() const { return duration_; }
+  void setDuration(double seconds) { duration_ = seconds; }
+  // Each repetition goes on from where the last ended.
+  bool isCumulative() const { return cumulative_; }
+  void setCumulative(bool cumulative) { cumulative_ = cumulative; }
+  // The largest float repeats for ever.
+  float repeatCount() const { return repeatCount_; }
+  void setRepeatCount(float count) { repeatCount_ = count; }
+
+  // Set by the layer when the animation is added.
+  Clock::time_point beginTime() const { return beginTime_; }
+  void setBeginTime(Clock::time_point time) { beginTime_ = time; }
+
+  // The value shown at the time (linear timing); the end value once over.
+  double valueAt(Clock::time_point time) const;
+
+ private:
+  std::string keyPath_;
+  double fromValue_ = 0;
+  double toValue_ = 0;
+  double duration_ = 0.25;
+  bool cumulative_ = false;
+  float repeatCount_ = 0;
+  Clock::time_point beginTime_{};
+};
+
+}  // namespace platform

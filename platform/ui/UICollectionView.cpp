@@ -1,0 +1,144 @@
+#include "platform/ui/UICollectionView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace platform {
+
+UICollectionViewCell::UICollectionViewCell(const CGRect& frame)
+    : UIView(frame), contentView_(std::make_shared<UIView>(CGRect{{0, 0}, frame.size})) {
+  addSubview(contentView_);
+}
+
+void UICollectionViewCell::layoutSubviews() {
+  contentView_->setFrame(bounds());
+}
+
+UICollectionView::UICollectionView(const CGRect& frame,
+                                   std::shared_ptr<UICollectionViewFlowLayout> layout)
+    : UIScrollView(frame),
+      layout_(layout ? std::move(layout) : std::make_shared<UICollectionViewFlowLayout>()) {}
+
+UICollectionViewDataSource* UICollectionView::dataSource() const {
+  return dataSource_.lock().get();
+}
+
+UICollectionViewDelegate* UICollectionView::delegate() const {
+  return delegate_.lock().get();
+}
+
+void UICollectionView::setDataSource(const std::shared_ptr<UICollectionViewDataSource>& source) {
+  dataSource_ = source;
+  reloadData();
+}
+
+void UICollectionView::setDelegate(const std::shared_ptr<UICollectionViewDelegate>& delegate) {
+  delegate_ = delegate;
+  UIScrollView::setDelegate(delegate);
+}
+
+void UICollectionView::registerClass(CellFactory factory, const std::string& identifier) {
+  factories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(
+    const std::string& identifier,
+    const NSIndexPath&) {
+  auto& free = free_[identifier];
+  if (!free.empty()) {
+    auto cell = std::move(free.back());
+    free.pop_back();
+    cell->prepareForReuse();
+    return cell;
+  }
+  auto factory = factories_.find(identifier);
+  if (factory == factories_.end() || !factory->second) return nullptr;
+  auto cell = factory->second();
+  if (cell) cell->reuseIdentifier_ = identifier;
+  return cell;
+}
+
+void UICollectionView::reloadData() {
+  for (auto& [path, cell] : cells_) {
+    cell->removeFromSuperview();
+    free_[cell->reuseIdentifier_].push_back(std::move(cell));
+  }
+  cells_.clear();
+  valid_ = false;
+  setNeedsLayout();
+}
+
+long UICollectionView::numberOfSections() {
+  auto* source = dataSource();
+  return source ? std::max(0L, source->numberOfSectionsInCollectionView(*this)) : 0;
+}
+
+long UICollectionView::numberOfItemsInSection(long section) {
+  auto* source = dataSource();
+  if (!source || section < 0 || section >= numberOfSections()) return 0;
+  return std::max(0L, source->collectionViewNumberOfItemsInSection(*this, section));
+}
+
+std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(
+    const NSIndexPath& path) const {
+  auto it = cells_.find(path);
+  return it == cells_.end() ? nullptr : it->second;
+}
+
+CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
+  const auto& l = *layout_;
+  CGFloat width = bounds().width() - l.sectionInset.left - l.sectionInset.right;
+  long perRow = 1;
+  if (l.itemSize.width > 0) {
+    perRow =
+        std::max(1L, static_cast<long>(std::floor((width + l.minimumInteritemSpacing) /
+                                                  (l.itemSize.width + l.minimumInteritemSpacing))));
+  }
+  // Left-over room spreads between the items of a row.
+  CGFloat gap = perRow > 1 ? (width - perRow * l.itemSize.width) / (perRow - 1) : 0;
+  CGFloat y = 0;
+  for (long s = 0; s < path.section; ++s) {
+    long rows = (numberOfItemsInSection(s) + perRow - 1) / perRow;
+    y += l.sectionInset.top + l.sectionInset.bottom +
+         (rows > 0 ? rows * l.itemSize.height + (rows - 1) * l.minimumLineSpacing : 0);
+  }
+  long row = path.row / perRow, column = path.row % perRow;
+  return {l.sectionInset.left + column * (l.itemSize.width + gap),
+          y + l.sectionInset.top + row * (l.itemSize.height + l.minimumLineSpacing),
+          l.itemSize.width, l.itemSize.height};
+}
+
+void UICollectionView::placeCells() {
+  auto* source = dataSource();
+  long sections = numberOfSections();
+  for (long s = 0; s < sections; ++s) {
+    long items = numberOfItemsInSection(s);
+    for (long i = 0; i < items; ++i) {
+      NSIndexPath path{s, i};
+      auto& cell = cells_[path];
+      if (!cell && source) cell = source->collectionViewCellForItemAtIndexPath(*this, path);
+      if (!cell) {
+        cells_.erase(path);
+        continue;
+      }
+      CGRect frame = frameForItemAtIndexPath(path);
+      cell->setFrame(frame);
+      if (cell->superview().get() != this) addSubview(cell);
+    }
+  }
+  // The flow's end: where a section after the last would begin.
+  CGFloat height =
+      sections > 0 ? frameForItemAtIndexPath({sections, 0}).minY() - layout_->sectionInset.top : 0;
+  setContentSize({bounds().width(), height});
+}
+
+void UICollectionView::layoutSubviews() {
+  UIScrollView::layoutSubviews();
+  if (!valid_ || contentSize().width != bounds().width()) {
+    valid_ = true;
+    placeCells();
+  }
+}
+
+}  // namespace platform
