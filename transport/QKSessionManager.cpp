@@ -19,7 +19,7 @@ std::shared_ptr<QKSessionManager> QKSessionManager::sessionManagerInstance() {
 std::shared_ptr<platform::NSURLSession> QKSessionManager::getSessionManager(int32_t) {
   static std::once_flag once;
   static std::shared_ptr<platform::NSURLSession> session;
-  std::call_once(once, [this] {
+  std::call_once(once, [] {
     session = platform::NSURLSession::sessionWithConfiguration(
         platform::NSURLSessionConfiguration::defaultSessionConfiguration(),
         std::static_pointer_cast<platform::NSURLSessionDelegate>(
