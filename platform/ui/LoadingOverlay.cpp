@@ -1,5 +1,5 @@
-#include "platform/ui/CALayer.h"
 #include "platform/ui/LoadingOverlay.h"
+#include "platform/ui/CALayer.h"
 
 #include <algorithm>
 
@@ -75,7 +75,8 @@ void LoadingOverlay::hideAnimated(bool animated) {
   }
   auto self = sharedAs<LoadingOverlay>();
   UIView::animateWithDuration(
-      kOverlayFadeSeconds, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
+      kOverlayFadeSeconds, [self] { self->setAlpha(0); },
+      [self](bool) { self->removeFromSuperview(); });
 }
 
 void LoadingOverlay::layoutSubviews() {
@@ -90,8 +91,10 @@ void LoadingOverlay::layoutSubviews() {
   CGFloat height = spinner.height + gap + text.height + 2 * kOverlayMargin;
   width = std::max(width, height);  // never narrower than tall
   bezel_->setFrame({(bounds.width() - width) / 2, (bounds.height() - height) / 2, width, height});
-  indicator_->setFrame({(width - spinner.width) / 2, kOverlayMargin, spinner.width, spinner.height});
-  label_->setFrame({(width - text.width) / 2, kOverlayMargin + spinner.height + gap, text.width, text.height});
+  indicator_->setFrame(
+      {(width - spinner.width) / 2, kOverlayMargin, spinner.width, spinner.height});
+  label_->setFrame(
+      {(width - text.width) / 2, kOverlayMargin + spinner.height + gap, text.width, text.height});
 }
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "foundation/values/QKStringHelper.h"
-#include "platform/ui/CALayer.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -46,9 +46,8 @@ void QKActionSheetCollectionViewCell::setItem(std::shared_ptr<QKActionSheetItem>
     imageView_->setImage(sheetImageNamed(item_->iconName));
     titleLabel_->setTextColor(item_->titleColor);
   } else {
-    imageView_->setImage(sheetImageNamed(qk_isEmptyWithString(item_->disableIconName)
-                                        ? item_->iconName
-                                        : item_->disableIconName));
+    imageView_->setImage(sheetImageNamed(
+        qk_isEmptyWithString(item_->disableIconName) ? item_->iconName : item_->disableIconName));
     titleLabel_->setTextColor(item_->disableTitleColor);
   }
   titleLabel_->setText(item_->title.value_or(""));
@@ -118,7 +117,8 @@ void QKActionSheet::prepare() {
   background_->addGestureRecognizer(
       std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
         auto self = weak.lock();
-        if (self) self->cancelButton_->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+        if (self)
+          self->cancelButton_->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
       }));
   panel_->setBackgroundColor(config_->contentBackgroundColor());
   collection_->setBackgroundColor(config_->contentBackgroundColor());

@@ -20,33 +20,51 @@ class QKActionSheetConfig : public QKChainableConfig<QKActionSheetConfig> {
  public:
   static Ptr defaultConfig() { return std::make_shared<QKActionSheetConfig>(); }
 
-#define QK_SHEET_OPTION(Type, name, Name, value)                         \
- public:                                                                 \
-  const Type& name() const { return name##_; }                           \
-  Setter<Type> set##Name() { return chain(&QKActionSheetConfig::name##_); } \
-                                                                         \
- private:                                                                \
-  Type name##_ = value;
-
-  QK_SHEET_OPTION(platform::UIColor, dismissBackgroundViewColor, DismissBackgroundViewColor,
-                  platform::UIColor::blackColor())
-  QK_SHEET_OPTION(double, dismissBackgroundViewAlpha, DismissBackgroundViewAlpha, 0.4)
-  QK_SHEET_OPTION(platform::UIColor, titleColor, TitleColor, platform::UIColor::blackColor())
-  QK_SHEET_OPTION(platform::UIColor, titleBackgroundColor, TitleBackgroundColor,
-                  platform::UIColor::whiteColor())
-  QK_SHEET_OPTION(platform::UIColor, titleSeparatorColor, TitleSeparatorColor,
-                  platform::UIColor::blackColor())
-  QK_SHEET_OPTION(double, titleSeparatorWidth, TitleSeparatorWidth, 0.5)
-  QK_SHEET_OPTION(double, itemHeight, ItemHeight, 80)
-  QK_SHEET_OPTION(double, itemImageSize, ItemImageSize, 40)
-  QK_SHEET_OPTION(double, itemSpaceBetweenImageAndTitle, ItemSpaceBetweenImageAndTitle, 10)
-  QK_SHEET_OPTION(double, itemLineSpace, ItemLineSpace, 10)
-  QK_SHEET_OPTION(platform::UIColor, contentBackgroundColor, ContentBackgroundColor,
-                  platform::UIColor::whiteColor())
-  QK_SHEET_OPTION(platform::UIColor, cancelBackgroundColor, CancelBackgroundColor,
-                  platform::UIColor::whiteColor())
-  QK_SHEET_OPTION(bool, displayTitle, DisplayTitle, true)
-#undef QK_SHEET_OPTION
+  QK_CHAINABLE_OPTION(QKActionSheetConfig,
+                      platform::UIColor,
+                      dismissBackgroundViewColor,
+                      DismissBackgroundViewColor,
+                      platform::UIColor::blackColor())
+  QK_CHAINABLE_OPTION(QKActionSheetConfig,
+                      double,
+                      dismissBackgroundViewAlpha,
+                      DismissBackgroundViewAlpha,
+                      0.4)
+  QK_CHAINABLE_OPTION(QKActionSheetConfig,
+                      platform::UIColor,
+                      titleColor,
+                      TitleColor,
+                      platform::UIColor::blackColor())
+  QK_CHAINABLE_OPTION(QKActionSheetConfig,
+                      platform::UIColor,
+                      titleBackgroundColor,
+                      TitleBackgroundColor,
+                      platform::UIColor::whiteColor())
+  QK_CHAINABLE_OPTION(QKActionSheetConfig,
+                      platform::UIColor,
+                      titleSeparatorColor,
+                      TitleSeparatorColor,
+                      platform::UIColor::blackColor())
+  QK_CHAINABLE_OPTION(QKActionSheetConfig, double, titleSeparatorWidth, TitleSeparatorWidth, 0.5)
+  QK_CHAINABLE_OPTION(QKActionSheetConfig, double, itemHeight, ItemHeight, 80)
+  QK_CHAINABLE_OPTION(QKActionSheetConfig, double, itemImageSize, ItemImageSize, 40)
+  QK_CHAINABLE_OPTION(QKActionSheetConfig,
+                      double,
+                      itemSpaceBetweenImageAndTitle,
+                      ItemSpaceBetweenImageAndTitle,
+                      10)
+  QK_CHAINABLE_OPTION(QKActionSheetConfig, double, itemLineSpace, ItemLineSpace, 10)
+  QK_CHAINABLE_OPTION(QKActionSheetConfig,
+                      platform::UIColor,
+                      contentBackgroundColor,
+                      ContentBackgroundColor,
+                      platform::UIColor::whiteColor())
+  QK_CHAINABLE_OPTION(QKActionSheetConfig,
+                      platform::UIColor,
+                      cancelBackgroundColor,
+                      CancelBackgroundColor,
+                      platform::UIColor::whiteColor())
+  QK_CHAINABLE_OPTION(QKActionSheetConfig, bool, displayTitle, DisplayTitle, true)
 
  public:
   static constexpr unsigned long itemCountPerLine() { return 4; }
@@ -139,9 +157,7 @@ class QKActionSheet : public platform::UIView,
   void setDataSource(const std::shared_ptr<QKActionSheetDataSource>& source) {
     dataSource_ = source;
   }
-  void setDelegate(const std::shared_ptr<QKActionSheetDelegate>& delegate) {
-    delegate_ = delegate;
-  }
+  void setDelegate(const std::shared_ptr<QKActionSheetDelegate>& delegate) { delegate_ = delegate; }
 
   void show();
   bool isShown() const { return shown_; }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/ui/CALayer.h"
 #include "platform/runtime/AssociatedObjects.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIScreen.h"
 
 namespace {

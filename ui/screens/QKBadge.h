@@ -44,7 +44,8 @@ class QKBadge : public platform::UILabel {
 QKBadgeConfig::Ptr qk_badgeConfig(const platform::UIView& view);
 std::shared_ptr<QKBadge> qk_badgeView(const platform::UIView& view);
 void qk_setBadgeView(const platform::UIView& view, std::shared_ptr<QKBadge> badge);
-void qk_showBadgeWithValue(const std::shared_ptr<platform::UIView>& view, const platform::Value& value);
+void qk_showBadgeWithValue(const std::shared_ptr<platform::UIView>& view,
+                           const platform::Value& value);
 void qk_hideBadge(const platform::UIView& view);
 
 // The same on a bar button item, passed to the view the bar shows for it (its

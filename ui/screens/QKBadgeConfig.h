@@ -18,7 +18,9 @@ class QKBadgeConfig : public QKChainableConfig<QKBadgeConfig> {
   static Ptr defaultConfig() { return std::make_shared<QKBadgeConfig>(); }
 
   const std::shared_ptr<platform::UIFont>& textFont() const { return textFont_; }
-  Setter<std::shared_ptr<platform::UIFont>> setTextFont() { return chain(&QKBadgeConfig::textFont_); }
+  Setter<std::shared_ptr<platform::UIFont>> setTextFont() {
+    return chain(&QKBadgeConfig::textFont_);
+  }
   const platform::UIColor& textColor() const { return textColor_; }
   Setter<platform::UIColor> setTextColor() { return chain(&QKBadgeConfig::textColor_); }
   const platform::UIColor& backgroundColor() const { return backgroundColor_; }
@@ -48,9 +50,11 @@ class QKBadgeConfig : public QKChainableConfig<QKBadgeConfig> {
 
  private:
   std::shared_ptr<platform::UIFont> textFont_ = platform::UIFont::systemFontOfSize(9);
-  platform::UIColor textColor_ = platform::UIColor::colorWithRed(26 / 255.0, 145 / 255.0, 242 / 255.0);
+  platform::UIColor textColor_ =
+      platform::UIColor::colorWithRed(26 / 255.0, 145 / 255.0, 242 / 255.0);
   platform::UIColor backgroundColor_ = platform::UIColor::whiteColor();
-  platform::UIColor borderColor_ = platform::UIColor::colorWithRed(26 / 255.0, 145 / 255.0, 242 / 255.0);
+  platform::UIColor borderColor_ =
+      platform::UIColor::colorWithRed(26 / 255.0, 145 / 255.0, 242 / 255.0);
   double borderWidth_ = 1;
   double dotRadius_ = 4;
   long maxBadgeNumber_ = 99;

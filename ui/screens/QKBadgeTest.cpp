@@ -31,11 +31,20 @@ TEST_F(QKBadgeTest, NumbersAreCappedAndTextsDefaultToNew) {
     const char* text;
   };
   const Case cases[] = {
-      {1, 99, 5, "5"},         {1, 99, 99, "99"},         {1, 99, 100, "99+"},
-      {1, 99, 12345, "99+"},   {1, 99, -3, "-3"},         {1, 99, nullptr, "0"},
-      {1, 9, 10, "9+"},        {1, 99, 7.9, "7"},         {1, 99, 1e30, "99+"},
-      {1, 99, true, "1"},      {1, 99, std::string("42"), "42"},
-      {2, 99, nullptr, "new"}, {2, 99, std::string("hot"), "hot"}, {2, 99, 120, "120"},
+      {1, 99, 5, "5"},
+      {1, 99, 99, "99"},
+      {1, 99, 100, "99+"},
+      {1, 99, 12345, "99+"},
+      {1, 99, -3, "-3"},
+      {1, 99, nullptr, "0"},
+      {1, 9, 10, "9+"},
+      {1, 99, 7.9, "7"},
+      {1, 99, 1e30, "99+"},
+      {1, 99, true, "1"},
+      {1, 99, std::string("42"), "42"},
+      {2, 99, nullptr, "new"},
+      {2, 99, std::string("hot"), "hot"},
+      {2, 99, 120, "120"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -100,7 +109,9 @@ TEST_F(QKBadgeTest, ColoursAreTakenOnceButPlacementAtEveryShow) {
   auto badge = qk_badgeView(*view);
   auto blue = platform::UIColor::colorWithRed(26 / 255.0, 145 / 255.0, 242 / 255.0);
   EXPECT_EQ(badge->textColor(), blue);
-  qk_badgeConfig(*view)->setTextColor()(platform::UIColor::blackColor())->setCenterOffset()({-7, 7});
+  qk_badgeConfig(*view)
+      ->setTextColor()(platform::UIColor::blackColor())
+      ->setCenterOffset()({-7, 7});
   qk_showBadgeWithValue(view, 1);
   EXPECT_EQ(badge->textColor(), blue);
   EXPECT_EQ(badge->center(), (platform::CGPoint{23, 7}));

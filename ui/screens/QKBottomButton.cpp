@@ -21,7 +21,8 @@ QKBottomButton::QKBottomButton(const platform::CGRect& frame) : platform::UITool
 const std::shared_ptr<platform::UIButton>& QKBottomButton::button() {
   if (!button_) {
     button_ = std::make_shared<platform::UIButton>();
-    button_->setBackgroundImage(qk_imageWithColor(bottomButtonBlue()), platform::UIControlStateNormal);
+    button_->setBackgroundImage(qk_imageWithColor(bottomButtonBlue()),
+                                platform::UIControlStateNormal);
     button_->setBackgroundImage(qk_imageWithColor(platform::UIColor::whiteColor()),
                                 platform::UIControlStateHighlighted);
     button_->setBackgroundImage(

@@ -49,7 +49,8 @@ class QKBottomButton : public platform::UIToolbar {
   std::shared_ptr<platform::UIImage> imageForState(platform::UIControlState state) {
     return button()->imageForState(state);
   }
-  void setBackgroundImage(std::shared_ptr<platform::UIImage> image, platform::UIControlState state) {
+  void setBackgroundImage(std::shared_ptr<platform::UIImage> image,
+                          platform::UIControlState state) {
     button()->setBackgroundImage(std::move(image), state);
   }
   std::shared_ptr<platform::UIImage> backgroundImageForState(platform::UIControlState state) {

@@ -15,8 +15,9 @@ class QKBottomButtonTest : public qktest::UITest {
     bar = std::make_shared<QKBottomButton>(platform::CGRect{0, 0, 375, 49});
     root->view()->addSubview(bar);
     bar->setTitle("Next", platform::UIControlStateNormal);
-    bar->addTarget(nullptr, [this](platform::UIControl&, const platform::UIEvent*) { ++taps; },
-                   platform::UIControlEventTouchUpInside);
+    bar->addTarget(
+        nullptr, [this](platform::UIControl&, const platform::UIEvent*) { ++taps; },
+        platform::UIControlEventTouchUpInside);
   }
 
   std::shared_ptr<qktest::RecordingViewController> root;
@@ -29,7 +30,8 @@ TEST_F(QKBottomButtonTest, TheButtonSitsInsideTheDefaultInsetsAndTakesTaps) {
   EXPECT_EQ(bar->button()->frame(), (platform::CGRect{16, 10, 343, 29}));
   EXPECT_EQ(bar->button()->superview(), bar);
   EXPECT_EQ(bar->titleForState(platform::UIControlStateNormal), "Next");
-  EXPECT_EQ(bar->titleColorForState(platform::UIControlStateNormal), platform::UIColor::whiteColor());
+  EXPECT_EQ(bar->titleColorForState(platform::UIControlStateNormal),
+            platform::UIColor::whiteColor());
   EXPECT_NE(bar->describeTree().find("Next"), std::string::npos) << bar->describeTree();
   EXPECT_TRUE(qktest::tap(bar->button()));
   EXPECT_EQ(taps, 1);

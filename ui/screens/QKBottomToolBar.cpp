@@ -7,9 +7,9 @@
 #include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "platform/ui/CALayer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
@@ -83,10 +83,9 @@ void QKBottomToolBarItemCollectionViewCell::updateViewWithItem(const platform::O
       item->selectedBackgroundColor};
   const std::optional<std::string> titles[] = {item->normalTitle, item->highlightTitle,
                                                item->disableTitle, item->selectedTitle};
-  const std::optional<platform::UIColor> colors[] = {item->normalTitleColor,
-                                                     item->highlightTitleColor,
-                                                     item->disableTitleColor,
-                                                     item->selectedTitleColor};
+  const std::optional<platform::UIColor> colors[] = {
+      item->normalTitleColor, item->highlightTitleColor, item->disableTitleColor,
+      item->selectedTitleColor};
   for (size_t i = 0; i < std::size(kToolBarStates); ++i) {
     button.setImage(images[i], kToolBarStates[i]);
     button.setBackgroundImage(qk_imageWithColor(backgrounds[i]), kToolBarStates[i]);
@@ -226,12 +225,12 @@ long QKBottomToolBar::collectionViewNumberOfItemsInSection(platform::UICollectio
   return cellCount();
 }
 
-std::shared_ptr<platform::UICollectionViewCell> QKBottomToolBar::collectionViewCellForItemAtIndexPath(
-    platform::UICollectionView& view,
-    const platform::NSIndexPath& path) {
+std::shared_ptr<platform::UICollectionViewCell>
+QKBottomToolBar::collectionViewCellForItemAtIndexPath(platform::UICollectionView& view,
+                                                      const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKBottomToolBarItemCollectionViewCell>(
-      view.dequeueReusableCellWithReuseIdentifier(QKBottomToolBarItemCollectionViewCell::reuseIdentifier(),
-                                                  path));
+      view.dequeueReusableCellWithReuseIdentifier(
+          QKBottomToolBarItemCollectionViewCell::reuseIdentifier(), path));
   if (!cell) return nullptr;
   cell->setDisplayTitle(config_->displayTitle());
   long index = path.row;
@@ -278,8 +277,9 @@ const std::shared_ptr<QKActionSheet>& QKBottomToolBar::moreActionSheet() {
   if (!moreActionSheet_) {
     moreActionSheet_ = QKActionSheet::actionSheetWithConfigUseBlock([](QKActionSheetConfig& c) {
       auto grey = platform::UIColor::colorWithRed(248 / 255.0, 248 / 255.0, 248 / 255.0);
-      c.setTitleSeparatorColor()(platform::UIColor::colorWithRed(
-           198 / 255.0, 205 / 255.0, 215 / 255.0, static_cast<double>(0.4f)))
+      c
+          .setTitleSeparatorColor()(platform::UIColor::colorWithRed(
+              198 / 255.0, 205 / 255.0, 215 / 255.0, static_cast<double>(0.4f)))
           ->setContentBackgroundColor()(grey)
           ->setTitleBackgroundColor()(grey)
           ->setDisplayTitle()(false)

@@ -36,31 +36,48 @@ class QKBottomToolBarConfig : public QKChainableConfig<QKBottomToolBarConfig> {
     return chain(&QKBottomToolBarConfig::parentView_);
   }
 
-#define QK_BAR_OPTION(Type, name, Name, value)                              \
- public:                                                                    \
-  const Type& name() const { return name##_; }                              \
-  Setter<Type> set##Name() { return chain(&QKBottomToolBarConfig::name##_); } \
-                                                                            \
- private:                                                                   \
-  Type name##_ = value;
-
-  QK_BAR_OPTION(bool, alwaysDisplay, AlwaysDisplay, false)
-  QK_BAR_OPTION(long, itemAlignment, ItemAlignment, QKBottomToolBarItemAlignmentFill)
-  QK_BAR_OPTION(long, showAnimation, ShowAnimation, QKBottomToolBarAnimationSlide)
-  QK_BAR_OPTION(long, dismissAnimation, DismissAnimation, QKBottomToolBarAnimationSlide)
-  QK_BAR_OPTION(double, showAnimationDuration, ShowAnimationDuration, static_cast<double>(0.2f))
-  QK_BAR_OPTION(double, dismissAnimationDuration, DismissAnimationDuration,
-                static_cast<double>(0.2f))
-  QK_BAR_OPTION(double, barHeight, BarHeight, 49)
-  QK_BAR_OPTION(platform::UIColor, barBackgroundColor, BarBackgroundColor,
-                platform::UIColor::whiteColor())
-  QK_BAR_OPTION(platform::UIColor, topBorderColor, TopBorderColor, platform::UIColor::clearColor())
-  QK_BAR_OPTION(double, topBorderWidth, TopBorderWidth, 0.5)
-  QK_BAR_OPTION(double, itemWidth, ItemWidth, 50)
-  QK_BAR_OPTION(bool, displayTitle, DisplayTitle, false)
-  QK_BAR_OPTION(long, maxDisplayItemCount, MaxDisplayItemCount, 5)
-  QK_BAR_OPTION(bool, showShadow, ShowShadow, false)
-#undef QK_BAR_OPTION
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig, bool, alwaysDisplay, AlwaysDisplay, false)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig,
+                      long,
+                      itemAlignment,
+                      ItemAlignment,
+                      QKBottomToolBarItemAlignmentFill)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig,
+                      long,
+                      showAnimation,
+                      ShowAnimation,
+                      QKBottomToolBarAnimationSlide)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig,
+                      long,
+                      dismissAnimation,
+                      DismissAnimation,
+                      QKBottomToolBarAnimationSlide)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig,
+                      double,
+                      showAnimationDuration,
+                      ShowAnimationDuration,
+                      static_cast<double>(0.2f))
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig,
+                      double,
+                      dismissAnimationDuration,
+                      DismissAnimationDuration,
+                      static_cast<double>(0.2f))
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig, double, barHeight, BarHeight, 49)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig,
+                      platform::UIColor,
+                      barBackgroundColor,
+                      BarBackgroundColor,
+                      platform::UIColor::whiteColor())
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig,
+                      platform::UIColor,
+                      topBorderColor,
+                      TopBorderColor,
+                      platform::UIColor::clearColor())
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig, double, topBorderWidth, TopBorderWidth, 0.5)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig, double, itemWidth, ItemWidth, 50)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig, bool, displayTitle, DisplayTitle, false)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig, long, maxDisplayItemCount, MaxDisplayItemCount, 5)
+  QK_CHAINABLE_OPTION(QKBottomToolBarConfig, bool, showShadow, ShowShadow, false)
 
  public:
   void setMaxDisplayItemCount(long count) { maxDisplayItemCount_ = count; }
@@ -138,7 +155,8 @@ class QKBottomToolBar : public platform::UIView,
 
  public:
   explicit QKBottomToolBar(QKBottomToolBarConfig::Ptr config);
-  static std::shared_ptr<QKBottomToolBar> bottomToolBarWithConfig(QKBottomToolBarConfig::Ptr config);
+  static std::shared_ptr<QKBottomToolBar> bottomToolBarWithConfig(
+      QKBottomToolBarConfig::Ptr config);
   static std::shared_ptr<QKBottomToolBar> bottomToolBarWithConfigUseBlock(
       const std::function<void(QKBottomToolBarConfig&)>& block);
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Object.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/foundation/Object.h"
 
 // The common actions of the bottom tool bar; 0 and any value above 19 make
 // an item without images or titles.

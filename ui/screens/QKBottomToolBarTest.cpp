@@ -31,7 +31,8 @@ class ToolBarScreen : public QKBottomToolBarDataSource, public QKBottomToolBarDe
     asked.push_back(index);
     return items.at(static_cast<size_t>(index));  // throws on an index past the list
   }
-  void bottomToolBarTapItem(QKBottomToolBar&, const std::shared_ptr<QKBottomToolBarItem>& item,
+  void bottomToolBarTapItem(QKBottomToolBar&,
+                            const std::shared_ptr<QKBottomToolBarItem>& item,
                             long index) override {
     taps.emplace_back(item, index);
   }
@@ -275,7 +276,8 @@ TEST_F(QKBottomToolBarTest, AlwaysDisplayedBarsJumpBelowTheEdgeBeforeSlidingUp) 
 
 TEST_F(QKBottomToolBarTest, AFadingBarStaysInPlaceAndTurnsTransparent) {
   auto bar = makeBar([](QKBottomToolBarConfig& c) {
-    c.setShowAnimation()(QKBottomToolBarAnimationFade)->setDismissAnimation()(QKBottomToolBarAnimationFade);
+    c.setShowAnimation()(QKBottomToolBarAnimationFade)
+        ->setDismissAnimation()(QKBottomToolBarAnimationFade);
   });
   bar->prepareToShow();
   bar->showAnimated(true);

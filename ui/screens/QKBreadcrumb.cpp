@@ -156,9 +156,8 @@ void QKBreadcrumb::changed() {
   if (!items_.empty()) {
     setNeedsLayout();
     layoutIfNeeded();
-    collectionView_->scrollToItemAtIndexPath(
-        {0, static_cast<long>(2 * items_.size() - 2)},
-        platform::UICollectionViewScrollPosition::Right, true);
+    collectionView_->scrollToItemAtIndexPath({0, static_cast<long>(2 * items_.size() - 2)},
+                                             platform::UICollectionViewScrollPosition::Right, true);
     refreshShadows();
   }
   auto delegate = delegate_.lock();
@@ -315,6 +314,6 @@ void QKBreadcrumb::refreshShadows() {
   if (!config_->displayShaow() || !leftShadowView_ || !rightShadowView_) return;
   double offset = collectionView_->contentOffset().x;
   leftShadowView_->setHidden(offset <= 0);
-  rightShadowView_->setHidden(
-      offset >= collectionView_->contentSize().width - collectionView_->bounds().width());
+  rightShadowView_->setHidden(offset >= collectionView_->contentSize().width -
+                                            collectionView_->bounds().width());
 }

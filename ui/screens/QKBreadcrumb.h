@@ -20,36 +20,67 @@ class QKBreadcrumbConfig : public QKChainableConfig<QKBreadcrumbConfig> {
  public:
   static Ptr defaultConfig() { return std::make_shared<QKBreadcrumbConfig>(); }
 
-#define QK_CRUMB_OPTION(Type, name, Name, value)                          \
- public:                                                                  \
-  const Type& name() const { return name##_; }                            \
-  Setter<Type> set##Name() { return chain(&QKBreadcrumbConfig::name##_); } \
-                                                                          \
- private:                                                                 \
-  Type name##_ = value;
-
-  QK_CRUMB_OPTION(platform::UIColor, backgroundColor, BackgroundColor, platform::UIColor::whiteColor())
-  QK_CRUMB_OPTION(platform::UIColor, titleColor, TitleColor, platform::UIColor::blackColor())
-  QK_CRUMB_OPTION(platform::UIColor, color, Color, platform::UIColor::colorWithWhite(0.5))
-  QK_CRUMB_OPTION(platform::UIColor, activeColor, ActiveColor, platform::UIColor::colorWithWhite(0.5))
-  QK_CRUMB_OPTION(platform::UIColor, disableColor, DisableColor,
-                  platform::UIColor::colorWithWhite(2.0 / 3.0))
-  QK_CRUMB_OPTION(platform::UIColor, separatorColor, SeparatorColor,
-                  platform::UIColor::colorWithWhite(0.5))
-  QK_CRUMB_OPTION(std::string, separatorString, SeparatorString, "/")
-  QK_CRUMB_OPTION(std::shared_ptr<platform::UIFont>, separatorStringFont, SeparatorStringFont,
-                  platform::UIFont::systemFontOfSize(11))
-  QK_CRUMB_OPTION(std::shared_ptr<platform::UIImage>, separatorImage, SeparatorImage, nullptr)
-  QK_CRUMB_OPTION(std::shared_ptr<platform::UIFont>, crumbFont, CrumbFont,
-                  platform::UIFont::systemFontOfSize(11))
-  QK_CRUMB_OPTION(platform::UIEdgeInsets, contentInsets, ContentInsets, (platform::UIEdgeInsets{0, 10, 0, 10}))
-  QK_CRUMB_OPTION(double, separatorWidth, SeparatorWidth, 20)
-  QK_CRUMB_OPTION(double, crumbMaxWidth, CrumbMaxWidth, 100)
-  QK_CRUMB_OPTION(bool, displayShaow, DisplayShaow, true)
-  QK_CRUMB_OPTION(platform::UIColor, shadowColor, ShadowColor, platform::UIColor::whiteColor())
-  QK_CRUMB_OPTION(double, shadowWidth, ShadowWidth, 12)
-  QK_CRUMB_OPTION(double, shadowOpacity, ShadowOpacity, 1.0)
-#undef QK_CRUMB_OPTION
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      platform::UIColor,
+                      backgroundColor,
+                      BackgroundColor,
+                      platform::UIColor::whiteColor())
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      platform::UIColor,
+                      titleColor,
+                      TitleColor,
+                      platform::UIColor::blackColor())
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      platform::UIColor,
+                      color,
+                      Color,
+                      platform::UIColor::colorWithWhite(0.5))
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      platform::UIColor,
+                      activeColor,
+                      ActiveColor,
+                      platform::UIColor::colorWithWhite(0.5))
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      platform::UIColor,
+                      disableColor,
+                      DisableColor,
+                      platform::UIColor::colorWithWhite(2.0 / 3.0))
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      platform::UIColor,
+                      separatorColor,
+                      SeparatorColor,
+                      platform::UIColor::colorWithWhite(0.5))
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig, std::string, separatorString, SeparatorString, "/")
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      std::shared_ptr<platform::UIFont>,
+                      separatorStringFont,
+                      SeparatorStringFont,
+                      platform::UIFont::systemFontOfSize(11))
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      std::shared_ptr<platform::UIImage>,
+                      separatorImage,
+                      SeparatorImage,
+                      nullptr)
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      std::shared_ptr<platform::UIFont>,
+                      crumbFont,
+                      CrumbFont,
+                      platform::UIFont::systemFontOfSize(11))
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      platform::UIEdgeInsets,
+                      contentInsets,
+                      ContentInsets,
+                      (platform::UIEdgeInsets{0, 10, 0, 10}))
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig, double, separatorWidth, SeparatorWidth, 20)
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig, double, crumbMaxWidth, CrumbMaxWidth, 100)
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig, bool, displayShaow, DisplayShaow, true)
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig,
+                      platform::UIColor,
+                      shadowColor,
+                      ShadowColor,
+                      platform::UIColor::whiteColor())
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig, double, shadowWidth, ShadowWidth, 12)
+  QK_CHAINABLE_OPTION(QKBreadcrumbConfig, double, shadowOpacity, ShadowOpacity, 1.0)
 
  public:
   void setDisplayShaow(bool display) { displayShaow_ = display; }
@@ -142,7 +173,9 @@ class QKBreadcrumb : public platform::UIView,
   void replaceItemAtIndex(long index, const std::shared_ptr<QKBreadcrumbItem>& item);
   void reloadData();
 
-  const std::shared_ptr<platform::UICollectionView>& collectionView() const { return collectionView_; }
+  const std::shared_ptr<platform::UICollectionView>& collectionView() const {
+    return collectionView_;
+  }
   const std::shared_ptr<platform::UIView>& leftShadowView() const { return leftShadowView_; }
   const std::shared_ptr<platform::UIView>& rightShadowView() const { return rightShadowView_; }
 

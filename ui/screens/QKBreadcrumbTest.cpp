@@ -37,7 +37,8 @@ class QKBreadcrumbTest : public qktest::UITest {
   }
 
   std::shared_ptr<QKBreadcrumb> makeBar(
-      const std::function<void(QKBreadcrumbConfig&)>& block = nullptr, double width = 375) {
+      const std::function<void(QKBreadcrumbConfig&)>& block = nullptr,
+      double width = 375) {
     auto bar = QKBreadcrumb::breadcrumbWithConfigUsingBlock(block);
     bar->setFrame({0, 64, width, 40});
     root->view()->addSubview(bar);
@@ -204,7 +205,8 @@ TEST_F(QKBreadcrumbTest, LongTitlesAreCutAtTheLimitUnlessUnlimited) {
 
 TEST_F(QKBreadcrumbTest, ASeparatorImageTakesThePlaceOfTheText) {
   auto image = qk_imageWithColor(platform::UIColor::blackColor(), {8, 8});
-  auto bar = makeBar([&](QKBreadcrumbConfig& c) { c.setSeparatorImage()(image)->setSeparatorString()(">"); });
+  auto bar = makeBar(
+      [&](QKBreadcrumbConfig& c) { c.setSeparatorImage()(image)->setSeparatorString()(">"); });
   bar->rootWithItem(crumb("a"));
   bar->pushAnItem(crumb("b"));
   bar->layoutIfNeeded();

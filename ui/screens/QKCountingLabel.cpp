@@ -1,9 +1,9 @@
 #include "ui/screens/QKCountingLabel.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <regex>
 #include <utility>
 
@@ -107,11 +107,20 @@ void QKCountingLabel::countFrom(double startValue, double endValue, double durat
   lastUpdate_ = platform::mainQueueSeconds();
   if (!format_) format_ = "%f";
   switch (method_) {
-    case EaseInOut: counter_ = std::make_shared<QKLabelCounterEaseInOut>(); break;
-    case EaseIn: counter_ = std::make_shared<QKLabelCounterEaseIn>(); break;
-    case EaseOut: counter_ = std::make_shared<QKLabelCounterEaseOut>(); break;
-    case Linear: counter_ = std::make_shared<QKLabelCounterLinear>(); break;
-    default: break;
+    case EaseInOut:
+      counter_ = std::make_shared<QKLabelCounterEaseInOut>();
+      break;
+    case EaseIn:
+      counter_ = std::make_shared<QKLabelCounterEaseIn>();
+      break;
+    case EaseOut:
+      counter_ = std::make_shared<QKLabelCounterEaseOut>();
+      break;
+    case Linear:
+      counter_ = std::make_shared<QKLabelCounterLinear>();
+      break;
+    default:
+      break;
   }
   // The link holds the label weakly: a label that goes away stops counting.
   std::weak_ptr<QKCountingLabel> weak = sharedAs<QKCountingLabel>();
@@ -174,7 +183,7 @@ std::string QKCountingLabel::textForValue(const std::optional<std::string>& form
     double truncated = std::trunc(value);
     long long integer = 0;
     if (std::isfinite(truncated)) {
-      integer = truncated >= 9.2e18 ? INT64_MAX
+      integer = truncated >= 9.2e18    ? INT64_MAX
                 : truncated <= -9.2e18 ? INT64_MIN
                                        : static_cast<long long>(truncated);
     }

@@ -96,14 +96,13 @@ TEST_F(QKCountingLabelTest, FormatsTakeTheIntegerPartOrTheDoubleAndUnsafeOnesAre
     double value;
     const char* text;
   };
-  for (const Case& c : {Case{"%d", 41.9, "41"}, Case{"%5i", -3.7, "   -3"},
-                        Case{"%.1f", 41.96, "42.0"}, Case{"%.0f %%", 42, "42 %"},
-                        Case{"%d%%", 7.5, "7%"},
-                        // Would read a pointer or a second value: shown as "%f".
-                        Case{"%s", 1.5, "1.500000"}, Case{"%d %d", 2, "2.000000"},
-                        Case{"%n", 2, "2.000000"}, Case{"%*d", 2, "2.000000"},
-                        Case{"%ld", 2, "2.000000"}, Case{"no value", 2, "2.000000"},
-                        Case{"%d", 1e300, "9223372036854775807"}}) {
+  for (const Case& c :
+       {Case{"%d", 41.9, "41"}, Case{"%5i", -3.7, "   -3"}, Case{"%.1f", 41.96, "42.0"},
+        Case{"%.0f %%", 42, "42 %"}, Case{"%d%%", 7.5, "7%"},
+        // Would read a pointer or a second value: shown as "%f".
+        Case{"%s", 1.5, "1.500000"}, Case{"%d %d", 2, "2.000000"}, Case{"%n", 2, "2.000000"},
+        Case{"%*d", 2, "2.000000"}, Case{"%ld", 2, "2.000000"}, Case{"no value", 2, "2.000000"},
+        Case{"%d", 1e300, "9223372036854775807"}}) {
     SCOPED_TRACE(c.format);
     EXPECT_EQ(QKCountingLabel::textForValue(c.format, c.value), c.text);
   }

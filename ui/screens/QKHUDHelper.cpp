@@ -103,6 +103,12 @@ std::shared_ptr<QKProgressView> QKHUDHelper::progressViewForTesting() {
   return progressPanel();
 }
 
+void QKHUDHelper::resetProgressViewForTesting() {
+  auto& panel = progressPanel();
+  if (panel) panel->removeFromSuperview();
+  panel.reset();
+}
+
 void QKHUDHelper::showToastWithMessage(const std::optional<std::string>& message) {
   showToastWithMessage(message, nullptr);
 }

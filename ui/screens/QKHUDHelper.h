@@ -43,6 +43,8 @@ class QKHUDHelper {
   static bool isProgressViewShown();
   // The panel, or none before the first show.
   static std::shared_ptr<QKProgressView> progressViewForTesting();
+  // Takes the panel off the screen and forgets it, as in a fresh process.
+  static void resetProgressViewForTesting();
 
   // The text of the last toast shown; none before the first (tests read it
   // to see what the user was told).

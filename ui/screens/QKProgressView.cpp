@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/ui/CALayer.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
@@ -184,8 +184,9 @@ void QKProgressView::placeSubViews() {
   }
   auto bounds = this->bounds();
   blackBackgroundView()->setFrame(bounds);
-  contentView()->setFrame({{(bounds.width() - kPanelWidth) / 2, (bounds.height() - kPanelHeight) / 2},
-                           {kPanelWidth, kPanelHeight}});
+  contentView()->setFrame(
+      {{(bounds.width() - kPanelWidth) / 2, (bounds.height() - kPanelHeight) / 2},
+       {kPanelWidth, kPanelHeight}});
   double titleHeight = titleLabel()->sizeThatFits({kPanelWidth - 40, 1e6}).height;
   titleLabel()->setFrame({{20, 35}, {kPanelWidth - 40, titleHeight}});
   double barTop = kPanelHeight - 35 - 4;

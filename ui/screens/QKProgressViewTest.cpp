@@ -10,13 +10,12 @@ namespace {
 
 class QKProgressViewTest : public qktest::UITest {
  protected:
+  void SetUp() override {
+    qktest::UITest::SetUp();
+    QKHUDHelper::resetProgressViewForTesting();
+  }
   void TearDown() override {
-    // The helper's panel lives for the process: leave it hidden and at 0.
-    if (auto panel = QKHUDHelper::progressViewForTesting()) {
-      platform::ManualClock clock;
-      QKHUDHelper::hideProgressHUD();
-      clock.advanceSeconds(3);
-    }
+    QKHUDHelper::resetProgressViewForTesting();
     qktest::UITest::TearDown();
   }
 
@@ -105,8 +104,7 @@ TEST_F(QKProgressViewTest, DismissingAHiddenPanelRunsNoCompletionAndTheBackdropO
   EXPECT_FALSE(panel->isShown());
 }
 
-TEST(QKHUDHelperProgressTest, HidingBeforeAnyPanelRunsTheCompletionAtOnce) {
-  if (QKHUDHelper::progressViewForTesting()) GTEST_SKIP() << "a panel was made earlier";
+TEST_F(QKProgressViewTest, HidingBeforeAnyPanelRunsTheCompletionAtOnce) {
   bool ran = false;
   QKHUDHelper::hideProgressHUDAnimated(true, [&] { ran = true; });
   EXPECT_TRUE(ran);
