@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ class ToolBarScreen : public QKBottomToolBarDataSource, public QKBottomToolBarDe
   bool takeMoreTap = false;
   int moreTaps = 0;
   std::vector<long> asked;
+  std::map<long, double> widths;
 
   long numberOfItemsAtBottomToolBar(QKBottomToolBar&) override {
     return static_cast<long>(items.size());
@@ -35,6 +38,11 @@ class ToolBarScreen : public QKBottomToolBarDataSource, public QKBottomToolBarDe
                             const std::shared_ptr<QKBottomToolBarItem>& item,
                             long index) override {
     taps.emplace_back(item, index);
+  }
+  std::optional<double> widthOfItemAtIndex(long index) override {
+    auto it = widths.find(index);
+    if (it == widths.end()) return std::nullopt;
+    return it->second;
   }
   bool bottomToolBarTapMoreItem(QKBottomToolBar&) override {
     ++moreTaps;
@@ -221,6 +229,28 @@ TEST_F(QKBottomToolBarTest, EqualSlotsShareTheWidthAndLeftAlignedOnesTakeTheirWi
   auto left = shownBar(
       [](QKBottomToolBarConfig& c) { c.setItemAlignment()(QKBottomToolBarItemAlignmentLeft); });
   EXPECT_EQ(cells(*left)[0]->frame().width(), 50);
+  left->prepareToDispose();
+  screen->widths[1] = 80;
+  auto asked = shownBar(
+      [](QKBottomToolBarConfig& c) { c.setItemAlignment()(QKBottomToolBarItemAlignmentLeft); });
+  EXPECT_EQ(cells(*asked)[1]->frame().width(), 80);
+  EXPECT_EQ(cells(*asked)[2]->frame().minX(), 130);
+}
+
+TEST_F(QKBottomToolBarTest, TitlesShowOnlyWhenTheBarDisplaysThem) {
+  addItems(2);
+  auto plain = shownBar();
+  auto button = cells(*plain)[0]->iconButton();
+  EXPECT_EQ(button->titleForState(platform::UIControlStateNormal), std::nullopt);
+  plain->prepareToDispose();
+  auto titled = shownBar([](QKBottomToolBarConfig& c) { c.setDisplayTitle()(true); });
+  button = cells(*titled)[0]->iconButton();
+  EXPECT_EQ(button->titleForState(platform::UIControlStateNormal), screen->items[0]->normalTitle);
+  EXPECT_NE(window->describeTree().find(*screen->items[0]->normalTitle), std::string::npos);
+  // A selected item shows its button selected.
+  screen->items[1]->selected = true;
+  titled->reloadData();
+  EXPECT_TRUE(cells(*titled)[1]->iconButton()->isSelected());
 }
 
 TEST_F(QKBottomToolBarTest, ASlotIsNeverNegativeWhileTheFrameIsEmpty) {
