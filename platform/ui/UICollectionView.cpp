@@ -86,8 +86,32 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(
   return it == cells_.end() ? nullptr : it->second;
 }
 
+CGRect UICollectionView::horizontalFrame(const NSIndexPath& path) {
+  const auto& l = *layout_;
+  auto* delegate = this->delegate();
+  auto sizeOf = [&](const NSIndexPath& at) {
+    auto size = delegate ? delegate->collectionViewSizeForItemAtIndexPath(*this, at) : std::nullopt;
+    return size.value_or(l.itemSize);
+  };
+  CGFloat x = 0;
+  for (long s = 0; s <= path.section; ++s) {
+    x += l.sectionInset.left;
+    long items = s < path.section ? numberOfItemsInSection(s) : path.row;
+    for (long i = 0; i < items; ++i) x += sizeOf({s, i}).width + l.minimumLineSpacing;
+    if (s < path.section) {
+      if (items > 0) x -= l.minimumLineSpacing;
+      x += l.sectionInset.right;
+    }
+  }
+  CGSize size = path.section < numberOfSections() && path.row < numberOfItemsInSection(path.section)
+                    ? sizeOf(path)
+                    : CGSize{0, 0};
+  return {x, l.sectionInset.top, size.width, size.height};
+}
+
 CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
   const auto& l = *layout_;
+  if (l.scrollDirection == UICollectionViewScrollDirection::Horizontal) return horizontalFrame(path);
   CGFloat width = bounds().width() - l.sectionInset.left - l.sectionInset.right;
   long perRow = 1;
   if (l.itemSize.width > 0) {
@@ -127,6 +151,18 @@ void UICollectionView::placeCells() {
       if (cell->superview().get() != this) addSubview(cell);
     }
   }
+  if (layout_->scrollDirection == UICollectionViewScrollDirection::Horizontal) {
+    CGFloat width = 0;
+    if (sections > 0) {
+      long last = sections - 1;
+      long items = numberOfItemsInSection(last);
+      width = items > 0 ? frameForItemAtIndexPath({last, items - 1}).maxX()
+                        : frameForItemAtIndexPath({last, 0}).minX();
+      width += layout_->sectionInset.right;
+    }
+    setContentSize({width, bounds().height()});
+    return;
+  }
   // The flow's end: where a section after the last would begin.
   CGFloat height =
       sections > 0 ? frameForItemAtIndexPath({sections, 0}).minY() - layout_->sectionInset.top : 0;
@@ -135,10 +171,40 @@ void UICollectionView::placeCells() {
 
 void UICollectionView::layoutSubviews() {
   UIScrollView::layoutSubviews();
-  if (!valid_ || contentSize().width != bounds().width()) {
+  bool horizontal = layout_->scrollDirection == UICollectionViewScrollDirection::Horizontal;
+  if (!valid_ || (horizontal ? contentSize().height != bounds().height()
+                             : contentSize().width != bounds().width())) {
     valid_ = true;
     placeCells();
   }
+}
+
+void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& path,
+                                               UICollectionViewScrollPosition position,
+                                               bool animated) {
+  layoutIfNeeded();
+  if (path.section >= numberOfSections() || path.row >= numberOfItemsInSection(path.section)) {
+    return;
+  }
+  CGRect frame = frameForItemAtIndexPath(path);
+  CGFloat width = bounds().width();
+  CGFloat x = frame.minX();
+  if (position == UICollectionViewScrollPosition::Right) x = frame.maxX() - width;
+  if (position == UICollectionViewScrollPosition::CenteredHorizontally) {
+    x = frame.midX() - width / 2;
+  }
+  x = std::min(x, contentSize().width - width);
+  x = std::max<CGFloat>(x, 0);
+  setContentOffset({x, contentOffset().y}, animated);
+}
+
+bool UICollectionView::selectItemByTouch(const NSIndexPath& path) {
+  layoutIfNeeded();
+  auto cell = cellForItemAtIndexPath(path);
+  if (!cell || !cell->isReachableByTouch()) return false;
+  auto keep = weak_from_this().lock();
+  if (auto* d = delegate()) d->collectionViewDidSelectItemAtIndexPath(*this, path);
+  return true;
 }
 
 }  // namespace platform

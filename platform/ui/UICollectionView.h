@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,14 +36,19 @@ class UICollectionViewCell : public UIView {
   std::string reuseIdentifier_;
 };
 
-// Items in rows, row after row, as a flow of equal cells: each row holds as
-// many items as fit the width between the section insets, with at least the
-// inter-item spacing between them, and rows are the line spacing apart.
-// Vertical flow only.
+enum class UICollectionViewScrollDirection { Vertical, Horizontal };
+
+// Vertical: items in rows, row after row, as a flow of equal cells: each row
+// holds as many items as fit the width between the section insets, with at
+// least the inter-item spacing between them, and rows are the line spacing
+// apart. Horizontal: one line of items left to right, each of the size the
+// delegate gives (else itemSize), the line spacing apart, sections after
+// each other with their insets.
 class UICollectionViewFlowLayout : public Object {
   QK_OBJECT(UICollectionViewFlowLayout)
 
  public:
+  UICollectionViewScrollDirection scrollDirection = UICollectionViewScrollDirection::Vertical;
   CGSize itemSize{50, 50};
   CGFloat minimumLineSpacing = 10;
   CGFloat minimumInteritemSpacing = 10;
@@ -63,7 +69,14 @@ class UICollectionViewDataSource {
 class UICollectionViewDelegate : public UIScrollViewDelegate {
  public:
   virtual void collectionViewDidSelectItemAtIndexPath(UICollectionView&, const NSIndexPath&) {}
+  // The item's size in a horizontal flow; none takes the layout's itemSize.
+  virtual std::optional<CGSize> collectionViewSizeForItemAtIndexPath(UICollectionView&,
+                                                                     const NSIndexPath&) {
+    return std::nullopt;
+  }
 };
+
+enum class UICollectionViewScrollPosition { Left, CenteredHorizontally, Right };
 
 // Items from a data source laid out by a flow layout in a vertical scroll
 // view. Cells are asked for at layout, for every item (the lists are short),
@@ -102,10 +115,21 @@ class UICollectionView : public UIScrollView {
   // Where the flow puts the item, in content coordinates.
   CGRect frameForItemAtIndexPath(const NSIndexPath& path);
 
+  // Scrolls a horizontal flow so that the item stands at the position,
+  // within the content's bounds. Lays out first.
+  void scrollToItemAtIndexPath(const NSIndexPath& path,
+                               UICollectionViewScrollPosition position,
+                               bool animated);
+  void deselectItemAtIndexPath(const NSIndexPath&, bool) {}
+  // What a finger's tap on the item does: the delegate's selection, when the
+  // item's cell is shown and takes touches. Answers whether it was selected.
+  bool selectItemByTouch(const NSIndexPath& path);
+
   void layoutSubviews() override;
 
  private:
   void placeCells();
+  CGRect horizontalFrame(const NSIndexPath& path);
 
   std::shared_ptr<UICollectionViewFlowLayout> layout_;
   std::weak_ptr<UICollectionViewDataSource> dataSource_;

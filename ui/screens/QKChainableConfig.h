@@ -28,3 +28,19 @@ class QKChainableConfig : public platform::Object {
     };
   }
 };
+
+// One option of a configuration: its getter, its chainable setter and the
+// field with its default, as in
+//   QK_CHAINABLE_OPTION(QKBreadcrumbConfig, double, separatorWidth, SeparatorWidth, 20)
+// Leaves the class in its private section.
+#define QK_CHAINABLE_OPTION(Config, Type, name, Name, value) \
+ public:                                                     \
+  const Type& name() const {                                 \
+    return name##_;                                          \
+  }                                                          \
+  Setter<Type> set##Name() {                                 \
+    return chain(&Config::name##_);                          \
+  }                                                          \
+                                                             \
+ private:                                                    \
+  Type name##_ = value;

@@ -6,11 +6,23 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Check.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/screens/QKToast.h"
 
 namespace {
+
+std::shared_ptr<platform::UIView> hudViewOrKeyWindow(std::shared_ptr<platform::UIView> view) {
+  if (view) return view;
+  return platform::UIApplication::sharedApplication().keyWindow();
+}
+
+std::shared_ptr<QKProgressView>& progressPanel() {
+  // Kept for the process and never destroyed: it outlives every window.
+  static auto* panel = new std::shared_ptr<QKProgressView>();
+  return *panel;
+}
 
 std::optional<std::string>& lastMessage() {
   static std::optional<std::string> message;
@@ -18,6 +30,84 @@ std::optional<std::string>& lastMessage() {
 }
 
 }  // namespace
+
+void QKHUDHelper::showHUDLoading() {
+  showHUDLoadingWithMessage(std::nullopt, nullptr);
+}
+
+void QKHUDHelper::showHUDLoadingInView(std::shared_ptr<platform::UIView> view) {
+  showHUDLoadingWithMessage(std::nullopt, std::move(view));
+}
+
+void QKHUDHelper::showHUDLoadingWithMessage(const std::optional<std::string>& message) {
+  showHUDLoadingWithMessage(message, nullptr);
+}
+
+void QKHUDHelper::showHUDLoadingWithMessage(const std::optional<std::string>& message,
+                                            std::shared_ptr<platform::UIView> inView) {
+  platform::checkMainThread("QKHUDHelper::showHUDLoadingWithMessage");
+  auto view = hudViewOrKeyWindow(std::move(inView));
+  if (!view) return;
+  hideHUDLoadingInView(view, false);
+  auto overlay = platform::LoadingOverlay::showHUDAddedTo(view, true);
+  overlay->setMode(platform::LoadingOverlay::Mode::Indeterminate);
+  overlay->label()->setText(message.value_or(""));
+  overlay->bezelView()->setBackgroundColor(platform::UIColor::whiteColor());
+  overlay->setBezelStyle(platform::LoadingOverlay::BezelStyle::Blur);
+  overlay->setNeedsLayout();
+  overlay->layoutIfNeeded();
+}
+
+void QKHUDHelper::hideHUDLoading() {
+  hideHUDLoadingInView(nullptr);
+}
+
+void QKHUDHelper::hideHUDLoadingInView(std::shared_ptr<platform::UIView> view, bool animated) {
+  platform::checkMainThread("QKHUDHelper::hideHUDLoadingInView");
+  platform::LoadingOverlay::hideHUDForView(hudViewOrKeyWindow(std::move(view)), animated);
+}
+
+void QKHUDHelper::showProgressHUDWithProgress(double progress,
+                                              const std::optional<std::string>& title) {
+  platform::checkMainThread("QKHUDHelper::showProgressHUDWithProgress");
+  auto& panel = progressPanel();
+  if (!panel) panel = QKProgressView::progressViewWithTitle(title);
+  panel->setTitle(title);
+  panel->show();
+  panel->setProgress(progress, true);
+}
+
+void QKHUDHelper::hideProgressHUD() {
+  auto& panel = progressPanel();
+  if (!panel) return;
+  panel->setProgress(1.0, false);
+  panel->dismiss();
+}
+
+void QKHUDHelper::hideProgressHUDAnimated(bool animated, std::function<void()> completion) {
+  auto& panel = progressPanel();
+  if (!panel) {
+    if (completion) completion();
+    return;
+  }
+  panel->setProgress(1.0, animated);
+  panel->dismissWithCompletion(std::move(completion));
+}
+
+bool QKHUDHelper::isProgressViewShown() {
+  auto& panel = progressPanel();
+  return panel && panel->isShown();
+}
+
+std::shared_ptr<QKProgressView> QKHUDHelper::progressViewForTesting() {
+  return progressPanel();
+}
+
+void QKHUDHelper::resetProgressViewForTesting() {
+  auto& panel = progressPanel();
+  if (panel) panel->removeFromSuperview();
+  panel.reset();
+}
 
 void QKHUDHelper::showToastWithMessage(const std::optional<std::string>& message) {
   showToastWithMessage(message, nullptr);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/UILabel.h"
 #include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
@@ -75,7 +76,56 @@ TEST_F(QKHUDHelperTest, AToastShowsItsTextCentredOnTheKeyWindowForAMoment) {
   EXPECT_TRUE(toasts(*window).empty());
 }
 
+// The loading indicators still meant to show on the view.
+std::vector<std::shared_ptr<platform::LoadingOverlay>> indicators(const platform::UIView& view) {
+  std::vector<std::shared_ptr<platform::LoadingOverlay>> found;
+  for (const auto& sub : view.subviews()) {
+    auto overlay = std::dynamic_pointer_cast<platform::LoadingOverlay>(sub);
+    if (overlay && !overlay->isHiding()) found.push_back(overlay);
+  }
+  return found;
+}
+
+TEST_F(QKHUDHelperTest, AViewCarriesOneIndicatorAndTheLatestMessageWins) {
+  auto root = controller("root");
+  auto window = show(root);
+  QKHUDHelper::showHUDLoadingInView(root->view());
+  QKHUDHelper::showHUDLoadingWithMessage("正在加载", root->view());
+  auto shown = indicators(*root->view());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->label()->text(), "正在加载");
+  EXPECT_EQ(shown[0]->mode(), platform::LoadingOverlay::Mode::Indeterminate);
+  EXPECT_EQ(shown[0]->bezelView()->backgroundColor(), platform::UIColor::whiteColor());
+  EXPECT_TRUE(shown[0]->indicator()->isAnimating());
+  EXPECT_NE(root->view()->describeTree().find("text=\"正在加载\""), std::string::npos);
+
+  // The key window's hide does not reach the screen's indicator.
+  QKHUDHelper::hideHUDLoading();
+  EXPECT_EQ(indicators(*root->view()).size(), 1u);
+  platform::ManualClock clock;
+  QKHUDHelper::hideHUDLoadingInView(root->view());
+  EXPECT_TRUE(indicators(*root->view()).empty());
+  clock.advanceSeconds(1);
+  for (const auto& sub : root->view()->subviews()) {
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::LoadingOverlay>(sub), nullptr);
+  }
+}
+
+TEST_F(QKHUDHelperTest, AnIndicatorWithoutAViewGoesOnTheKeyWindow) {
+  auto root = controller("root");
+  auto window = show(root);
+  QKHUDHelper::showHUDLoading();
+  ASSERT_EQ(indicators(*window).size(), 1u);
+  EXPECT_TRUE(indicators(*window)[0]->label()->text().empty());
+  QKHUDHelper::hideHUDLoadingInView(root->view());  // another view: stays
+  EXPECT_EQ(indicators(*window).size(), 1u);
+  QKHUDHelper::hideHUDLoadingInView(nullptr, false);
+  EXPECT_TRUE(indicators(*window).empty());
+}
+
 TEST_F(QKHUDHelperTest, WithoutAKeyWindowNothingIsShown) {
+  QKHUDHelper::showHUDLoading();
+  QKHUDHelper::hideHUDLoading();
   QKHUDHelper::showToastWithMessage("提示");
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::nullopt);
 }
