@@ -36,8 +36,8 @@ std::shared_ptr<platform::NSURLSession> QKDomainRequest::URLSession() {
   auto configuration = sessionConfig();
   std::lock_guard lock(mutex_);
   if (!URLSession_) {
-    URLSession_ = platform::NSURLSession::sessionWithConfiguration(
-        configuration, sharedAs<QKDomainRequest>());
+    URLSession_ = platform::NSURLSession::sessionWithConfiguration(configuration,
+                                                                   sharedAs<QKDomainRequest>());
   }
   return URLSession_;
 }
@@ -67,10 +67,9 @@ void QKDomainRequest::sendWithCompletion(Completion completion) {
           reading.error = error;
         } else if (!response || response->statusCode() != 200) {
           // An error page (401, 403, 404...) is no list.
-          reading.error = domainError(
-              QKDomainErrorHTTPStatus,
-              "The domain list's server answered status " +
-                  std::to_string(response ? response->statusCode() : 0));
+          reading.error = domainError(QKDomainErrorHTTPStatus,
+                                      "The domain list's server answered status " +
+                                          std::to_string(response ? response->statusCode() : 0));
         } else {
           reading = qkd_dictionaryWithXMLData(data);
         }
@@ -91,8 +90,8 @@ void QKDomainRequest::sendWithCompletion(Completion completion) {
 QKDomainReading QKDomainRequest::send() {
   if (platform::isMainThread()) {
     QKDomainReading refused;
-    refused.error = domainError(QKDomainErrorMainThread,
-                                "The domain list is not awaited on the main thread");
+    refused.error =
+        domainError(QKDomainErrorMainThread, "The domain list is not awaited on the main thread");
     return refused;
   }
   auto semaphore = std::make_shared<platform::Semaphore>(0);

@@ -74,7 +74,8 @@ bool qkd_isBareHost(std::string_view text) {
         !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return false;
   }
-  if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.') return false;
+  if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.')
+    return false;
   return std::all_of(host.begin(), host.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '-';

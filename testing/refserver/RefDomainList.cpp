@@ -10,9 +10,9 @@ void serveDomainList(RefServer& server) {
   server.route("GET", kDomainListPath,
                [&server](const httplib::Request&, httplib::Response& response) {
                  nlohmann::json kept = server.state(kDomainListStateKey);
-                 response.set_content(kept.is_string() ? kept.get<std::string>()
-                                                       : std::string(kDefaultDomainList),
-                                      "text/xml; charset=utf-8");
+                 response.set_content(
+                     kept.is_string() ? kept.get<std::string>() : std::string(kDefaultDomainList),
+                     "text/xml; charset=utf-8");
                });
 }
 
