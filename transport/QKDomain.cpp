@@ -110,7 +110,7 @@ void QKDomain::merge(const QKDomainReading& reading) {
   for (const auto& [key, value] : *reading.dictionary) allDomainsDictionary_[key] = value;
 }
 
-std::optional<platform::Error> QKDomain::syncReload() {
+std::shared_ptr<QKDomainRequest> QKDomain::replaceRequest() {
   std::shared_ptr<QKDomainRequest> previous;
   std::shared_ptr<QKDomainRequest> request;
   {
@@ -119,6 +119,11 @@ std::optional<platform::Error> QKDomain::syncReload() {
     request = request_ = QKDomainRequest::requestWithConfig(config_);
   }
   if (previous) previous->cancel();
+  return request;
+}
+
+std::optional<platform::Error> QKDomain::syncReload() {
+  auto request = replaceRequest();
   QKDomainReading reading = request->send();
   merge(reading);
   return reading.error;
@@ -126,14 +131,7 @@ std::optional<platform::Error> QKDomain::syncReload() {
 
 void QKDomain::reloadWithCompletion(
     std::function<void(const std::optional<platform::Error>&)> completion) {
-  std::shared_ptr<QKDomainRequest> previous;
-  std::shared_ptr<QKDomainRequest> request;
-  {
-    std::lock_guard lock(mutex_);
-    previous = request_;
-    request = request_ = QKDomainRequest::requestWithConfig(config_);
-  }
-  if (previous) previous->cancel();
+  auto request = replaceRequest();
   std::weak_ptr<QKDomain> weakSelf = sharedAs<QKDomain>();
   request->sendWithCompletion([weakSelf, completion](const QKDomainReading& reading) {
     auto self = weakSelf.lock();

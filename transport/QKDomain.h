@@ -84,6 +84,8 @@ class QKDomain : public platform::Object {
 
  private:
   void merge(const QKDomainReading& reading);
+  // A new download in place of the one in flight, which is cancelled.
+  std::shared_ptr<QKDomainRequest> replaceRequest();
 
   mutable std::mutex mutex_;
   std::shared_ptr<QKDomainConfig> config_;
