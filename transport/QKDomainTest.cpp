@@ -216,6 +216,22 @@ TEST_F(QKDomainWireTest, TheAsynchronousReloadMergesWhenTheListArrives) {
   EXPECT_TRUE(domain()->domainsDictionary().empty());
 }
 
+TEST_F(QKDomainWireTest, ANewReloadCancelsTheOneInFlight) {
+  server().injectFault(qktest::kDomainListPath, RefFault::delayedBy(std::chrono::seconds(5)));
+  auto ended = std::make_shared<platform::Semaphore>(0);
+  auto firstError = std::make_shared<std::optional<platform::Error>>();
+  domain()->reloadWithCompletion([ended, firstError](const std::optional<platform::Error>& error) {
+    *firstError = error;
+    ended->signal();
+  });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return listRequests() == 1; }));
+  ASSERT_FALSE(reload());
+  ASSERT_TRUE(ended->wait(std::chrono::seconds(10)));
+  ASSERT_TRUE(*firstError);
+  EXPECT_EQ((*firstError)->code, platform::NSURLErrorCancelled);
+  EXPECT_EQ(domain()->domainsDictionary().at("old.cloud.example.test"), "new.cloud.example.test");
+}
+
 // Every way of getting no trustworthy list leaves the dictionary as it was.
 TEST_F(QKDomainWireTest, AListNotFetchedOverCheckedHttpsWithStatus200IsRefused) {
   struct Case {
