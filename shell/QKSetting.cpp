@@ -6,6 +6,8 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
+#include "transport/QKDomain.h"
+#include "transport/QKDomainHelper.h"
 
 namespace {
 
@@ -15,6 +17,13 @@ constexpr const char* kSetSettingServerAddress = "setSettingServerAddress:";
 // The server facade reads the stored server address through this.
 const bool kServerAddressReaderInstalled =
     (QKNetWork::setServerAddressReader(&QKSetting::settingServerAddress), true);
+
+// The domain selection rewrites the address here.
+const bool kDomainAccessInstalled =
+    (QKDomainHelper::setServerAddressAccess(
+         {&QKSetting::settingServerAddress,
+          [](const std::string& address) { QKSetting::setSettingServerAddress(address); }}),
+     true);
 
 }  // namespace
 
@@ -26,14 +35,19 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
     .classMethod("settingServerAddressVersionPrivate",
                  &QKSetting::settingServerAddressVersionPrivate)
     .classMethod("setSettingServerAddressVersionPrivate:",
-                 &QKSetting::setSettingServerAddressVersionPrivate);
+                 &QKSetting::setSettingServerAddressVersionPrivate)
+    .classMethod("settingServerAddressVersionPublic", &QKSetting::settingServerAddressVersionPublic)
+    .classMethod("setSettingServerAddressVersionPublic:",
+                 &QKSetting::setSettingServerAddressVersionPublic);
 
 std::string QKSetting::settingServerAddress() {
-  return qkm_callEdition(&settingServerAddressVersionPrivate, qkm_noTwin).value_or("");
+  return qkm_callEdition(&settingServerAddressVersionPrivate, &settingServerAddressVersionPublic)
+      .value_or("");
 }
 
 void QKSetting::setSettingServerAddress(const std::optional<std::string>& address) {
-  qkm_callEdition(&setSettingServerAddressVersionPrivate, qkm_noTwin, address.value_or(""));
+  qkm_callEdition(&setSettingServerAddressVersionPrivate, &setSettingServerAddressVersionPublic,
+                  address.value_or(""));
 }
 
 std::string QKSetting::settingServerAddressVersionPrivate() {
@@ -46,6 +60,14 @@ std::string QKSetting::settingServerAddressVersionPrivate() {
 
 void QKSetting::setSettingServerAddressVersionPrivate(const std::string& address) {
   QKUserDefaults::qk_setString(address, kServerAddressKey);
+}
+
+std::string QKSetting::settingServerAddressVersionPublic() {
+  return QKDomain::currentDomain()->domain().value_or("");
+}
+
+void QKSetting::setSettingServerAddressVersionPublic(const std::string& address) {
+  QKDomain::currentDomain()->setDomain(address);
 }
 
 bool QKSetting::isWechatMiniProgramShareEnable() {

@@ -33,6 +33,9 @@ class QKSetting : public platform::Object, public QKMediatorRedirectMethodEnable
   // which is then stored when it is not empty.
   static std::string settingServerAddressVersionPrivate();
   static void setSettingServerAddressVersionPrivate(const std::string& address);
+  // The public cloud keeps the address as its server domain (QKDomain).
+  static std::string settingServerAddressVersionPublic();
+  static void setSettingServerAddressVersionPublic(const std::string& address);
 
   // Share links go out as mini-program cards; NO by default.
   static bool isWechatMiniProgramShareEnable();

@@ -9,6 +9,8 @@
 #include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Preferences.h"
+#include "transport/QKDomain.h"
+#include "transport/QKDomainHelper.h"
 
 namespace {
 
@@ -92,11 +94,24 @@ TEST_F(QKSettingTest, AnEmptyAddressTakesTheSettingsBundleDefaultAndStoresIt) {
 
 TEST_F(QKSettingTest, AnEditionWithoutTheTwinNeitherReadsNorStoresTheAddress) {
   QKSetting::setSettingServerAddress("https://files.example.com");
-  qktest::EditionScope publicEdition("VersionPublic");
+  qktest::EditionScope noEdition(std::nullopt);
   EXPECT_EQ(QKSetting::settingServerAddress(), "");
   QKSetting::setSettingServerAddress("https://other.example.com");
   EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKSetting::kServerAddressKey),
             "https://files.example.com");
+}
+
+TEST_F(QKSettingTest, ThePublicEditionKeepsTheAddressAsItsDomainAndTheDomainLogicReachesIt) {
+  qktest::EditionScope publicEdition("VersionPublic");
+  EXPECT_EQ(QKSetting::settingServerAddress(), "");
+  QKSetting::setSettingServerAddress("https://old.cloud.example.test");
+  EXPECT_EQ(QKDomain::currentDomain()->domainWithoutScheme(), "old.cloud.example.test");
+  // The start-up set-up takes the latest domain the server named.
+  QKDomain::currentDomain()->setLatestServerDomain("next.cloud.example.test");
+  QKDomainHelper::setup();
+  EXPECT_EQ(QKSetting::settingServerAddress(), "https://next.cloud.example.test");
+  EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKSetting::kServerAddressKey),
+            "https://next.cloud.example.test");
 }
 
 TEST_F(QKSettingTest, TheServerFacadeTakesTheStoredAddress) {

@@ -311,8 +311,8 @@ class NSURLSession : public Object {
       const std::shared_ptr<NSURLRequest>& request,
       const std::function<void(const std::shared_ptr<NSURLSessionTask>&)>& started = {});
 
-  // Lets the running tasks end, then drops the delegate; new tasks end at
-  // once with NSURLErrorCancelled.
+  // Lets the tasks resumed so far end, then drops the delegate; tasks
+  // resumed later end at once with NSURLErrorCancelled.
   void finishTasksAndInvalidate();
   // As above, cancelling the running tasks.
   void invalidateAndCancel();

@@ -586,6 +586,33 @@ TEST_F(NSURLSessionTest, TheDelegateTakesTheDataAndEndOfTasksWithoutACompletion)
   EXPECT_TRUE(server().requestsTo("/echo").empty());
 }
 
+// Invalidation refuses only what is resumed later: a task resumed just before
+// it, whose transfer the network thread has not begun yet, still runs whole.
+TEST_F(NSURLSessionTest, ATaskResumedBeforeFinishTasksAndInvalidateCompletesWithItsData) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    auto session = makeSession();
+    auto outcome = std::make_shared<Outcome>();
+    auto task = session->dataTaskWithRequest(request("/bytes?size=5000"), recorder(outcome));
+    task->resume();
+    session->finishTasksAndInvalidate();
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done(); }));
+    ASSERT_FALSE(outcome->error) << outcome->error->message;
+    EXPECT_EQ(outcome->data, pattern(0, 5000));
+    EXPECT_EQ(task->state(), NSURLSessionTask::State::Completed);
+
+    // A task made before but resumed after is refused.
+    auto late = std::make_shared<Outcome>();
+    auto waiting = makeSession();
+    auto made = waiting->dataTaskWithRequest(request("/bytes?size=10"), recorder(late));
+    waiting->finishTasksAndInvalidate();
+    made->resume();
+    ASSERT_TRUE(pumpUntil([&] { return late->done(); }));
+    ASSERT_TRUE(late->error);
+    EXPECT_EQ(late->error->code, platform::NSURLErrorCancelled);
+  }
+}
+
 TEST_F(NSURLSessionTest, ASynchronousSendOnTheMainThreadIsAProgrammingError) {
   auto session = makeSession();
   auto made = request("/echo");

@@ -84,6 +84,8 @@ struct URLTransferEngine::Transfer {
   NSURLSessionTask::ProgressHandler uploadProgress;
   NSURLSessionTask::ProgressHandler downloadProgress;
   NSURLSessionTask::RedirectHandler redirectHandler;
+  // The session was invalidated before the task was resumed.
+  bool refused = false;
 
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -226,6 +228,12 @@ void URLTransferEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
     transfer->downloadProgress = task->downloadProgress_;
     transfer->redirectHandler = task->redirect_;
   }
+  {
+    // Judged at resume, not when the network thread gets to it: a task
+    // resumed before finishTasksAndInvalidate() runs to its end.
+    std::lock_guard lock(transfer->session->mutex_);
+    transfer->refused = transfer->session->invalidated_;
+  }
   push([this, transfer] { begin(transfer); });
 }
 
@@ -321,13 +329,8 @@ void URLTransferEngine::begin(const std::shared_ptr<Transfer>& transfer) {
     std::lock_guard lock(task.mutex_);
     cancelled = task.state_ == NSURLSessionTask::State::Canceling;
   }
-  bool invalidated = false;
-  {
-    std::lock_guard lock(transfer->session->mutex_);
-    invalidated = transfer->session->invalidated_;
-  }
   const auto& request = transfer->request;
-  if (cancelled || invalidated) return finish(transfer, NSURLError(NSURLErrorCancelled));
+  if (cancelled || transfer->refused) return finish(transfer, NSURLError(NSURLErrorCancelled));
   if (!request || !request->URL()) return finish(transfer, NSURLError(NSURLErrorBadURL));
   const std::string scheme = lower(request->URL()->scheme());
   if (scheme != "http" && scheme != "https") {

@@ -10,6 +10,7 @@
 
 #include <openssl/rand.h>
 
+#include "testing/refserver/RefDomainList.h"
 #include "testing/refserver/RefServer.h"
 
 namespace {
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   qktest::RefServer server(options);
+  qktest::serveDomainList(server);
   if (!server.start()) {
     std::fprintf(stderr, "vantorhalvex-refserver: cannot listen on %s:%d\n", options.host.c_str(),
                  options.port);

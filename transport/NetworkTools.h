@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Object.h"
+#include "platform/net/NSURLSession.h"
+
+// The older, smaller request helper: a few REST endpoints and the
+// statistics beacon, sent straight on a URL session bound to one server
+// address. It adds neither the request layer's user agent nor its cookie
+// header, and its replies stay decoded JSON, not HttpResponse. Callbacks run
+// on the main queue. Main thread.
+class NetworkTools : public platform::Object {
+  QK_OBJECT(NetworkTools)
+
+ public:
+  // Build settings.
+  static constexpr const char* kDefaultBaseURL = "https://pan.vantorhalvex.example";
+  static constexpr const char* kDefaultStatisticsURL = "https://stat.vantorhalvex.example/st.gif";
+  static constexpr const char* kServerURLKey = "SEVERURL";
+  static constexpr double kTimeout = 100;
+
+  explicit NetworkTools(std::string baseURL);
+
+  // Made once, with the address of getBaseUrl() at that moment.
+  static NetworkTools& shareNetworkTools();
+  // "SEVERURL" when it holds a non-empty text, else the built-in default.
+  static std::string getBaseUrl();
+  const std::string& baseURL() const { return baseURL_; }
+
+  // The beacon's address; a build setting tests may point elsewhere.
+  static std::string statisticsURL();
+  static void setStatisticsURL(std::optional<std::string> url);
+
+  // The current login's ids for the beacon, installed by the login's owner.
+  struct Login {
+    std::optional<std::string> userId;
+    std::optional<std::string> accountId;
+  };
+  static void setCurrentLoginSource(std::function<Login()> source);
+
+  using Task = std::shared_ptr<platform::NSURLSessionDataTask>;
+  // The decoded reply (null for an empty body), whatever the status: an
+  // error the server writes as JSON is still a reply.
+  using Success = std::function<void(const Task&, const Json&)>;
+  // Transport errors as they are; a body that is no JSON, or of a type
+  // other than JSON or plain text, as NSURLErrorCannotDecodeContentData.
+  using Failure = std::function<void(const Task&, const platform::Error&)>;
+
+  // The "/v2/metadata/datahalvex" request for the path (the prefix alone
+  // for none); the text arguments are sent only when not empty.
+  void getMetadataPath(const std::optional<std::string>& path,
+                       const std::optional<std::string>& pathType,
+                       const std::optional<std::string>& from,
+                       const std::optional<std::string>& neid,
+                       bool includeDeleted,
+                       const std::optional<std::string>& limit,
+                       const std::optional<std::string>& offset,
+                       bool withSeed,
+                       bool list,
+                       const std::optional<std::string>& contentType,
+                       const std::optional<std::string>& orderby,
+                       const std::optional<std::string>& sort,
+                       const std::optional<std::string>& prefixNeid,
+                       Success success,
+                       Failure failure);
+  void getNoticeList(Success success, Failure failure);
+  void noticeView(const std::string& noticeId, Success success, Failure failure);
+  void getAccountFunsSuccess(Success success, Failure failure);
+  // Whether the account's personal space is switched off: only the text
+  // "true" under "disable_personal_space" says so.
+  void personalSpace(std::function<void(bool)> completion);
+  // A GET of the beacon on a session of its own; the reply is ignored.
+  void recordTransfer(const Json& parameters);
+
+  // The metadata path as sent: UTF-8, every byte escaped but letters,
+  // digits and !$&'()*+,-./:;=@_~[] (a "%", "?" or "#" of a file name is
+  // escaped too, so the server reads the name back as it is).
+  static std::string metadataPath(const std::optional<std::string>& path);
+  // The address of a path: one without a leading "/" after the base
+  // address, one with it in place of the base address's path.
+  std::string URLForPath(const std::string& path) const;
+
+ private:
+  Task send(const std::string& method,
+            const std::string& url,
+            const Json& parameters,
+            const std::shared_ptr<platform::NSURLSession>& session,
+            Success success,
+            Failure failure);
+
+  std::string baseURL_;
+  std::shared_ptr<platform::NSURLSession> session_;
+};
