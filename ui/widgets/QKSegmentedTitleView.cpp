@@ -54,3 +54,10 @@ void QKSegmentedTitleView::layoutSubviews() {
   label_->setFrame({(bounds().width() - size.width) / 2, (bounds().height() - size.height) / 2,
                     size.width, size.height});
 }
+
+void QKSegmentedTitleView::applyLook(const UIColor& color, bool selected,
+                                     std::optional<double> scale) {
+  setTextColor(color);
+  setSelected(selected);
+  if (scale) setCurrentTransformSx(*scale);
+}

@@ -32,6 +32,8 @@ class QKSegmentedTitleView : public platform::UIView {
   void setCurrentTransformSx(double scale);
   bool isSelected() const { return selected_; }
   void setSelected(bool selected) { selected_ = selected; }
+  // The colour and the flag, and the scale when given.
+  void applyLook(const platform::UIColor& color, bool selected, std::optional<double> scale);
 
   void layoutSubviews() override;
 

@@ -180,15 +180,10 @@ void QKSegmentedView::adjustUI(bool animated, bool tapped) {
   UIView::animateWithDuration(
       animated ? style->animateDuration : 0,
       [&] {
-        if (old) {
-          old->setTextColor(style->normalTitleColor);
-          old->setSelected(false);
-          if (style->scaleTitle) old->setCurrentTransformSx(1);
-        }
+        auto scale = [&](double s) { return style->scaleTitle ? std::optional(s) : std::nullopt; };
+        if (old) old->applyLook(style->normalTitleColor, false, scale(1));
         if (!current) return;
-        current->setTextColor(style->selectedTitleColor);
-        current->setSelected(true);
-        if (style->scaleTitle) current->setCurrentTransformSx(style->titleMaxScale);
+        current->applyLook(style->selectedTitleColor, true, scale(style->titleMaxScale));
         if (line) qk_segment::setSpan(*line, layout.lineSpan(current->frame(), tw));
         if (cover) qk_segment::setSpan(*cover, layout.coverSpan(current->frame(), tw));
       },
@@ -202,11 +197,9 @@ void QKSegmentedView::adjustUI(bool animated, bool tapped) {
 void QKSegmentedView::adjustTitleOffSetToCurrentIndex(long index) {
   oldSelectedIndex_ = index;
   for (size_t i = 0; i < titleViews_.size(); ++i) {
-    auto& v = *titleViews_[i];
     bool chosen = static_cast<long>(i) == index;
-    v.setTextColor(chosen ? style_->selectedTitleColor : style_->normalTitleColor);
-    v.setCurrentTransformSx(chosen && style_->scaleTitle ? style_->titleMaxScale : 1);
-    v.setSelected(chosen);
+    titleViews_[i]->applyLook(chosen ? style_->selectedTitleColor : style_->normalTitleColor,
+                              chosen, chosen && style_->scaleTitle ? style_->titleMaxScale : 1);
   }
   auto* v = titleViewAt(index);
   if (!v) return;
