@@ -1,7 +1,6 @@
 #include "ui/widgets/QKScrollPageSegmentView.h"
 
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/UITapGestureRecognizer.h"
 
 using namespace platform;
 
@@ -13,12 +12,11 @@ QKScrollPageSegmentView::QKScrollPageSegmentView(
     std::vector<std::string> titles,
     const std::shared_ptr<QKScrollPageControllerDelegate>& delegate,
     TitleTapedBlock titleTapedBlock)
-    : UIView(frame),
+    : QKSegmentStrip(frame),
       style_(style ? std::move(style) : std::make_shared<QKScrollPageStyle>()),
       titles_(std::move(titles)),
       delegate_(delegate),
-      titleTapedBlock_(std::move(titleTapedBlock)),
-      currentWidth_(frame.width()) {
+      titleTapedBlock_(std::move(titleTapedBlock)) {
   if (style_->showSegmentViewSeparatorLine) {
     qk_segment::addSeparatorLine(*this, style_->segmentViewSeparatorLineColor);
   }
@@ -29,64 +27,24 @@ QKScrollPageSegmentView::QKScrollPageSegmentView(
   backgroundImageView()->setImage(style_->segmentViewBackgroundImage);
 }
 
-std::shared_ptr<UIView> QKScrollPageSegmentView::scrollLine() {
-  if (!style_->showLine) return nullptr;
-  if (!scrollLine_) {
-    scrollLine_ = qk_segment::makeLine(style_->scrollLineColor, style_->scrollLineCornerRadius);
-  }
-  return scrollLine_;
-}
-
-std::shared_ptr<UIView> QKScrollPageSegmentView::coverLayer() {
-  if (!style_->showCover) return nullptr;
-  if (!cover_) cover_ = qk_segment::makeCover(style_->coverBackgroundColor, style_->coverCornerRadius);
-  return cover_;
-}
-
-const std::shared_ptr<UIScrollView>& QKScrollPageSegmentView::scrollView() {
-  if (!scrollView_) scrollView_ = qk_segment::makeScrollView(bounds(), style_->segmentViewBounces);
-  return scrollView_;
-}
-
-const std::shared_ptr<UIImageView>& QKScrollPageSegmentView::backgroundImageView() {
-  if (!backgroundImageView_) {
-    backgroundImageView_ = std::make_shared<UIImageView>(bounds());
-    insertSubview(backgroundImageView_, 0);
-  }
-  return backgroundImageView_;
-}
-
-void QKScrollPageSegmentView::reloadWithNewTitles(const std::vector<std::string>& titles) {
-  reloadWithNewTitles(titles, 0);
-}
-
-void QKScrollPageSegmentView::reloadWithNewTitles(const std::vector<std::string>& titles,
-                                                  unsigned long defaultIndex) {
-  if (scrollView_) {
-    auto inside = scrollView_->subviews();
-    for (auto& view : inside) view->removeFromSuperview();
-  }
-  auto own = subviews();
-  for (auto& view : own) view->removeFromSuperview();
-  currentIndex_ = oldIndex_ = defaultIndex;
-  titleWidths_.clear();
-  titleViews_.clear();
-  titles_ = titles;
-  if (titles_.empty()) return;
-  prepare();
-  placeSubViews();
-  setSelectedIndex(static_cast<long>(currentIndex_), true);
-}
-
-void QKScrollPageSegmentView::setSelectedIndex(long index, bool animated) {
-  if (index < 0 || index >= static_cast<long>(titles_.size())) return;
-  currentIndex_ = static_cast<unsigned long>(index);
-  adjustUI(animated, false);
-}
-
-QKScrollPageSegmentTitleView* QKScrollPageSegmentView::titleViewAtIndex(long index) const {
-  if (index < 0 || index >= static_cast<long>(titleViews_.size())) return nullptr;
-  return titleViews_[static_cast<size_t>(index)].get();
+QKSegmentStrip::Look QKScrollPageSegmentView::look() const {
+  const auto& s = *style_;
+  return {s.showLine,
+          s.showCover,
+          s.showSegmentViewShadow,
+          s.scrollTitle,
+          s.scaleTitle,
+          s.segmentViewBounces,
+          s.titleBigScale,
+          s.animateDuration,
+          s.normalTitleColor,
+          s.selectedTitleColor,
+          s.scrollLineColor,
+          s.coverBackgroundColor,
+          s.scrollLineCornerRadius,
+          s.coverCornerRadius,
+          {s.segmentViewShadowWidth, s.segmentViewShadowColor, s.segmentViewShadowOpacity},
+          s.titleFont};
 }
 
 QKSegmentTitleLayout QKScrollPageSegmentView::titleLayout() const {
@@ -102,118 +60,68 @@ QKSegmentTitleLayout QKScrollPageSegmentView::titleLayout() const {
   return l;
 }
 
-void QKScrollPageSegmentView::prepare() {
-  setClipsToBounds(true);
-  // The background goes back under everything a reload took off.
-  if (backgroundImageView_ && !backgroundImageView_->superview()) {
-    insertSubview(backgroundImageView_, 0);
+std::shared_ptr<QKSegmentedTitleView> QKScrollPageSegmentView::makeTitleView() const {
+  return std::make_shared<QKScrollPageSegmentTitleView>();
+}
+
+void QKScrollPageSegmentView::titleViewMade(QKSegmentedTitleView& view, size_t index) {
+  if (auto d = delegate_.lock()) {
+    d->generatedTitleView(static_cast<QKScrollPageSegmentTitleView&>(view), index);
   }
-  auto scroll = scrollView();
-  if (!scroll->superview()) addSubview(scroll);
-  if (style_->showSegmentViewShadow) {
-    addSubview(leftShadowView_);
-    addSubview(rightShadowView_);
-  }
-  if (auto line = scrollLine(); line && !line->superview()) scroll->addSubview(line);
-  if (auto cover = coverLayer(); cover && !cover->superview()) scroll->insertSubview(cover, 0);
-  std::weak_ptr<QKScrollPageSegmentView> weak =
-      std::static_pointer_cast<QKScrollPageSegmentView>(shared_from_this());
-  auto delegate = delegate_.lock();
-  for (size_t i = 0; i < titles_.size(); ++i) {
-    auto view = std::make_shared<QKScrollPageSegmentTitleView>();
-    view->setTag(static_cast<long>(i));
-    view->setFont(style_->titleFont);
-    view->setText(titles_[i]);
-    view->setTextColor(style_->normalTitleColor);
-    if (delegate) delegate->generatedTitleView(*view, i);
-    view->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
-        [weak](UIGestureRecognizer& tap) {
-          auto self = weak.lock();
-          auto tapped = tap.view();
-          if (self && tapped) self->titleViewTaped(tapped->tag());
-        }));
-    titleWidths_.push_back(view->titleViewWidth());
-    titleViews_.push_back(view);
-    scroll->addSubview(view);
-  }
+}
+
+QKScrollPageSegmentTitleView* QKScrollPageSegmentView::titleViewAtIndex(long index) const {
+  return static_cast<QKScrollPageSegmentTitleView*>(titleViewAt(index));
+}
+
+void QKScrollPageSegmentView::reloadWithNewTitles(const std::vector<std::string>& titles) {
+  reloadWithNewTitles(titles, 0);
+}
+
+void QKScrollPageSegmentView::reloadWithNewTitles(const std::vector<std::string>& titles,
+                                                  unsigned long defaultIndex) {
+  auto inside = scrollView()->subviews();
+  for (auto& view : inside) view->removeFromSuperview();
+  auto own = subviews();
+  for (auto& view : own) view->removeFromSuperview();
+  currentIndex_ = oldIndex_ = defaultIndex;
+  clearTitleViews();
+  titles_ = titles;
+  if (titles_.empty()) return;
+  backgroundImageView();
+  prepareStrip(titles_);
+  placeStrip(static_cast<long>(currentIndex_));
+  setSelectedIndex(static_cast<long>(currentIndex_), true);
+}
+
+void QKScrollPageSegmentView::setSelectedIndex(long index, bool animated) {
+  if (index < 0 || index >= static_cast<long>(titles_.size())) return;
+  currentIndex_ = static_cast<unsigned long>(index);
+  adjustUI(animated, false);
 }
 
 void QKScrollPageSegmentView::layoutSubviews() {
-  placeSubViews();
-}
-
-void QKScrollPageSegmentView::placeSubViews() {
   auto& scroll = *scrollView();
   if (scroll.superview().get() == this) scroll.setFrame(bounds());
-  if (style_->showSegmentViewShadow) {
-    qk_segment::placeShadows(*this, *leftShadowView_, *rightShadowView_,
-                             {style_->segmentViewShadowWidth, style_->segmentViewShadowColor,
-                              style_->segmentViewShadowOpacity});
-  }
-  // Without titles (made with none, or reloaded with none) there is nothing to place.
-  if (titleViews_.empty()) return;
-  const auto layout = titleLayout();
-  const double h = bounds().height();
-  auto frames = layout.titleFrames(titleWidths_, scroll.bounds().width(), h);
-  for (size_t i = 0; i < frames.size(); ++i) titleViews_[i]->setFrame(frames[i]);
-  if (auto* v = titleViewAtIndex(static_cast<long>(currentIndex_))) {
-    v->setCurrentTransformSx(style_->scaleTitle ? style_->titleBigScale : 1);
-    v->setTextColor(style_->selectedTitleColor);
-    double tw = titleWidths_[currentIndex_];
-    auto [x, w] = layout.lineSpan(v->frame(), tw);
-    if (auto line = scrollLine()) line->setFrame({x, h - layout.lineHeight, w, layout.lineHeight});
-    if (auto cover = coverLayer()) {
-      auto [cx, cw] = layout.firstCoverSpan(v->frame(), tw);
-      cover->setFrame({cx, (h - layout.coverHeight) / 2, cw, layout.coverHeight});
-    }
-  }
-  if (style_->scrollTitle) scroll.setContentSize({titleViews_.back()->frame().maxX() + 20, 0});
+  placeStrip(static_cast<long>(currentIndex_));
 }
 
 void QKScrollPageSegmentView::adjustUI(bool animated, bool tapped) {
   if (currentIndex_ == oldIndex_ && tapped) return;
-  auto* old = titleViewAtIndex(static_cast<long>(oldIndex_));
-  auto* current = titleViewAtIndex(static_cast<long>(currentIndex_));
-  const auto layout = titleLayout();
-  auto style = style_;
-  auto line = scrollLine();
-  auto cover = coverLayer();
-  double tw = current ? titleWidths_[currentIndex_] : 0;
-  std::weak_ptr<QKScrollPageSegmentView> weak =
-      std::static_pointer_cast<QKScrollPageSegmentView>(shared_from_this());
-  UIView::animateWithDuration(
-      animated ? style->animateDuration : 0,
-      [&] {
-        auto scale = [&](double s) { return style->scaleTitle ? std::optional(s) : std::nullopt; };
-        if (old) old->applyLook(style->normalTitleColor, false, scale(1));
-        if (!current) return;
-        current->applyLook(style->selectedTitleColor, true, scale(style->titleBigScale));
-        if (line) qk_segment::setSpan(*line, layout.lineSpan(current->frame(), tw));
-        if (cover) qk_segment::setSpan(*cover, layout.coverSpan(current->frame(), tw));
-      },
-      [weak](bool) {
-        if (auto self = weak.lock()) {
-          self->adjustTitleOffSetToCurrentIndex(static_cast<long>(self->currentIndex_));
-        }
-      });
+  moveSelection(static_cast<long>(oldIndex_), static_cast<long>(currentIndex_), animated);
   oldIndex_ = currentIndex_;
-  if (tapped && titleTapedBlock_) titleTapedBlock_(current, currentIndex_);
+  if (tapped && titleTapedBlock_) {
+    titleTapedBlock_(titleViewAtIndex(static_cast<long>(currentIndex_)), currentIndex_);
+  }
+}
+
+void QKScrollPageSegmentView::selectionMoveDidEnd() {
+  adjustTitleOffSetToCurrentIndex(static_cast<long>(currentIndex_));
 }
 
 void QKScrollPageSegmentView::adjustTitleOffSetToCurrentIndex(long index) {
   oldIndex_ = static_cast<unsigned long>(index);
-  for (size_t i = 0; i < titleViews_.size(); ++i) {
-    bool chosen = static_cast<long>(i) == index;
-    titleViews_[i]->applyLook(chosen ? style_->selectedTitleColor : style_->normalTitleColor,
-                              chosen, chosen && style_->scaleTitle ? style_->titleBigScale : 1);
-  }
-  auto* v = titleViewAtIndex(index);
-  if (!v) return;
-  auto& scroll = *scrollView();
-  if (auto x = QKSegmentTitleLayout::offsetBringingIntoView(
-          v->frame(), scroll.contentSize().width, scroll.bounds().width(), currentWidth_)) {
-    scroll.setContentOffset({*x, 0}, true);
-  }
+  bringIntoView(index);
 }
 
 void QKScrollPageSegmentView::titleViewTaped(long tag) {
@@ -253,8 +161,8 @@ void QKScrollPageSegmentView::adjustUIWithProgress(double p, long o, long c) {
     double w = tw + 10;
     return std::pair{f.minX() + (f.width() - w) / 2, w};
   };
-  auto [oax, oaw] = textSpan(of, titleWidths_[static_cast<size_t>(o)]);
-  auto [cax, caw] = textSpan(cf, titleWidths_[static_cast<size_t>(c)]);
+  auto [oax, oaw] = textSpan(of, titleWidths()[static_cast<size_t>(o)]);
+  auto [cax, caw] = textSpan(cf, titleWidths()[static_cast<size_t>(c)]);
   bool textWide = !style_->scrollTitle && style_->adjustCoverOrLineWidth;
   auto plain = std::pair{of.minX() + dx * p, of.width() + dw * p};
   if (auto line = scrollLine()) {

@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UIScrollView.h"
-#include "platform/ui/UIView.h"
-#include "ui/widgets/QKSegmentTitleLayout.h"
+#include "ui/widgets/QKSegmentStrip.h"
 #include "ui/widgets/QKSegmentedTitleView.h"
 #include "ui/widgets/QKSegmentedViewStyle.h"
 
@@ -26,7 +23,7 @@ class QKSegmentedViewDelegate {
 // The sliding tab strip: a row of titles, one selected, with an optional line
 // under it, a cover behind it and shadows at both ends. Nothing shows until the
 // first reload; titles are placed at reloads only. Main thread only.
-class QKSegmentedView : public platform::UIView {
+class QKSegmentedView : public QKSegmentStrip {
   QK_OBJECT(QKSegmentedView)
 
  public:
@@ -56,29 +53,19 @@ class QKSegmentedView : public platform::UIView {
   bool isEnable() const { return enable_; }
   void setEnable(bool enable);
   const std::shared_ptr<QKSegmentedViewStyle>& style() const { return style_; }
-  double currentWidth() const { return currentWidth_; }
-  const std::vector<std::shared_ptr<QKSegmentedTitleView>>& titleViews() const {
-    return titleViews_;
-  }
-  const std::vector<double>& titleWidths() const { return titleWidths_; }
-  // Only while the style shows them.
-  std::shared_ptr<platform::UIView> scrollLine();
-  std::shared_ptr<platform::UIView> coverLayer();
-  const std::shared_ptr<platform::UIScrollView>& scrollView();
-  const std::shared_ptr<platform::UIImageView>& backgroundImageView();
-  const std::shared_ptr<platform::UIView>& leftShadowView() const { return leftShadowView_; }
-  const std::shared_ptr<platform::UIView>& rightShadowView() const { return rightShadowView_; }
 
   void layoutSubviews() override;
 
+ protected:
+  Look look() const override;
+  QKSegmentTitleLayout titleLayout() const override;
+  std::shared_ptr<QKSegmentedTitleView> makeTitleView() const override;
+  void titleViewTaped(long tag) override;
+  void selectionMoveDidEnd() override;
+
  private:
-  QKSegmentTitleLayout titleLayout() const;
-  QKSegmentedTitleView* titleViewAt(long index) const;
-  void prepare();
-  void placeSubViews();
   void adjustUI(bool animated, bool tapped);
   void adjustTitleOffSetToCurrentIndex(long index);
-  void titleViewTaped(long tag);
 
   std::vector<std::string> titles_;
   std::shared_ptr<QKSegmentedViewStyle> style_;
@@ -87,13 +74,4 @@ class QKSegmentedView : public platform::UIView {
   long oldSelectedIndex_ = 0;
   bool dataLoaded_ = false;
   bool enable_ = true;
-  double currentWidth_ = 0;
-  std::vector<std::shared_ptr<QKSegmentedTitleView>> titleViews_;
-  std::vector<double> titleWidths_;
-  std::shared_ptr<platform::UIView> scrollLine_;
-  std::shared_ptr<platform::UIView> cover_;
-  std::shared_ptr<platform::UIScrollView> scrollView_;
-  std::shared_ptr<platform::UIImageView> backgroundImageView_;
-  std::shared_ptr<platform::UIView> leftShadowView_ = std::make_shared<platform::UIView>();
-  std::shared_ptr<platform::UIView> rightShadowView_ = std::make_shared<platform::UIView>();
 };
