@@ -60,10 +60,7 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithR
 }
 
 void UICollectionView::reloadData() {
-  for (auto& [path, cell] : cells_) {
-    cell->removeFromSuperview();
-    free_[cell->reuseIdentifier_].push_back(std::move(cell));
-  }
+  for (auto& [path, cell] : cells_) stale_.insert_or_assign(path, std::move(cell));
   cells_.clear();
   valid_ = false;
   setNeedsLayout();
@@ -86,32 +83,20 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(
   return it == cells_.end() ? nullptr : it->second;
 }
 
-CGRect UICollectionView::horizontalFrame(const NSIndexPath& path) {
-  const auto& l = *layout_;
-  auto* delegate = this->delegate();
-  auto sizeOf = [&](const NSIndexPath& at) {
-    auto size = delegate ? delegate->collectionViewSizeForItemAtIndexPath(*this, at) : std::nullopt;
-    return size.value_or(l.itemSize);
-  };
-  CGFloat x = 0;
-  for (long s = 0; s <= path.section; ++s) {
-    x += l.sectionInset.left;
-    long items = s < path.section ? numberOfItemsInSection(s) : path.row;
-    for (long i = 0; i < items; ++i) x += sizeOf({s, i}).width + l.minimumLineSpacing;
-    if (s < path.section) {
-      if (items > 0) x -= l.minimumLineSpacing;
-      x += l.sectionInset.right;
-    }
-  }
-  CGSize size = path.section < numberOfSections() && path.row < numberOfItemsInSection(path.section)
-                    ? sizeOf(path)
-                    : CGSize{0, 0};
-  return {x, l.sectionInset.top, size.width, size.height};
+std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells() const {
+  std::vector<std::shared_ptr<UICollectionViewCell>> out;
+  for (const auto& [path, cell] : cells_) out.push_back(cell);
+  return out;
 }
 
 CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
   const auto& l = *layout_;
-  if (l.scrollDirection == UICollectionViewScrollDirection::Horizontal) return horizontalFrame(path);
+  if (l.scrollDirection == UICollectionViewScrollDirection::Horizontal) {
+    // Columns depend on every item before this one: read them off the layout.
+    if (!valid_ || laidOutFor_ != bounds().size) layoutSubviews();
+    auto it = frames_.find(path);
+    return it == frames_.end() ? CGRect{} : it->second;
+  }
   CGFloat width = bounds().width() - l.sectionInset.left - l.sectionInset.right;
   long perRow = 1;
   if (l.itemSize.width > 0) {
@@ -133,50 +118,99 @@ CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
           l.itemSize.width, l.itemSize.height};
 }
 
-void UICollectionView::placeCells() {
-  auto* source = dataSource();
+void UICollectionView::layOutFrames() {
+  frames_.clear();
   long sections = numberOfSections();
-  for (long s = 0; s < sections; ++s) {
-    long items = numberOfItemsInSection(s);
-    for (long i = 0; i < items; ++i) {
-      NSIndexPath path{s, i};
-      auto& cell = cells_[path];
-      if (!cell && source) cell = source->collectionViewCellForItemAtIndexPath(*this, path);
-      if (!cell) {
-        cells_.erase(path);
-        continue;
-      }
-      CGRect frame = frameForItemAtIndexPath(path);
-      cell->setFrame(frame);
-      if (cell->superview().get() != this) addSubview(cell);
+  const auto& l = *layout_;
+  if (l.scrollDirection == UICollectionViewScrollDirection::Vertical) {
+    for (long s = 0; s < sections; ++s) {
+      long items = numberOfItemsInSection(s);
+      for (long i = 0; i < items; ++i) frames_[{s, i}] = frameForItemAtIndexPath({s, i});
     }
-  }
-  if (layout_->scrollDirection == UICollectionViewScrollDirection::Horizontal) {
-    CGFloat width = 0;
-    if (sections > 0) {
-      long last = sections - 1;
-      long items = numberOfItemsInSection(last);
-      width = items > 0 ? frameForItemAtIndexPath({last, items - 1}).maxX()
-                        : frameForItemAtIndexPath({last, 0}).minX();
-      width += layout_->sectionInset.right;
-    }
-    setContentSize({width, bounds().height()});
+    // The flow's end: where a section after the last would begin.
+    CGFloat height =
+        sections > 0 ? frameForItemAtIndexPath({sections, 0}).minY() - l.sectionInset.top : 0;
+    setContentSize({bounds().width(), height});
     return;
   }
-  // The flow's end: where a section after the last would begin.
-  CGFloat height =
-      sections > 0 ? frameForItemAtIndexPath({sections, 0}).minY() - layout_->sectionInset.top : 0;
-  setContentSize({bounds().width(), height});
+  auto* d = delegate();
+  CGFloat top = l.sectionInset.top, bottom = bounds().height() - l.sectionInset.bottom;
+  CGFloat end = 0;
+  for (long s = 0; s < sections; ++s) {
+    CGFloat columnX = end + l.sectionInset.left, columnWidth = 0, y = top;
+    long items = numberOfItemsInSection(s);
+    for (long i = 0; i < items; ++i) {
+      CGSize size = l.itemSize;
+      if (d) size = d->collectionViewLayoutSizeForItemAtIndexPath(*this, {s, i}).value_or(size);
+      // A new column once this one is full; a column holds one item at least.
+      if (y > top && y + size.height > bottom) {
+        columnX += columnWidth + l.minimumLineSpacing;
+        columnWidth = 0;
+        y = top;
+      }
+      frames_[{s, i}] = {columnX, y, size.width, size.height};
+      y += size.height + l.minimumInteritemSpacing;
+      columnWidth = std::max(columnWidth, size.width);
+    }
+    end = columnX + columnWidth + l.sectionInset.right;
+  }
+  setContentSize({end, bounds().height()});
+}
+
+void UICollectionView::updateVisibleCells() {
+  auto* source = dataSource();
+  CGRect shown = bounds();
+  auto overlaps = [&](const CGRect& f) {
+    return f.minX() < shown.maxX() && f.maxX() > shown.minX() && f.minY() < shown.maxY() &&
+           f.maxY() > shown.minY();
+  };
+  auto keep = weak_from_this().lock();
+  std::vector<std::pair<NSIndexPath, std::shared_ptr<UICollectionViewCell>>> leaving;
+  for (auto it = cells_.begin(); it != cells_.end();) {
+    auto frame = frames_.find(it->first);
+    if (frame == frames_.end() || !overlaps(frame->second)) {
+      leaving.emplace_back(it->first, std::move(it->second));
+      it = cells_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& [path, frame] : frames_) {
+    if (!overlaps(frame) || cells_.count(path) || !source) continue;
+    auto cell = source->collectionViewCellForItemAtIndexPath(*this, path);
+    if (!cell) continue;
+    cell->setFrame(frame);
+    cells_[path] = cell;
+    if (auto* d = delegate()) d->collectionViewWillDisplayCell(*this, *cell, path);
+    if (cell->superview().get() != this) addSubview(cell);
+  }
+  for (auto& [path, cell] : stale_) leaving.emplace_back(path, std::move(cell));
+  stale_.clear();
+  for (auto& [path, cell] : leaving) {
+    // A cell handed out again for an item on show stays.
+    bool reused = false;
+    for (const auto& [p, c] : cells_) reused = reused || c == cell;
+    if (!reused) cell->removeFromSuperview();
+    if (auto* d = delegate()) d->collectionViewDidEndDisplayingCell(*this, *cell, path);
+    if (!reused) free_[cell->reuseIdentifier_].push_back(cell);
+  }
+}
+
+void UICollectionView::layoutAfterScroll() {
+  if (valid_) updateVisibleCells();
 }
 
 void UICollectionView::layoutSubviews() {
   UIScrollView::layoutSubviews();
-  bool horizontal = layout_->scrollDirection == UICollectionViewScrollDirection::Horizontal;
-  if (!valid_ || (horizontal ? contentSize().height != bounds().height()
-                             : contentSize().width != bounds().width())) {
+  if (!valid_ || laidOutFor_ != bounds().size) {
     valid_ = true;
-    placeCells();
+    laidOutFor_ = bounds().size;
+    layOutFrames();
+    for (auto& [path, cell] : cells_) {
+      if (auto f = frames_.find(path); f != frames_.end()) cell->setFrame(f->second);
+    }
   }
+  updateVisibleCells();
 }
 
 void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& path,

@@ -36,14 +36,14 @@ class UICollectionViewCell : public UIView {
   std::string reuseIdentifier_;
 };
 
-enum class UICollectionViewScrollDirection { Vertical, Horizontal };
+enum class UICollectionViewScrollDirection { Vertical = 0, Horizontal = 1 };
 
-// Vertical: items in rows, row after row, as a flow of equal cells: each row
-// holds as many items as fit the width between the section insets, with at
-// least the inter-item spacing between them, and rows are the line spacing
-// apart. Horizontal: one line of items left to right, each of the size the
-// delegate gives (else itemSize), the line spacing apart, sections after
-// each other with their insets.
+// Vertically, items in rows, row after row, as a flow of equal cells: each
+// row holds as many items as fit the width between the section insets, with
+// at least the inter-item spacing between them, and rows are the line spacing
+// apart. Horizontally, items in columns, left to right: each column holds as
+// many items as fit the height, columns are the line spacing apart, and an
+// item may have a size of its own (the delegate's sizeForItem).
 class UICollectionViewFlowLayout : public Object {
   QK_OBJECT(UICollectionViewFlowLayout)
 
@@ -69,18 +69,28 @@ class UICollectionViewDataSource {
 class UICollectionViewDelegate : public UIScrollViewDelegate {
  public:
   virtual void collectionViewDidSelectItemAtIndexPath(UICollectionView&, const NSIndexPath&) {}
-  // The item's size in a horizontal flow; none takes the layout's itemSize.
-  virtual std::optional<CGSize> collectionViewSizeForItemAtIndexPath(UICollectionView&,
-                                                                     const NSIndexPath&) {
+  // A cell comes on screen, before it is shown; and it left the screen (or a
+  // reload replaced it), after the cells that replace it came.
+  virtual void collectionViewWillDisplayCell(UICollectionView&,
+                                             UICollectionViewCell&,
+                                             const NSIndexPath&) {}
+  virtual void collectionViewDidEndDisplayingCell(UICollectionView&,
+                                                  UICollectionViewCell&,
+                                                  const NSIndexPath&) {}
+  // The flow layout's size of one item, in a horizontal flow; none for the
+  // layout's itemSize.
+  virtual std::optional<CGSize> collectionViewLayoutSizeForItemAtIndexPath(UICollectionView&,
+                                                                           const NSIndexPath&) {
     return std::nullopt;
   }
 };
 
 enum class UICollectionViewScrollPosition { Left, CenteredHorizontally, Right };
 
-// Items from a data source laid out by a flow layout in a vertical scroll
-// view. Cells are asked for at layout, for every item (the lists are short),
-// and kept for reuse by identifier across reloads.
+// Items from a data source laid out by a flow layout. Cells are asked for at
+// layout and as the content scrolls, for the items that overlap the bounds,
+// and kept for reuse by identifier; a reload lets the cells on show go only
+// once their replacements have been displayed, as the platform does.
 class UICollectionView : public UIScrollView {
   QK_OBJECT(UICollectionView)
 
@@ -110,8 +120,9 @@ class UICollectionView : public UIScrollView {
   void reloadData();
   long numberOfSections();
   long numberOfItemsInSection(long section);
-  // Only after layout.
+  // Only after layout, and only for items on show.
   std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& path) const;
+  std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells() const;
   // Where the flow puts the item, in content coordinates.
   CGRect frameForItemAtIndexPath(const NSIndexPath& path);
 
@@ -127,9 +138,13 @@ class UICollectionView : public UIScrollView {
 
   void layoutSubviews() override;
 
+ protected:
+  void layoutAfterScroll() override;
+
  private:
-  void placeCells();
-  CGRect horizontalFrame(const NSIndexPath& path);
+  // Brings the cells on show in line with the offset: new ones first.
+  void updateVisibleCells();
+  void layOutFrames();
 
   std::shared_ptr<UICollectionViewFlowLayout> layout_;
   std::weak_ptr<UICollectionViewDataSource> dataSource_;
@@ -137,7 +152,11 @@ class UICollectionView : public UIScrollView {
   std::map<std::string, CellFactory> factories_;
   std::map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> free_;
   std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> cells_;
+  // The cells a reload replaces, until their replacements are on show.
+  std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> stale_;
+  std::map<NSIndexPath, CGRect> frames_;
   bool valid_ = false;
+  CGSize laidOutFor_;
 };
 
 }  // namespace platform

@@ -72,6 +72,7 @@ CGPoint UIGestureRecognizer::locationInView(const UIView* view) const {
 bool UIGestureRecognizer::canBegin() {
   UIView* own = view_.get();
   if (!enabled_ || !own || !own->isReachableByTouch()) return false;
+  if (!own->gestureRecognizerShouldBegin(*this)) return false;
   auto delegate = delegate_.lock();
   if (!delegate) return true;
   UITouch touch(std::static_pointer_cast<UIView>(own->weak_from_this().lock()), location_);

@@ -1,11 +1,13 @@
 #include "platform/ui/UIScrollView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
 
 namespace platform {
 
@@ -70,6 +72,7 @@ void UIScrollView::setContentOffset(const CGPoint& offset) {
     static_cast<RefreshControl&>(*footer).scrollViewContentOffsetDidChange();
   }
   if (auto* d = delegate()) d->scrollViewDidScroll(*this);
+  layoutAfterScroll();
 }
 
 void UIScrollView::setContentOffset(const CGPoint& offset, bool animated) {
@@ -135,6 +138,57 @@ void UIScrollView::dragBy(const CGPoint& delta) {
   // Past the edges the content springs back once the finger lifts, to the
   // insets as the delegate may have changed them.
   setContentOffset(clampOffset(contentOffset(), minimumContentOffset(), maximumContentOffset()));
+}
+
+const std::shared_ptr<UIPanGestureRecognizer>& UIScrollView::panGestureRecognizer() {
+  if (!pan_) {
+    std::weak_ptr<Object> weak = weak_from_this();
+    pan_ = std::make_shared<UIPanGestureRecognizer>([weak](UIGestureRecognizer& recognizer) {
+      if (auto self = std::static_pointer_cast<UIScrollView>(weak.lock())) {
+        self->handlePan(static_cast<UIPanGestureRecognizer&>(recognizer));
+      }
+    });
+    addGestureRecognizer(pan_);
+  }
+  return pan_;
+}
+
+void UIScrollView::handlePan(UIPanGestureRecognizer& pan) {
+  if (!scrollEnabled_) return;
+  auto keep = weak_from_this().lock();
+  CGPoint least = minimumContentOffset(), most = maximumContentOffset();
+  switch (pan.state()) {
+    case UIGestureRecognizerState::Began:
+      dragging_ = true;
+      panStart_ = contentOffset();
+      if (auto* d = delegate()) d->scrollViewWillBeginDragging(*this);
+      break;
+    case UIGestureRecognizerState::Changed: {
+      CGPoint t = pan.translationInView(this);
+      CGPoint offset{panStart_.x - t.x, panStart_.y - t.y};
+      setContentOffset(bounces_ ? offset : clampOffset(offset, least, most));
+      break;
+    }
+    case UIGestureRecognizerState::Ended:
+    case UIGestureRecognizerState::Cancelled: {
+      dragging_ = false;
+      if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, pagingEnabled_);
+      CGPoint rest = clampOffset(contentOffset(), least, most);
+      CGSize page = bounds().size;
+      if (pagingEnabled_ && page.width > 0 && page.height > 0) {
+        rest = clampOffset({std::round(rest.x / page.width) * page.width,
+                            std::round(rest.y / page.height) * page.height},
+                           least, most);
+      }
+      setContentOffset(rest);
+      if (pagingEnabled_) {
+        if (auto* d = delegate()) d->scrollViewDidEndDecelerating(*this);
+      }
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 std::string UIScrollView::describeSelf() const {

@@ -8,6 +8,7 @@ namespace platform {
 
 class RefreshFooter;
 class RefreshHeader;
+class UIPanGestureRecognizer;
 class UIScrollView;
 
 // Every member is optional.
@@ -91,15 +92,24 @@ class UIScrollView : public UIView {
   // to the content unless the view bounces.
   void dragBy(const CGPoint& delta);
 
+  // The finger's drag, made on first use: while it moves the content follows
+  // it; when it lifts, a paging view comes to rest on the nearest page (and
+  // tells the delegate its deceleration ended), any other springs back.
+  const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer();
+
  protected:
   // " content=(w h)" and " offset=(x y)" when not zero.
   std::string describeSelf() const override;
   // Called after the offset changed, before the delegate hears of it.
   virtual void contentOffsetDidChange() {}
+  // Called once the delegate has heard of the scroll: where a subclass lays
+  // out what scrolled in, as the platform does at its next layout.
+  virtual void layoutAfterScroll() {}
 
  private:
   // Puts the control in the slot, taking it from another scroll view's slot
   // first (`take` empties that one).
+  void handlePan(UIPanGestureRecognizer& pan);
   template <class Control>
   void fillRefreshSlot(std::shared_ptr<Control>& slot,
                        std::shared_ptr<Control> control,
@@ -118,6 +128,8 @@ class UIScrollView : public UIView {
   bool showsHorizontal_ = true;
   bool scrollsToTop_ = true;
   bool dragging_ = false;
+  CGPoint panStart_;
+  std::shared_ptr<UIPanGestureRecognizer> pan_;
   std::shared_ptr<RefreshHeader> refreshHeader_;
   std::shared_ptr<RefreshFooter> refreshFooter_;
 };

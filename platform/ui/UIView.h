@@ -155,6 +155,9 @@ class UIView : public UIResponder {
   const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
     return gestureRecognizers_;
   }
+  // The view's own say on whether a recogniser attached to it may begin,
+  // asked before the recogniser's delegate.
+  virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer&) { return true; }
 
   // The part of its window's safe-area margins that the view's bounds
   // overlap (transforms aside); none outside a window.

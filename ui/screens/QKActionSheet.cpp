@@ -208,7 +208,7 @@ void QKActionSheet::collectionViewDidSelectItemAtIndexPath(platform::UICollectio
   });
 }
 
-std::optional<platform::CGSize> QKActionSheet::collectionViewSizeForItemAtIndexPath(
+std::optional<platform::CGSize> QKActionSheet::collectionViewLayoutSizeForItemAtIndexPath(
     platform::UICollectionView&,
     const platform::NSIndexPath&) {
   return platform::CGSize{sheetCellWidth(), config_->itemHeight()};

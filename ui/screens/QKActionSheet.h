@@ -173,7 +173,7 @@ class QKActionSheet : public platform::UIView,
       const platform::NSIndexPath& path) override;
   void collectionViewDidSelectItemAtIndexPath(platform::UICollectionView&,
                                               const platform::NSIndexPath& path) override;
-  std::optional<platform::CGSize> collectionViewSizeForItemAtIndexPath(
+  std::optional<platform::CGSize> collectionViewLayoutSizeForItemAtIndexPath(
       platform::UICollectionView&,
       const platform::NSIndexPath&) override;
 

@@ -246,7 +246,7 @@ QKBottomToolBar::collectionViewCellForItemAtIndexPath(platform::UICollectionView
   return cell;
 }
 
-std::optional<platform::CGSize> QKBottomToolBar::collectionViewSizeForItemAtIndexPath(
+std::optional<platform::CGSize> QKBottomToolBar::collectionViewLayoutSizeForItemAtIndexPath(
     platform::UICollectionView&,
     const platform::NSIndexPath& path) {
   double width = 0;

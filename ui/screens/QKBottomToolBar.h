@@ -198,7 +198,7 @@ class QKBottomToolBar : public platform::UIView,
   std::shared_ptr<platform::UICollectionViewCell> collectionViewCellForItemAtIndexPath(
       platform::UICollectionView&,
       const platform::NSIndexPath& path) override;
-  std::optional<platform::CGSize> collectionViewSizeForItemAtIndexPath(
+  std::optional<platform::CGSize> collectionViewLayoutSizeForItemAtIndexPath(
       platform::UICollectionView&,
       const platform::NSIndexPath& path) override;
 

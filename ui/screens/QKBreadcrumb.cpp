@@ -255,7 +255,7 @@ std::shared_ptr<platform::UICollectionViewCell> QKBreadcrumb::collectionViewCell
   return cell;
 }
 
-std::optional<platform::CGSize> QKBreadcrumb::collectionViewSizeForItemAtIndexPath(
+std::optional<platform::CGSize> QKBreadcrumb::collectionViewLayoutSizeForItemAtIndexPath(
     platform::UICollectionView& view,
     const platform::NSIndexPath& path) {
   double height = view.bounds().height();

@@ -183,7 +183,7 @@ class QKBreadcrumb : public platform::UIView,
   std::shared_ptr<platform::UICollectionViewCell> collectionViewCellForItemAtIndexPath(
       platform::UICollectionView&,
       const platform::NSIndexPath& path) override;
-  std::optional<platform::CGSize> collectionViewSizeForItemAtIndexPath(
+  std::optional<platform::CGSize> collectionViewLayoutSizeForItemAtIndexPath(
       platform::UICollectionView&,
       const platform::NSIndexPath& path) override;
   void collectionViewDidSelectItemAtIndexPath(platform::UICollectionView&,

@@ -1,0 +1,166 @@
+#include "ui/widgets/QKExpandableTableView.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/UITestSupport.h"
+
+using platform::NSIndexPath;
+using platform::UITableViewCell;
+
+namespace {
+
+using CellList = std::vector<std::shared_ptr<UITableViewCell>>;
+
+class Options : public QKExpandableTableViewDataSource, public QKExpandableTableViewDelegate {
+ public:
+  Options() {
+    for (int i = 0; i < 5; ++i) rows.push_back(std::make_shared<QKExpandableTableViewCell>());
+    extra[1] = make(2);
+    extra[3] = make(3);
+  }
+  static CellList make(size_t n) {
+    CellList out;
+    for (size_t i = 0; i < n; ++i) out.push_back(std::make_shared<UITableViewCell>());
+    return out;
+  }
+  std::shared_ptr<UITableViewCell> expandableTableViewCellForRowAtIndexPath(
+      QKExpandableTableView&,
+      const NSIndexPath& path) override {
+    return rows.at(static_cast<size_t>(path.row));
+  }
+  long expandableTableViewNumberOfRowsInSection(QKExpandableTableView&, long) override {
+    return static_cast<long>(rows.size());
+  }
+  std::optional<CellList> expandableTableViewExpandedCellsForRowAtIndexPath(
+      QKExpandableTableView&,
+      const NSIndexPath& path) override {
+    auto it = extra.find(path.row);
+    if (it == extra.end()) return std::nullopt;
+    return it->second;
+  }
+  double expandableTableViewHeightForRowAtIndexPath(QKExpandableTableView&,
+                                                    const NSIndexPath&) override {
+    return 50;
+  }
+  std::optional<std::vector<double>> expandableTableViewHeightsForExpandedRowAtIndexPath(
+      QKExpandableTableView&,
+      const NSIndexPath& path) override {
+    auto it = extra.find(path.row);
+    if (it == extra.end()) return std::nullopt;
+    return std::vector<double>(it->second.size(), 30);
+  }
+  void expandableTableViewDidSelectRowAtIndexPath(QKExpandableTableView&,
+                                                  const NSIndexPath& path) override {
+    taps.push_back("row " + std::to_string(path.row));
+  }
+  void expandableTableViewDidSelectExpandedRowAtIndexPathWithExpandedCell(
+      QKExpandableTableView&,
+      const std::optional<NSIndexPath>& parent,
+      UITableViewCell&,
+      long index) override {
+    taps.push_back("extra " + std::to_string(parent ? parent->row : -1) + "." +
+                   std::to_string(index));
+  }
+
+  CellList rows;
+  std::map<long, CellList> extra;
+  std::vector<std::string> taps;
+};
+
+class QKExpandableTableViewTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    qktest::UITest::SetUp();
+    window = show(controller("root"));
+    table->setFrame({0, 0, 375, 600});
+    table->setQk_dataSource(options);
+    table->setQk_delegate(options);
+    window->rootViewController()->view()->addSubview(table);
+    table->layoutIfNeeded();
+  }
+  bool tap(long r) { return qktest::tapRow(*table, {0, r}).has_value(); }
+  std::shared_ptr<UITableViewCell> at(long r) { return table->cellForRowAtIndexPath({0, r}); }
+  QKExpandableTableViewCell& row(size_t i) {
+    return static_cast<QKExpandableTableViewCell&>(*options->rows[i]);
+  }
+
+  std::shared_ptr<platform::UIWindow> window;
+  std::shared_ptr<Options> options = std::make_shared<Options>();
+  std::shared_ptr<QKExpandableTableView> table = std::make_shared<QKExpandableTableView>();
+};
+
+TEST_F(QKExpandableTableViewTest, RowsOpenBelowTheirRowAndCloseAgain) {
+  table->setExpansionStyle(0);
+  ASSERT_TRUE(tap(1));
+  ASSERT_TRUE(tap(5));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 10);
+  EXPECT_EQ(at(2), options->extra[1][0]);
+  EXPECT_EQ(at(3), options->extra[1][1]);
+  EXPECT_EQ(at(6), options->extra[3][0]);
+  EXPECT_EQ(at(8), options->extra[3][2]);
+  EXPECT_EQ(at(9), options->rows[4]);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}).height(), 30);
+  EXPECT_TRUE(row(1).isExpanded());
+  EXPECT_EQ(row(1).arrorImageView()->transform().b, 1);
+
+  ASSERT_TRUE(tap(1));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 8);
+  EXPECT_EQ(at(3), options->rows[3]);
+  EXPECT_EQ(at(4), options->extra[3][0]);
+  EXPECT_EQ(at(6), options->extra[3][2]);
+  EXPECT_EQ(at(7), options->rows[4]);
+  EXPECT_FALSE(row(1).isExpanded());
+  EXPECT_TRUE(row(1).arrorImageView()->transform().isIdentity());
+  EXPECT_EQ(options->taps, (std::vector<std::string>{"row 1", "row 5", "row 1"}));
+}
+
+TEST_F(QKExpandableTableViewTest, OpeningARowClosesTheOneOpenElsewhereFirst) {
+  ASSERT_TRUE(tap(1));
+  ASSERT_TRUE(tap(5));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 8);
+  EXPECT_EQ(at(3), options->rows[3]);
+  EXPECT_EQ(at(4), options->extra[3][0]);
+  EXPECT_FALSE(row(1).isExpanded());
+  EXPECT_TRUE(row(3).isExpanded());
+}
+
+TEST_F(QKExpandableTableViewTest, ATapOnAnExtraRowTellsItsParentAndPosition) {
+  ASSERT_TRUE(tap(3));
+  ASSERT_TRUE(tap(5));
+  EXPECT_EQ(options->taps, (std::vector<std::string>{"row 3", "extra 3.1"}));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 8);
+  EXPECT_TRUE(row(3).isExpanded());
+}
+
+TEST_F(QKExpandableTableViewTest, AReloadWithAnotherCountOfExtraCellsKeepsTheRowsRight) {
+  table->setExpansionStyle(0);
+  ASSERT_TRUE(tap(1));
+  ASSERT_TRUE(tap(5));
+  options->extra[1] = Options::make(1);
+  table->reloadData();
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->numberOfRowsInSection(0), 9);
+  EXPECT_EQ(at(2), options->extra[1][0]);
+  EXPECT_EQ(at(3), options->rows[2]);
+  EXPECT_EQ(at(4), options->rows[3]);
+  EXPECT_EQ(at(5), options->extra[3][0]);
+  EXPECT_EQ(at(8), options->rows[4]);
+  // Still closes by its own extra rows only.
+  ASSERT_TRUE(tap(4));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 6);
+  EXPECT_EQ(at(5), options->rows[4]);
+}
+
+TEST_F(QKExpandableTableViewTest, RowsWithoutExtraCellsNeverOpen) {
+  ASSERT_TRUE(tap(0));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 5);
+  EXPECT_TRUE(table->collapseAllIndexPaths().empty());
+  EXPECT_EQ(options->taps, (std::vector<std::string>{"row 0"}));
+}
+
+TEST_F(QKExpandableTableViewTest, ExpandAllNeedsTheSectionCount) {
+  table->expandAll();
+  EXPECT_EQ(table->numberOfRowsInSection(0), 5);
+}
+
+}  // namespace
