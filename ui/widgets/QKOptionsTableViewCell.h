@@ -1,0 +1,140 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/UILabel.h"
+#include "ui/screens/QKBaseTableViewCell.h"
+#include "ui/screens/QKCheckBoxButton.h"
+#include "ui/widgets/QKHintTextField.h"
+#include "ui/widgets/QKOptionsItem.h"
+
+// A row of the options picker: a checkbox, the item's title and, at the
+// right, the input area that the subclasses fill. Everything shown comes from
+// the item at each setItem; what the user types goes into the item at once.
+// Only the chosen row takes input. Main thread only.
+class QKOptionsTableViewCell : public QKBaseTableViewCell {
+  QK_OBJECT(QKOptionsTableViewCell)
+
+ public:
+  explicit QKOptionsTableViewCell(
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
+  ~QKOptionsTableViewCell() override;
+
+  // The identifier of the row class for the item's kind; none without an item
+  // or for an unknown kind.
+  static std::optional<std::string> reuseIdentifierWithItem(const QKOptionsItemPtr& item);
+
+  const QKOptionsItemPtr& item() const { return item_; }
+  virtual void setItem(QKOptionsItemPtr item);
+  void setCheckBoxButtonTapedBlock(std::function<void()> block) {
+    checkBoxButtonTapedBlock_ = std::move(block);
+  }
+
+  const std::shared_ptr<QKCheckBoxButton>& checkBox() const { return checkBox_; }
+  const std::shared_ptr<platform::UILabel>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<platform::UIView>& customContentView() const { return customContentView_; }
+
+  bool canBecomeFirstResponder() const override { return true; }
+  platform::CGFloat displayViewHeight() const override { return 50; }
+
+ protected:
+  // The input area's width: none for a plain row, half the screen's width
+  // for the rows with a field.
+  virtual platform::CGFloat customContentWidth() const { return 0; }
+  void placeSubViews() override;
+  // Lays out the subclass's views inside customContentView.
+  virtual void placeCustomContent() {}
+  // A digits-only field of the look the option rows share.
+  static std::shared_ptr<QKHintTextField> makeField(platform::UIKeyboardType keyboard);
+
+ private:
+  void checkBoxButtonTaped();
+
+  std::shared_ptr<QKCheckBoxButton> checkBox_;
+  std::shared_ptr<platform::UILabel> titleLabel_ = std::make_shared<platform::UILabel>();
+  std::shared_ptr<platform::UIView> customContentView_ = std::make_shared<platform::UIView>();
+  QKOptionsItemPtr item_;
+  std::function<void()> checkBoxButtonTapedBlock_;
+};
+
+// A count: digits only, taken into the item's value at each change.
+class QKOptionsNumberTableViewCell : public QKOptionsTableViewCell {
+  QK_OBJECT(QKOptionsNumberTableViewCell)
+
+ public:
+  explicit QKOptionsNumberTableViewCell(
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
+  ~QKOptionsNumberTableViewCell() override;
+
+  void setItem(QKOptionsItemPtr item) override;
+  const std::shared_ptr<QKHintTextField>& textFiled() const { return field_; }
+
+ protected:
+  platform::CGFloat customContentWidth() const override;
+  void placeCustomContent() override;
+
+ private:
+  std::shared_ptr<QKHintTextField> field_;
+  std::shared_ptr<QKTextFieldChangeRule> digitsOnly_;
+};
+
+// A text: an edit that makes it longer than maxLength or adds a space is
+// undone as a whole, back to the item's last accepted value.
+class QKOptionsTextTableViewCell : public QKOptionsTableViewCell {
+  QK_OBJECT(QKOptionsTextTableViewCell)
+
+ public:
+  explicit QKOptionsTextTableViewCell(
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
+  ~QKOptionsTextTableViewCell() override;
+
+  unsigned long maxLength() const { return maxLength_; }
+  void setMaxLength(unsigned long length) { maxLength_ = length; }
+  void setItem(QKOptionsItemPtr item) override;
+  const std::shared_ptr<QKHintTextField>& textFiled() const { return field_; }
+
+ protected:
+  platform::CGFloat customContentWidth() const override;
+  void placeCustomContent() override;
+
+ private:
+  void textChanged();
+
+  unsigned long maxLength_ = 0;
+  std::shared_ptr<QKHintTextField> field_;
+};
+
+// A number of time units: digits, a thin divider and the unit's name. The
+// chosen row takes the keyboard focus when it is shown.
+class QKOptionsTimeTableViewCell : public QKOptionsTableViewCell {
+  QK_OBJECT(QKOptionsTimeTableViewCell)
+
+ public:
+  explicit QKOptionsTimeTableViewCell(
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
+  ~QKOptionsTimeTableViewCell() override;
+
+  void setItem(QKOptionsItemPtr item) override;
+  const std::shared_ptr<QKHintTextField>& textFiled() const { return field_; }
+  const std::shared_ptr<platform::UIView>& lineView() const { return lineView_; }
+  const std::shared_ptr<platform::UILabel>& unitLabel() const { return unitLabel_; }
+
+ protected:
+  platform::CGFloat customContentWidth() const override;
+  void placeCustomContent() override;
+
+ private:
+  void textChanged();
+
+  std::shared_ptr<QKHintTextField> field_;
+  std::shared_ptr<platform::UIView> lineView_ = std::make_shared<platform::UIView>();
+  std::shared_ptr<platform::UILabel> unitLabel_ = std::make_shared<platform::UILabel>();
+  std::shared_ptr<QKTextFieldChangeRule> digitsOnly_;
+};
