@@ -3,26 +3,25 @@
 #include <algorithm>
 
 #include "platform/graphics/UIFont.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 
-QK_CLASS(QKDetailEditTableViewCell, QKBaseTableViewCell);
-QK_CLASS(QKEditTextTableViewCell, QKBaseTableViewCell);
+QK_CLASS(QKTextFieldTableViewCell, QKBaseTableViewCell);
+QK_CLASS(QKDetailEditTableViewCell, QKTextFieldTableViewCell);
+QK_CLASS(QKEditTextTableViewCell, QKTextFieldTableViewCell);
 
 namespace {
 
 constexpr platform::CGFloat kEditInset = 16;
 
-platform::UIColor editRGB(int r, int g, int b) {
-  return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0);
-}
 
 // The field of both edit rows.
 std::shared_ptr<QKHintTextField> makeEditField() {
   auto field = std::make_shared<QKHintTextField>(
       platform::CGRect{}, [](const QKHintTextFieldConfog::Ptr& config) {
-        config->setHintViewColor()(editRGB(200, 206, 215));
+        config->setHintViewColor()(qk_colorWithRGB(0xC8CED7));
       });
-  field->setTextColor(editRGB(40, 46, 61));
+  field->setTextColor(qk_colorWithRGB(0x282E3D));
   field->setClearButtonMode(platform::UITextFieldViewMode::WhileEditing);
   return field;
 }
@@ -37,21 +36,26 @@ std::shared_ptr<QKTextFieldChangeRule> makeLengthRule(const long* maxTextLength)
 
 }  // namespace
 
-QKDetailEditTableViewCell::QKDetailEditTableViewCell(platform::UITableViewCellStyle style,
-                                                     std::string reuseIdentifier)
+QKTextFieldTableViewCell::QKTextFieldTableViewCell(platform::UITableViewCellStyle style,
+                                                   std::string reuseIdentifier)
     : QKBaseTableViewCell(style, std::move(reuseIdentifier)),
       field_(makeEditField()),
       limit_(makeLengthRule(&maxTextLength_)) {
   field_->setDelegate(limit_);
-  setBackgroundColor(std::nullopt);
   setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
-  titleLabel_->setTextColor(editRGB(40, 46, 61));
+  contentView()->addSubview(field_);
+}
+
+QKDetailEditTableViewCell::QKDetailEditTableViewCell(platform::UITableViewCellStyle style,
+                                                     std::string reuseIdentifier)
+    : QKTextFieldTableViewCell(style, std::move(reuseIdentifier)) {
+  setBackgroundColor(std::nullopt);
+  titleLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
   titleLabel_->setFont(platform::UIFont::systemFontOfSize(17));
   titleLabel_->setNumberOfLines(1);
   titleLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
-  field_->setTextAlignment(platform::NSTextAlignment::kRight);
+  textField()->setTextAlignment(platform::NSTextAlignment::kRight);
   contentView()->addSubview(titleLabel_);
-  contentView()->addSubview(field_);
 }
 
 void QKDetailEditTableViewCell::setTitle(std::optional<std::string> title) {
@@ -69,20 +73,15 @@ void QKDetailEditTableViewCell::placeSubViews() {
                          std::min(titleSize.width, kFieldLeftAfterTitle - kEditInset),
                          titleSize.height});
   platform::CGFloat left = titleLabel_->isHidden() ? kEditInset : kFieldLeftAfterTitle;
-  field_->setFrame({left, 0, std::max<platform::CGFloat>(0, c.width() - left - kEditInset),
+  textField()->setFrame({left, 0, std::max<platform::CGFloat>(0, c.width() - left - kEditInset),
                     c.height()});
 }
 
 QKEditTextTableViewCell::QKEditTextTableViewCell(platform::UITableViewCellStyle style,
                                                  std::string reuseIdentifier)
-    : QKBaseTableViewCell(style, std::move(reuseIdentifier)),
-      field_(makeEditField()),
-      limit_(makeLengthRule(&maxTextLength_)) {
-  field_->setDelegate(limit_);
-  setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
+    : QKTextFieldTableViewCell(style, std::move(reuseIdentifier)) {
   iconView_->setHidden(true);
   contentView()->addSubview(iconView_);
-  contentView()->addSubview(field_);
 }
 
 void QKEditTextTableViewCell::setIconImage(std::shared_ptr<platform::UIImage> image) {
@@ -99,6 +98,6 @@ void QKEditTextTableViewCell::placeSubViews() {
   platform::CGRect c = contentView()->bounds();
   iconView_->setFrame({kEditInset, (c.height() - kIconSide) / 2, kIconSide, kIconSide});
   platform::CGFloat left = iconView_->isHidden() ? kEditInset : kFieldLeftAfterIcon;
-  field_->setFrame({left, 0, std::max<platform::CGFloat>(0, c.width() - left - kEditInset),
+  textField()->setFrame({left, 0, std::max<platform::CGFloat>(0, c.width() - left - kEditInset),
                     c.height()});
 }

@@ -8,6 +8,7 @@
 #include "foundation/ui/QKViewHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/UIFont.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
 
@@ -18,9 +19,6 @@ namespace {
 constexpr platform::CGFloat kDetailSwitchInset = 16;
 constexpr platform::CGFloat kDetailSwitchGap = 5;
 
-platform::UIColor detailSwitchRGB(int r, int g, int b) {
-  return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0);
-}
 
 }  // namespace
 
@@ -28,19 +26,19 @@ QKDetailSwitchTableViewCell::QKDetailSwitchTableViewCell(platform::UITableViewCe
                                                          std::string reuseIdentifier)
     : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
   setBackgroundColor(std::nullopt);
-  setSelectedBackgroundView(viewWithColor(detailSwitchRGB(248, 248, 248)));
+  setSelectedBackgroundView(viewWithColor(qk_colorWithRGB(0xF8F8F8)));
   setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
-  titleLabel_->setTextColor(detailSwitchRGB(40, 46, 61));
+  titleLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
   titleLabel_->setFont(platform::UIFont::systemFontOfSize(17));
   titleLabel_->setNumberOfLines(1);
-  subtitleLabel_->setTextColor(detailSwitchRGB(146, 156, 169));
+  subtitleLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
   subtitleLabel_->setFont(platform::UIFont::systemFontOfSize(12));
   if (qkm_edition() == QKMEdition::VersionPrivate)
     styleSubtitleVersionPrivate();
   else
     styleSubtitleVersionPublic();
   subtitleLabel_->setHidden(true);
-  switch_->setOnTintColor(detailSwitchRGB(44, 125, 241));
+  switch_->setOnTintColor(qk_colorWithRGB(0x2C7DF1));
   switch_->addAction(
       [this](platform::UIControl&, const platform::UIEvent*) {
         if (!switchStateChangedBlock_) return;

@@ -5,13 +5,15 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIFont.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
 
 QK_CLASS(QKOptionsTableViewCell, QKBaseTableViewCell);
-QK_CLASS(QKOptionsNumberTableViewCell, QKOptionsTableViewCell);
-QK_CLASS(QKOptionsTextTableViewCell, QKOptionsTableViewCell);
-QK_CLASS(QKOptionsTimeTableViewCell, QKOptionsTableViewCell);
+QK_CLASS(QKOptionsFieldTableViewCell, QKOptionsTableViewCell);
+QK_CLASS(QKOptionsNumberTableViewCell, QKOptionsFieldTableViewCell);
+QK_CLASS(QKOptionsTextTableViewCell, QKOptionsFieldTableViewCell);
+QK_CLASS(QKOptionsTimeTableViewCell, QKOptionsFieldTableViewCell);
 
 namespace {
 
@@ -19,9 +21,6 @@ constexpr platform::CGFloat kOptionCheckBoxLeft = 15;
 constexpr platform::CGFloat kOptionGap = 10;
 constexpr platform::CGFloat kOptionCheckBoxSide = 22;
 
-platform::UIColor optionRGB(int r, int g, int b, platform::CGFloat a = 1) {
-  return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a);
-}
 
 platform::CGFloat optionHalfScreenWidth() {
   return platform::UIScreen::mainScreen().bounds().width() / 2;
@@ -103,124 +102,98 @@ void QKOptionsTableViewCell::placeSubViews() {
   placeCustomContent();
 }
 
-std::shared_ptr<QKHintTextField> QKOptionsTableViewCell::makeField(
-    platform::UIKeyboardType keyboard) {
-  auto field = std::make_shared<QKHintTextField>(
-      platform::CGRect{}, [](const QKHintTextFieldConfog::Ptr& config) {
-        config->setHintViewColor()(optionRGB(200, 206, 215));
-      });
-  field->setKeyboardType(keyboard);
-  field->setTextAlignment(platform::NSTextAlignment::kRight);
-  field->setClearButtonMode(platform::UITextFieldViewMode::WhileEditing);
-  return field;
+QKOptionsFieldTableViewCell::QKOptionsFieldTableViewCell(platform::UITableViewCellStyle style,
+                                                         std::string reuseIdentifier,
+                                                         bool digitsOnly)
+    : QKOptionsTableViewCell(style, std::move(reuseIdentifier)),
+      field_(std::make_shared<QKHintTextField>(
+          platform::CGRect{}, [](const QKHintTextFieldConfog::Ptr& config) {
+            config->setHintViewColor()(qk_colorWithRGB(0xC8CED7));
+          })) {
+  field_->setKeyboardType(digitsOnly ? platform::UIKeyboardType::NumberPad
+                                     : platform::UIKeyboardType::Default);
+  field_->setTextAlignment(platform::NSTextAlignment::kRight);
+  field_->setClearButtonMode(platform::UITextFieldViewMode::WhileEditing);
+  if (digitsOnly) {
+    digitsOnly_ = std::make_shared<QKTextFieldChangeRule>(
+        [](platform::UITextField&, platform::NSRange, const std::string& replacement) {
+          return qk_isDigitsOnlyReplacement(replacement);
+        });
+    field_->setDelegate(digitsOnly_);
+  }
+  field_->addAction([this](platform::UIControl&, const platform::UIEvent*) { textChanged(); },
+                    platform::UIControlEventEditingChanged);
+  customContentView()->addSubview(field_);
+}
+
+QKOptionsFieldTableViewCell::~QKOptionsFieldTableViewCell() {
+  field_->removeTarget(nullptr, platform::UIControlEventAllEvents);
+}
+
+platform::CGFloat QKOptionsFieldTableViewCell::customContentWidth() const {
+  return optionHalfScreenWidth();
+}
+
+void QKOptionsFieldTableViewCell::placeCustomContent() {
+  auto area = customContentView()->bounds();
+  field_->setFrame(optionCentredRow(*field_, 0, area.width(), area));
 }
 
 // The number row.
 
 QKOptionsNumberTableViewCell::QKOptionsNumberTableViewCell(platform::UITableViewCellStyle style,
                                                            std::string reuseIdentifier)
-    : QKOptionsTableViewCell(style, std::move(reuseIdentifier)),
-      field_(makeField(platform::UIKeyboardType::NumberPad)),
-      digitsOnly_(std::make_shared<QKTextFieldChangeRule>(
-          [](platform::UITextField&, platform::NSRange, const std::string& replacement) {
-            return qk_isDigitsOnlyReplacement(replacement);
-          })) {
-  field_->setBackgroundColor(platform::UIColor::whiteColor());
-  field_->setDelegate(digitsOnly_);
-  field_->addAction(
-      [this](platform::UIControl&, const platform::UIEvent*) {
-        if (item()) item()->setValue(field_->text());
-      },
-      platform::UIControlEventEditingChanged);
-  customContentView()->addSubview(field_);
-}
-
-QKOptionsNumberTableViewCell::~QKOptionsNumberTableViewCell() {
-  field_->removeTarget(nullptr, platform::UIControlEventAllEvents);
+    : QKOptionsFieldTableViewCell(style, std::move(reuseIdentifier), true) {
+  textFiled()->setBackgroundColor(platform::UIColor::whiteColor());
 }
 
 void QKOptionsNumberTableViewCell::setItem(QKOptionsItemPtr item) {
   QKOptionsTableViewCell::setItem(std::move(item));
-  if (this->item()) field_->setText(this->item()->value().value_or(""));
+  if (this->item()) textFiled()->setText(this->item()->value().value_or(""));
 }
 
-platform::CGFloat QKOptionsNumberTableViewCell::customContentWidth() const {
-  return optionHalfScreenWidth();
-}
-
-void QKOptionsNumberTableViewCell::placeCustomContent() {
-  auto area = customContentView()->bounds();
-  field_->setFrame(optionCentredRow(*field_, 0, area.width(), area));
+void QKOptionsNumberTableViewCell::textChanged() {
+  if (item()) item()->setValue(textFiled()->text());
 }
 
 // The text row.
 
 QKOptionsTextTableViewCell::QKOptionsTextTableViewCell(platform::UITableViewCellStyle style,
                                                        std::string reuseIdentifier)
-    : QKOptionsTableViewCell(style, std::move(reuseIdentifier)),
-      field_(makeField(platform::UIKeyboardType::Default)) {
-  field_->setBackgroundColor(platform::UIColor::whiteColor());
-  field_->addAction([this](platform::UIControl&, const platform::UIEvent*) { textChanged(); },
-                    platform::UIControlEventEditingChanged);
-  customContentView()->addSubview(field_);
-}
-
-QKOptionsTextTableViewCell::~QKOptionsTextTableViewCell() {
-  field_->removeTarget(nullptr, platform::UIControlEventAllEvents);
+    : QKOptionsFieldTableViewCell(style, std::move(reuseIdentifier), false) {
+  textFiled()->setBackgroundColor(platform::UIColor::whiteColor());
 }
 
 void QKOptionsTextTableViewCell::setItem(QKOptionsItemPtr item) {
   QKOptionsTableViewCell::setItem(std::move(item));
   if (!this->item()) return;
-  field_->setText(this->item()->value().value_or(""));
+  textFiled()->setText(this->item()->value().value_or(""));
   if (auto* text = dynamic_cast<QKTextOptionsItem*>(this->item().get()))
-    field_->setKeyboardType(static_cast<platform::UIKeyboardType>(text->keyboardType()));
+    textFiled()->setKeyboardType(static_cast<platform::UIKeyboardType>(text->keyboardType()));
 }
 
 void QKOptionsTextTableViewCell::textChanged() {
   if (!item()) return;
-  const std::string& text = field_->text();
+  const std::string& text = textFiled()->text();
   if (platform::utf16Length(text) <= maxLength_ && text.find(' ') == std::string::npos) {
     item()->setValue(text);
   } else {
     // Undo the whole edit, back to the last accepted text.
-    field_->setText(item()->value().value_or(""));
+    textFiled()->setText(item()->value().value_or(""));
   }
-}
-
-platform::CGFloat QKOptionsTextTableViewCell::customContentWidth() const {
-  return optionHalfScreenWidth();
-}
-
-void QKOptionsTextTableViewCell::placeCustomContent() {
-  auto area = customContentView()->bounds();
-  field_->setFrame(optionCentredRow(*field_, 0, area.width(), area));
 }
 
 // The time row.
 
 QKOptionsTimeTableViewCell::QKOptionsTimeTableViewCell(platform::UITableViewCellStyle style,
                                                        std::string reuseIdentifier)
-    : QKOptionsTableViewCell(style, std::move(reuseIdentifier)),
-      field_(makeField(platform::UIKeyboardType::NumberPad)),
-      digitsOnly_(std::make_shared<QKTextFieldChangeRule>(
-          [](platform::UITextField&, platform::NSRange, const std::string& replacement) {
-            return qk_isDigitsOnlyReplacement(replacement);
-          })) {
-  field_->setDelegate(digitsOnly_);
-  field_->addAction([this](platform::UIControl&, const platform::UIEvent*) { textChanged(); },
-                    platform::UIControlEventEditingChanged);
-  lineView_->setBackgroundColor(optionRGB(198, 205, 215, 0.4));
-  unitLabel_->setTextColor(optionRGB(40, 46, 61));
+    : QKOptionsFieldTableViewCell(style, std::move(reuseIdentifier), true) {
+  lineView_->setBackgroundColor(qk_colorWithRGB(0xC6CDD7, 0.4));
+  unitLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
   unitLabel_->setFont(platform::UIFont::systemFontOfSize(16));
   unitLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
-  customContentView()->addSubview(field_);
   customContentView()->addSubview(lineView_);
   customContentView()->addSubview(unitLabel_);
-}
-
-QKOptionsTimeTableViewCell::~QKOptionsTimeTableViewCell() {
-  field_->removeTarget(nullptr, platform::UIControlEventAllEvents);
 }
 
 void QKOptionsTimeTableViewCell::setItem(QKOptionsItemPtr item) {
@@ -228,21 +201,17 @@ void QKOptionsTimeTableViewCell::setItem(QKOptionsItemPtr item) {
   auto* time = dynamic_cast<QKTimeOptionsItem*>(this->item().get());
   if (!time) return;
   if (time->isSelected())
-    field_->becomeFirstResponder();
+    textFiled()->becomeFirstResponder();
   else
-    field_->resignFirstResponder();
-  field_->setText(qk_stringWithInteger(time->number()));
+    textFiled()->resignFirstResponder();
+  textFiled()->setText(qk_stringWithInteger(time->number()));
   unitLabel_->setText(time->timeUnitName());
 }
 
 void QKOptionsTimeTableViewCell::textChanged() {
   auto* time = dynamic_cast<QKTimeOptionsItem*>(item().get());
   if (!time) return;
-  time->setNumber(qk_integerValue(field_->text()));  // also the value's text
-}
-
-platform::CGFloat QKOptionsTimeTableViewCell::customContentWidth() const {
-  return optionHalfScreenWidth();
+  time->setNumber(qk_integerValue(textFiled()->text()));  // also the value's text
 }
 
 void QKOptionsTimeTableViewCell::placeCustomContent() {
@@ -254,5 +223,5 @@ void QKOptionsTimeTableViewCell::placeCustomContent() {
   unitLabel_->setFrame(optionCentredRow(*unitLabel_, unitLeft, kUnitWidth, area));
   lineView_->setFrame(
       {lineLeft, kLineInset, 0.5, std::max<platform::CGFloat>(0, area.height() - 2 * kLineInset)});
-  field_->setFrame(optionCentredRow(*field_, 0, lineLeft - 5, area));
+  textFiled()->setFrame(optionCentredRow(*textFiled(), 0, lineLeft - 5, area));
 }

@@ -48,8 +48,6 @@ class QKOptionsTableViewCell : public QKBaseTableViewCell {
   void placeSubViews() override;
   // Lays out the subclass's views inside customContentView.
   virtual void placeCustomContent() {}
-  // A digits-only field of the look the option rows share.
-  static std::shared_ptr<QKHintTextField> makeField(platform::UIKeyboardType keyboard);
 
  private:
   void checkBoxButtonTaped();
@@ -61,80 +59,85 @@ class QKOptionsTableViewCell : public QKBaseTableViewCell {
   std::function<void()> checkBoxButtonTapedBlock_;
 };
 
-// A count: digits only, taken into the item's value at each change.
-class QKOptionsNumberTableViewCell : public QKOptionsTableViewCell {
+// The rows with a field: the field fills half the screen's width at the
+// right and hands every change to textChanged.
+class QKOptionsFieldTableViewCell : public QKOptionsTableViewCell {
+  QK_OBJECT(QKOptionsFieldTableViewCell)
+
+ public:
+  ~QKOptionsFieldTableViewCell() override;
+  const std::shared_ptr<QKHintTextField>& textFiled() const { return field_; }
+
+ protected:
+  // A digits-only field takes the number-pad keyboard and refuses any other
+  // character, a paste as a whole.
+  QKOptionsFieldTableViewCell(platform::UITableViewCellStyle style,
+                              std::string reuseIdentifier,
+                              bool digitsOnly);
+  virtual void textChanged() = 0;
+  platform::CGFloat customContentWidth() const override;
+  void placeCustomContent() override;
+
+ private:
+  std::shared_ptr<QKHintTextField> field_;
+  std::shared_ptr<QKTextFieldChangeRule> digitsOnly_;
+};
+
+// A count, taken into the item's value at each change.
+class QKOptionsNumberTableViewCell : public QKOptionsFieldTableViewCell {
   QK_OBJECT(QKOptionsNumberTableViewCell)
 
  public:
   explicit QKOptionsNumberTableViewCell(
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = {});
-  ~QKOptionsNumberTableViewCell() override;
 
   void setItem(QKOptionsItemPtr item) override;
-  const std::shared_ptr<QKHintTextField>& textFiled() const { return field_; }
 
  protected:
-  platform::CGFloat customContentWidth() const override;
-  void placeCustomContent() override;
-
- private:
-  std::shared_ptr<QKHintTextField> field_;
-  std::shared_ptr<QKTextFieldChangeRule> digitsOnly_;
+  void textChanged() override;
 };
 
 // A text: an edit that makes it longer than maxLength or adds a space is
 // undone as a whole, back to the item's last accepted value.
-class QKOptionsTextTableViewCell : public QKOptionsTableViewCell {
+class QKOptionsTextTableViewCell : public QKOptionsFieldTableViewCell {
   QK_OBJECT(QKOptionsTextTableViewCell)
 
  public:
   explicit QKOptionsTextTableViewCell(
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = {});
-  ~QKOptionsTextTableViewCell() override;
 
   unsigned long maxLength() const { return maxLength_; }
   void setMaxLength(unsigned long length) { maxLength_ = length; }
   void setItem(QKOptionsItemPtr item) override;
-  const std::shared_ptr<QKHintTextField>& textFiled() const { return field_; }
 
  protected:
-  platform::CGFloat customContentWidth() const override;
-  void placeCustomContent() override;
+  void textChanged() override;
 
  private:
-  void textChanged();
-
   unsigned long maxLength_ = 0;
-  std::shared_ptr<QKHintTextField> field_;
 };
 
 // A number of time units: digits, a thin divider and the unit's name. The
 // chosen row takes the keyboard focus when it is shown.
-class QKOptionsTimeTableViewCell : public QKOptionsTableViewCell {
+class QKOptionsTimeTableViewCell : public QKOptionsFieldTableViewCell {
   QK_OBJECT(QKOptionsTimeTableViewCell)
 
  public:
   explicit QKOptionsTimeTableViewCell(
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = {});
-  ~QKOptionsTimeTableViewCell() override;
 
   void setItem(QKOptionsItemPtr item) override;
-  const std::shared_ptr<QKHintTextField>& textFiled() const { return field_; }
   const std::shared_ptr<platform::UIView>& lineView() const { return lineView_; }
   const std::shared_ptr<platform::UILabel>& unitLabel() const { return unitLabel_; }
 
  protected:
-  platform::CGFloat customContentWidth() const override;
+  void textChanged() override;
   void placeCustomContent() override;
 
  private:
-  void textChanged();
-
-  std::shared_ptr<QKHintTextField> field_;
   std::shared_ptr<platform::UIView> lineView_ = std::make_shared<platform::UIView>();
   std::shared_ptr<platform::UILabel> unitLabel_ = std::make_shared<platform::UILabel>();
-  std::shared_ptr<QKTextFieldChangeRule> digitsOnly_;
 };
