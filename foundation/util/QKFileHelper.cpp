@@ -18,12 +18,15 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/graphics/CGImageSource.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/runtime/NSKeyedArchiver.h"
 #include "platform/ui/UIImageView.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::Dictionary;
 using platform::Error;
 using platform::NSFileManager;
 using platform::Value;
@@ -189,6 +192,8 @@ std::optional<Bytes> bytesOfContent(const Value& content, Error* error) {
     return png;
   } else if (auto view = content.get<std::shared_ptr<platform::UIImageView>>(); view && *view) {
     return bytesOfContent(Value((*view)->image()), error);
+  } else if (platform::NSKeyedArchiver::supportsKeyedArchiving(content)) {
+    return platform::NSKeyedArchiver::archivedDataWithRootObject(content, error);
   } else {
     typeName = typeNameOf(content);
   }
@@ -781,6 +786,12 @@ std::optional<Json> QKFileHelper::readFileAsDictionaryAtPath(const std::string& 
   return value;
 }
 
+Value QKFileHelper::readFileAsCustomModelAtPath(const std::string& path) {
+  auto data = readFileAsDataAtPath(path);
+  if (!data) return Value();
+  return platform::NSKeyedUnarchiver::unarchiveObjectWithData(*data);
+}
+
 std::optional<Json> QKFileHelper::readFileAsJSONAtPath(const std::string& path, Error* error) {
   auto data = readFileAsDataAtPath(path, error);
   if (!data) return std::nullopt;
@@ -818,6 +829,36 @@ bool QKFileHelper::writeFileAtPath(const std::string& path, const Value& content
   if (!bytes) return false;
   auto resolved = resolveFilePath(path, error);
   return resolved && writeReplacing(*resolved, *bytes, error);
+}
+
+// Image metadata -------------------------------------------------------------------
+
+std::optional<Dictionary> QKFileHelper::metadataOfImageAtPath(const std::string& path) {
+  if (!isFileItemAtPath(path)) return std::nullopt;
+  auto data = manager().contentsAtPath(path, nullptr);
+  if (!data) return std::nullopt;
+  auto source = platform::CGImageSource::createWithData(std::move(*data));
+  return source ? source->copyPropertiesAtIndex(0) : std::nullopt;
+}
+
+namespace {
+
+std::optional<Dictionary> partOfMetadata(const std::string& path, const char* key) {
+  auto metadata = QKFileHelper::metadataOfImageAtPath(path);
+  if (!metadata) return std::nullopt;
+  auto part = metadata->find(key);
+  if (part == metadata->end()) return std::nullopt;
+  return part->second.get<Dictionary>();
+}
+
+}  // namespace
+
+std::optional<Dictionary> QKFileHelper::exifDataOfImageAtPath(const std::string& path) {
+  return partOfMetadata(path, platform::kCGImagePropertyExifDictionary);
+}
+
+std::optional<Dictionary> QKFileHelper::tiffDataOfImageAtPath(const std::string& path) {
+  return partOfMetadata(path, platform::kCGImagePropertyTIFFDictionary);
 }
 
 // Extended attributes --------------------------------------------------------------

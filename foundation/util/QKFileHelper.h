@@ -204,8 +204,8 @@ class QKFileHelper {
 
   // Copies or moves the item, making the folders above the destination. An
   // existing destination gives false with no error recorded, unless
-  // overwrite is given: then it is replaced. A missing source fails before anything is touched; so does
-  // overwriting the source itself or a folder that holds it.
+  // overwrite is given: then it is replaced. A missing source fails before anything is touched; so
+  // does overwriting the source itself or a folder that holds it.
   static bool copyItemAtPath(const std::string& source,
                              const std::string& destination,
                              platform::Error* error = nullptr);
@@ -269,14 +269,16 @@ class QKFileHelper {
   // The property-list array or dictionary the file holds (XML or binary).
   static std::optional<Json> readFileAsArrayAtPath(const std::string& path);
   static std::optional<Json> readFileAsDictionaryAtPath(const std::string& path);
+  // The object graph the file holds as a keyed archive (NSKeyedArchiver);
+  // nil when it holds none, a damaged or hostile one included.
+  static platform::Value readFileAsCustomModelAtPath(const std::string& path);
   // The JSON the file holds when its top level is an array or an object.
   static std::optional<Json> readFileAsJSONAtPath(const std::string& path,
                                                   platform::Error* error = nullptr);
 
   // The PNG, JPEG or GIF (first frame) image the file holds.
-  static std::shared_ptr<platform::UIImage> readFileAsImageAtPath(
-      const std::string& path,
-      platform::Error* error = nullptr);
+  static std::shared_ptr<platform::UIImage> readFileAsImageAtPath(const std::string& path,
+                                                                  platform::Error* error = nullptr);
   // A view showing that image, sized to it.
   static std::shared_ptr<platform::UIImageView> readFileAsImageViewAtPath(
       const std::string& path,
@@ -287,12 +289,23 @@ class QKFileHelper {
   // Writes the content whole or not at all, making the folders above the
   // file: a Json array or object as an XML property list, a Json text or a
   // std::string as its UTF-8 bytes, Json binary or std::vector<uint8_t> as
-  // its bytes, a UIImage as PNG, a UIImageView as its image. Nil content and
-  // any other kind are refused. An existing item, a folder too, is replaced
+  // its bytes, a UIImage as PNG, a UIImageView as its image, an NSCoding
+  // object as a keyed archive of it. Nil content and any other kind are
+  // refused. An existing item, a folder too, is replaced
   // only once the new file is complete.
   static bool writeFileAtPath(const std::string& path,
                               const platform::Value& content,
                               platform::Error* error = nullptr);
+
+  // Image metadata (as given) ---------------------------------------------------
+  // The properties of the first image of a regular file (CGImageSource):
+  // pixel size, orientation and, from a JPEG's Exif, the {TIFF}, {Exif} and
+  // {GPS} dictionaries. Nothing when the file holds no readable image; the
+  // parts also when the image has no such dictionary.
+
+  static std::optional<platform::Dictionary> metadataOfImageAtPath(const std::string& path);
+  static std::optional<platform::Dictionary> exifDataOfImageAtPath(const std::string& path);
+  static std::optional<platform::Dictionary> tiffDataOfImageAtPath(const std::string& path);
 
   // Extended attributes (as given) ---------------------------------------------
   // Names and values are UTF-8 texts.

@@ -9,8 +9,12 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/NSFileManager.h"
+#include "platform/graphics/CGImageSource.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/NSKeyedArchiver.h"
 #include "platform/ui/UIImageView.h"
+#include "testing/ExifImages.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
@@ -718,18 +722,14 @@ TEST_F(QKFileHelperTest, DecliningToOverwriteRecordsNoError) {
     std::function<bool(const std::string& source, const std::string& target, Error*)> call;
   };
   const Case cases[] = {
-      {"create",
-       [](const std::string&, const std::string& target, Error* error) {
-         return QKFileHelper::createFileAtPath(target, error);
-       }},
+      {"create", [](const std::string&, const std::string& target,
+                    Error* error) { return QKFileHelper::createFileAtPath(target, error); }},
       {"create with content",
        [](const std::string&, const std::string& target, Error* error) {
          return QKFileHelper::createFileAtPathWithContent(target, "new", false, error);
        }},
-      {"copy",
-       [](const std::string& source, const std::string& target, Error* error) {
-         return QKFileHelper::copyItemAtPath(source, target, error);
-       }},
+      {"copy", [](const std::string& source, const std::string& target,
+                  Error* error) { return QKFileHelper::copyItemAtPath(source, target, error); }},
       {"move",
        [](const std::string& source, const std::string& target, Error* error) {
          return QKFileHelper::moveItemAtPath(source, target, false, error);
@@ -836,6 +836,86 @@ TEST_F(QKFileHelperTest, FileURLs) {
             "file://" + in("a%20b.txt"));
   EXPECT_EQ(QKFileHelper::urlForItemAtPath(rel(""))->absoluteString(), "file://" + in(""));
   EXPECT_EQ(QKFileHelper::urlForItemAtPath("../x"), nullptr);
+}
+
+// A record the app keeps as a keyed archive.
+class FHBookmark : public platform::Object, public platform::NSCoding {
+  QK_OBJECT(FHBookmark)
+
+ public:
+  std::string name;
+  int64_t position = 0;
+
+  void encodeWithCoder(platform::NSCoder& coder) const override {
+    coder.encodeObject(name, "name");
+    coder.encodeInt64(position, "position");
+  }
+  bool initWithCoder(platform::NSCoder& coder) override {
+    name = coder.decodeObjectForKey("name").as<std::string>();
+    position = coder.decodeInt64ForKey("position");
+    return true;
+  }
+};
+QK_CLASS(FHBookmark, platform::Object);
+
+TEST_F(QKFileHelperTest, KeyedArchivesRoundTrip) {
+  auto bookmark = std::make_shared<FHBookmark>();
+  bookmark->name = "第三章";
+  bookmark->position = 4711;
+  writeFile(in("m/old.archive"), "old");
+  ASSERT_TRUE(QKFileHelper::writeFileAtPath(rel("m/old.archive"), Value(bookmark)));
+  auto back = QKFileHelper::readFileAsCustomModelAtPath(rel("m/old.archive"))
+                  .as<std::shared_ptr<FHBookmark>>();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->name, "第三章");
+  EXPECT_EQ(back->position, 4711);
+
+  // What holds no archive, or a damaged one, reads as nothing.
+  std::string whole = readFile(in("m/old.archive")).value();
+  writeFile(in("cut.archive"), whole.substr(0, whole.size() / 2));
+  writeFile(in("text.archive"), "not an archive");
+  writeFile(in("list.plist"), "<plist><array/></plist>");
+  for (const char* name : {"cut.archive", "text.archive", "list.plist", "missing.archive"}) {
+    EXPECT_TRUE(QKFileHelper::readFileAsCustomModelAtPath(rel(name)).isNil()) << name;
+  }
+}
+
+TEST_F(QKFileHelperTest, ImageMetadata) {
+  std::vector<uint8_t> photo = qktest::jpegWithExif(qktest::tiffWithExif(3));
+  writeFile(in("photo.jpg"), std::string(photo.begin(), photo.end()));
+  // A PNG, as the helper writes images.
+  std::vector<uint8_t> pixels(2 * 3 * 4, 0xff);
+  ASSERT_TRUE(QKFileHelper::writeFileAtPath(
+      rel("dot.png"), platform::UIImage::imageWithCGImage(
+                          platform::CGImage::imageWithPixels(2, 3, pixels.data(), 2 * 4))));
+
+  auto metadata = QKFileHelper::metadataOfImageAtPath(in("photo.jpg"));
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ((*metadata)[platform::kCGImagePropertyPixelWidth].as<int>(), 640);
+  EXPECT_EQ((*metadata)[platform::kCGImagePropertyOrientation].as<int>(), 3);
+  auto exif = QKFileHelper::exifDataOfImageAtPath(in("photo.jpg"));
+  ASSERT_TRUE(exif);
+  EXPECT_EQ((*exif)["DateTimeOriginal"].as<std::string>(), "2024:03:01 08:00:00");
+  auto tiff = QKFileHelper::tiffDataOfImageAtPath(in("photo.jpg"));
+  ASSERT_TRUE(tiff);
+  EXPECT_EQ((*tiff)["Make"].as<std::string>(), "Maker");
+
+  auto dot = QKFileHelper::metadataOfImageAtPath(in("dot.png"));
+  ASSERT_TRUE(dot);
+  EXPECT_EQ((*dot)[platform::kCGImagePropertyPixelWidth].as<int>(), 2);
+  EXPECT_EQ((*dot)[platform::kCGImagePropertyPixelHeight].as<int>(), 3);
+  EXPECT_FALSE(QKFileHelper::exifDataOfImageAtPath(in("dot.png")));
+
+  // The path is used as given, and must name a regular file with an image.
+  writeFile(in("text.jpg"), "no image");
+  fs::create_directories(in("folder.jpg"));
+  std::string cut(photo.begin(), photo.begin() + 40);
+  writeFile(in("cut.jpg"), cut);
+  for (const std::string& path :
+       {rel("photo.jpg"), in("text.jpg"), in("folder.jpg"), in("cut.jpg"), in("missing.jpg")}) {
+    EXPECT_FALSE(QKFileHelper::metadataOfImageAtPath(path)) << path;
+    EXPECT_FALSE(QKFileHelper::exifDataOfImageAtPath(path)) << path;
+  }
 }
 
 }  // namespace

@@ -71,4 +71,7 @@ class NSURLRequest : public Object {
   std::vector<uint8_t> body_;
 };
 
+// The platform's mutable request is this one.
+using NSMutableURLRequest = NSURLRequest;
+
 }  // namespace platform

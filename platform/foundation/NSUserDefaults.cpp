@@ -305,6 +305,11 @@ class NSUserDefaults::Store {
     return store;
   }
 
+  Json values() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+  }
+
   std::optional<Json> value(const std::string& key) const {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
@@ -432,6 +437,17 @@ std::shared_ptr<NSUserDefaults> NSUserDefaults::initWithSuiteName(
 std::optional<Json> NSUserDefaults::objectForKey(const std::string& key) const {
   if (auto value = store_->value(key)) return value;
   return registeredValue(key);
+}
+
+Json NSUserDefaults::dictionaryRepresentation() const {
+  Json all = store_->values();
+  {
+    std::lock_guard lock(gRegisteredMutex);
+    for (const auto& [key, value] : registered().items()) {
+      if (!all.contains(key)) all[key] = value;
+    }
+  }
+  return all;
 }
 
 std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) const {

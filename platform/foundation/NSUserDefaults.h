@@ -49,6 +49,9 @@ class NSUserDefaults : public Object {
   // The stored value, else the registered one.
   std::optional<Json> objectForKey(const std::string& key) const;
 
+  // Every stored value, and the registered ones whose key holds none.
+  Json dictionaryRepresentation() const;
+
   // Typed readers. Texts and data and collections answer only their own kind,
   // except that a number reads as its text. Numbers read from numbers,
   // booleans (1 or 0) and numeric texts, else 0. A boolean is a boolean, a

@@ -11,10 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/Dispatch.h"
 
 namespace {
 namespace reachability_test {
@@ -42,17 +46,58 @@ std::optional<R::Flags> flagsOf(const char* text) {
   return reachability ? reachability->getFlags() : std::nullopt;
 }
 
-bool bringLoopbackUp() {
+bool setLoopbackUp(bool up) {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   ifreq request{};
   std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-  bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-  request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-  up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+  bool done = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+  request.ifr_flags =
+      static_cast<short>(up ? request.ifr_flags | IFF_UP : request.ifr_flags & ~IFF_UP);
+  done = done && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
   ::close(fd);
-  return up;
+  return done;
 }
+
+bool bringLoopbackUp() {
+  return setLoopbackUp(true);
+}
+
+size_t threadCount() {
+  size_t count = 0;
+  if (DIR* tasks = ::opendir("/proc/self/task")) {
+    while (dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
+    ::closedir(tasks);
+  }
+  return count;
+}
+
+bool pumpUntil(const std::function<bool()>& condition) {
+  return platform::MainQueue::shared().runUntil(condition, std::chrono::seconds(5));
+}
+
+void pumpUntilIdle() {
+  platform::MainQueue::shared().runUntilIdle();
+}
+
+// The flags a scheduled reference reported, in order.
+struct Recorder {
+  explicit Recorder(const char* target) : reachability(R::createWithAddress(addressOf(target))) {
+    reachability->setCallback([this](R::Flags flags) { reported.push_back(flags); });
+  }
+  ~Recorder() {
+    if (reachability) reachability->unscheduleFromRunLoop();
+  }
+
+  const sockaddr* addressOf(const char* target) {
+    storage = address(target);
+    return reinterpret_cast<const sockaddr*>(&storage);
+  }
+
+  sockaddr_storage storage{};
+  std::shared_ptr<R> reachability;
+  std::vector<R::Flags> reported;
+};
 
 struct Target {
   const char* address;
@@ -65,8 +110,8 @@ constexpr R::Flags kLocal = R::kReachable | R::kIsLocalAddress | R::kIsDirect;
 // A network of its own holds only a loopback, down at first: nothing is
 // reachable, and bringing it up reaches this machine but still not the world.
 const Target kTargets[] = {
-    {"0.0.0.0", 0, 0},    {"::", 0, 0},          {"127.0.0.1", 0, kLocal},
-    {"::1", 0, kLocal},   {"192.0.2.1", 0, 0},   {"2001:db8::1", 0, 0},
+    {"0.0.0.0", 0, 0},  {"::", 0, 0},        {"127.0.0.1", 0, kLocal},
+    {"::1", 0, kLocal}, {"192.0.2.1", 0, 0}, {"2001:db8::1", 0, 0},
 };
 
 std::string describe(const std::optional<R::Flags>& flags) {
@@ -77,9 +122,11 @@ class SCNetworkReachabilityTest : public testing::Test {
  protected:
   void TearDown() override { R::clearDeviceFlags(); }
 
-  // The answers for kTargets in a new network namespace, down then up; an
-  // empty error when the namespace was made.
-  static std::string answersInOwnNetwork(std::vector<std::string>& answers) {
+  // The lines `body` writes, run in a child process in a network namespace
+  // of its own; an empty error when the namespace was made. A line that
+  // starts with "!" ends the body's lines with a failure.
+  static std::string linesInOwnNetwork(const std::function<std::string()>& body,
+                                       std::vector<std::string>& lines) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
     pid_t child = ::fork();
@@ -90,9 +137,7 @@ class SCNetworkReachabilityTest : public testing::Test {
       if (::unshare(CLONE_NEWNET) != 0) {
         out = std::string("!") + std::strerror(errno);
       } else {
-        for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
-        if (!bringLoopbackUp()) out += "!cannot bring the loopback up\n";
-        for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
+        out = body();
       }
       ssize_t written = ::write(fds[1], out.data(), out.size());
       ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
@@ -112,9 +157,22 @@ class SCNetworkReachabilityTest : public testing::Test {
     if (!in.empty() && in[0] == '!') return "cannot make a network namespace: " + in.substr(1);
     for (size_t start = 0, end; (end = in.find('\n', start)) != std::string::npos;
          start = end + 1) {
-      answers.push_back(in.substr(start, end - start));
+      lines.push_back(in.substr(start, end - start));
     }
     return {};
+  }
+
+  // The answers for kTargets in a new network namespace, down then up.
+  static std::string answersInOwnNetwork(std::vector<std::string>& answers) {
+    return linesInOwnNetwork(
+        [] {
+          std::string out;
+          for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
+          if (!bringLoopbackUp()) out += "!cannot bring the loopback up\n";
+          for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
+          return out;
+        },
+        answers);
   }
 };
 
@@ -169,6 +227,109 @@ TEST_F(SCNetworkReachabilityTest, AnOwnNetworkWithOnlyALoopbackReachesNothingBey
     EXPECT_EQ(answers[n + i], describe(kTargets[i].withLoopbackUp))
         << kTargets[i].address << ", loopback up";
   }
+}
+
+TEST_F(SCNetworkReachabilityTest, AForcedAnswerTellsTheScheduledOnceForEachChange) {
+  Recorder recorder("192.0.2.1");
+  // What the first change differs from, whatever the machine says.
+  R::setDeviceFlags(R::kConnectionRequired);
+  ASSERT_TRUE(recorder.reachability->scheduleWithRunLoop());
+  // Scheduling twice changes nothing.
+  EXPECT_TRUE(recorder.reachability->scheduleWithRunLoop());
+  R::setDeviceFlags(R::kReachable);
+  ASSERT_TRUE(pumpUntil([&] { return !recorder.reported.empty(); }));
+
+  const std::optional<R::Flags> answers[] = {
+      R::kReachable,               // unchanged: nobody is told
+      R::kReachable | R::kIsWWAN,  // a change
+      R::kReachable | R::kIsWWAN,  // unchanged
+      std::nullopt,                // unreadable reports 0
+      std::nullopt,                // unchanged
+      R::kReachable,
+  };
+  for (const auto& answer : answers) {
+    R::setDeviceFlags(answer);
+    pumpUntilIdle();
+  }
+  EXPECT_EQ(recorder.reported,
+            (std::vector<R::Flags>{R::kReachable, R::kReachable | R::kIsWWAN, 0, R::kReachable}));
+
+  // Handing the answer back to the machine is a change only when the machine
+  // says otherwise (with a default route it says reachable too).
+  recorder.reported.clear();
+  R::clearDeviceFlags();
+  pumpUntilIdle();
+  std::optional<R::Flags> machine = R::machineFlags(recorder.addressOf("192.0.2.1"));
+  if (machine.value_or(0) == R::kReachable) {
+    EXPECT_TRUE(recorder.reported.empty());
+  } else {
+    EXPECT_EQ(recorder.reported, std::vector<R::Flags>{machine.value_or(0)});
+  }
+
+  // Unscheduled, it hears nothing more.
+  recorder.reported.clear();
+  EXPECT_TRUE(recorder.reachability->unscheduleFromRunLoop());
+  EXPECT_FALSE(recorder.reachability->unscheduleFromRunLoop());
+  R::setDeviceFlags(R::kReachable | R::kIsWWAN);
+  pumpUntilIdle();
+  EXPECT_TRUE(recorder.reported.empty());
+}
+
+TEST_F(SCNetworkReachabilityTest, EachScheduledReferenceIsToldAndAGoneOneIsNot) {
+  R::setDeviceFlags(R::kReachable);
+  Recorder kept("127.0.0.1");
+  auto gone = std::make_unique<Recorder>("::1");
+  ASSERT_TRUE(kept.reachability->scheduleWithRunLoop());
+  ASSERT_TRUE(gone->reachability->scheduleWithRunLoop());
+  // Released while scheduled: it must leave the watch on its own.
+  std::weak_ptr<R> watched = gone->reachability;
+  gone->reachability->setCallback([](R::Flags) { ADD_FAILURE() << "a released reference"; });
+  gone->reachability.reset();
+  ASSERT_TRUE(watched.expired());
+  gone.reset();
+  R::setDeviceFlags(0);
+  ASSERT_TRUE(pumpUntil([&] { return !kept.reported.empty(); }));
+  EXPECT_EQ(kept.reported, std::vector<R::Flags>{0});
+}
+
+TEST_F(SCNetworkReachabilityTest, TheKernelsNewsOfTheLoopbackIsReportedWithoutForcing) {
+  std::vector<std::string> lines;
+  std::string error = linesInOwnNetwork(
+      [] {
+        std::string out;
+        size_t before = threadCount();
+        {
+          Recorder recorder("127.0.0.1");
+          if (!recorder.reachability->scheduleWithRunLoop()) return std::string("!no watch\n");
+          auto last = [&] { return recorder.reported.empty() ? ~0u : recorder.reported.back(); };
+          if (!setLoopbackUp(true)) return std::string("!cannot bring the loopback up\n");
+          pumpUntil([&] { return last() == kLocal; });
+          out += describe(last()) + "\n";
+          if (!setLoopbackUp(false)) return out + "!cannot bring the loopback down\n";
+          pumpUntil([&] { return last() == 0; });
+          out += describe(last()) + "\n";
+          // Up and down again: each change is told, once it has settled.
+          setLoopbackUp(true);
+          pumpUntil([&] { return last() == kLocal; });
+          setLoopbackUp(false);
+          pumpUntil([&] { return last() == 0; });
+          size_t changes = 0;
+          for (size_t i = 1; i < recorder.reported.size(); ++i) {
+            changes += recorder.reported[i] != recorder.reported[i - 1];
+          }
+          out += std::to_string(recorder.reported.size() - 1 - changes) + " repeated\n";
+        }
+        // The last unscheduled reference stops the watcher's thread.
+        out += std::to_string(threadCount() - before) + " threads left\n";
+        return out;
+      },
+      lines);
+  if (!error.empty()) GTEST_SKIP() << error << " (needs root or CAP_SYS_ADMIN)";
+  ASSERT_EQ(lines.size(), 4u) << (lines.empty() ? "" : lines.back());
+  EXPECT_EQ(lines[0], describe(kLocal)) << "loopback up";
+  EXPECT_EQ(lines[1], describe(0)) << "loopback down";
+  EXPECT_EQ(lines[2], "0 repeated");
+  EXPECT_EQ(lines[3], "0 threads left");
 }
 
 }  // namespace reachability_test

@@ -19,6 +19,15 @@ enum class UIApplicationState { Active, Inactive, Background };
 // The URL text that opens the app's own page in the system Settings.
 inline constexpr const char* UIApplicationOpenSettingsURLString = "app-settings:";
 
+// Posted by the application, from the shared application, after the
+// delegate's callback of the same change.
+inline constexpr const char* UIApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* UIApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* UIApplicationWillTerminateNotification =
+    "UIApplicationWillTerminateNotification";
+
 // The look of the status bar's text and icons; Default is dark content.
 enum class UIStatusBarStyle : long { Default = 0, LightContent = 1, DarkContent = 3 };
 

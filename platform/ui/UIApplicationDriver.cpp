@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
 
 namespace platform {
 
@@ -20,6 +21,11 @@ auto send(F&& callback) {
   auto delegate = app().delegate();  // kept while the callback may replace it
   if (!delegate) return Answer();
   return callback(*delegate);
+}
+
+void post(const char* name) {
+  NSNotificationCenter::defaultCenter().postNotificationName(
+      name, app().shared_from_this());
 }
 
 }  // namespace
@@ -48,15 +54,18 @@ void UIApplicationDriver::resignActive() {
 void UIApplicationDriver::enterBackground() {
   app().setApplicationState(UIApplicationState::Background);
   send([](UIApplicationDelegate& d) { d.applicationDidEnterBackground(app()); });
+  post(UIApplicationDidEnterBackgroundNotification);
 }
 
 void UIApplicationDriver::enterForeground() {
   send([](UIApplicationDelegate& d) { d.applicationWillEnterForeground(app()); });
+  post(UIApplicationWillEnterForegroundNotification);
   app().setApplicationState(UIApplicationState::Inactive);
 }
 
 void UIApplicationDriver::terminate() {
   send([](UIApplicationDelegate& d) { d.applicationWillTerminate(app()); });
+  post(UIApplicationWillTerminateNotification);
 }
 
 void UIApplicationDriver::receiveMemoryWarning() {

@@ -1,0 +1,397 @@
+#include "logging/QKTesselCore.h"
+
+#include <cjson/cJSON.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+namespace {
+
+std::string withSlash(std::string folder) {
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// Creates the missing folders of the path; failures show later, when a file
+// in it cannot be opened.
+void makeFolders(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::absolute(folder, error), error);
+}
+
+bool exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
+// The count of a marker: its eight digits, read up to the first that is
+// none.
+size_t markerCount(const char* marker) {
+  size_t count = 0;
+  for (size_t i = 4; i < 12 && marker[i] >= '0' && marker[i] <= '9'; ++i) {
+    count = count * 10 + static_cast<size_t>(marker[i] - '0');
+  }
+  return count;
+}
+
+// cJSON's printed text, freed with it.
+struct PrintedJson {
+  explicit PrintedJson(cJSON* object) : text(object ? cJSON_PrintUnformatted(object) : nullptr) {}
+  ~PrintedJson() { cJSON_free(text); }
+  char* text;
+};
+
+struct JsonObject {
+  JsonObject() : object(cJSON_CreateObject()) {}
+  ~JsonObject() { cJSON_Delete(object); }
+  cJSON* object;
+};
+
+}  // namespace
+
+QKTesselCore::~QKTesselCore() {
+  if (current_) {
+    closeStream();
+    delete current_;
+  }
+  if (mapping_) ::munmap(mapping_, kCacheSize);
+  std::free(spare_);
+}
+
+QKTesselCore& QKTesselCore::process() {
+  static auto* core = new QKTesselCore();  // the mapped cache outlives every caller
+  return *core;
+}
+
+size_t QKTesselCore::cacheLength() const {
+  return cache_ ? length_ : 0;
+}
+
+std::string_view QKTesselCore::cacheText() const {
+  return cache_ ? std::string_view(cache_, cacheLength()) : std::string_view();
+}
+
+int32_t QKTesselCore::init(const char* cacheFolder, const char* logFolder, int32_t maxFileLength) {
+  if (initialised_ || !cacheFolder || !*cacheFolder || !logFolder || !*logFolder) {
+    return kInitRefused;
+  }
+  maxFileLength_ = maxFileLength > 0 ? maxFileLength : kDefaultMaxFileLength;
+  try {
+    cachePath_ = withSlash(cacheFolder) + kCacheFolderName + "/";
+    makeFolders(cachePath_);
+    cachePath_ += kCacheFileName;
+    logFolder_ = withSlash(logFolder);
+    makeFolders(logFolder_);
+  } catch (const std::bad_alloc&) {
+    cachePath_.clear();
+    logFolder_.clear();
+    return kInitNoMemory;
+  }
+
+  int32_t status;
+  if (cache_) {
+    kind_ = CacheKind::Mapped;
+    status = kInitMapped;
+  } else if (spare_) {
+    kind_ = CacheKind::Memory;
+    cache_ = spare_;
+    length_ = ::strnlen(spare_, kCacheSize - 1);
+    status = kInitMemory;
+  } else {
+    kind_ = setUpCache();
+    status = kind_ == CacheKind::Mapped ? kInitMapped : kInitMemory;
+  }
+  if (kind_ == CacheKind::None) {
+    cachePath_.clear();
+    logFolder_.clear();
+    return kInitNoCache;
+  }
+  initialised_ = true;
+  if (!current_) {
+    current_ = new (std::nothrow) CurrentFile();
+    if (!current_) {
+      initialised_ = false;
+      return kInitNoMemory;
+    }
+  }
+  return status;
+}
+
+QKTesselCore::CacheKind QKTesselCore::setUpCache() {
+  int fd = ::open(cachePath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+  if (fd >= 0) {
+    struct stat info {};
+    bool sized = ::fstat(fd, &info) == 0;
+    if (sized && info.st_size < static_cast<off_t>(kCacheSize)) {
+      static const char zeros[kCacheSize] = {};
+      sized = ::pwrite(fd, zeros, kCacheSize, 0) == static_cast<ssize_t>(kCacheSize) &&
+              ::fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(kCacheSize);
+    }
+    if (sized) {
+      void* region = ::mmap(nullptr, kCacheSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (region != MAP_FAILED) {
+        if (exists(cachePath_)) {
+          mapping_ = static_cast<char*>(region);
+        } else {
+          ::munmap(region, kCacheSize);
+        }
+      }
+    }
+    ::close(fd);
+  }
+  if (mapping_) {
+    // A damaged file must not make the text run to the region's end or
+    // carry bytes after it that a later append would join.
+    size_t length = ::strnlen(mapping_, kCacheSize - 1);
+    std::memset(mapping_ + length, 0, kCacheSize - length);
+    length_ = length;
+  }
+  spare_ = static_cast<char*>(std::calloc(kCacheSize, 1));
+  if (mapping_) {
+    cache_ = mapping_;
+    return CacheKind::Mapped;
+  }
+  if (spare_) {
+    cache_ = spare_;
+    length_ = 0;
+    return CacheKind::Memory;
+  }
+  return CacheKind::None;
+}
+
+void QKTesselCore::closeStream() {
+  if (current_->stream) std::fclose(current_->stream);
+  current_->stream = nullptr;
+  current_->streamState = 2;
+}
+
+// Opens the current file for appending; the recorded length is its length.
+static bool openStream(const std::string& path, FILE** stream, int64_t* length) {
+  *stream = std::fopen(path.c_str(), "a+");
+  if (!*stream) return false;
+  std::fseek(*stream, 0, SEEK_END);
+  *length = std::ftell(*stream);
+  return true;
+}
+
+// The current file was deleted while open (the log was cleared): it is made
+// again, empty.
+bool QKTesselCore::reopenIfGone() {
+  if (exists(current_->path)) return true;
+  closeStream();
+  makeFolders(logFolder_);
+  current_->fileLength = 0;
+  if (!openStream(current_->path, &current_->stream, &current_->fileLength)) {
+    current_->streamState = 0;
+    return false;
+  }
+  current_->streamState = 1;
+  return true;
+}
+
+int32_t QKTesselCore::open(const char* name) {
+  if (!initialised_) return kOpenNotInitialised;
+  open_ = false;
+  if (!name || !*name || !cache_ || logFolder_.empty()) return kOpenRefused;
+  if (current_) {
+    if (current_->pendingLength != 0) flushCurrent();
+    closeStream();
+    current_->path.clear();
+    current_->pendingLength = 0;
+  } else {
+    current_ = new (std::nothrow) CurrentFile();
+    if (!current_) return kOpenNoMemory;
+  }
+  try {
+    current_->path = logFolder_ + name;
+  } catch (const std::bad_alloc&) {
+    return kOpenNoMemory;
+  }
+  current_->fileLength = 0;
+  if (!openStream(current_->path, &current_->stream, &current_->fileLength)) {
+    current_->streamState = 0;
+    return kOpenFailed;
+  }
+  current_->streamState = 1;
+
+  if (kind_ == CacheKind::Mapped) {
+    JsonObject header;
+    if (header.object && cJSON_AddNumberToObject(header.object, "tessel_version", 3) &&
+        cJSON_AddStringToObject(header.object, "file", name)) {
+      PrintedJson printed(header.object);
+      if (printed.text) {
+        size_t length = std::strlen(printed.text);
+        if (cacheLength() <= length && length + 1 < kCacheSize) {
+          std::memcpy(cache_, printed.text, length);
+          cache_[length] = '\n';
+          std::memset(cache_ + length + 1, 0, kCacheSize - length - 1);
+          length_ = length + 1;
+          current_->pendingLength = static_cast<int32_t>(length + 1);
+        }
+      }
+    }
+  } else {
+    current_->pendingLength = 0;
+  }
+  open_ = true;
+  return kOpenDone;
+}
+
+int32_t QKTesselCore::write(int32_t type,
+                            const char* text,
+                            int64_t localTime,
+                            const char* threadName,
+                            int64_t threadID,
+                            bool isMainThread) {
+  if (!initialised_ || !current_ || !open_) return kWriteRefused;
+  if (exists(current_->path)) {
+    if (current_->fileLength > maxFileLength_) return kWriteFileFull;
+  } else if (!reopenIfGone()) {
+    return kWriteRefused;
+  }
+  if (kind_ == CacheKind::Mapped && !exists(cachePath_)) {
+    // The cache file went away: its mapping keeps nothing for the next
+    // start, so the records go through the spare block from now on.
+    ::munmap(mapping_, kCacheSize);
+    mapping_ = nullptr;
+    if (spare_) {
+      kind_ = CacheKind::Memory;
+      cache_ = spare_;
+      length_ = ::strnlen(spare_, kCacheSize - 1);
+      current_->pendingLength = 0;
+    } else {
+      kind_ = CacheKind::None;
+      cache_ = nullptr;
+      initialised_ = false;
+      open_ = false;
+      return kWriteRefused;
+    }
+  }
+
+  JsonObject record;
+  if (!record.object || !cJSON_AddStringToObject(record.object, "content", text ? text : "") ||
+      !cJSON_AddNumberToObject(record.object, "type", type) ||
+      !cJSON_AddNumberToObject(record.object, "localTime", static_cast<double>(localTime)) ||
+      !cJSON_AddStringToObject(record.object, "threadName", threadName ? threadName : "") ||
+      !cJSON_AddNumberToObject(record.object, "threadID", static_cast<double>(threadID)) ||
+      !cJSON_AddBoolToObject(record.object, "isMainThread", isMainThread)) {
+    return kWriteNoMemory;
+  }
+  PrintedJson printed(record.object);
+  if (!printed.text) return kWriteNoMemory;
+
+  // The text with its terminating zero, in pieces of kPieceSize bytes: a text
+  // of exactly kPieceSize bytes ends with an empty piece.
+  std::string_view line(printed.text);
+  for (size_t start = 0; start <= line.size(); start += kPieceSize) {
+    appendPiece(line.substr(start, kPieceSize));
+  }
+  return kWriteDone;
+}
+
+void QKTesselCore::appendPiece(std::string_view piece) {
+  if (!current_ || !open_ || !cache_) return;
+  size_t length = cacheLength();
+  if (length + piece.size() + 1 > kCacheSize - 1) {
+    flushCurrent(/*filePresent=*/true);
+    emptyCache();
+    if (current_->stream) {
+      writeMarker(0);
+      std::fflush(current_->stream);
+      current_->fileLength += static_cast<int64_t>(kMarkerSize);
+    }
+    length = 0;
+  }
+  std::memcpy(cache_ + length, piece.data(), piece.size());
+  cache_[length + piece.size()] = '\n';
+  length += piece.size() + 1;
+  length_ = length;
+  current_->pendingLength = static_cast<int32_t>(length);
+  if (current_->fileLength == 0 || kind_ == CacheKind::Memory ||
+      (kind_ == CacheKind::Mapped && length >= kFlushThreshold)) {
+    flushCurrent(/*filePresent=*/true);
+  }
+}
+
+void QKTesselCore::emptyCache() {
+  // For the mapped cache this zeroes the file as well: the mapping is shared
+  // with it.
+  std::memset(cache_, 0, kCacheSize);
+  length_ = 0;
+}
+
+void QKTesselCore::writeMarker(size_t count) {
+  char marker[kMarkerSize + 1];
+  std::snprintf(marker, sizeof marker, "----%08d----", static_cast<int>(count));
+  std::fwrite(marker, 1, kMarkerSize, current_->stream);
+}
+
+int32_t QKTesselCore::flush() {
+  if (!initialised_ || !current_) return kFlushRefused;
+  flushCurrent();
+  return kFlushDone;
+}
+
+void QKTesselCore::flushCurrent(bool filePresent) {
+  if (current_->path.empty() || (!filePresent && !reopenIfGone()) || !current_->stream || !cache_) {
+    return;
+  }
+  FILE* stream = current_->stream;
+  size_t length = cacheLength();
+  size_t written = 0;
+  if (current_->fileLength <= 0) {
+    written = std::fwrite(cache_, 1, length, stream);
+    writeMarker(length);
+    written += kMarkerSize;
+  } else {
+    // The file's last marker, read at the length this core gave the file:
+    // nothing else writes it.
+    char marker[kMarkerSize] = {};
+    size_t count = 0;
+    if (current_->fileLength >= static_cast<int64_t>(kMarkerSize) &&
+        ::pread(::fileno(stream), marker, kMarkerSize,
+                static_cast<off_t>(current_->fileLength) - static_cast<off_t>(kMarkerSize)) ==
+            static_cast<ssize_t>(kMarkerSize)) {
+      count = markerCount(marker);
+    }
+    if (count != length) {
+      // A count past the text's end was made from another cache state (the
+      // spare block took over, or the date went back): none of this text is
+      // known to be in the file, so the file gets all of it.
+      size_t from = count > length ? 0 : count;
+      written = std::fwrite(cache_ + from, 1, length - from, stream);
+      writeMarker(length);
+      written += kMarkerSize;
+    }
+  }
+  if (written > 0) std::fflush(stream);
+  current_->fileLength += static_cast<int64_t>(written);
+  current_->pendingLength = 0;
+}
+
+int32_t ctessel_init(const char* cacheFolder, const char* logFolder, int32_t maxFileLength) {
+  return QKTesselCore::process().init(cacheFolder, logFolder, maxFileLength);
+}
+
+int32_t ctessel_open(const char* name) {
+  return QKTesselCore::process().open(name);
+}
+
+int32_t ctessel_write(int32_t type,
+                      const char* text,
+                      int64_t localTime,
+                      const char* threadName,
+                      int64_t threadID,
+                      bool isMainThread) {
+  return QKTesselCore::process().write(type, text, localTime, threadName, threadID, isMainThread);
+}
+
+int32_t ctessel_flush() {
+  return QKTesselCore::process().flush();
+}

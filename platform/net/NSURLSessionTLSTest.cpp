@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <httplib.h>
+
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/net/NSURLSession.h"
+#include "platform/net/SecIdentity.h"
+#include "testing/RefServerFixture.h"
+#include "testing/RunLoop.h"
+#include "testing/Threads.h"
+
+namespace nsurlsession_tls_test {
+
+using platform::Error;
+using platform::NSHTTPURLResponse;
+using platform::NSURL;
+using platform::NSURLAuthenticationChallenge;
+using platform::NSURLCredential;
+using platform::NSURLRequest;
+using platform::NSURLSession;
+using platform::NSURLSessionAuthChallengeDisposition;
+using platform::NSURLSessionChallengeCompletion;
+using platform::NSURLSessionConfiguration;
+using platform::NSURLSessionDelegate;
+using platform::SecIdentity;
+
+struct Outcome {
+  bool done = false;
+  std::shared_ptr<NSHTTPURLResponse> response;
+  std::optional<Error> error;
+};
+
+std::vector<uint8_t> readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A passphrase made per run: none lives in the tree.
+std::string passphrase() {
+  static const std::string made = "p" + std::to_string(std::random_device{}());
+  return made;
+}
+
+class TLSTest : public qktest::RefServerTest {
+ protected:
+  qktest::RefServer::Options serverOptions() const override {
+    qktest::RefServer::Options options;
+    options.tls = true;
+    options.requireClientCertificate = requireClientCertificate();
+    return options;
+  }
+  virtual bool requireClientCertificate() const { return false; }
+
+  void SetUp() override {
+    qktest::RefServerTest::SetUp();
+    server().route("GET", "/hello", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("hello", "text/plain");
+    });
+  }
+
+  std::shared_ptr<NSURLSessionConfiguration> trusting() {
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration->additionalTrustedCertificatesFile = server().certificateFile();
+    return configuration;
+  }
+
+  Outcome fetch(std::shared_ptr<NSURLSessionConfiguration> configuration,
+                std::shared_ptr<NSURLSessionDelegate> delegate = nullptr) {
+    auto session = NSURLSession::sessionWithConfiguration(configuration, std::move(delegate),
+                                                          NSURLSession::mainQueue());
+    auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(server().url("/hello")));
+    auto outcome = std::make_shared<Outcome>();
+    session
+        ->dataTaskWithRequest(request,
+                              [outcome](const auto&, const auto& response, const auto& error) {
+                                outcome->done = true;
+                                outcome->response = response;
+                                outcome->error = error;
+                              })
+        ->resume();
+    EXPECT_TRUE(qktest::pumpUntil([&] { return outcome->done; }));
+    return *outcome;
+  }
+
+  std::shared_ptr<SecIdentity> identity(bool foreign = false) {
+    const auto file = platform::AppDirectories::tmp() / (foreign ? "foreign.p12" : "client.p12");
+    std::filesystem::create_directories(file.parent_path());
+    const bool written = foreign ? server().writeForeignClientIdentity(file, passphrase())
+                                 : server().writeClientIdentity(file, passphrase());
+    EXPECT_TRUE(written);
+    std::shared_ptr<SecIdentity> out;
+    EXPECT_EQ(platform::SecPKCS12Import(readFile(file), passphrase(), &out),
+              platform::errSecSuccess);
+    return out;
+  }
+};
+
+TEST_F(TLSTest, ASelfSignedServerIsRefusedUnlessItsCertificateIsTrusted) {
+  auto refused = fetch(NSURLSessionConfiguration::defaultSessionConfiguration());
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, platform::NSURLErrorServerCertificateUntrusted)
+      << refused.error->message;
+  EXPECT_EQ(server().requestCount(), 0u);
+
+  auto trusted = fetch(trusting());
+  ASSERT_FALSE(trusted.error) << trusted.error->message;
+  EXPECT_EQ(trusted.response->statusCode(), 200);
+
+  // The process-wide setting reaches new default configurations.
+  NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+      server().certificateFile());
+  auto byDefault = fetch(NSURLSessionConfiguration::defaultSessionConfiguration());
+  NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  EXPECT_FALSE(byDefault.error);
+  EXPECT_TRUE(fetch(NSURLSessionConfiguration::defaultSessionConfiguration()).error);
+}
+
+class ClientCertificateTest : public TLSTest {
+ protected:
+  bool requireClientCertificate() const override { return true; }
+};
+
+class ChallengeAnswerer : public NSURLSessionDelegate {
+ public:
+  ChallengeAnswerer(NSURLSessionAuthChallengeDisposition disposition,
+                    std::shared_ptr<SecIdentity> identity)
+      : disposition_(disposition), identity_(std::move(identity)) {}
+
+  void didReceiveChallenge(NSURLSession&,
+                           const NSURLAuthenticationChallenge& challenge,
+                           NSURLSessionChallengeCompletion completion) override {
+    methods.push_back(challenge.protectionSpace()->authenticationMethod());
+    host = challenge.protectionSpace()->host();
+    onMain = platform::isMainThread();
+    std::shared_ptr<NSURLCredential> credential;
+    if (identity_) {
+      credential = NSURLCredential::credentialWithIdentity(
+          identity_, {identity_->copyCertificate()}, NSURLCredential::kPersistencePermanent);
+    }
+    completion(disposition_, credential);
+  }
+
+  std::vector<std::string> methods;
+  std::string host;
+  bool onMain = false;
+
+ private:
+  NSURLSessionAuthChallengeDisposition disposition_;
+  std::shared_ptr<SecIdentity> identity_;
+};
+
+TEST_F(ClientCertificateTest, TheConfiguredIdentityIsPresentedAndNoneMeansRefusal) {
+  auto without = fetch(trusting());
+  ASSERT_TRUE(without.error);
+  EXPECT_EQ(without.error->code, platform::NSURLErrorClientCertificateRequired)
+      << without.error->message;
+
+  auto configuration = trusting();
+  configuration->clientIdentity = identity();
+  auto with = fetch(configuration);
+  ASSERT_FALSE(with.error) << with.error->message;
+  EXPECT_EQ(with.response->statusCode(), 200);
+
+  auto foreign = trusting();
+  foreign->clientIdentity = identity(/*foreign=*/true);
+  auto rejected = fetch(foreign);
+  ASSERT_TRUE(rejected.error);
+  EXPECT_EQ(rejected.error->code, platform::NSURLErrorClientCertificateRejected)
+      << rejected.error->message;
+}
+
+TEST_F(ClientCertificateTest, TheDelegateAnswersTheChallengeOnItsQueue) {
+  struct Case {
+    const char* name;
+    NSURLSessionAuthChallengeDisposition disposition;
+    bool withIdentity;
+    std::optional<long> code;
+  };
+  const Case cases[] = {
+      {"credential", NSURLSessionAuthChallengeDisposition::UseCredential, true, std::nullopt},
+      {"default, no identity", NSURLSessionAuthChallengeDisposition::PerformDefaultHandling, false,
+       platform::NSURLErrorClientCertificateRequired},
+      {"cancel", NSURLSessionAuthChallengeDisposition::CancelAuthenticationChallenge, true,
+       platform::NSURLErrorCancelled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto delegate =
+        std::make_shared<ChallengeAnswerer>(c.disposition, c.withIdentity ? identity() : nullptr);
+    auto outcome = fetch(trusting(), delegate);
+    EXPECT_EQ(delegate->methods,
+              std::vector<std::string>{platform::NSURLAuthenticationMethodClientCertificate});
+    EXPECT_EQ(delegate->host, "127.0.0.1");
+    EXPECT_TRUE(delegate->onMain);
+    if (c.code) {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code, *c.code) << outcome.error->message;
+    } else {
+      ASSERT_FALSE(outcome.error) << outcome.error->message;
+      EXPECT_EQ(outcome.response->statusCode(), 200);
+    }
+  }
+}
+
+TEST_F(ClientCertificateTest, ASynchronousSendPresentsTheConfiguredIdentity) {
+  auto configuration = trusting();
+  configuration->clientIdentity = identity();
+  auto session = NSURLSession::sessionWithConfiguration(configuration);
+  auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(server().url("/hello")));
+  auto result = std::make_shared<NSURLSession::SynchronousResult>();
+  ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(10), {[session, request, result] {
+                                     *result = session->sendSynchronousRequest(request);
+                                   }}));
+  ASSERT_FALSE(result->error) << result->error->message;
+  EXPECT_EQ(result->response->statusCode(), 200);
+}
+
+TEST(SecPKCS12ImportTest, RefusesAWrongPassphraseAndDataThatIsNoIdentity) {
+  qktest::RefServer::Options options;
+  options.tls = true;
+  options.requireClientCertificate = true;
+  qktest::RefServer server(options);
+  ASSERT_TRUE(server.start());
+  const auto file = platform::AppDirectories::tmp() / "import.p12";
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_TRUE(server.writeClientIdentity(file, passphrase()));
+  const auto data = readFile(file);
+
+  std::shared_ptr<SecIdentity> identity;
+  EXPECT_EQ(platform::SecPKCS12Import(data, passphrase() + "x", &identity),
+            platform::errSecAuthFailed);
+  EXPECT_FALSE(identity);
+  EXPECT_EQ(platform::SecPKCS12Import({1, 2, 3}, passphrase(), &identity), platform::errSecDecode);
+  EXPECT_EQ(platform::SecPKCS12Import(data, passphrase(), nullptr), platform::errSecParam);
+  ASSERT_EQ(platform::SecPKCS12Import(data, passphrase(), &identity), platform::errSecSuccess);
+  EXPECT_EQ(identity->copyCertificate()->subjectSummary(), "Reference client");
+  EXPECT_FALSE(identity->copyCertificate()->data().empty());
+}
+
+}  // namespace nsurlsession_tls_test

@@ -1,0 +1,90 @@
+#pragma once
+
+// The network thread behind every URL session: one libcurl multi handle on
+// one worker thread. Internal to the URL session; callers use NSURLSession.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/NSURLSession.h"
+
+namespace platform {
+
+struct NSURLSessionTask::Plan {
+  enum class Body { Request, Data, File };
+  Body body = Body::Request;
+  std::vector<uint8_t> data;
+  std::string file;
+  NSURLSession::DataCompletion dataCompletion;
+  NSURLSession::DownloadCompletion downloadCompletion;
+  // Set for a synchronous send: called on the network thread, no queue.
+  std::function<void(NSURLSession::SynchronousResult)> synchronousDone;
+};
+
+class URLTransferEngine {
+ public:
+  static URLTransferEngine& shared();
+
+  void start(const std::shared_ptr<NSURLSessionTask>& task);
+  void cancel(uint64_t taskIdentifier);
+  // The session is gone: its connections may close.
+  void releaseSession(const NSURLSession* session);
+
+  // Made once and kept for the process's life.
+  ~URLTransferEngine() = delete;
+
+  // One task's transfer; network thread only.
+  struct Transfer;
+
+ private:
+  URLTransferEngine();
+  void run();
+  void wake();
+
+  // Network thread only.
+  void begin(const std::shared_ptr<Transfer>& transfer);
+  void attach(const std::shared_ptr<Transfer>& transfer);
+  void detach(Transfer& transfer);
+  void done(const std::shared_ptr<Transfer>& transfer, int curlCode);
+  void redirect(const std::shared_ptr<Transfer>& transfer, const std::string& location);
+  void continueRedirect(const std::shared_ptr<Transfer>& transfer,
+                        std::shared_ptr<NSURLRequest> next);
+  void finish(const std::shared_ptr<Transfer>& transfer, std::optional<Error> error);
+  void checkTimeouts();
+  long nextTimeoutMs() const;
+  void* shareFor(const NSURLSession* session);
+  Error errorFor(const Transfer& transfer, int curlCode) const;
+  void push(std::function<void()> command);
+  std::shared_ptr<Transfer> byIdentifier(uint64_t identifier) const;
+
+ public:
+  // libcurl's callbacks, on the network thread.
+  size_t header(Transfer& transfer, const char* data, size_t size);
+  size_t write(Transfer& transfer, const char* data, size_t size);
+  size_t read(Transfer& transfer, char* buffer, size_t size);
+  bool progress(Transfer& transfer, int64_t uploaded);
+  // What to present to a server that asks for a client certificate.
+  std::shared_ptr<SecIdentity> clientIdentity(uint64_t taskIdentifier);
+  int prepareTLS(Transfer& transfer, void* sslContext);
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> commands_;
+  bool stopping_ = false;
+
+  void* multi_ = nullptr;
+  std::map<uint64_t, std::shared_ptr<Transfer>> running_;  // by task identifier
+  std::map<const NSURLSession*, void*> shares_;
+  std::thread worker_;
+};
+
+}  // namespace platform

@@ -1,0 +1,293 @@
+#include "testing/refserver/RefEndpoints.h"
+
+#include "testing/refserver/RefServer.h"
+
+namespace qktest {
+
+namespace {
+
+using P = RefPresence;
+using nlohmann::json;
+
+json userJSON(const RefAccount& account, const RefSession& session) {
+  return {{"X-VANTOR-SESS-ID", session.id},
+          {"user_id", account.userId},
+          {"account_id", account.accountId},
+          {"user_name", account.userName},
+          {"user_slug", account.user},
+          {"role", "user"},
+          {"used", "0"},
+          {"quota", "10737418240"},
+          {"email", ""},
+          {"mobile", ""},
+          {"ctime", "2024-01-01 00:00:00"}};
+}
+
+RefReply loggedIn(RefCall& call, const std::string& user) {
+  auto account = call.server.account(user);
+  RefSession session = call.server.openSession(user);
+  RefReply reply;
+  reply.body = userJSON(*account, session);
+  reply.cookies.emplace_back("X-VANTOR-SESS-ID", session.id);
+  if (call.server.edition() == RefEdition::Private) reply.cookies.emplace_back("S", session.csrf);
+  return reply;
+}
+
+RefReply refusedLogin() {
+  return RefReply::error(401, "login failed", "The user name or the password is wrong.");
+}
+
+RefReply login(RefCall& call) {
+  const std::string user = call.request.parameter("user_slug").value_or("");
+  std::string password = call.request.parameter("password").value_or("");
+  // The domain login of the private deployment sends the password
+  // encrypted under the server's key.
+  if (call.server.edition() == RefEdition::Private && call.request.parameter("bind_type")) {
+    auto plain = call.server.decryptPassword(password);
+    if (!plain)
+      return RefReply::error(400, "password decrypt failed", "The password does not decrypt.");
+    password = *plain;
+  }
+  auto account = call.server.account(user);
+  if (!account || account->password != password) return refusedLogin();
+  return loggedIn(call, user);
+}
+
+RefReply loginNew(RefCall& call) {
+  const std::string user = call.request.parameter("loginkey").value_or("");
+  auto account = call.server.account(user);
+  if (!account || account->password != call.request.parameter("password").value_or("")) {
+    return refusedLogin();
+  }
+  return loggedIn(call, user);
+}
+
+RefReply logout(RefCall& call) {
+  call.server.closeSession(call.session->id);
+  RefReply reply;
+  reply.body = json::object();
+  reply.cookies.emplace_back("X-VANTOR-SESS-ID", "");
+  return reply;
+}
+
+RefReply publicKey(RefCall& call) {
+  RefReply reply;
+  reply.body = {{"public_key", call.server.publicKeyPem()}};
+  return reply;
+}
+
+RefReply region(RefCall& call) {
+  RefReply reply;
+  const bool tls = call.server.options().tls;
+  reply.body = {{"domain", "127.0.0.1:" + std::to_string(call.server.port())},
+                {"id", "1"},
+                {"name", "default"},
+                {"protocol", tls ? "https://" : "http://"},
+                {"weight", "1"}};
+  return reply;
+}
+
+std::string normalised(std::string path) {
+  if (path.empty()) path = "/";
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+json entryJSON(const std::string& path, const json& file) {
+  json entry = {{"path", path},
+                {"neid", file.value("neid", "")},
+                {"nsid", "1"},
+                {"path_type", "ent"},
+                {"from", ""},
+                {"prefix_neid", ""},
+                {"rev", "r1"},
+                {"rev_index", 1},
+                {"hash", file.value("hash", "")},
+                {"bytes", file.value("bytes", 0)},
+                {"size", std::to_string(file.value("bytes", 0)) + " bytes"},
+                {"is_dir", file.value("is_dir", false)},
+                {"is_deleted", false},
+                {"access_mode", "edit"},
+                {"creator", "Demo"},
+                {"modified", "2024-01-01 00:00:00"}};
+  return entry;
+}
+
+bool isChild(const std::string& parent, const std::string& path) {
+  if (path == parent) return false;
+  const std::string prefix = parent == "/" ? "/" : parent + "/";
+  return path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos;
+}
+
+RefReply metadata(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  json files = call.server.state("files");
+  if (!files.contains(path)) return RefReply::error(404, "file not found", path);
+  RefReply reply;
+  reply.body = entryJSON(path, files[path]);
+  if (files[path].value("is_dir", false) &&
+      call.request.parameter("list").value_or("true") != "false") {
+    json content = json::array();
+    for (const auto& [child, file] : files.items()) {
+      if (isChild(path, child)) content.push_back(entryJSON(child, file));
+    }
+    reply.body["content"] = content;
+  }
+  return reply;
+}
+
+RefReply info(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  json files = call.server.state("files");
+  if (!files.contains(path)) return RefReply::error(404, "file not found", path);
+  int fileCount = 0;
+  int folderCount = 0;
+  long long size = 0;
+  for (const auto& [child, file] : files.items()) {
+    if (!isChild(path, child)) continue;
+    if (file.value("is_dir", false))
+      ++folderCount;
+    else
+      ++fileCount;
+    size += file.value("bytes", 0LL);
+  }
+  RefReply reply;
+  reply.body = {{"path", path},
+                {"neid", files[path].value("neid", "")},
+                {"file_num", fileCount},
+                {"folder_num", folderCount},
+                {"size", size},
+                {"security_file_id", "0"},
+                {"security_file_name", "-"}};
+  return reply;
+}
+
+// "[1,2]" as sent by both editions' extra-metadata requests.
+RefReply extraMetadata(RefCall& call, const std::string& key) {
+  json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
+  if (!neids.is_array()) return RefReply::error(400, "invalid parameter", key);
+  json out = json::array();
+  for (const auto& neid : neids) {
+    out.push_back({{"neid", neid.is_string() ? neid.get<std::string>() : neid.dump()},
+                   {"labels", json::array()},
+                   {"comment_count", 0}});
+  }
+  RefReply reply;
+  reply.body = out;
+  return reply;
+}
+
+std::vector<RefEndpoint> makeTable() {
+  const std::vector<RefParameter> listing = {{"include_deleted", P::Optional},
+                                             {"list", P::Optional},
+                                             {"with_seed", P::Optional},
+                                             {"limit", P::Optional},
+                                             {"content_type", P::Optional},
+                                             {"prefix_neid", P::Optional},
+                                             {"offset", P::Optional},
+                                             {"sort", P::Optional},
+                                             {"orderby", P::Optional},
+                                             {"path_type", P::Optional},
+                                             {"path", P::Optional},
+                                             {"from", P::Optional},
+                                             {"neid", P::Optional},
+                                             {"nsid", P::Optional}};
+  return {
+      {"system.get_publickey",
+       "GET",
+       2,
+       "/system/get_publickey",
+       false,
+       false,
+       std::nullopt,
+       {},
+       publicKey},
+      {"user.login",
+       "POST",
+       2,
+       "/user/login",
+       false,
+       false,
+       std::nullopt,
+       {{"user_slug", P::Required},
+        {"password", P::Required},
+        {"bind_type", P::Optional},
+        {"timesid", P::Optional}},
+       login},
+      {"user.login_new",
+       "POST",
+       2,
+       "/user/login_new",
+       false,
+       false,
+       std::nullopt,
+       {{"loginkey", P::Present},
+        {"password", P::Present},
+        {"loginType", P::Present},
+        {"captcha", P::Present},
+        {"uuid", P::Present},
+        {"device_name", P::Present},
+        {"auto_login", P::Optional}},
+       loginNew},
+      {"user.logout",
+       "POST",
+       2,
+       "/user/logout",
+       false,
+       true,
+       std::nullopt,
+       {{"account_id", P::Optional}, {"uid", P::Optional}, {"user_slug", P::Optional}},
+       logout},
+      {"region.get", "GET", 2, "/region/get", false, true, std::nullopt, {}, region},
+      {"metadata", "GET", 2, "/metadata/datahalvex", true, true, std::nullopt, listing, metadata},
+      {"info",
+       "GET",
+       2,
+       "/info/datahalvex",
+       true,
+       true,
+       std::nullopt,
+       {{"path_type", P::Optional},
+        {"from", P::Optional},
+        {"prefix_neid", P::Optional},
+        {"neid", P::Optional},
+        {"nsid", P::Optional},
+        {"uid", P::Optional},
+        {"account_id", P::Optional}},
+       info},
+      {"extra_metadata",
+       "POST",
+       2,
+       "/extra_metadata",
+       false,
+       true,
+       RefEdition::Private,
+       {{"json", P::Required}},
+       [](RefCall& call) { return extraMetadata(call, "json"); }},
+      {"extra_meta",
+       "GET",
+       2,
+       "/extra_meta",
+       false,
+       true,
+       RefEdition::Public,
+       {{"neids", P::Required}},
+       [](RefCall& call) { return extraMetadata(call, "neids"); }},
+  };
+}
+
+}  // namespace
+
+const std::vector<RefEndpoint>& refEndpoints() {
+  static const std::vector<RefEndpoint> table = makeTable();
+  return table;
+}
+
+const RefEndpoint* findRefEndpoint(std::string_view name) {
+  for (const auto& endpoint : refEndpoints()) {
+    if (endpoint.name == name) return &endpoint;
+  }
+  return nullptr;
+}
+
+}  // namespace qktest

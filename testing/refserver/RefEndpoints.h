@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qktest {
+
+class RefServer;
+struct RefSession;
+
+// The two editions of the service: the private deployment wants the CSRF
+// pair "S" last in every form and GET query; the public cloud sends none.
+enum class RefEdition { Private, Public };
+
+// One request as the reference server received it.
+struct RefRequest {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+  std::string method;
+  std::string path;      // decoded, without the query
+  std::string rawQuery;  // as sent, without "?"
+  Pairs query;           // decoded, in order, repeated keys kept
+  std::string body;      // as sent
+  Pairs form;            // the body decoded when it is a form, in order
+  // Field names in lower case, sorted by name, repeated names kept.
+  Pairs headers;
+  // From the "Cookie" fields, in order.
+  Pairs cookies;
+  // The endpoint of the table it matched, "" for none.
+  std::string endpoint;
+
+  std::optional<std::string> header(std::string_view name) const;
+  std::optional<std::string> cookie(std::string_view name) const;
+  // The parameters of the request: the query of a GET, else the form.
+  const Pairs& parameters() const { return method == "GET" ? query : form; }
+  std::optional<std::string> parameter(std::string_view name) const;
+  std::vector<std::string> parameterValues(std::string_view name) const;
+};
+
+// How a parameter must come.
+enum class RefPresence {
+  Required,  // present and not empty
+  Present,   // present, perhaps empty
+  Optional,  // may be left out
+  Absent,    // must not be sent
+};
+
+struct RefParameter {
+  std::string name;
+  RefPresence presence;
+};
+
+// What an endpoint answers.
+struct RefReply {
+  int status = 200;
+  nlohmann::json body;                 // written as JSON unless rawBody is set
+  std::optional<std::string> rawBody;  // sent as it stands
+  std::string contentType = "application/json; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  // "name", "value": sent as "Set-Cookie: name=value; Path=/".
+  std::vector<std::pair<std::string, std::string>> cookies;
+
+  // {"type": "error", "code": code, "message": message, "request_id": ...}.
+  static RefReply error(int status, const std::string& code, const std::string& message);
+};
+
+// What a reply handler gets: the server (its state), the request, and the
+// session the request's cookie names (none for an endpoint without one).
+struct RefCall {
+  RefServer& server;
+  const RefRequest& request;
+  const RefSession* session;
+  // The file path after the endpoint's path, for endpoints that take one.
+  std::string filePath;
+};
+
+using RefReplyHandler = std::function<RefReply(RefCall& call)>;
+
+// One endpoint of the REST API. The server routes by these rows and checks
+// each request against them; the wire tests walk the same table.
+struct RefEndpoint {
+  std::string name;  // "user.login"
+  std::string method;
+  int version = 2;   // "/v2"; 0 for none
+  std::string path;  // after the version segment, "/user/login"
+  // The path is followed by a file path ("/metadata/datahalvex" + "/a/b").
+  bool takesFilePath = false;
+  // Needs the cookie "X-VANTOR-SESS-ID" of an open session.
+  bool needsSession = true;
+  // Only this edition serves it; none: both.
+  std::optional<RefEdition> edition;
+  std::vector<RefParameter> parameters;
+  RefReplyHandler reply;
+  // The parameters come in the query whatever the method: requests whose
+  // body is raw content (a block, a whole file).
+  bool parametersInQuery = false;
+
+  // "/v2" + path.
+  std::string fullPath() const;
+};
+
+// Every endpoint the server knows, in one table.
+const std::vector<RefEndpoint>& refEndpoints();
+const RefEndpoint* findRefEndpoint(std::string_view name);
+
+}  // namespace qktest

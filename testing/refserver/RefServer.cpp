@@ -1,0 +1,652 @@
+#include "testing/refserver/RefServer.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+
+#include <httplib.h>
+
+#include "testing/refserver/RefCrypto.h"
+
+namespace qktest {
+
+namespace {
+
+std::string lowerText(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string trimText(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Form and query decoding: "%XX" escapes and "+" for a blank.
+std::string decodeComponent(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 &&
+               hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+RefRequest::Pairs decodePairs(std::string_view text) {
+  RefRequest::Pairs pairs;
+  if (text.empty()) return pairs;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t amp = text.find('&', start);
+    std::string_view piece = text.substr(start, amp == std::string_view::npos ? amp : amp - start);
+    if (!piece.empty()) {
+      size_t equals = piece.find('=');
+      if (equals == std::string_view::npos) {
+        pairs.emplace_back(decodeComponent(piece), "");
+      } else {
+        pairs.emplace_back(decodeComponent(piece.substr(0, equals)),
+                           decodeComponent(piece.substr(equals + 1)));
+      }
+    }
+    if (amp == std::string_view::npos) break;
+    start = amp + 1;
+  }
+  return pairs;
+}
+
+// Closes the connection of a request under its handler: the socket whose
+// peer is the request's remote address and port.
+void dropConnection(const httplib::Request& request) {
+  DIR* folder = opendir("/proc/self/fd");
+  if (!folder) return;
+  while (dirent* entry = readdir(folder)) {
+    int fd = std::atoi(entry->d_name);
+    if (fd <= 2) continue;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+    char host[INET6_ADDRSTRLEN] = {};
+    int port = -1;
+    if (peer.ss_family == AF_INET) {
+      auto* in = reinterpret_cast<sockaddr_in*>(&peer);
+      inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
+      port = ntohs(in->sin_port);
+    } else if (peer.ss_family == AF_INET6) {
+      auto* in = reinterpret_cast<sockaddr_in6*>(&peer);
+      inet_ntop(AF_INET6, &in->sin6_addr, host, sizeof host);
+      port = ntohs(in->sin6_port);
+    } else {
+      continue;
+    }
+    sockaddr_storage local{};
+    length = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
+    int localPort = local.ss_family == AF_INET
+                        ? ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port)
+                        : ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+    if (port == request.remote_port && request.remote_addr == host &&
+        localPort == request.local_port) {
+      // Reset rather than close politely: the client sees no reply at all.
+      linger hard{1, 0};
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+      shutdown(fd, SHUT_RDWR);
+      break;
+    }
+  }
+  closedir(folder);
+}
+
+std::string randomToken(size_t length) {
+  static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string token;
+  std::vector<unsigned char> bytes(length);
+  std::FILE* random = std::fopen("/dev/urandom", "rb");
+  if (random) {
+    if (std::fread(bytes.data(), 1, length, random) != length) bytes.assign(length, 7);
+    std::fclose(random);
+  }
+  for (unsigned char b : bytes) token += alphabet[b % (sizeof alphabet - 1)];
+  return token;
+}
+
+const RefEndpoint* matchEndpoint(const std::string& method,
+                                 const std::string& path,
+                                 RefEdition edition,
+                                 std::string* filePath) {
+  for (const auto& endpoint : refEndpoints()) {
+    if (endpoint.method != method) continue;
+    if (endpoint.edition && *endpoint.edition != edition) continue;
+    const std::string full = endpoint.fullPath();
+    if (path == full) {
+      filePath->clear();
+      return &endpoint;
+    }
+    if (endpoint.takesFilePath && path.size() > full.size() && path.starts_with(full) &&
+        path[full.size()] == '/') {
+      *filePath = path.substr(full.size());
+      return &endpoint;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> RefRequest::header(std::string_view name) const {
+  const std::string key = lowerText(std::string(name));
+  for (const auto& [field, value] : headers) {
+    if (field == key) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RefRequest::cookie(std::string_view name) const {
+  std::optional<std::string> found;
+  for (const auto& [key, value] : cookies) {
+    if (key == name) found = value;
+  }
+  return found;
+}
+
+std::optional<std::string> RefRequest::parameter(std::string_view name) const {
+  for (const auto& [key, value] : parameters()) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> RefRequest::parameterValues(std::string_view name) const {
+  std::vector<std::string> values;
+  for (const auto& [key, value] : parameters()) {
+    if (key == name) values.push_back(value);
+  }
+  return values;
+}
+
+RefReply RefReply::error(int status, const std::string& code, const std::string& message) {
+  RefReply reply;
+  reply.status = status;
+  reply.body = {{"type", "error"},
+                {"state", ""},
+                {"code", code},
+                {"message", message},
+                {"request_id", randomToken(16)}};
+  return reply;
+}
+
+std::string RefEndpoint::fullPath() const {
+  return (version > 0 ? "/v" + std::to_string(version) : std::string()) + path;
+}
+
+struct RefServer::Impl {
+  std::unique_ptr<httplib::Server> http;
+  std::thread thread;
+  std::filesystem::path tlsFolder;
+  bool ownsTLSFolder = false;
+  std::string certificateFile;
+  refcrypto::Key caKey{nullptr, &EVP_PKEY_free};
+  refcrypto::Certificate caCertificate{nullptr, &X509_free};
+
+  std::once_flag passwordKeyOnce;
+  refcrypto::Key passwordKey{nullptr, &EVP_PKEY_free};
+
+  mutable std::mutex mutex;
+  std::condition_variable stopSignal;
+  bool stopping = false;
+  std::map<std::string, RefAccount> accounts;
+  std::map<std::string, RefSession> sessions;
+  std::vector<RefRequest> requests;
+  struct PendingFault {
+    std::string path;
+    RefFault fault;
+    int times;
+  };
+  std::vector<PendingFault> faults;
+  std::map<std::pair<std::string, std::string>, RawHandler> routes;
+  nlohmann::json state = nlohmann::json::object();
+
+  EVP_PKEY* passwordKeyPair(bool own) {
+    if (!own) {
+      // Kept to the end: freeing it at exit could follow OpenSSL's own clean-up.
+      static EVP_PKEY* shared = refcrypto::makeRSAKey(2048).release();
+      return shared;
+    }
+    std::call_once(passwordKeyOnce, [this] { passwordKey = refcrypto::makeRSAKey(2048); });
+    return passwordKey.get();
+  }
+};
+
+RefServer::RefServer() : RefServer(Options{}) {}
+
+RefServer::RefServer(Options options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+  addAccount(options_.demo);
+  impl_->state["files"] = {
+      {"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}}},
+      {"/Documents", {{"neid", "2"}, {"is_dir", true}, {"bytes", 0}}},
+      {"/readme.txt",
+       {{"neid", "3"},
+        {"is_dir", false},
+        {"bytes", 11},
+        {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
+  };
+}
+
+RefServer::~RefServer() {
+  stop();
+}
+
+bool RefServer::start() {
+  if (impl_->thread.joinable()) return true;
+  if (options_.tls) {
+    namespace fs = std::filesystem;
+    impl_->tlsFolder = options_.tlsFolder;
+    if (impl_->tlsFolder.empty()) {
+      std::string pattern = (fs::temp_directory_path() / "refserver-tls-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) return false;
+      impl_->tlsFolder = pattern;
+      impl_->ownsTLSFolder = true;
+    }
+    std::error_code error;
+    fs::create_directories(impl_->tlsFolder, error);
+    auto key = refcrypto::makeECKey();
+    auto certificate = refcrypto::makeCertificate(key.get(), "127.0.0.1", false, nullptr, nullptr,
+                                                  {"127.0.0.1", "localhost"});
+    if (!certificate) return false;
+    impl_->certificateFile = (impl_->tlsFolder / "server-cert.pem").string();
+    const auto keyFile = impl_->tlsFolder / "server-key.pem";
+    if (!refcrypto::writePEM(impl_->certificateFile, certificate.get()) ||
+        !refcrypto::writePEM(keyFile, key.get())) {
+      return false;
+    }
+    fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write, error);
+    if (options_.requireClientCertificate) {
+      impl_->caKey = refcrypto::makeECKey();
+      impl_->caCertificate = refcrypto::makeCertificate(impl_->caKey.get(), "Reference client CA",
+                                                        true, nullptr, nullptr, {});
+      const auto caFile = impl_->tlsFolder / "client-ca.pem";
+      if (!impl_->caCertificate || !refcrypto::writePEM(caFile, impl_->caCertificate.get())) {
+        return false;
+      }
+      impl_->http = std::make_unique<httplib::SSLServer>(impl_->certificateFile.c_str(),
+                                                         keyFile.c_str(), caFile.c_str());
+    } else {
+      impl_->http =
+          std::make_unique<httplib::SSLServer>(impl_->certificateFile.c_str(), keyFile.c_str());
+    }
+  } else {
+    impl_->http = std::make_unique<httplib::Server>();
+  }
+  auto& http = *impl_->http;
+  if (!http.is_valid()) return false;
+  // One request per connection, so that stopping never waits on an idle
+  // client.
+  http.set_keep_alive_max_count(1);
+  auto route = [this](const httplib::Request& request, httplib::Response& response) {
+    dispatch(request, response);
+  };
+  http.Get(".*", route);
+  http.Post(".*", route);
+  http.Put(".*", route);
+  http.Patch(".*", route);
+  http.Delete(".*", route);
+  http.Options(".*", route);
+
+  if (options_.port == 0) {
+    port_ = http.bind_to_any_port(options_.host);
+  } else {
+    port_ = http.bind_to_port(options_.host, options_.port) ? options_.port : -1;
+  }
+  if (port_ < 0) return false;
+  impl_->thread = std::thread([this] { impl_->http->listen_after_bind(); });
+  // stop() is lost on a server that has not begun its accept loop.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!http.is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  return http.is_running();
+}
+
+void RefServer::stop() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->stopSignal.notify_all();
+  if (impl_->thread.joinable()) {
+    impl_->http->stop();
+    impl_->thread.join();
+  }
+  if (impl_->ownsTLSFolder) {
+    std::error_code error;
+    std::filesystem::remove_all(impl_->tlsFolder, error);
+    impl_->ownsTLSFolder = false;
+  }
+}
+
+void RefServer::wait() {
+  std::unique_lock lock(impl_->mutex);
+  impl_->stopSignal.wait(lock, [this] { return impl_->stopping; });
+}
+
+std::string RefServer::baseURL(const std::string& host) const {
+  return (options_.tls ? "https://" : "http://") + host + ":" + std::to_string(port_);
+}
+
+std::string RefServer::url(const std::string& path, const std::string& host) const {
+  return baseURL(host) + path;
+}
+
+std::string RefServer::certificateFile() const {
+  return impl_->certificateFile;
+}
+
+bool RefServer::writeClientIdentity(const std::filesystem::path& file,
+                                    const std::string& passphrase) const {
+  if (!impl_->caKey || !impl_->caCertificate) return false;
+  auto key = refcrypto::makeECKey();
+  auto certificate = refcrypto::makeCertificate(key.get(), "Reference client", false,
+                                                impl_->caCertificate.get(), impl_->caKey.get(), {});
+  return certificate && refcrypto::writePKCS12(file, key.get(), certificate.get(), passphrase);
+}
+
+bool RefServer::writeForeignClientIdentity(const std::filesystem::path& file,
+                                           const std::string& passphrase) const {
+  auto key = refcrypto::makeECKey();
+  auto certificate =
+      refcrypto::makeCertificate(key.get(), "Unknown client", false, nullptr, nullptr, {});
+  return certificate && refcrypto::writePKCS12(file, key.get(), certificate.get(), passphrase);
+}
+
+void RefServer::addAccount(RefAccount account) {
+  std::lock_guard lock(impl_->mutex);
+  const std::string user = account.user;
+  impl_->accounts[user] = std::move(account);
+}
+
+std::optional<RefAccount> RefServer::account(const std::string& user) const {
+  std::lock_guard lock(impl_->mutex);
+  auto found = impl_->accounts.find(user);
+  if (found == impl_->accounts.end()) return std::nullopt;
+  return found->second;
+}
+
+RefSession RefServer::openSession(const std::string& user) {
+  RefSession session{randomToken(32), randomToken(24), user};
+  std::lock_guard lock(impl_->mutex);
+  impl_->sessions[session.id] = session;
+  return session;
+}
+
+std::optional<RefSession> RefServer::session(const std::string& id) const {
+  std::lock_guard lock(impl_->mutex);
+  auto found = impl_->sessions.find(id);
+  if (found == impl_->sessions.end()) return std::nullopt;
+  return found->second;
+}
+
+void RefServer::closeSession(const std::string& id) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->sessions.erase(id);
+}
+
+std::string RefServer::publicKeyPem() const {
+  return refcrypto::publicKeyPEM(impl_->passwordKeyPair(options_.ownPasswordKey));
+}
+
+std::optional<std::string> RefServer::decryptPassword(const std::string& base64) const {
+  return refcrypto::decryptBase64(impl_->passwordKeyPair(options_.ownPasswordKey), base64);
+}
+
+void RefServer::injectFault(const std::string& path, RefFault fault, int times) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.push_back({path, fault, times});
+}
+
+void RefServer::clearFaults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.clear();
+}
+
+void RefServer::route(const std::string& method, const std::string& path, RawHandler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->routes[{method, path}] = std::move(handler);
+}
+
+std::vector<RefRequest> RefServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests;
+}
+
+std::vector<RefRequest> RefServer::requestsTo(const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<RefRequest> out;
+  for (const auto& request : impl_->requests) {
+    if (request.path == path) out.push_back(request);
+  }
+  return out;
+}
+
+std::optional<RefRequest> RefServer::lastRequest() const {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->requests.empty()) return std::nullopt;
+  return impl_->requests.back();
+}
+
+size_t RefServer::requestCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests.size();
+}
+
+void RefServer::clearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->requests.clear();
+}
+
+nlohmann::json RefServer::state(const std::string& key) const {
+  std::lock_guard lock(impl_->mutex);
+  auto found = impl_->state.find(key);
+  return found == impl_->state.end() ? nlohmann::json() : *found;
+}
+
+void RefServer::setState(const std::string& key, nlohmann::json value) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->state[key] = std::move(value);
+}
+
+namespace {
+
+// Checks what every request of the table must carry; an error reply when
+// it breaks a rule.
+std::optional<RefReply> checkRequest(const RefServer& server,
+                                     const RefEndpoint& endpoint,
+                                     const RefRequest& request,
+                                     std::optional<RefSession>& session) {
+  if (endpoint.needsSession) {
+    auto id = request.cookie("X-VANTOR-SESS-ID");
+    if (id) session = server.session(*id);
+    if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
+  }
+  RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
+  if (server.edition() == RefEdition::Private) {
+    if (parameters.empty() || parameters.back().first != "S") {
+      return RefReply::error(403, "csrf", "The CSRF pair \"S\" must come last.");
+    }
+    if (session && parameters.back().second != session->csrf) {
+      return RefReply::error(403, "csrf", "The CSRF text is not the session's.");
+    }
+    parameters.pop_back();
+  }
+  for (const auto& [key, value] : parameters) {
+    if (key == "S") return RefReply::error(400, "invalid parameter", "S");
+    const bool known = std::any_of(endpoint.parameters.begin(), endpoint.parameters.end(),
+                                   [&](const RefParameter& p) { return p.name == key; });
+    if (!known) return RefReply::error(400, "invalid parameter", key);
+  }
+  for (const auto& parameter : endpoint.parameters) {
+    auto found = std::find_if(parameters.begin(), parameters.end(),
+                              [&](const auto& pair) { return pair.first == parameter.name; });
+    const bool present = found != parameters.end();
+    bool broken = false;
+    switch (parameter.presence) {
+      case RefPresence::Required:
+        broken = !present || found->second.empty();
+        break;
+      case RefPresence::Present:
+        broken = !present;
+        break;
+      case RefPresence::Optional:
+        break;
+      case RefPresence::Absent:
+        broken = present;
+        break;
+    }
+    if (broken) return RefReply::error(400, "invalid parameter", parameter.name);
+  }
+  return std::nullopt;
+}
+
+void render(const RefReply& reply, httplib::Response& response) {
+  response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+  for (const auto& [name, value] : reply.cookies) {
+    response.headers.emplace("Set-Cookie", name + "=" + value + "; Path=/");
+  }
+  const std::string body = reply.rawBody ? *reply.rawBody : reply.body.dump();
+  response.set_content(body, reply.contentType);
+}
+
+}  // namespace
+
+void RefServer::dispatch(const httplib::Request& http, httplib::Response& response) {
+  RefRequest request;
+  request.method = http.method;
+  request.path = http.path;
+  size_t question = http.target.find('?');
+  if (question != std::string::npos) request.rawQuery = http.target.substr(question + 1);
+  request.query = decodePairs(request.rawQuery);
+  request.body = http.body;
+  const std::string contentType = lowerText(http.get_header_value("Content-Type"));
+  if (contentType.starts_with("application/x-www-form-urlencoded")) {
+    request.form = decodePairs(request.body);
+  }
+  for (const auto& [name, value] : http.headers) {
+    request.headers.emplace_back(lowerText(name), value);
+    if (lowerText(name) != "cookie") continue;
+    std::string_view rest(value);
+    while (!rest.empty()) {
+      size_t semicolon = rest.find(';');
+      std::string piece = trimText(rest.substr(0, semicolon));
+      size_t equals = piece.find('=');
+      if (!piece.empty()) {
+        request.cookies.emplace_back(
+            trimText(piece.substr(0, equals)),
+            equals == std::string::npos ? "" : trimText(piece.substr(equals + 1)));
+      }
+      if (semicolon == std::string_view::npos) break;
+      rest.remove_prefix(semicolon + 1);
+    }
+  }
+  std::string filePath;
+  const RefEndpoint* endpoint = matchEndpoint(request.method, request.path, edition(), &filePath);
+  if (endpoint) request.endpoint = endpoint->name;
+
+  std::optional<RefFault> fault;
+  RawHandler raw;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->requests.push_back(request);
+    for (auto it = impl_->faults.begin(); it != impl_->faults.end(); ++it) {
+      if (!it->path.empty() && it->path != request.path) continue;
+      fault = it->fault;
+      if (--it->times <= 0) impl_->faults.erase(it);
+      break;
+    }
+    auto found = impl_->routes.find({request.method, request.path});
+    if (found != impl_->routes.end()) raw = found->second;
+  }
+
+  if (fault && fault->delay.count() > 0) {
+    std::unique_lock lock(impl_->mutex);
+    impl_->stopSignal.wait_for(lock, fault->delay, [this] { return impl_->stopping; });
+  }
+  if (fault && fault->dropConnection) {
+    dropConnection(http);
+    response.status = 500;
+    return;
+  }
+
+  if (raw) {
+    raw(http, response);
+  } else if (endpoint) {
+    std::optional<RefSession> session;
+    RefReply reply;
+    if (auto refused = checkRequest(*this, *endpoint, request, session)) {
+      reply = *refused;
+    } else {
+      RefCall call{*this, request, session ? &*session : nullptr, filePath};
+      reply = endpoint->reply(call);
+    }
+    render(reply, response);
+  } else {
+    render(RefReply::error(404, "not found",
+                           "No such endpoint: " + request.method + " " + request.path),
+           response);
+  }
+
+  if (!fault) return;
+  if (fault->status) response.status = *fault->status;
+  switch (fault->body) {
+    case RefFault::Body::Normal:
+      break;
+    case RefFault::Body::Empty:
+      response.set_content("", "application/json");
+      break;
+    case RefFault::Body::NotJSON:
+      response.set_content("<html><body><h1>Internal Server Error</h1></body></html>", "text/html");
+      break;
+    case RefFault::Body::Truncated: {
+      auto full = std::make_shared<std::string>(response.body);
+      if (full->size() < 2) *full = "{\"truncated\": \"reply\"}";
+      std::string type = response.get_header_value("Content-Type");
+      response.body.clear();
+      response.set_content_provider(full->size(), type.empty() ? "application/json" : type,
+                                    [full](size_t offset, size_t, httplib::DataSink& sink) {
+                                      // Half the body, then the connection ends.
+                                      const size_t half = full->size() / 2;
+                                      if (offset < half)
+                                        sink.write(full->data() + offset, half - offset);
+                                      return false;
+                                    });
+      break;
+    }
+  }
+}
+
+}  // namespace qktest

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testing/refserver/RefEndpoints.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace qktest {
+
+// An account of the reference server.
+struct RefAccount {
+  std::string user;  // "user_slug", also the login key
+  std::string password;
+  std::string userId;
+  std::string accountId = "1";
+  std::string userName;
+};
+
+// An open session.
+struct RefSession {
+  std::string id;    // the cookie "X-VANTOR-SESS-ID"
+  std::string csrf;  // the cookie "S" (private edition)
+  std::string user;
+};
+
+// A fault for the next matching requests.
+struct RefFault {
+  enum class Body {
+    Normal,
+    Truncated,  // "Content-Length" promises more than is sent
+    NotJSON,    // an HTML page
+    Empty,
+  };
+  std::optional<int> status;  // replaces the endpoint's status
+  // Before the reply; cut short when the server stops.
+  std::chrono::milliseconds delay{0};
+  Body body = Body::Normal;
+  // Closes the connection without a reply.
+  bool dropConnection = false;
+
+  static RefFault withStatus(int status, Body body = Body::Normal) {
+    RefFault fault;
+    fault.status = status;
+    fault.body = body;
+    return fault;
+  }
+  static RefFault withBody(Body body) {
+    RefFault fault;
+    fault.body = body;
+    return fault;
+  }
+  static RefFault delayedBy(std::chrono::milliseconds delay) {
+    RefFault fault;
+    fault.delay = delay;
+    return fault;
+  }
+  static RefFault dropped() {
+    RefFault fault;
+    fault.dropConnection = true;
+    return fault;
+  }
+};
+
+// The service's REST API, in memory, for tests and for people trying the
+// client: a real HTTP(S) server on cpp-httplib. It routes by the endpoint
+// table (RefEndpoints.h), checks each request's session, CSRF pair and
+// parameters against it, records what every request carried, and can be
+// told to fail chosen requests.
+//
+// Errors are the service's: {"type": "error", "code": ...}; status 401 with
+// "Invalid session" for a missing or unknown session, 403 "csrf" for a
+// private-edition request whose last pair is not "S" with the session's
+// CSRF text, 400 "invalid parameter" naming the first parameter that breaks
+// its presence rule.
+//
+// Handlers run on the server's threads. Thread-safe.
+class RefServer {
+ public:
+  struct Options {
+    RefEdition edition = RefEdition::Private;
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: one the system picks
+    // HTTPS with a self-signed certificate for 127.0.0.1 and localhost,
+    // made at start in `tlsFolder` (a temporary folder when empty).
+    bool tls = false;
+    // Also demand a client certificate issued by the server's client CA.
+    bool requireClientCertificate = false;
+    std::filesystem::path tlsFolder;
+    // Passwords are encrypted under a key all servers of the process
+    // share, made once; set this for a key of the server's own.
+    bool ownPasswordKey = false;
+    // The account a login succeeds with.
+    RefAccount demo{"demo", "demo-password", "10001", "1", "Demo"};
+  };
+
+  RefServer();
+  explicit RefServer(Options options);
+  ~RefServer();
+  RefServer(const RefServer&) = delete;
+  RefServer& operator=(const RefServer&) = delete;
+
+  // Answers whether it listens.
+  bool start();
+  // Cuts delays short and waits for the running handlers. Safe twice.
+  void stop();
+  // Blocks until stop() is called from another thread.
+  void wait();
+
+  const Options& options() const { return options_; }
+  RefEdition edition() const { return options_.edition; }
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>" ("https" with TLS).
+  std::string baseURL(const std::string& host = "127.0.0.1") const;
+  // The base URL followed by the path, which starts with "/".
+  std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
+
+  // TLS: the server's certificate (PEM), the file a client trusts it by.
+  std::string certificateFile() const;
+  // TLS with client certificates: writes a PKCS#12 file of a new client
+  // key and a certificate from the server's client CA, under the
+  // passphrase. Answers whether it could.
+  bool writeClientIdentity(const std::filesystem::path& file, const std::string& passphrase) const;
+  // The same for a certificate of a CA the server does not know.
+  bool writeForeignClientIdentity(const std::filesystem::path& file,
+                                  const std::string& passphrase) const;
+
+  // Accounts and sessions.
+  void addAccount(RefAccount account);
+  std::optional<RefAccount> account(const std::string& user) const;
+  // Opens a session for the user as a login does.
+  RefSession openSession(const std::string& user);
+  std::optional<RefSession> session(const std::string& id) const;
+  void closeSession(const std::string& id);
+
+  // The RSA key passwords are encrypted under: "public_key" of
+  // "/system/get_publickey" (PEM).
+  std::string publicKeyPem() const;
+  // PKCS#1 v1.5 decryption of the Base64 text, in pieces of the key's size;
+  // none when it does not decrypt.
+  std::optional<std::string> decryptPassword(const std::string& base64) const;
+
+  // The next `times` requests to the path (as sent: "/v2/user/login"; ""
+  // for any) fail so.
+  void injectFault(const std::string& path, RefFault fault, int times = 1);
+  void clearFaults();
+
+  // Extra routes outside the API (for the HTTP client's own tests): the
+  // handler answers the path exactly; it is recorded like any request.
+  using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
+  void route(const std::string& method, const std::string& path, RawHandler handler);
+
+  std::vector<RefRequest> requests() const;
+  std::vector<RefRequest> requestsTo(const std::string& path) const;
+  std::optional<RefRequest> lastRequest() const;
+  size_t requestCount() const;
+  void clearRequests();
+
+  // State the endpoint handlers keep, by name, as JSON.
+  nlohmann::json state(const std::string& key) const;
+  void setState(const std::string& key, nlohmann::json value);
+
+ private:
+  struct Impl;
+  void dispatch(const httplib::Request& request, httplib::Response& response);
+
+  Options options_;
+  std::unique_ptr<Impl> impl_;
+  int port_ = -1;
+};
+
+}  // namespace qktest

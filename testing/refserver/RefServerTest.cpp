@@ -1,0 +1,416 @@
+#include "testing/refserver/RefServer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include <httplib.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include "testing/RefServerFixture.h"
+#include "testing/Threads.h"
+
+namespace refserver_test {
+
+using nlohmann::json;
+using qktest::RefEdition;
+using qktest::RefEndpoint;
+using qktest::RefFault;
+using qktest::RefPresence;
+using qktest::RefServer;
+
+std::string encodeComponent(const std::string& text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '[' || c == ']') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string formOf(const Pairs& pairs) {
+  std::string out;
+  for (const auto& [key, value] : pairs) {
+    if (!out.empty()) out += "&";
+    out += key + "=" + encodeComponent(value);
+  }
+  return out;
+}
+
+struct Reply {
+  int status = 0;
+  json body;
+  httplib::Headers headers;
+  bool failed = false;  // no reply at all
+
+  // A text field of an object reply, "" for anything else.
+  std::string field(const char* key) const {
+    if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return "";
+    return body[key].get<std::string>();
+  }
+};
+
+// Sends a request the way the client does: the pairs in the query of a GET,
+// else as a form body; the cookies in one "Cookie" field.
+Reply send(RefServer& server,
+           const std::string& method,
+           const std::string& path,
+           const Pairs& pairs,
+           const std::string& cookie = {}) {
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(std::chrono::seconds(10));
+  httplib::Headers headers;
+  if (!cookie.empty()) headers.emplace("Cookie", cookie);
+  const std::string form = formOf(pairs);
+  httplib::Result result =
+      method == "GET"
+          ? client.Get((path + (form.empty() ? "" : "?" + form)).c_str(), headers)
+          : client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded");
+  Reply reply;
+  if (!result) {
+    reply.failed = true;
+    return reply;
+  }
+  reply.status = result->status;
+  reply.headers = result->headers;
+  reply.body = json::parse(result->body, nullptr, false);
+  return reply;
+}
+
+std::string cookieValue(const httplib::Headers& headers, const std::string& name) {
+  auto range = headers.equal_range("Set-Cookie");
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second.starts_with(name + "=")) {
+      auto value = it->second.substr(name.size() + 1);
+      return value.substr(0, value.find(';'));
+    }
+  }
+  return "";
+}
+
+struct Login {
+  std::string session;
+  std::string csrf;
+};
+
+Login logIn(RefServer& server) {
+  Pairs pairs = {{"user_slug", "demo"}, {"password", "demo-password"}};
+  if (server.edition() == RefEdition::Private) pairs.emplace_back("S", "");
+  Reply reply = send(server, "POST", "/v2/user/login", pairs);
+  EXPECT_EQ(reply.status, 200) << reply.body.dump();
+  return {cookieValue(reply.headers, "X-VANTOR-SESS-ID"), cookieValue(reply.headers, "S")};
+}
+
+// A value each parameter of the table takes.
+std::string sampleValue(const std::string& name) {
+  if (name == "json" || name == "neids") return "[1,2]";
+  if (name == "user_slug" || name == "loginkey") return "demo";
+  return "1";
+}
+
+class EditionTest : public qktest::RefServerTest, public testing::WithParamInterface<RefEdition> {
+ protected:
+  RefServer::Options serverOptions() const override {
+    RefServer::Options options;
+    options.edition = GetParam();
+    return options;
+  }
+
+  // The parameters of a request that keeps every rule of the row, the CSRF
+  // pair last in the private edition.
+  Pairs validPairs(const RefEndpoint& endpoint, const Login& login, const std::string& left = {}) {
+    Pairs pairs;
+    for (const auto& parameter : endpoint.parameters) {
+      if (parameter.name == left) continue;
+      if (parameter.presence == RefPresence::Required ||
+          parameter.presence == RefPresence::Present) {
+        pairs.emplace_back(parameter.name, sampleValue(parameter.name));
+      }
+    }
+    if (GetParam() == RefEdition::Private)
+      pairs.emplace_back("S", endpoint.needsSession ? login.csrf : "");
+    return pairs;
+  }
+  static std::string path(const RefEndpoint& endpoint) {
+    return endpoint.fullPath() + (endpoint.takesFilePath ? "/Documents" : "");
+  }
+  static bool served(const RefEndpoint& endpoint) {
+    return !endpoint.edition || *endpoint.edition == GetParam();
+  }
+};
+
+TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session + ";language=en";
+  for (const auto& endpoint : qktest::refEndpoints()) {
+    if (!served(endpoint) || endpoint.name == "user.logout") continue;
+    SCOPED_TRACE(endpoint.name);
+    const std::string target = path(endpoint);
+
+    // Within the rules: the handler answers.
+    Reply good = send(server(), endpoint.method, target, validPairs(endpoint, login), cookie);
+    ASSERT_FALSE(good.failed);
+    EXPECT_NE(good.field("code"), "invalid parameter") << good.body.dump();
+    EXPECT_NE(good.field("code"), "csrf") << good.body.dump();
+    EXPECT_NE(good.field("code"), "Invalid session") << good.body.dump();
+    EXPECT_EQ(server().lastRequest()->endpoint, endpoint.name);
+
+    if (endpoint.needsSession) {
+      Reply anonymous = send(server(), endpoint.method, target, validPairs(endpoint, login));
+      EXPECT_EQ(anonymous.status, 401);
+      EXPECT_EQ(anonymous.field("type"), "error");
+      EXPECT_EQ(anonymous.field("code"), "Invalid session");
+    }
+    for (const auto& parameter : endpoint.parameters) {
+      if (parameter.presence != RefPresence::Required && parameter.presence != RefPresence::Present)
+        continue;
+      Reply missing = send(server(), endpoint.method, target,
+                           validPairs(endpoint, login, parameter.name), cookie);
+      EXPECT_EQ(missing.status, 400) << parameter.name;
+      EXPECT_EQ(missing.field("message"), parameter.name);
+    }
+    Pairs unknown = validPairs(endpoint, login);
+    unknown.insert(unknown.begin(), {"no_such_key", "1"});
+    EXPECT_EQ(send(server(), endpoint.method, target, unknown, cookie).field("message"),
+              "no_such_key");
+
+    Pairs withoutCSRF = validPairs(endpoint, login);
+    if (GetParam() == RefEdition::Private) {
+      withoutCSRF.pop_back();
+      Reply refused = send(server(), endpoint.method, target, withoutCSRF, cookie);
+      EXPECT_EQ(refused.status, 403);
+      EXPECT_EQ(refused.field("code"), "csrf");
+      if (endpoint.needsSession) {
+        Pairs stale = validPairs(endpoint, login);
+        stale.back().second = "stale";
+        EXPECT_EQ(send(server(), endpoint.method, target, stale, cookie).field("code"), "csrf");
+      }
+      // "S" must come last.
+      if (!withoutCSRF.empty()) {
+        Pairs early = validPairs(endpoint, login);
+        std::rotate(early.rbegin(), early.rbegin() + 1, early.rend());
+        EXPECT_EQ(send(server(), endpoint.method, target, early, cookie).field("code"), "csrf");
+      }
+    } else {
+      withoutCSRF.emplace_back("S", "x");
+      EXPECT_EQ(send(server(), endpoint.method, target, withoutCSRF, cookie).field("message"), "S");
+    }
+  }
+}
+
+TEST_P(EditionTest, ALoginOpensASessionThatLaterRequestsUseAndLogoutCloses) {
+  Pairs pairs = {{"user_slug", "demo"}, {"password", "demo-password"}};
+  if (GetParam() == RefEdition::Private) pairs.emplace_back("S", "");
+  Reply login = send(server(), "POST", "/v2/user/login", pairs);
+  ASSERT_EQ(login.status, 200);
+  const std::string session = cookieValue(login.headers, "X-VANTOR-SESS-ID");
+  const std::string csrf = cookieValue(login.headers, "S");
+  EXPECT_FALSE(session.empty());
+  EXPECT_EQ(login.body.value("X-VANTOR-SESS-ID", ""), session);
+  EXPECT_EQ(login.body.value("user_slug", ""), "demo");
+  EXPECT_EQ(login.body.value("user_id", ""), "10001");
+  EXPECT_EQ(csrf.empty(), GetParam() == RefEdition::Public);
+
+  const std::string cookie = "X-VANTOR-SESS-ID=" + session;
+  auto csrfPair = [&](Pairs p) {
+    if (GetParam() == RefEdition::Private) p.emplace_back("S", csrf);
+    return p;
+  };
+  Reply listing =
+      send(server(), "GET", "/v2/metadata/datahalvex", csrfPair({{"list", "true"}}), cookie);
+  ASSERT_EQ(listing.status, 200) << listing.body.dump();
+  EXPECT_EQ(listing.body.value("path", ""), "/");
+  ASSERT_TRUE(listing.body["content"].is_array());
+  EXPECT_EQ(listing.body["content"].size(), 2u);
+  Reply file = send(server(), "GET", "/v2/metadata/datahalvex/readme.txt", csrfPair({}), cookie);
+  EXPECT_EQ(file.body.value("is_dir", true), false);
+  EXPECT_EQ(file.body.value("bytes", 0), 11);
+  Reply missing = send(server(), "GET", "/v2/metadata/datahalvex/none", csrfPair({}), cookie);
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body.value("type", ""), "error");
+
+  Reply logout = send(server(), "POST", "/v2/user/logout", csrfPair({}), cookie);
+  EXPECT_EQ(logout.status, 200);
+  EXPECT_EQ(send(server(), "GET", "/v2/region/get", csrfPair({}), cookie).body.value("code", ""),
+            "Invalid session");
+}
+
+TEST_P(EditionTest, AWrongPasswordIsAServiceError) {
+  Pairs pairs = {{"loginkey", "demo"}, {"password", "nope"}, {"loginType", "0"},
+                 {"captcha", ""},      {"uuid", "u"},        {"device_name", ""}};
+  if (GetParam() == RefEdition::Private) pairs.emplace_back("S", "");
+  Reply reply = send(server(), "POST", "/v2/user/login_new", pairs);
+  EXPECT_EQ(reply.status, 401);
+  EXPECT_EQ(reply.body.value("type", ""), "error");
+  EXPECT_EQ(reply.body.value("code", ""), "login failed");
+  EXPECT_TRUE(reply.body.contains("request_id"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         EditionTest,
+                         testing::Values(RefEdition::Private, RefEdition::Public),
+                         [](const auto& info) {
+                           return info.param == RefEdition::Private ? "Private" : "Public";
+                         });
+
+std::string encryptUnder(const std::string& publicPem, const std::string& plain) {
+  BIO* bio = BIO_new_mem_buf(publicPem.data(), static_cast<int>(publicPem.size()));
+  EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
+  EVP_PKEY_encrypt_init(context);
+  EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
+  size_t length = 0;
+  EVP_PKEY_encrypt(context, nullptr, &length, reinterpret_cast<const unsigned char*>(plain.data()),
+                   plain.size());
+  std::vector<unsigned char> cipher(length);
+  EVP_PKEY_encrypt(context, cipher.data(), &length,
+                   reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
+  EVP_PKEY_CTX_free(context);
+  EVP_PKEY_free(key);
+  std::vector<unsigned char> text(4 * ((length + 2) / 3) + 1);
+  EVP_EncodeBlock(text.data(), cipher.data(), static_cast<int>(length));
+  return reinterpret_cast<char*>(text.data());
+}
+
+class PrivateServerTest : public qktest::RefServerTest {};
+
+TEST_F(PrivateServerTest, TheDomainLoginTakesThePasswordEncryptedUnderThePublicKey) {
+  Reply key = send(server(), "GET", "/v2/system/get_publickey", {{"S", ""}});
+  ASSERT_EQ(key.status, 200);
+  const std::string pem = key.body.value("public_key", "");
+  ASSERT_NE(pem.find("BEGIN PUBLIC KEY"), std::string::npos);
+
+  auto login = [&](const std::string& password) {
+    return send(server(), "POST", "/v2/user/login",
+                {{"user_slug", "demo"},
+                 {"password", password},
+                 {"bind_type", "false"},
+                 {"timesid", ""},
+                 {"S", ""}});
+  };
+  EXPECT_EQ(login(encryptUnder(pem, "demo-password")).status, 200);
+  EXPECT_EQ(login(encryptUnder(pem, "other")).body.value("code", ""), "login failed");
+  EXPECT_EQ(login("demo-password").body.value("code", ""), "password decrypt failed");
+}
+
+TEST_F(PrivateServerTest, RecordsWhatEachRequestCarried) {
+  httplib::Client client("127.0.0.1", server().port());
+  client.Post("/v2/user/login?x=1",
+              {{"Cookie", "language=en; X-VANTOR-TFA-ID=t1"}, {"User-Agent", "UA"}},
+              "user_slug=demo&password=a%26b%3Dc%20d%25&hashes[]=1&hashes[]=2&S=",
+              "application/x-www-form-urlencoded");
+  auto seen = server().lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->method, "POST");
+  EXPECT_EQ(seen->path, "/v2/user/login");
+  EXPECT_EQ(seen->rawQuery, "x=1");
+  EXPECT_EQ(seen->body, "user_slug=demo&password=a%26b%3Dc%20d%25&hashes[]=1&hashes[]=2&S=");
+  EXPECT_EQ(seen->parameter("password"), "a&b=c d%");
+  EXPECT_EQ(seen->parameterValues("hashes[]"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(seen->form.back(), (std::pair<std::string, std::string>{"S", ""}));
+  EXPECT_EQ(seen->cookie("language"), "en");
+  EXPECT_EQ(seen->cookie("X-VANTOR-TFA-ID"), "t1");
+  EXPECT_EQ(seen->header("user-agent"), "UA");
+  EXPECT_EQ(seen->endpoint, "user.login");
+  EXPECT_EQ(server().requestsTo("/v2/user/login").size(), 1u);
+}
+
+TEST_F(PrivateServerTest, FaultsHitTheNamedRequestsOnly) {
+  server().injectFault("/v2/system/get_publickey",
+                       RefFault::withStatus(500, RefFault::Body::NotJSON), 2);
+  httplib::Client client("127.0.0.1", server().port());
+  for (int i = 0; i < 2; ++i) {
+    auto failed = client.Get("/v2/system/get_publickey?S=");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 500);
+    EXPECT_EQ(failed->get_header_value("Content-Type"), "text/html");
+  }
+  auto healed = client.Get("/v2/system/get_publickey?S=");
+  ASSERT_TRUE(healed);
+  EXPECT_EQ(healed->status, 200);
+
+  server().injectFault("/v2/system/get_publickey", RefFault::withBody(RefFault::Body::Empty));
+  EXPECT_EQ(client.Get("/v2/system/get_publickey?S=")->body, "");
+  server().injectFault("", RefFault::withBody(RefFault::Body::Truncated));
+  EXPECT_FALSE(client.Get("/v2/system/get_publickey?S="));
+  server().injectFault("", RefFault::dropped());
+  EXPECT_FALSE(client.Get("/v2/system/get_publickey?S="));
+  EXPECT_TRUE(client.Get("/v2/system/get_publickey?S="));
+}
+
+TEST_F(PrivateServerTest, StoppingCutsADelayedReplyShort) {
+  server().injectFault("", RefFault::delayedBy(std::chrono::minutes(5)));
+  const int port = server().port();
+  std::thread client(
+      [port] { httplib::Client("127.0.0.1", port).Get("/v2/system/get_publickey?S="); });
+  while (server().requestCount() == 0) std::this_thread::yield();
+  EXPECT_TRUE(qktest::finishWithin(std::chrono::seconds(10), {[this] { server().stop(); }}));
+  client.join();
+}
+
+// The program: started as a process, logged in to over HTTP, stopped by a
+// signal.
+TEST(RefServerProgramTest, AnswersTheDemoLoginAndStopsCleanlyOnASignal) {
+  const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                       "testing/refserver/vantorhalvex-refserver";
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(program.c_str(), program.c_str(), "--port", "0", "--edition", "public", "--user",
+            "alice", "--password", "secret", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char line[256] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, lines));
+    int port = 0;
+    ASSERT_EQ(std::sscanf(line, "listening on http://127.0.0.1:%d", &port), 1) << line;
+
+    httplib::Client client("127.0.0.1", port);
+    auto refused = client.Post("/v2/user/login", "user_slug=alice&password=wrong",
+                               "application/x-www-form-urlencoded");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401);
+    auto login = client.Post("/v2/user/login", "user_slug=alice&password=secret",
+                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+    EXPECT_FALSE(cookieValue(login->headers, "X-VANTOR-SESS-ID").empty());
+
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::fclose(lines);
+  }
+}
+
+}  // namespace refserver_test

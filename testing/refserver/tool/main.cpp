@@ -1,0 +1,101 @@
+// vantorhalvex-refserver: the reference server as a program, for running the
+// client against it by hand. Stops cleanly on SIGINT and SIGTERM.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <openssl/rand.h>
+
+#include "testing/refserver/RefServer.h"
+
+namespace {
+
+void usage() {
+  std::fprintf(
+      stderr,
+      "usage: vantorhalvex-refserver [--port N] [--host ADDRESS] [--edition private|public]\n"
+      "                              [--user NAME] [--password TEXT] [--tls]\n"
+      "Without --password a random one is made and printed.\n");
+}
+
+std::string randomPassword() {
+  unsigned char bytes[12];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
+  static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string out;
+  for (unsigned char b : bytes) out += alphabet[b % (sizeof alphabet - 1)];
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qktest::RefServer::Options options;
+  options.port = 8080;
+  std::string password;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* next = nullptr;
+    if (argument == "--port" && (next = value())) {
+      char* end = nullptr;
+      long port = std::strtol(next, &end, 10);
+      if (*end != '\0' || port < 0 || port > 65535) return usage(), 2;
+      options.port = static_cast<int>(port);
+    } else if (argument == "--host" && (next = value())) {
+      options.host = next;
+    } else if (argument == "--edition" && (next = value())) {
+      if (std::strcmp(next, "private") == 0)
+        options.edition = qktest::RefEdition::Private;
+      else if (std::strcmp(next, "public") == 0)
+        options.edition = qktest::RefEdition::Public;
+      else
+        return usage(), 2;
+    } else if (argument == "--user" && (next = value())) {
+      options.demo.user = next;
+    } else if (argument == "--password" && (next = value())) {
+      password = next;
+    } else if (argument == "--tls") {
+      options.tls = true;
+    } else {
+      usage();
+      return argument == "--help" ? 0 : 2;
+    }
+  }
+  const bool madePassword = password.empty();
+  if (madePassword) password = randomPassword();
+  if (password.empty()) return 1;
+  options.demo.password = password;
+
+  // The server's threads inherit the mask, so only sigwait() sees them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  qktest::RefServer server(options);
+  if (!server.start()) {
+    std::fprintf(stderr, "vantorhalvex-refserver: cannot listen on %s:%d\n", options.host.c_str(),
+                 options.port);
+    return 1;
+  }
+  std::printf("listening on %s\n", server.baseURL(options.host).c_str());
+  if (madePassword) {
+    std::printf("account %s, password %s\n", options.demo.user.c_str(), password.c_str());
+  } else {
+    std::printf("account %s\n", options.demo.user.c_str());
+  }
+  if (options.tls) std::printf("certificate %s\n", server.certificateFile().c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&signals, &received);
+  server.stop();
+  std::printf("stopped\n");
+  return 0;
+}
