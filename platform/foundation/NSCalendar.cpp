@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
@@ -220,6 +221,54 @@ NSDate NSCalendar::startOfDayForDate(NSDate date) const {
   UDate start = calendar->getTime(status);
   if (U_FAILURE(status)) return date;
   return icubridge::join(start);
+}
+
+std::optional<NSCalendar::Range> NSCalendar::rangeOfUnit(NSCalendarUnit smaller,
+                                                        NSCalendarUnit larger,
+                                                        NSDate date) const {
+  if (smaller != NSCalendarUnitDay || larger != NSCalendarUnitMonth) return std::nullopt;
+  auto calendar = makeCalendar();
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(icubridge::split(date).millis, status);
+  int32_t days = calendar->getActualMaximum(UCAL_DATE, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return Range{1, days};
+}
+
+bool NSCalendar::isDateInSameDayAsDate(NSDate date, NSDate other) const {
+  constexpr NSCalendarUnit kDayUnits = NSCalendarUnitEra | NSCalendarUnitYear |
+                                       NSCalendarUnitMonth | NSCalendarUnitDay;
+  auto a = components(kDayUnits, date);
+  auto b = components(kDayUnits, other);
+  return a.era == b.era && a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+bool NSCalendar::isDateInWeekend(NSDate date) const {
+  // Saturday and Sunday, whatever the locale's own weekend.
+  auto weekday = components(NSCalendarUnitWeekday, date).weekday.value_or(0);
+  return weekday == 1 || weekday == 7;
+}
+
+std::vector<std::string> NSCalendar::veryShortStandaloneWeekdaySymbols() const {
+  std::shared_ptr<NSLocale> locale;
+  {
+    std::lock_guard lock(mutex_);
+    locale = locale_;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::DateFormatSymbols symbols(icubridge::gregorianLocale(locale->localeIdentifier()), status);
+  if (U_FAILURE(status)) return {};
+  int32_t count = 0;
+  const icu::UnicodeString* names = symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE,
+                                                         icu::DateFormatSymbols::NARROW);
+  std::vector<std::string> out;
+  // ICU's list starts with an empty entry before Sunday.
+  for (int32_t i = 1; i < count; ++i) {
+    std::string text;
+    names[i].toUTF8String(text);
+    out.push_back(std::move(text));
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unicode/uversion.h>
 
@@ -113,6 +114,21 @@ class NSCalendar : public Object {
 
   // The first instant of the date's day.
   NSDate startOfDayForDate(NSDate date) const;
+
+  // The days of the date's month (location 1, length 28 to 31); none for
+  // any other pair of units.
+  struct Range {
+    int64_t location = 0;
+    int64_t length = 0;
+  };
+  std::optional<Range> rangeOfUnit(NSCalendarUnit smaller, NSCalendarUnit larger, NSDate date) const;
+
+  // Whether both dates fall on one day of this calendar's time zone.
+  bool isDateInSameDayAsDate(NSDate date, NSDate other) const;
+  // Whether the date's day is a weekend day (Saturday or Sunday).
+  bool isDateInWeekend(NSDate date) const;
+  // The locale's one-letter stand-alone week-day names, Sunday first.
+  std::vector<std::string> veryShortStandaloneWeekdaySymbols() const;
 
  private:
   NSCalendar(std::shared_ptr<NSTimeZone> timeZone, std::shared_ptr<NSLocale> locale);

@@ -279,3 +279,32 @@ TEST(NSCalendarTest, TheDayStartsAtMidnightOfTheCalendarsZone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NSCalendarTest, MonthLengthsSameDaysWeekendsAndWeekDayNames) {
+  auto shanghai = calendarIn("Asia/Shanghai");
+  // 2024-02-29 20:00 UTC is already 1 March in Shanghai.
+  NSDate lateFeb = qktest::utc(2024, 2, 29, 20, 0, 0);
+  EXPECT_EQ(shanghai->rangeOfUnit(platform::NSCalendarUnitDay, platform::NSCalendarUnitMonth,
+                                  lateFeb)
+                ->length,
+            31);
+  EXPECT_EQ(calendarIn("UTC")
+                ->rangeOfUnit(platform::NSCalendarUnitDay, platform::NSCalendarUnitMonth, lateFeb)
+                ->length,
+            29);
+  EXPECT_FALSE(shanghai->rangeOfUnit(platform::NSCalendarUnitDay, platform::NSCalendarUnitYear,
+                                     lateFeb));
+  EXPECT_TRUE(shanghai->isDateInSameDayAsDate(lateFeb, qktest::utc(2024, 3, 1, 15, 0, 0)));
+  EXPECT_FALSE(calendarIn("UTC")->isDateInSameDayAsDate(lateFeb, qktest::utc(2024, 3, 1, 0, 0, 0)));
+  // Saturday 2 March in Shanghai, Friday 1 March in UTC.
+  NSDate fridayNight = qktest::utc(2024, 3, 1, 17, 0, 0);
+  EXPECT_TRUE(shanghai->isDateInWeekend(fridayNight));
+  EXPECT_FALSE(calendarIn("UTC")->isDateInWeekend(fridayNight));
+  auto names = calendarIn("UTC", "en_US")->veryShortStandaloneWeekdaySymbols();
+  EXPECT_EQ(names, (std::vector<std::string>{"S", "M", "T", "W", "T", "F", "S"}));
+  EXPECT_EQ(calendarIn("UTC", "zh_CN")->veryShortStandaloneWeekdaySymbols().front(), "日");
+}
+
+}  // namespace

@@ -62,6 +62,7 @@ void QKDetailTableViewCell::setIconImageHidden(bool hidden) {
 
 void QKDetailTableViewCell::setArrowIndicatorHidden(bool hidden) {
   arrowView_->setHidden(hidden);
+  setNeedsLayout();  // rows below whose texts end before the arrow follow it
 }
 
 void QKDetailTableViewCell::placeSubViews() {
