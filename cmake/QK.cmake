@@ -21,6 +21,12 @@ add_compile_options(-Wall -Wextra)
 if(QK_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()
+# GCC 12 at -O2 and above reports overlapping copies inside std::string's own
+# operator+ (a literal plus a temporary) that cannot happen; the warning stays
+# on everywhere else.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(QK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
