@@ -218,6 +218,36 @@ class QKNewSeverApi : public platform::Object {
   static FileHostSink setFileHostSink(FileHostSink sink);
   static UserIdSource setCurrentUserIdSource(UserIdSource source);
 
+  // Bookmarks and favourite folders ------------------------------------------
+  // (QKNewSeverApiBookmarks.cpp.) Every reply handed over as it is.
+  using ResponseCompletion = QKHttpClient::Completion;
+  // "offset" is (page index - 1) x page size, a page index below 1 read as 1.
+  void bookmarkListPageIndex(int64_t pageIndex, int64_t pageSize, ResponseCompletion result,
+                             QKHttpClient::Failure failure) const;
+  void bookmarkCreate(const Text& neid, ResponseCompletion result,
+                      QKHttpClient::Failure failure) const;
+  // One "ids[]" pair per id, in order.
+  void bookmarkDelete(const std::vector<std::string>& ids, ResponseCompletion result,
+                      QKHttpClient::Failure failure) const;
+  void createFavoriteFolderWithName(const Text& name, ResponseCompletion completion) const;
+  void updateFavoriteFolderWithFavoriteId(const Text& favoriteId, const Text& name,
+                                          ResponseCompletion completion) const;
+  void deleteFavoriteFolderWithFavoriteId(const Text& favoriteId,
+                                          ResponseCompletion completion) const;
+  // "name" only when the server is to create the folder.
+  void createBookmarkWithFavoriteId(const Text& favoriteId, const Text& neid,
+                                    bool createFavoriteFolder, const Text& favoriteFolderName,
+                                    ResponseCompletion completion) const;
+  void deleteFavoriteFromAllFoldersWithFileModelNeid(const Text& neid,
+                                                     ResponseCompletion completion) const;
+  // The private edition's: "/user/bookmark".
+  void createBookMarksWithJsonString(const Text& json, ResponseCompletion completion) const;
+  void deleteBookMarkWithBookMarkIds(const std::vector<std::string>& ids,
+                                     ResponseCompletion completion) const;
+  void listBookMarkWithBookMarkType(int64_t type, int64_t pageIndex, int64_t pageNumber,
+                                    const Text& orderBy, const Text& sort,
+                                    ResponseCompletion completion) const;
+
  private:
   // A client on the given host; the path percent-encoded even without a
   // session, so that a file name can never change the URL's query.

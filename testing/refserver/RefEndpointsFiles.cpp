@@ -308,6 +308,148 @@ RefReply packer(RefCall& call) {
   return reply;
 }
 
+// Bookmarks: "bookmarks" of the state, a list of {"id", "neid",
+// "favorite_id", "type"}; favourite folders "favorites", {"id", "name"}.
+json addBookmark(RefServer& server, const std::string& neid, const std::string& favoriteId,
+                 const std::string& type) {
+  const std::string id = "b" + tokenFor(server, "next_bookmark");
+  json bookmark = {{"id", id}, {"neid", neid}, {"favorite_id", favoriteId}, {"type", type}};
+  server.updateState("bookmarks", [&](json& list) {
+    if (!list.is_array()) list = json::array();
+    list.push_back(bookmark);
+    return json();
+  });
+  return bookmark;
+}
+
+json addFavorite(RefServer& server, const std::string& name) {
+  json favorite = {{"id", "f" + tokenFor(server, "next_favorite")}, {"name", name}};
+  server.updateState("favorites", [&](json& list) {
+    if (!list.is_array()) list = json::array();
+    list.push_back(favorite);
+    return json();
+  });
+  return favorite;
+}
+
+// Removes the items whose key holds one of the values; answers how many.
+size_t removeWhere(RefServer& server, const char* list, const char* key,
+                   const std::vector<std::string>& values) {
+  return server
+      .updateState(list,
+                   [&](json& items) -> json {
+                     if (!items.is_array()) return 0;
+                     const size_t before = items.size();
+                     json kept = json::array();
+                     for (auto& item : items) {
+                       if (std::find(values.begin(), values.end(), item.value(key, "")) ==
+                           values.end())
+                         kept.push_back(item);
+                     }
+                     items = kept;
+                     return before - items.size();
+                   })
+      .get<size_t>();
+}
+
+std::vector<std::string> splitText(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+RefReply page(const json& items, long long offset, long long limit) {
+  json contents = json::array();
+  for (long long i = offset; i < static_cast<long long>(items.size()) && i < offset + limit; ++i) {
+    contents.push_back(items[static_cast<size_t>(i)]);
+  }
+  RefReply reply;
+  reply.body = {{"contents", contents},
+                {"total", items.size()},
+                {"has_more", offset + limit < static_cast<long long>(items.size())}};
+  return reply;
+}
+
+RefReply listBookmarks(RefCall& call) {
+  json all = call.server.state("bookmarks");
+  json chosen = json::array();
+  const auto favorite = call.request.parameter("favorite_id");
+  for (const auto& bookmark : all.is_array() ? all : json::array()) {
+    if (!favorite || bookmark.value("favorite_id", "") == *favorite) chosen.push_back(bookmark);
+  }
+  return page(chosen, std::atoll(call.request.parameter("offset").value_or("0").c_str()),
+              std::atoll(call.request.parameter("limit").value_or("0").c_str()));
+}
+
+RefReply createBookmark(RefCall& call) {
+  const auto& request = call.request;
+  std::string favoriteId = request.parameter("favorite_id").value_or("");
+  if (request.parameter("need_create_favorite") == "true") {
+    const std::string name = request.parameter("name").value_or("");
+    if (name.empty()) return RefReply::error(400, "invalid name", "name");
+    favoriteId = addFavorite(call.server, name)["id"];
+  }
+  RefReply reply;
+  reply.body = addBookmark(call.server, request.parameter("neid").value_or(""), favoriteId, "0");
+  return reply;
+}
+
+RefReply removed(size_t count) {
+  RefReply reply;
+  reply.body = {{"deleted", count}};
+  return reply;
+}
+
+RefReply favoriteChange(RefCall& call, const std::string& change) {
+  const std::string id = call.request.parameter("id").value_or("");
+  if (change == "delete") return removed(removeWhere(call.server, "favorites", "id", {id}));
+  json found = call.server.updateState("favorites", [&](json& list) -> json {
+    for (auto& item : list.is_array() ? list : json::array()) {
+      if (item.value("id", "") != id) continue;
+      item["name"] = call.request.parameter("name").value_or("");
+      return item;
+    }
+    return json();
+  });
+  if (found.is_null()) return RefReply::error(404, "favorite not found", id);
+  RefReply reply;
+  reply.body = found;
+  return reply;
+}
+
+RefReply batchCreateBookmarks(RefCall& call) {
+  json items = json::parse(call.request.parameter("json").value_or(""), nullptr, false);
+  if (!items.is_array()) return RefReply::error(400, "invalid json", "json");
+  json created = json::array();
+  for (const auto& item : items) {
+    if (!item.is_object() || !item.value("neid", json()).is_string() || !item.contains("type")) {
+      return RefReply::error(400, "invalid json", "json");
+    }
+    created.push_back(addBookmark(call.server, item["neid"], "", item["type"].dump()));
+  }
+  RefReply reply;
+  reply.body = created;
+  return reply;
+}
+
+RefReply listUserBookmarks(RefCall& call) {
+  json all = call.server.state("bookmarks");
+  json chosen = json::array();
+  const std::string type = call.request.parameter("type").value_or("");
+  for (const auto& bookmark : all.is_array() ? all : json::array()) {
+    if (bookmark.value("type", "") == type) chosen.push_back(bookmark);
+  }
+  const long long size = std::atoll(call.request.parameter("n").value_or("0").c_str());
+  const long long index = std::max(1LL, std::atoll(call.request.parameter("p").value_or("1").c_str()));
+  return page(chosen, (index - 1) * size, size);
+}
+
 RefEndpoint row(std::string name, std::string method, std::string path, bool takesFilePath,
                 std::vector<RefParameter> parameters, RefReplyHandler reply,
                 bool parametersInQuery = false) {
@@ -383,6 +525,50 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("metadata.preview_limit", "GET", "/metadata/preview/limit", false,
                       {{"neid", P::Required}, {"nsid", P::Required}, {"rev", P::Optional}},
                       previewLimit));
+
+  table.push_back(row("bookmark.list", "GET", "/bookmark/list", false,
+                      {{"limit", P::Required}, {"offset", P::Required}, {"favorite_id", P::Optional}},
+                      listBookmarks));
+  table.push_back(row("bookmark.create", "POST", "/bookmark/create", false,
+                      {{"neid", P::Present},
+                       {"favorite_id", P::Optional},
+                       {"need_create_favorite", P::Optional},
+                       {"name", P::Optional}},
+                      createBookmark));
+  table.push_back(row("bookmark.delete_by_neid", "POST", "/bookmark/delete_by_neid", false,
+                      {{"neid", P::Required}}, [](RefCall& call) {
+                        return removed(removeWhere(call.server, "bookmarks", "neid",
+                                                   {*call.request.parameter("neid")}));
+                      }));
+  table.push_back(row("favorite.create", "POST", "/favorite/create", false, {{"name", P::Present}},
+                      [](RefCall& call) {
+                        RefReply reply;
+                        reply.body = addFavorite(call.server, *call.request.parameter("name"));
+                        return reply;
+                      }));
+  table.push_back(row("favorite.update", "POST", "/favorite/update", false,
+                      {{"id", P::Required}, {"name", P::Present}},
+                      [](RefCall& call) { return favoriteChange(call, "update"); }));
+  table.push_back(row("favorite.delete", "POST", "/favorite/delete", false, {{"id", P::Required}},
+                      [](RefCall& call) { return favoriteChange(call, "delete"); }));
+  auto privateRow = [](RefEndpoint endpoint) {
+    endpoint.edition = RefEdition::Private;
+    return endpoint;
+  };
+  table.push_back(privateRow(row("user.bookmark.batch_create", "POST", "/user/bookmark/batch_create",
+                                 false, {{"json", P::Required}}, batchCreateBookmarks)));
+  table.push_back(privateRow(row("user.bookmark.delete", "GET", "/user/bookmark/delete", false,
+                                 {{"id", P::Present}}, [](RefCall& call) {
+                                   return removed(removeWhere(call.server, "bookmarks", "id",
+                                                              splitText(*call.request.parameter("id"))));
+                                 })));
+  table.push_back(privateRow(row("user.bookmark.list", "GET", "/user/bookmark/list", false,
+                                 {{"type", P::Required},
+                                  {"p", P::Required},
+                                  {"n", P::Required},
+                                  {"order", P::Optional},
+                                  {"sort", P::Optional}},
+                                 listUserBookmarks)));
 }
 
 }  // namespace qktest
