@@ -563,9 +563,6 @@ void render(const RefReply& reply, httplib::Response& response) {
 }  // namespace
 
 void RefServer::dispatch(const httplib::Request& http, httplib::Response& response) {
-  // Handlers answer a "Range" themselves (the download endpoints check both
-  // range headers); the HTTP library must not cut their reply again.
-  const_cast<httplib::Request&>(http).ranges.clear();
   RefRequest request;
   request.method = http.method;
   request.path = http.path;
@@ -626,6 +623,9 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
   if (raw) {
     raw(http, response);
   } else if (endpoint) {
+    // The table's handlers answer a "Range" themselves (the download checks
+    // both range headers); the HTTP library must not cut their reply again.
+    const_cast<httplib::Request&>(http).ranges.clear();
     std::optional<RefSession> session;
     RefReply reply;
     if (auto refused = checkRequest(*this, *endpoint, request, session)) {
