@@ -8,12 +8,6 @@ using qktest::RefEdition;
 using Pairs = qktest::RefRequest::Pairs;
 using Text = std::optional<std::string>;
 
-Pairs byKey(Pairs pairs) {
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  return pairs;
-}
-
 class BookmarkRequestsTest : public qktest::QKNewSeverApiWireTest {
  protected:
   // Waits for a completion that receives the reply as it is.
@@ -116,7 +110,7 @@ TEST_P(BookmarkRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->endpoint, c.endpoint);
     EXPECT_EQ(seen->method, c.method);
-    EXPECT_EQ(byKey(pairsWithoutCSRF(*seen)), c.parameters);
+    EXPECT_EQ(qktest::pairsByKey(pairsWithoutCSRF(*seen)), c.parameters);
     if (c.replied) {
       EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
       ASSERT_TRUE(reply->responseObject && reply->responseObject->is_object())

@@ -80,6 +80,21 @@ const Json* member(const Json& dict, const char* key) {
   return found == dict.end() ? nullptr : &*found;
 }
 
+// The location pairs of a download: the prefix when not empty, the rev
+// trimmed, the rest as the builder's rule says ("when given" or "when not
+// empty").
+Json downloadParams(const Text& rev, const Text& from, const Text& pathType,
+                    const Text& prefixNeid, const Text& neid, bool onlyNotEmpty) {
+  auto set = onlyNotEmpty ? setWhenNotEmpty : setWhenGiven;
+  Json params = Json::object();
+  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
+  set(params, "rev", trimmed(rev));
+  set(params, "path_type", pathType);
+  set(params, "from", from);
+  set(params, "neid", neid);
+  return params;
+}
+
 std::shared_ptr<platform::NSURLRequest> requestOf(const std::shared_ptr<QKHttpClient>& client) {
   return client ? client->request() : nullptr;
 }
@@ -124,12 +139,7 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::requestForDownloadFileWit
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
     const std::string& path, const Text& rev, const Text& from, const Text& pathType,
     const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size) const {
-  Json params = Json::object();
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenGiven(params, "rev", trimmed(rev));
-  setWhenGiven(params, "path_type", pathType);
-  setWhenGiven(params, "from", from);
-  setWhenGiven(params, "neid", neid);
+  const Json params = downloadParams(rev, from, pathType, prefixNeid, neid, false);
   auto client = filePathClient(host_.value_or(""), kDownloadPath + path, "GET", params);
   client->setRequestHeadersWithfileOffset(fileOffset, size);
   return client->request();
@@ -139,12 +149,7 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
     const std::string& path, const Text& rev, const Text& from, const Text& pathType,
     const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size,
     bool isUnauthorizedDownload) const {
-  Json params = Json::object();
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "rev", trimmed(rev));
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "from", from);
-  setWhenNotEmpty(params, "neid", neid);
+  Json params = downloadParams(rev, from, pathType, prefixNeid, neid, true);
   if (isUnauthorizedDownload) {
     UserIdSource source;
     {
@@ -170,12 +175,7 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getDownloadFilePermissionRequest(
     const std::string& path, const Text& rev, const Text& from, const Text& pathType,
     const Text& prefixNeid, const Text& neid) const {
-  Json params = Json::object();
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "rev", trimmed(rev));
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "from", from);
-  setWhenNotEmpty(params, "neid", neid);
+  Json params = downloadParams(rev, from, pathType, prefixNeid, neid, true);
   params["probe"] = "1";
   return requestOf(filePathClient(host_.value_or(""), kDownloadPath + path, "GET", params));
 }

@@ -23,12 +23,6 @@ std::vector<uint8_t> randomBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
-Pairs sorted(Pairs pairs) {
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  return pairs;
-}
-
 class TransferRequestsTest : public qktest::QKNewSeverApiWireTest {
  protected:
   void SetUp() override {
@@ -100,7 +94,7 @@ TEST_P(TransferRequestsTest, UploadsInBlocksSendingOnlyTheMissingOnes) {
   Pairs pairs = pairsWithoutCSRF(*commit);
   ASSERT_EQ(pairs.size(), 10u);
   // The scalars first, then one "hashes[]" per block in block order.
-  EXPECT_EQ(sorted(Pairs(pairs.begin(), pairs.begin() + 7)),
+  EXPECT_EQ(qktest::pairsByKey(Pairs(pairs.begin(), pairs.begin() + 7)),
             (Pairs{{"bytes", std::to_string(file.size())},
                    {"from", ""},
                    {"is_file_commit", "true"},
@@ -176,7 +170,7 @@ TEST_P(TransferRequestsTest, DownloadsInRangesThatReassembleTheFile) {
                             std::to_string(3 * kBlockSize - 1);
   EXPECT_EQ(seen[2].header("Range"), third);
   EXPECT_EQ(seen[2].header("x-vantorws-range"), third);
-  EXPECT_EQ(sorted(pairsWithoutCSRF(seen[2])),
+  EXPECT_EQ(qktest::pairsByKey(pairsWithoutCSRF(seen[2])),
             (Pairs{{"from", ""}, {"neid", committed->entry->neid->get<std::string>()},
                    {"path_type", "ent"}, {"rev", "r1"}}));
 
@@ -202,7 +196,7 @@ TEST_P(TransferRequestsTest, FileNamesAndValuesNeverChangeTheRequestsParts) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->path, "/v2/files/datahalvex" + name);
   // No "prefix_neid"; the "from" text stays one value.
-  EXPECT_EQ(sorted(pairsWithoutCSRF(*seen, true)),
+  EXPECT_EQ(qktest::pairsByKey(pairsWithoutCSRF(*seen, true)),
             (Pairs{{"from", "&path_type=ent"}, {"path_type", "self"}}));
   EXPECT_EQ(qktest::refFileContent(server(), name), "xy");
 
@@ -343,7 +337,7 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
     EXPECT_EQ(seen->endpoint, c.endpoint);
     EXPECT_EQ(seen->method, c.method);
     EXPECT_EQ(seen->path, c.path);
-    EXPECT_EQ(sorted(pairsWithoutCSRF(*seen, c.inQuery)), c.parameters);
+    EXPECT_EQ(qktest::pairsByKey(pairsWithoutCSRF(*seen, c.inQuery)), c.parameters);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,13 @@ class QKNewSeverApiWireTest : public RefServerTest, public testing::WithParamInt
   RefSession session_;
   std::shared_ptr<QKNewSeverApi> api_;
 };
+
+// The pairs sorted by key; repeated keys keep their order.
+inline RefRequest::Pairs pairsByKey(RefRequest::Pairs pairs) {
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return pairs;
+}
 
 inline std::string editionTestName(const testing::TestParamInfo<RefEdition>& info) {
   return info.param == RefEdition::Private ? "Private" : "Public";
