@@ -255,6 +255,14 @@ class QKNewSeverApi : public platform::Object {
                                                const std::string& method,
                                                const std::optional<Json>& params,
                                                int32_t version = kAPIVersion) const;
+  // The block and whole-file requests: pairs in the query, the bytes the body.
+  std::shared_ptr<QKHttpClient> blockClient(const std::string& uploadId, const std::string& hash,
+                                            const std::vector<uint8_t>* block,
+                                            const std::string& serverPath) const;
+  std::shared_ptr<QKHttpClient> putClient(const std::string& fileName, const Text& pathType,
+                                          const Text& from,
+                                          const std::optional<std::vector<uint8_t>>& fileContent,
+                                          const Text& rev) const;
 
   std::optional<std::string> host_;
   std::optional<std::string> fileHost_;

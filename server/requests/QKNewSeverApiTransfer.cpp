@@ -196,12 +196,19 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getUploadDataRequest(
     const Text& uploadId, const Text& hash, const std::optional<std::vector<uint8_t>>& chunkData,
     const std::string& serverPath) const {
   if (!uploadId || !hash) return nullptr;
+  return blockClient(*uploadId, *hash, chunkData ? &*chunkData : nullptr, serverPath)->request();
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::blockClient(const std::string& uploadId,
+                                                         const std::string& hash,
+                                                         const std::vector<uint8_t>* block,
+                                                         const std::string& serverPath) const {
   // Formed as a GET so that the pairs go into the query; the body is the block.
-  const Json params = {{"upload_id", *uploadId}, {"hash", *hash}, {"offset", "0"}};
+  const Json params = {{"upload_id", uploadId}, {"hash", hash}, {"offset", "0"}};
   auto client = filePathClient(serverPath, "/chunked_upload", "GET", params);
   client->setRequestMethod("POST");
-  if (chunkData) client->setRequestPostBody(*chunkData);
-  return client->request();
+  if (block) client->setRequestPostBody(*block);
+  return client;
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getUploadDataRequest(
@@ -222,13 +229,19 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getCommitReuest(
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getPutFileRequest(
     const std::string& fileName, const Text& pathType, const Text& from, const Text&,
     const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const {
+  return putClient(fileName, pathType, from, fileContent, rev)->request();
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::putClient(
+    const std::string& fileName, const Text& pathType, const Text& from,
+    const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const {
   Json params = {{"path_type", orDefault(pathType, "self")}, {"from", orEmpty(from)}};
   setWhenNotEmpty(params, "parent_rev", rev);
   auto client = filePathClient(fileHost_.value_or(""),
                                pathByAppendingFilePath("/files/datahalvex", fileName), "GET", params);
   client->setRequestMethod("POST");
   client->setRequestPostBody(fileContent.value_or(std::vector<uint8_t>{}));
-  return client->request();
+  return client;
 }
 
 // Send-style methods --------------------------------------------------------
@@ -290,10 +303,7 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::uploadWithUploadId(
     const std::string& serverPath, QKHttpClient::Progress progress,
     QKHttpClient::RawSuccess success, QKHttpClient::RawFailure failure) const {
   if (!uploadId || !hash || !chunkData) return nullptr;
-  const Json params = {{"upload_id", *uploadId}, {"hash", *hash}, {"offset", "0"}};
-  auto client = filePathClient(serverPath, "/chunked_upload", "GET", params);
-  client->setRequestMethod("POST");
-  client->setRequestPostBody(*chunkData);
+  auto client = blockClient(*uploadId, *hash, &*chunkData, serverPath);
   client->sendAsyncRequestProgress(std::move(progress), std::move(success), std::move(failure));
   return client;
 }
@@ -315,13 +325,7 @@ void QKNewSeverApi::putFileWithFileName(const std::string& fileName, const Text&
                                         const Text& from, const Text&,
                                         const std::optional<std::vector<uint8_t>>& fileContent,
                                         const Text& rev, EntryCompletion result) const {
-  Json params = {{"path_type", orDefault(pathType, "self")}, {"from", orEmpty(from)}};
-  setWhenNotEmpty(params, "parent_rev", rev);
-  auto client = filePathClient(fileHost_.value_or(""),
-                               pathByAppendingFilePath("/files/datahalvex", fileName), "GET", params);
-  client->setRequestMethod("POST");
-  client->setRequestPostBody(fileContent.value_or(std::vector<uint8_t>{}));
-  client->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
+  putClient(fileName, pathType, from, fileContent, rev)->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
     if (result) result(EntryResponse::responseWithHttpResponse(*response));
   });
 }

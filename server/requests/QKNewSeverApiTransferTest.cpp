@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <random>
+#include <thread>
 
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKStringDigest.h"
@@ -447,6 +448,31 @@ TEST_P(TransferRequestsTest, ChecksThePreviewSizeAndRefusesIncompleteBlocks) {
   server().clearRequests();
   EXPECT_FALSE(api_->uploadWithUploadId(std::string("u"), std::string("h"), std::nullopt,
                                         regionHost_, nullptr, nullptr, nullptr));
+  // The send-style block upload, as the older tasks send it.
+  const std::vector<uint8_t> block = {9, 8, 7};
+  const std::string hash = qk_sha256String(block);
+  std::shared_ptr<CommitResponse> synchronous;
+  std::thread background([&] { synchronous = api_->queryHash(Json::array({hash}), regionHost_); });
+  background.join();
+  ASSERT_TRUE(synchronous);
+  EXPECT_FALSE(synchronous->errorInfo);
+  EXPECT_EQ(synchronous->neededBlock, std::vector<Json>{hash});
+  auto asked = parsedCommit(run(api_->getQueryHashRequest(hash, regionHost_)));
+  ASSERT_TRUE(asked && asked->uploadId);
+  bool stored = false;
+  std::uint64_t progressed = 0;
+  auto client = api_->uploadWithUploadId(
+      asked->uploadId->get<std::string>(), hash, block, regionHost_,
+      [&](uint64_t, int64_t sent, int64_t) { progressed = static_cast<std::uint64_t>(sent); },
+      [&](const QKHttpOperation& operation, const std::optional<Json>&) {
+        stored = !operation.error;
+      },
+      [&](const QKHttpOperation&, const platform::Error&) { stored = false; });
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return stored; }));
+  EXPECT_EQ(progressed, 3u);
+  EXPECT_EQ(qktest::refBlockCount(server()), 1u);
+
   // A commit of a block the server never got stores nothing and says what it lacks.
   auto missing = parsedCommit(run(api_->getCommitReuest(
       "/Documents/m.bin", std::nullopt, std::nullopt, std::nullopt, 3, false, std::nullopt,
