@@ -108,7 +108,162 @@ class QKNewSeverApi : public platform::Object {
   static std::shared_ptr<ErrorInfo> getErrorHttpResponse(const platform::Error& error,
                                                          const std::optional<Json>& userInfo);
 
+
+  // Transfer requests -------------------------------------------------------
+  // (QKNewSeverApiTransfer.cpp.) Builders return the prepared URL request
+  // and send nothing; the transfer engine runs them on its own sessions.
+  // "serverPath" is the region host. Texts absent are std::nullopt.
+  using Text = std::optional<std::string>;
+  static constexpr const char* kRegionAddressChangedNotification = "KRegionAddressChanged";
+  // The Info.plist key of the word shared with the server that signs an
+  // unauthorised download ("checksign").
+  static constexpr const char* kDownloadSignWordInfoKey = "QKDownloadSignWord";
+
+  std::shared_ptr<platform::NSURLRequest> getRegionGetRequest() const;
+  // The URL as given, not re-encoded, with both range headers.
+  static std::shared_ptr<platform::NSURLRequest> requestForDownloadFileWithURL(
+      const std::string& url, int64_t fileOffset, int64_t fileSize);
+  std::shared_ptr<platform::NSURLRequest> getdownloadFileRequest(
+      const std::string& path, const Text& rev, const Text& from, const Text& pathType,
+      const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size) const;
+  // With the flag also "op", "timestamp" and "checksign"; nothing when the
+  // signing word or the user id is missing.
+  std::shared_ptr<platform::NSURLRequest> getdownloadFileRequest(
+      const std::string& path, const Text& rev, const Text& from, const Text& pathType,
+      const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size,
+      bool isUnauthorizedDownload) const;
+  std::shared_ptr<platform::NSURLRequest> getDownloadFilePermissionRequest(
+      const std::string& path, const Text& rev, const Text& from, const Text& pathType,
+      const Text& prefixNeid, const Text& neid) const;
+  std::shared_ptr<platform::NSURLRequest> getPackerDownloadFileRequest(const Json& opInfo,
+                                                                       const std::string& path) const;
+  // One "hashes[]" for a text, one per text item of a list, none otherwise.
+  std::shared_ptr<platform::NSURLRequest> getQueryHashRequest(const Json& hashes,
+                                                              const std::string& serverPath) const;
+  // Nothing when the upload id or the hash is missing.
+  std::shared_ptr<platform::NSURLRequest> getUploadDataRequest(
+      const Text& uploadId, const Text& hash, const std::optional<std::vector<uint8_t>>& chunkData,
+      const std::string& serverPath) const;
+  std::shared_ptr<platform::NSURLRequest> getUploadDataRequest(const Text& uploadId,
+                                                               const Text& hash,
+                                                               const std::string& serverPath) const;
+  std::shared_ptr<platform::NSURLRequest> getCommitReuest(
+      const std::string& fileName, const Text& pathType, const Text& from, const Text& prefixNeid,
+      int64_t fileSize, bool isOverwrite, const Text& parentRev,
+      const std::vector<std::string>& hashArr, const std::string& serverPath,
+      const Text& opType) const;
+  std::shared_ptr<platform::NSURLRequest> getPutFileRequest(
+      const std::string& fileName, const Text& pathType, const Text& from, const Text& prefixNeid,
+      const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const;
+
+  using RegionCompletion = std::function<void(const std::shared_ptr<RegionResponse>&)>;
+  using EntryCompletion = std::function<void(const std::shared_ptr<EntryResponse>&)>;
+  using CommitCompletion = std::function<void(const std::shared_ptr<CommitResponse>&)>;
+  void regionGet(RegionCompletion completion) const;
+  void regionGetHost(const std::string& host, RegionCompletion completion) const;
+  // The older authorisation: only the keys given; the region check runs
+  // before the block.
+  void authUpload(const std::string& path, const Text& pathType, const Text& from,
+                  const Text& prefixNeid, int64_t size, EntryCompletion result) const;
+  // The newer one: every key, empty when absent; no region check.
+  void authUpload(const std::string& path, const Text& pathType, const Text& from,
+                  const Text& prefixNeid, const Text& nsid, int64_t size, const Text& fileType,
+                  EntryCompletion result) const;
+  // Blocks a background calling thread.
+  std::shared_ptr<CommitResponse> queryHash(const Json& hashes, const std::string& serverPath) const;
+  void queryHash(const Json& hashes, const std::string& serverPath, CommitCompletion result) const;
+  // Nothing, and nothing sent, when the upload id, the hash or the block is
+  // missing.
+  std::shared_ptr<QKHttpClient> uploadWithUploadId(const Text& uploadId, const Text& hash,
+                                                   const std::optional<std::vector<uint8_t>>& chunkData,
+                                                   const std::string& serverPath,
+                                                   QKHttpClient::Progress progress,
+                                                   QKHttpClient::RawSuccess success,
+                                                   QKHttpClient::RawFailure failure) const;
+  void commitWithFileName(const std::string& fileName, const Text& pathType, const Text& from,
+                          const Text& prefixNeid, int64_t fileSize, bool isOverwrite,
+                          const Text& parentRev, const std::vector<std::string>& hashArr,
+                          const std::string& serverPath, CommitCompletion result) const;
+  void putFileWithFileName(const std::string& fileName, const Text& pathType, const Text& from,
+                           const Text& prefixNeid,
+                           const std::optional<std::vector<uint8_t>>& fileContent,
+                           const Text& rev, EntryCompletion result) const;
+  std::shared_ptr<QKHttpClient> getFileWithFileName(const std::string& fileName, const Text& rev,
+                                                    const Text& from, const Text& pathType,
+                                                    const Text& prefixNeid, int64_t fileOffset,
+                                                    int64_t size, QKHttpClient::RawSuccess success,
+                                                    QKHttpClient::RawFailure failure) const;
+  // Yes and no error when the file may be previewed online.
+  void checkFileSizeWithNeid(const Text& neid, const Text& nsid, const Text& revision,
+                             std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> completion) const;
+  // Blocks a background calling thread.
+  std::shared_ptr<VersionResponse> versionUpdateWithHost(const std::string& host,
+                                                         const std::string& url) const;
+  std::shared_ptr<QKHttpClient> downloadVantorhalvexApp(const std::string& host,
+                                                        const std::string& url,
+                                                        QKHttpClient::Progress progress,
+                                                        QKHttpClient::RawSuccess success,
+                                                        QKHttpClient::RawFailure failure) const;
+  // Commit replies: nothing for anything but a dictionary.
+  static std::shared_ptr<CommitResponse> parseCommit(const std::optional<Json>& reply);
+  // The older keys "uploadId", "entry", "neededBlock"; nothing for an error.
+  static std::shared_ptr<CommitResponse> getCommitResponse(const std::optional<Json>& reply);
+  // A non-empty text "region" becomes the facade's file host and is posted
+  // as "KRegionAddressChanged".
+  static void checkRegionAddress(const std::optional<Json>& reply);
+  // What the layers above install at load: where a new file host goes (the
+  // facade) and the user id of the current login. Answer the previous ones.
+  using FileHostSink = std::function<void(const std::string&)>;
+  using UserIdSource = std::function<std::optional<std::string>()>;
+  static FileHostSink setFileHostSink(FileHostSink sink);
+  static UserIdSource setCurrentUserIdSource(UserIdSource source);
+
+  // Bookmarks and favourite folders ------------------------------------------
+  // (QKNewSeverApiBookmarks.cpp.) Every reply handed over as it is.
+  using ResponseCompletion = QKHttpClient::Completion;
+  // "offset" is (page index - 1) x page size, a page index below 1 read as 1.
+  void bookmarkListPageIndex(int64_t pageIndex, int64_t pageSize, ResponseCompletion result,
+                             QKHttpClient::Failure failure) const;
+  void bookmarkCreate(const Text& neid, ResponseCompletion result,
+                      QKHttpClient::Failure failure) const;
+  // One "ids[]" pair per id, in order.
+  void bookmarkDelete(const std::vector<std::string>& ids, ResponseCompletion result,
+                      QKHttpClient::Failure failure) const;
+  void createFavoriteFolderWithName(const Text& name, ResponseCompletion completion) const;
+  void updateFavoriteFolderWithFavoriteId(const Text& favoriteId, const Text& name,
+                                          ResponseCompletion completion) const;
+  void deleteFavoriteFolderWithFavoriteId(const Text& favoriteId,
+                                          ResponseCompletion completion) const;
+  // "name" only when the server is to create the folder.
+  void createBookmarkWithFavoriteId(const Text& favoriteId, const Text& neid,
+                                    bool createFavoriteFolder, const Text& favoriteFolderName,
+                                    ResponseCompletion completion) const;
+  void deleteFavoriteFromAllFoldersWithFileModelNeid(const Text& neid,
+                                                     ResponseCompletion completion) const;
+  // The private edition's: "/user/bookmark".
+  void createBookMarksWithJsonString(const Text& json, ResponseCompletion completion) const;
+  void deleteBookMarkWithBookMarkIds(const std::vector<std::string>& ids,
+                                     ResponseCompletion completion) const;
+  void listBookMarkWithBookMarkType(int64_t type, int64_t pageIndex, int64_t pageNumber,
+                                    const Text& orderBy, const Text& sort,
+                                    ResponseCompletion completion) const;
+
  private:
+  // A client on the given host; the path percent-encoded even without a
+  // session, so that a file name can never change the URL's query.
+  std::shared_ptr<QKHttpClient> filePathClient(const std::string& host, const std::string& path,
+                                               const std::string& method,
+                                               const std::optional<Json>& params,
+                                               int32_t version = kAPIVersion) const;
+  // The block and whole-file requests: pairs in the query, the bytes the body.
+  std::shared_ptr<QKHttpClient> blockClient(const std::string& uploadId, const std::string& hash,
+                                            const std::vector<uint8_t>* block,
+                                            const std::string& serverPath) const;
+  std::shared_ptr<QKHttpClient> putClient(const std::string& fileName, const Text& pathType,
+                                          const Text& from,
+                                          const std::optional<std::vector<uint8_t>>& fileContent,
+                                          const Text& rev) const;
+
   std::optional<std::string> host_;
   std::optional<std::string> fileHost_;
   std::optional<std::string> sessionid_;

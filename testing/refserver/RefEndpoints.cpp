@@ -1,5 +1,6 @@
 #include "testing/refserver/RefEndpoints.h"
 
+#include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -87,6 +88,9 @@ RefReply region(RefCall& call) {
   return reply;
 }
 
+}  // namespace
+
+// Shared with the file endpoints (RefEndpointsFiles.h).
 std::string normalised(std::string path) {
   if (path.empty()) path = "/";
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -100,8 +104,8 @@ json entryJSON(const std::string& path, const json& file) {
                 {"path_type", "ent"},
                 {"from", ""},
                 {"prefix_neid", ""},
-                {"rev", "r1"},
-                {"rev_index", 1},
+                {"rev", file.value("rev", "r1")},
+                {"rev_index", file.value("rev_index", 1)},
                 {"hash", file.value("hash", "")},
                 {"bytes", file.value("bytes", 0)},
                 {"size", std::to_string(file.value("bytes", 0)) + " bytes"},
@@ -118,6 +122,8 @@ bool isChild(const std::string& parent, const std::string& path) {
   const std::string prefix = parent == "/" ? "/" : parent + "/";
   return path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos;
 }
+
+namespace {
 
 RefReply metadata(RefCall& call) {
   const std::string path = normalised(call.filePath);
@@ -192,7 +198,7 @@ std::vector<RefEndpoint> makeTable() {
                                              {"from", P::Optional},
                                              {"neid", P::Optional},
                                              {"nsid", P::Optional}};
-  return {
+  std::vector<RefEndpoint> table = {
       {"system.get_publickey",
        "GET",
        2,
@@ -282,6 +288,8 @@ std::vector<RefEndpoint> makeTable() {
          return reply;
        }},
   };
+  addFileEndpoints(table);
+  return table;
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ struct RefServer::Impl {
   std::vector<PendingFault> faults;
   std::map<std::pair<std::string, std::string>, RawHandler> routes;
   nlohmann::json state = nlohmann::json::object();
+  std::map<std::string, std::shared_ptr<const std::string>> blobs;
 
   EVP_PKEY* passwordKeyPair(bool own) {
     if (!own) {
@@ -480,6 +481,23 @@ void RefServer::setState(const std::string& key, nlohmann::json value) {
   impl_->state[key] = std::move(value);
 }
 
+nlohmann::json RefServer::updateState(const std::string& key,
+                                      const std::function<nlohmann::json(nlohmann::json&)>& change) {
+  std::lock_guard lock(impl_->mutex);
+  return change(impl_->state[key]);
+}
+
+std::shared_ptr<const std::string> RefServer::blob(const std::string& key) const {
+  std::lock_guard lock(impl_->mutex);
+  auto found = impl_->blobs.find(key);
+  return found == impl_->blobs.end() ? nullptr : found->second;
+}
+
+void RefServer::setBlob(const std::string& key, std::shared_ptr<const std::string> bytes) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->blobs[key] = std::move(bytes);
+}
+
 namespace {
 
 // Checks what every request of the table must carry; an error reply when
@@ -605,6 +623,9 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
   if (raw) {
     raw(http, response);
   } else if (endpoint) {
+    // The table's handlers answer a "Range" themselves (the download checks
+    // both range headers); the HTTP library must not cut their reply again.
+    const_cast<httplib::Request&>(http).ranges.clear();
     std::optional<RefSession> session;
     RefReply reply;
     if (auto refused = checkRequest(*this, *endpoint, request, session)) {

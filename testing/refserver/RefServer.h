@@ -175,6 +175,14 @@ class RefServer {
   // State the endpoint handlers keep, by name, as JSON.
   nlohmann::json state(const std::string& key) const;
   void setState(const std::string& key, nlohmann::json value);
+  // Changes the state of the key under the server's lock, so that two
+  // handlers never lose each other's change; answers what `change` does.
+  nlohmann::json updateState(const std::string& key,
+                             const std::function<nlohmann::json(nlohmann::json&)>& change);
+  // Bytes the handlers keep by name beside the JSON state (blocks of
+  // uploads), shared rather than copied; none for an unknown name.
+  std::shared_ptr<const std::string> blob(const std::string& key) const;
+  void setBlob(const std::string& key, std::shared_ptr<const std::string> bytes);
 
  private:
   struct Impl;

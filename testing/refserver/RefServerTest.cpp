@@ -73,16 +73,19 @@ Reply send(RefServer& server,
            const std::string& method,
            const std::string& path,
            const Pairs& pairs,
-           const std::string& cookie = {}) {
+           const std::string& cookie = {},
+           bool pairsInQuery = false) {
   httplib::Client client("127.0.0.1", server.port());
   client.set_read_timeout(std::chrono::seconds(10));
   httplib::Headers headers;
   if (!cookie.empty()) headers.emplace("Cookie", cookie);
   const std::string form = formOf(pairs);
+  const std::string query = path + (form.empty() ? "" : "?" + form);
+  // A row whose body is raw content takes its pairs in the query.
   httplib::Result result =
-      method == "GET"
-          ? client.Get((path + (form.empty() ? "" : "?" + form)).c_str(), headers)
-          : client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded");
+      method == "GET" ? client.Get(query.c_str(), headers)
+      : pairsInQuery  ? client.Post(query.c_str(), headers, "", "application/octet-stream")
+                      : client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded");
   Reply reply;
   if (!result) {
     reply.failed = true;
@@ -163,9 +166,13 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
     if (!served(endpoint) || endpoint.name == "user.logout") continue;
     SCOPED_TRACE(endpoint.name);
     const std::string target = path(endpoint);
+    auto sendByRow = [&](RefServer& server, const std::string& method, const std::string& to,
+                         const Pairs& pairs, const std::string& cookies = {}) {
+      return send(server, method, to, pairs, cookies, endpoint.parametersInQuery);
+    };
 
     // Within the rules: the handler answers.
-    Reply good = send(server(), endpoint.method, target, validPairs(endpoint, login), cookie);
+    Reply good = sendByRow(server(), endpoint.method, target, validPairs(endpoint, login), cookie);
     ASSERT_FALSE(good.failed);
     EXPECT_NE(good.field("code"), "invalid parameter") << good.body.dump();
     EXPECT_NE(good.field("code"), "csrf") << good.body.dump();
@@ -173,7 +180,7 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
     EXPECT_EQ(server().lastRequest()->endpoint, endpoint.name);
 
     if (endpoint.needsSession) {
-      Reply anonymous = send(server(), endpoint.method, target, validPairs(endpoint, login));
+      Reply anonymous = sendByRow(server(), endpoint.method, target, validPairs(endpoint, login));
       EXPECT_EQ(anonymous.status, 401);
       EXPECT_EQ(anonymous.field("type"), "error");
       EXPECT_EQ(anonymous.field("code"), "Invalid session");
@@ -181,36 +188,36 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
     for (const auto& parameter : endpoint.parameters) {
       if (parameter.presence != RefPresence::Required && parameter.presence != RefPresence::Present)
         continue;
-      Reply missing = send(server(), endpoint.method, target,
+      Reply missing = sendByRow(server(), endpoint.method, target,
                            validPairs(endpoint, login, parameter.name), cookie);
       EXPECT_EQ(missing.status, 400) << parameter.name;
       EXPECT_EQ(missing.field("message"), parameter.name);
     }
     Pairs unknown = validPairs(endpoint, login);
     unknown.insert(unknown.begin(), {"no_such_key", "1"});
-    EXPECT_EQ(send(server(), endpoint.method, target, unknown, cookie).field("message"),
+    EXPECT_EQ(sendByRow(server(), endpoint.method, target, unknown, cookie).field("message"),
               "no_such_key");
 
     Pairs withoutCSRF = validPairs(endpoint, login);
     if (GetParam() == RefEdition::Private) {
       withoutCSRF.pop_back();
-      Reply refused = send(server(), endpoint.method, target, withoutCSRF, cookie);
+      Reply refused = sendByRow(server(), endpoint.method, target, withoutCSRF, cookie);
       EXPECT_EQ(refused.status, 403);
       EXPECT_EQ(refused.field("code"), "csrf");
       if (endpoint.needsSession) {
         Pairs stale = validPairs(endpoint, login);
         stale.back().second = "stale";
-        EXPECT_EQ(send(server(), endpoint.method, target, stale, cookie).field("code"), "csrf");
+        EXPECT_EQ(sendByRow(server(), endpoint.method, target, stale, cookie).field("code"), "csrf");
       }
       // "S" must come last.
       if (!withoutCSRF.empty()) {
         Pairs early = validPairs(endpoint, login);
         std::rotate(early.rbegin(), early.rbegin() + 1, early.rend());
-        EXPECT_EQ(send(server(), endpoint.method, target, early, cookie).field("code"), "csrf");
+        EXPECT_EQ(sendByRow(server(), endpoint.method, target, early, cookie).field("code"), "csrf");
       }
     } else {
       withoutCSRF.emplace_back("S", "x");
-      EXPECT_EQ(send(server(), endpoint.method, target, withoutCSRF, cookie).field("message"), "S");
+      EXPECT_EQ(sendByRow(server(), endpoint.method, target, withoutCSRF, cookie).field("message"), "S");
     }
   }
 }

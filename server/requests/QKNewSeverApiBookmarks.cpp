@@ -1,0 +1,108 @@
+// The user's bookmarks and the favourite folders that group them.
+#include <algorithm>
+
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKNewSeverApiParams.h"
+
+using namespace qk_params;
+
+namespace {
+
+void bookmarkSend(const std::shared_ptr<QKHttpClient>& client, QKHttpClient::Completion completion) {
+  client->sendRequestWithCompletion([completion](const std::shared_ptr<HttpResponse>& response) {
+    if (completion) completion(response);
+  });
+}
+
+void bookmarkSendPair(const std::shared_ptr<QKHttpClient>& client, QKHttpClient::Completion result,
+              QKHttpClient::Failure failure) {
+  client->sendRequestofSuccess(
+      [result](const std::shared_ptr<HttpResponse>& response) {
+        if (result) result(response);
+      },
+      [failure](const std::shared_ptr<ErrorInfo>& error) {
+        if (failure) failure(error);
+      });
+}
+
+}  // namespace
+
+void QKNewSeverApi::bookmarkListPageIndex(int64_t pageIndex, int64_t pageSize,
+                                          ResponseCompletion result,
+                                          QKHttpClient::Failure failure) const {
+  const int64_t offset = (std::max<int64_t>(pageIndex, 1) - 1) * pageSize;
+  const Json params = {{"limit", std::to_string(pageSize)}, {"offset", std::to_string(offset)}};
+  bookmarkSendPair(clientWithPath("/bookmark/list", "GET", params), std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::bookmarkCreate(const Text& neid, ResponseCompletion result,
+                                   QKHttpClient::Failure failure) const {
+  bookmarkSendPair(clientWithPath("/bookmark/create", "POST", Json{{"neid", orEmpty(neid)}}),
+           std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::bookmarkDelete(const std::vector<std::string>& ids, ResponseCompletion result,
+                                   QKHttpClient::Failure failure) const {
+  bookmarkSendPair(clientWithPath("/bookmark/delete", "POST", repeatedPairs("ids[]", ids)),
+           std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::createFavoriteFolderWithName(const Text& name,
+                                                 ResponseCompletion completion) const {
+  bookmarkSend(clientWithPath("/favorite/create", "POST", Json{{"name", orEmpty(name)}}),
+           std::move(completion));
+}
+
+void QKNewSeverApi::updateFavoriteFolderWithFavoriteId(const Text& favoriteId, const Text& name,
+                                                       ResponseCompletion completion) const {
+  bookmarkSend(clientWithPath("/favorite/update", "POST",
+                          Json{{"id", orEmpty(favoriteId)}, {"name", orEmpty(name)}}),
+           std::move(completion));
+}
+
+void QKNewSeverApi::deleteFavoriteFolderWithFavoriteId(const Text& favoriteId,
+                                                       ResponseCompletion completion) const {
+  bookmarkSend(clientWithPath("/favorite/delete", "POST", Json{{"id", orEmpty(favoriteId)}}),
+           std::move(completion));
+}
+
+void QKNewSeverApi::createBookmarkWithFavoriteId(const Text& favoriteId, const Text& neid,
+                                                 bool createFavoriteFolder,
+                                                 const Text& favoriteFolderName,
+                                                 ResponseCompletion completion) const {
+  Json params = {{"favorite_id", orEmpty(favoriteId)},
+                 {"neid", orEmpty(neid)},
+                 {"need_create_favorite", boolText(createFavoriteFolder)}};
+  if (createFavoriteFolder) params["name"] = orEmpty(favoriteFolderName);
+  bookmarkSend(clientWithPath("/bookmark/create", "POST", params), std::move(completion));
+}
+
+void QKNewSeverApi::deleteFavoriteFromAllFoldersWithFileModelNeid(
+    const Text& neid, ResponseCompletion completion) const {
+  bookmarkSend(clientWithPath("/bookmark/delete_by_neid", "POST", Json{{"neid", orEmpty(neid)}}),
+           std::move(completion));
+}
+
+void QKNewSeverApi::createBookMarksWithJsonString(const Text& json,
+                                                  ResponseCompletion completion) const {
+  bookmarkSend(clientWithPath("/user/bookmark/batch_create", "POST", Json{{"json", orEmpty(json)}}),
+           std::move(completion));
+}
+
+void QKNewSeverApi::deleteBookMarkWithBookMarkIds(const std::vector<std::string>& ids,
+                                                  ResponseCompletion completion) const {
+  bookmarkSend(clientWithPath("/user/bookmark/delete", "GET", Json{{"id", joinedValue(ids)}}),
+           std::move(completion));
+}
+
+void QKNewSeverApi::listBookMarkWithBookMarkType(int64_t type, int64_t pageIndex,
+                                                 int64_t pageNumber, const Text& orderBy,
+                                                 const Text& sort,
+                                                 ResponseCompletion completion) const {
+  Json params = {{"type", std::to_string(type)},
+                 {"p", std::to_string(pageIndex)},
+                 {"n", std::to_string(pageNumber)}};
+  setWhenNotEmpty(params, "order", orderBy);
+  setWhenNotEmpty(params, "sort", sort);
+  bookmarkSend(clientWithPath("/user/bookmark/list", "GET", params), std::move(completion));
+}

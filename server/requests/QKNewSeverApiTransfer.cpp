@@ -1,0 +1,428 @@
+// The requests that move file content: region, ranged downloads, the
+// chunked upload (hash query, block, commit), the whole-file put, upload
+// authorisation, the preview size check and the app version.
+#include <mutex>
+
+#include "foundation/util/QKFileHelper.h"
+#include "foundation/values/QKDateHelper.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKFormEncoding.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringDigest.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKNewSeverApiParams.h"
+
+using namespace qk_params;
+
+namespace {
+
+constexpr const char* kDownloadPath = "/dl_router/datahalvex";
+constexpr const char* kCommitPath = "/commit_chunked_upload/commit/datahalvex";
+
+std::mutex& hooksMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+QKNewSeverApi::FileHostSink& fileHostSink() {
+  static QKNewSeverApi::FileHostSink sink;
+  return sink;
+}
+QKNewSeverApi::UserIdSource& userIdSource() {
+  static QKNewSeverApi::UserIdSource source;
+  return source;
+}
+
+std::optional<std::string> downloadSignWord() {
+  auto bundle = platform::NSBundle::mainBundle();
+  if (!bundle) return std::nullopt;
+  auto word = bundle->objectForInfoDictionaryKey(QKNewSeverApi::kDownloadSignWordInfoKey);
+  if (!word || !word->is_string() || word->get_ref<const std::string&>().empty()) {
+    return std::nullopt;
+  }
+  return word->get<std::string>();
+}
+
+// The hashes of a hash query: one pair for a text, one per text item of a
+// list, none for anything else.
+Json hashPairs(const Json& hashes) {
+  Json pairs = Json::array();
+  if (hashes.is_string()) {
+    pairs.push_back(Json{{"hashes[]", hashes}});
+  } else if (hashes.is_array()) {
+    for (const Json& hash : hashes) {
+      if (hash.is_string()) pairs.push_back(Json{{"hashes[]", hash}});
+    }
+  }
+  return pairs;
+}
+
+Json commitPairs(const Text& pathType, const Text& from, const Text& prefixNeid, int64_t fileSize,
+                 bool isOverwrite, const Text& parentRev, const std::vector<std::string>& hashArr,
+                 const Text& opType) {
+  Json pairs = Json::array();
+  pairs.push_back(Json{{"overwrite", boolText(isOverwrite)},
+                       {"parent_rev", orEmpty(parentRev)},
+                       {"is_file_commit", "true"},
+                       {"path_type", orEmpty(pathType)},
+                       {"from", orEmpty(from)},
+                       {"prefix_neid", orEmpty(prefixNeid)},
+                       {"bytes", std::to_string(fileSize)}});
+  for (const auto& hash : hashArr) pairs.push_back(Json{{"hashes[]", hash}});
+  if (!isEmpty(opType)) pairs.push_back(Json{{"op_type", *opType}});
+  return pairs;
+}
+
+const Json* member(const Json& dict, const char* key) {
+  if (!dict.is_object()) return nullptr;
+  auto found = dict.find(key);
+  return found == dict.end() ? nullptr : &*found;
+}
+
+// The location pairs of a download: the prefix when not empty, the rev
+// trimmed, the rest as the builder's rule says ("when given" or "when not
+// empty").
+Json downloadParams(const Text& rev, const Text& from, const Text& pathType,
+                    const Text& prefixNeid, const Text& neid, bool onlyNotEmpty) {
+  auto set = onlyNotEmpty ? setWhenNotEmpty : setWhenGiven;
+  Json params = Json::object();
+  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
+  set(params, "rev", trimmed(rev));
+  set(params, "path_type", pathType);
+  set(params, "from", from);
+  set(params, "neid", neid);
+  return params;
+}
+
+std::shared_ptr<platform::NSURLRequest> requestOf(const std::shared_ptr<QKHttpClient>& client) {
+  return client ? client->request() : nullptr;
+}
+
+}  // namespace
+
+QKNewSeverApi::FileHostSink QKNewSeverApi::setFileHostSink(FileHostSink sink) {
+  std::lock_guard lock(hooksMutex());
+  std::swap(fileHostSink(), sink);
+  return sink;
+}
+
+QKNewSeverApi::UserIdSource QKNewSeverApi::setCurrentUserIdSource(UserIdSource source) {
+  std::lock_guard lock(hooksMutex());
+  std::swap(userIdSource(), source);
+  return source;
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::filePathClient(const std::string& host,
+                                                            const std::string& path,
+                                                            const std::string& method,
+                                                            const std::optional<Json>& params,
+                                                            int32_t version) const {
+  // The client encodes the path itself when it has a session.
+  const std::string sent = sessionid_ ? path : qk_formEncodedValue(path);
+  return QKHttpClient::initWithHost(host, version, sent, method, params, sessionid_);
+}
+
+// Builders --------------------------------------------------------------------
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getRegionGetRequest() const {
+  return requestOf(clientWithPath("/region/get", "GET", std::nullopt));
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::requestForDownloadFileWithURL(
+    const std::string& url, int64_t fileOffset, int64_t fileSize) {
+  auto client = QKHttpClient::initWithURLString(url, "GET", false);
+  client->setRequestHeadersWithfileOffset(fileOffset, fileSize);
+  return client->request();
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
+    const std::string& path, const Text& rev, const Text& from, const Text& pathType,
+    const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size) const {
+  const Json params = downloadParams(rev, from, pathType, prefixNeid, neid, false);
+  auto client = filePathClient(host_.value_or(""), kDownloadPath + path, "GET", params);
+  client->setRequestHeadersWithfileOffset(fileOffset, size);
+  return client->request();
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
+    const std::string& path, const Text& rev, const Text& from, const Text& pathType,
+    const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size,
+    bool isUnauthorizedDownload) const {
+  Json params = downloadParams(rev, from, pathType, prefixNeid, neid, true);
+  if (isUnauthorizedDownload) {
+    UserIdSource source;
+    {
+      std::lock_guard lock(hooksMutex());
+      source = userIdSource();
+    }
+    const auto userId = source ? source() : std::nullopt;
+    const auto word = downloadSignWord();
+    // Unsigned, the server would refuse it anyway.
+    if (!userId || !word) return nullptr;
+    const std::string timestamp = qk_timeIntervalStringSince1970();
+    params["op"] = "preview";
+    params["timestamp"] = timestamp;
+    params["checksign"] =
+        qk_toMD5(timestamp + "_" + orEmpty(neid) + "_" + *userId + "_" + *word).value_or("");
+  }
+  params["confirm"] = "yes";
+  auto client = filePathClient(host_.value_or(""), kDownloadPath + path, "GET", params);
+  client->setRequestHeadersWithfileOffset(fileOffset, size);
+  return client->request();
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getDownloadFilePermissionRequest(
+    const std::string& path, const Text& rev, const Text& from, const Text& pathType,
+    const Text& prefixNeid, const Text& neid) const {
+  Json params = downloadParams(rev, from, pathType, prefixNeid, neid, true);
+  params["probe"] = "1";
+  return requestOf(filePathClient(host_.value_or(""), kDownloadPath + path, "GET", params));
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getPackerDownloadFileRequest(
+    const Json& opInfo, const std::string& path) const {
+  const Json params = {{"json", Json{{"op_info", opInfo}}.dump(2)}};
+  return requestOf(
+      filePathClient(host_.value_or(""), "/packer_router/datahalvex" + path, "POST", params));
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getQueryHashRequest(
+    const Json& hashes, const std::string& serverPath) const {
+  return requestOf(filePathClient(serverPath, kCommitPath, "POST", hashPairs(hashes)));
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getUploadDataRequest(
+    const Text& uploadId, const Text& hash, const std::optional<std::vector<uint8_t>>& chunkData,
+    const std::string& serverPath) const {
+  if (!uploadId || !hash) return nullptr;
+  return blockClient(*uploadId, *hash, chunkData ? &*chunkData : nullptr, serverPath)->request();
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::blockClient(const std::string& uploadId,
+                                                         const std::string& hash,
+                                                         const std::vector<uint8_t>* block,
+                                                         const std::string& serverPath) const {
+  // Formed as a GET so that the pairs go into the query; the body is the block.
+  const Json params = {{"upload_id", uploadId}, {"hash", hash}, {"offset", "0"}};
+  auto client = filePathClient(serverPath, "/chunked_upload", "GET", params);
+  client->setRequestMethod("POST");
+  if (block) client->setRequestPostBody(*block);
+  return client;
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getUploadDataRequest(
+    const Text& uploadId, const Text& hash, const std::string& serverPath) const {
+  return getUploadDataRequest(uploadId, hash, std::nullopt, serverPath);
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getCommitReuest(
+    const std::string& fileName, const Text& pathType, const Text& from, const Text& prefixNeid,
+    int64_t fileSize, bool isOverwrite, const Text& parentRev,
+    const std::vector<std::string>& hashArr, const std::string& serverPath,
+    const Text& opType) const {
+  return requestOf(filePathClient(
+      serverPath, pathByAppendingFilePath(kCommitPath, fileName), "POST",
+      commitPairs(pathType, from, prefixNeid, fileSize, isOverwrite, parentRev, hashArr, opType)));
+}
+
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getPutFileRequest(
+    const std::string& fileName, const Text& pathType, const Text& from, const Text&,
+    const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const {
+  return putClient(fileName, pathType, from, fileContent, rev)->request();
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::putClient(
+    const std::string& fileName, const Text& pathType, const Text& from,
+    const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const {
+  Json params = {{"path_type", orDefault(pathType, "self")}, {"from", orEmpty(from)}};
+  setWhenNotEmpty(params, "parent_rev", rev);
+  auto client = filePathClient(fileHost_.value_or(""),
+                               pathByAppendingFilePath("/files/datahalvex", fileName), "GET", params);
+  client->setRequestMethod("POST");
+  client->setRequestPostBody(fileContent.value_or(std::vector<uint8_t>{}));
+  return client;
+}
+
+// Send-style methods --------------------------------------------------------
+
+void QKNewSeverApi::regionGet(RegionCompletion completion) const {
+  regionGetHost(host_.value_or(""), std::move(completion));
+}
+
+void QKNewSeverApi::regionGetHost(const std::string& host, RegionCompletion completion) const {
+  QKHttpClient::initWithHost(host, kAPIVersion, "/region/get", "GET", std::nullopt, sessionid_)
+      ->sendRequestWithCompletion([completion](const std::shared_ptr<HttpResponse>& response) {
+        if (completion) completion(RegionResponse::responseWithHttpResponse(*response));
+      });
+}
+
+void QKNewSeverApi::authUpload(const std::string& path, const Text& pathType, const Text& from,
+                               const Text& prefixNeid, int64_t size, EntryCompletion result) const {
+  Json params = {{"bytes", std::to_string(size)}};
+  setWhenGiven(params, "path_type", pathType);
+  setWhenGiven(params, "from", from);
+  setWhenGiven(params, "prefix_neid", prefixNeid);
+  filePathClient(host_.value_or(""), pathByAppendingFilePath("/fileops/auth_upload/datahalvex", path),
+                 "GET", params)
+      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
+        if (!response->errorInfo) checkRegionAddress(response->responseObject);
+        if (result) result(EntryResponse::responseWithHttpResponse(*response));
+      });
+}
+
+void QKNewSeverApi::authUpload(const std::string& path, const Text& pathType, const Text& from,
+                               const Text& prefixNeid, const Text& nsid, int64_t size,
+                               const Text& fileType, EntryCompletion result) const {
+  const Json params = {{"bytes", std::to_string(size)},   {"path_type", orEmpty(pathType)},
+                       {"from", orEmpty(from)},           {"prefix_neid", orEmpty(prefixNeid)},
+                       {"file_type", orEmpty(fileType)},  {"nsid", orEmpty(nsid)}};
+  filePathClient(host_.value_or(""), pathByAppendingFilePath("/fileops/auth_upload/datahalvex", path),
+                 "GET", params)
+      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
+        if (result) result(EntryResponse::responseWithHttpResponse(*response));
+      });
+}
+
+std::shared_ptr<CommitResponse> QKNewSeverApi::queryHash(const Json& hashes,
+                                                         const std::string& serverPath) const {
+  auto response = filePathClient(serverPath, kCommitPath, "POST", hashPairs(hashes))->sendSyncRequest();
+  return CommitResponse::responseWithHttpResponse(*response);
+}
+
+void QKNewSeverApi::queryHash(const Json& hashes, const std::string& serverPath,
+                              CommitCompletion result) const {
+  filePathClient(serverPath, kCommitPath, "POST", hashPairs(hashes))
+      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
+        if (result) result(CommitResponse::responseWithHttpResponse(*response));
+      });
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::uploadWithUploadId(
+    const Text& uploadId, const Text& hash, const std::optional<std::vector<uint8_t>>& chunkData,
+    const std::string& serverPath, QKHttpClient::Progress progress,
+    QKHttpClient::RawSuccess success, QKHttpClient::RawFailure failure) const {
+  if (!uploadId || !hash || !chunkData) return nullptr;
+  auto client = blockClient(*uploadId, *hash, &*chunkData, serverPath);
+  client->sendAsyncRequestProgress(std::move(progress), std::move(success), std::move(failure));
+  return client;
+}
+
+void QKNewSeverApi::commitWithFileName(const std::string& fileName, const Text& pathType,
+                                       const Text& from, const Text& prefixNeid, int64_t fileSize,
+                                       bool isOverwrite, const Text& parentRev,
+                                       const std::vector<std::string>& hashArr,
+                                       const std::string& serverPath, CommitCompletion result) const {
+  filePathClient(serverPath, pathByAppendingFilePath(kCommitPath, fileName), "POST",
+                 commitPairs(pathType, from, prefixNeid, fileSize, isOverwrite, parentRev, hashArr,
+                             std::nullopt))
+      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
+        if (result) result(CommitResponse::responseWithHttpResponse(*response));
+      });
+}
+
+void QKNewSeverApi::putFileWithFileName(const std::string& fileName, const Text& pathType,
+                                        const Text& from, const Text&,
+                                        const std::optional<std::vector<uint8_t>>& fileContent,
+                                        const Text& rev, EntryCompletion result) const {
+  putClient(fileName, pathType, from, fileContent, rev)->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
+    if (result) result(EntryResponse::responseWithHttpResponse(*response));
+  });
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::getFileWithFileName(
+    const std::string& fileName, const Text& rev, const Text& from, const Text& pathType,
+    const Text& prefixNeid, int64_t fileOffset, int64_t size, QKHttpClient::RawSuccess success,
+    QKHttpClient::RawFailure failure) const {
+  Json params = Json::object();
+  if (!isEmpty(rev)) {
+    setWhenGiven(params, "from", from);
+    setWhenGiven(params, "prefix_neid", prefixNeid);
+    params["rev"] = *rev;
+    params["path_type"] = orEmpty(pathType);
+  }
+  auto client = filePathClient(host_.value_or(""), kDownloadPath + fileName, "GET",
+                               params.empty() ? std::optional<Json>() : std::optional<Json>(params));
+  client->setRequestHeadersWithfileOffset(fileOffset, size);
+  client->sendAsyncRequestProgress([](uint64_t, int64_t, int64_t) {}, std::move(success),
+                                   std::move(failure));
+  return client;
+}
+
+void QKNewSeverApi::checkFileSizeWithNeid(
+    const Text& neid, const Text& nsid, const Text& revision,
+    std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> completion) const {
+  Json params = {{"neid", orEmpty(neid)}, {"nsid", orEmpty(nsid)}};
+  setWhenNotEmpty(params, "rev", revision);
+  clientWithPath("/metadata/preview/limit", "GET", params)
+      ->sendRequestWithCompletion([completion](const std::shared_ptr<HttpResponse>& response) {
+        if (!completion) return;
+        if (response->errorInfo) return completion(false, response->errorInfo);
+        const Json reply = response->responseObject.value_or(Json());
+        const Json* allowed = reply.is_object() ? member(reply, "checkSizeResult") : nullptr;
+        if (allowed && allowed->is_boolean() && !allowed->get<bool>()) {
+          const Json* limit = member(reply, "previewSizeLimit");
+          const double bytes = limit && limit->is_number() ? limit->get<double>() : 0;
+          std::string message = QKUnity::getLocalizedString(
+              std::string("The size of the file can be previewed %@, and cannot be previewed"));
+          const auto mark = message.find("%@");
+          if (mark != std::string::npos) message.replace(mark, 2, QKFileHelper::sizeFormatted(bytes));
+          return completion(false, ErrorInfo::errorInfoWithType("", "", message));
+        }
+        completion(true, nullptr);
+      });
+}
+
+std::shared_ptr<VersionResponse> QKNewSeverApi::versionUpdateWithHost(const std::string& host,
+                                                                      const std::string& url) const {
+  auto response =
+      QKHttpClient::initWithHost(host, 0, url, "GET", std::nullopt, sessionid_)->sendSyncRequest();
+  return getVersionResponse(*response);
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::downloadVantorhalvexApp(
+    const std::string& host, const std::string& url, QKHttpClient::Progress progress,
+    QKHttpClient::RawSuccess success, QKHttpClient::RawFailure failure) const {
+  auto client = QKHttpClient::initWithHost(host, kAPIVersion, url, "GET", std::nullopt, sessionid_);
+  client->downloadProgress(std::move(progress), std::move(success), std::move(failure));
+  return client;
+}
+
+// Commit replies and the region -------------------------------------------
+
+std::shared_ptr<CommitResponse> QKNewSeverApi::parseCommit(const std::optional<Json>& reply) {
+  if (!reply || !reply->is_object()) return nullptr;
+  HttpResponse wrapped;
+  wrapped.responseObject = reply;
+  return CommitResponse::responseWithHttpResponse(wrapped);
+}
+
+std::shared_ptr<CommitResponse> QKNewSeverApi::getCommitResponse(const std::optional<Json>& reply) {
+  if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
+  auto commit = std::make_shared<CommitResponse>();
+  if (const Json* uploadId = member(*reply, "uploadId")) commit->uploadId = *uploadId;
+  if (const Json* entry = qk_dictionaryValueForKey(*reply, "entry")) {
+    commit->entry = Entry::initWithAttributes(*entry);
+  }
+  if (const Json* blocks = qk_arrayValueForKey(*reply, "neededBlock")) {
+    commit->neededBlock = std::vector<Json>(blocks->begin(), blocks->end());
+  }
+  return commit;
+}
+
+void QKNewSeverApi::checkRegionAddress(const std::optional<Json>& reply) {
+  if (!reply || !reply->is_object()) return;
+  const Json* region = member(*reply, "region");
+  if (!region || !region->is_string() || region->get_ref<const std::string&>().empty()) return;
+  const std::string host = region->get<std::string>();
+  FileHostSink sink;
+  {
+    std::lock_guard lock(hooksMutex());
+    sink = fileHostSink();
+  }
+  if (sink) sink(host);
+  platform::Dictionary userInfo;
+  userInfo["region"] = host;
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(
+      kRegionAddressChangedNotification, nullptr, userInfo);
+}

@@ -1,0 +1,574 @@
+#include "testing/refserver/RefEndpointsFiles.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "testing/refserver/RefServer.h"
+
+namespace qktest {
+
+namespace {
+
+using P = RefPresence;
+using nlohmann::json;
+
+std::string hexOf(const unsigned char* bytes, unsigned length) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned i = 0; i < length; ++i) {
+    hex += digits[bytes[i] >> 4];
+    hex += digits[bytes[i] & 15];
+  }
+  return hex;
+}
+
+std::string digest(const EVP_MD* type, const std::vector<std::shared_ptr<const std::string>>& parts) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  EVP_DigestInit_ex(context.get(), type, nullptr);
+  for (const auto& part : parts) EVP_DigestUpdate(context.get(), part->data(), part->size());
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned length = 0;
+  EVP_DigestFinal_ex(context.get(), out, &length);
+  return hexOf(out, length);
+}
+
+std::string blockKey(const std::string& hash) {
+  return "block:" + hash;
+}
+
+std::string tokenFor(RefServer& server, const char* counter) {
+  json next = server.updateState(counter, [](json& value) {
+    value = value.is_number() ? value.get<long long>() + 1 : 100;
+    return value;
+  });
+  return std::to_string(next.get<long long>());
+}
+
+// The blocks of a stored file, in order; none when one is missing.
+std::optional<std::vector<std::shared_ptr<const std::string>>> blocksOf(const RefServer& server,
+                                                                       const json& file) {
+  std::vector<std::shared_ptr<const std::string>> blocks;
+  for (const auto& hash : file.value("blocks", json::array())) {
+    auto block = server.blob(blockKey(hash.get<std::string>()));
+    if (!block) return std::nullopt;
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+void storeBlock(RefServer& server, const std::string& hash, std::shared_ptr<const std::string> bytes) {
+  const size_t size = bytes->size();
+  server.setBlob(blockKey(hash), std::move(bytes));
+  server.updateState("stored_blocks", [&](json& blocks) {
+    if (!blocks.is_object()) blocks = json::object();
+    blocks[hash] = size;
+    return json();
+  });
+}
+
+RefReply missingFile(const std::string& path) {
+  return RefReply::error(404, "file not found", path);
+}
+
+// Writes a file of the given blocks under the rules of a commit: the parent
+// must be a folder; an existing file is replaced only with "overwrite" and
+// a "parent_rev" that is empty or its current revision.
+RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std::string>& hashes,
+                   long long bytes, bool overwrite, const std::string& parentRev) {
+  const std::string parent = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+  RefReply reply;
+  json stored = call.server.updateState("files", [&](json& files) -> json {
+    if (path == "/" || !files.contains(parent) || !files[parent].value("is_dir", false)) {
+      return {{"error", 404}};
+    }
+    int revIndex = 1;
+    std::string neid;
+    if (files.contains(path)) {
+      const json& old = files[path];
+      if (old.value("is_dir", false)) return {{"error", 409}};
+      if (!overwrite) return {{"error", 409}};
+      if (!parentRev.empty() && parentRev != old.value("rev", "")) return {{"error", 412}};
+      revIndex = old.value("rev_index", 1) + 1;
+      neid = old.value("neid", "");
+    }
+    if (neid.empty()) neid = std::to_string(1000 + files.size());
+    json file = {{"neid", neid},
+                 {"is_dir", false},
+                 {"bytes", bytes},
+                 {"blocks", hashes},
+                 {"rev", "r" + std::to_string(revIndex)},
+                 {"rev_index", revIndex}};
+    files[path] = file;
+    return file;
+  });
+  if (stored.contains("error")) {
+    const int status = stored["error"].get<int>();
+    if (status == 404) return missingFile(parent);
+    if (status == 412) return RefReply::error(412, "revision conflict", path);
+    return RefReply::error(409, "file exists", path);
+  }
+  auto blocks = blocksOf(call.server, stored);
+  stored["hash"] = digest(EVP_sha256(), *blocks);
+  call.server.updateState("files", [&](json& files) {
+    files[path]["hash"] = stored["hash"];
+    return json();
+  });
+  reply.body = entryJSON(path, stored);
+  return reply;
+}
+
+RefReply queryHash(RefCall& call) {
+  json missing = json::array();
+  for (const auto& hash : call.request.parameterValues("hashes[]")) {
+    if (!call.server.blob(blockKey(hash))) missing.push_back(hash);
+  }
+  const std::string uploadId = "up" + tokenFor(call.server, "next_upload");
+  call.server.updateState("uploads", [&](json& uploads) {
+    uploads[uploadId] = missing;
+    return json();
+  });
+  RefReply reply;
+  reply.body = {{"upload_id", uploadId}, {"needed_block", missing}};
+  return reply;
+}
+
+RefReply uploadBlock(RefCall& call) {
+  std::string hash;
+  for (const auto& [key, value] : call.request.query) {
+    if (key == "hash") hash = value;
+  }
+  std::string id;
+  for (const auto& [key, value] : call.request.query) {
+    if (key == "upload_id") id = value;
+  }
+  json wanted = call.server.state("uploads").value(id, json());
+  if (!wanted.is_array()) return RefReply::error(404, "upload not found", id);
+  if (std::find(wanted.begin(), wanted.end(), json(hash)) == wanted.end()) {
+    return RefReply::error(400, "block not wanted", hash);
+  }
+  auto bytes = std::make_shared<const std::string>(call.request.body);
+  if (digest(EVP_sha256(), {bytes}) != hash) return RefReply::error(400, "hash mismatch", hash);
+  storeBlock(call.server, hash, std::move(bytes));
+  RefReply reply;
+  reply.body = {{"success", true}, {"hash", hash}};
+  return reply;
+}
+
+RefReply commit(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  const auto hashes = call.request.parameterValues("hashes[]");
+  json missing = json::array();
+  long long total = 0;
+  for (const auto& hash : hashes) {
+    auto block = call.server.blob(blockKey(hash));
+    if (block) total += static_cast<long long>(block->size());
+    else missing.push_back(hash);
+  }
+  if (!missing.empty()) {
+    RefReply reply;
+    reply.body = {{"needed_block", missing}};
+    return reply;
+  }
+  const long long bytes = std::atoll(call.request.parameter("bytes").value_or("0").c_str());
+  if (bytes != total) return RefReply::error(400, "size mismatch", std::to_string(total));
+  RefReply written = writeFile(call, path, hashes, bytes,
+                               call.request.parameter("overwrite") == "true",
+                               call.request.parameter("parent_rev").value_or(""));
+  if (written.status == 200) written.body = {{"metadata", written.body}};
+  return written;
+}
+
+RefReply putFile(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  auto bytes = std::make_shared<const std::string>(call.request.body);
+  std::vector<std::string> hashes;
+  if (!bytes->empty()) {
+    hashes.push_back(digest(EVP_sha256(), {bytes}));
+    storeBlock(call.server, hashes.back(), bytes);
+  }
+  std::string parentRev;
+  for (const auto& [key, value] : call.request.query) {
+    if (key == "parent_rev") parentRev = value;
+  }
+  return writeFile(call, path, hashes, static_cast<long long>(bytes->size()), true, parentRev);
+}
+
+// "bytes=a-b" -> (a, b).
+std::optional<std::pair<long long, long long>> parseRange(const std::string& range) {
+  if (!range.starts_with("bytes=")) return std::nullopt;
+  const size_t dash = range.find('-', 6);
+  if (dash == std::string::npos) return std::nullopt;
+  try {
+    return std::make_pair(std::stoll(range.substr(6, dash - 6)), std::stoll(range.substr(dash + 1)));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+RefReply download(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  json files = call.server.state("files");
+  if (!files.contains(path) || files[path].value("is_dir", false)) return missingFile(path);
+  const json& file = files[path];
+  const auto& request = call.request;
+  if (request.parameter("op") == "preview") {
+    const std::string word = call.server.state(kRefDownloadSignWordKey).is_string()
+                                 ? call.server.state(kRefDownloadSignWordKey).get<std::string>()
+                                 : std::string();
+    auto account = call.server.account(call.session->user);
+    const std::string text = request.parameter("timestamp").value_or("") + "_" +
+                             request.parameter("neid").value_or("") + "_" + account->userId + "_" +
+                             word;
+    const std::string expected =
+        digest(EVP_md5(), {std::make_shared<const std::string>(text)});
+    if (word.empty() || request.parameter("checksign") != expected) {
+      return RefReply::error(403, "checksign", "The download is not signed.");
+    }
+  }
+  RefReply reply;
+  if (request.parameter("probe") == "1") {
+    reply.body = {{"allowed", true}, {"path", path}};
+    return reply;
+  }
+  auto blocks = blocksOf(call.server, file);
+  if (!blocks) return RefReply::error(500, "block missing", path);
+  const long long size = file.value("bytes", 0LL);
+  const auto range = request.header("Range");
+  if (range) {
+    if (request.header("x-vantorws-range") != range) {
+      return RefReply::error(400, "invalid range", "The two range headers differ.");
+    }
+    auto parsed = parseRange(*range);
+    if (!parsed || parsed->first > parsed->second || parsed->first >= size) {
+      reply = RefReply::error(416, "invalid range", *range);
+      reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+      return reply;
+    }
+  }
+  long long first = 0;
+  long long last = size - 1;
+  if (range) {
+    auto parsed = parseRange(*range);
+    first = parsed->first;
+    last = std::min(parsed->second, size - 1);
+    reply.status = 206;
+    reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                    std::to_string(last) + "/" +
+                                                    std::to_string(size));
+  }
+  // Only the asked range is joined from the blocks, never a whole large file.
+  std::string body;
+  body.reserve(static_cast<size_t>(std::max(0LL, last - first + 1)));
+  long long position = 0;
+  for (const auto& block : *blocks) {
+    const long long begin = position;
+    const long long end = position + static_cast<long long>(block->size());
+    position = end;
+    if (end <= first || begin > last) continue;
+    const long long from = std::max(first, begin) - begin;
+    const long long to = std::min(last + 1, end) - begin;
+    body.append(*block, static_cast<size_t>(from), static_cast<size_t>(to - from));
+  }
+  reply.rawBody = std::move(body);
+  reply.contentType = "application/octet-stream";
+  return reply;
+}
+
+RefReply authUpload(RefCall& call) {
+  RefReply reply;
+  json region = call.server.state(kRefUploadRegionKey);
+  reply.body = {{"path", normalised(call.filePath)},
+                {"bytes", call.request.parameter("bytes").value_or("")},
+                {"region", region.is_string() ? region : json("")}};
+  return reply;
+}
+
+RefReply previewLimit(RefCall& call) {
+  json limit = call.server.state(kRefPreviewSizeLimitKey);
+  const long long bytesLimit = limit.is_number() ? limit.get<long long>() : 100LL << 20;
+  const std::string neid = call.request.parameter("neid").value_or("");
+  const json files = call.server.state("files");
+  for (const auto& [path, file] : files.items()) {
+    if (file.value("neid", "") != neid) continue;
+    RefReply reply;
+    reply.body = {{"checkSizeResult", file.value("bytes", 0LL) <= bytesLimit},
+                  {"previewSizeLimit", bytesLimit}};
+    return reply;
+  }
+  return RefReply::error(404, "file not found", neid);
+}
+
+RefReply packer(RefCall& call) {
+  json request = json::parse(call.request.parameter("json").value_or(""), nullptr, false);
+  if (!request.is_object()) return RefReply::error(400, "invalid json", "json");
+  RefReply reply;
+  reply.body = {{"path", normalised(call.filePath)}, {"request", request}};
+  return reply;
+}
+
+// Bookmarks: "bookmarks" of the state, a list of {"id", "neid",
+// "favorite_id", "type"}; favourite folders "favorites", {"id", "name"}.
+json addBookmark(RefServer& server, const std::string& neid, const std::string& favoriteId,
+                 const std::string& type) {
+  const std::string id = "b" + tokenFor(server, "next_bookmark");
+  json bookmark = {{"id", id}, {"neid", neid}, {"favorite_id", favoriteId}, {"type", type}};
+  server.updateState("bookmarks", [&](json& list) {
+    if (!list.is_array()) list = json::array();
+    list.push_back(bookmark);
+    return json();
+  });
+  return bookmark;
+}
+
+json addFavorite(RefServer& server, const std::string& name) {
+  json favorite = {{"id", "f" + tokenFor(server, "next_favorite")}, {"name", name}};
+  server.updateState("favorites", [&](json& list) {
+    if (!list.is_array()) list = json::array();
+    list.push_back(favorite);
+    return json();
+  });
+  return favorite;
+}
+
+// Removes the items whose key holds one of the values; answers how many.
+size_t removeWhere(RefServer& server, const char* list, const char* key,
+                   const std::vector<std::string>& values) {
+  return server
+      .updateState(list,
+                   [&](json& items) -> json {
+                     if (!items.is_array()) return 0;
+                     const size_t before = items.size();
+                     json kept = json::array();
+                     for (auto& item : items) {
+                       if (std::find(values.begin(), values.end(), item.value(key, "")) ==
+                           values.end())
+                         kept.push_back(item);
+                     }
+                     items = kept;
+                     return before - items.size();
+                   })
+      .get<size_t>();
+}
+
+std::vector<std::string> splitText(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+RefReply page(const json& items, long long offset, long long limit) {
+  json contents = json::array();
+  for (long long i = offset; i < static_cast<long long>(items.size()) && i < offset + limit; ++i) {
+    contents.push_back(items[static_cast<size_t>(i)]);
+  }
+  RefReply reply;
+  reply.body = {{"contents", contents},
+                {"total", items.size()},
+                {"has_more", offset + limit < static_cast<long long>(items.size())}};
+  return reply;
+}
+
+RefReply listBookmarks(RefCall& call) {
+  json all = call.server.state("bookmarks");
+  json chosen = json::array();
+  const auto favorite = call.request.parameter("favorite_id");
+  for (const auto& bookmark : all.is_array() ? all : json::array()) {
+    if (!favorite || bookmark.value("favorite_id", "") == *favorite) chosen.push_back(bookmark);
+  }
+  return page(chosen, std::atoll(call.request.parameter("offset").value_or("0").c_str()),
+              std::atoll(call.request.parameter("limit").value_or("0").c_str()));
+}
+
+RefReply createBookmark(RefCall& call) {
+  const auto& request = call.request;
+  std::string favoriteId = request.parameter("favorite_id").value_or("");
+  if (request.parameter("need_create_favorite") == "true") {
+    const std::string name = request.parameter("name").value_or("");
+    if (name.empty()) return RefReply::error(400, "invalid name", "name");
+    favoriteId = addFavorite(call.server, name)["id"];
+  }
+  RefReply reply;
+  reply.body = addBookmark(call.server, request.parameter("neid").value_or(""), favoriteId, "0");
+  return reply;
+}
+
+RefReply removed(size_t count) {
+  RefReply reply;
+  reply.body = {{"deleted", count}};
+  return reply;
+}
+
+RefReply favoriteChange(RefCall& call, const std::string& change) {
+  const std::string id = call.request.parameter("id").value_or("");
+  if (change == "delete") return removed(removeWhere(call.server, "favorites", "id", {id}));
+  json found = call.server.updateState("favorites", [&](json& list) -> json {
+    for (auto& item : list.is_array() ? list : json::array()) {
+      if (item.value("id", "") != id) continue;
+      item["name"] = call.request.parameter("name").value_or("");
+      return item;
+    }
+    return json();
+  });
+  if (found.is_null()) return RefReply::error(404, "favorite not found", id);
+  RefReply reply;
+  reply.body = found;
+  return reply;
+}
+
+RefReply batchCreateBookmarks(RefCall& call) {
+  json items = json::parse(call.request.parameter("json").value_or(""), nullptr, false);
+  if (!items.is_array()) return RefReply::error(400, "invalid json", "json");
+  json created = json::array();
+  for (const auto& item : items) {
+    if (!item.is_object() || !item.value("neid", json()).is_string() || !item.contains("type")) {
+      return RefReply::error(400, "invalid json", "json");
+    }
+    created.push_back(addBookmark(call.server, item["neid"], "", item["type"].dump()));
+  }
+  RefReply reply;
+  reply.body = created;
+  return reply;
+}
+
+RefReply listUserBookmarks(RefCall& call) {
+  json all = call.server.state("bookmarks");
+  json chosen = json::array();
+  const std::string type = call.request.parameter("type").value_or("");
+  for (const auto& bookmark : all.is_array() ? all : json::array()) {
+    if (bookmark.value("type", "") == type) chosen.push_back(bookmark);
+  }
+  const long long size = std::atoll(call.request.parameter("n").value_or("0").c_str());
+  const long long index = std::max(1LL, std::atoll(call.request.parameter("p").value_or("1").c_str()));
+  return page(chosen, (index - 1) * size, size);
+}
+
+RefEndpoint row(std::string name, std::string method, std::string path, bool takesFilePath,
+                std::vector<RefParameter> parameters, RefReplyHandler reply,
+                bool parametersInQuery = false) {
+  RefEndpoint endpoint;
+  endpoint.name = std::move(name);
+  endpoint.method = std::move(method);
+  endpoint.path = std::move(path);
+  endpoint.takesFilePath = takesFilePath;
+  endpoint.parameters = std::move(parameters);
+  endpoint.reply = std::move(reply);
+  endpoint.parametersInQuery = parametersInQuery;
+  return endpoint;
+}
+
+}  // namespace
+
+std::optional<std::string> refFileContent(const RefServer& server, const std::string& path) {
+  json files = server.state("files");
+  if (!files.contains(path) || files[path].value("is_dir", false)) return std::nullopt;
+  auto blocks = blocksOf(server, files[path]);
+  if (!blocks) return std::nullopt;
+  std::string content;
+  for (const auto& block : *blocks) content += *block;
+  return content;
+}
+
+size_t refBlockCount(const RefServer& server) {
+  json blocks = server.state("stored_blocks");
+  return blocks.is_object() ? blocks.size() : 0;
+}
+
+std::string refSHA256(const std::string& bytes) {
+  return digest(EVP_sha256(), {std::make_shared<const std::string>(bytes)});
+}
+
+void addFileEndpoints(std::vector<RefEndpoint>& table) {
+  const std::vector<RefParameter> downloadParameters = {
+      {"prefix_neid", P::Optional}, {"rev", P::Optional},       {"path_type", P::Optional},
+      {"from", P::Optional},        {"neid", P::Optional},      {"op", P::Optional},
+      {"timestamp", P::Optional},   {"checksign", P::Optional}, {"confirm", P::Optional},
+      {"probe", P::Optional}};
+  // The hash query before the commit: the same path without a file path.
+  table.push_back(row("chunked.query_hash", "POST", "/commit_chunked_upload/commit/datahalvex", false,
+                      {{"hashes[]", P::Required}}, queryHash));
+  table.push_back(row("chunked.commit", "POST", "/commit_chunked_upload/commit/datahalvex", true,
+                      {{"overwrite", P::Required},
+                       {"parent_rev", P::Present},
+                       {"is_file_commit", P::Required},
+                       {"path_type", P::Present},
+                       {"from", P::Present},
+                       {"prefix_neid", P::Present},
+                       {"bytes", P::Required},
+                       {"hashes[]", P::Optional},
+                       {"op_type", P::Optional}},
+                      commit));
+  table.push_back(row("chunked_upload", "POST", "/chunked_upload", false,
+                      {{"upload_id", P::Required}, {"hash", P::Required}, {"offset", P::Required}},
+                      uploadBlock, true));
+  table.push_back(row("dl_router", "GET", "/dl_router/datahalvex", true, downloadParameters, download));
+  table.push_back(row("packer_router", "POST", "/packer_router/datahalvex", true,
+                      {{"json", P::Required}}, packer));
+  table.push_back(row("files.put", "POST", "/files/datahalvex", true,
+                      {{"path_type", P::Required}, {"from", P::Present}, {"parent_rev", P::Optional}},
+                      putFile, true));
+  table.push_back(row("fileops.auth_upload", "GET", "/fileops/auth_upload/datahalvex", true,
+                      {{"bytes", P::Required},
+                       {"path_type", P::Optional},
+                       {"from", P::Optional},
+                       {"prefix_neid", P::Optional},
+                       {"file_type", P::Optional},
+                       {"nsid", P::Optional}},
+                      authUpload));
+  table.push_back(row("metadata.preview_limit", "GET", "/metadata/preview/limit", false,
+                      {{"neid", P::Required}, {"nsid", P::Required}, {"rev", P::Optional}},
+                      previewLimit));
+
+  table.push_back(row("bookmark.list", "GET", "/bookmark/list", false,
+                      {{"limit", P::Required}, {"offset", P::Required}, {"favorite_id", P::Optional}},
+                      listBookmarks));
+  table.push_back(row("bookmark.create", "POST", "/bookmark/create", false,
+                      {{"neid", P::Present},
+                       {"favorite_id", P::Optional},
+                       {"need_create_favorite", P::Optional},
+                       {"name", P::Optional}},
+                      createBookmark));
+  table.push_back(row("bookmark.delete_by_neid", "POST", "/bookmark/delete_by_neid", false,
+                      {{"neid", P::Required}}, [](RefCall& call) {
+                        return removed(removeWhere(call.server, "bookmarks", "neid",
+                                                   {*call.request.parameter("neid")}));
+                      }));
+  table.push_back(row("favorite.create", "POST", "/favorite/create", false, {{"name", P::Present}},
+                      [](RefCall& call) {
+                        RefReply reply;
+                        reply.body = addFavorite(call.server, *call.request.parameter("name"));
+                        return reply;
+                      }));
+  table.push_back(row("favorite.update", "POST", "/favorite/update", false,
+                      {{"id", P::Required}, {"name", P::Present}},
+                      [](RefCall& call) { return favoriteChange(call, "update"); }));
+  table.push_back(row("favorite.delete", "POST", "/favorite/delete", false, {{"id", P::Required}},
+                      [](RefCall& call) { return favoriteChange(call, "delete"); }));
+  auto privateRow = [](RefEndpoint endpoint) {
+    endpoint.edition = RefEdition::Private;
+    return endpoint;
+  };
+  table.push_back(privateRow(row("user.bookmark.batch_create", "POST", "/user/bookmark/batch_create",
+                                 false, {{"json", P::Required}}, batchCreateBookmarks)));
+  table.push_back(privateRow(row("user.bookmark.delete", "GET", "/user/bookmark/delete", false,
+                                 {{"id", P::Present}}, [](RefCall& call) {
+                                   return removed(removeWhere(call.server, "bookmarks", "id",
+                                                              splitText(*call.request.parameter("id"))));
+                                 })));
+  table.push_back(privateRow(row("user.bookmark.list", "GET", "/user/bookmark/list", false,
+                                 {{"type", P::Required},
+                                  {"p", P::Required},
+                                  {"n", P::Required},
+                                  {"order", P::Optional},
+                                  {"sort", P::Optional}},
+                                 listUserBookmarks)));
+}
+
+}  // namespace qktest

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testing/refserver/RefEndpoints.h"
+
+namespace qktest {
+
+class RefServer;
+
+// Adds the rows of the file side (transfers, file operations, previews,
+// archives, bookmarks, grants) to the endpoint table.
+void addFileEndpoints(std::vector<RefEndpoint>& table);
+
+// The file tree: "files" of the state, path -> {"neid", "is_dir", "bytes",
+// "hash", "rev", "rev_index", "blocks": [SHA-256 of each block]}. Block
+// bytes are the blobs "block:<hash>".
+std::string normalised(std::string path);
+nlohmann::json entryJSON(const std::string& path, const nlohmann::json& file);
+bool isChild(const std::string& parent, const std::string& path);
+
+// The content of a stored file, joined from its blocks; none for a folder
+// or no such file.
+std::optional<std::string> refFileContent(const RefServer& server, const std::string& path);
+// How many distinct blocks the server holds.
+size_t refBlockCount(const RefServer& server);
+// The lowercase hex SHA-256 of the bytes.
+std::string refSHA256(const std::string& bytes);
+
+// State keys the tests may set: the word of signed downloads, the region an
+// upload authorisation hands out, the preview size limit in bytes.
+inline constexpr const char* kRefDownloadSignWordKey = "download_sign_word";
+inline constexpr const char* kRefUploadRegionKey = "upload_region";
+inline constexpr const char* kRefPreviewSizeLimitKey = "preview_size_limit";
+
+}  // namespace qktest
