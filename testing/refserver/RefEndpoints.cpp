@@ -1,5 +1,6 @@
 #include "testing/refserver/RefEndpoints.h"
 
+#include "testing/refserver/RefEndpointsSession.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -177,7 +178,7 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
   return reply;
 }
 
-std::vector<RefEndpoint> makeTable() {
+std::vector<RefEndpoint> makeBaseTable() {
   const std::vector<RefParameter> listing = {{"include_deleted", P::Optional},
                                              {"list", P::Optional},
                                              {"with_seed", P::Optional},
@@ -284,7 +285,15 @@ std::vector<RefEndpoint> makeTable() {
   };
 }
 
+std::vector<RefEndpoint> makeTable() {
+  std::vector<RefEndpoint> table = makeBaseTable();
+  addSessionEndpoints(table);
+  return table;
+}
+
 }  // namespace
+
+RefReply refLoginReply(RefCall& call, const std::string& user) { return loggedIn(call, user); }
 
 const std::vector<RefEndpoint>& refEndpoints() {
   static const std::vector<RefEndpoint> table = makeTable();
