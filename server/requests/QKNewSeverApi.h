@@ -338,6 +338,21 @@ class QKNewSeverApi : public platform::Object {
                                       const std::optional<std::string>& neid,
                                       const std::optional<std::string>& nsid,
                                       QKHttpClient::Completion completion);
+
+  // Comments (QKNewSeverApiComments.cpp): `result` gets every completed
+  // request's response, `failure` only a transport failure's error.
+  using CommentFailure = std::function<void(const std::shared_ptr<ErrorInfo>&)>;
+  // Pages count from 1; a page below 1 is the first.
+  void pingLun(const std::optional<std::string>& neid, long pageNumner, long pageSize,
+               QKHttpClient::Completion result, CommentFailure failure);
+  // Pages like the comments themselves ("offset" steps by the page size).
+  void replyPingLun(const std::optional<std::string>& neid,
+                    const std::optional<std::string>& commentId, long pageNumner, long pageSize,
+                    QKHttpClient::Completion result, CommentFailure failure);
+  // Asks for a full page of the users who may be mentioned.
+  void memberWithKeyword(const std::optional<std::string>& keyword,
+                         const std::optional<std::string>& fileID, long pageSize, long pageIndex,
+                         QKHttpClient::Completion result, CommentFailure failure);
   // ------------------------------------------------------------------------
  private:
   std::optional<std::string> host_;

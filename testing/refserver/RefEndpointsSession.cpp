@@ -435,9 +435,52 @@ void addReportEndpoints(std::vector<RefEndpoint>& table) {
                       [](RefCall&) { return ok(); }));
 }
 
+// "limit" items of the list from "offset" on.
+json page(RefCall& call, const json& list) {
+  const size_t offset = std::stoul("0" + param(call, "offset"));
+  const size_t limit = std::stoul("0" + param(call, "limit"));
+  json out = json::array();
+  for (size_t i = offset; list.is_array() && i < list.size() && out.size() < limit; ++i) {
+    out.push_back(list[i]);
+  }
+  return out;
+}
+
+void addCommentEndpoints(std::vector<RefEndpoint>& table) {
+  table.push_back(row("comment.get", "GET", "/comment/get", true,
+                      {{"neid", P::Present}, {"limit", P::Required}, {"offset", P::Required}},
+                      [](RefCall& call) {
+                        const json comments = stateOr(call, "comments", json::object());
+                        const json list = comments.value(param(call, "neid"), json::array());
+                        return ok({{"comments", page(call, list)}, {"total", list.size()}});
+                      }));
+  table.push_back(row("comment.getReply", "GET", "/comment/getReply", true,
+                      {{"neid", P::Present}, {"commentId", P::Present}, {"limit", P::Required},
+                       {"offset", P::Optional}},
+                      [](RefCall& call) {
+                        const json replies = stateOr(call, "replies", json::object());
+                        const json list = replies.value(param(call, "commentId"), json::array());
+                        return ok({{"replies", page(call, list)}, {"total", list.size()}});
+                      }));
+  table.push_back(row("comment.get_auth_list", "GET", "/comment/get_auth_list", true,
+                      {{"neid", P::Present}, {"nsid", P::Optional}, {"limit", P::Required},
+                       {"offset", P::Required}, {"query", P::Present}},
+                      [](RefCall& call) {
+                        const json users = stateOr(call, "auth_users", json::array());
+                        json matching = json::array();
+                        for (const auto& user : users) {
+                          if (user.get<std::string>().find(param(call, "query")) != std::string::npos) {
+                            matching.push_back(user);
+                          }
+                        }
+                        return ok({{"users", page(call, matching)}});
+                      }));
+}
+
 }  // namespace
 
 void addSessionEndpoints(std::vector<RefEndpoint>& table) {
+  addCommentEndpoints(table);
   addReportEndpoints(table);
   addLoginEndpoints(table);
   addVerificationEndpoints(table);
