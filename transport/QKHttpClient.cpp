@@ -144,6 +144,14 @@ void QKHttpClient::setEnvironment(const Environment& update) {
   if (update.csrfString) current.csrfString = update.csrfString;
   if (update.loginState) current.loginState = update.loginState;
   if (update.setLoginState) current.setLoginState = update.setLoginState;
+  if (update.setCsrfString) current.setCsrfString = update.setCsrfString;
+}
+
+QKHttpClient::Environment QKHttpClient::installedEnvironment() { return currentEnvironment(); }
+
+void QKHttpClient::takeCsrfString(const std::optional<std::string>& csrf) {
+  const auto setter = currentEnvironment().setCsrfString;
+  if (setter) setter(csrf);
 }
 
 // Constructors --------------------------------------------------------------------

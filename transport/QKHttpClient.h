@@ -159,9 +159,15 @@ class QKHttpClient : public platform::Object {
     std::function<std::optional<std::string>()> csrfString;
     std::function<long()> loginState;
     std::function<void(long)> setLoginState;
+    // Takes the CSRF text of a new private-edition session.
+    std::function<void(const std::optional<std::string>&)> setCsrfString;
   };
+  // The installed CSRF setter; does nothing until one is installed.
+  static void takeCsrfString(const std::optional<std::string>& csrf);
   // Installs the hooks the argument sets; the others stay.
   static void setEnvironment(const Environment& environment);
+  // What is installed now (tests save it and put it back).
+  static Environment installedEnvironment();
 
   // The session the client's sends run on; made on first use.
   std::shared_ptr<platform::NSURLSession> httpRequestManager();

@@ -83,6 +83,9 @@ bool installTransportSources() {
   QKPasswordHelper::setServerHostSource([] { return QKNetWork::shardstance()->hostUrl(); });
   QKHttpClient::Environment environment;
   environment.csrfString = [] { return QKNetWork::shardstance()->csrfString(); };
+  environment.setCsrfString = [](const std::optional<std::string>& csrf) {
+    QKNetWork::shardstance()->setCsrfString(csrf);
+  };
   QKHttpClient::setEnvironment(environment);
   return true;
 }

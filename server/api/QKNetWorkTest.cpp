@@ -53,6 +53,9 @@ TEST(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}), "a=1&S=c1");
   facade->setCsrfString(std::nullopt);
   EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(std::nullopt), "S=");
+  // A login's new "S" becomes the facade's text.
+  QKHttpClient::takeCsrfString("c2");
+  EXPECT_EQ(facade->csrfString(), "c2");
 
   facade->setHostUrl(savedHost);
   facade->setFileHostUrl(savedFileHost);

@@ -15,6 +15,7 @@
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKTypedResponses.h"
+#include "server/requests/QKSessionResponses.h"
 
 // The request class of the service's REST API: made per call from the
 // server's base address, the file host's and the session id; each endpoint
@@ -217,6 +218,9 @@ class QKNewSeverApi : public platform::Object {
   using UserIdSource = std::function<std::optional<std::string>()>;
   static FileHostSink setFileHostSink(FileHostSink sink);
   static UserIdSource setCurrentUserIdSource(UserIdSource source);
+  // The installed source's answer: whom a signed download and the union-key
+  // framework's challenge answer are for. None without a source.
+  static std::optional<std::string> currentUserId();
 
   // Bookmarks and favourite folders ------------------------------------------
   // (QKNewSeverApiBookmarks.cpp.) Every reply handed over as it is.
@@ -248,6 +252,247 @@ class QKNewSeverApi : public platform::Object {
                                     const Text& orderBy, const Text& sort,
                                     ResponseCompletion completion) const;
 
+  // Session side: login and session (QKNewSeverApiSession.cpp). ----------
+  // Synchronous forms block a background calling thread; asynchronous
+  // replies and their handling run on the main queue. A login that
+  // succeeds adopts the reply's session as this object's sessionid.
+  using SessionCompletion = std::function<void(const std::shared_ptr<SessionResponse>&)>;
+  using EnterpriseAddressCompletion =
+      std::function<void(const std::shared_ptr<QKEnterpriseServerAddressResponse>&)>;
+  using MoreLoginConfigCompletion =
+      std::function<void(const std::shared_ptr<QKMoreLoginConfigResponse>&)>;
+  static constexpr double kShortConfigurationTimeout = 6;
+  static constexpr const char* kEnterpriseLoginPath = "oauth/callback?source=ios";
+
+  std::shared_ptr<SessionResponse> loginWithUserName(const std::string& userName,
+                                                     const std::string& password);
+  void loginWithUserName(const std::string& userName, const std::string& password,
+                         SessionCompletion resp);
+  // The enterprise's own login server: only over https, with the
+  // certificate checked; any other address sends nothing.
+  std::shared_ptr<SessionResponse> entLoginWithUserName(const std::string& userName,
+                                                        const std::string& password);
+  void entLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                            const std::optional<std::string>& password,
+                            SessionCompletion completion);
+  std::shared_ptr<SessionResponse> syncEntLoginWithLoginKey(
+      const std::optional<std::string>& loginKey, const std::optional<std::string>& password);
+  void loginWithLoginKey(const std::optional<std::string>& loginKey,
+                         const std::optional<std::string>& password, long loginType,
+                         bool autoLogin, const std::optional<std::string>& captcha,
+                         const std::optional<std::string>& UUID, SessionCompletion completion);
+  std::shared_ptr<SessionResponse> syncNormalLoginWithLoginKey(
+      const std::optional<std::string>& loginKey, const std::optional<std::string>& password,
+      long loginType, bool autoLogin, const std::optional<std::string>& captcha,
+      const std::optional<std::string>& UUID);
+  void entAuthorizeLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                     const std::optional<std::string>& password,
+                                     const std::optional<std::string>& enterpriseCode,
+                                     SessionCompletion completion);
+  void ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
+                                  const std::optional<std::string>& corpId,
+                                  const std::optional<std::string>& userName,
+                                  const std::optional<std::string>& timeStamp,
+                                  const std::optional<std::string>& sign,
+                                  SessionCompletion completion);
+  void authLoginWithCode(const std::string& code, SessionCompletion completion);
+  // The private edition's domain login: drops every "S" cookie first and
+  // takes the reply's over. One at a time in the process: a second one
+  // while the first runs is refused with kLoginInProgressCode.
+  static constexpr const char* kLoginInProgressCode = "login in progress";
+  std::shared_ptr<SessionResponse> loginWithUserName(const std::optional<std::string>& userName,
+                                                     const std::optional<std::string>& password,
+                                                     bool domainLogin,
+                                                     const std::optional<std::string>& domainTimeSid);
+  void loginWithUserName(const std::optional<std::string>& userName,
+                         const std::optional<std::string>& password, bool domainLogin,
+                         const std::optional<std::string>& domainTimeSid,
+                         SessionCompletion completion);
+  void logoutWithAccountId(const std::string& accountId, const std::string& userId,
+                           const std::string& userName, QKHttpClient::Completion completion);
+  void entServerAddressWithEnterpriseCode(const std::optional<std::string>& enterpriseCode,
+                                          EnterpriseAddressCompletion completion);
+  std::shared_ptr<QKEnterpriseServerAddressResponse> syncEntServerAddressWithEnterpriseCode(
+      const std::optional<std::string>& enterpriseCode);
+  void requestMoreLoginConfigWithEnterpriseCode(const std::optional<std::string>& enterpriseCode,
+                                                MoreLoginConfigCompletion completion);
+  std::shared_ptr<HttpResponse> syncRequestPublicKey();
+
+  // What the synchronous domain login hands its response to, whatever the
+  // outcome: the account layer's security manager installs itself here.
+  using LoginedHandler = std::function<void(const std::shared_ptr<SessionResponse>&)>;
+  static void setLoginedHandler(LoginedHandler handler);
+  // Tests see (and may adjust) every session-side client before it is sent.
+  using ClientObserver = std::function<void(QKHttpClient&)>;
+  static ClientObserver setClientObserverForTesting(ClientObserver observer);
+
+  // Second factor, verification codes and passwords
+  // (QKNewSeverApiVerification.cpp).
+  using DeviceRegistedCompletion =
+      std::function<void(const std::shared_ptr<QKDeviceRegistedResponse>&)>;
+  void tfa_register(const std::optional<std::string>& deviceId,
+                    const std::optional<std::string>& token, const std::string& device_sys,
+                    QKHttpClient::Completion result);
+  void auth_registered(const std::string& deviceId, const std::string& device_sys,
+                       DeviceRegistedCompletion result);
+  std::shared_ptr<QKDeviceRegistedResponse> syncAuthRegisterd(
+      const std::optional<std::string>& deviceId, const std::optional<std::string>& deviceSys);
+  void tfa_unregister(const std::string& deviceId, const std::string& device_sys,
+                      QKHttpClient::Completion result);
+  // The three below send the framework's response to the challenge; the
+  // first and the last answer an error without one, sending nothing.
+  void tfa_qrcodeLogin(const std::string& challenge, const std::string& sid,
+                       QKHttpClient::Completion result);
+  void tfaQRCodeLoginWithChallenge(const std::optional<std::string>& challenge,
+                                   const std::optional<std::string>& sid,
+                                   const std::optional<std::string>& option,
+                                   QKHttpClient::Completion completion);
+  void tfa_LoginConfirm(const std::string& challenge, const std::string& sid,
+                        const std::string& option, QKHttpClient::Completion result);
+  // Sends the challenge as it came.
+  void tfa_scanNotify(const std::string& challenge, const std::string& sid,
+                      QKHttpClient::Completion result);
+  void sendMobileCodeWithNumber(const std::optional<std::string>& number,
+                                const std::optional<std::string>& smsType, long codeOperation,
+                                QKHttpClient::Completion completion);
+  void sendEmailCodeWithEmailAddress(const std::optional<std::string>& email, long codeOperation,
+                                     QKHttpClient::Completion completion);
+  void checkEmailOrMobileWithKey(const std::optional<std::string>& key,
+                                 const std::optional<std::string>& code, long codeOperation,
+                                 QKHttpClient::Completion completion);
+  void userCaptcheSend(const std::optional<std::string>& userName,
+                       const std::optional<std::string>& vantorToken,
+                       QKHttpClient::Completion completion);
+  // Completes a login: drops and takes over "S" like the domain login, and
+  // is refused while another login runs.
+  void userCaptcheVerify(const std::optional<std::string>& userName,
+                         const std::optional<std::string>& vantorToken,
+                         const std::optional<std::string>& captcha, SessionCompletion completion);
+  void modifyPasswordWithUser(const std::string& user, const std::string& password,
+                              const std::string& oldPassword, SessionCompletion result);
+  void modifyPasswordWithToken(const std::optional<std::string>& token,
+                               const std::optional<std::string>& oldPassword,
+                               const std::optional<std::string>& password,
+                               QKHttpClient::Completion completion);
+
+  // Account, configuration and tenant (QKNewSeverApiAccount.cpp).
+  static constexpr double kLaunchImageTimeout = 1;
+  using DataCenterListCompletion =
+      std::function<void(const std::shared_ptr<QKDataCenterListResponse>&)>;
+  using AccountInfoCompletion = std::function<void(const std::shared_ptr<AccountInfoResponse>&)>;
+  using ConfigCompletion = std::function<void(const std::shared_ptr<QKConfigResponse>&)>;
+  void getUserSessionInfoResult(SessionCompletion result);
+  void getUserInfoByUserInformationResult(SessionCompletion result);
+  std::shared_ptr<SessionResponse> getUserInfoByUserName();
+  std::shared_ptr<SessionResponse> getUserInfoByUserId(const std::string& userId);
+  void getDcListWithAccountId(const std::optional<std::string>& accountId,
+                              const std::optional<std::string>& uid, SessionCompletion result);
+  void getDataCenterListWithAccountId(const std::optional<std::string>& accountId,
+                                      const std::optional<std::string>& userId,
+                                      DataCenterListCompletion completion);
+  // True exactly when "disable_personal_space" is the text "true".
+  bool syncRequestDisablePersonalSpace();
+  std::shared_ptr<HttpResponse> syncRequestPersonalConfigure();
+  void getAccountInforesult(AccountInfoCompletion result);
+  void functionSetDczSwitchAccountId(const std::optional<std::string>& accountId,
+                                     QKHttpClient::Completion completion);
+  void getConfigWithType(long configType, const std::optional<std::string>& configId,
+                         const std::optional<std::string>& configName,
+                         ConfigCompletion completion);
+  // The name comes from the number: 1 "custom_nodes_sort", 2
+  // "recycle_validity_number", 3 "is_open_approve" (synchronous form only).
+  void serverConfigInfoWithConfigType(long configType, const std::optional<std::string>& configId,
+                                      long configName, QKHttpClient::Completion completion);
+  std::shared_ptr<HttpResponse> syncServerConfigInfoWithConfigType(
+      long configType, const std::optional<std::string>& configId, long configName);
+  void requestConfigWithParams(const Json& params, QKHttpClient::Completion completion);
+  std::shared_ptr<HttpResponse> syncRequestRolePrivilegesWithUserId(
+      const std::optional<std::string>& userId);
+  void requestRolePrivilegesWithUserId(const std::optional<std::string>& userId,
+                                       QKHttpClient::Completion completion);
+  std::shared_ptr<QKDomainConfigResponse> syncRequestDomainConfig();
+  std::shared_ptr<QKDomainListResponse> syncRequestDomainList();
+  void requestTenantCapabilities(const std::string& tenant, const std::string& currentUser,
+                                 QKHttpClient::Completion completion);
+  void currentUser(const std::string& user, const std::string& tenant, const std::string& neids,
+                   const std::optional<std::string>& space, QKHttpClient::Completion completion);
+  void requestCountDown(QKHttpClient::Completion completion);
+  void customLaunchShowSys(const std::optional<std::string>& sys,
+                           const std::optional<std::string>& feature,
+                           const std::optional<std::string>& language,
+                           const std::optional<std::string>& resolution,
+                           QKHttpClient::Completion completion);
+  void customLaunchCachesSys(const std::optional<std::string>& sys,
+                             const std::optional<std::string>& feature,
+                             const std::optional<std::string>& language,
+                             const std::optional<std::string>& resolution,
+                             QKHttpClient::Completion completion);
+  void userOfflineCheck(const std::optional<std::string>& uid,
+                        const std::optional<std::string>& deviceId,
+                        QKHttpClient::Completion completion);
+  std::shared_ptr<QKMorvelQrcodeResultResponse> morvelQrcodeConfigs();
+  // Completes a login: takes the reply's "S" over; refused while another
+  // login runs.
+  void morvelQrcodeCallback(const std::string& configId, const std::optional<std::string>& code,
+                            SessionCompletion completion);
+
+  // Push, statistics and audit log (QKNewSeverApiReports.cpp).
+  // The signed-in user as the account layer keeps it; empty texts when no
+  // one is signed in. Installed by that layer.
+  struct LoginRecord {
+    std::string userId;
+    std::string accountId;
+  };
+  static void setLoginRecordSource(std::function<std::optional<LoginRecord>()> source);
+  // The push device token, installed by the push handling; none until known.
+  static void setDeviceTokenSource(std::function<std::optional<std::string>()> source);
+  // The settings of the two collection endpoints outside the server API:
+  // the beacon's absolute address (ending in "st.gif") and the click
+  // collector's base address. Empty: nothing is sent.
+  static void setStatisticsBeaconAddress(std::string address);
+  static void setClickCollectorAddress(std::string address);
+  using PushCompletion =
+      std::function<void(const std::shared_ptr<const platform::NSHTTPURLResponse>&)>;
+  void registerPush(PushCompletion completion);
+  void unRegisterPush(PushCompletion completion);
+  static Json paramsForRegisterPush();
+  // Fire and forget; nothing without a signed-in user id.
+  static void recordAction(const std::string& action, const std::string& category,
+                           const std::string& content);
+  void action(const std::optional<std::string>& userInfo,
+              const std::optional<std::string>& featureInfo,
+              const std::optional<std::string>& deviceInfo, QKHttpClient::Completion completion);
+  // "pathType" from a path type: 1 "ent", 2 "self", 3 "share_out", 4 "share_in", else 0.
+  static unsigned pathTypeCode(const std::string& pathType);
+  void recordLoggingWithCategory(unsigned category, unsigned actionCode, unsigned pathTypeCode,
+                                 const std::optional<std::string>& entityParam1,
+                                 const std::optional<std::string>& entityParam2,
+                                 const std::optional<std::string>& entityParam3,
+                                 const std::optional<std::string>& neid,
+                                 const std::optional<std::string>& nsid,
+                                 QKHttpClient::Completion completion);
+  void recordBatchLoggingWithCategory(unsigned category, unsigned actionCode,
+                                      unsigned pathTypeCode,
+                                      const std::vector<std::string>& entityStrings,
+                                      const std::optional<std::string>& neid,
+                                      const std::optional<std::string>& nsid,
+                                      QKHttpClient::Completion completion);
+
+  // Comments (QKNewSeverApiComments.cpp): `result` gets every completed
+  // request's response, `failure` only a transport failure's error.
+  using CommentFailure = std::function<void(const std::shared_ptr<ErrorInfo>&)>;
+  // Pages count from 1; a page below 1 is the first.
+  void pingLun(const std::optional<std::string>& neid, long pageNumner, long pageSize,
+               QKHttpClient::Completion result, CommentFailure failure);
+  // Pages like the comments themselves ("offset" steps by the page size).
+  void replyPingLun(const std::optional<std::string>& neid,
+                    const std::optional<std::string>& commentId, long pageNumner, long pageSize,
+                    QKHttpClient::Completion result, CommentFailure failure);
+  // Asks for a full page of the users who may be mentioned.
+  void memberWithKeyword(const std::optional<std::string>& keyword,
+                         const std::optional<std::string>& fileID, long pageSize, long pageIndex,
+                         QKHttpClient::Completion result, CommentFailure failure);
+  // ------------------------------------------------------------------------
  private:
   // A client on the given host; the path percent-encoded even without a
   // session, so that a file name can never change the URL's query.

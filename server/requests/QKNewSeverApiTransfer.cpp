@@ -113,6 +113,15 @@ QKNewSeverApi::UserIdSource QKNewSeverApi::setCurrentUserIdSource(UserIdSource s
   return source;
 }
 
+std::optional<std::string> QKNewSeverApi::currentUserId() {
+  UserIdSource source;
+  {
+    std::lock_guard lock(hooksMutex());
+    source = userIdSource();
+  }
+  return source ? source() : std::nullopt;
+}
+
 std::shared_ptr<QKHttpClient> QKNewSeverApi::filePathClient(const std::string& host,
                                                             const std::string& path,
                                                             const std::string& method,
@@ -151,12 +160,7 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
     bool isUnauthorizedDownload) const {
   Json params = downloadParams(rev, from, pathType, prefixNeid, neid, true);
   if (isUnauthorizedDownload) {
-    UserIdSource source;
-    {
-      std::lock_guard lock(hooksMutex());
-      source = userIdSource();
-    }
-    const auto userId = source ? source() : std::nullopt;
+    const auto userId = currentUserId();
     const auto word = downloadSignWord();
     // Unsigned, the server would refuse it anyway.
     if (!userId || !word) return nullptr;

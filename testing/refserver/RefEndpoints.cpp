@@ -1,6 +1,7 @@
 #include "testing/refserver/RefEndpoints.h"
 
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsSession.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -183,7 +184,7 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
   return reply;
 }
 
-std::vector<RefEndpoint> makeTable() {
+std::vector<RefEndpoint> makeBaseTable() {
   const std::vector<RefParameter> listing = {{"include_deleted", P::Optional},
                                              {"list", P::Optional},
                                              {"with_seed", P::Optional},
@@ -292,7 +293,15 @@ std::vector<RefEndpoint> makeTable() {
   return table;
 }
 
+std::vector<RefEndpoint> makeTable() {
+  std::vector<RefEndpoint> table = makeBaseTable();
+  addSessionEndpoints(table);
+  return table;
+}
+
 }  // namespace
+
+RefReply refLoginReply(RefCall& call, const std::string& user) { return loggedIn(call, user); }
 
 const std::vector<RefEndpoint>& refEndpoints() {
   static const std::vector<RefEndpoint> table = makeTable();

@@ -101,6 +101,9 @@ struct RefEndpoint {
   // The parameters come in the query whatever the method: requests whose
   // body is raw content (a block, a whole file).
   bool parametersInQuery = false;
+  // The private edition's CSRF pair comes last; services outside the API
+  // must never get it.
+  bool csrf = true;
 
   // "/v2" + path.
   std::string fullPath() const;

@@ -450,7 +450,7 @@ RefReply listUserBookmarks(RefCall& call) {
   return page(chosen, (index - 1) * size, size);
 }
 
-RefEndpoint row(std::string name, std::string method, std::string path, bool takesFilePath,
+RefEndpoint fileRow(std::string name, std::string method, std::string path, bool takesFilePath,
                 std::vector<RefParameter> parameters, RefReplyHandler reply,
                 bool parametersInQuery = false) {
   RefEndpoint endpoint;
@@ -492,9 +492,9 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
       {"timestamp", P::Optional},   {"checksign", P::Optional}, {"confirm", P::Optional},
       {"probe", P::Optional}};
   // The hash query before the commit: the same path without a file path.
-  table.push_back(row("chunked.query_hash", "POST", "/commit_chunked_upload/commit/datahalvex", false,
+  table.push_back(fileRow("chunked.query_hash", "POST", "/commit_chunked_upload/commit/datahalvex", false,
                       {{"hashes[]", P::Required}}, queryHash));
-  table.push_back(row("chunked.commit", "POST", "/commit_chunked_upload/commit/datahalvex", true,
+  table.push_back(fileRow("chunked.commit", "POST", "/commit_chunked_upload/commit/datahalvex", true,
                       {{"overwrite", P::Required},
                        {"parent_rev", P::Present},
                        {"is_file_commit", P::Required},
@@ -505,16 +505,16 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
                        {"hashes[]", P::Optional},
                        {"op_type", P::Optional}},
                       commit));
-  table.push_back(row("chunked_upload", "POST", "/chunked_upload", false,
+  table.push_back(fileRow("chunked_upload", "POST", "/chunked_upload", false,
                       {{"upload_id", P::Required}, {"hash", P::Required}, {"offset", P::Required}},
                       uploadBlock, true));
-  table.push_back(row("dl_router", "GET", "/dl_router/datahalvex", true, downloadParameters, download));
-  table.push_back(row("packer_router", "POST", "/packer_router/datahalvex", true,
+  table.push_back(fileRow("dl_router", "GET", "/dl_router/datahalvex", true, downloadParameters, download));
+  table.push_back(fileRow("packer_router", "POST", "/packer_router/datahalvex", true,
                       {{"json", P::Required}}, packer));
-  table.push_back(row("files.put", "POST", "/files/datahalvex", true,
+  table.push_back(fileRow("files.put", "POST", "/files/datahalvex", true,
                       {{"path_type", P::Required}, {"from", P::Present}, {"parent_rev", P::Optional}},
                       putFile, true));
-  table.push_back(row("fileops.auth_upload", "GET", "/fileops/auth_upload/datahalvex", true,
+  table.push_back(fileRow("fileops.auth_upload", "GET", "/fileops/auth_upload/datahalvex", true,
                       {{"bytes", P::Required},
                        {"path_type", P::Optional},
                        {"from", P::Optional},
@@ -522,47 +522,47 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
                        {"file_type", P::Optional},
                        {"nsid", P::Optional}},
                       authUpload));
-  table.push_back(row("metadata.preview_limit", "GET", "/metadata/preview/limit", false,
+  table.push_back(fileRow("metadata.preview_limit", "GET", "/metadata/preview/limit", false,
                       {{"neid", P::Required}, {"nsid", P::Required}, {"rev", P::Optional}},
                       previewLimit));
 
-  table.push_back(row("bookmark.list", "GET", "/bookmark/list", false,
+  table.push_back(fileRow("bookmark.list", "GET", "/bookmark/list", false,
                       {{"limit", P::Required}, {"offset", P::Required}, {"favorite_id", P::Optional}},
                       listBookmarks));
-  table.push_back(row("bookmark.create", "POST", "/bookmark/create", false,
+  table.push_back(fileRow("bookmark.create", "POST", "/bookmark/create", false,
                       {{"neid", P::Present},
                        {"favorite_id", P::Optional},
                        {"need_create_favorite", P::Optional},
                        {"name", P::Optional}},
                       createBookmark));
-  table.push_back(row("bookmark.delete_by_neid", "POST", "/bookmark/delete_by_neid", false,
+  table.push_back(fileRow("bookmark.delete_by_neid", "POST", "/bookmark/delete_by_neid", false,
                       {{"neid", P::Required}}, [](RefCall& call) {
                         return removed(removeWhere(call.server, "bookmarks", "neid",
                                                    {*call.request.parameter("neid")}));
                       }));
-  table.push_back(row("favorite.create", "POST", "/favorite/create", false, {{"name", P::Present}},
+  table.push_back(fileRow("favorite.create", "POST", "/favorite/create", false, {{"name", P::Present}},
                       [](RefCall& call) {
                         RefReply reply;
                         reply.body = addFavorite(call.server, *call.request.parameter("name"));
                         return reply;
                       }));
-  table.push_back(row("favorite.update", "POST", "/favorite/update", false,
+  table.push_back(fileRow("favorite.update", "POST", "/favorite/update", false,
                       {{"id", P::Required}, {"name", P::Present}},
                       [](RefCall& call) { return favoriteChange(call, "update"); }));
-  table.push_back(row("favorite.delete", "POST", "/favorite/delete", false, {{"id", P::Required}},
+  table.push_back(fileRow("favorite.delete", "POST", "/favorite/delete", false, {{"id", P::Required}},
                       [](RefCall& call) { return favoriteChange(call, "delete"); }));
   auto privateRow = [](RefEndpoint endpoint) {
     endpoint.edition = RefEdition::Private;
     return endpoint;
   };
-  table.push_back(privateRow(row("user.bookmark.batch_create", "POST", "/user/bookmark/batch_create",
+  table.push_back(privateRow(fileRow("user.bookmark.batch_create", "POST", "/user/bookmark/batch_create",
                                  false, {{"json", P::Required}}, batchCreateBookmarks)));
-  table.push_back(privateRow(row("user.bookmark.delete", "GET", "/user/bookmark/delete", false,
+  table.push_back(privateRow(fileRow("user.bookmark.delete", "GET", "/user/bookmark/delete", false,
                                  {{"id", P::Present}}, [](RefCall& call) {
                                    return removed(removeWhere(call.server, "bookmarks", "id",
                                                               splitText(*call.request.parameter("id"))));
                                  })));
-  table.push_back(privateRow(row("user.bookmark.list", "GET", "/user/bookmark/list", false,
+  table.push_back(privateRow(fileRow("user.bookmark.list", "GET", "/user/bookmark/list", false,
                                  {{"type", P::Required},
                                   {"p", P::Required},
                                   {"n", P::Required},

@@ -512,7 +512,7 @@ std::optional<RefReply> checkRequest(const RefServer& server,
     if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
   }
   RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
-  if (server.edition() == RefEdition::Private) {
+  if (server.edition() == RefEdition::Private && endpoint.csrf) {
     if (parameters.empty() || parameters.back().first != "S") {
       return RefReply::error(403, "csrf", "The CSRF pair \"S\" must come last.");
     }

@@ -147,7 +147,7 @@ class EditionTest : public qktest::RefServerTest, public testing::WithParamInter
         pairs.emplace_back(parameter.name, sampleValue(parameter.name));
       }
     }
-    if (GetParam() == RefEdition::Private)
+    if (GetParam() == RefEdition::Private && endpoint.csrf)
       pairs.emplace_back("S", endpoint.needsSession ? login.csrf : "");
     return pairs;
   }
@@ -199,7 +199,7 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
               "no_such_key");
 
     Pairs withoutCSRF = validPairs(endpoint, login);
-    if (GetParam() == RefEdition::Private) {
+    if (GetParam() == RefEdition::Private && endpoint.csrf) {
       withoutCSRF.pop_back();
       Reply refused = sendByRow(server(), endpoint.method, target, withoutCSRF, cookie);
       EXPECT_EQ(refused.status, 403);

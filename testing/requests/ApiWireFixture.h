@@ -38,6 +38,7 @@ class QKNewSeverApiWireTest : public RefServerTest, public testing::WithParamInt
     const std::string base = server().baseURL();
     savedOrigins_ =
         QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
+    savedEnvironment_ = QKHttpClient::installedEnvironment();
     QKHttpClient::Environment environment;
     environment.connectedToNetwork = [] { return true; };
     const std::string csrf = session_.csrf;
@@ -49,9 +50,11 @@ class QKNewSeverApiWireTest : public RefServerTest, public testing::WithParamInt
 
   void TearDown() override {
     QKShareCookie::setSessionOriginsSource(savedOrigins_);
-    QKHttpClient::Environment environment;
-    environment.csrfString = [] { return std::optional<std::string>(); };
-    QKHttpClient::setEnvironment(environment);
+    // Every hook as it was, the facade's included: later tests rely on them.
+    if (!savedEnvironment_.csrfString) {
+      savedEnvironment_.csrfString = [] { return std::optional<std::string>(); };
+    }
+    QKHttpClient::setEnvironment(savedEnvironment_);
     QKShareCookie::cleanShareCookies();
     RefServerTest::TearDown();
   }
@@ -105,6 +108,7 @@ class QKNewSeverApiWireTest : public RefServerTest, public testing::WithParamInt
 
   std::optional<EditionScope> edition_;
   QKShareCookie::OriginsSource savedOrigins_;
+  QKHttpClient::Environment savedEnvironment_;
   RefSession session_;
   std::shared_ptr<QKNewSeverApi> api_;
 };

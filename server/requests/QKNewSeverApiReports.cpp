@@ -1,0 +1,211 @@
+// Push, statistics and audit-log requests of the REST API.
+
+#include <mutex>
+
+#include "foundation/values/QKFormEncoding.h"
+#include "foundation/values/QKStringHelper.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKSessionRequestSupport.h"
+#include "transport/QKShareCookie.h"
+#include "transport/QKUserAgentHelper.h"
+
+namespace sessreq {
+
+struct ReportSettings {
+  std::mutex lock;
+  std::function<std::optional<QKNewSeverApi::LoginRecord>()> loginRecord;
+  std::function<std::optional<std::string>()> deviceToken;
+  std::string beaconAddress;
+  std::string collectorAddress;
+};
+
+ReportSettings& reportSettings() {
+  static ReportSettings settings;
+  return settings;
+}
+
+std::optional<QKNewSeverApi::LoginRecord> currentLoginRecord() {
+  std::function<std::optional<QKNewSeverApi::LoginRecord>()> source;
+  {
+    std::lock_guard lock(reportSettings().lock);
+    source = reportSettings().loginRecord;
+  }
+  return source ? source() : std::nullopt;
+}
+
+std::string setting(std::string ReportSettings::*field) {
+  std::lock_guard lock(reportSettings().lock);
+  return reportSettings().*field;
+}
+
+// The collection services are not the session's: whatever host they are
+// configured on, the session and second-factor ids stay out of their
+// "Cookie" (the language may go).
+void withoutCredentials(QKHttpClient& client) {
+  const auto& request = client.request();
+  if (!request) return;
+  const auto cookie = request->valueForHTTPHeaderField("Cookie");
+  if (!cookie) return;
+  std::string kept;
+  size_t start = 0;
+  while (start <= cookie->size()) {
+    size_t end = cookie->find(';', start);
+    if (end == std::string::npos) end = cookie->size();
+    std::string pair = cookie->substr(start, end - start);
+    while (!pair.empty() && pair.front() == ' ') pair.erase(0, 1);
+    const std::string name = pair.substr(0, pair.find('='));
+    if (!pair.empty() && name != QKShareCookie::kSessionIdKey &&
+        name != QKShareCookie::kTwoFactorIdKey) {
+      if (!kept.empty()) kept += ";";
+      kept += pair;
+    }
+    start = end + 1;
+  }
+  request->setValue(kept.empty() ? std::nullopt : std::optional<std::string>(kept), "Cookie");
+}
+
+void pushRequest(const QKNewSeverApi& api, const std::string& path,
+                 QKNewSeverApi::PushCompletion completion) {
+  auto client = sessionClient(api, path, "POST", QKNewSeverApi::paramsForRegisterPush());
+  auto done = [completion](const QKHttpOperation& operation) {
+    if (completion) completion(operation.response);
+  };
+  client->sendAsyncRequestProgress(
+      nullptr, [done](const QKHttpOperation& operation, const std::optional<Json>&) { done(operation); },
+      [done](const QKHttpOperation& operation, const platform::Error&) { done(operation); });
+}
+
+}  // namespace sessreq
+
+void QKNewSeverApi::setLoginRecordSource(std::function<std::optional<LoginRecord>()> source) {
+  std::lock_guard lock(sessreq::reportSettings().lock);
+  sessreq::reportSettings().loginRecord = std::move(source);
+}
+
+void QKNewSeverApi::setDeviceTokenSource(std::function<std::optional<std::string>()> source) {
+  std::lock_guard lock(sessreq::reportSettings().lock);
+  sessreq::reportSettings().deviceToken = std::move(source);
+}
+
+void QKNewSeverApi::setStatisticsBeaconAddress(std::string address) {
+  std::lock_guard lock(sessreq::reportSettings().lock);
+  sessreq::reportSettings().beaconAddress = std::move(address);
+}
+
+void QKNewSeverApi::setClickCollectorAddress(std::string address) {
+  std::lock_guard lock(sessreq::reportSettings().lock);
+  sessreq::reportSettings().collectorAddress = std::move(address);
+}
+
+Json QKNewSeverApi::paramsForRegisterPush() {
+  using namespace sessreq;
+  Json params = Json::object();
+  if (auto record = currentLoginRecord(); record && !qk_isEmptyWithString(record->userId)) {
+    params["uid"] = record->userId;
+  }
+  std::function<std::optional<std::string>()> token;
+  {
+    std::lock_guard lock(reportSettings().lock);
+    token = reportSettings().deviceToken;
+  }
+  if (auto value = token ? token() : std::nullopt; !qk_isEmptyWithString(value)) {
+    params["imei"] = *value;
+  }
+  const std::string clientType = QKUserAgentHelper::userAgentString();
+  if (!clientType.empty()) params["clientType"] = clientType;
+  return params;
+}
+
+void QKNewSeverApi::registerPush(PushCompletion completion) {
+  sessreq::pushRequest(*this, "/mobile/add", std::move(completion));
+}
+
+void QKNewSeverApi::unRegisterPush(PushCompletion completion) {
+  sessreq::pushRequest(*this, "/mobile/delete", std::move(completion));
+}
+
+void QKNewSeverApi::recordAction(const std::string& action, const std::string& category,
+                                 const std::string& content) {
+  using namespace sessreq;
+  auto record = currentLoginRecord();
+  const std::string address = setting(&ReportSettings::beaconAddress);
+  if (!record || qk_isEmptyWithString(record->userId) || address.empty()) return;
+  // No session id of its own: the address is used with one "/" after it,
+  // and the transport gives the session cookie only to the session's hosts.
+  // Built without the edition's form writer: the CSRF text never goes to a
+  // service outside the API, least of all into an address it logs.
+  const std::string query = QKHttpClient::HTTPBodyWithParametersVersionPublic(
+      Json{{"ac", action},
+           {"ca", category},
+           {"co", content},
+           {"uid", record->userId},
+           {"aid", record->accountId}});
+  auto client = QKHttpClient::initWithUrl(address + "/?" + qk_formPairsAsQuery(query), "GET",
+                                          std::nullopt);
+  withoutCredentials(*client);
+  sendAsync(client, nullptr);
+}
+
+void QKNewSeverApi::action(const std::optional<std::string>& userInfo,
+                           const std::optional<std::string>& featureInfo,
+                           const std::optional<std::string>& deviceInfo,
+                           QKHttpClient::Completion completion) {
+  using namespace sessreq;
+  const std::string address = setting(&ReportSettings::collectorAddress);
+  auto client = QKHttpClient::initWithUrl(address + "/action", "POST", std::nullopt);
+  const std::string body = QKHttpClient::HTTPBodyWithParametersVersionPublic(
+      Json{{"user_info", text(userInfo)},
+           {"feature_info", text(featureInfo)},
+           {"device_info", text(deviceInfo)}});
+  client->setRequestPostBody(std::vector<uint8_t>(body.begin(), body.end()));
+  if (client->request()) {
+    client->request()->setValue(std::string(QKHttpClient::kFormContentType), "Content-Type");
+  }
+  withoutCredentials(*client);
+  sendAsync(client, std::move(completion));
+}
+
+unsigned QKNewSeverApi::pathTypeCode(const std::string& pathType) {
+  if (pathType == "ent") return 1;
+  if (pathType == "self") return 2;
+  if (pathType == "share_out") return 3;
+  if (pathType == "share_in") return 4;
+  return 0;
+}
+
+void QKNewSeverApi::recordLoggingWithCategory(unsigned category, unsigned actionCode,
+                                              unsigned pathTypeCode,
+                                              const std::optional<std::string>& entityParam1,
+                                              const std::optional<std::string>& entityParam2,
+                                              const std::optional<std::string>& entityParam3,
+                                              const std::optional<std::string>& neid,
+                                              const std::optional<std::string>& nsid,
+                                              QKHttpClient::Completion completion) {
+  using namespace sessreq;
+  send(*this, "/log/logging", "POST",
+       {{"category", std::to_string(category)},
+        {"action", std::to_string(actionCode)},
+        {"pathType", std::to_string(pathTypeCode)},
+        {"entityStr1", text(entityParam1)},
+        {"entityStr2", text(entityParam2)},
+        {"entityStr3", text(entityParam3)},
+        {"neid", text(neid)},
+        {"nsid", text(nsid)}},
+       std::move(completion));
+}
+
+void QKNewSeverApi::recordBatchLoggingWithCategory(unsigned category, unsigned actionCode,
+                                                   unsigned pathTypeCode,
+                                                   const std::vector<std::string>& entityStrings,
+                                                   const std::optional<std::string>& neid,
+                                                   const std::optional<std::string>& nsid,
+                                                   QKHttpClient::Completion completion) {
+  using namespace sessreq;
+  Json params = {{"category", std::to_string(category)},
+                 {"action", std::to_string(actionCode)},
+                 {"pathType", std::to_string(pathTypeCode)},
+                 {"neid", text(neid)},
+                 {"nsid", text(nsid)}};
+  if (!entityStrings.empty()) params["entityStr1[]"] = joinedValue(entityStrings);
+  send(*this, "/log/batch_logging", "POST", params, std::move(completion));
+}

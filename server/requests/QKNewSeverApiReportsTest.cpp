@@ -1,0 +1,154 @@
+#include <functional>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "server/requests/QKNewSeverApi.h"
+#include "platform/net/NSHTTPURLResponse.h"
+#include "testing/server/SessionWireTesting.h"
+#include "transport/QKShareCookie.h"
+#include "transport/QKUserAgentHelper.h"
+
+namespace {
+
+using qktest::RefEdition;
+using Params = qktest::SessionParams;
+
+class ReportsWireTest : public qktest::SessionWireTestBase {
+ protected:
+  void SetUp() override {
+    SessionWireTestBase::SetUp();
+    api_ = signedIn();
+    QKNewSeverApi::setLoginRecordSource(
+        [] { return std::optional<QKNewSeverApi::LoginRecord>({"10001", "1"}); });
+  }
+  void TearDown() override {
+    QKNewSeverApi::setLoginRecordSource(nullptr);
+    QKNewSeverApi::setDeviceTokenSource(nullptr);
+    QKNewSeverApi::setStatisticsBeaconAddress("");
+    QKNewSeverApi::setClickCollectorAddress("");
+    SessionWireTestBase::TearDown();
+  }
+
+  std::shared_ptr<HttpResponse> awaited(const std::function<void(QKHttpClient::Completion)>& call) {
+    return qktest::awaitedResult<HttpResponse>(call);
+  }
+
+  std::shared_ptr<QKNewSeverApi> api_;
+};
+
+using qktest::sessionEditionName;
+
+TEST_P(ReportsWireTest, PushAndAuditRecords) {
+  const std::string clientType = QKUserAgentHelper::userAgentString();
+  // Push: without a token only the user and the client type.
+  std::shared_ptr<const platform::NSHTTPURLResponse> pushed;
+  bool done = false;
+  api_->registerPush([&](const auto& r) { pushed = r; done = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->statusCode(), 200);
+  EXPECT_EQ(server().lastRequest()->endpoint, "mobile.add");
+  EXPECT_EQ(received(), (Params{{"uid", "10001"}, {"clientType", clientType}}));
+  QKNewSeverApi::setDeviceTokenSource([] { return std::optional<std::string>("tok"); });
+  QKNewSeverApi::setLoginRecordSource(nullptr);
+  done = false;
+  api_->unRegisterPush([&](const auto&) { done = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
+  EXPECT_EQ(server().lastRequest()->endpoint, "mobile.delete");
+  EXPECT_EQ(received(), (Params{{"imei", "tok"}, {"clientType", clientType}}));
+
+  struct Case {
+    const char* name;
+    std::function<void(QKNewSeverApi&, QKHttpClient::Completion)> call;
+    const char* endpoint;
+    Params params;
+  };
+  const std::vector<Case> cases = {
+      {"a file in a received share",
+       [](auto& api, auto completion) {
+         api.recordLoggingWithCategory(0, 16, QKNewSeverApi::pathTypeCode("share_in"), "a.txt",
+                                       "/docs", std::nullopt, "4", std::nullopt, completion);
+       },
+       "log.logging",
+       {{"category", "0"}, {"action", "16"}, {"pathType", "4"}, {"entityStr1", "a.txt"},
+        {"entityStr2", "/docs"}, {"entityStr3", ""}, {"neid", "4"}, {"nsid", ""}}},
+      {"an unknown path type",
+       [](auto& api, auto completion) {
+         api.recordLoggingWithCategory(0, 2, QKNewSeverApi::pathTypeCode("other"), "b", "/", "",
+                                       "5", "1", completion);
+       },
+       "log.logging",
+       {{"category", "0"}, {"action", "2"}, {"pathType", "0"}, {"entityStr1", "b"},
+        {"entityStr2", "/"}, {"entityStr3", ""}, {"neid", "5"}, {"nsid", "1"}}},
+      {"a batch of two in one pair",
+       [](auto& api, auto completion) {
+         api.recordBatchLoggingWithCategory(4, 402, 0, {"c1", "c2"}, std::nullopt, std::nullopt,
+                                            completion);
+       },
+       "log.batch_logging",
+       {{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"entityStr1[]", "c1,c2"},
+        {"neid", ""}, {"nsid", ""}}},
+      {"an empty batch sends no entities",
+       [](auto& api, auto completion) {
+         api.recordBatchLoggingWithCategory(4, 402, 0, {}, std::nullopt, std::nullopt, completion);
+       },
+       "log.batch_logging",
+       {{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"neid", ""}, {"nsid", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = awaited([&](auto completion) { c.call(*api_, completion); });
+    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
+    EXPECT_EQ(server().lastRequest()->endpoint, c.endpoint);
+    EXPECT_EQ(received(), c.params);
+    EXPECT_EQ(server().lastRequest()->cookie("X-VANTOR-SESS-ID"), session_.id);
+  }
+  EXPECT_EQ(QKNewSeverApi::pathTypeCode("ent"), 1u);
+  EXPECT_EQ(QKNewSeverApi::pathTypeCode("self"), 2u);
+  EXPECT_EQ(QKNewSeverApi::pathTypeCode("share_out"), 3u);
+}
+
+// The beacon and the collector are not the session's: they never get its
+// cookie, on another host or on the server's own.
+TEST_P(ReportsWireTest, TheCollectionServicesNeverGetTheSessionCookie) {
+  QKShareCookie::addShareCookieWithValue(session_.id, QKShareCookie::kSessionIdKey);
+  struct Case {
+    const char* name;
+    std::string host;
+  } cases[] = {{"another host", "localhost"}, {"the server's host", "127.0.0.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKNewSeverApi::setStatisticsBeaconAddress(server().url("/stat/st.gif", c.host));
+    QKNewSeverApi::setClickCollectorAddress(server().baseURL(c.host));
+    server().clearRequests();
+    QKNewSeverApi::recordAction("login", "account", "button");
+    ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestCount() == 1; }));
+    auto beacon = server().lastRequest();
+    EXPECT_EQ(beacon->endpoint, "stat.beacon");
+    EXPECT_EQ(received(), (Params{{"ac", "login"}, {"ca", "account"}, {"co", "button"},
+                                  {"uid", "10001"}, {"aid", "1"}}));
+    EXPECT_FALSE(beacon->cookie("X-VANTOR-SESS-ID"));
+
+    auto collected = awaited([&](auto completion) {
+      api_->action("{\"uid\":1}", std::nullopt, "{}", completion);
+    });
+    EXPECT_FALSE(collected->errorInfo) << collected->response.value_or("");
+    EXPECT_EQ(server().lastRequest()->endpoint, "collector.action");
+    EXPECT_EQ(received(), (Params{{"user_info", "{\"uid\":1}"}, {"feature_info", ""},
+                                  {"device_info", "{}"}}));
+    EXPECT_FALSE(server().lastRequest()->cookie("X-VANTOR-SESS-ID"));
+  }
+  // No signed-in user: no beacon.
+  QKNewSeverApi::setLoginRecordSource(
+      [] { return std::optional<QKNewSeverApi::LoginRecord>({"", "1"}); });
+  server().clearRequests();
+  QKNewSeverApi::recordAction("login", "account", "button");
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ReportsWireTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), sessionEditionName);
+
+}  // namespace

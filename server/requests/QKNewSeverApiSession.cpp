@@ -1,0 +1,317 @@
+// Login and session requests of the REST API.
+
+#include <mutex>
+
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKStringHelper.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKSessionItems.h"
+#include "server/requests/QKSessionRequestSupport.h"
+
+namespace sessreq {
+
+std::mutex& hooksLock() {
+  static std::mutex lock;
+  return lock;
+}
+QKNewSeverApi::LoginedHandler& loginedHandler() {
+  static QKNewSeverApi::LoginedHandler handler;
+  return handler;
+}
+
+bool isHttps(const std::optional<std::string>& host) {
+  if (!host || host->size() < 8) return false;
+  std::string scheme = host->substr(0, 8);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "https://";
+}
+
+std::shared_ptr<ErrorInfo> insecureLoginServerError() {
+  return ErrorInfo::errorInfoWithType("error", "insecure login server",
+                                      "The login server must be reached over https.");
+}
+
+// Which session items a successful login writes.
+struct Writes {
+  bool sessionID = false;
+  bool offlineSessionID = false;
+  bool provider = false;
+};
+
+}  // namespace sessreq
+
+void QKNewSeverApi::setLoginedHandler(LoginedHandler handler) {
+  using namespace sessreq;
+  std::lock_guard lock(hooksLock());
+  loginedHandler() = std::move(handler);
+}
+
+
+namespace sessreq {
+
+// Adopts the session of a successful login and makes the writes asked for.
+void adopt(QKNewSeverApi& api, const SessionResponse& response, Writes writes) {
+  if (response.errorInfo) return;
+  api.setSessionid(response.sessionId());
+  if (writes.sessionID) QKSessionItems::write(QKSessionItems::kSessionID, api.sessionid());
+  if (writes.offlineSessionID) {
+    QKSessionItems::write(QKSessionItems::kOfflineSessionID, api.sessionid());
+  }
+  if (writes.provider) {
+    QKUtil::savetoProviderWithSessionid(api.sessionid());
+    QKUtil::savetoProviderWithHostUrlString(api.host());
+  }
+}
+
+std::shared_ptr<SessionResponse> syncLogin(QKNewSeverApi& api,
+                                                  const std::shared_ptr<QKHttpClient>& client,
+                                                  Writes writes) {
+  auto response = SessionResponse::responseWithHttpResponse(*sendSync(client));
+  adopt(api, *response, writes);
+  return response;
+}
+
+void asyncLogin(QKNewSeverApi& api, const std::shared_ptr<QKHttpClient>& client,
+                       Writes writes, QKNewSeverApi::SessionCompletion completion) {
+  auto self = api.sharedAs<QKNewSeverApi>();
+  sendAsync(client, [self, writes, completion](const std::shared_ptr<HttpResponse>& reply) {
+    auto response = SessionResponse::responseWithHttpResponse(*reply);
+    adopt(*self, *response, writes);
+    if (completion) completion(response);
+  });
+}
+
+}  // namespace sessreq
+
+std::shared_ptr<SessionResponse> QKNewSeverApi::loginWithUserName(const std::string& userName,
+                                                                  const std::string& password) {
+  using namespace sessreq;
+  Json params = {{"user_slug", userName}, {"password", password}};
+  return syncLogin(*this, sessionClient(*this, "/user/login", "POST", params, false),
+                   {.sessionID = true});
+}
+
+void QKNewSeverApi::loginWithUserName(const std::string& userName, const std::string& password,
+                                      SessionCompletion resp) {
+  using namespace sessreq;
+  Json params = {{"user_slug", userName}, {"password", password}};
+  asyncLogin(*this, sessionClient(*this, "/user/login", "POST", params, false), {},
+             std::move(resp));
+}
+
+namespace sessreq {
+
+Json enterpriseLoginParams(const std::optional<std::string>& user,
+                           const std::optional<std::string>& password) {
+  return {{"username", text(user)},
+          {"password", text(password)},
+          {"uuid", QKUtil::UUIDOfCurrentDevice()},
+          {"device_name", deviceName()}};
+}
+
+}  // namespace sessreq
+
+std::shared_ptr<SessionResponse> QKNewSeverApi::entLoginWithUserName(const std::string& userName,
+                                                                     const std::string& password) {
+  using namespace sessreq;
+  if (!isHttps(host())) return SessionResponse::responseWithError(insecureLoginServerError());
+  return syncLogin(*this,
+                   sessionClient(*this, kEnterpriseLoginPath, "POST",
+                                 enterpriseLoginParams(userName, password), false, 0),
+                   {});
+}
+
+void QKNewSeverApi::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                         const std::optional<std::string>& password,
+                                         SessionCompletion completion) {
+  using namespace sessreq;
+  if (!isHttps(host())) {
+    if (completion) completion(SessionResponse::responseWithError(insecureLoginServerError()));
+    return;
+  }
+  asyncLogin(*this,
+             sessionClient(*this, kEnterpriseLoginPath, "POST",
+                           enterpriseLoginParams(loginKey, password), false, 0),
+             {.offlineSessionID = true}, std::move(completion));
+}
+
+std::shared_ptr<SessionResponse> QKNewSeverApi::syncEntLoginWithLoginKey(
+    const std::optional<std::string>& loginKey, const std::optional<std::string>& password) {
+  using namespace sessreq;
+  if (!isHttps(host())) return SessionResponse::responseWithError(insecureLoginServerError());
+  return syncLogin(*this,
+                   sessionClient(*this, kEnterpriseLoginPath, "POST",
+                                 enterpriseLoginParams(loginKey, password), false, 0),
+                   {});
+}
+
+namespace sessreq {
+
+Json loginKeyParams(const std::optional<std::string>& loginKey,
+                    const std::optional<std::string>& password, long loginType,
+                    const std::optional<std::string>& captcha,
+                    const std::optional<std::string>& UUID) {
+  return {{"loginkey", text(loginKey)},   {"password", text(password)},
+          {"loginType", std::to_string(loginType)}, {"captcha", text(captcha)},
+          {"uuid", text(UUID)},            {"device_name", deviceName()}};
+}
+
+}  // namespace sessreq
+
+void QKNewSeverApi::loginWithLoginKey(const std::optional<std::string>& loginKey,
+                                      const std::optional<std::string>& password, long loginType,
+                                      bool /*autoLogin: not sent by this form*/,
+                                      const std::optional<std::string>& captcha,
+                                      const std::optional<std::string>& UUID,
+                                      SessionCompletion completion) {
+  using namespace sessreq;
+  asyncLogin(*this,
+             sessionClient(*this, "/user/login_new", "POST",
+                           loginKeyParams(loginKey, password, loginType, captcha, UUID), true),
+             {.sessionID = true, .offlineSessionID = true, .provider = true},
+             std::move(completion));
+}
+
+std::shared_ptr<SessionResponse> QKNewSeverApi::syncNormalLoginWithLoginKey(
+    const std::optional<std::string>& loginKey, const std::optional<std::string>& password,
+    long loginType, bool autoLogin, const std::optional<std::string>& captcha,
+    const std::optional<std::string>& UUID) {
+  using namespace sessreq;
+  Json params = loginKeyParams(loginKey, password, loginType, captcha, UUID);
+  params["auto_login"] = flag(autoLogin);
+  return syncLogin(*this, sessionClient(*this, "/user/login_new", "POST", params, true),
+                   {.sessionID = true});
+}
+
+void QKNewSeverApi::entAuthorizeLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                                  const std::optional<std::string>& password,
+                                                  const std::optional<std::string>& enterpriseCode,
+                                                  SessionCompletion completion) {
+  using namespace sessreq;
+  Json params = {{"username", text(loginKey)},
+                 {"password", text(password)},
+                 {"end_code", text(enterpriseCode)}};
+  asyncLogin(*this, sessionClient(*this, "/sso/authorize", "POST", params, false), {},
+             std::move(completion));
+}
+
+void QKNewSeverApi::ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
+                                               const std::optional<std::string>& corpId,
+                                               const std::optional<std::string>& userName,
+                                               const std::optional<std::string>& timeStamp,
+                                               const std::optional<std::string>& sign,
+                                               SessionCompletion completion) {
+  using namespace sessreq;
+  Json params = {{"token", text(token)},
+                 {"corpid", text(corpId)},
+                 {"username", text(userName)},
+                 {"timestamp", text(timeStamp)},
+                 {"sign", text(sign)}};
+  asyncLogin(*this, sessionClient(*this, "/sso/authorize", "GET", params, true), {},
+             std::move(completion));
+}
+
+void QKNewSeverApi::authLoginWithCode(const std::string& code, SessionCompletion completion) {
+  using namespace sessreq;
+  asyncLogin(*this,
+             sessionClient(*this, "/tfa/sms", "POST", Json{{"verify_code", code}}, true),
+             {.offlineSessionID = true}, std::move(completion));
+}
+
+namespace sessreq {
+
+Json domainLoginParams(const std::optional<std::string>& userName,
+                       const std::optional<std::string>& password, bool domainLogin,
+                       const std::optional<std::string>& domainTimeSid) {
+  return {{"user_slug", text(userName)},
+          {"password", text(password)},
+          {"bind_type", flag(domainLogin)},
+          {"timesid", text(domainTimeSid)}};
+}
+
+
+}  // namespace sessreq
+
+std::shared_ptr<SessionResponse> QKNewSeverApi::loginWithUserName(
+    const std::optional<std::string>& userName, const std::optional<std::string>& password,
+    bool domainLogin, const std::optional<std::string>& domainTimeSid) {
+  using namespace sessreq;
+  if (!tryBeginLogin()) return loginInProgress();
+  dropCsrfCookies();
+  auto client = sessionClient(*this, "/user/login", "POST",
+                              domainLoginParams(userName, password, domainLogin, domainTimeSid),
+                              true);
+  auto response = SessionResponse::responseWithHttpResponse(*sendSync(client));
+  if (!response->errorInfo) {
+    adopt(*this, *response, {.sessionID = true});
+    takeCsrfCookie(*response);
+  }
+  endLogin();
+  LoginedHandler handler;
+  {
+    std::lock_guard lock(hooksLock());
+    handler = loginedHandler();
+  }
+  if (handler) handler(response);
+  return response;
+}
+
+void QKNewSeverApi::loginWithUserName(const std::optional<std::string>& userName,
+                                      const std::optional<std::string>& password,
+                                      bool domainLogin,
+                                      const std::optional<std::string>& domainTimeSid,
+                                      SessionCompletion completion) {
+  using namespace sessreq;
+  csrfLogin(*this, "/user/login",
+            domainLoginParams(userName, password, domainLogin, domainTimeSid), true,
+            std::move(completion));
+}
+
+void QKNewSeverApi::logoutWithAccountId(const std::string& accountId, const std::string& userId,
+                                        const std::string& userName,
+                                        QKHttpClient::Completion completion) {
+  using namespace sessreq;
+  Json params = Json::object();
+  if (!qk_isEmptyWithString(accountId)) params["account_id"] = accountId;
+  if (!qk_isEmptyWithString(userId)) params["uid"] = userId;
+  if (!qk_isEmptyWithString(userName)) params["user_slug"] = userName;
+  sendAsync(sessionClient(*this, "/user/logout", "POST", params, true), std::move(completion));
+}
+
+void QKNewSeverApi::entServerAddressWithEnterpriseCode(
+    const std::optional<std::string>& enterpriseCode, EnterpriseAddressCompletion completion) {
+  using namespace sessreq;
+  sendAsync(sessionClient(*this, "/sso/get_ent_login_addr", "GET",
+                          Json{{"ent_code", text(enterpriseCode)}}, false),
+            [completion](const std::shared_ptr<HttpResponse>& reply) {
+              auto response = QKEnterpriseServerAddressResponse::responseWithHttpResponse(*reply);
+              if (completion) completion(response);
+            });
+}
+
+std::shared_ptr<QKEnterpriseServerAddressResponse>
+QKNewSeverApi::syncEntServerAddressWithEnterpriseCode(
+    const std::optional<std::string>& enterpriseCode) {
+  using namespace sessreq;
+  return QKEnterpriseServerAddressResponse::responseWithHttpResponse(
+      *sendSync(sessionClient(*this, "/sso/get_ent_login_addr", "GET",
+                              Json{{"ent_code", text(enterpriseCode)}}, false)));
+}
+
+void QKNewSeverApi::requestMoreLoginConfigWithEnterpriseCode(
+    const std::optional<std::string>& enterpriseCode, MoreLoginConfigCompletion completion) {
+  using namespace sessreq;
+  sendAsync(sessionClient(*this, "/authlogin/get", "GET",
+                          Json{{"ent_code", text(enterpriseCode)}, {"terminal", "iphone"}}, true),
+            [completion](const std::shared_ptr<HttpResponse>& reply) {
+              auto response = QKMoreLoginConfigResponse::responseWithHttpResponse(*reply);
+              if (completion) completion(response);
+            });
+}
+
+std::shared_ptr<HttpResponse> QKNewSeverApi::syncRequestPublicKey() {
+  using namespace sessreq;
+  auto client = sessionClient(*this, "/system/get_publickey", "GET", Json::object(), true);
+  client->setTimeoutInterval(kShortConfigurationTimeout);
+  return sendSync(client);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "server/requests/QKNewSeverApi.h"
+
+// What the session-side requests of QKNewSeverApi share: the clients they
+// make, their sends (every client passes the test observer first), the CSRF
+// cookie's drop and take-over, and the one-login-at-a-time guard.
+namespace sessreq {
+
+// "" for no text.
+inline std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+inline const char* flag(bool value) { return value ? "true" : "false"; }
+std::string deviceName();
+
+// A client on the request object's host; `withSession` false sends none.
+std::shared_ptr<QKHttpClient> sessionClient(const QKNewSeverApi& api, const std::string& path,
+                                            const std::string& method, const Json& params,
+                                            bool withSession = true, int32_t version = 2);
+std::shared_ptr<HttpResponse> sendSync(const std::shared_ptr<QKHttpClient>& client);
+void sendAsync(const std::shared_ptr<QKHttpClient>& client, QKHttpClient::Completion completion);
+// Sends and hands the reply on as it is; `completion` may be empty.
+void send(const QKNewSeverApi& api, const std::string& path, const std::string& method,
+          const Json& params, QKHttpClient::Completion completion);
+
+// Removes every "S" cookie of the platform's store, whatever its domain.
+void dropCsrfCookies();
+// The "S" the reply sets becomes the facade's CSRF text and "KCsrfString";
+// nothing changes when it sets none.
+void takeCsrfCookie(const HttpResponse& reply);
+
+// Logins that drop the "S" cookie run one at a time in the process.
+bool tryBeginLogin();
+void endLogin();
+std::shared_ptr<SessionResponse> loginInProgress();
+// A login that opens a private-edition session: refused while another runs;
+// drops every "S", POSTs, takes the reply's "S" over whatever the outcome,
+// and on success writes the reply's session to "sessionID" when asked.
+void csrfLogin(const QKNewSeverApi& api, const std::string& path, const Json& params,
+               bool writesSessionID, QKNewSeverApi::SessionCompletion completion);
+
+}  // namespace sessreq

@@ -1,0 +1,80 @@
+#include "server/requests/QKSessionResponses.h"
+
+
+namespace {
+
+std::string textOf(const Json& reply, const char* key) {
+  const Json* value = reply.is_object() && reply.contains(key) ? &reply.at(key) : nullptr;
+  if (!value || value->is_null()) return "";
+  return value->is_string() ? value->get<std::string>() : value->dump();
+}
+
+}  // namespace
+
+std::shared_ptr<SessionResponse> SessionResponse::responseWithHttpResponse(
+    const HttpResponse& response) {
+  auto session = std::make_shared<SessionResponse>();
+  session->setHttpResponse(response);
+  if (!session->errorInfo && ErrorInfo::isNonErrorDictionary(session->responseObject)) {
+    session->userInfo = session->responseObject;
+  }
+  return session;
+}
+
+std::shared_ptr<SessionResponse> SessionResponse::responseWithError(
+    std::shared_ptr<ErrorInfo> error) {
+  auto session = std::make_shared<SessionResponse>();
+  session->errorInfo = std::move(error);
+  return session;
+}
+
+std::optional<std::string> SessionResponse::sessionId() const {
+  if (!userInfo) return std::nullopt;
+  const std::string id = textOf(*userInfo, "X-VANTOR-SESS-ID");
+  if (id.empty()) return std::nullopt;
+  return id;
+}
+
+std::shared_ptr<QKEnterpriseServerAddressResponse>
+QKEnterpriseServerAddressResponse::responseWithHttpResponse(const HttpResponse& response) {
+  auto address = std::make_shared<QKEnterpriseServerAddressResponse>();
+  address->setHttpResponse(response);
+  if (address->errorInfo || !address->responseObject) return address;
+  const Json& reply = *address->responseObject;
+  address->enterpriseLoginAddress = textOf(reply, "ent_login_addr");
+  address->enterpriseName = textOf(reply, "ent_name");
+  address->entLoginUrl = textOf(reply, "ent_login_url");
+  address->entSSOLoginType = textOf(reply, "ent_sso_login_type");
+  address->entSSOUrl = textOf(reply, "ent_sso_url");
+  address->entSSOName = textOf(reply, "ent_sso_name");
+  return address;
+}
+
+std::shared_ptr<QKMoreLoginConfigResponse> QKMoreLoginConfigResponse::responseWithHttpResponse(
+    const HttpResponse& response) {
+  auto config = std::make_shared<QKMoreLoginConfigResponse>();
+  config->setHttpResponse(response);
+  return config;
+}
+
+std::shared_ptr<QKDeviceRegistedResponse> QKDeviceRegistedResponse::responseWithHttpResponse(
+    const HttpResponse& response) {
+  auto registered = std::make_shared<QKDeviceRegistedResponse>();
+  registered->setHttpResponse(response);
+  if (registered->errorInfo || !registered->responseObject ||
+      !registered->responseObject->is_object()) {
+    return registered;
+  }
+  const Json& reply = *registered->responseObject;
+  auto found = reply.find("registered");
+  if (found == reply.end()) return registered;
+  if (found->is_boolean()) {
+    registered->deviceRegisted = found->get<bool>();
+  } else if (found->is_number()) {
+    registered->deviceRegisted = found->get<double>() != 0;
+  } else if (found->is_string()) {
+    const std::string value = found->get<std::string>();
+    registered->deviceRegisted = value == "true" || value == "1";
+  }
+  return registered;
+}

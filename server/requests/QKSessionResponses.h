@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "transport/HttpResponse.h"
+
+// Typed replies of the login, session and password requests. Each copies the
+// base fields and reads its own only from a reply without error information.
+// Plain values of their owner: no locking.
+
+// The user record itself belongs to the account layer above; the reply
+// keeps the user's dictionary, which that layer maps, and the new session.
+class SessionResponse : public HttpResponse {
+  QK_OBJECT(SessionResponse)
+
+ public:
+  // The reply's dictionary when it is one whose "type" is not "error".
+  std::optional<Json> userInfo;
+
+  static std::shared_ptr<SessionResponse> responseWithHttpResponse(const HttpResponse& response);
+  // A reply that carries only an error.
+  static std::shared_ptr<SessionResponse> responseWithError(std::shared_ptr<ErrorInfo> error);
+  // "X-VANTOR-SESS-ID" of the user, none without one.
+  std::optional<std::string> sessionId() const;
+};
+
+class QKEnterpriseServerAddressResponse : public HttpResponse {
+  QK_OBJECT(QKEnterpriseServerAddressResponse)
+
+ public:
+  std::string enterpriseLoginAddress;  // "ent_login_addr"
+  std::string enterpriseName;          // "ent_name"
+  std::string entLoginUrl;             // "ent_login_url"
+  std::string entSSOLoginType;         // "ent_sso_login_type"
+  std::string entSSOUrl;               // "ent_sso_url"
+  std::string entSSOName;              // "ent_sso_name"
+
+  static std::shared_ptr<QKEnterpriseServerAddressResponse> responseWithHttpResponse(
+      const HttpResponse& response);
+};
+
+// The extra sign-in methods of an enterprise, handed over as they came.
+class QKMoreLoginConfigResponse : public HttpResponse {
+  QK_OBJECT(QKMoreLoginConfigResponse)
+
+ public:
+  static std::shared_ptr<QKMoreLoginConfigResponse> responseWithHttpResponse(
+      const HttpResponse& response);
+};
+
+// Whether the device is registered for two-factor login: "registered" of a
+// reply without error information. A reply that does not say so leaves the
+// device unregistered.
+class QKDeviceRegistedResponse : public HttpResponse {
+  QK_OBJECT(QKDeviceRegistedResponse)
+
+ public:
+  bool deviceRegisted = false;
+
+  static std::shared_ptr<QKDeviceRegistedResponse> responseWithHttpResponse(
+      const HttpResponse& response);
+};
+
+// Replies whose records belong to the layers above: each keeps the reply's
+// object of a reply without error information for them to read.
+#define QK_SESSION_REPLY(Name, field)                                              \
+  class Name : public HttpResponse {                                               \
+    QK_OBJECT(Name)                                                                \
+                                                                                   \
+   public:                                                                         \
+    std::optional<Json> field;                                                     \
+    static std::shared_ptr<Name> responseWithHttpResponse(const HttpResponse& response) { \
+      auto typed = std::make_shared<Name>();                                       \
+      typed->setHttpResponse(response);                                            \
+      if (!typed->errorInfo) typed->field = typed->responseObject;                 \
+      return typed;                                                                \
+    }                                                                              \
+  };
+
+// The account's data centres.
+QK_SESSION_REPLY(QKDataCenterListResponse, dataCenters)
+QK_SESSION_REPLY(AccountInfoResponse, accountInfo)
+// The configuration the facade keeps as the user's server configuration.
+QK_SESSION_REPLY(QKConfigResponse, config)
+// The QR-code login configurations of the enterprise.
+QK_SESSION_REPLY(QKMorvelQrcodeResultResponse, configs)
+
+#undef QK_SESSION_REPLY

@@ -1,0 +1,490 @@
+#include "testing/refserver/RefEndpointsSession.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+
+#include "testing/refserver/RefServer.h"
+
+namespace qktest {
+
+namespace {
+
+using P = RefPresence;
+using nlohmann::json;
+
+RefReply ok(json body = json::object()) {
+  RefReply reply;
+  reply.body = std::move(body);
+  return reply;
+}
+
+RefReply refused() {
+  return RefReply::error(401, "login failed", "The user name or the password is wrong.");
+}
+
+// A login by user and password parameters.
+RefReply passwordLogin(RefCall& call, const char* userKey) {
+  const std::string user = call.request.parameter(userKey).value_or("");
+  auto account = call.server.account(user);
+  if (!account || account->password != call.request.parameter("password").value_or("")) {
+    return refused();
+  }
+  return refLoginReply(call, user);
+}
+
+std::string param(RefCall& call, const char* key) {
+  return call.request.parameter(key).value_or("");
+}
+
+// A row: "name", method, path, whether it needs a session, the parameters.
+RefEndpoint sessionRow(std::string name, std::string method, std::string path, bool needsSession,
+                std::vector<RefParameter> parameters, RefReplyHandler reply, int version = 2) {
+  RefEndpoint endpoint;
+  endpoint.name = std::move(name);
+  endpoint.method = std::move(method);
+  endpoint.version = version;
+  endpoint.path = std::move(path);
+  endpoint.needsSession = needsSession;
+  endpoint.parameters = std::move(parameters);
+  endpoint.reply = std::move(reply);
+  return endpoint;
+}
+
+void addLoginEndpoints(std::vector<RefEndpoint>& table) {
+  // The enterprise's own login server; "source=ios" comes in the query.
+  table.push_back(sessionRow("oauth.callback", "POST", "/oauth/callback", false,
+                      {{"username", P::Present},
+                       {"password", P::Present},
+                       {"uuid", P::Present},
+                       {"device_name", P::Present}},
+                      [](RefCall& call) {
+                        if (call.request.rawQuery != "source=ios") {
+                          return RefReply::error(400, "invalid source", "\"source=ios\" must be the query.");
+                        }
+                        return passwordLogin(call, "username");
+                      },
+                      0));
+  table.push_back(sessionRow("sso.authorize", "POST", "/sso/authorize", false,
+                      {{"username", P::Present}, {"password", P::Present}, {"end_code", P::Present}},
+                      [](RefCall& call) {
+                        if (param(call, "end_code") != call.server.state("enterprise_code")) {
+                          return refused();
+                        }
+                        return passwordLogin(call, "username");
+                      }));
+  // A signed token of the enterprise: the token the server was given.
+  table.push_back(sessionRow("sso.authorize.token", "GET", "/sso/authorize", false,
+                      {{"token", P::Present},
+                       {"corpid", P::Present},
+                       {"username", P::Present},
+                       {"timestamp", P::Present},
+                       {"sign", P::Present}},
+                      [](RefCall& call) {
+                        const json token = call.server.state("sso_token");
+                        if (!token.is_string() || param(call, "token") != token) return refused();
+                        const std::string user = param(call, "username");
+                        if (!call.server.account(user)) return refused();
+                        return refLoginReply(call, user);
+                      }));
+  // The second factor: the code the server sent to the demo account.
+  table.push_back(sessionRow("tfa.sms", "POST", "/tfa/sms", false, {{"verify_code", P::Required}},
+                      [](RefCall& call) {
+                        const json code = call.server.state("sms_code");
+                        if (!code.is_string() || param(call, "verify_code") != code) {
+                          return RefReply::error(400, "invalid verify code", "The code is wrong.");
+                        }
+                        return refLoginReply(call, call.server.options().demo.user);
+                      }));
+  table.push_back(sessionRow("sso.get_ent_login_addr", "GET", "/sso/get_ent_login_addr", false,
+                      {{"ent_code", P::Present}}, [](RefCall& call) {
+                        const json enterprises = call.server.state("enterprises");
+                        const std::string code = param(call, "ent_code");
+                        if (!enterprises.is_object() || !enterprises.contains(code)) {
+                          return RefReply::error(404, "enterprise not found", code);
+                        }
+                        return ok(enterprises[code]);
+                      }));
+  table.push_back(sessionRow("authlogin.get", "GET", "/authlogin/get", false,
+                      {{"ent_code", P::Present}, {"terminal", P::Required}}, [](RefCall& call) {
+                        return ok({{"ent_code", param(call, "ent_code")},
+                                   {"terminal", param(call, "terminal")},
+                                   {"methods", json::array({"qrcode"})}});
+                      }));
+}
+
+std::string hex(const unsigned char* bytes, size_t size) {
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 0xf];
+  }
+  return out;
+}
+
+// What the union-key framework of the user answers to the challenge.
+std::string unionKeyResponse(const std::string& secret, const std::string& challenge) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+       reinterpret_cast<const unsigned char*>(challenge.data()), challenge.size(), digest, &size);
+  return hex(digest, size);
+}
+
+std::string md5(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+  return hex(digest, size);
+}
+
+// The code the server "sent" to a mobile number, address or user.
+RefReply sendCode(RefCall& call, const std::string& key) {
+  json codes = call.server.state("codes");
+  if (!codes.is_object()) codes = json::object();
+  const json next = call.server.state("next_code");
+  codes[key] = next.is_string() ? next.get<std::string>() : "135790";
+  call.server.setState("codes", codes);
+  return ok();
+}
+
+bool codeMatches(RefCall& call, const std::string& key, const std::string& code) {
+  const json codes = call.server.state("codes");
+  return codes.is_object() && codes.contains(key) && codes[key] == code && !code.empty();
+}
+
+RefReply wrongCode() { return RefReply::error(400, "invalid verify code", "The code is wrong."); }
+
+// The challenge the server showed for the QR code "sid", answered by the
+// signed-in user's framework.
+std::optional<RefReply> checkChallenge(RefCall& call, bool raw) {
+  const json challenges = call.server.state("qrcode_challenges");
+  const std::string sid = param(call, "sid");
+  if (!challenges.is_object() || !challenges.contains(sid)) {
+    return RefReply::error(404, "qrcode not found", sid);
+  }
+  const std::string challenge = challenges[sid];
+  std::string expected = challenge;
+  if (!raw) {
+    auto account = call.server.account(call.session->user);
+    const json keys = call.server.state("union_keys");
+    if (!account || !keys.is_object() || !keys.contains(account->userId)) {
+      return RefReply::error(403, "not registered", "The user has no union key.");
+    }
+    expected = unionKeyResponse(keys[account->userId], challenge);
+  }
+  if (param(call, "challenge") != expected) {
+    return RefReply::error(403, "challenge failed", "The challenge response is wrong.");
+  }
+  return std::nullopt;
+}
+
+void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
+  const std::vector<RefParameter> device = {{"device_id", P::Required}, {"device_sys", P::Present}};
+  table.push_back(sessionRow("tfa.register", "POST", "/tfa/register", true,
+                      {{"device_id", P::Present}, {"token", P::Present}, {"device_sys", P::Present}},
+                      [](RefCall& call) {
+                        json devices = call.server.state("tfa_devices");
+                        if (!devices.is_object()) devices = json::object();
+                        devices[param(call, "device_id")] = param(call, "token");
+                        call.server.setState("tfa_devices", devices);
+                        return ok();
+                      }));
+  table.push_back(sessionRow("tfa.registered", "GET", "/tfa/registered", true,
+                      {{"device_id", P::Present}, {"device_sys", P::Present}}, [](RefCall& call) {
+                        // A server that does not say leaves the key out.
+                        if (call.server.state("registered_unsaid") == true) return ok();
+                        const json devices = call.server.state("tfa_devices");
+                        return ok({{"registered", devices.is_object() &&
+                                                      devices.contains(param(call, "device_id"))}});
+                      }));
+  table.push_back(sessionRow("tfa.unregister", "GET", "/tfa/unregister", true, device, [](RefCall& call) {
+    json devices = call.server.state("tfa_devices");
+    if (devices.is_object()) devices.erase(param(call, "device_id"));
+    call.server.setState("tfa_devices", devices);
+    return ok();
+  }));
+  table.push_back(sessionRow("tfa.qrcode.login", "POST", "/tfa/qrcode/login", true,
+                      {{"challenge", P::Required}, {"sid", P::Required}, {"option", P::Optional}},
+                      [](RefCall& call) {
+                        if (auto refused = checkChallenge(call, false)) return *refused;
+                        return ok({{"sid", param(call, "sid")}});
+                      }));
+  table.push_back(sessionRow("tfa.login.confirm", "POST", "/tfa/login/confirm", true,
+                      {{"challenge", P::Required}, {"sid", P::Required}, {"option", P::Required}},
+                      [](RefCall& call) {
+                        if (auto refused = checkChallenge(call, false)) return *refused;
+                        const std::string option = param(call, "option");
+                        if (option != "confirm" && option != "cancel") {
+                          return RefReply::error(400, "invalid parameter", "option");
+                        }
+                        return ok({{"option", option}});
+                      }));
+  table.push_back(sessionRow("tfa.qrcode.scan_notify", "POST", "/tfa/qrcode/scan_notify", true,
+                      {{"challenge", P::Required}, {"sid", P::Required}}, [](RefCall& call) {
+                        if (auto refused = checkChallenge(call, true)) return *refused;
+                        return ok();
+                      }));
+  // Signed: the MD5 of the number, the signing word, the time stamp and the
+  // number reversed, when the server is given the word.
+  table.push_back(sessionRow("captcha.sendsms", "POST", "/captcha/sendsms", false,
+                      {{"mobile", P::Present},
+                       {"type", P::Required},
+                       {"op_type", P::Required},
+                       {"timestamp", P::Required},
+                       {"sig", P::Present}},
+                      [](RefCall& call) {
+                        const std::string mobile = param(call, "mobile");
+                        const json word = call.server.state("sms_sign_word");
+                        if (word.is_string()) {
+                          std::string reversed(mobile.rbegin(), mobile.rend());
+                          const std::string sig = md5(mobile + word.get<std::string>() +
+                                                      param(call, "timestamp") + reversed);
+                          if (param(call, "sig") != sig) {
+                            return RefReply::error(403, "sign error", "The signature is wrong.");
+                          }
+                        }
+                        return sendCode(call, mobile);
+                      }));
+  table.push_back(sessionRow("captcha.sendemail", "POST", "/captcha/sendemail", false,
+                      {{"email", P::Present}, {"op_type", P::Required}},
+                      [](RefCall& call) { return sendCode(call, param(call, "email")); }));
+  table.push_back(sessionRow("captcha.check", "POST", "/captcha/check", false,
+                      {{"check_key", P::Present}, {"verify_code", P::Present}, {"op_type", P::Required}},
+                      [](RefCall& call) {
+                        if (!codeMatches(call, param(call, "check_key"), param(call, "verify_code"))) {
+                          return wrongCode();
+                        }
+                        return ok();
+                      }));
+  table.push_back(sessionRow("user.captche_send", "POST", "/user/captche_send", false,
+                      {{"user_slug", P::Present}, {"vantor_token", P::Present}}, [](RefCall& call) {
+                        if (param(call, "vantor_token") != call.server.state("vantor_token")) {
+                          return RefReply::error(403, "invalid token", "The token is wrong.");
+                        }
+                        return sendCode(call, param(call, "user_slug"));
+                      }));
+  // The second verification completes the login.
+  table.push_back(sessionRow("user.captche_verify", "POST", "/user/captche_verify", false,
+                      {{"user_slug", P::Present}, {"vantor_token", P::Present}, {"captcha", P::Present}},
+                      [](RefCall& call) {
+                        const std::string user = param(call, "user_slug");
+                        if (param(call, "vantor_token") != call.server.state("vantor_token") ||
+                            !codeMatches(call, user, param(call, "captcha")) ||
+                            !call.server.account(user)) {
+                          return wrongCode();
+                        }
+                        return refLoginReply(call, user);
+                      }));
+  table.push_back(sessionRow("user.password.set", "POST", "/user/password/set", true,
+                      {{"old_password", P::Required}, {"password", P::Required}},
+                      [](RefCall& call) {
+                        auto account = call.server.account(call.session->user);
+                        if (!account || account->password != param(call, "old_password")) {
+                          return RefReply::error(400, "password error", "The old password is wrong.");
+                        }
+                        account->password = param(call, "password");
+                        call.server.addAccount(*account);
+                        return ok({{"user_slug", account->user}});
+                      }));
+  table.push_back(sessionRow("user.password.modify", "POST", "/user/password/modify", false,
+                      {{"token", P::Present}, {"old_password", P::Present}, {"password", P::Present}},
+                      [](RefCall& call) {
+                        const json token = call.server.state("password_token");
+                        if (!token.is_object() || token.value("token", "") != param(call, "token")) {
+                          return RefReply::error(403, "invalid token", "The token is wrong.");
+                        }
+                        auto account = call.server.account(token.value("user", ""));
+                        if (!account || account->password != param(call, "old_password")) {
+                          return RefReply::error(400, "password error", "The old password is wrong.");
+                        }
+                        account->password = param(call, "password");
+                        call.server.addAccount(*account);
+                        return ok();
+                      }));
+}
+
+json stateOr(RefCall& call, const char* key, json fallback) {
+  json value = call.server.state(key);
+  return value.is_null() ? fallback : value;
+}
+
+RefReply userReply(RefCall& call, const std::string& user) {
+  auto account = call.server.account(user);
+  if (!account) return RefReply::error(404, "user not found", user);
+  return ok({{"X-VANTOR-SESS-ID", call.session ? call.session->id : ""},
+             {"user_id", account->userId},
+             {"account_id", account->accountId},
+             {"user_name", account->userName},
+             {"user_slug", account->user}});
+}
+
+// A row that answers what the server's state holds under the key.
+RefEndpoint stateRow(std::string name, std::string method, std::string path, bool needsSession,
+                     std::vector<RefParameter> parameters, const char* key) {
+  return sessionRow(std::move(name), std::move(method), std::move(path), needsSession,
+             std::move(parameters),
+             [key](RefCall& call) { return ok(stateOr(call, key, json::object())); });
+}
+
+void addAccountEndpoints(std::vector<RefEndpoint>& table) {
+  const std::vector<RefParameter> launch = {{"sys", P::Present},
+                                            {"feature", P::Present},
+                                            {"language", P::Present},
+                                            {"resolution", P::Present}};
+  table.push_back(sessionRow("account.getsess", "GET", "/account/getsess", true, {},
+                      [](RefCall& call) { return userReply(call, call.session->user); }));
+  // "/user/info/get" is the signed-in user; a trailing id names another.
+  RefEndpoint info = sessionRow("user.info.get", "GET", "/user/info/get", true, {}, [](RefCall& call) {
+    if (call.filePath.empty()) return userReply(call, call.session->user);
+    const std::string id = call.filePath.substr(1);
+    const json users = stateOr(call, "users_by_id", json::object());
+    if (!users.contains(id)) return RefReply::error(404, "user not found", id);
+    return userReply(call, users[id]);
+  });
+  info.takesFilePath = true;
+  table.push_back(std::move(info));
+  table.push_back(stateRow("dc.getDcList", "GET", "/dc/clouddc/getDcList", true,
+                           {{"accountId", P::Present}, {"uid", P::Present}}, "data_centers"));
+  table.push_back(stateRow("account.funs.get", "GET", "/account/funs/get", true, {}, "funs"));
+  table.push_back(stateRow("account.info.get", "GET", "/account/info/get", true, {}, "account_info"));
+  table.push_back(stateRow("functionSet.dczSwitch", "GET", "/functionSet/dczSwitch", true,
+                           {{"accountId", P::Present}}, "dcz_switch"));
+  // The configuration items; "name" picks one, which comes alone.
+  table.push_back(sessionRow("config.get", "GET", "/config/get", false,
+                      {{"config_type", P::Optional}, {"config_id", P::Optional}, {"name", P::Optional},
+                       {"extra", P::Optional}},
+                      [](RefCall& call) {
+                        const json items = stateOr(call, "configs", json::array());
+                        const auto name = call.request.parameter("name");
+                        if (!name) return ok(items);
+                        for (const auto& item : items) {
+                          if (item.value("name", "") == *name) return ok(item);
+                        }
+                        return RefReply::error(404, "config not found", *name);
+                      }));
+  RefEndpoint ability = stateRow("user.get.ability", "GET", "/user/get/ability", true, {},
+                                 "abilities");
+  ability.takesFilePath = true;
+  table.push_back(std::move(ability));
+  table.push_back(sessionRow("ad.get_domains", "GET", "/ad/get_domains", false,
+                      {{"isPhoneLogin", P::Required}},
+                      [](RefCall& call) { return ok(stateOr(call, "domains", json::array())); }));
+  table.push_back(stateRow("security.switch.get", "GET", "/security/switch/get", true,
+                           {{"account_id", P::Required}, {"uid", P::Required}}, "security_switches"));
+  table.push_back(sessionRow("security.file.is_enable_operate", "POST",
+                      "/security/file/is_enable_operate", true,
+                      {{"account_id", P::Required}, {"uid", P::Required}, {"neids", P::Required},
+                       {"nsid", P::Optional}},
+                      [](RefCall& call) { return ok({{"neids", param(call, "neids")}, {"enable", true}}); }));
+  table.push_back(stateRow("gl.std.countdown", "GET", "/gl/std/countdown", false, {}, "countdown"));
+  table.push_back(stateRow("gl.loginframe.show", "GET", "/gl/brandctrl/loginframe/show", false,
+                           launch, "launch_images"));
+  table.push_back(stateRow("gl.loginframe.caches", "GET", "/gl/brandctrl/loginframe/caches", false,
+                           launch, "launch_images"));
+  table.push_back(sessionRow("user.offline_check", "POST", "/user/offline_check", false,
+                      {{"uid", P::Present}, {"device_id", P::Present}, {"sessionId", P::Present}},
+                      [](RefCall& call) {
+                        return ok({{"online", call.server.session(param(call, "sessionId")).has_value()}});
+                      }));
+  table.push_back(stateRow("morvel.qrcodeconfigs", "GET", "/morvel/qrcodeconfigs", false,
+                           {{"mapView", P::Required}}, "morvel_configs"));
+  // The outside app's sign-in code completes a login.
+  RefEndpoint callback = sessionRow("morvel.qrcodecallback", "POST", "/morvel/qrcodecallback", false,
+                             {{"code", P::Present}, {"client", P::Required}, {"client_type", P::Required}},
+                             [](RefCall& call) {
+                               if (param(call, "code") != call.server.state("morvel_code")) {
+                                 return RefReply::error(403, "invalid code", "The code is wrong.");
+                               }
+                               return refLoginReply(call, call.server.options().demo.user);
+                             });
+  callback.takesFilePath = true;
+  table.push_back(std::move(callback));
+}
+
+void addReportEndpoints(std::vector<RefEndpoint>& table) {
+  const std::vector<RefParameter> push = {
+      {"uid", P::Optional}, {"imei", P::Optional}, {"clientType", P::Optional}};
+  table.push_back(sessionRow("mobile.add", "POST", "/mobile/add", true, push, [](RefCall&) { return ok(); }));
+  table.push_back(sessionRow("mobile.delete", "POST", "/mobile/delete", true, push,
+                      [](RefCall&) { return ok(); }));
+  // The collection services, outside the API: no version, no session, no
+  // CSRF pair (an "S" is refused as an unknown parameter).
+  table.push_back(sessionRow("stat.beacon", "GET", "/stat/st.gif/", false,
+                      {{"ac", P::Required},
+                       {"ca", P::Required},
+                       {"co", P::Required},
+                       {"uid", P::Required},
+                       {"aid", P::Required}},
+                      [](RefCall&) { return ok(); }, 0));
+  table.back().csrf = false;
+  table.push_back(sessionRow("collector.action", "POST", "/action", false,
+                      {{"user_info", P::Present}, {"feature_info", P::Present}, {"device_info", P::Present}},
+                      [](RefCall&) { return ok(); }, 0));
+  table.back().csrf = false;
+  const std::vector<RefParameter> audit = {{"category", P::Required}, {"action", P::Required},
+                                           {"pathType", P::Required}, {"entityStr1", P::Present},
+                                           {"entityStr2", P::Present}, {"entityStr3", P::Present},
+                                           {"neid", P::Present},       {"nsid", P::Present}};
+  table.push_back(sessionRow("log.logging", "POST", "/log/logging", true, audit,
+                      [](RefCall&) { return ok(); }));
+  table.push_back(sessionRow("log.batch_logging", "POST", "/log/batch_logging", true,
+                      {{"category", P::Required}, {"action", P::Required}, {"pathType", P::Required},
+                       {"entityStr1[]", P::Optional}, {"neid", P::Present}, {"nsid", P::Present}},
+                      [](RefCall&) { return ok(); }));
+}
+
+// "limit" items of the list from "offset" on.
+json page(RefCall& call, const json& list) {
+  const size_t offset = std::stoul("0" + param(call, "offset"));
+  const size_t limit = std::stoul("0" + param(call, "limit"));
+  json out = json::array();
+  for (size_t i = offset; list.is_array() && i < list.size() && out.size() < limit; ++i) {
+    out.push_back(list[i]);
+  }
+  return out;
+}
+
+void addCommentEndpoints(std::vector<RefEndpoint>& table) {
+  table.push_back(sessionRow("comment.get", "GET", "/comment/get", true,
+                      {{"neid", P::Present}, {"limit", P::Required}, {"offset", P::Required}},
+                      [](RefCall& call) {
+                        const json comments = stateOr(call, "comments", json::object());
+                        const json list = comments.value(param(call, "neid"), json::array());
+                        return ok({{"comments", page(call, list)}, {"total", list.size()}});
+                      }));
+  table.push_back(sessionRow("comment.getReply", "GET", "/comment/getReply", true,
+                      {{"neid", P::Present}, {"commentId", P::Present}, {"limit", P::Required},
+                       {"offset", P::Optional}},
+                      [](RefCall& call) {
+                        const json replies = stateOr(call, "replies", json::object());
+                        const json list = replies.value(param(call, "commentId"), json::array());
+                        return ok({{"replies", page(call, list)}, {"total", list.size()}});
+                      }));
+  table.push_back(sessionRow("comment.get_auth_list", "GET", "/comment/get_auth_list", true,
+                      {{"neid", P::Present}, {"nsid", P::Optional}, {"limit", P::Required},
+                       {"offset", P::Required}, {"query", P::Present}},
+                      [](RefCall& call) {
+                        const json users = stateOr(call, "auth_users", json::array());
+                        json matching = json::array();
+                        for (const auto& user : users) {
+                          if (user.get<std::string>().find(param(call, "query")) != std::string::npos) {
+                            matching.push_back(user);
+                          }
+                        }
+                        return ok({{"users", page(call, matching)}});
+                      }));
+}
+
+}  // namespace
+
+void addSessionEndpoints(std::vector<RefEndpoint>& table) {
+  addCommentEndpoints(table);
+  addReportEndpoints(table);
+  addLoginEndpoints(table);
+  addVerificationEndpoints(table);
+  addAccountEndpoints(table);
+}
+
+}  // namespace qktest
