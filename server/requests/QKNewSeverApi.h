@@ -492,6 +492,28 @@ class QKNewSeverApi : public platform::Object {
   void memberWithKeyword(const std::optional<std::string>& keyword,
                          const std::optional<std::string>& fileID, long pageSize, long pageIndex,
                          QKHttpClient::Completion result, CommentFailure failure);
+
+  // Metadata, listings and search (QKNewSeverApiListing.cpp). -------------
+
+
+  // File operations and versions (QKNewSeverApiFileOps.cpp). ---------------
+
+
+  // Previews, media and packages (QKNewSeverApiPreview.cpp). ---------------
+
+
+  // Authorisation and teams (QKNewSeverApiTeam.cpp). -----------------------
+
+
+  // Share links (QKNewSeverApiShareLinks.cpp). -----------------------------
+
+
+  // Messages and announcements (QKNewSeverApiMessages.cpp). ----------------
+
+
+  // Approvals and exchange (QKNewSeverApiApprovals.cpp). -------------------
+
+
   // ------------------------------------------------------------------------
  private:
   // A client on the given host; the path percent-encoded even without a

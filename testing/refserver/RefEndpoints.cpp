@@ -1,6 +1,10 @@
 #include "testing/refserver/RefEndpoints.h"
 
+#include "testing/refserver/RefEndpointsApprovals.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsLinks.h"
+#include "testing/refserver/RefEndpointsListing.h"
+#include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefEndpointsSession.h"
 #include "testing/refserver/RefServer.h"
 
@@ -296,6 +300,14 @@ std::vector<RefEndpoint> makeBaseTable() {
 std::vector<RefEndpoint> makeTable() {
   std::vector<RefEndpoint> table = makeBaseTable();
   addSessionEndpoints(table);
+
+  addListingEndpoints(table);
+
+  addMediaEndpoints(table);
+
+  addLinksEndpoints(table);
+
+  addApprovalsEndpoints(table);
   return table;
 }
 
