@@ -512,22 +512,18 @@ class QKNewSeverApi : public platform::Object {
   // dictionaries), by neid and link code, and the private edition's. A
   // completion may be empty. A request whose key input is empty or unusable
   // sends nothing and calls its completion at once with nothing.
-  using DeliveryCompletion = std::function<void(const std::shared_ptr<DeliveryResponse>&)>;
-  using DeliveryRecordCompletion = std::function<void(const std::shared_ptr<QKDeliveryResponse>&)>;
-  using DeliverySecurityCompletion =
-      std::function<void(const std::shared_ptr<QKDeliverySecurityInfoResponse>&)>;
-  using DeliveryStatusCompletion =
-      std::function<void(const std::shared_ptr<QKDeliveryStatusResponse>&)>;
-  using DeliveryHistoryCompletion =
-      std::function<void(const std::shared_ptr<QKDeliveryHistoryListResponse>&)>;
-  using DeliveryRuleCompletion =
-      std::function<void(const std::shared_ptr<QKDeliveryRuleDetailResponse>&)>;
-  using DeliveryPreconditionCompletion =
-      std::function<void(const std::shared_ptr<QKDeliveryPreconditionResponse>&)>;
-  using DeliveryListCompletion = std::function<void(const std::shared_ptr<QKDeliveryListResponse>&)>;
-  using CreateDeliveryCompletion =
-      std::function<void(const std::shared_ptr<QKCreateDeliveryResponse>&)>;
-  using DeliveryInfoCompletion = std::function<void(const std::shared_ptr<QKDeliveryInfoResponse>&)>;
+  template <class Reply>
+  using ReplyCompletion = std::function<void(const std::shared_ptr<Reply>&)>;
+  using DeliveryCompletion = ReplyCompletion<DeliveryResponse>;
+  using DeliveryRecordCompletion = ReplyCompletion<QKDeliveryResponse>;
+  using DeliverySecurityCompletion = ReplyCompletion<QKDeliverySecurityInfoResponse>;
+  using DeliveryStatusCompletion = ReplyCompletion<QKDeliveryStatusResponse>;
+  using DeliveryHistoryCompletion = ReplyCompletion<QKDeliveryHistoryListResponse>;
+  using DeliveryRuleCompletion = ReplyCompletion<QKDeliveryRuleDetailResponse>;
+  using DeliveryPreconditionCompletion = ReplyCompletion<QKDeliveryPreconditionResponse>;
+  using DeliveryListCompletion = ReplyCompletion<QKDeliveryListResponse>;
+  using CreateDeliveryCompletion = ReplyCompletion<QKCreateDeliveryResponse>;
+  using DeliveryInfoCompletion = ReplyCompletion<QKDeliveryInfoResponse>;
 
   // First generation. The create answers an error at once, sending nothing,
   // without a mode; "expiration" goes only when not empty.

@@ -87,6 +87,13 @@ Json mailForm(const Text& name, bool isfolder, const Text& link, const Text& ema
               {"isfolder", qk_params::boolText(isfolder)}};
 }
 
+// The first generation's pairs that name the file beside its path.
+Json fileForm(const Text& pathType, const Text& from, const Text& prefixNeid) {
+  return Json{{"path_type", orDefault(pathType, "self")},
+              {"from", orEmpty(from)},
+              {"prefix_neid", orEmpty(prefixNeid)}};
+}
+
 // A refused request's reply: nothing sent, the error for the caller.
 template <class T>
 std::shared_ptr<T> refused(const char* message) {
@@ -112,12 +119,9 @@ void QKNewSeverApi::createDeliveryPathType(const Text& pathType, const std::stri
     if (result) result(refused<DeliveryResponse>("mode"));
     return;
   }
-  Json params = {{"mode", *mode},
-                 {"password", orEmpty(password)},
-                 {"description", orEmpty(description)},
-                 {"path_type", orDefault(pathType, "self")},
-                 {"from", orEmpty(from)},
-                 {"prefix_neid", orEmpty(prefixNeid)}};
+  Json params = {
+      {"mode", *mode}, {"password", orEmpty(password)}, {"description", orEmpty(description)}};
+  params.update(fileForm(pathType, from, prefixNeid));
   qk_params::setWhenNotEmpty(params, "expiration", expired);
   sendTyped<DeliveryResponse>(
       filePathClient(host_.value_or(""), pathByAppendingFilePath(kCreatePath, path), "POST", params),
@@ -128,24 +132,20 @@ void QKNewSeverApi::deleteDeliveryPathType(const Text& pathType, const std::stri
                                            const Text& from, const Text& prefixNeid,
                                            DeliveryCompletion result) const {
   using namespace sharelinks;
-  Json params = {{"path_type", orDefault(pathType, "self")},
-                 {"from", orEmpty(from)},
-                 {"prefix_neid", orEmpty(prefixNeid)}};
-  sendTyped<DeliveryResponse>(
-      filePathClient(host_.value_or(""), pathByAppendingFilePath(kDeletePath, path), "POST", params),
-      std::move(result));
+  sendTyped<DeliveryResponse>(filePathClient(host_.value_or(""),
+                                             pathByAppendingFilePath(kDeletePath, path), "POST",
+                                             fileForm(pathType, from, prefixNeid)),
+                              std::move(result));
 }
 
 void QKNewSeverApi::getDeliveryInfo(const std::string& path, const Text& pathType,
                                     const Text& from, const Text& prefixNeid,
                                     DeliveryCompletion result) const {
   using namespace sharelinks;
-  Json params = {{"path_type", orDefault(pathType, "self")},
-                 {"from", orEmpty(from)},
-                 {"prefix_neid", orEmpty(prefixNeid)}};
-  sendTyped<DeliveryResponse>(
-      filePathClient(host_.value_or(""), pathByAppendingFilePath(kGetPath, path), "GET", params),
-      std::move(result));
+  sendTyped<DeliveryResponse>(filePathClient(host_.value_or(""),
+                                             pathByAppendingFilePath(kGetPath, path), "GET",
+                                             fileForm(pathType, from, prefixNeid)),
+                              std::move(result));
 }
 
 void QKNewSeverApi::batchDeleteDelivery(const std::optional<std::vector<std::string>>& codes,

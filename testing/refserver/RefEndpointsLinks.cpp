@@ -387,15 +387,17 @@ RefReply fileRefResolve(RefCall& call) {
 RefEndpoint row(std::string name, std::string method, std::string path,
                 std::vector<RefParameter> parameters, RefReplyHandler reply,
                 bool takesFilePath = false, int version = 2) {
-  RefEndpoint endpoint;
-  endpoint.name = std::move(name);
-  endpoint.method = std::move(method);
-  endpoint.version = version;
-  endpoint.path = std::move(path);
-  endpoint.takesFilePath = takesFilePath;
-  endpoint.parameters = std::move(parameters);
-  endpoint.reply = std::move(reply);
-  return endpoint;
+  return RefEndpoint{.name = std::move(name),
+                     .method = std::move(method),
+                     .version = version,
+                     .path = std::move(path),
+                     .takesFilePath = takesFilePath,
+                     .needsSession = true,
+                     .edition = std::nullopt,
+                     .parameters = std::move(parameters),
+                     .reply = std::move(reply),
+                     .parametersInQuery = false,
+                     .csrf = true};
 }
 
 std::vector<RefParameter> secondGenerationParameters(const char* firstKey) {
