@@ -25,8 +25,10 @@ RefReply ok(json body = json::object()) {
   return reply;
 }
 
+// What a row cannot say (which form a shared path's request is, the values
+// of flags and dates) the handler checks: 400 "invalid value" naming the key.
 RefReply invalid(const std::string& name) {
-  return RefReply::error(400, "invalid parameter", name);
+  return RefReply::error(400, "invalid value", name);
 }
 
 RefReply notFound(const std::string& what) {
@@ -35,6 +37,17 @@ RefReply notFound(const std::string& what) {
 
 std::string param(const RefCall& call, const char* key) {
   return call.request.parameter(key).value_or("");
+}
+
+// A decimal count; what is not a digit ends it.
+size_t number(const RefCall& call, const char* key) {
+  const std::string text = param(call, key);
+  size_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > 1000000) return value;
+    value = value * 10 + static_cast<size_t>(c - '0');
+  }
+  return value;
 }
 
 bool has(const RefCall& call, const char* key) { return call.request.parameter(key).has_value(); }
@@ -319,8 +332,8 @@ RefReply status(RefCall& call) {
 
 RefReply history(RefCall& call) {
   const json all = linksOf(call, param(call, "neid"), "");
-  const size_t offset = std::stoul(param(call, "offset"));
-  const size_t limit = std::stoul(param(call, "limit"));
+  const size_t offset = number(call, "offset");
+  const size_t limit = number(call, "limit");
   json page = json::array();
   for (size_t i = offset; i < all.size() && page.size() < limit; ++i) page.push_back(all[i]);
   return ok(page);
