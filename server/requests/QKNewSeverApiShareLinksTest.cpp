@@ -389,6 +389,8 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
     EXPECT_EQ(last->method, c.method);
     EXPECT_EQ(last->path, c.path);
     EXPECT_EQ(received(), c.params);
+    // One pair a key: a list of codes goes joined, not repeated.
+    EXPECT_EQ(last->parameters().size(), c.params.size() + (isPrivate() ? 1 : 0));
     EXPECT_EQ(timeouts_, std::vector<double>{30});
   }
   // Passwords and the CSRF text travel in bodies: no POST has a query.
