@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
 #include "transport/Entry.h"
 #include "transport/ErrorInfo.h"
@@ -16,6 +17,7 @@
 #include "transport/QKHttpClient.h"
 #include "transport/QKTypedResponses.h"
 #include "server/requests/QKSessionResponses.h"
+#include "server/requests/QKShareLinkResponses.h"
 
 // The request class of the service's REST API: made per call from the
 // server's base address, the file host's and the session id; each endpoint
@@ -506,6 +508,113 @@ class QKNewSeverApi : public platform::Object {
 
 
   // Share links (QKNewSeverApiShareLinks.cpp). -----------------------------
+  // Three generations side by side: by file path (replies of link
+  // dictionaries), by neid and link code, and the private edition's. A
+  // completion may be empty. A request whose key input is empty or unusable
+  // sends nothing and calls its completion at once with nothing.
+  template <class Reply>
+  using ReplyCompletion = std::function<void(const std::shared_ptr<Reply>&)>;
+  using DeliveryCompletion = ReplyCompletion<DeliveryResponse>;
+  using DeliveryRecordCompletion = ReplyCompletion<QKDeliveryResponse>;
+  using DeliverySecurityCompletion = ReplyCompletion<QKDeliverySecurityInfoResponse>;
+  using DeliveryStatusCompletion = ReplyCompletion<QKDeliveryStatusResponse>;
+  using DeliveryHistoryCompletion = ReplyCompletion<QKDeliveryHistoryListResponse>;
+  using DeliveryRuleCompletion = ReplyCompletion<QKDeliveryRuleDetailResponse>;
+  using DeliveryPreconditionCompletion = ReplyCompletion<QKDeliveryPreconditionResponse>;
+  using DeliveryListCompletion = ReplyCompletion<QKDeliveryListResponse>;
+  using CreateDeliveryCompletion = ReplyCompletion<QKCreateDeliveryResponse>;
+  using DeliveryInfoCompletion = ReplyCompletion<QKDeliveryInfoResponse>;
+
+  // First generation. The create answers an error at once, sending nothing,
+  // without a mode; "expiration" goes only when not empty.
+  void createDeliveryPathType(const Text& pathType, const std::string& path, const Text& from,
+                              const Text& prefixNeid, const Text& expired,
+                              const Text& description, const Text& mode, const Text& password,
+                              DeliveryCompletion result) const;
+  void deleteDeliveryPathType(const Text& pathType, const std::string& path, const Text& from,
+                              const Text& prefixNeid, DeliveryCompletion result) const;
+  void getDeliveryInfo(const std::string& path, const Text& pathType, const Text& from,
+                       const Text& prefixNeid, DeliveryCompletion result) const;
+  // One "codes[]" of the codes joined by ",".
+  void batchDeleteDelivery(const std::optional<std::vector<std::string>>& codes,
+                           ResponseCompletion result) const;
+  // Every pair of the mail is sent, an absent text empty.
+  void sendMailWithPathName(const Text& name, bool isfolder, const Text& link, const Text& email,
+                            const Text& message, ResponseCompletion result) const;
+  // Unversioned; blocks a background calling thread.
+  std::shared_ptr<HttpResponse> sendMailWithPathName(const Text& name, bool isfolder,
+                                                     const Text& link, const Text& email,
+                                                     const Text& message) const;
+
+  // Second generation. Expiry and start time are ISO texts, the expiry "-1"
+  // for never; the texts but neid or code, mode and receiver setting go only
+  // when not empty.
+  void createAnDeliveryWithFileNeid(const Text& neid, const Text& mode, const Text& password,
+                                    const Text& expiration, const Text& description,
+                                    const Text& name, const Text& startTime, long downloadLimit,
+                                    bool mirrorVersion, bool staffOnly, bool security,
+                                    const Text& securitySetting, const Text& applicantReason,
+                                    bool requestApproval, bool isRedazevude,
+                                    const Text& receiverSetting,
+                                    DeliveryRecordCompletion completion) const;
+  void updateTheDeliveryWithCode(const Text& code, const Text& mode, const Text& password,
+                                 const Text& expiration, const Text& description,
+                                 const Text& name, const Text& startTime, long downloadLimit,
+                                 bool mirrorVersion, bool staffOnly, bool security,
+                                 const Text& securitySetting, const Text& applicantReason,
+                                 bool requestApproval, bool isRedazevude,
+                                 const Text& receiverSetting,
+                                 DeliveryRecordCompletion completion) const;
+  void securityInfoOfDeliveryWithCode(const Text& code,
+                                      DeliverySecurityCompletion completion) const;
+  // The codes already joined by ",".
+  void deleteDeliveriesWithCodes(const Text& codes, ResponseCompletion completion) const;
+  void statusOfDeliveryForFileModelWithNeid(const Text& neid,
+                                            DeliveryStatusCompletion completion) const;
+  // A text neid goes as it is, a number as its decimal text, none as 0.
+  void deliveryHistoryListOfFileModelWithNeid(const std::optional<Json>& neid,
+                                              unsigned long offset, unsigned long limit,
+                                              DeliveryHistoryCompletion completion) const;
+  void deliveryRuleDetailWithNeid(const Text& neid, bool security,
+                                  DeliveryRuleCompletion completion) const;
+  void deliverySmartListTotal(const Text& code, ResponseCompletion completion) const;
+
+  // Private edition.
+  void preconditionOfDeliveryForFileModelWithNeid(const Text& neid, bool isCreate,
+                                                  DeliveryPreconditionCompletion completion) const;
+  // By neid, or without one by path type and source; "prefix_neid" only for
+  // "share_in".
+  void deliveryListOfFileModelWithNeid(const Text& neid, const Text& nsid, const Text& path,
+                                       const Text& pathType, const Text& from,
+                                       const Text& prefixNeid,
+                                       DeliveryListCompletion completion) const;
+  // Makes a new link, or saves the one whose code and id are given. The
+  // expiry is written as its day, "yyyy-MM-dd".
+  void createAnDeliveryWithFilePath(
+      const Text& filePath, const Text& mode, bool waterMarkEnable, const Text& password,
+      const std::optional<platform::NSDate>& expiration, const Text& description,
+      const Text& filePathType, const Text& filePrefixNeid, const Text& from, const Text& neid,
+      const Text& nsid, bool needLoginVerify, bool snapshotEnable, long downloadTimesLimit,
+      const Text& eodJson, const Text& name, const Text& deliveryCode, const Text& deliveryId,
+      const Text& approveDescription, bool needApproval,
+      CreateDeliveryCompletion compltion) const;
+  // The id is the last path segment and "id"; one with "/" is refused.
+  void deliveryInfoWithDeliveryId(const Text& deliveryId, const Text& accountId,
+                                  const Text& userId, DeliveryInfoCompletion completion) const;
+  // Nothing sent unless the path and the neid are given.
+  void deliveryExistWithFilePath(const Text& filePath, const Text& neid, const Text& nsid,
+                                 ResponseCompletion completion) const;
+
+  // File references: the short address of a file, and the file of a
+  // (perhaps pasted) code, which must be one path segment.
+  void fileRefCreate(const Text& neid, const Text& nsid, ResponseCompletion completion) const;
+  void fileRefCode(const Text& code, ResponseCompletion completion) const;
+
+  // The first generation's parsers: the link dictionaries of a reply (see
+  // DeliveryResponse), and the items of a dictionary's "result" list.
+  static std::optional<std::vector<Json>> getDelivery(const std::optional<Json>& reply);
+  static std::vector<Json> getEmailArray(const std::optional<Json>& reply);
+
 
 
   // Messages and announcements (QKNewSeverApiMessages.cpp). ----------------
