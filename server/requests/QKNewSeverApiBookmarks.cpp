@@ -1,8 +1,10 @@
 // The user's bookmarks and the favourite folders that group them.
 #include <algorithm>
 
+#include "foundation/values/QKDateHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiParams.h"
+#include "server/requests/QKRequestSends.h"
 
 using namespace qk_params;
 
@@ -23,6 +25,13 @@ void bookmarkSendPair(const std::shared_ptr<QKHttpClient>& client, QKHttpClient:
       [failure](const std::shared_ptr<ErrorInfo>& error) {
         if (failure) failure(error);
       });
+}
+
+// The owner and the current time, which keeps caches from answering.
+Json recentParams(const std::optional<std::string>& accountId, const std::optional<std::string>& userId) {
+  return {{"account_id", orEmpty(accountId)},
+          {"uid", orEmpty(userId)},
+          {"_", qk_timeIntervalStringSince1970()}};
 }
 
 }  // namespace
@@ -105,4 +114,67 @@ void QKNewSeverApi::listBookMarkWithBookMarkType(int64_t type, int64_t pageIndex
   setWhenNotEmpty(params, "order", orderBy);
   setWhenNotEmpty(params, "sort", sort);
   bookmarkSend(clientWithPath("/user/bookmark/list", "GET", params), std::move(completion));
+}
+
+void QKNewSeverApi::listFavoriteFoldersWithCompletion(ResponseCompletion completion) const {
+  qk_sends::sendMade(clientWithPath("/favorite/list", "GET", std::nullopt),
+                     QKReplyMakers::kFavoriteFolerListResponse, std::move(completion));
+}
+
+void QKNewSeverApi::listBookmarkWithFavoriteId(const Text& favoriteId, int64_t offset,
+                                               int64_t limit, ResponseCompletion completion) const {
+  const Json params = {{"favorite_id", orEmpty(favoriteId)},
+                       {"offset", std::to_string(offset)},
+                       {"limit", std::to_string(limit)}};
+  qk_sends::sendMade(clientWithPath("/bookmark/list", "GET", params),
+                     QKReplyMakers::kBookmarkListResponse, std::move(completion));
+}
+
+void QKNewSeverApi::listRecentInfoWithAccountAId(const Text& accountId, const Text& userId,
+                                                 ResponseCompletion completion) const {
+  qk_sends::sendMade(clientWithPath("/recent/list", "GET", recentParams(accountId, userId)),
+                     QKReplyMakers::kRecentInfoListResponse, std::move(completion));
+}
+
+void QKNewSeverApi::listPictureFileModelsWithRecentInfoId(const Text& recentInfoId,
+                                                          const Text& accountId,
+                                                          const Text& userId, int64_t offset,
+                                                          int64_t limit,
+                                                          ResponseCompletion completion) const {
+  Json params = recentParams(accountId, userId);
+  params["id"] = orEmpty(recentInfoId);
+  params["offset"] = std::to_string(offset);
+  params["limit"] = std::to_string(limit);
+  qk_sends::sendMade(clientWithPath("/recent/sub_list", "GET", params),
+                     QKReplyMakers::kRecentPictureListResponse, std::move(completion));
+}
+
+void QKNewSeverApi::createRecentInfoWithAccountAId(const Text& accountId, const Text& userId,
+                                                   const std::vector<std::string>& neids,
+                                                   const Text& nsid, int64_t recentInfoType,
+                                                   const Text& deliveryURL,
+                                                   const Text& deliveryDescription,
+                                                   ResponseCompletion completion) const {
+  Json params = {{"account_id", orEmpty(accountId)},
+                 {"uid", orEmpty(userId)},
+                 {"nsid", orEmpty(nsid)},
+                 {"fileType", std::to_string(recentInfoType)}};
+  if (recentInfoType == kRecentShareLinkType) {
+    params["deliveryUrl"] = orEmpty(deliveryURL);
+    params["deliverydescription"] = orEmpty(deliveryDescription);
+  } else if (!neids.empty()) {
+    params["neids[]"] = joinedValue(neids);
+  }
+  qk_sends::sendMade(clientWithPath("/recent/create", "POST", params),
+                     QKReplyMakers::kRecentInfoCreateResponse, std::move(completion));
+}
+
+void QKNewSeverApi::deleteRecentInfosWithAccountAId(
+    const Text& accountId, const Text& userId,
+    const std::optional<std::vector<std::string>>& recentIds,
+    ResponseCompletion completion) const {
+  Json params = {{"account_id", orEmpty(accountId)}, {"uid", orEmpty(userId)}};
+  if (recentIds) params["ids[]"] = joinedValue(*recentIds);
+  qk_sends::sendMade(clientWithPath("/recent/delete", "POST", params),
+                     QKReplyMakers::kRecentInfoDeleteResponse, std::move(completion));
 }

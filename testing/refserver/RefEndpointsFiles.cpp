@@ -371,6 +371,7 @@ RefReply page(const json& items, long long offset, long long limit) {
   }
   RefReply reply;
   reply.body = {{"contents", contents},
+                {"content", contents},
                 {"total", items.size()},
                 {"has_more", offset + limit < static_cast<long long>(items.size())}};
   return reply;
