@@ -223,7 +223,8 @@ class QKNewSeverApi : public platform::Object {
   static std::optional<std::string> currentUserId();
 
   // Bookmarks and favourite folders ------------------------------------------
-  // (QKNewSeverApiBookmarks.cpp.) Every reply handed over as it is.
+  // (QKNewSeverApiBookmarks.cpp.) These hand the reply over as it is; the
+  // common-use lists below come as their owner makes them.
   using ResponseCompletion = QKHttpClient::Completion;
   // "offset" is (page index - 1) x page size, a page index below 1 read as 1.
   void bookmarkListPageIndex(int64_t pageIndex, int64_t pageSize, ResponseCompletion result,

@@ -297,6 +297,7 @@ TEST_P(ListingRequestsTest, TheBuiltListingIsSentByItsCaller) {
                                           std::nullopt, Text(""), Text("2"), false, true, 1,
                                           Text("1"));
   ASSERT_TRUE(request);
+  EXPECT_EQ(request->timeoutInterval(), QKHttpClient::kDefaultTimeout);
   EXPECT_EQ(server().requestCount(), 0u);
   auto outcome = run(request);
   EXPECT_EQ(outcome.status, 200) << outcome.text();

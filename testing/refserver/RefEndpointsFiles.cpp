@@ -467,6 +467,13 @@ RefEndpoint fileRow(std::string name, std::string method, std::string path, bool
 
 }  // namespace
 
+RefEndpoint refEndpointRow(std::string name, std::string method, std::string path,
+                           bool takesFilePath, std::vector<RefParameter> parameters,
+                           RefReplyHandler reply, bool parametersInQuery) {
+  return fileRow(std::move(name), std::move(method), std::move(path), takesFilePath,
+                 std::move(parameters), std::move(reply), parametersInQuery);
+}
+
 std::optional<std::string> refFileContent(const RefServer& server, const std::string& path) {
   json files = server.state("files");
   if (!files.contains(path) || files[path].value("is_dir", false)) return std::nullopt;

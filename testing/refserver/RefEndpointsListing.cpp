@@ -388,7 +388,7 @@ RefReply createFolder(RefCall& call) {
   std::string path = normalised(call.filePath);
   if (call.server.edition() == RefEdition::Private && call.request.parameter("targetPath")) {
     // The private deployment names the folder by the key as well.
-    if (normalised(param(call, "targetPath")) != path) return RefReply::error(400, "invalid parameter", "targetPath");
+    if (normalised(param(call, "targetPath")) != path) return RefReply::error(400, "path mismatch", "targetPath");
   }
   return addEntry(call, path, {{"is_dir", true}, {"bytes", 0}});
 }
@@ -442,7 +442,7 @@ RefReply errorOf(const json& result, const std::string& path) {
 }
 
 RefReply move(RefCall& call) {
-  if (param(call, "root") != "datahalvex") return RefReply::error(400, "invalid parameter", "root");
+  if (param(call, "root") != "datahalvex") return RefReply::error(400, "invalid root", "root");
   const std::string from = normalised(param(call, "from_path"));
   const std::string to = normalised(param(call, "to_path"));
   json moved = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, false); });
@@ -495,7 +495,7 @@ RefReply createRecent(RefCall& call) {
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
-    if (neids.empty()) return RefReply::error(400, "invalid parameter", "neids[]");
+    if (neids.empty()) return RefReply::error(400, "no neids", "neids[]");
     record["neids"] = neids;
     firstNeid = neids[0];
   }
@@ -549,13 +549,8 @@ RefReply deleteRecents(RefCall& call) {
 RefEndpoint row(std::string name, std::string method, std::string path, bool takesFilePath,
                 std::vector<RefParameter> parameters, RefReplyHandler reply,
                 std::optional<RefEdition> edition = std::nullopt) {
-  RefEndpoint endpoint;
-  endpoint.name = std::move(name);
-  endpoint.method = std::move(method);
-  endpoint.path = std::move(path);
-  endpoint.takesFilePath = takesFilePath;
-  endpoint.parameters = std::move(parameters);
-  endpoint.reply = std::move(reply);
+  RefEndpoint endpoint = refEndpointRow(std::move(name), std::move(method), std::move(path),
+                                        takesFilePath, std::move(parameters), std::move(reply));
   endpoint.edition = edition;
   return endpoint;
 }
