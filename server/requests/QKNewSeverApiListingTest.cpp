@@ -359,6 +359,31 @@ TEST_P(ListingRequestsTest, TheSynchronousFormsBlockTheirThreadAndAnswerNothingO
   EXPECT_FALSE(noFolder);
 }
 
+TEST_P(ListingRequestsTest, TheChangesAreThoseAfterTheCursor) {
+  auto delta = [&](const Text& cursor) {
+    std::shared_ptr<DeltaResponse> got;
+    api_->deltaWithCursor(cursor, Text("ent"), Text("/Documents"), std::nullopt,
+                          [&](const std::shared_ptr<DeltaResponse>& r) { got = r; });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return got != nullptr; }));
+    return got ? got : std::make_shared<DeltaResponse>();
+  };
+  const auto start = delta(std::nullopt);
+  ASSERT_TRUE(start->cursor && start->cursor->is_string());
+  std::shared_ptr<EntryResponse> deleted;
+  api_->deleteFilePathType(Text("ent"), Text("/Documents/b.txt"), std::nullopt, std::nullopt, false,
+                           [&](const std::shared_ptr<EntryResponse>& r) { deleted = r; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return deleted != nullptr; }));
+  const auto changed = delta(start->cursor->get<std::string>());
+  EXPECT_EQ(changed->isReset, Json(false));
+  ASSERT_TRUE(changed->entrys && changed->entrys->entriesArray);
+  ASSERT_EQ(changed->entrys->entriesArray->size(), 1u);
+  EXPECT_EQ(changed->entrys->entriesArray->front()->path, Json("/Documents/b.txt"));
+  ASSERT_TRUE(changed->cursor && changed->cursor->is_string());
+  const auto after = delta(changed->cursor->get<std::string>());
+  ASSERT_TRUE(after->entrys && after->entrys->entriesArray);
+  EXPECT_TRUE(after->entrys->entriesArray->empty());
+}
+
 TEST_P(ListingRequestsTest, WithoutAMakerTheReplyGoesOnAsItIs) {
   auto saved = QKReplyMakers::install(QKReplyMakers::kFolderInfoResponse, nullptr);
   auto reply = awaitReply(
