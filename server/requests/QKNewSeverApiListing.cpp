@@ -22,6 +22,20 @@ Json listingFlags(bool includeDeleted, bool list, bool withSeed, int64_t limit) 
           {"limit", std::to_string(limit)}};
 }
 
+// The keys of the two listings that always send "content_type".
+Json typedListing(const Text& pathType, const Text& path, bool isIncludeDel, const Text& strType,
+                  const Text& from, const Text& prefixNeid, bool withSeed, bool list,
+                  int64_t limit, const Text& offset) {
+  Json params = listingFlags(isIncludeDel, list, withSeed, limit);
+  params["content_type"] = orEmpty(strType);
+  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
+  setWhenNotEmpty(params, "offset", offset);
+  setWhenNotEmpty(params, "path_type", pathType);
+  setWhenNotEmpty(params, "path", path);
+  setWhenNotEmpty(params, "from", from);
+  return params;
+}
+
 // The keys the two listings under "root" share.
 Json rootListing(const Text& pathType, const Text& neid, bool isIncludeDel, const Text& strType,
                  const Text& from, const Text& prefixNeid, bool withSeed, bool list, int64_t limit,
@@ -55,15 +69,10 @@ void QKNewSeverApi::metaDatawithPathTypeWithPathWithNeid(
     const Text& strType, const Text& from, const Text& prefixNeid, bool withSeed, bool list,
     int64_t limit, const Text& offset, const Text& sortBy, const Text& orderBy,
     EntryCompletion result) const {
-  Json params = listingFlags(isIncludeDel, list, withSeed, limit);
-  params["content_type"] = orEmpty(strType);
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "offset", offset);
+  Json params = typedListing(pathType, path, isIncludeDel, strType, from, prefixNeid, withSeed,
+                             list, limit, offset);
   setWhenNotEmpty(params, "sort", sortBy);
   setWhenNotEmpty(params, "orderby", orderBy);
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "path", path);
-  setWhenNotEmpty(params, "from", from);
   setWhenGiven(params, "neid", neid);
   sendEntry(filePathClient(host_.value_or(""), pathByAppendingFilePath(kMetadataPath, orEmpty(path)),
                            "GET", params),
@@ -142,14 +151,9 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getmetaDataRequest(
     const Text& pathType, const Text& path, bool isIncludeDel, const Text& strType,
     const Text& from, const Text& prefixNeid, const Text& neid, bool withSeed, bool list,
     int64_t limit, const Text& offset) const {
-  Json params = listingFlags(isIncludeDel, list, withSeed, limit);
-  params["content_type"] = orEmpty(strType);
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
+  Json params = typedListing(pathType, path, isIncludeDel, strType, from, prefixNeid, withSeed,
+                             list, limit, offset);
   setWhenNotEmpty(params, "neid", neid);
-  setWhenNotEmpty(params, "from", from);
-  setWhenNotEmpty(params, "offset", offset);
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "path", path);
   return clientWithPath(kMetadataRootPath, "GET", params)->request();
 }
 
