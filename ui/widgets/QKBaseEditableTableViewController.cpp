@@ -109,7 +109,7 @@ void QKBaseEditableTableViewController::reloadDataSource(
   else
     refreshCompleted();
   selectableTableView()->setSelectable(source && source->editable());
-  tableView()->reloadData();
+  selectableTableView()->reloadData();
 }
 
 void QKBaseEditableTableViewController::setSelecting(bool selecting) {

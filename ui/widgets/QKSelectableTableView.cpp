@@ -57,6 +57,7 @@ void QKSelectableTableView::rebuildDatas() {
 void QKSelectableTableView::reloadData() {
   adoptAsPlatformSource();
   rebuildDatas();
+  rebuiltForReload_ = true;
   UITableView::reloadData();
 }
 
@@ -124,6 +125,10 @@ void QKSelectableTableView::handleCellSwipWithDirection(unsigned long direction)
 }
 
 long QKSelectableTableView::numberOfSectionsInTableView(UITableView&) {
+  // A reload through the platform table's own reloadData (a base screen's
+  // tableView()) rebuilds the rows here, once per reload.
+  if (!rebuiltForReload_) rebuildDatas();
+  rebuiltForReload_ = false;
   auto* source = qk_dataSource();
   return source ? source->numberOfSectionsInTableView(*this).value_or(1) : 1;
 }

@@ -207,5 +207,6 @@ class QKSelectableTableView : public platform::UITableView,
   bool selectable_ = true;
   bool selecting_ = false;
   unsigned long selectedState_ = QKSelectedStateSome;
+  bool rebuiltForReload_ = false;
   QKSelectableRows rows_{isLst_checked, setLst_checked};
 };

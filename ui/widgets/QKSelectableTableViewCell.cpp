@@ -92,6 +92,8 @@ void QKSelectableTableViewCell::setSelecting(bool selecting, bool animated) {
     placeSubViews();
     layoutIfNeeded();
   });
+  // The slide's own layout pass must not bring the highlight back.
+  if (!selecting) setSelected(false);
 }
 
 void QKSelectableTableViewCell::setChecked(bool checked, bool animated) {
