@@ -304,17 +304,11 @@ void QKSelectableCollectionView::scrollViewWillBeginDragging(UIScrollView&) {
 }
 
 void QKSelectableCollectionView::scrollViewDidEndDragging(UIScrollView&, bool willDecelerate) {
-  auto* delegate = qk_delegate();
-  if (delegate && !willDecelerate && isTracking() && !isDragging() && !isDecelerating())
-    delegate->didEndScrollingAtTableView(*this);
-  if ((delegate = qk_delegate())) delegate->scrollViewDidEndDragging(*this, willDecelerate);
+  qk_selectableListDidEndDragging(*this, [this] { return qk_delegate(); }, willDecelerate);
 }
 
 void QKSelectableCollectionView::scrollViewDidEndDecelerating(UIScrollView&) {
-  auto* delegate = qk_delegate();
-  if (delegate && !isTracking() && !isDragging() && !isDecelerating())
-    delegate->didEndScrollingAtTableView(*this);
-  if ((delegate = qk_delegate())) delegate->scrollViewDidEndDecelerating(*this);
+  qk_selectableListDidEndDecelerating(*this, [this] { return qk_delegate(); });
 }
 
 void QKSelectableCollectionView::scrollViewDidEndScrollingAnimation(UIScrollView&) {

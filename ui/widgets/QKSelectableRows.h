@@ -90,3 +90,21 @@ class QKSelectableRows {
   SetFlag setFlag_;
   std::map<std::string, Array> datas_;
 };
+
+// The end-of-scrolling test both selectable lists make before they pass the
+// platform's callback on: `delegate` answers the list's delegate (or none).
+template <class List, class Delegate>
+void qk_selectableListDidEndDragging(List& list, const Delegate& delegate, bool willDecelerate) {
+  auto* d = delegate();
+  if (d && !willDecelerate && list.isTracking() && !list.isDragging() && !list.isDecelerating())
+    d->didEndScrollingAtTableView(list);
+  if ((d = delegate())) d->scrollViewDidEndDragging(list, willDecelerate);
+}
+
+template <class List, class Delegate>
+void qk_selectableListDidEndDecelerating(List& list, const Delegate& delegate) {
+  auto* d = delegate();
+  if (d && !list.isTracking() && !list.isDragging() && !list.isDecelerating())
+    d->didEndScrollingAtTableView(list);
+  if ((d = delegate())) d->scrollViewDidEndDecelerating(list);
+}

@@ -239,17 +239,11 @@ void QKSelectableTableView::scrollViewWillBeginDragging(UIScrollView&) {
 }
 
 void QKSelectableTableView::scrollViewDidEndDragging(UIScrollView&, bool willDecelerate) {
-  auto* delegate = qk_delegate();
-  if (delegate && !willDecelerate && isTracking() && !isDragging() && !isDecelerating())
-    delegate->didEndScrollingAtTableView(*this);
-  if ((delegate = qk_delegate())) delegate->scrollViewDidEndDragging(*this, willDecelerate);
+  qk_selectableListDidEndDragging(*this, [this] { return qk_delegate(); }, willDecelerate);
 }
 
 void QKSelectableTableView::scrollViewDidEndDecelerating(UIScrollView&) {
-  auto* delegate = qk_delegate();
-  if (delegate && !isTracking() && !isDragging() && !isDecelerating())
-    delegate->didEndScrollingAtTableView(*this);
-  if ((delegate = qk_delegate())) delegate->scrollViewDidEndDecelerating(*this);
+  qk_selectableListDidEndDecelerating(*this, [this] { return qk_delegate(); });
 }
 
 void QKSelectableTableView::scrollViewDidEndScrollingAnimation(UIScrollView&) {
