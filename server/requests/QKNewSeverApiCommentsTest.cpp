@@ -142,12 +142,6 @@ using qktest::wirePlain;
 using qktest::wirePluck;
 using Response = std::shared_ptr<HttpResponse>;
 
-template <class Reply>
-json typedError(const std::shared_ptr<Reply>& reply) {
-  if (!reply) return "nothing";
-  return reply->errorInfo ? json{{"error", reply->errorInfo->code.value_or("")}} : json();
-}
-
 TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
   using P = qktest::SessionParams;
   const bool priv = isPrivate();
@@ -210,7 +204,7 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
          api.createCommentWithFilePathType(
              "ent", "9", "3", 2, std::nullopt, std::nullopt, "words", std::nullopt,
              [done](const auto& reply) {
-               if (!reply || reply->errorInfo || !reply->comment) return done(typedError(reply));
+               if (!reply || reply->errorInfo || !reply->comment) return done(qktest::wireTypedError(reply));
                done({(*reply->comment)["id"], (*reply->comment)["content"]});
              });
        },
@@ -227,7 +221,7 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
       {"private list of a file",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.listCommentsWithNeid("9", 1, 20, [done](const auto& reply) {
-           if (!reply || reply->errorInfo) return done(typedError(reply));
+           if (!reply || reply->errorInfo) return done(qktest::wireTypedError(reply));
            done({reply->pageNumber, reply->isAuth, reply->totalCount,
                  wirePluck(json(reply->comments), "id")});
          });
@@ -238,7 +232,7 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
       {"private own comments without the total",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.listMyCommentsWithPageIndex(1, 20, false, [done](const auto& reply) {
-           if (!reply || reply->errorInfo) return done(typedError(reply));
+           if (!reply || reply->errorInfo) return done(qktest::wireTypedError(reply));
            done({reply->totalCount, wirePluck(json(reply->comments), "id")});
          });
        },
@@ -247,7 +241,7 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
       {"private own comments with the total",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.listMyCommentsWithPageIndex(1, 20, true, [done](const auto& reply) {
-           if (!reply || reply->errorInfo) return done(typedError(reply));
+           if (!reply || reply->errorInfo) return done(qktest::wireTypedError(reply));
            done({reply->totalCount, wirePluck(json(reply->comments), "id")});
          });
        },
@@ -256,7 +250,7 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
       {"private mentionable users",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.listCommentAuthWithNeid("7", "3", "user1", 5, 3, [done](const auto& reply) {
-           if (!reply || reply->errorInfo) return done(typedError(reply));
+           if (!reply || reply->errorInfo) return done(qktest::wireTypedError(reply));
            done({reply->totalCount, wirePluck(json(reply->commentUsers), "uid")});
          });
        },
@@ -353,7 +347,7 @@ TEST_P(SocialWireTest, MissingKeysAndPathBreakingIdsSendNothing) {
       {"file list without a neid",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.listCommentsWithNeid("", 1, 20,
-                                  [done](const auto& reply) { done(typedError(reply)); });
+                                  [done](const auto& reply) { done(qktest::wireTypedError(reply)); });
        },
        "",
        "",
@@ -362,7 +356,7 @@ TEST_P(SocialWireTest, MissingKeysAndPathBreakingIdsSendNothing) {
       {"mentionable users without a space",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.listCommentAuthWithNeid("7", std::nullopt, "", 0, 5,
-                                     [done](const auto& reply) { done(typedError(reply)); });
+                                     [done](const auto& reply) { done(qktest::wireTypedError(reply)); });
        },
        "",
        "",

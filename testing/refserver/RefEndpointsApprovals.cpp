@@ -414,8 +414,8 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
 // exchange_content, exchange_path, send_id, neid, nsid, timed}], sender and
 // receiver being user names.
 
-bool mayAct(RefCall& call, const json& task, const std::string& type) {
-  const std::string name = me(call).userName;
+// Whether the user of that name sent (type "0") or received (type "1") the task.
+bool mayAct(const std::string& name, const json& task, const std::string& type) {
   return type == "1" ? task.value("receiver", "") == name : task.value("sender", "") == name;
 }
 
@@ -456,9 +456,10 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
            {"page_size", P::Required}},
           [](RefCall& call) {
             const std::string type = param(call, "type");
+            const std::string name = me(call).userName;
             json matching = json::array();
             for (const auto& task : stateOf(call, "exchange_tasks", json::array())) {
-              if (!mayAct(call, task, type)) continue;
+              if (!mayAct(name, task, type)) continue;
               auto equals = [&](const char* key, const char* field) {
                 return param(call, key).empty() || task.value(field, "") == param(call, key);
               };
@@ -543,7 +544,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
         const json task =
             findTask(call, [&](const json& t) { return t["serial_number"] == serial; });
         if (task.is_null()) return notFound("task " + serial);
-        if (!mayAct(call, task, type)) return denied("The task is someone else's.");
+        if (!mayAct(me(call).userName, task, type)) return denied("The task is someone else's.");
         return ok(task);
       },
       true));
@@ -565,13 +566,14 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
       "exchange.tasks.batch_delete", "POST", "/exchange/tasks/batch_delete",
       {{"type", P::Required}, {"serial_number", P::Required}}, [](RefCall& call) {
         const std::string type = param(call, "type");
+        const std::string name = me(call).userName;
         const auto serials = split(param(call, "serial_number"));
         const json outcome = call.server.updateState("exchange_tasks", [&](json& tasks) -> json {
           for (const auto& serial : serials) {
             auto found = std::find_if(tasks.begin(), tasks.end(),
                                       [&](const json& t) { return t["serial_number"] == serial; });
             if (found == tasks.end()) return "missing";
-            if (!mayAct(call, *found, type)) return "foreign";
+            if (!mayAct(name, *found, type)) return "foreign";
           }
           tasks.erase(std::remove_if(tasks.begin(), tasks.end(),
                                      [&](const json& t) {

@@ -39,6 +39,14 @@ inline nlohmann::json wireError(const std::shared_ptr<HttpResponse>& response) {
   return {{"error", response->errorInfo->code.value_or("")}};
 }
 
+// A typed reply's error, "nothing" for none, null for a reply without error.
+template <class Reply>
+nlohmann::json wireTypedError(const std::shared_ptr<Reply>& reply) {
+  if (!reply) return "nothing";
+  if (!reply->errorInfo) return nullptr;
+  return {{"error", reply->errorInfo->code.value_or("")}};
+}
+
 // The reply's value under the key (the whole object without one).
 inline nlohmann::json wireField(const std::shared_ptr<HttpResponse>& response, const char* key) {
   if (auto error = wireError(response); !error.is_null()) return error;
