@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -122,7 +123,7 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
                                        {"author", call.session->user},
                                        {"top_index", "0"},
                                        {"viewed_by", json::array()}};
-                        notice["mtime"] = std::stol(notice["id"].get<std::string>());
+                        notice["mtime"] = std::atol(notice["id"].get<std::string>().c_str());
                         call.server.updateState("notices", [&](json& notices) {
                           notices.push_back(notice);
                           return json();
@@ -148,7 +149,7 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
       "notice.update", "POST", "/notice/update", {},
       [](RefCall& call) {
         return changeNotice(
-            call, [](json& notice) { notice["mtime"] = notice["mtime"].get<long>() + 1000; });
+            call, [](json& notice) { notice["mtime"] = notice.value("mtime", 0L) + 1000; });
       },
       true));
   table.push_back(row(
@@ -202,7 +203,7 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
                             call.server.updateState("notices", [&](json& notices) -> json {
                               size_t count = 0;
                               for (auto& notice : notices) {
-                                if (std::stol(notice["id"].get<std::string>()) > latest) continue;
+                                if (std::atol(notice["id"].get<std::string>().c_str()) > latest) continue;
                                 notice["viewed_by"].push_back(user);
                                 ++count;
                               }
@@ -317,7 +318,7 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                         }
                         return ok({{"result", policies.size() > 1},
                                    {"neids", neids.size()},
-                                   {"action_type", std::stoi(param(call, "action_type"))}});
+                                   {"action_type", std::atoi(param(call, "action_type").c_str())}});
                       }));
   table.push_back(row("approve.get_policy_approver", "GET", "/approve/get_policy_approver",
                       {{"policy_id", P::Present}, {"task_type", P::Required}}, [](RefCall& call) {
@@ -355,7 +356,7 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                                              {"snapshot_neid", "snap-" + param(call, "neid")},
                                              {"from", "approval"},
                                              {"status", "draft"}});
-                        task["task_id"] = std::stol(task["task_id"].get<std::string>());
+                        task["task_id"] = std::atol(task["task_id"].get<std::string>().c_str());
                         return ok(task);
                       }));
   // Only the applicant commits, and only a draft.
@@ -387,8 +388,8 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                         const json tasks = stateOf(call, "approval_tasks", json::object());
                         const std::string id = param(call, "task_id");
                         if (!tasks.contains(id)) return notFound("task " + id);
-                        const json& task = tasks[id];
-                        const json& approvers = task["approvers"];
+                        const json& task = tasks.at(id);
+                        const json approvers = task.value("approvers", json::array());
                         const bool approver = std::find(approvers.begin(), approvers.end(),
                                                         call.session->user) != approvers.end();
                         if (task["applicant"] != call.session->user && !approver) {
@@ -504,7 +505,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
                           valid = valid && file.is_object() && file.contains("nsid") &&
                                   file.contains("neid");
                         }
-                        if (!valid) return RefReply::error(400, "invalid parameter", "content");
+                        if (!valid) return RefReply::error(400, "invalid content", "The files must be a JSON list.");
                         return ok(launch(call, {{"send_id", param(call, "send_id")},
                                                 {"files", files},
                                                 {"receiver", param(call, "receiver")},

@@ -455,7 +455,9 @@ RefAccount sessionAccount(RefCall& call) {
 
 // The comments kept per neid; the tests seed plain texts, which only the
 // listings hand out.
-bool isComment(const json& item) { return item.is_object() && item.contains("id"); }
+bool isComment(const json& item) {
+  return item.is_object() && item.contains("id") && item["id"].is_string();
+}
 
 // Adds the user's comment on the file and answers it.
 json addComment(RefCall& call, const std::string& neid, json comment) {
@@ -528,7 +530,7 @@ json myComments(RefCall& call) {
     }
   }
   std::sort(mine.begin(), mine.end(), [](const json& a, const json& b) {
-    return std::stoi(a["id"].get<std::string>()) > std::stoi(b["id"].get<std::string>());
+    return std::atol(a["id"].get<std::string>().c_str()) > std::atol(b["id"].get<std::string>().c_str());
   });
   return mine;
 }
@@ -621,7 +623,7 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
                                const json comments = stateOr(call, "comments", json::object());
                                for (const auto& [neid, list] : comments.items()) {
                                  for (const auto& c : list) {
-                                   if (isComment(c) && c["uid"] != me && !c["read"].get<bool>())
+                                   if (isComment(c) && c["uid"] != me && !c.value("read", false))
                                      ++unread;
                                  }
                                }
@@ -638,8 +640,8 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
                              {{"latestId", P::Present}}, [](RefCall& call) {
                                const long latest = std::atol(param(call, "latestId").c_str());
                                const size_t updated = changeComments(call, [&](json& comment) {
-                                 if (std::stol(comment["id"].get<std::string>()) > latest ||
-                                     comment["read"].get<bool>()) {
+                                 if (std::atol(comment["id"].get<std::string>().c_str()) > latest ||
+                                     comment.value("read", false)) {
                                    return false;
                                  }
                                  comment["read"] = true;
@@ -671,7 +673,7 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
                              {{"nsid", param(call, "nsid")},
                               {"path_type", param(call, "path_type")},
                               {"content",
-                               {{"commentType", std::stoi("0" + param(call, "comm_type"))},
+                               {{"commentType", std::atoi(param(call, "comm_type").c_str())},
                                 {"icon", param(call, "comm_icon")},
                                 {"words", param(call, "words")}}},
                               {"atUserIdString", param(call, "commTos")},
