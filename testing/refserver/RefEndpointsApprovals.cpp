@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "testing/refserver/RefEndpointRows.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -17,31 +18,15 @@ namespace {
 
 using P = RefPresence;
 using nlohmann::json;
-
-RefReply ok(json body = json::object()) {
-  RefReply reply;
-  reply.body = std::move(body);
-  return reply;
-}
+using refrows::ok;
+using refrows::param;
+using refrows::stateOr;
 
 RefReply denied(const std::string& message) {
   return RefReply::error(403, "permission denied", message);
 }
 
 RefReply notFound(const std::string& what) { return RefReply::error(404, "not found", what); }
-
-std::string param(RefCall& call, const char* key) {
-  return call.request.parameter(key).value_or("");
-}
-
-json stateOf(RefCall& call, const char* key, json fallback) {
-  json value = call.server.state(key);
-  return value.is_null() ? fallback : value;
-}
-
-RefAccount me(RefCall& call) {
-  return call.server.account(call.session->user).value_or(RefAccount{});
-}
 
 // The id after the endpoint's path: "/12" is "12".
 std::string pathId(RefCall& call) { return call.filePath.empty() ? "" : call.filePath.substr(1); }
@@ -82,12 +67,8 @@ std::vector<std::string> split(const std::string& text) {
 RefEndpoint row(std::string name, std::string method, std::string path,
                 std::vector<RefParameter> parameters, RefReplyHandler reply,
                 bool takesFilePath = false) {
-  RefEndpoint endpoint;
-  endpoint.name = std::move(name);
-  endpoint.method = std::move(method);
-  endpoint.path = std::move(path);
-  endpoint.parameters = std::move(parameters);
-  endpoint.reply = std::move(reply);
+  RefEndpoint endpoint = refrows::sessionRow(std::move(name), std::move(method), std::move(path),
+                                             true, std::move(parameters), std::move(reply));
   endpoint.takesFilePath = takesFilePath;
   return endpoint;
 }
@@ -184,7 +165,7 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
            {"orderby", P::Required},
            {"sort", P::Required}},
           [](RefCall& call) {
-            json notices = stateOf(call, "notices", json::array());
+            json notices = stateOr(call, "notices", json::array());
             const std::string key = param(call, "orderby");
             const bool descending = param(call, "sort") == "desc";
             std::stable_sort(notices.begin(), notices.end(), [&](const json& a, const json& b) {
@@ -203,7 +184,8 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
                             call.server.updateState("notices", [&](json& notices) -> json {
                               size_t count = 0;
                               for (auto& notice : notices) {
-                                if (std::atol(notice["id"].get<std::string>().c_str()) > latest) continue;
+                                if (std::atol(notice["id"].get<std::string>().c_str()) > latest)
+                                  continue;
                                 notice["viewed_by"].push_back(user);
                                 ++count;
                               }
@@ -212,7 +194,7 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
                         return ok({{"modified", changed}});
                       }));
   table.push_back(row("notice.force.get", "GET", "/notice/force/get", {}, [](RefCall& call) {
-    return ok(stateOf(call, "force_notice", json::object()));
+    return ok(stateOr(call, "force_notice", json::object()));
   }));
 }
 
@@ -223,13 +205,13 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(
       row("msg.list", "GET", "/msg/list", {{"limit", P::Required}, {"offset", P::Required}},
           [](RefCall& call) {
-            const json messages = stateOf(call, "messages", json::array());
+            const json messages = stateOr(call, "messages", json::array());
             return ok({{"content", slice(messages, number(call, "offset"), number(call, "limit"))},
                        {"total", messages.size()}});
           }));
   table.push_back(row("msg.unread", "GET", "/msg/unread", {}, [](RefCall& call) {
     size_t unread = 0;
-    for (const auto& message : stateOf(call, "messages", json::array())) {
+    for (const auto& message : stateOr(call, "messages", json::array())) {
       if (!message.value("read", false)) ++unread;
     }
     return ok({{"unread", unread}});
@@ -251,7 +233,7 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
                       }));
   table.push_back(row("message.list_msg", "GET", "/message/list_msg",
                       {{"page_num", P::Required}, {"page_size", P::Required}}, [](RefCall& call) {
-                        const json dynamics = stateOf(call, "dynamics", json::array());
+                        const json dynamics = stateOr(call, "dynamics", json::array());
                         const size_t size = number(call, "page_size");
                         const size_t page = std::max<size_t>(1, number(call, "page_num"));
                         return ok({{"content", slice(dynamics, (page - 1) * size, size)},
@@ -260,7 +242,7 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
   // Clears the dynamics of the session's user; naming another is refused.
   table.push_back(row(
       "message.clear_msg", "POST", "/message/clear_msg", {{"uid", P::Present}}, [](RefCall& call) {
-        const std::string uid = me(call).userId;
+        const std::string uid = refrows::sessionAccount(call).userId;
         if (!param(call, "uid").empty() && param(call, "uid") != uid) {
           return denied("Only one's own dynamics are cleared.");
         }
@@ -290,7 +272,7 @@ json newTask(RefCall& call, const std::string& kind, json fields) {
   fields["task_id"] = id;
   fields["kind"] = kind;
   fields["applicant"] = call.session->user;
-  fields["approvers"] = stateOf(call, "task_approvers", json::array());
+  fields["approvers"] = stateOr(call, "task_approvers", json::array());
   call.server.updateState("approval_tasks", [&](json& tasks) {
     tasks[id] = fields;
     return json();
@@ -301,7 +283,7 @@ json newTask(RefCall& call, const std::string& kind, json fields) {
 void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("approve.is_exist_policy", "GET", "/approve/is_exist_policy",
                       {{"nsid", P::Present}, {"path", P::Present}}, [](RefCall& call) {
-                        const json policies = stateOf(call, "approval_policies", json::object());
+                        const json policies = stateOr(call, "approval_policies", json::object());
                         const std::string key =
                             param(call, "path").empty() ? param(call, "nsid") : param(call, "path");
                         return ok({{"content", policies.value(key, json::array())}});
@@ -310,7 +292,7 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("approve.is_approval", "GET", "/approve/is_approval",
                       {{"neids", P::Required}, {"action_type", P::Required}, {"nsid", P::Present}},
                       [](RefCall& call) {
-                        const json byNeid = stateOf(call, "neid_policies", json::object());
+                        const json byNeid = stateOr(call, "neid_policies", json::object());
                         std::set<std::string> policies;
                         const auto neids = split(param(call, "neids"));
                         for (const auto& neid : neids) {
@@ -322,7 +304,7 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                       }));
   table.push_back(row("approve.get_policy_approver", "GET", "/approve/get_policy_approver",
                       {{"policy_id", P::Present}, {"task_type", P::Required}}, [](RefCall& call) {
-                        const json approvers = stateOf(call, "approvers", json::object());
+                        const json approvers = stateOr(call, "approvers", json::object());
                         return ok(approvers.value(param(call, "policy_id"), json::array()));
                       }));
   table.push_back(row("approve.create_download_task", "POST", "/approve/create_download_task",
@@ -385,7 +367,7 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
   // The applicant and the task's approvers may read it.
   table.push_back(row("approve.get_task_info", "GET", "/approve/get_task_info",
                       {{"task_id", P::Required}}, [](RefCall& call) {
-                        const json tasks = stateOf(call, "approval_tasks", json::object());
+                        const json tasks = stateOr(call, "approval_tasks", json::object());
                         const std::string id = param(call, "task_id");
                         if (!tasks.contains(id)) return notFound("task " + id);
                         const json& task = tasks.at(id);
@@ -401,12 +383,12 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("approve.get_third_approve_enable", "GET",
                       "/approve/get_third_approve_enable",
                       {{"uid", P::Required}, {"account_id", P::Required}}, [](RefCall& call) {
-                        const RefAccount account = me(call);
+                        const RefAccount account = refrows::sessionAccount(call);
                         if (param(call, "uid") != account.userId ||
                             param(call, "account_id") != account.accountId) {
                           return denied("The user is not the session's.");
                         }
-                        return ok({{"result", stateOf(call, "third_approve", false)}});
+                        return ok({{"result", stateOr(call, "third_approve", false)}});
                       }));
 }
 
@@ -421,7 +403,7 @@ bool mayAct(const std::string& name, const json& task, const std::string& type) 
 }
 
 json findTask(RefCall& call, const std::function<bool(const json&)>& match) {
-  for (const auto& task : stateOf(call, "exchange_tasks", json::array())) {
+  for (const auto& task : stateOr(call, "exchange_tasks", json::array())) {
     if (match(task)) return task;
   }
   return nullptr;
@@ -431,7 +413,7 @@ json findTask(RefCall& call, const std::function<bool(const json&)>& match) {
 json launch(RefCall& call, json task) {
   task["serial_number"] = "S" + nextId(call, "exchange_next");
   task["task_id"] = task["serial_number"].get<std::string>().substr(1);
-  task["sender"] = me(call).userName;
+  task["sender"] = refrows::sessionAccount(call).userName;
   task["status"] = "1";
   task["timed"] = false;
   call.server.updateState("exchange_tasks", [&](json& tasks) {
@@ -457,9 +439,9 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
            {"page_size", P::Required}},
           [](RefCall& call) {
             const std::string type = param(call, "type");
-            const std::string name = me(call).userName;
+            const std::string name = refrows::sessionAccount(call).userName;
             json matching = json::array();
-            for (const auto& task : stateOf(call, "exchange_tasks", json::array())) {
+            for (const auto& task : stateOr(call, "exchange_tasks", json::array())) {
               if (!mayAct(name, task, type)) continue;
               auto equals = [&](const char* key, const char* field) {
                 return param(call, key).empty() || task.value(field, "") == param(call, key);
@@ -493,29 +475,30 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
                                                 {"approve_desc", param(call, "approve_desc")}}));
                       }));
   // "content" must be the JSON list of the files.
-  table.push_back(row("exchange.launch.batch", "POST", "/exchange/launch/batch",
-                      {{"send_id", P::Present},
-                       {"content", P::Required},
-                       {"receiver", P::Present},
-                       {"approve_desc", P::Present}},
-                      [](RefCall& call) {
-                        const json files = json::parse(param(call, "content"), nullptr, false);
-                        bool valid = files.is_array() && !files.empty();
-                        for (const auto& file : files) {
-                          valid = valid && file.is_object() && file.contains("nsid") &&
-                                  file.contains("neid");
-                        }
-                        if (!valid) return RefReply::error(400, "invalid content", "The files must be a JSON list.");
-                        return ok(launch(call, {{"send_id", param(call, "send_id")},
-                                                {"files", files},
-                                                {"receiver", param(call, "receiver")},
-                                                {"approve_desc", param(call, "approve_desc")}}));
-                      }));
+  table.push_back(
+      row("exchange.launch.batch", "POST", "/exchange/launch/batch",
+          {{"send_id", P::Present},
+           {"content", P::Required},
+           {"receiver", P::Present},
+           {"approve_desc", P::Present}},
+          [](RefCall& call) {
+            const json files = json::parse(param(call, "content"), nullptr, false);
+            bool valid = files.is_array() && !files.empty();
+            for (const auto& file : files) {
+              valid = valid && file.is_object() && file.contains("nsid") && file.contains("neid");
+            }
+            if (!valid)
+              return RefReply::error(400, "invalid content", "The files must be a JSON list.");
+            return ok(launch(call, {{"send_id", param(call, "send_id")},
+                                    {"files", files},
+                                    {"receiver", param(call, "receiver")},
+                                    {"approve_desc", param(call, "approve_desc")}}));
+          }));
   // Only the sender cancels a timed exchange.
   table.push_back(row(
       "exchange.timer.cancel", "POST", "/exchange/timer/cancel",
       {{"send_id", P::Present}, {"neid", P::Present}, {"nsid", P::Present}}, [](RefCall& call) {
-        const std::string name = me(call).userName;
+        const std::string name = refrows::sessionAccount(call).userName;
         const json outcome = call.server.updateState("exchange_tasks", [&](json& tasks) -> json {
           for (auto& task : tasks) {
             if (!task.value("timed", false) || task["send_id"] != param(call, "send_id") ||
@@ -545,7 +528,8 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
         const json task =
             findTask(call, [&](const json& t) { return t["serial_number"] == serial; });
         if (task.is_null()) return notFound("task " + serial);
-        if (!mayAct(me(call).userName, task, type)) return denied("The task is someone else's.");
+        if (!mayAct(refrows::sessionAccount(call).userName, task, type))
+          return denied("The task is someone else's.");
         return ok(task);
       },
       true));
@@ -553,7 +537,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
       "metadata_page.datahalvex", "POST", "/metadata_page/datahalvex",
       {{"neid", P::Present}, {"nsid", P::Present}, {"page", P::Present}, {"page_size", P::Present}},
       [](RefCall& call) {
-        const json folders = stateOf(call, "exchange_folders", json::object());
+        const json folders = stateOr(call, "exchange_folders", json::object());
         const json files = folders.value(param(call, "neid"), json::array());
         const size_t size = number(call, "page_size");
         const size_t page = std::max<size_t>(1, number(call, "page"));
@@ -567,7 +551,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
       "exchange.tasks.batch_delete", "POST", "/exchange/tasks/batch_delete",
       {{"type", P::Required}, {"serial_number", P::Required}}, [](RefCall& call) {
         const std::string type = param(call, "type");
-        const std::string name = me(call).userName;
+        const std::string name = refrows::sessionAccount(call).userName;
         const auto serials = split(param(call, "serial_number"));
         const json outcome = call.server.updateState("exchange_tasks", [&](json& tasks) -> json {
           for (const auto& serial : serials) {
@@ -593,7 +577,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
       "exchange.task.send_retry", "POST", "/exchange/task/send_retry", {{"account_id", P::Present}},
       [](RefCall& call) {
         const std::string id = pathId(call);
-        const RefAccount account = me(call);
+        const RefAccount account = refrows::sessionAccount(call);
         if (param(call, "account_id") != account.accountId) return denied("Another account.");
         const json outcome = call.server.updateState("exchange_tasks", [&](json& tasks) -> json {
           for (auto& task : tasks) {
@@ -615,7 +599,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
       row("exchange.rule.receives.list", "GET", "/exchange/rule/receives/list",
           {{"member", P::Present}}, [](RefCall& call) {
             json matching = json::array();
-            for (const auto& receiver : stateOf(call, "exchange_receivers", json::array())) {
+            for (const auto& receiver : stateOr(call, "exchange_receivers", json::array())) {
               if (receiver.value("name", "").find(param(call, "member")) != std::string::npos) {
                 matching.push_back(receiver);
               }
@@ -639,7 +623,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
                 path += encoded[i];
               }
             }
-            const json rules = stateOf(call, "exchange_menus", json::object());
+            const json rules = stateOr(call, "exchange_menus", json::object());
             return ok({{"path", path}, {"flittingContent", rules.value(path, json::object())}});
           }));
 }

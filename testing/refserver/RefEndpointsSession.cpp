@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "testing/refserver/RefEndpointRows.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -15,11 +16,11 @@ namespace {
 using P = RefPresence;
 using nlohmann::json;
 
-RefReply ok(json body = json::object()) {
-  RefReply reply;
-  reply.body = std::move(body);
-  return reply;
-}
+using refrows::ok;
+using refrows::param;
+using refrows::sessionAccount;
+using refrows::sessionRow;
+using refrows::stateOr;
 
 RefReply refused() {
   return RefReply::error(401, "login failed", "The user name or the password is wrong.");
@@ -33,24 +34,6 @@ RefReply passwordLogin(RefCall& call, const char* userKey) {
     return refused();
   }
   return refLoginReply(call, user);
-}
-
-std::string param(RefCall& call, const char* key) {
-  return call.request.parameter(key).value_or("");
-}
-
-// A row: "name", method, path, whether it needs a session, the parameters.
-RefEndpoint sessionRow(std::string name, std::string method, std::string path, bool needsSession,
-                std::vector<RefParameter> parameters, RefReplyHandler reply, int version = 2) {
-  RefEndpoint endpoint;
-  endpoint.name = std::move(name);
-  endpoint.method = std::move(method);
-  endpoint.version = version;
-  endpoint.path = std::move(path);
-  endpoint.needsSession = needsSession;
-  endpoint.parameters = std::move(parameters);
-  endpoint.reply = std::move(reply);
-  return endpoint;
 }
 
 void addLoginEndpoints(std::vector<RefEndpoint>& table) {
@@ -307,11 +290,6 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                       }));
 }
 
-json stateOr(RefCall& call, const char* key, json fallback) {
-  json value = call.server.state(key);
-  return value.is_null() ? fallback : value;
-}
-
 RefReply userReply(RefCall& call, const std::string& user) {
   auto account = call.server.account(user);
   if (!account) return RefReply::error(404, "user not found", user);
@@ -446,11 +424,6 @@ json page(RefCall& call, const json& list) {
     out.push_back(list[i]);
   }
   return out;
-}
-
-// The user of the request's session.
-RefAccount sessionAccount(RefCall& call) {
-  return call.server.account(call.session->user).value_or(RefAccount{});
 }
 
 // The comments kept per neid; the tests seed plain texts, which only the
