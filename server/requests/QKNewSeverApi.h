@@ -519,6 +519,55 @@ class QKNewSeverApi : public platform::Object {
   void memberWithKeyword(const std::optional<std::string>& keyword,
                          const std::optional<std::string>& fileID, long pageSize, long pageIndex,
                          QKHttpClient::Completion result, CommentFailure failure);
+  void pingLunTotalNumber(const Text& neid, QKHttpClient::Completion result, CommentFailure failure);
+  // "page_num" the first argument, "num_each_page" the second.
+  void pingLunListPageSize(long pageNumber, long numEachPage, QKHttpClient::Completion result,
+                           CommentFailure failure);
+  // "a_list": the mentioned user ids joined by ",".
+  void pinglunCreate(const std::string& neid, const Text& content, const Text& userList,
+                     const Text& replyComment, const Text& reply_name,
+                     QKHttpClient::Completion result, CommentFailure failure);
+  void pingLunDelete(const Text& commentId, const Text& neid, QKHttpClient::Completion result,
+                     CommentFailure failure);
+  void pingLunClear(QKHttpClient::Completion result, CommentFailure failure);
+  void pingLunReadCommentId(const Text& commentId, QKHttpClient::Completion result,
+                            CommentFailure failure);
+  void pingLunGetRedPoint(QKHttpClient::Completion result, CommentFailure failure);
+  void pingLunGetRecoveryComment(const std::string& neid, QKHttpClient::Completion result,
+                                 CommentFailure failure);
+  void commentBatchUpdate(const Text& latestId, QKHttpClient::Completion result,
+                          CommentFailure failure);
+  // The private edition's comments; the replies are in QKCommentResponses.h.
+  // An empty key input sends nothing and answers nothing at once.
+  using CommentCreateCompletion =
+      std::function<void(const std::shared_ptr<class QKCommentCreateResponse>&)>;
+  using CommentListCompletion =
+      std::function<void(const std::shared_ptr<class QKCommentListResponse>&)>;
+  using MyCommentListCompletion =
+      std::function<void(const std::shared_ptr<class QKMyCommentListResponse>&)>;
+  using CommentAuthCompletion =
+      std::function<void(const std::shared_ptr<class QKCommentAuthResponse>&)>;
+  // `commentType` 1 for a reply, 2 for a new comment; `atUsers` the
+  // mentioned ids joined by ",". Every key is sent, empty when absent.
+  void createCommentWithFilePathType(const Text& filePathType, const Text& neid, const Text& nsid,
+                                     long commentType, const Text& commentIcon,
+                                     const Text& atUsers, const Text& words,
+                                     const Text& replyCommentId,
+                                     CommentCreateCompletion completion);
+  void listCommentsWithNeid(const Text& neid, long pageIndex, long pageSize,
+                            CommentListCompletion completion);
+  void listMyCommentsWithPageIndex(long pageIndex, long pageSize, bool needTotal,
+                                   MyCommentListCompletion completion);
+  // Needs both the neid and the space id.
+  void listCommentAuthWithNeid(const Text& neid, const Text& nsid, const Text& querryString,
+                               long offset, long limit, CommentAuthCompletion completion);
+  // The running edition's twin of the two below.
+  void deleteCommentWithCommentId(const Text& commentId, const Text& fileNeid,
+                                  QKHttpClient::Completion completion);
+  void deleteCommentWithCommentIdVersionPrivate(const Text& commentId, const Text& fileNeid,
+                                                QKHttpClient::Completion completion);
+  void deleteCommentWithCommentIdVersionPublic(const Text& commentId, const Text& fileNeid,
+                                               QKHttpClient::Completion completion);
 
   // Metadata, listings and search (QKNewSeverApiListing.cpp). -------------
   // Every request goes to the server host. Replies of the layers above
@@ -806,9 +855,105 @@ class QKNewSeverApi : public platform::Object {
 
 
   // Messages and announcements (QKNewSeverApiMessages.cpp). ----------------
+  // The pairs give `result` every completed request's response and
+  // `failure` only a transport failure's error. An announcement id that
+  // would leave its path segment ("/", "?", "#", "." or "..") sends nothing
+  // and answers an "invalid parameter" error as the result.
+  void gongGaoCreate(const std::string& title, const std::string& body,
+                     QKHttpClient::Completion result, CommentFailure failure);
+  void gongGaoDelete(const Text& noticeId, QKHttpClient::Completion result,
+                     CommentFailure failure);
+  void gongGaoUpdate(const Text& noticeId, QKHttpClient::Completion result,
+                     CommentFailure failure);
+  void gongGaoTop(const Text& noticeId, const std::string& top_index,
+                  QKHttpClient::Completion result, CommentFailure failure);
+  void gongGaoViewed(const Text& noticeId, QKHttpClient::Completion result,
+                     CommentFailure failure);
+  // `offset` is a page index: "offset" is offset x limit.
+  void gongGaoList(long limit, long offset, const std::string& orderby, const std::string& sort,
+                   QKHttpClient::Completion result, CommentFailure failure);
+  // `offset` is sent as it is.
+  void gongGaoPull(long limit, long offset, const std::string& orderby, const std::string& sort,
+                   QKHttpClient::Completion result, CommentFailure failure);
+  void noticeBatchModify(const Text& latestId, QKHttpClient::Completion result,
+                         CommentFailure failure);
+  void noticeForceResult(QKHttpClient::Completion completion);
+  void msgList(const std::string& limit, const std::string& offset,
+               QKHttpClient::Completion completion);
+  void msgUnreadResult(QKHttpClient::Completion completion);
+  void setMessageStatus(const Text& logId, QKHttpClient::Completion result,
+                        CommentFailure failure);
+  void dongTaiListPageNumber(long pageNumber, long pageSize, QKHttpClient::Completion result,
+                             CommentFailure failure);
+  void dongTaiClear(const Text& uid, QKHttpClient::Completion result, CommentFailure failure);
 
 
   // Approvals and exchange (QKNewSeverApiApprovals.cpp). -------------------
+  // The typed replies are in QKApprovalResponses.h. An empty key input (the
+  // list of neids, the neid, the task id; both the space id and the path)
+  // sends nothing and answers nothing at once.
+  using ApprovalExistCompletion =
+      std::function<void(const std::shared_ptr<class QKApprovalExistResponse>&)>;
+  using ApproversCompletion =
+      std::function<void(const std::shared_ptr<class QKApproversResponse>&)>;
+  using ApprovalDetailCompletion =
+      std::function<void(const std::shared_ptr<class QKApprovalDetailInfoResponse>&)>;
+  using UploadApprovalCompletion =
+      std::function<void(const std::shared_ptr<class QKUploadApprovalCreateResponse>&)>;
+  using ApprovalKindCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&)>;
+  static constexpr const char* kNoSignedInUserCode = "no signed-in user";
+
+  void approvalExistForFileModelWithNsid(const Text& nsid, const Text& filePath,
+                                         ApprovalExistCompletion completion);
+  // `actionType` 4 for downloads, 64 for deletions.
+  void hasDifferentApprovalWithFileModelIds(const std::vector<std::string>& neids, long actionType,
+                                            const Text& nsid, QKHttpClient::Completion completion);
+  void approversOfApprovalPolicyWithPolicyId(const Text& policyId, long taskType,
+                                             ApproversCompletion completion);
+  void createDownloadApprovalWithNeids(const std::vector<std::string>& neids, const Text& reversion,
+                                       const Text& description, const Text& nsid,
+                                       QKHttpClient::Completion completion);
+  void createDeleteApprovalWithNeids(const std::vector<std::string>& neids,
+                                     const Text& description, const Text& nsid,
+                                     QKHttpClient::Completion completion);
+  // "apply_desc" only when there is a description.
+  void createUploadApprovalWithNeid(const Text& neid, const Text& description, const Text& nsid,
+                                    UploadApprovalCompletion completion);
+  void commitUploadApprovalWithTaskId(const Text& taskId, const Text& description,
+                                      QKHttpClient::Completion completion);
+  void approvalDetailInfoWithTaskId(const Text& taskId, ApprovalDetailCompletion completion);
+  // Whether approvals run in another system: "result" of the reply. For the
+  // signed-in user only; without one nothing is sent and the block gets
+  // false and kNoSignedInUserCode.
+  void getApprovalKind(ApprovalKindCompletion completion);
+
+  // `type` 0 for the tasks sent, 1 for those received; every key is sent.
+  void exchangeTasksList(unsigned long type, const Text& sender, const Text& receiver,
+                         const Text& status, const Text& exchangeContent, const Text& exchangePath,
+                         const Text& exchangeSerialNumber, const Text& exchangeSender, long page,
+                         long pageSize, QKHttpClient::Completion completion);
+  void exchangeLaunchWithSendId(const Text& sendId, const Text& neid, const Text& nsid,
+                                const Text& receiver, const Text& approveDesc,
+                                QKHttpClient::Completion completion);
+  // `content`: the JSON text of a list of {"nsid", "neid"}, one per file.
+  void exchangeLaunchBatch(const Text& sendId, const Text& content, const Text& receiver,
+                           const Text& approveDesc, QKHttpClient::Completion completion);
+  void exchangeTimerCancel(const Text& sendId, const Text& nsid, const Text& neid,
+                           QKHttpClient::Completion completion);
+  // Both values go into the path; a serial number that would leave its
+  // segment sends nothing and answers an "invalid parameter" error.
+  void exchangeTask(long type, const Text& serialNumber, QKHttpClient::Completion completion);
+  void metadataPage(const Text& neid, const Text& nsid, const Text& page, const Text& pageSize,
+                    QKHttpClient::Completion completion);
+  void exchangeTasksBatchDelete(const Text& type, const std::vector<std::string>& serialNumbers,
+                                QKHttpClient::Completion completion);
+  // The task id follows the path directly; the same segment rule.
+  void exchangeTaskSendRetry(const Text& taskId, const Text& accountId,
+                             QKHttpClient::Completion completion);
+  void exchangeRuleReceivesList(const Text& member, QKHttpClient::Completion completion);
+  // The path goes percent-encoded into the form, which encodes it again.
+  void expandedMenusWithPath(const Text& path, const Text& neid, const Text& nsid,
+                             const Text& type, QKHttpClient::Completion completion);
 
 
   // ------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 // Comment requests of the REST API.
 
+#include "app/framework/QKMEdition.h"
+#include "foundation/values/QKStringHelper.h"
+#include "server/requests/QKCommentResponses.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionRequestSupport.h"
 
@@ -9,8 +12,6 @@ std::string pageOffset(long page, long pageSize) {
   return std::to_string((page < 1 ? 0 : page - 1) * pageSize);
 }
 
-// A server's answer, error or not, is the result; only a failure to get
-// one goes to `failure`.
 QKHttpClient::Completion resultOrFailure(QKHttpClient::Completion result,
                                          QKNewSeverApi::CommentFailure failure) {
   return [result, failure](const std::shared_ptr<HttpResponse>& response) {
@@ -23,6 +24,26 @@ QKHttpClient::Completion resultOrFailure(QKHttpClient::Completion result,
       result(response);
     }
   };
+}
+
+void sendPair(const QKNewSeverApi& api, const std::string& path, const std::string& method,
+              const Json& params, QKHttpClient::Completion result,
+              QKNewSeverApi::CommentFailure failure) {
+  send(api, path, method, params, resultOrFailure(std::move(result), std::move(failure)));
+}
+
+std::optional<std::string> pathWithSegment(const std::string& base, const std::string& segment) {
+  // A path id must name one thing on the server, never another path.
+  if (segment == "." || segment == ".." || segment.find_first_of("/?#\\") != std::string::npos) {
+    return std::nullopt;
+  }
+  return base + "/" + segment;
+}
+
+std::shared_ptr<HttpResponse> invalidParameterResponse(const std::string& name) {
+  auto response = std::make_shared<HttpResponse>();
+  response->errorInfo = ErrorInfo::errorInfoWithType("error", "invalid parameter", name);
+  return response;
 }
 
 }  // namespace sessreq
@@ -61,4 +82,156 @@ void QKNewSeverApi::memberWithKeyword(const std::optional<std::string>& keyword,
         {"offset", pageOffset(pageIndex, pageSize)},
         {"query", text(keyword)}},
        resultOrFailure(std::move(result), std::move(failure)));
+}
+
+void QKNewSeverApi::pingLunTotalNumber(const Text& neid, QKHttpClient::Completion result,
+                                       CommentFailure failure) {
+  sessreq::sendPair(*this, "/comment/get_totalnum", "GET", {{"neid", sessreq::text(neid)}},
+                    std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::pingLunListPageSize(long pageNumber, long numEachPage,
+                                        QKHttpClient::Completion result, CommentFailure failure) {
+  sessreq::sendPair(
+      *this, "/comment/list_comment", "GET",
+      {{"page_num", std::to_string(pageNumber)}, {"num_each_page", std::to_string(numEachPage)}},
+      std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::pinglunCreate(const std::string& neid, const Text& content,
+                                  const Text& userList, const Text& replyComment,
+                                  const Text& reply_name, QKHttpClient::Completion result,
+                                  CommentFailure failure) {
+  using sessreq::text;
+  sessreq::sendPair(*this, "/comment/create", "POST",
+                    {{"neid", neid},
+                     {"content", text(content)},
+                     {"a_list", text(userList)},
+                     {"reply_id", text(replyComment)},
+                     {"reply_name", text(reply_name)}},
+                    std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::pingLunDelete(const Text& commentId, const Text& neid,
+                                  QKHttpClient::Completion result, CommentFailure failure) {
+  sessreq::sendPair(*this, "/comment/delete", "POST",
+                    {{"neid", sessreq::text(neid)}, {"comment_id", sessreq::text(commentId)}},
+                    std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::pingLunClear(QKHttpClient::Completion result, CommentFailure failure) {
+  sessreq::sendPair(*this, "/comment/clear_comment", "POST", Json::object(), std::move(result),
+                    std::move(failure));
+}
+
+void QKNewSeverApi::pingLunReadCommentId(const Text& commentId, QKHttpClient::Completion result,
+                                         CommentFailure failure) {
+  sessreq::sendPair(*this, "/comment/set_comment", "POST", {{"id", sessreq::text(commentId)}},
+                    std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::pingLunGetRedPoint(QKHttpClient::Completion result, CommentFailure failure) {
+  sessreq::sendPair(*this, "/comment/get_redpoint", "GET", Json::object(), std::move(result),
+                    std::move(failure));
+}
+
+void QKNewSeverApi::pingLunGetRecoveryComment(const std::string& neid,
+                                              QKHttpClient::Completion result,
+                                              CommentFailure failure) {
+  sessreq::sendPair(*this, "/comment/get_recoverycomment", "GET", {{"neid", neid}},
+                    std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::commentBatchUpdate(const Text& latestId, QKHttpClient::Completion result,
+                                       CommentFailure failure) {
+  sessreq::sendPair(*this, "/comment/batch_update", "POST", {{"latestId", sessreq::text(latestId)}},
+                    std::move(result), std::move(failure));
+}
+
+void QKNewSeverApi::createCommentWithFilePathType(const Text& filePathType, const Text& neid,
+                                                  const Text& nsid, long commentType,
+                                                  const Text& commentIcon, const Text& atUsers,
+                                                  const Text& words, const Text& replyCommentId,
+                                                  CommentCreateCompletion completion) {
+  using sessreq::text;
+  // A list of pairs keeps the server's order of the fields.
+  const Json params = Json::array({{{"path_type", text(filePathType)}},
+                                   {{"neid", text(neid)}},
+                                   {{"nsid", text(nsid)}},
+                                   {{"comm_type", std::to_string(commentType)}},
+                                   {{"comm_icon", text(commentIcon)}},
+                                   {{"commTos", text(atUsers)}},
+                                   {{"words", text(words)}},
+                                   {{"id", text(replyCommentId)}}});
+  sessreq::sendTyped<QKCommentCreateResponse>(*this, "/comment/create_comment", "POST", params,
+                                              std::move(completion));
+}
+
+void QKNewSeverApi::listCommentsWithNeid(const Text& neid, long pageIndex, long pageSize,
+                                         CommentListCompletion completion) {
+  if (qk_isEmptyWithString(neid)) {
+    if (completion) completion(nullptr);
+    return;
+  }
+  sessreq::sendTyped<QKCommentListResponse>(*this, "/comment/get_comment", "GET",
+                                            {{"neid", *neid},
+                                             {"page_num", std::to_string(pageIndex)},
+                                             {"num_each_page", std::to_string(pageSize)}},
+                                            std::move(completion));
+}
+
+void QKNewSeverApi::listMyCommentsWithPageIndex(long pageIndex, long pageSize, bool needTotal,
+                                                MyCommentListCompletion completion) {
+  sessreq::sendTyped<QKMyCommentListResponse>(*this, "/comment/list_comment", "GET",
+                                              {{"page_num", std::to_string(pageIndex)},
+                                               {"num_each_page", std::to_string(pageSize)},
+                                               {"is_need_total", sessreq::flag(needTotal)}},
+                                              std::move(completion));
+}
+
+void QKNewSeverApi::listCommentAuthWithNeid(const Text& neid, const Text& nsid,
+                                            const Text& querryString, long offset, long limit,
+                                            CommentAuthCompletion completion) {
+  if (qk_isEmptyWithString(neid) || qk_isEmptyWithString(nsid)) {
+    if (completion) completion(nullptr);
+    return;
+  }
+  sessreq::sendTyped<QKCommentAuthResponse>(*this, "/comment/get_auth_list", "GET",
+                                            {{"neid", *neid},
+                                             {"nsid", *nsid},
+                                             {"query", sessreq::text(querryString)},
+                                             {"offset", std::to_string(offset)},
+                                             {"limit", std::to_string(limit)}},
+                                            std::move(completion));
+}
+
+void QKNewSeverApi::deleteCommentWithCommentId(const Text& commentId, const Text& fileNeid,
+                                               QKHttpClient::Completion completion) {
+  switch (qkm_edition()) {
+    case QKMEdition::VersionPrivate:
+      deleteCommentWithCommentIdVersionPrivate(commentId, fileNeid, std::move(completion));
+      break;
+    case QKMEdition::VersionPublic:
+      deleteCommentWithCommentIdVersionPublic(commentId, fileNeid, std::move(completion));
+      break;
+    case QKMEdition::None:
+      if (completion) completion(nullptr);
+      break;
+  }
+}
+
+void QKNewSeverApi::deleteCommentWithCommentIdVersionPrivate(const Text& commentId,
+                                                             const Text& fileNeid,
+                                                             QKHttpClient::Completion completion) {
+  sessreq::send(*this, "/comment/delete_comment", "POST",
+                {{"id", sessreq::text(commentId)}, {"neid", sessreq::text(fileNeid)}},
+                std::move(completion));
+}
+
+void QKNewSeverApi::deleteCommentWithCommentIdVersionPublic(const Text& commentId,
+                                                            const Text& fileNeid,
+                                                            QKHttpClient::Completion completion) {
+  sessreq::send(*this, "/comment/delete", "POST",
+                {{"comment_id", sessreq::text(commentId)}, {"neid", sessreq::text(fileNeid)}},
+                std::move(completion));
 }

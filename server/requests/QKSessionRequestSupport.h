@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,5 +43,33 @@ std::shared_ptr<SessionResponse> loginInProgress();
 // and on success writes the reply's session to "sessionID" when asked.
 void csrfLogin(const QKNewSeverApi& api, const std::string& path, const Json& params,
                bool writesSessionID, QKNewSeverApi::SessionCompletion completion);
+
+// Comments, messages and approvals.
+// "offset" of a page counted from 1, a page below 1 read as the first.
+std::string pageOffset(long page, long pageSize);
+// A server's answer, error or not, goes to `result`; only a failure to get
+// one goes to `failure`.
+QKHttpClient::Completion resultOrFailure(QKHttpClient::Completion result,
+                                         QKNewSeverApi::CommentFailure failure);
+// Sends with the two blocks above.
+void sendPair(const QKNewSeverApi& api, const std::string& path, const std::string& method,
+              const Json& params, QKHttpClient::Completion result,
+              QKNewSeverApi::CommentFailure failure);
+// Sends and hands the typed reply on; `completion` may be empty.
+template <class Reply>
+void sendTyped(const QKNewSeverApi& api, const std::string& path, const std::string& method,
+               const Json& params, std::function<void(const std::shared_ptr<Reply>&)> completion) {
+  send(api, path, method, params,
+       [completion = std::move(completion)](const std::shared_ptr<HttpResponse>& reply) {
+         if (completion) completion(Reply::responseWithHttpResponse(*reply));
+       });
+}
+// The base path followed by "/" and the segment; none when the segment
+// would leave its place ("/", "?", "#", "\\", "." or "..").
+std::optional<std::string> pathWithSegment(const std::string& base, const std::string& segment);
+// What a request refused before it was sent answers: "invalid parameter".
+std::shared_ptr<HttpResponse> invalidParameterResponse(const std::string& name);
+// The signed-in user as the account layer installed it.
+std::optional<QKNewSeverApi::LoginRecord> currentLoginRecord();
 
 }  // namespace sessreq

@@ -3,7 +3,10 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
+#include <functional>
 
+#include "testing/refserver/RefEndpointRows.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -13,11 +16,11 @@ namespace {
 using P = RefPresence;
 using nlohmann::json;
 
-RefReply ok(json body = json::object()) {
-  RefReply reply;
-  reply.body = std::move(body);
-  return reply;
-}
+using refrows::ok;
+using refrows::param;
+using refrows::sessionAccount;
+using refrows::sessionRow;
+using refrows::stateOr;
 
 RefReply refused() {
   return RefReply::error(401, "login failed", "The user name or the password is wrong.");
@@ -31,24 +34,6 @@ RefReply passwordLogin(RefCall& call, const char* userKey) {
     return refused();
   }
   return refLoginReply(call, user);
-}
-
-std::string param(RefCall& call, const char* key) {
-  return call.request.parameter(key).value_or("");
-}
-
-// A row: "name", method, path, whether it needs a session, the parameters.
-RefEndpoint sessionRow(std::string name, std::string method, std::string path, bool needsSession,
-                std::vector<RefParameter> parameters, RefReplyHandler reply, int version = 2) {
-  RefEndpoint endpoint;
-  endpoint.name = std::move(name);
-  endpoint.method = std::move(method);
-  endpoint.version = version;
-  endpoint.path = std::move(path);
-  endpoint.needsSession = needsSession;
-  endpoint.parameters = std::move(parameters);
-  endpoint.reply = std::move(reply);
-  return endpoint;
 }
 
 void addLoginEndpoints(std::vector<RefEndpoint>& table) {
@@ -305,11 +290,6 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                       }));
 }
 
-json stateOr(RefCall& call, const char* key, json fallback) {
-  json value = call.server.state(key);
-  return value.is_null() ? fallback : value;
-}
-
 RefReply userReply(RefCall& call, const std::string& user) {
   auto account = call.server.account(user);
   if (!account) return RefReply::error(404, "user not found", user);
@@ -446,6 +426,246 @@ json page(RefCall& call, const json& list) {
   return out;
 }
 
+// The comments kept per neid; the tests seed plain texts, which only the
+// listings hand out.
+bool isComment(const json& item) {
+  return item.is_object() && item.contains("id") && item["id"].is_string();
+}
+
+// Adds the user's comment on the file and answers it.
+json addComment(RefCall& call, const std::string& neid, json comment) {
+  const RefAccount me = sessionAccount(call);
+  const json next = call.server.updateState("comment_next", [](json& value) {
+    value = value.is_number() ? value.get<int>() + 1 : 1;
+    return value;
+  });
+  comment["id"] = std::to_string(next.get<int>());
+  comment["neid"] = neid;
+  comment["uid"] = me.userId;
+  comment["user_name"] = me.userName;
+  comment["read"] = false;
+  call.server.updateState("comments", [&](json& comments) {
+    if (!comments.is_object()) comments = json::object();
+    comments[neid].push_back(comment);
+    return json();
+  });
+  return comment;
+}
+
+// Deletes one comment: only its author may.
+RefReply deleteComment(RefCall& call, const char* idKey) {
+  const std::string me = sessionAccount(call).userId;
+  const std::string neid = param(call, "neid");
+  const std::string id = param(call, idKey);
+  const json outcome = call.server.updateState("comments", [&](json& comments) -> json {
+    if (!comments.is_object() || !comments.contains(neid)) return "missing";
+    json& list = comments[neid];
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (!isComment(*it) || (*it)["id"] != id) continue;
+      if ((*it)["uid"] != me) return "foreign";
+      list.erase(it);
+      return "deleted";
+    }
+    return "missing";
+  });
+  if (outcome == "missing") return RefReply::error(404, "comment not found", id);
+  if (outcome == "foreign") {
+    return RefReply::error(403, "permission denied", "Only its author deletes a comment.");
+  }
+  return ok({{"id", id}});
+}
+
+// Changes every comment of the state; answers how many it changed.
+size_t changeComments(RefCall& call, const std::function<bool(json& comment)>& change) {
+  return call.server
+      .updateState("comments",
+                   [&](json& comments) -> json {
+                     size_t changed = 0;
+                     if (!comments.is_object()) return changed;
+                     for (auto& [neid, list] : comments.items()) {
+                       for (auto& comment : list) {
+                         if (isComment(comment) && change(comment)) ++changed;
+                       }
+                     }
+                     return changed;
+                   })
+      .get<size_t>();
+}
+
+// The comments the user wrote, newest first.
+json myComments(RefCall& call) {
+  const std::string me = sessionAccount(call).userId;
+  json mine = json::array();
+  const json comments = stateOr(call, "comments", json::object());
+  for (const auto& [neid, list] : comments.items()) {
+    for (const auto& comment : list) {
+      if (isComment(comment) && comment["uid"] == me) mine.push_back(comment);
+    }
+  }
+  std::sort(mine.begin(), mine.end(), [](const json& a, const json& b) {
+    return std::atol(a["id"].get<std::string>().c_str()) > std::atol(b["id"].get<std::string>().c_str());
+  });
+  return mine;
+}
+
+// Page `page_num` (from 1) of `num_each_page` items.
+json numberedPage(const json& list, const std::string& pageNumber, const std::string& pageSize) {
+  const long number = std::max(1L, std::atol(pageNumber.c_str()));
+  const size_t size = std::strtoul(pageSize.c_str(), nullptr, 10);
+  json out = json::array();
+  for (size_t i = (number - 1) * size; i < list.size() && out.size() < size; ++i) {
+    out.push_back(list[i]);
+  }
+  return out;
+}
+
+void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
+  table.push_back(sessionRow(
+      "comment.get_totalnum", "GET", "/comment/get_totalnum", true, {{"neid", P::Present}},
+      [](RefCall& call) {
+        const json comments = stateOr(call, "comments", json::object());
+        return ok({{"total", comments.value(param(call, "neid"), json::array()).size()}});
+      }));
+  // Both editions' own comments; the private edition asks for the total.
+  table.push_back(sessionRow(
+      "comment.list_comment", "GET", "/comment/list_comment", true,
+      {{"page_num", P::Required}, {"num_each_page", P::Required}, {"is_need_total", P::Optional}},
+      [](RefCall& call) {
+        const json mine = myComments(call);
+        json reply = {{"commlist",
+                       numberedPage(mine, param(call, "page_num"), param(call, "num_each_page"))}};
+        if (param(call, "is_need_total") != "false") reply["totalNum"] = mine.size();
+        return ok(reply);
+      }));
+  table.push_back(sessionRow("comment.create", "POST", "/comment/create", true,
+                             {{"neid", P::Required},
+                              {"content", P::Present},
+                              {"a_list", P::Present},
+                              {"reply_id", P::Present},
+                              {"reply_name", P::Present}},
+                             [](RefCall& call) {
+                               return ok(addComment(call, param(call, "neid"),
+                                                    {{"content", param(call, "content")},
+                                                     {"a_list", param(call, "a_list")},
+                                                     {"reply_id", param(call, "reply_id")},
+                                                     {"reply_name", param(call, "reply_name")}}));
+                             }));
+  table.push_back(sessionRow("comment.delete", "POST", "/comment/delete", true,
+                             {{"neid", P::Present}, {"comment_id", P::Present}},
+                             [](RefCall& call) { return deleteComment(call, "comment_id"); }));
+  table.push_back(sessionRow("comment.delete_comment", "POST", "/comment/delete_comment", true,
+                             {{"id", P::Present}, {"neid", P::Present}},
+                             [](RefCall& call) { return deleteComment(call, "id"); }));
+  // Clears the user's own comments, nobody else's.
+  table.push_back(sessionRow(
+      "comment.clear_comment", "POST", "/comment/clear_comment", true, {}, [](RefCall& call) {
+        const std::string me = sessionAccount(call).userId;
+        const json cleared = call.server.updateState("comments", [&](json& comments) -> json {
+          size_t count = 0;
+          if (!comments.is_object()) return count;
+          for (auto& [neid, list] : comments.items()) {
+            json kept = json::array();
+            for (auto& c : list) {
+              if (isComment(c) && c["uid"] == me)
+                ++count;
+              else
+                kept.push_back(c);
+            }
+            list = kept;
+          }
+          return count;
+        });
+        return ok({{"cleared", cleared}});
+      }));
+  table.push_back(sessionRow("comment.set_comment", "POST", "/comment/set_comment", true,
+                             {{"id", P::Present}}, [](RefCall& call) {
+                               const std::string id = param(call, "id");
+                               const size_t read = changeComments(call, [&](json& comment) {
+                                 if (comment["id"] != id) return false;
+                                 comment["read"] = true;
+                                 return true;
+                               });
+                               if (read == 0) return RefReply::error(404, "comment not found", id);
+                               return ok({{"id", id}});
+                             }));
+  // Unread comments of others.
+  table.push_back(sessionRow("comment.get_redpoint", "GET", "/comment/get_redpoint", true, {},
+                             [](RefCall& call) {
+                               const std::string me = sessionAccount(call).userId;
+                               size_t unread = 0;
+                               const json comments = stateOr(call, "comments", json::object());
+                               for (const auto& [neid, list] : comments.items()) {
+                                 for (const auto& c : list) {
+                                   if (isComment(c) && c["uid"] != me && !c.value("read", false))
+                                     ++unread;
+                                 }
+                               }
+                               return ok({{"unread", unread}, {"redpoint", unread > 0}});
+                             }));
+  table.push_back(
+      sessionRow("comment.get_recoverycomment", "GET", "/comment/get_recoverycomment", true,
+                 {{"neid", P::Required}}, [](RefCall& call) {
+                   const json recovered = stateOr(call, "recovery_comments", json::object());
+                   return ok({{"comments", recovered.value(param(call, "neid"), json::array())}});
+                 }));
+  // Everything up to the latest id shown is read.
+  table.push_back(sessionRow("comment.batch_update", "POST", "/comment/batch_update", true,
+                             {{"latestId", P::Present}}, [](RefCall& call) {
+                               const long latest = std::atol(param(call, "latestId").c_str());
+                               const size_t updated = changeComments(call, [&](json& comment) {
+                                 if (std::atol(comment["id"].get<std::string>().c_str()) > latest ||
+                                     comment.value("read", false)) {
+                                   return false;
+                                 }
+                                 comment["read"] = true;
+                                 return true;
+                               });
+                               return ok({{"updated", updated}});
+                             }));
+  table.push_back(sessionRow(
+      "comment.create_comment", "POST", "/comment/create_comment", true,
+      {{"path_type", P::Present},
+       {"neid", P::Required},
+       {"nsid", P::Present},
+       {"comm_type", P::Required},
+       {"comm_icon", P::Present},
+       {"commTos", P::Present},
+       {"words", P::Present},
+       {"id", P::Present}},
+      [](RefCall& call) {
+        // The fields come in the order the server reads them.
+        const std::vector<std::string> order = {
+            "path_type", "neid", "nsid", "comm_type", "comm_icon", "commTos", "words", "id", "S"};
+        const auto& pairs = call.request.parameters();
+        for (size_t i = 0; i < pairs.size(); ++i) {
+          if (i >= order.size() || pairs[i].first != order[i]) {
+            return RefReply::error(400, "invalid parameter order", pairs[i].first);
+          }
+        }
+        return ok(addComment(call, param(call, "neid"),
+                             {{"nsid", param(call, "nsid")},
+                              {"path_type", param(call, "path_type")},
+                              {"content",
+                               {{"commentType", std::atoi(param(call, "comm_type").c_str())},
+                                {"icon", param(call, "comm_icon")},
+                                {"words", param(call, "words")}}},
+                              {"atUserIdString", param(call, "commTos")},
+                              {"replyCommentId", param(call, "id")}}));
+      }));
+  table.push_back(sessionRow(
+      "comment.get_comment", "GET", "/comment/get_comment", true,
+      {{"neid", P::Required}, {"page_num", P::Required}, {"num_each_page", P::Required}},
+      [](RefCall& call) {
+        const json comments = stateOr(call, "comments", json::object());
+        const json list = comments.value(param(call, "neid"), json::array());
+        return ok({{"page_num", std::atol(param(call, "page_num").c_str())},
+                   {"isAuth", true},
+                   {"comments_total", list.size()},
+                   {"comments",
+                    numberedPage(list, param(call, "page_num"), param(call, "num_each_page"))}});
+      }));
+}
+
 void addCommentEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(sessionRow("comment.get", "GET", "/comment/get", true,
                       {{"neid", P::Present}, {"limit", P::Required}, {"offset", P::Required}},
@@ -473,8 +693,16 @@ void addCommentEndpoints(std::vector<RefEndpoint>& table) {
                             matching.push_back(user);
                           }
                         }
-                        return ok({{"users", page(call, matching)}});
+                        // The private edition reads the users as records.
+                        json contents = json::array();
+                        for (const auto& user : page(call, matching)) {
+                          contents.push_back({{"uid", user}, {"name", user}});
+                        }
+                        return ok({{"users", page(call, matching)},
+                                   {"contents", contents},
+                                   {"total_size", matching.size()}});
                       }));
+  addCommentStateEndpoints(table);
 }
 
 }  // namespace
