@@ -177,7 +177,13 @@ std::shared_ptr<platform::UITableViewCell> QKActionSheetController::tableViewCel
   } else if (last) {
     position = 1;
   }
-  if (position >= 0) {
+  if (position < 0) {
+    // A reused cell would keep the lines of the row it showed before.
+    if (auto old = qk_lineLayer(*cell)) {
+      old->removeFromSuperlayer();
+      qk_setLineLayer(*cell, nullptr);
+    }
+  } else {
     qk_addLinesForCell(table, *cell, path, 70, 0,
                        platform::UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4),
                        position, false, false, std::nullopt);
