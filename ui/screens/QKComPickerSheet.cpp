@@ -91,12 +91,17 @@ void QKComPickerSheet::show() {
 void QKComPickerSheet::confirm() {
   // Once per showing: a second tap while the sheet slides away is no choice.
   if (!shown_) return;
-  auto keep = sharedAs<QKComPickerSheet>();
-  if (confrimBlock_) confrimBlock_(*picker_);
-  cancel();
+  // The choice is handed over once the sheet has left the screen.
+  hide([](QKComPickerSheet& sheet) {
+    if (sheet.confrimBlock_) sheet.confrimBlock_(*sheet.picker_);
+  });
 }
 
 void QKComPickerSheet::cancel() {
+  hide(nullptr);
+}
+
+void QKComPickerSheet::hide(std::function<void(QKComPickerSheet&)> then) {
   if (!shown_) return;
   shown_ = false;
   auto self = sharedAs<QKComPickerSheet>();
@@ -109,7 +114,8 @@ void QKComPickerSheet::cancel() {
         frame.origin.y = screenHeight;
         self->contentView_->setFrame(frame);
       },
-      [self](bool) {
+      [self, then = std::move(then)](bool) {
         if (!self->shown_) self->removeFromSuperview();
+        if (then) then(*self);
       });
 }

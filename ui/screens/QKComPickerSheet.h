@@ -8,8 +8,9 @@
 #include "platform/ui/UIView.h"
 
 // A picker wheel with a confirm bar that slides up from the bottom of the
-// key window over a dimmed backdrop. Confirm hands the picker to the block,
-// then hides; a tap on the backdrop only hides. Main thread only.
+// key window over a dimmed backdrop. Confirm hides the sheet and, once it
+// has left the window, hands the picker to the block; a tap on the backdrop
+// only hides. Main thread only.
 class QKComPickerSheet : public platform::UIView {
   QK_OBJECT(QKComPickerSheet)
 
@@ -40,6 +41,7 @@ class QKComPickerSheet : public platform::UIView {
 
  private:
   void prepare();
+  void hide(std::function<void(QKComPickerSheet&)> then);
 
   ConfirmBlock confrimBlock_;
   std::shared_ptr<platform::UIView> contentView_;

@@ -51,7 +51,7 @@ class QKComPickerSheetTest : public qktest::UITest {
   bool attachedWhenChosen = false;
 };
 
-TEST_F(QKComPickerSheetTest, ConfirmHandsOverThePickerOnceAndHides) {
+TEST_F(QKComPickerSheetTest, ConfirmHidesAndThenHandsOverThePickerOnce) {
   auto screen = window->bounds();
   EXPECT_EQ(sheet->contentView()->frame().minY(), screen.height());
   sheet->show();
@@ -73,12 +73,14 @@ TEST_F(QKComPickerSheetTest, ConfirmHandsOverThePickerOnceAndHides) {
   ASSERT_NE(done, nullptr);
   done->sendAction();
   done->sendAction();
+  EXPECT_TRUE(chosen.empty());
+  clock.advanceSeconds(0.2);
+  EXPECT_TRUE(chosen.empty());
+  clock.advanceSeconds(0.1);
   EXPECT_EQ(chosen, (std::vector<long>{4}));
-  EXPECT_TRUE(attachedWhenChosen);
-  clock.advanceSeconds(0.3);
+  EXPECT_FALSE(attachedWhenChosen);
   EXPECT_EQ(sheet->superview(), nullptr);
   EXPECT_EQ(sheet->contentView()->frame().minY(), screen.height());
-  EXPECT_EQ(chosen.size(), 1u);
 }
 
 TEST_F(QKComPickerSheetTest, ATapOnTheBackdropHidesWithoutAChoiceAndTheSheetShowsAgain) {
@@ -93,6 +95,7 @@ TEST_F(QKComPickerSheetTest, ATapOnTheBackdropHidesWithoutAChoiceAndTheSheetShow
   clock.advanceSeconds(0.3);
   EXPECT_EQ(sheet->superview(), window);
   doneItem()->sendAction();
+  clock.advanceSeconds(0.3);
   EXPECT_EQ(chosen.size(), 1u);
 }
 
