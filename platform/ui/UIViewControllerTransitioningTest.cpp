@@ -14,7 +14,7 @@
 namespace {
 
 // Completes each transition only when the test says so.
-class HeldAnimator : public platform::UIViewControllerAnimatedTransitioning {
+class HeldTransitionAnimator : public platform::UIViewControllerAnimatedTransitioning {
  public:
   std::vector<std::shared_ptr<platform::UIViewControllerContextTransitioning>> contexts;
   void animateTransition(
@@ -23,10 +23,10 @@ class HeldAnimator : public platform::UIViewControllerAnimatedTransitioning {
   }
 };
 
-class Transitions : public platform::UIViewControllerTransitioningDelegate {
+class CustomTransitions : public platform::UIViewControllerTransitioningDelegate {
  public:
-  std::shared_ptr<HeldAnimator> presenting = std::make_shared<HeldAnimator>();
-  std::shared_ptr<HeldAnimator> dismissing = std::make_shared<HeldAnimator>();
+  std::shared_ptr<HeldTransitionAnimator> presenting = std::make_shared<HeldTransitionAnimator>();
+  std::shared_ptr<HeldTransitionAnimator> dismissing = std::make_shared<HeldTransitionAnimator>();
   std::shared_ptr<platform::UIViewControllerAnimatedTransitioning>
   animationControllerForPresentedController(platform::UIViewController&,
                                             platform::UIViewController&,
@@ -45,7 +45,7 @@ TEST_F(UIViewControllerTransitioningTest, ACustomPresentationWaitsForItsAnimator
   auto root = controller("root");
   auto window = show(root);
   auto sheet = controller("sheet");
-  auto transitions = std::make_shared<Transitions>();
+  auto transitions = std::make_shared<CustomTransitions>();
   sheet->setModalPresentationStyle(platform::UIModalPresentationStyle::Custom);
   sheet->setTransitioningDelegate(transitions);
   std::vector<std::string> done;
@@ -78,7 +78,7 @@ TEST_F(UIViewControllerTransitioningTest, ACustomPresentationWaitsForItsAnimator
   EXPECT_EQ(transitions->presenting->contexts.size(), 1u);
 }
 
-class NoTapOutside : public platform::UIPopoverPresentationControllerDelegate {
+class PopoverTapGate : public platform::UIPopoverPresentationControllerDelegate {
  public:
   bool allow = false;
   bool popoverPresentationControllerShouldDismissPopover(
@@ -93,7 +93,7 @@ TEST_F(UIViewControllerTransitioningTest, ATapOutsideAPopoverAsksItsDelegate) {
   auto menu = controller("menu");
   menu->setModalPresentationStyle(platform::UIModalPresentationStyle::Popover);
   auto popover = std::make_shared<platform::UIPopoverPresentationController>();
-  auto delegate = std::make_shared<NoTapOutside>();
+  auto delegate = std::make_shared<PopoverTapGate>();
   popover->setDelegate(delegate);
   popover->setPresentedViewController(menu);
   EXPECT_FALSE(popover->tapOutside());  // not shown yet

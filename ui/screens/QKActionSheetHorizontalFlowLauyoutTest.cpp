@@ -13,9 +13,9 @@
 
 namespace {
 
-// Sections of the given sizes, blank cells, and the delegate's own insets
+// PagedSections of the given sizes, blank cells, and the delegate's own insets
 // and spacings when a test sets them.
-class Sections : public platform::UICollectionViewDataSource,
+class PagedSections : public platform::UICollectionViewDataSource,
                  public platform::UICollectionViewDelegate {
  public:
   std::vector<long> counts;
@@ -45,10 +45,10 @@ class Sections : public platform::UICollectionViewDataSource,
   }
 };
 
-struct Grid {
+struct PagedGrid {
   std::shared_ptr<QKActionSheetHorizontalFlowLauyout> layout;
   std::shared_ptr<platform::UICollectionView> view;
-  std::shared_ptr<Sections> sections = std::make_shared<Sections>();
+  std::shared_ptr<PagedSections> sections = std::make_shared<PagedSections>();
 
   platform::CGRect frame(long section, long item) const {
     for (const auto& a : layout->allAttributes()) {
@@ -63,14 +63,14 @@ struct Grid {
   }
 };
 
-Grid makeGrid(double width,
+PagedGrid makePagedGrid(double width,
               double height,
               platform::CGSize item,
               double interitem,
               double line,
               std::vector<long> counts,
               std::shared_ptr<QKActionSheetHorizontalFlowLauyout> layout = nullptr) {
-  Grid grid;
+  PagedGrid grid;
   grid.layout = layout ? layout : std::make_shared<QKActionSheetHorizontalFlowLauyout>();
   grid.layout->scrollDirection = platform::UICollectionViewScrollDirection::Horizontal;
   grid.layout->itemSize = item;
@@ -107,7 +107,7 @@ TEST_F(QKActionSheetHorizontalFlowLauyoutTest, PagesHoldAsManyColumnsAndRowsAsFi
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto grid = makeGrid(375, c.height, c.item, c.interitem, 0, {c.perPage + 1});
+    auto grid = makePagedGrid(375, c.height, c.item, c.interitem, 0, {c.perPage + 1});
     EXPECT_EQ(grid.frame(0, 1).minX(), c.item.width + c.columnGap);
     long columns = c.perPage / 2;
     // The first item of the second row, then the first of the next page.
@@ -123,14 +123,14 @@ TEST_F(QKActionSheetHorizontalFlowLauyoutTest, PagesHoldAsManyColumnsAndRowsAsFi
 }
 
 TEST_F(QKActionSheetHorizontalFlowLauyoutTest, EmptySectionsCountNoPagesAndTheContentIsEmpty) {
-  auto grid = makeGrid(375, 200, {93.75, 100}, 0, 0, {0, 0});
+  auto grid = makePagedGrid(375, 200, {93.75, 100}, 0, 0, {0, 0});
   EXPECT_EQ(grid.pages(0), 0);
   EXPECT_EQ(grid.pages(1), 0);
   EXPECT_TRUE(grid.layout->allAttributes().empty());
   EXPECT_EQ(grid.view->contentSize().width, 0);
 
   // The publish menu's layout leaves such sections out.
-  auto publish = makeGrid(375, 200, {93.75, 100}, 0, 0, {0, 9},
+  auto publish = makePagedGrid(375, 200, {93.75, 100}, 0, 0, {0, 9},
                           std::make_shared<QKPublishPopoverMenuHorizontalFlowLayout>());
   EXPECT_EQ(publish.pages(0), -1);
   EXPECT_EQ(publish.pages(1), 2);
@@ -139,7 +139,7 @@ TEST_F(QKActionSheetHorizontalFlowLauyoutTest, EmptySectionsCountNoPagesAndTheCo
 }
 
 TEST_F(QKActionSheetHorizontalFlowLauyoutTest, LaterSectionsStartAfterThePagesOfEarlierOnes) {
-  auto grid = makeGrid(375, 200, {93.75, 100}, 0, 0, {9, 3});
+  auto grid = makePagedGrid(375, 200, {93.75, 100}, 0, 0, {9, 3});
   EXPECT_EQ(grid.frame(1, 0).minX(), 750);
   EXPECT_EQ(grid.frame(1, 2).minX(), 750 + 2 * 93.75);
   EXPECT_EQ(grid.view->contentSize().width, 3 * 375);
@@ -154,7 +154,7 @@ TEST_F(QKActionSheetHorizontalFlowLauyoutTest, LaterSectionsStartAfterThePagesOf
 }
 
 TEST_F(QKActionSheetHorizontalFlowLauyoutTest, TheDelegatesSpacingComesBeforeTheLayouts) {
-  auto grid = makeGrid(375, 200, {93.75, 100}, 0, 0, {8});
+  auto grid = makePagedGrid(375, 200, {93.75, 100}, 0, 0, {8});
   grid.sections->interitem = 10;
   grid.view->reloadData();
   grid.view->layoutIfNeeded();
@@ -175,7 +175,7 @@ TEST_F(QKActionSheetHorizontalFlowLauyoutTest, AViewTooSmallForOneItemDividesByN
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto grid = makeGrid(c.width, c.height, c.item, 0, 0, {6});
+    auto grid = makePagedGrid(c.width, c.height, c.item, 0, 0, {6});
     ASSERT_EQ(grid.layout->allAttributes().size(), 6u);
     EXPECT_EQ(grid.pages(0), 1);
     for (const auto& a : grid.layout->allAttributes()) {
@@ -183,7 +183,7 @@ TEST_F(QKActionSheetHorizontalFlowLauyoutTest, AViewTooSmallForOneItemDividesByN
     }
   }
   // Rows run on below the view on the one page.
-  auto grid = makeGrid(375, 50, {93.75, 100}, 0, 0, {6});
+  auto grid = makePagedGrid(375, 50, {93.75, 100}, 0, 0, {6});
   EXPECT_EQ(grid.frame(0, 5).minX(), 93.75);
   EXPECT_EQ(grid.frame(0, 5).minY(), 100);
 }

@@ -19,7 +19,7 @@
 namespace {
 
 // An owner's side of the sheet: its items and what it heard, in order.
-class SheetOwner : public QKActionSheetDataSource, public QKActionSheetDelegate {
+class GridSheetOwner : public QKActionSheetDataSource, public QKActionSheetDelegate {
  public:
   std::vector<std::shared_ptr<QKActionSheetItem>> items;
   std::vector<std::string> heard;
@@ -66,7 +66,7 @@ class QKActionSheetTest : public qktest::UITest {
     platform::UIDevice::resetForTesting();
     resetDeviceHelperCacheForTesting();
     window = show(controller("root"));
-    owner = std::make_shared<SheetOwner>();
+    owner = std::make_shared<GridSheetOwner>();
   }
   void TearDown() override {
     platform::UIDevice::resetForTesting();
@@ -110,7 +110,7 @@ class QKActionSheetTest : public qktest::UITest {
   platform::ManualClock clock;
   std::shared_ptr<platform::UIWindow> window;
   std::shared_ptr<QKMAppDelegate> appDelegate;
-  std::shared_ptr<SheetOwner> owner;
+  std::shared_ptr<GridSheetOwner> owner;
 };
 
 TEST_F(QKActionSheetTest, TheConfigurationsAndItemsDefaults) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-class Months : public platform::UIPickerViewDataSource, public platform::UIPickerViewDelegate {
+class PickerMonths : public platform::UIPickerViewDataSource, public platform::UIPickerViewDelegate {
  public:
   long numberOfComponentsInPickerView(platform::UIPickerView&) override { return 1; }
   long pickerViewNumberOfRowsInComponent(platform::UIPickerView&, long) override { return 12; }
@@ -45,7 +45,7 @@ class QKComPickerSheetTest : public qktest::UITest {
 
   platform::ManualClock clock;
   std::shared_ptr<platform::UIWindow> window;
-  std::shared_ptr<Months> months = std::make_shared<Months>();
+  std::shared_ptr<PickerMonths> months = std::make_shared<PickerMonths>();
   std::shared_ptr<QKComPickerSheet> sheet;
   std::vector<long> chosen;
   bool attachedWhenChosen = false;

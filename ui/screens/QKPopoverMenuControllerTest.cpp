@@ -14,7 +14,7 @@
 namespace {
 
 // A sort button's owner: its entries, optional sizes, and what it heard.
-class MenuOwner : public QKPopoverMenuControllerDataSource, public QKPopoverMenuControllerDelegate {
+class PopoverMenuOwner : public QKPopoverMenuControllerDataSource, public QKPopoverMenuControllerDelegate {
  public:
   std::vector<std::shared_ptr<QKPopoverMenuItem>> items;
   std::optional<double> rowHeight;
@@ -66,7 +66,7 @@ class QKPopoverMenuControllerTest : public qktest::UITest {
   platform::ManualClock clock;
   std::shared_ptr<qktest::RecordingViewController> root;
   std::shared_ptr<platform::UIWindow> window;
-  std::shared_ptr<MenuOwner> owner = std::make_shared<MenuOwner>();
+  std::shared_ptr<PopoverMenuOwner> owner = std::make_shared<PopoverMenuOwner>();
 };
 
 TEST_F(QKPopoverMenuControllerTest, TheMenuIsAsTallAsItsRows) {

@@ -18,7 +18,7 @@
 namespace {
 
 // The home screen's side: the commands and what it heard.
-class HomeScreen : public QKPublishPopoverMenuDataSource, public QKPublishPopoverMenuDelegate {
+class PublishHomeScreen : public QKPublishPopoverMenuDataSource, public QKPublishPopoverMenuDelegate {
  public:
   std::vector<std::shared_ptr<QKPulishPopoverMenuItem>> items;
   std::vector<std::string> heard;
@@ -69,7 +69,7 @@ class QKPublishPopoverMenuTest : public qktest::UITest {
 
   platform::ManualClock clock;
   std::shared_ptr<platform::UIWindow> window;
-  std::shared_ptr<HomeScreen> home = std::make_shared<HomeScreen>();
+  std::shared_ptr<PublishHomeScreen> home = std::make_shared<PublishHomeScreen>();
 };
 
 TEST_F(QKPublishPopoverMenuTest, TheGridSitsOverTheTabBarInPagesOfEight) {
