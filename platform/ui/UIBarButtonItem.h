@@ -15,6 +15,8 @@ namespace platform {
 class UIImage;
 
 enum class UIBarButtonItemStyle : long { Plain = 0, Bordered = 1, Done = 2 };
+// The platform's values of the system items used here: spaces on a bar.
+enum class UIBarButtonSystemItem : long { FlexibleSpace = 5, FixedSpace = 6 };
 
 // A button on a navigation bar or a toolbar: a title, or a view of the
 // caller's. The action stands for the platform's target and selector.
@@ -32,6 +34,12 @@ class UIBarButtonItem : public Object {
       : image_(std::move(image)), style_(style), action_(std::move(action)) {}
   explicit UIBarButtonItem(std::shared_ptr<UIView> customView)
       : customView_(std::move(customView)) {}
+  explicit UIBarButtonItem(UIBarButtonSystemItem systemItem) : systemItem_(systemItem) {}
+
+  const std::optional<UIBarButtonSystemItem>& systemItem() const { return systemItem_; }
+  // A fixed space's width.
+  CGFloat width() const { return width_; }
+  void setWidth(CGFloat width) { width_ = width; }
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
@@ -63,6 +71,8 @@ class UIBarButtonItem : public Object {
   UIBarButtonItemStyle style_ = UIBarButtonItemStyle::Plain;
   std::shared_ptr<UIView> customView_;
   Action action_;
+  std::optional<UIBarButtonSystemItem> systemItem_;
+  CGFloat width_ = 0;
   bool enabled_ = true;
   long tag_ = 0;
   UIControlStateValues<UITextAttributes> titleTextAttributes_;

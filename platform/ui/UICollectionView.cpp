@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 namespace platform {
@@ -18,7 +19,42 @@ void UICollectionViewCell::layoutSubviews() {
 UICollectionView::UICollectionView(const CGRect& frame,
                                    std::shared_ptr<UICollectionViewFlowLayout> layout)
     : UIScrollView(frame),
-      layout_(layout ? std::move(layout) : std::make_shared<UICollectionViewFlowLayout>()) {}
+      layout_(layout ? std::move(layout) : std::make_shared<UICollectionViewFlowLayout>()) {
+  layout_->collectionView_ = this;
+}
+
+UICollectionView::~UICollectionView() {
+  if (layout_->collectionView_ == this) layout_->collectionView_ = nullptr;
+}
+
+std::optional<UICollectionViewLayoutAttributes>
+UICollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(const NSIndexPath& path) const {
+  if (!collectionView_) return std::nullopt;
+  auto it = collectionView_->flowFrames_.find(path);
+  if (it == collectionView_->flowFrames_.end()) return std::nullopt;
+  return UICollectionViewLayoutAttributes{path, it->second, std::nullopt};
+}
+
+std::vector<UICollectionViewLayoutAttributes>
+UICollectionViewFlowLayout::layoutAttributesForElementsInRect(const CGRect& rect) const {
+  std::vector<UICollectionViewLayoutAttributes> found;
+  if (!collectionView_) return found;
+  for (const auto& [path, frame] : collectionView_->flowFrames_) {
+    if (frame.minX() < rect.maxX() && frame.maxX() > rect.minX() && frame.minY() < rect.maxY() &&
+        frame.maxY() > rect.minY()) {
+      found.push_back({path, frame, std::nullopt});
+    }
+  }
+  return found;
+}
+
+CGSize UICollectionViewFlowLayout::collectionViewContentSize() const {
+  return collectionView_ ? collectionView_->flowContentSize_ : CGSize{};
+}
+
+bool UICollectionView::placesByFlow() const {
+  return typeid(*layout_) == typeid(UICollectionViewFlowLayout);
+}
 
 UICollectionViewDataSource* UICollectionView::dataSource() const {
   return dataSource_.lock().get();
@@ -90,13 +126,18 @@ std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCell
 }
 
 CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
-  const auto& l = *layout_;
-  if (l.scrollDirection == UICollectionViewScrollDirection::Horizontal) {
-    // Columns depend on every item before this one: read them off the layout.
+  if (layout_->scrollDirection == UICollectionViewScrollDirection::Horizontal || !placesByFlow()) {
+    // Columns depend on every item before this one, and a layout of its own
+    // places as it likes: read them off the layout.
     if (!valid_ || laidOutFor_ != bounds().size) layoutSubviews();
     auto it = frames_.find(path);
     return it == frames_.end() ? CGRect{} : it->second;
   }
+  return flowFrameForItem(path);
+}
+
+CGRect UICollectionView::flowFrameForItem(const NSIndexPath& path) {
+  const auto& l = *layout_;
   CGFloat width = bounds().width() - l.sectionInset.left - l.sectionInset.right;
   long perRow = 1;
   if (l.itemSize.width > 0) {
@@ -119,18 +160,35 @@ CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
 }
 
 void UICollectionView::layOutFrames() {
+  layOutFlowFrames();
+  if (placesByFlow()) {
+    frames_ = flowFrames_;
+    setContentSize(flowContentSize_);
+    return;
+  }
+  layout_->collectionView_ = this;
+  layout_->prepareLayout();
   frames_.clear();
+  CGRect everywhere{-1e12, -1e12, 2e12, 2e12};
+  for (const auto& attributes : layout_->layoutAttributesForElementsInRect(everywhere)) {
+    if (!attributes.representedElementKind) frames_[attributes.indexPath] = attributes.frame;
+  }
+  setContentSize(layout_->collectionViewContentSize());
+}
+
+void UICollectionView::layOutFlowFrames() {
+  flowFrames_.clear();
   long sections = numberOfSections();
   const auto& l = *layout_;
   if (l.scrollDirection == UICollectionViewScrollDirection::Vertical) {
     for (long s = 0; s < sections; ++s) {
       long items = numberOfItemsInSection(s);
-      for (long i = 0; i < items; ++i) frames_[{s, i}] = frameForItemAtIndexPath({s, i});
+      for (long i = 0; i < items; ++i) flowFrames_[{s, i}] = flowFrameForItem({s, i});
     }
     // The flow's end: where a section after the last would begin.
     CGFloat height =
-        sections > 0 ? frameForItemAtIndexPath({sections, 0}).minY() - l.sectionInset.top : 0;
-    setContentSize({bounds().width(), height});
+        sections > 0 ? flowFrameForItem({sections, 0}).minY() - l.sectionInset.top : 0;
+    flowContentSize_ = {bounds().width(), height};
     return;
   }
   auto* d = delegate();
@@ -148,13 +206,13 @@ void UICollectionView::layOutFrames() {
         columnWidth = 0;
         y = top;
       }
-      frames_[{s, i}] = {columnX, y, size.width, size.height};
+      flowFrames_[{s, i}] = {columnX, y, size.width, size.height};
       y += size.height + l.minimumInteritemSpacing;
       columnWidth = std::max(columnWidth, size.width);
     }
     end = columnX + columnWidth + l.sectionInset.right;
   }
-  setContentSize({end, bounds().height()});
+  flowContentSize_ = {end, bounds().height()};
 }
 
 void UICollectionView::updateVisibleCells() {
@@ -237,6 +295,8 @@ bool UICollectionView::selectItemByTouch(const NSIndexPath& path) {
   auto cell = cellForItemAtIndexPath(path);
   if (!cell || !cell->isReachableByTouch()) return false;
   auto keep = weak_from_this().lock();
+  cell->setHighlighted(true);
+  cell->setHighlighted(false);
   if (auto* d = delegate()) d->collectionViewDidSelectItemAtIndexPath(*this, path);
   return true;
 }

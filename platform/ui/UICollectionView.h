@@ -26,17 +26,33 @@ class UICollectionViewCell : public UIView {
   const std::shared_ptr<UIView>& contentView() const { return contentView_; }
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
   virtual void prepareForReuse() {}
+  // A finger on the cell, and the item chosen; the defaults only keep the flag.
+  virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  bool isHighlighted() const { return highlighted_; }
+  virtual void setSelected(bool selected) { selected_ = selected; }
+  bool isSelected() const { return selected_; }
 
   void layoutSubviews() override;
 
  private:
   friend class UICollectionView;
 
+  bool highlighted_ = false;
+  bool selected_ = false;
+
   std::shared_ptr<UIView> contentView_;
   std::string reuseIdentifier_;
 };
 
 enum class UICollectionViewScrollDirection { Vertical = 0, Horizontal = 1 };
+
+// Where a layout puts one element; an element kind marks a supplementary or
+// decoration view, and cells have none.
+struct UICollectionViewLayoutAttributes {
+  NSIndexPath indexPath;
+  CGRect frame;
+  std::optional<std::string> representedElementKind;
+};
 
 // Vertically, items in rows, row after row, as a flow of equal cells: each
 // row holds as many items as fit the width between the section insets, with
@@ -53,6 +69,24 @@ class UICollectionViewFlowLayout : public Object {
   CGFloat minimumLineSpacing = 10;
   CGFloat minimumInteritemSpacing = 10;
   UIEdgeInsets sectionInset;
+
+  // The collection view it lays out (the last one given it); set by the view.
+  UICollectionView* collectionView() const { return collectionView_; }
+
+  // The steps a subclass takes over to place the items its own way, run at
+  // every layout of a changed or resized collection: prepare, then the
+  // attributes of the elements and the content size. The defaults are the
+  // flow's own placement (an item's attributes carry its flow size).
+  virtual void prepareLayout() {}
+  virtual std::optional<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
+      const NSIndexPath& path) const;
+  virtual std::vector<UICollectionViewLayoutAttributes> layoutAttributesForElementsInRect(
+      const CGRect& rect) const;
+  virtual CGSize collectionViewContentSize() const;
+
+ private:
+  friend class UICollectionView;
+  UICollectionView* collectionView_ = nullptr;
 };
 
 // Every member is optional but the counts and cells.
@@ -83,6 +117,22 @@ class UICollectionViewDelegate : public UIScrollViewDelegate {
                                                                            const NSIndexPath&) {
     return std::nullopt;
   }
+  // A section's own insets and spacings, for layouts that ask; none for the
+  // layout's.
+  virtual std::optional<UIEdgeInsets> collectionViewLayoutInsetForSectionAtIndex(UICollectionView&,
+                                                                                 long) {
+    return std::nullopt;
+  }
+  virtual std::optional<CGFloat> collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(
+      UICollectionView&,
+      long) {
+    return std::nullopt;
+  }
+  virtual std::optional<CGFloat> collectionViewLayoutMinimumLineSpacingForSectionAtIndex(
+      UICollectionView&,
+      long) {
+    return std::nullopt;
+  }
 };
 
 enum class UICollectionViewScrollPosition { Left, CenteredHorizontally, Right };
@@ -98,6 +148,7 @@ class UICollectionView : public UIScrollView {
   using CellFactory = std::function<std::shared_ptr<UICollectionViewCell>()>;
 
   UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout);
+  ~UICollectionView() override;
 
   const std::shared_ptr<UICollectionViewFlowLayout>& collectionViewLayout() const {
     return layout_;
@@ -132,8 +183,9 @@ class UICollectionView : public UIScrollView {
                                UICollectionViewScrollPosition position,
                                bool animated);
   void deselectItemAtIndexPath(const NSIndexPath&, bool) {}
-  // What a finger's tap on the item does: the delegate's selection, when the
-  // item's cell is shown and takes touches. Answers whether it was selected.
+  // What a finger's tap on the item does: the cell is highlighted while
+  // pressed, then the delegate's selection, when the item's cell is shown
+  // and takes touches. Answers whether it was selected.
   bool selectItemByTouch(const NSIndexPath& path);
 
   void layoutSubviews() override;
@@ -142,9 +194,15 @@ class UICollectionView : public UIScrollView {
   void layoutAfterScroll() override;
 
  private:
+  friend class UICollectionViewFlowLayout;
+
   // Brings the cells on show in line with the offset: new ones first.
   void updateVisibleCells();
   void layOutFrames();
+  // The flow's own placement, before the layout has its say.
+  void layOutFlowFrames();
+  CGRect flowFrameForItem(const NSIndexPath& path);
+  bool placesByFlow() const;
 
   std::shared_ptr<UICollectionViewFlowLayout> layout_;
   std::weak_ptr<UICollectionViewDataSource> dataSource_;
@@ -155,6 +213,8 @@ class UICollectionView : public UIScrollView {
   // The cells a reload replaces, until their replacements are on show.
   std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> stale_;
   std::map<NSIndexPath, CGRect> frames_;
+  std::map<NSIndexPath, CGRect> flowFrames_;
+  CGSize flowContentSize_;
   bool valid_ = false;
   CGSize laidOutFor_;
 };

@@ -16,13 +16,10 @@ class UINavigationController;
 
 enum class UINavigationControllerOperation : long { None = 0, Push = 1, Pop = 2 };
 
-// What would animate a change of screens, and what would let a gesture
-// drive it. Headless, nothing animates: a navigation controller only asks
-// its delegate for them and then changes screens at once.
-class UIViewControllerAnimatedTransitioning {
- public:
-  virtual ~UIViewControllerAnimatedTransitioning() = default;
-};
+// What would let a gesture drive a change of screens. Headless, nothing
+// animates: a navigation controller only asks its delegate for the
+// animator (UIViewControllerTransitioning.h) and this, then changes screens
+// at once.
 class UIViewControllerInteractiveTransitioning {
  public:
   virtual ~UIViewControllerInteractiveTransitioning() = default;

@@ -288,10 +288,18 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
     controller->beginAppearanceTransition(true, animated);
   }
   auto presenterView = presenter->viewIfLoaded();
+  std::shared_ptr<UIViewControllerContextTransitioning> transition;
   if (auto window = presenterView ? presenterView->window() : nullptr) {
     auto view = controller->view();
     view->setFrame(window->bounds());
     window->addSubview(view);
+    if (auto animator = customAnimator(*controller, presenter, this)) {
+      transition = std::make_shared<UIViewControllerContextTransitioning>(
+          window, [completion = std::exchange(completion, nullptr)](bool) mutable {
+            completeLater(std::move(completion));
+          });
+      animator->animateTransition(transition);
+    }
     view->layoutIfNeeded();
   }
   if (visible) {
@@ -299,6 +307,17 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
     controller->endAppearanceTransition();
   }
   completeLater(std::move(completion));
+}
+
+std::shared_ptr<UIViewControllerAnimatedTransitioning> UIViewController::customAnimator(
+    UIViewController& controller,
+    UIViewController* presenting,
+    UIViewController* source) {
+  if (controller.modalPresentationStyle_ != UIModalPresentationStyle::Custom) return nullptr;
+  auto delegate = controller.transitioningDelegate_.lock();
+  if (!delegate) return nullptr;
+  if (!presenting) return delegate->animationControllerForDismissedController(controller);
+  return delegate->animationControllerForPresentedController(controller, *presenting, *source);
 }
 
 bool UIViewController::hidesItsPresenter() const {
@@ -340,8 +359,13 @@ void UIViewController::dismissViewControllerAnimated(bool animated,
     if (uncovers) presenter->beginAppearanceTransition(true, animated);
   }
   presenter->presented_.reset();
+  auto animator = customAnimator(*top, nullptr, nullptr);
+  std::shared_ptr<UIView> container;
+  if (auto view = top->viewIfLoaded()) container = view->superview();
   for (const auto& c : chain) {
-    if (auto view = c->viewIfLoaded(); view && dynamic_cast<UIWindow*>(view->superview().get())) {
+    bool animated = c == top && animator && container;
+    if (auto view = c->viewIfLoaded();
+        !animated && view && dynamic_cast<UIWindow*>(view->superview().get())) {
       view->removeFromSuperview();
     }
     c->presented_.reset();
@@ -350,6 +374,15 @@ void UIViewController::dismissViewControllerAnimated(bool animated,
   if (visible) {
     top->endAppearanceTransition();
     if (uncovers) presenter->endAppearanceTransition();
+  }
+  if (animator && container) {
+    // The animator takes the view away; the completion waits for it.
+    auto transition = std::make_shared<UIViewControllerContextTransitioning>(
+        container, [completion = std::move(completion)](bool) mutable {
+          completeLater(std::move(completion));
+        });
+    animator->animateTransition(transition);
+    return;
   }
   completeLater(std::move(completion));
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/UIViewControllerTransitioning.h"
 
 namespace platform {
 
@@ -24,6 +25,7 @@ enum class UIModalPresentationStyle : long {
   OverFullScreen = 5,
   OverCurrentContext = 6,
   Popover = 7,
+  None = -1,
 };
 
 // The orientations an interface may take, one bit per UIInterfaceOrientation.
@@ -143,10 +145,24 @@ class UIViewController : public UIResponder {
   std::shared_ptr<UIViewController> presentingViewController() const;
   std::shared_ptr<UIResponder> nextResponder() const override;
 
+  // Held weakly. In the custom style its animators move the views: the
+  // presentation's completion waits for the presenting animator, and the
+  // dismissal's for the dismissing one, which takes the view away itself.
+  UIViewControllerTransitioningDelegate* transitioningDelegate() const {
+    return transitioningDelegate_.lock().get();
+  }
+  void setTransitioningDelegate(const std::shared_ptr<UIViewControllerTransitioningDelegate>& d) {
+    transitioningDelegate_ = d;
+  }
+
   UIModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
   void setModalPresentationStyle(UIModalPresentationStyle style) {
     modalPresentationStyle_ = style;
   }
+
+  // The size the controller would like when shown in a popover.
+  const CGSize& preferredContentSize() const { return preferredContentSize_; }
+  void setPreferredContentSize(const CGSize& size) { preferredContentSize_ = size; }
 
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
@@ -210,6 +226,10 @@ class UIViewController : public UIResponder {
 
   // Whether presenting this one takes its presenter off screen.
   bool hidesItsPresenter() const;
+  // The custom style's animator for presenting (from `presenting`) or, with
+  // none, for dismissing the controller.
+  static std::shared_ptr<UIViewControllerAnimatedTransitioning>
+  customAnimator(UIViewController& controller, UIViewController* presenting, UIViewController* source);
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
   UIViewController* outermost();
@@ -226,6 +246,8 @@ class UIViewController : public UIResponder {
   bool appearanceAnimated_ = false;
   bool hidesBottomBarWhenPushed_ = false;
   UIModalPresentationStyle modalPresentationStyle_ = UIModalPresentationStyle::FullScreen;
+  std::weak_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate_;
+  CGSize preferredContentSize_;
   std::optional<CallbackInFlight> callbackInFlight_;
 };
 

@@ -1,206 +1,151 @@
 #include "ui/screens/QKActionSheet.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "foundation/values/QKStringHelper.h"
-#include "platform/graphics/UIImage.h"
-#include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
 
-constexpr double kSheetAnimationSeconds = 0.25;
-constexpr double kSheetCancelHeight = 50;
-constexpr double kSheetTitleHeight = 50;
-const char* const kSheetCellIdentifier = "kQKActionSheetCollectionViewCellReuseIdentifier";
-
-std::shared_ptr<platform::UIImage> sheetImageNamed(const std::optional<std::string>& name) {
-  return qk_isEmptyWithString(name) ? nullptr : platform::UIImage::imageNamed(*name);
-}
-
-double sheetCellWidth() {
-  auto size = platform::UIScreen::mainScreen().bounds().size;
-  return std::min(size.width, size.height) / QKActionSheetConfig::itemCountPerLine();
-}
+constexpr double kGridSheetAnimationSeconds = 0.25;
 
 }  // namespace
 
-QKActionSheetCollectionViewCell::QKActionSheetCollectionViewCell()
-    : imageView_(std::make_shared<platform::UIImageView>()),
-      titleLabel_(std::make_shared<platform::UILabel>()) {
-  titleLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
-  titleLabel_->setFont(platform::UIFont::systemFontOfSize(12));
-  contentView()->addSubview(imageView_);
-  contentView()->addSubview(titleLabel_);
-}
-
-void QKActionSheetCollectionViewCell::setItem(std::shared_ptr<QKActionSheetItem> item) {
-  item_ = std::move(item);
-  if (!item_) return;
-  setUserInteractionEnabled(item_->enabled);
-  if (item_->enabled) {
-    imageView_->setImage(sheetImageNamed(item_->iconName));
-    titleLabel_->setTextColor(item_->titleColor);
-  } else {
-    imageView_->setImage(sheetImageNamed(
-        qk_isEmptyWithString(item_->disableIconName) ? item_->iconName : item_->disableIconName));
-    titleLabel_->setTextColor(item_->disableTitleColor);
-  }
-  titleLabel_->setText(item_->title.value_or(""));
-  setNeedsLayout();
-  layoutIfNeeded();
-}
-
-void QKActionSheetCollectionViewCell::prepareForReuse() {
-  item_.reset();
-  setUserInteractionEnabled(true);
-  imageView_->setImage(nullptr);
-  titleLabel_->setText("");
-}
-
-void QKActionSheetCollectionViewCell::layoutSubviews() {
-  platform::UICollectionViewCell::layoutSubviews();
-  double image = config_ ? config_->itemImageSize() : 40;
-  double space = config_ ? config_->itemSpaceBetweenImageAndTitle() : 10;
-  auto bounds = contentView()->bounds();
-  double titleHeight = titleLabel_->sizeThatFits({bounds.width(), 1e6}).height;
-  double top = (bounds.height() - image - space - titleHeight) / 2;
-  imageView_->setFrame({(bounds.width() - image) / 2, top, image, image});
-  titleLabel_->setFrame({0, top + image + space, bounds.width(), titleHeight});
-}
-
 QKActionSheet::QKActionSheet(QKActionSheetConfig::Ptr config)
-    : config_(config ? std::move(config) : QKActionSheetConfig::defaultConfig()),
-      cancelTitle_("Cancel") {}
+    : config_(config ? std::move(config) : QKActionSheetConfig::defaultConfig()) {
+  _prepare();
+}
+
+std::shared_ptr<QKActionSheet> QKActionSheet::actionSheetWithConfig(
+    QKActionSheetConfig::Ptr config) {
+  return std::make_shared<QKActionSheet>(std::move(config));
+}
 
 std::shared_ptr<QKActionSheet> QKActionSheet::actionSheetWithConfigUseBlock(
     const std::function<void(QKActionSheetConfig&)>& block) {
   auto config = QKActionSheetConfig::defaultConfig();
   if (block) block(*config);
-  auto sheet = std::make_shared<QKActionSheet>(config);
-  sheet->prepare();
-  return sheet;
+  return actionSheetWithConfig(config);
 }
 
-void QKActionSheet::prepare() {
-  background_ = std::make_shared<platform::UIView>();
-  panel_ = std::make_shared<platform::UIView>();
-  titleLabel_ = std::make_shared<platform::UILabel>();
-  auto layout = std::make_shared<platform::UICollectionViewFlowLayout>();
-  layout->scrollDirection = platform::UICollectionViewScrollDirection::Horizontal;
-  layout->minimumLineSpacing = 0;
-  layout->minimumInteritemSpacing = config_->itemLineSpace();
-  layout->itemSize = {sheetCellWidth(), config_->itemHeight()};
-  collection_ = std::make_shared<platform::UICollectionView>(platform::CGRect{}, layout);
-  collection_->registerClass([] { return std::make_shared<QKActionSheetCollectionViewCell>(); },
-                             kSheetCellIdentifier);
-  cancelButton_ = std::make_shared<platform::UIButton>();
-  cancelButton_->setTitle(cancelTitle_, platform::UIControlStateNormal);
-  cancelButton_->setBackgroundColor(config_->cancelBackgroundColor());
-  std::weak_ptr<QKActionSheet> weak = sharedAs<QKActionSheet>();
-  cancelButton_->addAction(
-      [weak](platform::UIControl&, const platform::UIEvent*) {
-        if (auto self = weak.lock()) {
-          self->hide([weak] {
-            auto sheet = weak.lock();
-            auto delegate = sheet ? sheet->delegate_.lock() : nullptr;
-            if (delegate) delegate->didDismissedAfterCancelForActionSheet(*sheet);
-          });
-        }
-      },
-      platform::UIControlEventTouchUpInside);
-  background_->setBackgroundColor(config_->dismissBackgroundViewColor());
-  background_->addGestureRecognizer(
-      std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
-        auto self = weak.lock();
-        if (self)
-          self->cancelButton_->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
-      }));
-  panel_->setBackgroundColor(config_->contentBackgroundColor());
-  collection_->setBackgroundColor(config_->contentBackgroundColor());
-  titleLabel_->setBackgroundColor(config_->titleBackgroundColor());
-  titleLabel_->setTextColor(config_->titleColor());
-  titleLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
-  addSubview(background_);
-  addSubview(panel_);
-  panel_->addSubview(titleLabel_);
-  panel_->addSubview(collection_);
-  panel_->addSubview(cancelButton_);
-  collection_->setDataSource(sharedAs<QKActionSheet>());
-  collection_->setDelegate(sharedAs<QKActionSheet>());
+const std::shared_ptr<QKActionSheetContentView>& QKActionSheet::contentView() {
+  if (!contentView_) {
+    contentView_ = QKActionSheetContentView::make(config_);
+    std::weak_ptr<QKActionSheet> weak = sharedAs<QKActionSheet>();
+    contentView_->setItemTapedBlock(
+        [weak](long index, const std::shared_ptr<QKActionSheetItem>& item) {
+          if (auto self = weak.lock()) self->itemTaped(index, item);
+        });
+    contentView_->setCancelTapedBlock([weak] {
+      if (auto self = weak.lock()) self->cancelTaped();
+    });
+  }
+  return contentView_;
 }
 
-void QKActionSheet::setCancelTitle(std::string title) {
-  cancelTitle_ = std::move(title);
-  if (cancelButton_) cancelButton_->setTitle(cancelTitle_, platform::UIControlStateNormal);
+const std::shared_ptr<platform::UIView>& QKActionSheet::dismissBackgroundView() {
+  if (!dismissBackgroundView_) {
+    dismissBackgroundView_ = std::make_shared<platform::UIView>();
+    dismissBackgroundView_->setBackgroundColor(config_->dismissBackgroundViewColor());
+    dismissBackgroundView_->setAlpha(0);
+    std::weak_ptr<QKActionSheet> weak = sharedAs<QKActionSheet>();
+    dismissBackgroundView_->addGestureRecognizer(
+        std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
+          if (auto self = weak.lock()) self->dismiss();
+        }));
+  }
+  return dismissBackgroundView_;
 }
 
-std::shared_ptr<QKActionSheetItem> QKActionSheet::itemAt(long index) {
+std::optional<std::string> QKActionSheet::title() {
+  return contentView()->title();
+}
+
+void QKActionSheet::setTitle(const std::optional<std::string>& title) {
+  contentView()->setTitle(title);
+}
+
+std::optional<std::string> QKActionSheet::cancelTitle() {
+  return contentView()->cancelTitle();
+}
+
+void QKActionSheet::setCancelTitle(const std::optional<std::string>& title) {
+  contentView()->setCancelTitle(title);
+}
+
+std::vector<std::shared_ptr<QKActionSheetItem>> QKActionSheet::_items() {
+  std::vector<std::shared_ptr<QKActionSheetItem>> items;
   auto source = dataSource_.lock();
-  if (!source || index < 0 || index >= count_) return nullptr;
-  return source->actionSheetItemAtIndex(*this, index);
+  if (!source) return items;
+  long count = source->numberOfItemsAtActionSheet(*this);
+  for (long i = 0; i < count; ++i) {
+    if (auto item = source->actionSheetItemAtIndex(*this, i)) items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void QKActionSheet::placeContent(bool raised) {
+  auto bounds = this->bounds();
+  double top = bounds.height() - (raised ? contentView()->viewHeight() : 0);
+  contentView()->setFrame({0, top, bounds.width(), contentView()->viewHeight()});
 }
 
 void QKActionSheet::show() {
-  if (!panel_) prepare();
-  auto source = dataSource_.lock();
-  count_ = source ? std::max(0L, source->numberOfItemsAtActionSheet(*this)) : 0;
+  if (shown_) return;
+  auto self = sharedAs<QKActionSheet>();
   if (!superview()) {
-    auto window = platform::UIApplication::sharedApplication().keyWindow();
-    if (!window) return;
-    window->addSubview(sharedAs<QKActionSheet>());
+    if (auto window = platform::UIApplication::sharedApplication().keyWindow()) {
+      window->addSubview(self);
+    }
+    addSubview(dismissBackgroundView());
+    addSubview(contentView());
   }
+  contentView()->setItems(_items());
+  contentView()->relayoutViews();
+  if (auto parent = superview()) {
+    setFrame(parent->bounds());
+    dismissBackgroundView()->setFrame(bounds());
+  }
+  contentView()->reloadData();
   shown_ = true;
-  hiding_ = false;
-  collection_->reloadData();
-  setNeedsLayout();
+  placeContent(false);
   layoutIfNeeded();
-  background_->setAlpha(0);
-  auto backdrop = background_;
   double alpha = config_->dismissBackgroundViewAlpha();
-  platform::UIView::animateWithDuration(kSheetAnimationSeconds,
-                                        [backdrop, alpha] { backdrop->setAlpha(alpha); });
+  platform::UIView::animateWithDuration(kGridSheetAnimationSeconds, [self, alpha] {
+    self->dismissBackgroundView()->setAlpha(alpha);
+    self->placeContent(true);
+    self->layoutIfNeeded();
+  });
+}
+
+void QKActionSheet::dismiss() {
+  hide(nullptr);
 }
 
 void QKActionSheet::hide(std::function<void()> then) {
-  if (!shown_ || hiding_) return;
-  hiding_ = true;
+  if (!shown_) return;
+  shown_ = false;
   auto self = sharedAs<QKActionSheet>();
   platform::UIView::animateWithDuration(
-      kSheetAnimationSeconds, [self] { self->background_->setAlpha(0); },
+      kGridSheetAnimationSeconds,
+      [self] {
+        self->dismissBackgroundView()->setAlpha(0);
+        self->placeContent(false);
+      },
       [self, then = std::move(then)](bool) {
-        self->shown_ = false;
-        self->hiding_ = false;
-        self->removeFromSuperview();
         if (then) then();
+        // A show during the hide keeps the sheet where it is.
+        if (!self->shown_) self->removeFromSuperview();
       });
 }
 
-long QKActionSheet::collectionViewNumberOfItemsInSection(platform::UICollectionView&, long) {
-  return count_;
-}
-
-std::shared_ptr<platform::UICollectionViewCell> QKActionSheet::collectionViewCellForItemAtIndexPath(
-    platform::UICollectionView& view,
-    const platform::NSIndexPath& path) {
-  auto cell = std::dynamic_pointer_cast<QKActionSheetCollectionViewCell>(
-      view.dequeueReusableCellWithReuseIdentifier(kSheetCellIdentifier, path));
-  if (!cell) return nullptr;
-  cell->setConfig(config_);
-  cell->setItem(itemAt(path.row));
-  return cell;
-}
-
-void QKActionSheet::collectionViewDidSelectItemAtIndexPath(platform::UICollectionView&,
-                                                           const platform::NSIndexPath& path) {
-  auto item = itemAt(path.row);
-  if (!item || !item->enabled) return;
+void QKActionSheet::itemTaped(long index, const std::shared_ptr<QKActionSheetItem>& item) {
+  // A second tap while the sheet slides out would report the choice twice.
+  if (!item || !shown_) return;
+  auto delegate = delegate_.lock();
+  if (delegate) delegate->actionSheetTapItem(*this, item, index);
   std::weak_ptr<QKActionSheet> weak = sharedAs<QKActionSheet>();
-  long index = path.row;
   hide([weak, item, index] {
     auto sheet = weak.lock();
     auto delegate = sheet ? sheet->delegate_.lock() : nullptr;
@@ -208,27 +153,14 @@ void QKActionSheet::collectionViewDidSelectItemAtIndexPath(platform::UICollectio
   });
 }
 
-std::optional<platform::CGSize> QKActionSheet::collectionViewLayoutSizeForItemAtIndexPath(
-    platform::UICollectionView&,
-    const platform::NSIndexPath&) {
-  return platform::CGSize{sheetCellWidth(), config_->itemHeight()};
-}
-
-void QKActionSheet::layoutSubviews() {
-  auto window = platform::UIApplication::sharedApplication().keyWindow();
-  if (auto parent = superview()) setFrame(parent->bounds());
-  auto bounds = this->bounds();
-  background_->setFrame(bounds);
-  bool title = config_->displayTitle() && !qk_isEmptyWithString(title_);
-  titleLabel_->setHidden(!title);
-  titleLabel_->setText(title_.value_or(""));
-  double titleHeight = title ? kSheetTitleHeight + config_->titleSeparatorWidth() : 0;
-  // One line of entries that scrolls sideways.
-  double gridHeight = config_->itemHeight();
-  double bottomInset = window ? window->safeAreaInsets().bottom : 0;
-  double height = titleHeight + gridHeight + kSheetCancelHeight + bottomInset;
-  panel_->setFrame({0, bounds.height() - height, bounds.width(), height});
-  titleLabel_->setFrame({0, 0, bounds.width(), title ? kSheetTitleHeight : 0});
-  collection_->setFrame({0, titleHeight, bounds.width(), gridHeight});
-  cancelButton_->setFrame({0, titleHeight + gridHeight, bounds.width(), kSheetCancelHeight});
+void QKActionSheet::cancelTaped() {
+  if (!shown_) return;
+  auto delegate = delegate_.lock();
+  if (delegate) delegate->didCanceledForActionSheet(*this);
+  std::weak_ptr<QKActionSheet> weak = sharedAs<QKActionSheet>();
+  hide([weak] {
+    auto sheet = weak.lock();
+    auto delegate = sheet ? sheet->delegate_.lock() : nullptr;
+    if (delegate) delegate->didDismissedAfterCancelForActionSheet(*sheet);
+  });
 }

@@ -133,7 +133,11 @@ TEST_F(QKBottomToolBarTest, SevenItemsShowFiveAndMoreAndTheSheetListsTheRest) {
   ASSERT_EQ(bar->moreActionItems().size(), 2u);
   window->layoutIfNeeded();
   auto& grid = *sheet->collectionView();
-  ASSERT_EQ(grid.numberOfItemsInSection(0), 2);
+  // A full row: the two entries, then blank fillers.
+  ASSERT_EQ(grid.numberOfItemsInSection(0), 4);
+  EXPECT_NE(std::dynamic_pointer_cast<QKActionSheetCollectionViewBlankCell>(
+                grid.cellForItemAtIndexPath({0, 2})),
+            nullptr);
   auto first = std::dynamic_pointer_cast<QKActionSheetCollectionViewCell>(
       grid.cellForItemAtIndexPath({0, 0}));
   auto second = std::dynamic_pointer_cast<QKActionSheetCollectionViewCell>(
