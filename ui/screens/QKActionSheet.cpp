@@ -52,7 +52,9 @@ const std::shared_ptr<platform::UIView>& QKActionSheet::dismissBackgroundView() 
     std::weak_ptr<QKActionSheet> weak = sharedAs<QKActionSheet>();
     dismissBackgroundView_->addGestureRecognizer(
         std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
-          if (auto self = weak.lock()) self->dismiss();
+          // A tap beside the sheet is the user's cancel: the caller hears of it
+          // as of the cancel button, so it never waits on a sheet that is gone.
+          if (auto self = weak.lock()) self->cancelTaped();
         }));
   }
   return dismissBackgroundView_;

@@ -226,7 +226,7 @@ TEST_F(QKActionSheetTest, ATapReportsTheItemAtOnceAndAgainOnceTheSheetHasSlidOut
   EXPECT_EQ(sheet->superview(), nullptr);
 }
 
-TEST_F(QKActionSheetTest, CancelIsReportedAndTheBackdropOnlyCloses) {
+TEST_F(QKActionSheetTest, CancelAndATapOnTheBackdropAreReportedAsACancel) {
   owner->add(2);
   auto sheet = shownSheet();
   EXPECT_EQ(sheet->backgroundView()->alpha(), 0.4);
@@ -242,8 +242,16 @@ TEST_F(QKActionSheetTest, CancelIsReportedAndTheBackdropOnlyCloses) {
   auto tap = sheet->backgroundView()->gestureRecognizers().at(0);
   EXPECT_TRUE(qktest::fireGesture(tap));
   EXPECT_FALSE(sheet->isShown());
+  EXPECT_EQ(owner->heard, (qktest::Calls{"cancel"}));
   clock.advanceSeconds(0.3);
   EXPECT_EQ(sheet->superview(), nullptr);
+  EXPECT_EQ(owner->heard, (qktest::Calls{"cancel", "closed after cancel"}));
+
+  owner->heard.clear();  // closing from code reports nothing
+  sheet->show();
+  clock.advanceSeconds(0.3);
+  sheet->dismiss();
+  clock.advanceSeconds(0.3);
   EXPECT_TRUE(owner->heard.empty());
 }
 
