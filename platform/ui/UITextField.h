@@ -103,6 +103,9 @@ class UITextField : public UIControl {
   void setTextColor(std::optional<UIColor> color);
   NSTextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(NSTextAlignment alignment) { alignment_ = alignment; }
+  // The caret's colour; none for the platform's.
+  const std::optional<UIColor>& tintColor() const { return tintColor_; }
+  void setTintColor(std::optional<UIColor> color) { tintColor_ = color; }
   UITextBorderStyle borderStyle() const { return borderStyle_; }
   void setBorderStyle(UITextBorderStyle style) { borderStyle_ = style; }
   UITextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
@@ -115,6 +118,9 @@ class UITextField : public UIControl {
   void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
   UIReturnKeyType returnKeyType() const { return returnKeyType_; }
   void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
+  // Whether the return key is disabled while the field is empty.
+  bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+  void setEnablesReturnKeyAutomatically(bool enables) { enablesReturnKeyAutomatically_ = enables; }
 
   // Views at the ends of the field, shown by their modes.
   const std::shared_ptr<UIView>& leftView() const { return leftView_; }
@@ -147,7 +153,8 @@ class UITextField : public UIControl {
   bool deleteBackward();
   // The clear button: answers whether the text was cleared.
   bool clearText();
-  // The return key: answers whether the delegate let it end on exit.
+  // The return key: answers whether the delegate let it end on exit; a
+  // disabled key (an empty field that enables it automatically) does nothing.
   bool pressReturn();
 
   // The area of the text between the side views.
@@ -176,6 +183,7 @@ class UITextField : public UIControl {
   std::shared_ptr<NSAttributedString> attributedPlaceholder_;
   std::shared_ptr<UIFont> font_;
   UIColor textColor_ = UIColor::blackColor();
+  std::optional<UIColor> tintColor_;
   NSTextAlignment alignment_ = NSTextAlignment::kNatural;
   UITextBorderStyle borderStyle_ = UITextBorderStyle::None;
   UITextFieldViewMode clearButtonMode_ = UITextFieldViewMode::Never;
@@ -183,6 +191,7 @@ class UITextField : public UIControl {
   bool secure_ = false;
   UIKeyboardType keyboardType_ = UIKeyboardType::Default;
   UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
+  bool enablesReturnKeyAutomatically_ = false;
   std::shared_ptr<UIView> leftView_;
   UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never;
   std::shared_ptr<UIView> rightView_;

@@ -1,0 +1,216 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITableView.h"
+#include "ui/screens/QKBaseTableViewCell.h"
+
+// The options of the navigation-bar title drop-down: plain fields with
+// their defaults (defaultConfing() and a plain object agree).
+class QKNavDropDownButtonConfig : public platform::Object {
+  QK_OBJECT(QKNavDropDownButtonConfig)
+
+ public:
+  static std::shared_ptr<QKNavDropDownButtonConfig> defaultConfing() {
+    return std::make_shared<QKNavDropDownButtonConfig>();
+  }
+
+  // Characters of the selected title shown before it is cut with "...".
+  double maximumDisplayTitleCount = 10;
+  // Rows the open menu shows; more scroll.
+  unsigned long maximumDisplayItemCount = 4;
+  platform::UIColor dismissBackgroundColor = platform::UIColor::clearColor();
+  platform::UIColor itemTitleColor = platform::UIColor::blackColor();
+  platform::UIColor itemTitleSelectedColor = platform::UIColor::colorWithRed(0, 0, 1);
+  double itemHeight = 50;
+  double animationDuration = 0.25;
+  double buttonSpaceBetweenTitleAndIcon = 10;
+  double buttonIconWidth = 15;
+};
+
+// One entry of the title drop-down. Plain fields.
+class QKNavDropDownButtonItem : public platform::Object {
+  QK_OBJECT(QKNavDropDownButtonItem)
+
+ public:
+  static std::shared_ptr<QKNavDropDownButtonItem> itemWithTitle(
+      std::string title,
+      std::shared_ptr<platform::UIImage> icon = nullptr,
+      std::shared_ptr<platform::UIImage> selectedIcon = nullptr);
+
+  std::string title;
+  std::shared_ptr<platform::UIImage> icon;
+  std::shared_ptr<platform::UIImage> selectedIcon;
+  unsigned long tag = 0;
+};
+
+// A row of the open title menu: the entry's title 20 points in, its icon at
+// the right end.
+class QKNavDropDownButtonItemCell : public QKBaseTableViewCell {
+  QK_OBJECT(QKNavDropDownButtonItemCell)
+
+ public:
+  explicit QKNavDropDownButtonItemCell(
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = reuseIdentifierFor<QKNavDropDownButtonItemCell>());
+
+  void updateCellWithItem(std::shared_ptr<QKNavDropDownButtonItem> item,
+                          std::shared_ptr<QKNavDropDownButtonConfig> config,
+                          bool selected);
+  bool isItemSelected() const { return itemSelected_; }
+  void setItemSelected(bool selected);
+  void prepareForReuse() override;
+
+  const std::shared_ptr<QKNavDropDownButtonItem>& item() const { return item_; }
+  const std::shared_ptr<QKNavDropDownButtonConfig>& config() const { return config_; }
+  const std::shared_ptr<platform::UILabel>& titleLabel();
+  const std::shared_ptr<platform::UIImageView>& iconImageView();
+
+ protected:
+  void placeSubViews() override;
+
+ private:
+  std::shared_ptr<QKNavDropDownButtonItem> item_;
+  std::shared_ptr<QKNavDropDownButtonConfig> config_;
+  bool itemSelected_ = false;
+  std::shared_ptr<platform::UILabel> titleLabel_;
+  std::shared_ptr<platform::UIImageView> iconImageView_;
+};
+
+// The four views a drop-down menu lays over the key window while it is
+// open: a full-screen layer that closes it when tapped, and below the menu's
+// top a clipping content view holding the dimming layer and the list. Made
+// on first use, kept between openings. Main thread only.
+class QKDropDownMenuViews {
+ public:
+  using Tapped = std::function<void()>;
+
+  QKDropDownMenuViews() = default;
+  // An owner that goes takes its menu off the screen.
+  ~QKDropDownMenuViews() { dispose(); }
+  QKDropDownMenuViews(const QKDropDownMenuViews&) = delete;
+  QKDropDownMenuViews& operator=(const QKDropDownMenuViews&) = delete;
+
+  // Runs on a tap on either layer.
+  void setTapped(Tapped tapped) { *tapped_ = std::move(tapped); }
+
+  const std::shared_ptr<platform::UIView>& dismissBackgroundView();
+  const std::shared_ptr<platform::UIView>& contentView();
+  const std::shared_ptr<platform::UIView>& contentDismissBackgroundView();
+  // Made with the row height, plain, without separators, on a white ground.
+  const std::shared_ptr<platform::UITableView>& tableView(double rowHeight);
+  const std::shared_ptr<platform::UITableView>& existingTableView() const { return tableView_; }
+
+  // Takes every view that is still in a superview out of it.
+  void dispose();
+  // Puts the views into the window, the list folded above `top`, each
+  // layer transparent (the content view only when `fadeContent`); false
+  // without a window.
+  bool attach(double top, double menuHeight, bool fadeContent);
+  // The open state: every layer shown, the dimming at 40 %, the list down.
+  void applyOpened(double menuHeight);
+  // The closed state: the layers faded, the list moved up out of sight.
+  void applyClosed(double menuHeight, bool fadeContent);
+
+ private:
+  // Shared with the layers' recognisers, which the window may outlive us in.
+  std::shared_ptr<Tapped> tapped_ = std::make_shared<Tapped>();
+  std::shared_ptr<platform::UIView> dismissBackgroundView_;
+  std::shared_ptr<platform::UIView> contentView_;
+  std::shared_ptr<platform::UIView> contentDismissBackgroundView_;
+  std::shared_ptr<platform::UITableView> tableView_;
+};
+
+// The transform followed by a turn of `angle` radians (the arrow's half
+// turns).
+platform::CGAffineTransform qk_rotated(const platform::CGAffineTransform& transform, double angle);
+// The height of the status bar of the key window's device: its top safe
+// margin where it has one (the notched phones'), else 20.
+double qk_dropDownStatusBarHeight();
+// The menu's height: rows of `itemHeight`, at most `maximum` of them.
+double qk_dropDownMenuHeight(double itemHeight, size_t count, unsigned long maximum);
+
+// The title of a navigation bar as a button that drops a menu of entries
+// from under the bar. One entry shows alone, without arrow, and cannot be
+// tapped. The selected index always names an entry while there are any.
+// Main thread only.
+class QKNavDropDownButton : public platform::UIButton,
+                            public platform::UITableViewDataSource,
+                            public platform::UITableViewDelegate {
+  QK_OBJECT(QKNavDropDownButton)
+
+  struct Passkey {};
+
+ public:
+  using ConfigBlock = std::function<void(const std::shared_ptr<QKNavDropDownButtonConfig>&)>;
+  using DismissMenuBlock =
+      std::function<void(unsigned long index, std::shared_ptr<QKNavDropDownButtonItem> item)>;
+  using MenuWillOpenBlock = std::function<bool()>;
+
+  QKNavDropDownButton(Passkey, std::shared_ptr<QKNavDropDownButtonConfig> config);
+  static std::shared_ptr<QKNavDropDownButton> dropDownButtonWithConfig(
+      std::shared_ptr<QKNavDropDownButtonConfig> config);
+  static std::shared_ptr<QKNavDropDownButton> dropDownButtonWithConfigUseBlock(
+      const ConfigBlock& block);
+
+  const std::shared_ptr<QKNavDropDownButtonConfig>& config() const { return config_; }
+  const std::vector<std::shared_ptr<QKNavDropDownButtonItem>>& items() const { return items_; }
+  // Redraws nothing until the next layout or reloadData; a selection past
+  // the new entries moves to the last one.
+  void setItems(std::vector<std::shared_ptr<QKNavDropDownButtonItem>> items);
+  unsigned long selectedIndex() const { return selectedIndex_; }
+  // Selects, reloads and reports the entry as a pick would. An index that
+  // names no entry is refused (false): nothing changes, nothing is reported.
+  bool setSelectedIndex(unsigned long index);
+  bool isMenuOpened() const { return menuOpened_; }
+  void setDismissMenuBlock(DismissMenuBlock block) { dismissMenuBlock_ = std::move(block); }
+  // Asked before the menu opens; false keeps it shut.
+  void setMenuWillOpenBlock(MenuWillOpenBlock block) { menuWillOpenBlock_ = std::move(block); }
+
+  void reloadData();
+  // Both always animate, whatever the flag.
+  void showMenuAnimated(bool animated);
+  void dismissMenuAnimated(bool animated);
+
+  const std::shared_ptr<platform::UIView>& dismissBackgroundView() {
+    return views_.dismissBackgroundView();
+  }
+  const std::shared_ptr<platform::UIView>& contentView() { return views_.contentView(); }
+  const std::shared_ptr<platform::UIView>& contentDismissBackgroundView() {
+    return views_.contentDismissBackgroundView();
+  }
+  const std::shared_ptr<platform::UITableView>& tableView();
+
+  void layoutSubviews() override;
+
+  long tableViewNumberOfRowsInSection(platform::UITableView&, long section) override;
+  std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
+      platform::UITableView& table,
+      const platform::NSIndexPath& path) override;
+  void tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                        const platform::NSIndexPath& path) override;
+
+ private:
+  void prepare();
+  void updateButton();
+  void dismissMenuAnimated(bool animated, std::function<void(bool finished)> completion);
+  void handleSelectItemAtIndex(unsigned long index);
+  std::shared_ptr<QKNavDropDownButtonItem> itemAt(unsigned long index) const;
+  double menuHeight() const;
+
+  std::shared_ptr<QKNavDropDownButtonConfig> config_;
+  std::vector<std::shared_ptr<QKNavDropDownButtonItem>> items_;
+  unsigned long selectedIndex_ = 0;
+  bool menuOpened_ = false;
+  DismissMenuBlock dismissMenuBlock_;
+  MenuWillOpenBlock menuWillOpenBlock_;
+  QKDropDownMenuViews views_;
+};
