@@ -91,8 +91,8 @@ bool QKCommentInputBar::replace(platform::NSRange range, const std::string& text
   // a character with, or whose inside it types into.
   platform::NSRange widened = range;
   for (const auto& [binding, covered] : mentionsOf(*current)) {
-    bool inside = range.length == 0 && covered.location < range.location &&
-                  range.location < covered.end();
+    bool inside =
+        range.length == 0 && covered.location < range.location && range.location < covered.end();
     if (!inside && !QKInputBarUtils::haveCommonPartWithRange(range, covered)) continue;
     size_t start = std::min(widened.location, covered.location);
     size_t end = std::max(widened.end(), covered.end());
@@ -191,8 +191,7 @@ bool QKCommentInputBar::growingTextViewShouldChangeTextInRange(platform::Growing
   return false;
 }
 
-void QKCommentInputBar::growingTextViewWillChangeHeight(platform::GrowingTextView&,
-                                                        double height) {
+void QKCommentInputBar::growingTextViewWillChangeHeight(platform::GrowingTextView&, double height) {
   double barHeight = std::max(config_->inputBarHeight(), height + 2 * 7.0);
   auto f = frame();
   setFrame({f.minX(), f.minY(), f.width(), barHeight});
@@ -208,6 +207,6 @@ void QKCommentInputBar::layoutSubviews() {
   auto bounds = this->bounds();
   double margin = config_->inputViewMarginHorizontal();
   double height = textView_->frame().height();
-  textView_->setFrame({margin, (bounds.height() - height) / 2,
-                       std::max(0.0, bounds.width() - 2 * margin), height});
+  textView_->setFrame(
+      {margin, (bounds.height() - height) / 2, std::max(0.0, bounds.width() - 2 * margin), height});
 }

@@ -108,15 +108,23 @@ TEST_F(QKCommentInputBarTest, BindingsFollowEditsAroundThemAndGoWholeWhenAnEditC
   };
   const std::string ann = "@Ann" + kSep, bob = "@Bob" + kSep;
   const Case cases[] = {
-      {"typing before shifts both", {0, 0}, "Oh ", "Oh Hi " + ann + "and " + bob,
+      {"typing before shifts both",
+       {0, 0},
+       "Oh ",
+       "Oh Hi " + ann + "and " + bob,
        {{ann, {6, 5}}, {bob, {15, 5}}}},
-      {"typing right after stays plain", {8, 0}, "x", "Hi " + ann + "xand " + bob,
+      {"typing right after stays plain",
+       {8, 0},
+       "x",
+       "Hi " + ann + "xand " + bob,
        {{ann, {3, 5}}, {bob, {13, 5}}}},
-      {"deleting its last character takes it all", {7, 1}, "", "Hi and " + bob,
-       {{bob, {7, 5}}}},
+      {"deleting its last character takes it all", {7, 1}, "", "Hi and " + bob, {{bob, {7, 5}}}},
       {"typing inside takes it all", {5, 0}, "z", "Hi zand " + bob, {{bob, {8, 5}}}},
       {"a selection across both takes both", {5, 9}, "-", "Hi -", {}},
-      {"a selection touching its start only", {1, 2}, "", "H" + ann + "and " + bob,
+      {"a selection touching its start only",
+       {1, 2},
+       "",
+       "H" + ann + "and " + bob,
        {{ann, {1, 5}}, {bob, {10, 5}}}},
   };
   for (const Case& c : cases) {

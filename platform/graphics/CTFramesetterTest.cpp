@@ -12,8 +12,8 @@ std::vector<std::string> lineTexts(const std::string& text, CGFloat width, CGFlo
   NSAttributes attributes;
   attributes.font = UIFont::systemFontOfSize(16);
   auto source = NSAttributedString::make(text, attributes);
-  auto frame = CTFramesetter::createWithAttributedString(source)->createFrame({0, 0},
-                                                                               {0, 0, width, height});
+  auto frame =
+      CTFramesetter::createWithAttributedString(source)->createFrame({0, 0}, {0, 0, width, height});
   std::vector<std::string> lines;
   for (const auto& line : frame->lines()) lines.push_back(source->substring(line.stringRange));
   return lines;
@@ -37,8 +37,8 @@ TEST(CTFramesetterTest, RangesCountUtf16UnitsAndTheHeightLimitsTheLines) {
   NSAttributes attributes;
   attributes.font = UIFont::systemFontOfSize(16);
   auto source = NSAttributedString::make("\xF0\x9F\x98\x80\nb", attributes);
-  auto frame = CTFramesetter::createWithAttributedString(source)->createFrame({0, 0},
-                                                                               {0, 0, 300, 0});
+  auto frame =
+      CTFramesetter::createWithAttributedString(source)->createFrame({0, 0}, {0, 0, 300, 0});
   ASSERT_EQ(frame->lines().size(), 2u);
   EXPECT_EQ(frame->lines()[0].stringRange, NSMakeRange(0, 3));
   EXPECT_EQ(frame->lines()[1].stringRange, NSMakeRange(3, 1));

@@ -40,11 +40,10 @@ void GrowingTextView::textViewDidChange(UITextView& view) {
   const auto& inset = view.textContainerInset();
   double width = std::max(1.0, frame().width() - inset.left - inset.right - padding);
   auto text = view.attributedText();
-  double textHeight = text->length() == 0
-                          ? 0
-                          : boundingRectWithSize(*text, {width, 0},
-                                                 NSStringDrawingUsesLineFragmentOrigin)
-                                .height();
+  double textHeight =
+      text->length() == 0
+          ? 0
+          : boundingRectWithSize(*text, {width, 0}, NSStringDrawingUsesLineFragmentOrigin).height();
   int lines = static_cast<int>(std::ceil(textHeight / font->lineHeight() - 0.01));
   lines = std::clamp(lines, minLines_, maxLines_);
   CGFloat height = heightForLines(lines);

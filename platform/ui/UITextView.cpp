@@ -67,8 +67,8 @@ bool UITextView::replaceRange(NSRange range, const std::string& text) {
   range.location = std::min(range.location, length);
   range.length = std::min(range.length, length - range.location);
   auto keep = weak_from_this().lock();
-  if (auto* d = delegate(); d && !d->textViewShouldChangeTextInRangeReplacementText(*this, range,
-                                                                                    text)) {
+  if (auto* d = delegate();
+      d && !d->textViewShouldChangeTextInRangeReplacementText(*this, range, text)) {
     return false;
   }
   if (text_->length() == 0) {

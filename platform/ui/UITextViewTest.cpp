@@ -28,8 +28,8 @@ TEST(UITextViewTest, TypingAsksTheDelegateThenTellsItAndPosts) {
   auto recorder = std::make_shared<Recorder>();
   view->setDelegate(recorder);
   int posted = 0;
-  NSNotificationCenter::defaultCenter().addObserver(
-      &posted, UITextViewTextDidChangeNotification, [&](const NSNotification&) { ++posted; });
+  NSNotificationCenter::defaultCenter().addObserver(&posted, UITextViewTextDidChangeNotification,
+                                                    [&](const NSNotification&) { ++posted; });
   EXPECT_FALSE(view->insertText("a"));  // not editing
   ASSERT_TRUE(view->becomeFirstResponder());
   EXPECT_TRUE(view->insertText("ab"));
@@ -38,9 +38,9 @@ TEST(UITextViewTest, TypingAsksTheDelegateThenTellsItAndPosts) {
   EXPECT_TRUE(view->insertText("X"));
   EXPECT_TRUE(view->deleteBackward());
   EXPECT_EQ(view->text(), "b");
-  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should {0, 0} ab", "did ab",
-                                                     "should {2, 0} no", "should {0, 1} X",
-                                                     "did Xb", "should {0, 1} ", "did b"}));
+  EXPECT_EQ(recorder->log,
+            (std::vector<std::string>{"should {0, 0} ab", "did ab", "should {2, 0} no",
+                                      "should {0, 1} X", "did Xb", "should {0, 1} ", "did b"}));
   EXPECT_EQ(posted, 3);
   NSNotificationCenter::defaultCenter().removeObserver(&posted);
   EXPECT_TRUE(view->resignFirstResponder());

@@ -123,15 +123,14 @@ void QKDropDownListMenu::dismissWithIndex(unsigned long index, bool tellDid) {
     self->tableView_->setFrame({frame.minX(), frame.minY(), frame.width(), 0});
     self->tableView_->setAlpha(0);
   };
-  platform::UIView::animateWithDuration(kAnimationDuration, fold,
-                                        [self, fold, index, tellDid](bool) {
-                                          fold();
-                                          self->removeFromSuperview();
-                                          if (!tellDid) return;
-                                          if (auto delegate = self->delegate_.lock())
-                                            delegate->dropDownListMenuDidDismissWithItemAtIndex(
-                                                *self, index);
-                                        });
+  platform::UIView::animateWithDuration(
+      kAnimationDuration, fold, [self, fold, index, tellDid](bool) {
+        fold();
+        self->removeFromSuperview();
+        if (!tellDid) return;
+        if (auto delegate = self->delegate_.lock())
+          delegate->dropDownListMenuDidDismissWithItemAtIndex(*self, index);
+      });
 }
 
 void QKDropDownListMenu::deleteItemAtIndex(unsigned long index) {
@@ -148,7 +147,8 @@ std::shared_ptr<platform::UITableViewCell> QKDropDownListMenu::tableViewCellForR
     platform::UITableView& table,
     const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKDropDownListMenuItemTableViewCell>(
-      table.dequeueReusableCellWithIdentifier(QKDropDownListMenuItemTableViewCell::reuseIdentifier()));
+      table.dequeueReusableCellWithIdentifier(
+          QKDropDownListMenuItemTableViewCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<QKDropDownListMenuItemTableViewCell>();
   auto index = static_cast<unsigned long>(path.row);
   cell->setStyle(rowStyle(index));

@@ -35,9 +35,7 @@ class QKDropDownListMenuDelegate {
   }
   // 0 a title, 1 a title with a delete button, 2 a notice that cannot be
   // chosen.
-  virtual long dropDownListMenuStyleForItemAtIndex(QKDropDownListMenu&, unsigned long) {
-    return 0;
-  }
+  virtual long dropDownListMenuStyleForItemAtIndex(QKDropDownListMenu&, unsigned long) { return 0; }
 };
 
 // A list that unfolds from the bottom edge of a target view over the whole

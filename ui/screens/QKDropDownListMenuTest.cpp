@@ -47,9 +47,7 @@ class Owner : public QKDropDownListMenuDataSource, public QKDropDownListMenuDele
     return i < styles.size() ? styles[i] : 0;
   }
 
-  static std::string index(unsigned long i) {
-    return i == kNotFound ? "none" : std::to_string(i);
-  }
+  static std::string index(unsigned long i) { return i == kNotFound ? "none" : std::to_string(i); }
 
   std::vector<std::string> titles;
   std::vector<double> heights;

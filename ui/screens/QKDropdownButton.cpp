@@ -92,13 +92,13 @@ void QKDropdownButtonItemCell::placeSubViews() {
   constexpr double kMarkRight = 15, kMarkWidth = 18, kMarkHeight = 13;
   iconImage()->setFrame({kIconLeft, (bounds.height() - kIconSide) / 2, kIconSide, kIconSide});
   double markX = bounds.width() - kMarkRight - kMarkWidth;
-  itemSelectImage()->setFrame({markX, (bounds.height() - kMarkHeight) / 2, kMarkWidth,
-                               kMarkHeight});
+  itemSelectImage()->setFrame(
+      {markX, (bounds.height() - kMarkHeight) / 2, kMarkWidth, kMarkHeight});
   double titleX = kIconLeft + kIconSide + kTitleGap;
   auto fitted = titleLabel()->sizeThatFits({bounds.width(), bounds.height()});
   double titleWidth = std::max(0.0, std::min(fitted.width, markX - titleX));
-  titleLabel()->setFrame({titleX, (bounds.height() - fitted.height) / 2, titleWidth,
-                          fitted.height});
+  titleLabel()->setFrame(
+      {titleX, (bounds.height() - fitted.height) / 2, titleWidth, fitted.height});
 }
 
 // QKDropdownButton -------------------------------------------------------------------
@@ -223,21 +223,11 @@ void QKDropdownButton::showMenuAnimated(bool) {
   if (expended_) return;
   views_.dispose();
   (void)tableView();
-  double top = convertRectToView(bounds(), nullptr).maxY();
-  double height = menuHeight();
-  if (!views_.attach(top, height, false)) return;
-  setEnabled(false);
   auto self = sharedAs<QKDropdownButton>();
-  platform::UIView::animateWithDuration(
-      config_->animationDuration,
-      [self, height] {
-        self->views_.applyOpened(height);
-        self->turnArrow();
-      },
-      [self](bool) {
-        self->setEnabled(true);
-        self->expended_ = true;
-      });
+  views_.open(
+      self, convertRectToView(bounds(), nullptr).maxY(), menuHeight(), false,
+      config_->animationDuration, [self] { self->turnArrow(); },
+      [self] { self->expended_ = true; });
 }
 
 void QKDropdownButton::dismissMenuAnimated(bool animated) {
@@ -246,18 +236,10 @@ void QKDropdownButton::dismissMenuAnimated(bool animated) {
 
 void QKDropdownButton::dismissMenuAnimated(bool, std::function<void(bool finished)> completion) {
   if (!expended_) return;
-  setEnabled(false);
   auto self = sharedAs<QKDropdownButton>();
-  double height = menuHeight();
-  platform::UIView::animateWithDuration(
-      config_->animationDuration,
-      [self, height] {
-        self->views_.applyClosed(height, false);
-        self->turnArrow();
-      },
+  views_.close(
+      self, menuHeight(), false, config_->animationDuration, [self] { self->turnArrow(); },
       [self, completion = std::move(completion)](bool finished) {
-        self->views_.dispose();
-        self->setEnabled(true);
         self->expended_ = false;
         if (completion) completion(finished);
       });
@@ -270,8 +252,8 @@ long QKDropdownButton::tableViewNumberOfRowsInSection(platform::UITableView&, lo
 std::shared_ptr<platform::UITableViewCell> QKDropdownButton::tableViewCellForRowAtIndexPath(
     platform::UITableView& table,
     const platform::NSIndexPath& path) {
-  auto cell = std::dynamic_pointer_cast<QKDropdownButtonItemCell>(
-      table.dequeueReusableCellWithIdentifier(
+  auto cell =
+      std::dynamic_pointer_cast<QKDropdownButtonItemCell>(table.dequeueReusableCellWithIdentifier(
           QKCellConventions::reuseIdentifierFor<QKDropdownButtonItemCell>()));
   if (!cell) cell = std::make_shared<QKDropdownButtonItemCell>();
   auto row = static_cast<unsigned long>(path.row);

@@ -32,10 +32,10 @@ class QKDropdownButtonTest : public qktest::UITest {
     for (size_t i = 0; i < count; ++i)
       items.push_back(QKDropdownButtonItem::itemWithTitle("Category " + std::to_string(i)));
     made->setItems(items);
-    made->setDismissMenuBlock([this](unsigned long index,
-                                     std::shared_ptr<QKDropdownButtonItem> item) {
-      reports_.emplace_back(index, item ? item->title : "<none>");
-    });
+    made->setDismissMenuBlock(
+        [this](unsigned long index, std::shared_ptr<QKDropdownButtonItem> item) {
+          reports_.emplace_back(index, item ? item->title : "<none>");
+        });
     window_->addSubview(made);
     made->setSelectedIndex(0);
     return made;
@@ -115,7 +115,8 @@ TEST_F(QKDropdownButtonTest, PicksReportOnceAfterClosingAndTapsOutsideReportNoth
   ASSERT_TRUE(row);
   EXPECT_FALSE(row->itemSelectImage()->isHidden());
   EXPECT_EQ(row->iconImage()->frame(), platform::CGRect(18, (55 - 25) / 2.0, 25, 25));
-  ASSERT_TRUE(qktest::fireGesture(menu->contentDismissBackgroundView()->gestureRecognizers().at(0)));
+  ASSERT_TRUE(
+      qktest::fireGesture(menu->contentDismissBackgroundView()->gestureRecognizers().at(0)));
   settle();
   EXPECT_FALSE(menu->isExpended());
   EXPECT_EQ(reports_.size(), 1u);

@@ -18,8 +18,7 @@ constexpr double kExtendButtonHeight = 22;
 
 }  // namespace
 
-QKExpandedLabel::QKExpandedLabel()
-    : font_(defaultTextFont()), textColor_(defaultTextColor()) {
+QKExpandedLabel::QKExpandedLabel() : font_(defaultTextFont()), textColor_(defaultTextColor()) {
   addSubview(textLabel());
   addSubview(extendButton());
 }
@@ -94,8 +93,8 @@ std::vector<std::string> QKExpandedLabel::linesString() {
   attributes.font = textLabel()->font();
   auto text = platform::NSAttributedString::make(text_, attributes);
   auto framesetter = platform::CTFramesetter::createWithAttributedString(text);
-  auto frame = framesetter->createFrame(
-      {0, 0}, {0, 0, bounds().width(), std::numeric_limits<float>::max()});
+  auto frame =
+      framesetter->createFrame({0, 0}, {0, 0, bounds().width(), std::numeric_limits<float>::max()});
   std::vector<std::string> lines;
   for (const auto& line : frame->lines()) lines.push_back(text->substring(line.stringRange));
   return lines;
@@ -137,6 +136,7 @@ void QKExpandedLabel::loadTextToLabel() {
 void QKExpandedLabel::layoutSubviews() {
   auto bounds = this->bounds();
   textLabel()->setFrame(bounds);
-  extendButton()->setFrame({bounds.width() - kExtendButtonWidth, bounds.height() - kExtendButtonHeight,
-                            kExtendButtonWidth, kExtendButtonHeight});
+  extendButton()->setFrame({bounds.width() - kExtendButtonWidth,
+                            bounds.height() - kExtendButtonHeight, kExtendButtonWidth,
+                            kExtendButtonHeight});
 }

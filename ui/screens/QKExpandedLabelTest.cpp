@@ -125,7 +125,9 @@ TEST_F(QKExpandedLabelTest, FoldingShortLinesDropsNoMoreThanTheyHold) {
   EXPECT_EQ(QKExpandedLabel::truncateString(""), "...");
   EXPECT_EQ(QKExpandedLabel::truncateString("0123456789ab"), "01...");
   // Characters outside the basic plane are never split.
-  EXPECT_EQ(QKExpandedLabel::truncateString("xx\xF0\x9F\x98\x80" "123456789"), "xx...");
+  EXPECT_EQ(QKExpandedLabel::truncateString("xx\xF0\x9F\x98\x80"
+                                            "123456789"),
+            "xx...");
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ const std::shared_ptr<platform::UIView>& QKHintTextField::hintView() {
   if (!hintView_) {
     platform::CGFloat side = config_->hintViewSize();
     platform::CGFloat margin = config_->hintViewMarginRight();
-    hintView_ = std::make_shared<platform::UIView>(
-        platform::CGRect{0, 0, side + 2 * margin, side});
+    hintView_ = std::make_shared<platform::UIView>(platform::CGRect{0, 0, side + 2 * margin, side});
     hintView_->setBackgroundColor(platform::UIColor::clearColor());
     auto dot = viewWithColor(config_->hintViewColor());
     dot->setFrame({margin, 0, side, side});

@@ -16,7 +16,9 @@ class QKHintTextFieldConfog : public QKChainableConfig<QKHintTextFieldConfog> {
   static Ptr defaultConfig() { return std::make_shared<QKHintTextFieldConfog>(); }
 
   platform::CGFloat hintViewSize() const { return hintViewSize_; }
-  Setter<platform::CGFloat> setHintViewSize() { return chain(&QKHintTextFieldConfog::hintViewSize_); }
+  Setter<platform::CGFloat> setHintViewSize() {
+    return chain(&QKHintTextFieldConfog::hintViewSize_);
+  }
   const platform::UIColor& hintViewColor() const { return hintViewColor_; }
   Setter<platform::UIColor> setHintViewColor() {
     return chain(&QKHintTextFieldConfog::hintViewColor_);
@@ -44,12 +46,10 @@ class QKHintTextField : public platform::UITextField {
   QKHintTextField(const platform::CGRect& frame, QKHintTextFieldConfog::Ptr config);
   // The default configuration, adjusted by the block when there is one.
   QKHintTextField(const platform::CGRect& frame, const ConfigBlock& configUseBlock);
-  static std::shared_ptr<QKHintTextField> hintTextFieldWithFrame(
-      const platform::CGRect& frame,
-      QKHintTextFieldConfog::Ptr config);
-  static std::shared_ptr<QKHintTextField> hintTextFieldWithFrame(
-      const platform::CGRect& frame,
-      const ConfigBlock& configUseBlock);
+  static std::shared_ptr<QKHintTextField> hintTextFieldWithFrame(const platform::CGRect& frame,
+                                                                 QKHintTextFieldConfog::Ptr config);
+  static std::shared_ptr<QKHintTextField> hintTextFieldWithFrame(const platform::CGRect& frame,
+                                                                 const ConfigBlock& configUseBlock);
 
   const QKHintTextFieldConfog::Ptr& config() const { return config_; }
   // A clear container, the dot's size plus a margin on each side wide,

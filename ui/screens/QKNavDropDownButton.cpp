@@ -34,8 +34,8 @@ std::shared_ptr<platform::UIView> tappableView(
     const std::shared_ptr<QKDropDownMenuViews::Tapped>& tapped) {
   auto view = std::make_shared<platform::UIView>();
   view->setBackgroundColor(color);
-  view->addGestureRecognizer(std::make_shared<platform::UITapGestureRecognizer>(
-      [tapped](platform::UIGestureRecognizer&) {
+  view->addGestureRecognizer(
+      std::make_shared<platform::UITapGestureRecognizer>([tapped](platform::UIGestureRecognizer&) {
         if (*tapped) (*tapped)();
       }));
   return view;
@@ -101,9 +101,9 @@ const std::shared_ptr<platform::UITableView>& QKDropDownMenuViews::tableView(dou
 }
 
 void QKDropDownMenuViews::dispose() {
-  for (auto* view : {dismissBackgroundView_.get(), contentView_.get(),
-                     contentDismissBackgroundView_.get(),
-                     static_cast<platform::UIView*>(tableView_.get())}) {
+  for (auto* view :
+       {dismissBackgroundView_.get(), contentView_.get(), contentDismissBackgroundView_.get(),
+        static_cast<platform::UIView*>(tableView_.get())}) {
     if (view && view->superview()) view->removeFromSuperview();
   }
 }
@@ -139,6 +139,49 @@ void QKDropDownMenuViews::applyClosed(double menuHeight, bool fadeContent) {
   if (fadeContent) contentView_->setAlpha(0);
   contentDismissBackgroundView_->setAlpha(0);
   tableView_->setFrame({0, -menuHeight, screenBounds().width(), menuHeight});
+}
+
+bool QKDropDownMenuViews::open(const std::shared_ptr<platform::UIControl>& control,
+                               double top,
+                               double menuHeight,
+                               bool fadeContent,
+                               double duration,
+                               std::function<void()> turn,
+                               std::function<void()> opened) {
+  if (!attach(top, menuHeight, fadeContent)) return false;
+  control->setEnabled(false);
+  // The control owns these views: holding it keeps them alive.
+  platform::UIView::animateWithDuration(
+      duration,
+      [this, control, menuHeight, turn] {
+        applyOpened(menuHeight);
+        if (turn) turn();
+      },
+      [control, opened = std::move(opened)](bool) {
+        control->setEnabled(true);
+        if (opened) opened();
+      });
+  return true;
+}
+
+void QKDropDownMenuViews::close(const std::shared_ptr<platform::UIControl>& control,
+                                double menuHeight,
+                                bool fadeContent,
+                                double duration,
+                                std::function<void()> turn,
+                                std::function<void(bool finished)> closed) {
+  control->setEnabled(false);
+  platform::UIView::animateWithDuration(
+      duration,
+      [this, control, menuHeight, fadeContent, turn] {
+        applyClosed(menuHeight, fadeContent);
+        if (turn) turn();
+      },
+      [this, control, closed = std::move(closed)](bool finished) {
+        dispose();
+        control->setEnabled(true);
+        if (closed) closed(finished);
+      });
 }
 
 // QKNavDropDownButtonItem ----------------------------------------------------------
@@ -208,16 +251,17 @@ void QKNavDropDownButtonItemCell::placeSubViews() {
   constexpr double kInset = 20;
   constexpr double kIconSide = 20;
   auto fitted = titleLabel()->sizeThatFits({bounds.width(), bounds.height()});
-  double titleWidth = std::max(0.0, std::min(fitted.width, bounds.width() - 3 * kInset - kIconSide));
-  titleLabel()->setFrame({kInset, (bounds.height() - fitted.height) / 2, titleWidth, fitted.height});
-  iconImageView()->setFrame({bounds.width() - kInset - kIconSide,
-                             (bounds.height() - kIconSide) / 2, kIconSide, kIconSide});
+  double titleWidth =
+      std::max(0.0, std::min(fitted.width, bounds.width() - 3 * kInset - kIconSide));
+  titleLabel()->setFrame(
+      {kInset, (bounds.height() - fitted.height) / 2, titleWidth, fitted.height});
+  iconImageView()->setFrame({bounds.width() - kInset - kIconSide, (bounds.height() - kIconSide) / 2,
+                             kIconSide, kIconSide});
 }
 
 // QKNavDropDownButton ---------------------------------------------------------------
 
-QKNavDropDownButton::QKNavDropDownButton(Passkey,
-                                         std::shared_ptr<QKNavDropDownButtonConfig> config)
+QKNavDropDownButton::QKNavDropDownButton(Passkey, std::shared_ptr<QKNavDropDownButtonConfig> config)
     : config_(config ? std::move(config) : QKNavDropDownButtonConfig::defaultConfing()) {}
 
 std::shared_ptr<QKNavDropDownButton> QKNavDropDownButton::dropDownButtonWithConfig(
@@ -306,10 +350,10 @@ void QKNavDropDownButton::updateButton() {
   std::string shown = qk_truncatingTailWithMaxLength(title, maxCount);
   platform::NSAttributes attributes;
   attributes.font = titleLabel()->font();
-  double w = platform::boundingRectWithSize(shown, {0, kButtonHeight},
-                                            platform::NSStringDrawingUsesLineFragmentOrigin,
-                                            attributes)
-                 .width();
+  double w =
+      platform::boundingRectWithSize(shown, {0, kButtonHeight},
+                                     platform::NSStringDrawingUsesLineFragmentOrigin, attributes)
+          .width();
   if (items_.size() == 1) {
     setFrame({(screenBounds().width() - w) * 0.5, 7, w, kButtonHeight});
     setTitle(title, platform::UIControlStateNormal);
@@ -328,53 +372,33 @@ void QKNavDropDownButton::updateButton() {
   setEnabled(true);
 }
 
+void QKNavDropDownButton::turnArrow() {
+  if (auto arrow = imageView())
+    arrow->setTransform(qk_rotated(arrow->transform(), std::numbers::pi));
+}
+
 void QKNavDropDownButton::showMenuAnimated(bool) {
   if (menuOpened_) return;
   if (menuWillOpenBlock_ && !menuWillOpenBlock_()) return;
   reloadData();
   views_.dispose();
-  double top = qk_dropDownStatusBarHeight() + kNavigationBarHeight;
-  double height = menuHeight();
-  if (!views_.attach(top, height, true)) return;
-  setEnabled(false);
   auto self = sharedAs<QKNavDropDownButton>();
-  platform::UIView::animateWithDuration(
-      config_->animationDuration,
-      [self, height] {
-        self->views_.applyOpened(height);
-        auto arrow = self->imageView();
-        if (arrow)
-          arrow->setTransform(
-              qk_rotated(arrow->transform(), std::numbers::pi));
-      },
-      [self](bool) {
-        self->setEnabled(true);
-        self->menuOpened_ = true;
-      });
+  views_.open(
+      self, qk_dropDownStatusBarHeight() + kNavigationBarHeight, menuHeight(), true,
+      config_->animationDuration, [self] { self->turnArrow(); },
+      [self] { self->menuOpened_ = true; });
 }
 
 void QKNavDropDownButton::dismissMenuAnimated(bool animated) {
   dismissMenuAnimated(animated, nullptr);
 }
 
-void QKNavDropDownButton::dismissMenuAnimated(bool,
-                                              std::function<void(bool finished)> completion) {
+void QKNavDropDownButton::dismissMenuAnimated(bool, std::function<void(bool finished)> completion) {
   if (!menuOpened_) return;
-  setEnabled(false);
   auto self = sharedAs<QKNavDropDownButton>();
-  double height = menuHeight();
-  platform::UIView::animateWithDuration(
-      config_->animationDuration,
-      [self, height] {
-        self->views_.applyClosed(height, true);
-        auto arrow = self->imageView();
-        if (arrow)
-          arrow->setTransform(
-              qk_rotated(arrow->transform(), std::numbers::pi));
-      },
+  views_.close(
+      self, menuHeight(), true, config_->animationDuration, [self] { self->turnArrow(); },
       [self, completion = std::move(completion)](bool finished) {
-        self->views_.dispose();
-        self->setEnabled(true);
         self->menuOpened_ = false;
         if (completion) completion(finished);
       });

@@ -8,6 +8,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIControl.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
@@ -111,16 +112,31 @@ class QKDropDownMenuViews {
 
   // Takes every view that is still in a superview out of it.
   void dispose();
-  // Puts the views into the window, the list folded above `top`, each
-  // layer transparent (the content view only when `fadeContent`); false
-  // without a window.
-  bool attach(double top, double menuHeight, bool fadeContent);
-  // The open state: every layer shown, the dimming at 40 %, the list down.
-  void applyOpened(double menuHeight);
-  // The closed state: the layers faded, the list moved up out of sight.
-  void applyClosed(double menuHeight, bool fadeContent);
+  // Opens the menu of `control` below `top`: the control is disabled while
+  // the layers fade in and the list slides down over `duration`, with `turn`
+  // run inside the animation; at its end the control is enabled and
+  // `opened` runs. False (nothing happens) without a key window.
+  bool open(const std::shared_ptr<platform::UIControl>& control,
+            double top,
+            double menuHeight,
+            bool fadeContent,
+            double duration,
+            std::function<void()> turn,
+            std::function<void()> opened);
+  // The way back: at the end the views leave the window, the control is
+  // enabled and `closed` runs with the animation's finished flag.
+  void close(const std::shared_ptr<platform::UIControl>& control,
+             double menuHeight,
+             bool fadeContent,
+             double duration,
+             std::function<void()> turn,
+             std::function<void(bool finished)> closed);
 
  private:
+  bool attach(double top, double menuHeight, bool fadeContent);
+  void applyOpened(double menuHeight);
+  void applyClosed(double menuHeight, bool fadeContent);
+
   // Shared with the layers' recognisers, which the window may outlive us in.
   std::shared_ptr<Tapped> tapped_ = std::make_shared<Tapped>();
   std::shared_ptr<platform::UIView> dismissBackgroundView_;
@@ -205,6 +221,7 @@ class QKNavDropDownButton : public platform::UIButton,
   void handleSelectItemAtIndex(unsigned long index);
   std::shared_ptr<QKNavDropDownButtonItem> itemAt(unsigned long index) const;
   double menuHeight() const;
+  void turnArrow();
 
   std::shared_ptr<QKNavDropDownButtonConfig> config_;
   std::vector<std::shared_ptr<QKNavDropDownButtonItem>> items_;

@@ -30,10 +30,10 @@ class QKNavDropDownButtonTest : public qktest::UITest {
     for (size_t i = 0; i < count; ++i)
       items.push_back(QKNavDropDownButtonItem::itemWithTitle("Space " + std::to_string(i)));
     made->setItems(items);
-    made->setDismissMenuBlock([this](unsigned long index,
-                                     std::shared_ptr<QKNavDropDownButtonItem> item) {
-      reports_.emplace_back(index, item ? item->title : "<none>");
-    });
+    made->setDismissMenuBlock(
+        [this](unsigned long index, std::shared_ptr<QKNavDropDownButtonItem> item) {
+          reports_.emplace_back(index, item ? item->title : "<none>");
+        });
     made->reloadData();
     window_->addSubview(made);
     return made;
@@ -49,9 +49,8 @@ class QKNavDropDownButtonTest : public qktest::UITest {
   static double titleWidth(const QKNavDropDownButton& button, const std::string& text) {
     platform::NSAttributes attributes;
     attributes.font = button.titleLabel()->font();
-    return platform::boundingRectWithSize(text, {0, 30},
-                                          platform::NSStringDrawingUsesLineFragmentOrigin,
-                                          attributes)
+    return platform::boundingRectWithSize(
+               text, {0, 30}, platform::NSStringDrawingUsesLineFragmentOrigin, attributes)
         .width();
   }
 

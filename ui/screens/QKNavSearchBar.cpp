@@ -67,8 +67,8 @@ void QKNavSearchBarPlaceHolderView::layoutSubviews() {
   double side = std::max(0.0, bounds.height() - m.top - m.bottom);
   iconImageView()->setFrame({m.left, m.top, side, side});
   double labelX = m.left + side + m.right + config_->placeHolderMarginLeft();
-  placeHolderLabel()->setFrame({labelX, 0, std::max(0.0, bounds.width() - m.left - labelX),
-                                bounds.height()});
+  placeHolderLabel()->setFrame(
+      {labelX, 0, std::max(0.0, bounds.width() - m.left - labelX), bounds.height()});
 }
 
 // QKNavSearchBar --------------------------------------------------------------------
@@ -126,7 +126,8 @@ void QKNavSearchBar::prepare() {
   cancelButton_->setTitle(QKUnity::getLocalizedString("cancel"), platform::UIControlStateNormal);
   cancelButton_->setTitleColor(config_->cancelButtonNormalTitleColor(),
                                platform::UIControlStateNormal);
-  if (cancelButton_->titleLabel()) cancelButton_->titleLabel()->setFont(config_->cancelButtonTitleFont());
+  if (cancelButton_->titleLabel())
+    cancelButton_->titleLabel()->setFont(config_->cancelButtonTitleFont());
   cancelButton_->addAction(
       [weak](platform::UIControl&, const platform::UIEvent*) {
         if (auto self = weak.lock()) self->cancelButtonTaped();
@@ -168,8 +169,8 @@ void QKNavSearchBar::layoutSubviews() {
   double right = bounds.width() - config_->marginRight();
   if (config_->showCancelButton()) {
     auto size = cancelButton_->sizeThatFits({0, 0});
-    cancelButton_->setFrame({right - size.width, (bounds.height() - size.height) / 2, size.width,
-                             size.height});
+    cancelButton_->setFrame(
+        {right - size.width, (bounds.height() - size.height) / 2, size.width, size.height});
     right -= size.width;
   }
   double backgroundWidth = std::max(0.0, right - left);

@@ -117,9 +117,8 @@ TEST_F(QKNavSearchBarTest, EditingMovesThePlaceholderLeftAndBackWhenLeftEmpty) {
   EXPECT_TRUE(search->placeHolderView()->placeHolderLabel()->isHidden());
   EXPECT_FALSE(search->textField()->insertText("!"));  // the screen refuses it
   EXPECT_EQ(search->text(), "q");
-  EXPECT_EQ(screen_->log,
-            (Log{"shouldBegin", "didBegin", "shouldChange {0, 0} q", "change q",
-                 "shouldChange {1, 0} !"}));
+  EXPECT_EQ(screen_->log, (Log{"shouldBegin", "didBegin", "shouldChange {0, 0} q", "change q",
+                               "shouldChange {1, 0} !"}));
   screen_->log.clear();
 
   // Ending with text keeps it at the left; ending empty puts it back.

@@ -45,8 +45,8 @@ void QKPlaceHolderTextView::layoutSubviews() {
   double width = std::max(0.0, bounds().width() - (inset.left + inset.right + 10));
   if (!placeholder_.empty()) {
     if (!placeHolderLabel_) {
-      placeHolderLabel_ =
-          std::make_shared<platform::UILabel>(platform::CGRect{inset.left + 5, inset.top, width, 1});
+      placeHolderLabel_ = std::make_shared<platform::UILabel>(
+          platform::CGRect{inset.left + 5, inset.top, width, 1});
       placeHolderLabel_->setLineBreakMode(platform::NSLineBreakMode::kByWordWrapping);
       placeHolderLabel_->setNumberOfLines(0);
       placeHolderLabel_->setFont(font() ? font() : platform::UIFont::defaultFont());

@@ -77,8 +77,7 @@ void qk_removeTextBinding(platform::NSMutableAttributedString& text,
   if (!binding) return;
   text.removeAttribute(platform::NSAttributeKey::kForegroundColor,
                        {range.location, binding->textColorRange.length});
-  text.removeAttribute(kQKTextBindingAttributeName,
-                       {range.location, binding->bindingRange.length});
+  text.removeAttribute(kQKTextBindingAttributeName, {range.location, binding->bindingRange.length});
 }
 
 void qk_enumerateBindingStringsInRange(const platform::NSAttributedString& text,
@@ -93,16 +92,16 @@ void qk_enumerateBindingStringsInRange(const platform::NSAttributedString& text,
     platform::NSRange range;
   };
   std::vector<Piece> pieces;
-  text.enumerateAttributes(range, [&](const platform::NSAttributes& attributes,
-                                      platform::NSRange run, bool&) {
-    auto binding = bindingIn(attributes);
-    if (!pieces.empty() && pieces.back().binding == binding &&
-        pieces.back().range.end() == run.location) {
-      pieces.back().range.length += run.length;
-    } else {
-      pieces.push_back({binding, run});
-    }
-  });
+  text.enumerateAttributes(
+      range, [&](const platform::NSAttributes& attributes, platform::NSRange run, bool&) {
+        auto binding = bindingIn(attributes);
+        if (!pieces.empty() && pieces.back().binding == binding &&
+            pieces.back().range.end() == run.location) {
+          pieces.back().range.length += run.length;
+        } else {
+          pieces.push_back({binding, run});
+        }
+      });
   if (reverse) std::reverse(pieces.begin(), pieces.end());
   bool stop = false;
   for (const auto& piece : pieces) {
@@ -119,8 +118,7 @@ void qk_setAttribute(platform::NSMutableAttributedString& text,
   text.addAttribute(name, value, range);
 }
 
-bool QKInputBarUtils::haveCommonPartWithRange(platform::NSRange range,
-                                              platform::NSRange another) {
+bool QKInputBarUtils::haveCommonPartWithRange(platform::NSRange range, platform::NSRange another) {
   size_t start = std::max(range.location, another.location);
   size_t end = std::min(range.end(), another.end());
   return start < end;

@@ -53,16 +53,16 @@ std::shared_ptr<QKTextBinding> mention(const std::shared_ptr<User>& who, size_t 
 std::shared_ptr<QKTextBinding> bindingAt(const platform::NSAttributedString& text, size_t index) {
   auto attributes = text.attributesAtIndex(index);
   auto found = attributes.named.find(kQKTextBindingAttributeName);
-  return found == attributes.named.end()
-             ? nullptr
-             : std::dynamic_pointer_cast<QKTextBinding>(found->second);
+  return found == attributes.named.end() ? nullptr
+                                         : std::dynamic_pointer_cast<QKTextBinding>(found->second);
 }
 
 TEST(QKTextBindingTest, TargetsComeBackOnceEachInOrder) {
   auto ann = user("Ann"), bob = user("Bob");
   // "@Ann\u2005hi @Bob\u2005and @Ann\u2005"
   auto text = platform::NSMutableAttributedString::make(
-      "@Ann\xE2\x80\x85hi @Bob\xE2\x80\x85" "and @Ann\xE2\x80\x85");
+      "@Ann\xE2\x80\x85hi @Bob\xE2\x80\x85"
+      "and @Ann\xE2\x80\x85");
   qk_setTextBinding(*text, mention(ann, 0));
   qk_setTextBinding(*text, mention(bob, 8));
   qk_setTextBinding(*text, mention(ann, 17));
@@ -105,7 +105,9 @@ TEST(QKTextBindingTest, SettingAndRemovingColoursOnlyWhatTheBindingSays) {
 
 TEST(QKTextBindingTest, EnumerationJoinsTheRunsOfOneBinding) {
   auto ann = user("Ann");
-  auto text = platform::NSMutableAttributedString::make("ab@Ann\xE2\x80\x85" "cd");
+  auto text = platform::NSMutableAttributedString::make(
+      "ab@Ann\xE2\x80\x85"
+      "cd");
   auto binding = mention(ann, 2);
   qk_setTextBinding(*text, binding);  // the colour splits its runs
   std::vector<std::pair<bool, platform::NSRange>> seen;
@@ -138,9 +140,9 @@ TEST(QKTextBindingTest, CommonPartsOfRanges) {
     platform::NSRange a, b;
     bool common;
   };
-  for (const Case& c : {Case{{2, 3}, {5, 1}, false}, Case{{2, 3}, {4, 5}, true},
-                        Case{{2, 0}, {0, 10}, false}, Case{{0, 10}, {3, 2}, true},
-                        Case{{5, 1}, {2, 3}, false}, Case{{4, 1}, {4, 1}, true}}) {
+  for (const Case& c :
+       {Case{{2, 3}, {5, 1}, false}, Case{{2, 3}, {4, 5}, true}, Case{{2, 0}, {0, 10}, false},
+        Case{{0, 10}, {3, 2}, true}, Case{{5, 1}, {2, 3}, false}, Case{{4, 1}, {4, 1}, true}}) {
     SCOPED_TRACE(c.a.description() + " " + c.b.description());
     EXPECT_EQ(QKInputBarUtils::haveCommonPartWithRange(c.a, c.b), c.common);
   }
@@ -155,8 +157,8 @@ TEST(QKTextBindingTest, CopiesAndArchivesKeepOnlyTargetAndText) {
   EXPECT_EQ(copy->textColorRange, platform::NSRange());
   EXPECT_FALSE(copy->textColor);
 
-  auto data = platform::NSKeyedArchiver::archivedDataWithRootObject(platform::Value(
-      std::static_pointer_cast<platform::Object>(binding)));
+  auto data = platform::NSKeyedArchiver::archivedDataWithRootObject(
+      platform::Value(std::static_pointer_cast<platform::Object>(binding)));
   ASSERT_TRUE(data);
   auto back = std::dynamic_pointer_cast<QKTextBinding>(
       platform::NSKeyedUnarchiver::unarchiveObjectWithData(*data).object());

@@ -25,7 +25,8 @@ class QKTextViewsTest : public qktest::UITest {
 };
 
 TEST_F(QKTextViewsTest, TheHintDotShowsWhileTheFieldIsIdle) {
-  auto field = QKHintTextField::hintTextFieldWithFrame({0, 0, 200, 40}, QKHintTextFieldConfog::defaultConfig());
+  auto field = QKHintTextField::hintTextFieldWithFrame({0, 0, 200, 40},
+                                                       QKHintTextFieldConfog::defaultConfig());
   window_->addSubview(field);
   field->layoutIfNeeded();
   const auto& hint = field->hintView();
@@ -63,7 +64,8 @@ TEST_F(QKTextViewsTest, ALabelTextViewOffersOnlyCopyAndSelectAll) {
   EXPECT_FALSE(view->isScrollEnabled());
   EXPECT_EQ(view->textContainer().lineFragmentPadding, 0);
   EXPECT_EQ(view->textContainerInset(), platform::UIEdgeInsets());
-  for (const char* action : {"copy:", "selectAll:"}) EXPECT_TRUE(view->canPerformAction(action, nullptr));
+  for (const char* action : {"copy:", "selectAll:"})
+    EXPECT_TRUE(view->canPerformAction(action, nullptr));
   for (const char* action : {"cut:", "paste:", "select:", "delete:", "_share:"})
     EXPECT_FALSE(view->canPerformAction(action, nullptr)) << action;
   // A plain text view offers more for the same state.

@@ -92,8 +92,8 @@ void QKWaveView::drawRect(const platform::CGRect& rect) const {
     context->beginPath();
     context->moveToPoint(0, level);
     for (float x = 0; x <= width; x += 1) {
-      float y = amplitude * static_cast<float>(std::sin(static_cast<double>(x * step + phase))) +
-                level;
+      float y =
+          amplitude * static_cast<float>(std::sin(static_cast<double>(x * step + phase))) + level;
       context->addLineToPoint(x, y);
     }
     context->addLineToPoint(width, height);
