@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <numbers>
 
-#include "foundation/ui/QKColorHelper.h"
-#include "foundation/ui/QKTableViewHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
 
@@ -121,24 +119,22 @@ std::shared_ptr<QKDropdownButton> QKDropdownButton::dropDownButtonWithConfigUseB
 }
 
 void QKDropdownButton::prepare() {
-  selectedIndex_ = 0;
   expended_ = false;
   addSubview(titleLabel());
   addSubview(arrowImageView());
   std::weak_ptr<QKDropdownButton> weak = sharedAs<QKDropdownButton>();
-  addAction(
-      [weak](platform::UIControl&, const platform::UIEvent*) {
+  views_.wire(
+      *this,
+      [weak] {
         auto self = weak.lock();
-        if (!self) return;
-        if (self->expended_)
+        if (self && self->expended_)
           self->dismissMenuAnimated(true);
-        else
+        else if (self)
           self->showMenuAnimated(true);
       },
-      platform::UIControlEventTouchUpInside);
-  views_.setTapped([weak] {
-    if (auto self = weak.lock()) self->dismissMenuAnimated(true);
-  });
+      [weak] {
+        if (auto self = weak.lock()) self->dismissMenuAnimated(true);
+      });
 }
 
 const std::shared_ptr<platform::UILabel>& QKDropdownButton::titleLabel() {
@@ -159,15 +155,8 @@ const std::shared_ptr<platform::UIImageView>& QKDropdownButton::arrowImageView()
 }
 
 const std::shared_ptr<platform::UITableView>& QKDropdownButton::tableView() {
-  bool made = views_.existingTableView() != nullptr;
-  const auto& table = views_.tableView(config_->itemHeight);
-  if (!made) {
-    table->registerClassForCellReuseIdentifier<QKDropdownButtonItemCell>(
-        QKCellConventions::reuseIdentifierFor<QKDropdownButtonItemCell>());
-    table->setDataSource(sharedAs<QKDropdownButton>());
-    table->setDelegate(sharedAs<QKDropdownButton>());
-  }
-  return table;
+  return views_.tableViewFor<QKDropdownButtonItemCell>(sharedAs<QKDropdownButton>(),
+                                                       config_->itemHeight);
 }
 
 void QKDropdownButton::layoutSubviews() {
@@ -181,25 +170,14 @@ void QKDropdownButton::layoutSubviews() {
   titleLabel()->setFrame({padding, 0, titleWidth, bounds.height()});
 }
 
-void QKDropdownButton::setItems(std::vector<std::shared_ptr<QKDropdownButtonItem>> items) {
-  items_ = std::move(items);
-  if (!items_.empty() && selectedIndex_ >= items_.size()) selectedIndex_ = items_.size() - 1;
-}
-
 bool QKDropdownButton::setSelectedIndex(unsigned long index) {
-  if (index >= items_.size()) return false;
-  selectedIndex_ = index;
+  if (!entries_.select(index)) return false;
   reloadData();
   return true;
 }
 
-std::shared_ptr<QKDropdownButtonItem> QKDropdownButton::itemAt(unsigned long index) const {
-  return index < items_.size() ? items_[index] : nullptr;
-}
-
 double QKDropdownButton::menuHeight() const {
-  return qk_dropDownMenuHeight(config_->itemHeight, items_.size(),
-                               config_->maximumDisplayItemCount);
+  return entries_.menuHeight(config_->itemHeight, config_->maximumDisplayItemCount);
 }
 
 void QKDropdownButton::reloadData() {
@@ -208,10 +186,10 @@ void QKDropdownButton::reloadData() {
 }
 
 void QKDropdownButton::updateButton() {
-  if (items_.empty()) return;
-  auto item = itemAt(selectedIndex_);
+  if (entries_.items().empty()) return;
+  auto item = entries_.selectedItem();
   titleLabel()->setText(config_->title.value_or("") + (item ? item->title : std::string()));
-  if (dismissMenuBlock_) dismissMenuBlock_(selectedIndex_, item);
+  if (dismissMenuBlock_) dismissMenuBlock_(entries_.selectedIndex(), item);
 }
 
 void QKDropdownButton::turnArrow() {
@@ -246,20 +224,13 @@ void QKDropdownButton::dismissMenuAnimated(bool, std::function<void(bool finishe
 }
 
 long QKDropdownButton::tableViewNumberOfRowsInSection(platform::UITableView&, long) {
-  return static_cast<long>(items_.size());
+  return static_cast<long>(entries_.items().size());
 }
 
 std::shared_ptr<platform::UITableViewCell> QKDropdownButton::tableViewCellForRowAtIndexPath(
     platform::UITableView& table,
     const platform::NSIndexPath& path) {
-  auto cell =
-      std::dynamic_pointer_cast<QKDropdownButtonItemCell>(table.dequeueReusableCellWithIdentifier(
-          QKCellConventions::reuseIdentifierFor<QKDropdownButtonItemCell>()));
-  if (!cell) cell = std::make_shared<QKDropdownButtonItemCell>();
-  auto row = static_cast<unsigned long>(path.row);
-  cell->updateCellWithItem(itemAt(row), config_, row == selectedIndex_);
-  qk_addLinesForCell(table, *cell, path, 0, qk_colorWithRGB(0xEEEEEE));
-  return cell;
+  return entries_.rowFor<QKDropdownButtonItemCell>(table, path, config_);
 }
 
 void QKDropdownButton::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
@@ -269,8 +240,7 @@ void QKDropdownButton::tableViewDidSelectRowAtIndexPath(platform::UITableView& t
   auto row = static_cast<unsigned long>(path.row);
   dismissMenuAnimated(true, [weak, row](bool) {
     auto self = weak.lock();
-    if (!self || row == self->selectedIndex_ || row >= self->items_.size()) return;
-    self->selectedIndex_ = row;
+    if (!self || row == self->entries_.selectedIndex() || !self->entries_.select(row)) return;
     self->updateButton();
     self->tableView()->reloadData();
   });

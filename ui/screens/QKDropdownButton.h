@@ -86,10 +86,14 @@ class QKDropdownButton : public platform::UIControl,
       const ConfigBlock& block);
 
   const std::shared_ptr<QKDropdownButtonConfig>& config() const { return config_; }
-  const std::vector<std::shared_ptr<QKDropdownButtonItem>>& items() const { return items_; }
+  const std::vector<std::shared_ptr<QKDropdownButtonItem>>& items() const {
+    return entries_.items();
+  }
   // A selection past the new entries moves to the last one.
-  void setItems(std::vector<std::shared_ptr<QKDropdownButtonItem>> items);
-  unsigned long selectedIndex() const { return selectedIndex_; }
+  void setItems(std::vector<std::shared_ptr<QKDropdownButtonItem>> items) {
+    entries_.setItems(std::move(items));
+  }
+  unsigned long selectedIndex() const { return entries_.selectedIndex(); }
   // Selects and reloads; an index that names no entry is refused (false).
   bool setSelectedIndex(unsigned long index);
   bool isExpended() const { return expended_; }
@@ -125,13 +129,11 @@ class QKDropdownButton : public platform::UIControl,
   void prepare();
   void updateButton();
   void dismissMenuAnimated(bool animated, std::function<void(bool finished)> completion);
-  std::shared_ptr<QKDropdownButtonItem> itemAt(unsigned long index) const;
   double menuHeight() const;
   void turnArrow();
 
   std::shared_ptr<QKDropdownButtonConfig> config_;
-  std::vector<std::shared_ptr<QKDropdownButtonItem>> items_;
-  unsigned long selectedIndex_ = 0;
+  QKDropDownEntries<QKDropdownButtonItem> entries_;
   bool expended_ = false;
   DismissMenuBlock dismissMenuBlock_;
   std::shared_ptr<platform::UILabel> titleLabel_;

@@ -59,10 +59,6 @@ double qk_dropDownStatusBarHeight() {
   return top > 0 ? top : 20;
 }
 
-double qk_dropDownMenuHeight(double itemHeight, size_t count, unsigned long maximum) {
-  return itemHeight * static_cast<double>(std::min<size_t>(count, maximum));
-}
-
 // QKDropDownMenuViews ------------------------------------------------------------
 
 const std::shared_ptr<platform::UIView>& QKDropDownMenuViews::dismissBackgroundView() {
@@ -139,6 +135,15 @@ void QKDropDownMenuViews::applyClosed(double menuHeight, bool fadeContent) {
   if (fadeContent) contentView_->setAlpha(0);
   contentDismissBackgroundView_->setAlpha(0);
   tableView_->setFrame({0, -menuHeight, screenBounds().width(), menuHeight});
+}
+
+void QKDropDownMenuViews::wire(platform::UIControl& control,
+                               std::function<void()> toggle,
+                               Tapped close) {
+  control.addAction(
+      [toggle = std::move(toggle)](platform::UIControl&, const platform::UIEvent*) { toggle(); },
+      platform::UIControlEventTouchUpInside);
+  setTapped(std::move(close));
 }
 
 bool QKDropDownMenuViews::open(const std::shared_ptr<platform::UIControl>& control,
@@ -279,57 +284,37 @@ std::shared_ptr<QKNavDropDownButton> QKNavDropDownButton::dropDownButtonWithConf
 }
 
 void QKNavDropDownButton::prepare() {
-  selectedIndex_ = 0;
   menuOpened_ = false;
   std::weak_ptr<QKNavDropDownButton> weak = sharedAs<QKNavDropDownButton>();
-  addAction(
-      [weak](platform::UIControl&, const platform::UIEvent*) {
+  views_.wire(
+      *this,
+      [weak] {
         auto self = weak.lock();
-        if (!self) return;
-        if (self->menuOpened_)
+        if (self && self->menuOpened_)
           self->dismissMenuAnimated(true);
-        else
+        else if (self)
           self->showMenuAnimated(true);
       },
-      platform::UIControlEventTouchUpInside);
-  views_.setTapped([weak] {
-    if (auto self = weak.lock()) self->dismissMenuAnimated(true);
-  });
+      [weak] {
+        if (auto self = weak.lock()) self->dismissMenuAnimated(true);
+      });
   views_.dismissBackgroundView()->setBackgroundColor(config_->dismissBackgroundColor);
 }
 
 const std::shared_ptr<platform::UITableView>& QKNavDropDownButton::tableView() {
-  bool made = views_.existingTableView() != nullptr;
-  const auto& table = views_.tableView(config_->itemHeight);
-  if (!made) {
-    table->registerClassForCellReuseIdentifier<QKNavDropDownButtonItemCell>(
-        QKCellConventions::reuseIdentifierFor<QKNavDropDownButtonItemCell>());
-    table->setDataSource(sharedAs<QKNavDropDownButton>());
-    table->setDelegate(sharedAs<QKNavDropDownButton>());
-  }
-  return table;
-}
-
-void QKNavDropDownButton::setItems(std::vector<std::shared_ptr<QKNavDropDownButtonItem>> items) {
-  items_ = std::move(items);
-  if (!items_.empty() && selectedIndex_ >= items_.size()) selectedIndex_ = items_.size() - 1;
+  return views_.tableViewFor<QKNavDropDownButtonItemCell>(sharedAs<QKNavDropDownButton>(),
+                                                          config_->itemHeight);
 }
 
 bool QKNavDropDownButton::setSelectedIndex(unsigned long index) {
-  if (index >= items_.size()) return false;
-  selectedIndex_ = index;
+  if (!entries_.select(index)) return false;
   reloadData();
   handleSelectItemAtIndex(index);
   return true;
 }
 
-std::shared_ptr<QKNavDropDownButtonItem> QKNavDropDownButton::itemAt(unsigned long index) const {
-  return index < items_.size() ? items_[index] : nullptr;
-}
-
 double QKNavDropDownButton::menuHeight() const {
-  return qk_dropDownMenuHeight(config_->itemHeight, items_.size(),
-                               config_->maximumDisplayItemCount);
+  return entries_.menuHeight(config_->itemHeight, config_->maximumDisplayItemCount);
 }
 
 void QKNavDropDownButton::reloadData() {
@@ -343,8 +328,9 @@ void QKNavDropDownButton::layoutSubviews() {
 }
 
 void QKNavDropDownButton::updateButton() {
-  if (items_.empty()) return;
-  auto item = itemAt(std::min<size_t>(selectedIndex_, items_.size() - 1));
+  const auto& items = entries_.items();
+  if (items.empty()) return;
+  auto item = entries_.selectedItem();
   const std::string& title = item ? item->title : std::string();
   auto maxCount = static_cast<int64_t>(config_->maximumDisplayTitleCount);
   std::string shown = qk_truncatingTailWithMaxLength(title, maxCount);
@@ -354,7 +340,7 @@ void QKNavDropDownButton::updateButton() {
       platform::boundingRectWithSize(shown, {0, kButtonHeight},
                                      platform::NSStringDrawingUsesLineFragmentOrigin, attributes)
           .width();
-  if (items_.size() == 1) {
+  if (items.size() == 1) {
     setFrame({(screenBounds().width() - w) * 0.5, 7, w, kButtonHeight});
     setTitle(title, platform::UIControlStateNormal);
     setImage(nullptr, platform::UIControlStateNormal);
@@ -405,24 +391,17 @@ void QKNavDropDownButton::dismissMenuAnimated(bool, std::function<void(bool fini
 }
 
 void QKNavDropDownButton::handleSelectItemAtIndex(unsigned long index) {
-  if (dismissMenuBlock_) dismissMenuBlock_(index, itemAt(index));
+  if (dismissMenuBlock_) dismissMenuBlock_(index, entries_.itemAt(index));
 }
 
 long QKNavDropDownButton::tableViewNumberOfRowsInSection(platform::UITableView&, long) {
-  return static_cast<long>(items_.size());
+  return static_cast<long>(entries_.items().size());
 }
 
 std::shared_ptr<platform::UITableViewCell> QKNavDropDownButton::tableViewCellForRowAtIndexPath(
     platform::UITableView& table,
     const platform::NSIndexPath& path) {
-  auto cell = std::dynamic_pointer_cast<QKNavDropDownButtonItemCell>(
-      table.dequeueReusableCellWithIdentifier(
-          QKCellConventions::reuseIdentifierFor<QKNavDropDownButtonItemCell>()));
-  if (!cell) cell = std::make_shared<QKNavDropDownButtonItemCell>();
-  auto row = static_cast<unsigned long>(path.row);
-  cell->updateCellWithItem(itemAt(row), config_, row == selectedIndex_);
-  qk_addLinesForCell(table, *cell, path, 0, qk_colorWithRGB(0xEEEEEE));
-  return cell;
+  return entries_.rowFor<QKNavDropDownButtonItemCell>(table, path, config_);
 }
 
 void QKNavDropDownButton::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
@@ -432,8 +411,7 @@ void QKNavDropDownButton::tableViewDidSelectRowAtIndexPath(platform::UITableView
   auto row = static_cast<unsigned long>(path.row);
   dismissMenuAnimated(true, [weak, row](bool) {
     auto self = weak.lock();
-    if (!self || row == self->selectedIndex_ || row >= self->items_.size()) return;
-    self->selectedIndex_ = row;
+    if (!self || row == self->entries_.selectedIndex() || !self->entries_.select(row)) return;
     self->updateButton();
     self->handleSelectItemAtIndex(row);
     self->tableView()->reloadData();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -108,7 +111,23 @@ class QKDropDownMenuViews {
   const std::shared_ptr<platform::UIView>& contentDismissBackgroundView();
   // Made with the row height, plain, without separators, on a white ground.
   const std::shared_ptr<platform::UITableView>& tableView(double rowHeight);
-  const std::shared_ptr<platform::UITableView>& existingTableView() const { return tableView_; }
+  // The same, the first time also with the row class registered and the
+  // owner as data source and delegate.
+  template <class Cell, class Owner>
+  const std::shared_ptr<platform::UITableView>& tableViewFor(const std::shared_ptr<Owner>& owner,
+                                                             double rowHeight) {
+    if (!tableView_) {
+      tableView(rowHeight);
+      tableView_->registerClassForCellReuseIdentifier<Cell>(
+          QKCellConventions::reuseIdentifierFor<Cell>());
+      tableView_->setDataSource(owner);
+      tableView_->setDelegate(owner);
+    }
+    return tableView_;
+  }
+  // Runs `toggle` on each touch lifted inside the control, and `close` on a
+  // tap on either layer.
+  void wire(platform::UIControl& control, std::function<void()> toggle, Tapped close);
 
   // Takes every view that is still in a superview out of it.
   void dispose();
@@ -145,14 +164,60 @@ class QKDropDownMenuViews {
   std::shared_ptr<platform::UITableView> tableView_;
 };
 
+// The entries of a drop-down and the selected one, which names an entry
+// whenever there are any.
+template <class Item>
+class QKDropDownEntries {
+ public:
+  using ItemPtr = std::shared_ptr<Item>;
+
+  const std::vector<ItemPtr>& items() const { return items_; }
+  // A selection past the new entries moves to the last one.
+  void setItems(std::vector<ItemPtr> items) {
+    items_ = std::move(items);
+    if (!items_.empty() && selected_ >= items_.size()) selected_ = items_.size() - 1;
+  }
+  unsigned long selectedIndex() const { return selected_; }
+  // An index that names no entry is refused.
+  bool select(unsigned long index) {
+    if (index >= items_.size()) return false;
+    selected_ = index;
+    return true;
+  }
+  ItemPtr itemAt(unsigned long index) const {
+    return index < items_.size() ? items_[index] : nullptr;
+  }
+  ItemPtr selectedItem() const { return itemAt(selected_); }
+  // Rows of `itemHeight`, at most `maximum` of them.
+  double menuHeight(double itemHeight, unsigned long maximum) const {
+    return itemHeight * static_cast<double>(std::min<size_t>(items_.size(), maximum));
+  }
+  // A menu row for the entry at the path, marked when it is the selected one,
+  // with the menus' separator line.
+  template <class Cell, class Config>
+  std::shared_ptr<platform::UITableViewCell> rowFor(platform::UITableView& table,
+                                                    const platform::NSIndexPath& path,
+                                                    const std::shared_ptr<Config>& config) const {
+    auto cell = std::dynamic_pointer_cast<Cell>(
+        table.dequeueReusableCellWithIdentifier(QKCellConventions::reuseIdentifierFor<Cell>()));
+    if (!cell) cell = std::make_shared<Cell>();
+    auto row = static_cast<unsigned long>(path.row);
+    cell->updateCellWithItem(itemAt(row), config, row == selected_);
+    qk_addLinesForCell(table, *cell, path, 0, qk_colorWithRGB(0xEEEEEE));
+    return cell;
+  }
+
+ private:
+  std::vector<ItemPtr> items_;
+  unsigned long selected_ = 0;
+};
+
 // The transform followed by a turn of `angle` radians (the arrow's half
 // turns).
 platform::CGAffineTransform qk_rotated(const platform::CGAffineTransform& transform, double angle);
 // The height of the status bar of the key window's device: its top safe
 // margin where it has one (the notched phones'), else 20.
 double qk_dropDownStatusBarHeight();
-// The menu's height: rows of `itemHeight`, at most `maximum` of them.
-double qk_dropDownMenuHeight(double itemHeight, size_t count, unsigned long maximum);
 
 // The title of a navigation bar as a button that drops a menu of entries
 // from under the bar. One entry shows alone, without arrow, and cannot be
@@ -178,11 +243,15 @@ class QKNavDropDownButton : public platform::UIButton,
       const ConfigBlock& block);
 
   const std::shared_ptr<QKNavDropDownButtonConfig>& config() const { return config_; }
-  const std::vector<std::shared_ptr<QKNavDropDownButtonItem>>& items() const { return items_; }
+  const std::vector<std::shared_ptr<QKNavDropDownButtonItem>>& items() const {
+    return entries_.items();
+  }
   // Redraws nothing until the next layout or reloadData; a selection past
   // the new entries moves to the last one.
-  void setItems(std::vector<std::shared_ptr<QKNavDropDownButtonItem>> items);
-  unsigned long selectedIndex() const { return selectedIndex_; }
+  void setItems(std::vector<std::shared_ptr<QKNavDropDownButtonItem>> items) {
+    entries_.setItems(std::move(items));
+  }
+  unsigned long selectedIndex() const { return entries_.selectedIndex(); }
   // Selects, reloads and reports the entry as a pick would. An index that
   // names no entry is refused (false): nothing changes, nothing is reported.
   bool setSelectedIndex(unsigned long index);
@@ -219,13 +288,11 @@ class QKNavDropDownButton : public platform::UIButton,
   void updateButton();
   void dismissMenuAnimated(bool animated, std::function<void(bool finished)> completion);
   void handleSelectItemAtIndex(unsigned long index);
-  std::shared_ptr<QKNavDropDownButtonItem> itemAt(unsigned long index) const;
   double menuHeight() const;
   void turnArrow();
 
   std::shared_ptr<QKNavDropDownButtonConfig> config_;
-  std::vector<std::shared_ptr<QKNavDropDownButtonItem>> items_;
-  unsigned long selectedIndex_ = 0;
+  QKDropDownEntries<QKNavDropDownButtonItem> entries_;
   bool menuOpened_ = false;
   DismissMenuBlock dismissMenuBlock_;
   MenuWillOpenBlock menuWillOpenBlock_;
