@@ -39,6 +39,8 @@ enum class UIKeyboardType {
   ASCIICapableNumberPad = 11,
 };
 
+enum class UITextAutocapitalizationType { None = 0, Words = 1, Sentences = 2, AllCharacters = 3 };
+
 enum class UIReturnKeyType {
   Default = 0,
   Go = 1,
@@ -118,6 +120,13 @@ class UITextField : public UIControl {
   void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
   UIReturnKeyType returnKeyType() const { return returnKeyType_; }
   void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
+  UITextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
+  void setAutocapitalizationType(UITextAutocapitalizationType type) { autocapitalization_ = type; }
+  // What the field shows in place of the keyboard, and above it.
+  const std::shared_ptr<UIView>& inputView() const { return inputView_; }
+  void setInputView(std::shared_ptr<UIView> view) { inputView_ = std::move(view); }
+  const std::shared_ptr<UIView>& inputAccessoryView() const { return inputAccessoryView_; }
+  void setInputAccessoryView(std::shared_ptr<UIView> view) { inputAccessoryView_ = std::move(view); }
   // Whether the return key is disabled while the field is empty.
   bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
   void setEnablesReturnKeyAutomatically(bool enables) { enablesReturnKeyAutomatically_ = enables; }
@@ -192,6 +201,9 @@ class UITextField : public UIControl {
   UIKeyboardType keyboardType_ = UIKeyboardType::Default;
   UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
   bool enablesReturnKeyAutomatically_ = false;
+  UITextAutocapitalizationType autocapitalization_ = UITextAutocapitalizationType::Sentences;
+  std::shared_ptr<UIView> inputView_;
+  std::shared_ptr<UIView> inputAccessoryView_;
   std::shared_ptr<UIView> leftView_;
   UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never;
   std::shared_ptr<UIView> rightView_;

@@ -157,6 +157,16 @@ void QKNavSearchBar::setKeyboardType(platform::UIKeyboardType type) {
   textField_->setKeyboardType(type);
 }
 
+void QKNavSearchBar::setInputView(std::shared_ptr<platform::UIView> view) {
+  inputView_ = std::move(view);
+  textField_->setInputView(inputView_);
+}
+
+void QKNavSearchBar::setInputAccessoryView(std::shared_ptr<platform::UIView> view) {
+  inputAccessoryView_ = std::move(view);
+  textField_->setInputAccessoryView(inputAccessoryView_);
+}
+
 platform::CGSize QKNavSearchBar::sizeThatFits(const platform::CGSize& size) const {
   return {size.width > 0 ? size.width : frame().width(), frame().height()};
 }

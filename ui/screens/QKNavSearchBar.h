@@ -94,12 +94,14 @@ class QKNavSearchBar : public platform::UIView, public platform::UITextFieldDele
   platform::UIKeyboardType keyboardType() const { return keyboardType_; }
   void setKeyboardType(platform::UIKeyboardType type);
   const std::shared_ptr<platform::UIView>& inputView() const { return inputView_; }
-  void setInputView(std::shared_ptr<platform::UIView> view) { inputView_ = std::move(view); }
+  void setInputView(std::shared_ptr<platform::UIView> view);
   const std::shared_ptr<platform::UIView>& inputAccessoryView() const {
     return inputAccessoryView_;
   }
-  void setInputAccessoryView(std::shared_ptr<platform::UIView> view) {
-    inputAccessoryView_ = std::move(view);
+  void setInputAccessoryView(std::shared_ptr<platform::UIView> view);
+  // Applied to the field, not kept.
+  void setAutoCapitalizationMode(platform::UITextAutocapitalizationType mode) {
+    textField_->setAutocapitalizationType(mode);
   }
 
   bool isFirstResponder() const { return textField_->isFirstResponder(); }

@@ -180,11 +180,19 @@ TEST_F(QKNavSearchBarTest, ClearAndCancel) {
   EXPECT_EQ(screen_->log, (Log{"shouldEnd", "didEnd", "cancel"}));
 }
 
-TEST_F(QKNavSearchBarTest, TakesTheWidthItIsGiven) {
+TEST_F(QKNavSearchBarTest, TakesTheWidthItIsGivenAndHandsTheKeyboardOptionsToTheField) {
   auto search = bar();
   EXPECT_EQ(search->sizeThatFits({320, 0}).width, 320);
   search->setKeyboardType(platform::UIKeyboardType::WebSearch);
   EXPECT_EQ(search->textField()->keyboardType(), platform::UIKeyboardType::WebSearch);
+  auto pad = std::make_shared<platform::UIView>();
+  search->setInputView(pad);
+  search->setInputAccessoryView(pad);
+  search->setAutoCapitalizationMode(platform::UITextAutocapitalizationType::None);
+  EXPECT_EQ(search->textField()->inputView(), pad);
+  EXPECT_EQ(search->textField()->inputAccessoryView(), pad);
+  EXPECT_EQ(search->textField()->autocapitalizationType(),
+            platform::UITextAutocapitalizationType::None);
 }
 
 }  // namespace
