@@ -84,7 +84,7 @@ NSAttributes NSAttributes::text(std::shared_ptr<UIFont> font,
 
 bool NSAttributes::empty() const {
   return !font && !foregroundColor && !backgroundColor && !paragraphStyle && !link &&
-         !underlineStyle && !attachment;
+         !underlineStyle && !attachment && named.empty();
 }
 
 void NSAttributes::merge(const NSAttributes& other) {
@@ -95,13 +95,14 @@ void NSAttributes::merge(const NSAttributes& other) {
   if (other.link) link = other.link;
   if (other.underlineStyle) underlineStyle = other.underlineStyle;
   if (other.attachment) attachment = other.attachment;
+  for (const auto& [name, value] : other.named) named[name] = value;
 }
 
 bool NSAttributes::operator==(const NSAttributes& other) const {
   return fontsEqual(font, other.font) && foregroundColor == other.foregroundColor &&
          backgroundColor == other.backgroundColor && paragraphStyle == other.paragraphStyle &&
          link == other.link && underlineStyle == other.underlineStyle &&
-         attachment == other.attachment;
+         attachment == other.attachment && named == other.named;
 }
 
 std::string NSAttributes::description() const {
@@ -120,6 +121,7 @@ std::string NSAttributes::description() const {
   if (link) add("link=" + *link);
   if (underlineStyle) add("underline=" + std::to_string(*underlineStyle));
   if (attachment) add("attachment=" + attachment->description());
+  for (const auto& [name, value] : named) add(name + "=" + (value ? value->description() : "nil"));
   return out;
 }
 
@@ -388,6 +390,20 @@ void NSMutableAttributedString::removeAttribute(NSAttributeKey key, NSRange rang
         break;
     }
   });
+}
+
+void NSMutableAttributedString::addAttribute(const std::string& name,
+                                             std::shared_ptr<Object> value,
+                                             NSRange range) {
+  if (!value) {
+    removeAttribute(name, range);
+    return;
+  }
+  applyToRange(range, [&](NSAttributes& current) { current.named[name] = value; });
+}
+
+void NSMutableAttributedString::removeAttribute(const std::string& name, NSRange range) {
+  applyToRange(range, [&](NSAttributes& current) { current.named.erase(name); });
 }
 
 void NSMutableAttributedString::appendAttributedString(const NSAttributedString& other) {

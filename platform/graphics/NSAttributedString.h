@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ struct NSAttributes {
   std::optional<int> underlineStyle = std::nullopt;
   // An image in place of the run's character (see attributedStringWithAttachment).
   std::shared_ptr<NSTextAttachment> attachment = nullptr;
+  // Attributes of the app's own, by name: each an object, compared by
+  // identity (a mention's binding, say).
+  std::map<std::string, std::shared_ptr<Object>> named = {};
 
   // The attributes of a plain text: font, colour and paragraph style.
   static NSAttributes text(std::shared_ptr<UIFont> font,
@@ -162,6 +166,9 @@ class NSMutableAttributedString : public NSAttributedString {
   // Replaces all attributes over the range.
   void setAttributes(const NSAttributes& attributes, NSRange range);
   void removeAttribute(NSAttributeKey key, NSRange range);
+  // The app's own attributes, by name; a null value removes it.
+  void addAttribute(const std::string& name, std::shared_ptr<Object> value, NSRange range);
+  void removeAttribute(const std::string& name, NSRange range);
 
   void appendAttributedString(const NSAttributedString& other);
   void insertAttributedString(const NSAttributedString& other, size_t index);

@@ -161,5 +161,21 @@ TEST(NSAttributedStringTest, FontsCompareByValueInRuns) {
   EXPECT_EQ(text.runs().size(), 1u);
 }
 
+TEST(NSAttributedStringTest, NamedAttributesHoldObjectsByIdentity) {
+  auto text = NSMutableAttributedString::make("abcdef");
+  auto one = std::make_shared<Object>();
+  auto two = std::make_shared<Object>();
+  text->addAttribute("Mention", one, {1, 2});
+  text->addAttribute("Mention", two, {3, 2});
+  ASSERT_EQ(text->runs().size(), 4u);  // equal only when the same object
+  EXPECT_EQ(text->attributesAtIndex(2).named.at("Mention"), one);
+  text->replaceCharactersInRange({2, 0}, "x");  // takes the run's attributes
+  EXPECT_EQ(text->attributesAtIndex(2).named.at("Mention"), one);
+  text->removeAttribute("Mention", {0, text->length()});
+  EXPECT_EQ(text->runs().size(), 1u);
+  text->addAttribute("Mention", nullptr, {0, 1});  // none removes
+  EXPECT_TRUE(text->attributesAtIndex(0).empty());
+}
+
 }  // namespace
 }  // namespace platform

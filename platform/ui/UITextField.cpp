@@ -210,6 +210,7 @@ bool UITextField::clearText() {
 
 bool UITextField::pressReturn() {
   if (!editing_) return false;
+  if (enablesReturnKeyAutomatically_ && text_.empty()) return false;
   auto keep = weak_from_this().lock();
   if (auto* d = delegate(); d && !d->textFieldShouldReturn(*this)) return false;
   sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);

@@ -39,6 +39,8 @@ enum class UIKeyboardType {
   ASCIICapableNumberPad = 11,
 };
 
+enum class UITextAutocapitalizationType { None = 0, Words = 1, Sentences = 2, AllCharacters = 3 };
+
 enum class UIReturnKeyType {
   Default = 0,
   Go = 1,
@@ -103,6 +105,9 @@ class UITextField : public UIControl {
   void setTextColor(std::optional<UIColor> color);
   NSTextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(NSTextAlignment alignment) { alignment_ = alignment; }
+  // The caret's colour; none for the platform's.
+  const std::optional<UIColor>& tintColor() const { return tintColor_; }
+  void setTintColor(std::optional<UIColor> color) { tintColor_ = color; }
   UITextBorderStyle borderStyle() const { return borderStyle_; }
   void setBorderStyle(UITextBorderStyle style) { borderStyle_ = style; }
   UITextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
@@ -115,6 +120,16 @@ class UITextField : public UIControl {
   void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
   UIReturnKeyType returnKeyType() const { return returnKeyType_; }
   void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
+  UITextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
+  void setAutocapitalizationType(UITextAutocapitalizationType type) { autocapitalization_ = type; }
+  // What the field shows in place of the keyboard, and above it.
+  const std::shared_ptr<UIView>& inputView() const { return inputView_; }
+  void setInputView(std::shared_ptr<UIView> view) { inputView_ = std::move(view); }
+  const std::shared_ptr<UIView>& inputAccessoryView() const { return inputAccessoryView_; }
+  void setInputAccessoryView(std::shared_ptr<UIView> view) { inputAccessoryView_ = std::move(view); }
+  // Whether the return key is disabled while the field is empty.
+  bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+  void setEnablesReturnKeyAutomatically(bool enables) { enablesReturnKeyAutomatically_ = enables; }
 
   // Views at the ends of the field, shown by their modes.
   const std::shared_ptr<UIView>& leftView() const { return leftView_; }
@@ -147,7 +162,8 @@ class UITextField : public UIControl {
   bool deleteBackward();
   // The clear button: answers whether the text was cleared.
   bool clearText();
-  // The return key: answers whether the delegate let it end on exit.
+  // The return key: answers whether the delegate let it end on exit; a
+  // disabled key (an empty field that enables it automatically) does nothing.
   bool pressReturn();
 
   // The area of the text between the side views.
@@ -176,6 +192,7 @@ class UITextField : public UIControl {
   std::shared_ptr<NSAttributedString> attributedPlaceholder_;
   std::shared_ptr<UIFont> font_;
   UIColor textColor_ = UIColor::blackColor();
+  std::optional<UIColor> tintColor_;
   NSTextAlignment alignment_ = NSTextAlignment::kNatural;
   UITextBorderStyle borderStyle_ = UITextBorderStyle::None;
   UITextFieldViewMode clearButtonMode_ = UITextFieldViewMode::Never;
@@ -183,6 +200,10 @@ class UITextField : public UIControl {
   bool secure_ = false;
   UIKeyboardType keyboardType_ = UIKeyboardType::Default;
   UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
+  bool enablesReturnKeyAutomatically_ = false;
+  UITextAutocapitalizationType autocapitalization_ = UITextAutocapitalizationType::Sentences;
+  std::shared_ptr<UIView> inputView_;
+  std::shared_ptr<UIView> inputAccessoryView_;
   std::shared_ptr<UIView> leftView_;
   UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never;
   std::shared_ptr<UIView> rightView_;

@@ -1,15 +1,127 @@
 #include "platform/ui/UITextView.h"
 
+#include <algorithm>
+#include <array>
+
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 
 namespace platform {
 
 QK_CLASS(UITextView, UIScrollView);
 
+void UITextView::setText(std::string text) {
+  NSAttributes attributes;
+  attributes.font = font_;
+  attributes.foregroundColor = textColor_;
+  text_ = NSMutableAttributedString::make(std::move(text), attributes);
+  selection_ = {text_->length(), 0};
+}
+
+void UITextView::setAttributedText(std::shared_ptr<NSAttributedString> text) {
+  text_ = text ? text->mutableCopy() : NSMutableAttributedString::make("");
+  selection_ = {text_->length(), 0};
+}
+
+UITextViewDelegate* UITextView::delegate() const {
+  return delegate_.lock().get();
+}
+
+bool UITextView::becomeFirstResponder() {
+  if (editing_) return true;
+  if (!canBecomeFirstResponder()) return false;
+  auto keep = weak_from_this().lock();
+  if (auto* d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+  if (!UIScrollView::becomeFirstResponder()) return false;
+  editing_ = true;
+  if (auto* d = delegate()) d->textViewDidBeginEditing(*this);
+  NSNotificationCenter::defaultCenter().postNotificationName(
+      UITextViewTextDidBeginEditingNotification, keep);
+  return true;
+}
+
+bool UITextView::resignFirstResponder() {
+  if (!editing_) return UIScrollView::resignFirstResponder();
+  auto keep = weak_from_this().lock();
+  if (auto* d = delegate(); d && !isResignForced() && !d->textViewShouldEndEditing(*this)) {
+    return false;
+  }
+  UIScrollView::resignFirstResponder();
+  editing_ = false;
+  if (auto* d = delegate()) d->textViewDidEndEditing(*this);
+  NSNotificationCenter::defaultCenter().postNotificationName(
+      UITextViewTextDidEndEditingNotification, keep);
+  return true;
+}
+
+void UITextView::setSelectedRange(NSRange range) {
+  size_t length = text_->length();
+  range.location = std::min(range.location, length);
+  range.length = std::min(range.length, length - range.location);
+  selection_ = range;
+}
+
+bool UITextView::replaceRange(NSRange range, const std::string& text) {
+  if (!editing_) return false;
+  size_t length = text_->length();
+  range.location = std::min(range.location, length);
+  range.length = std::min(range.length, length - range.location);
+  auto keep = weak_from_this().lock();
+  if (auto* d = delegate();
+      d && !d->textViewShouldChangeTextInRangeReplacementText(*this, range, text)) {
+    return false;
+  }
+  if (text_->length() == 0) {
+    // An empty text has no run to inherit from: type in the view's look.
+    setText(text);
+  } else {
+    text_->replaceCharactersInRange(range, text);
+  }
+  selection_ = {range.location + utf16Length(text), 0};
+  if (auto* d = delegate()) d->textViewDidChange(*this);
+  NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification,
+                                                             keep);
+  return true;
+}
+
+bool UITextView::insertText(const std::string& text) {
+  return replaceRange(selection_, text);
+}
+
+bool UITextView::deleteBackward() {
+  if (!editing_) return false;
+  NSRange range = selection_;
+  if (range.length == 0) {
+    if (range.location == 0) return false;
+    // A character outside the basic plane is two units: delete both.
+    size_t units = range.location >= 2 && text_->byteOffsetOfIndex(range.location - 1) ==
+                                              text_->byteOffsetOfIndex(range.location - 2)
+                       ? 2
+                       : 1;
+    range = {range.location - units, units};
+  }
+  return replaceRange(range, "");
+}
+
+bool UITextView::canPerformAction(std::string_view action, const Object*) const {
+  bool hasText = text_->length() > 0;
+  bool hasSelection = selection_.length > 0;
+  if (action == "copy:") return selectable_ && hasSelection;
+  if (action == "cut:" || action == "delete:") return editable_ && hasSelection;
+  if (action == "paste:") return editable_;
+  if (action == "select:" || action == "selectAll:") return selectable_ && hasText;
+  static constexpr std::array<std::string_view, 4> kStyles = {
+      "toggleBoldface:", "toggleItalics:", "toggleUnderline:", "_share:"};
+  if (std::find(kStyles.begin(), kStyles.end(), action) != kStyles.end())
+    return editable_ && hasSelection;
+  return false;
+}
+
 std::string UITextView::describeSelf() const {
-  std::string shown = text_.size() > 40 ? text_.substr(0, 40) + "..." : text_;
+  const std::string& full = text();
+  std::string shown = full.size() > 40 ? full.substr(0, 40) + "..." : full;
   return UIScrollView::describeSelf() + " text=\"" + shown + "\"" +
-         (editable_ ? "" : " editable=NO");
+         (editable_ ? "" : " editable=NO") + (editing_ ? " editing" : "");
 }
 
 }  // namespace platform

@@ -2,33 +2,115 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIScrollView.h"
 
 namespace platform {
 
-// A scrolling view of text, editable unless switched off. Main thread only.
+class UITextView;
+
+// Posted with the text view as the object after each change the user makes.
+inline constexpr const char* UITextViewTextDidBeginEditingNotification =
+    "UITextViewTextDidBeginEditingNotification";
+inline constexpr const char* UITextViewTextDidChangeNotification =
+    "UITextViewTextDidChangeNotification";
+inline constexpr const char* UITextViewTextDidEndEditingNotification =
+    "UITextViewTextDidEndEditingNotification";
+
+// Every member is optional; the defaults answer as if there were no delegate.
+class UITextViewDelegate {
+ public:
+  virtual ~UITextViewDelegate() = default;
+  virtual bool textViewShouldBeginEditing(UITextView&) { return true; }
+  virtual void textViewDidBeginEditing(UITextView&) {}
+  virtual bool textViewShouldEndEditing(UITextView&) { return true; }
+  virtual void textViewDidEndEditing(UITextView&) {}
+  // The range counts UTF-16 units of the current text.
+  virtual bool textViewShouldChangeTextInRangeReplacementText(UITextView&,
+                                                              NSRange,
+                                                              const std::string& /*text*/) {
+    return true;
+  }
+  virtual void textViewDidChange(UITextView&) {}
+};
+
+// Where the text of a text view is laid out.
+struct NSTextContainer {
+  // The space kept at each end of every line.
+  CGFloat lineFragmentPadding = 5;
+};
+
+// A scrolling view of text, editable unless switched off. Editing is being
+// the first responder. Setting the text in code tells nobody; the typing
+// calls (insertText, deleteBackward, replaceRange) ask the delegate first,
+// then tell it and post the change notification, as the keyboard would.
+// Main thread only.
 class UITextView : public UIScrollView {
   QK_OBJECT(UITextView)
 
  public:
   UITextView() = default;
+  explicit UITextView(const CGRect& frame) : UIScrollView(frame) {}
 
-  const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  const std::string& text() const { return text_->string(); }
+  // The text in the view's font and colour; the caret goes to the end.
+  virtual void setText(std::string text);
+  // Never nullptr.
+  std::shared_ptr<NSAttributedString> attributedText() const { return text_->copy(); }
+  virtual void setAttributedText(std::shared_ptr<NSAttributedString> text);
   const std::shared_ptr<UIFont>& font() const { return font_; }
   void setFont(std::shared_ptr<UIFont> font) { font_ = std::move(font); }
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
+  bool isSelectable() const { return selectable_; }
+  void setSelectable(bool selectable) { selectable_ = selectable; }
+
+  // Space between the view's edges and its text container (8 top and bottom
+  // by default, as the platform's).
+  const UIEdgeInsets& textContainerInset() const { return textContainerInset_; }
+  void setTextContainerInset(const UIEdgeInsets& insets) { textContainerInset_ = insets; }
+  NSTextContainer& textContainer() { return textContainer_; }
+  const NSTextContainer& textContainer() const { return textContainer_; }
+
+  UITextViewDelegate* delegate() const;
+  // Held weakly.
+  void setDelegate(const std::shared_ptr<UITextViewDelegate>& delegate) { delegate_ = delegate; }
+
+  bool isEditing() const { return editing_; }
+  bool canBecomeFirstResponder() const override { return editable_; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+
+  // The selection in UTF-16 units, cut to the text.
+  NSRange selectedRange() const { return selection_; }
+  void setSelectedRange(NSRange range);
+
+  // Typing, while editing: each answers whether the text changed.
+  bool insertText(const std::string& text);
+  bool deleteBackward();
+  bool replaceRange(NSRange range, const std::string& text);
+
+  // Edit-menu actions by selector name ("copy:", "selectAll:", ...): what
+  // the view offers for its state.
+  virtual bool canPerformAction(std::string_view action, const Object* sender) const;
 
  protected:
   std::string describeSelf() const override;
 
  private:
-  std::string text_;
+  std::shared_ptr<NSMutableAttributedString> text_ = NSMutableAttributedString::make("");
   std::shared_ptr<UIFont> font_;
+  UIColor textColor_ = UIColor::blackColor();
+  UIEdgeInsets textContainerInset_{8, 0, 8, 0};
+  NSTextContainer textContainer_;
+  std::weak_ptr<UITextViewDelegate> delegate_;
+  NSRange selection_;
   bool editable_ = true;
+  bool selectable_ = true;
+  bool editing_ = false;
 };
 
 }  // namespace platform

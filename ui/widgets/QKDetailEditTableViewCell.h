@@ -7,7 +7,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "ui/screens/QKBaseTableViewCell.h"
-#include "ui/widgets/QKHintTextField.h"
+#include "ui/screens/QKHintTextField.h"
 
 // The frame both edit rows share: a one-line field under a typing limit
 // that counts the length the text would have after a change, so a paste

@@ -8,7 +8,7 @@
 #include "platform/ui/UILabel.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKCheckBoxButton.h"
-#include "ui/widgets/QKHintTextField.h"
+#include "ui/screens/QKHintTextField.h"
 #include "ui/widgets/QKOptionsItem.h"
 
 // A row of the options picker: a checkbox, the item's title and, at the

@@ -16,7 +16,9 @@ class QKHintTextFieldConfog : public QKChainableConfig<QKHintTextFieldConfog> {
   static Ptr defaultConfig() { return std::make_shared<QKHintTextFieldConfog>(); }
 
   platform::CGFloat hintViewSize() const { return hintViewSize_; }
-  Setter<platform::CGFloat> setHintViewSize() { return chain(&QKHintTextFieldConfog::hintViewSize_); }
+  Setter<platform::CGFloat> setHintViewSize() {
+    return chain(&QKHintTextFieldConfog::hintViewSize_);
+  }
   const platform::UIColor& hintViewColor() const { return hintViewColor_; }
   Setter<platform::UIColor> setHintViewColor() {
     return chain(&QKHintTextFieldConfog::hintViewColor_);
@@ -33,23 +35,32 @@ class QKHintTextFieldConfog : public QKChainableConfig<QKHintTextFieldConfog> {
 };
 
 // A text field that shows a round dot at its right while it is not edited,
-// a hint that the row takes input. Main thread only.
+// a hint that the row takes input. The configuration is read when the dot
+// is made; later changes to it are not applied. Main thread only.
 class QKHintTextField : public platform::UITextField {
   QK_OBJECT(QKHintTextField)
 
  public:
   using ConfigBlock = std::function<void(const QKHintTextFieldConfog::Ptr&)>;
 
+  QKHintTextField(const platform::CGRect& frame, QKHintTextFieldConfog::Ptr config);
+  // The default configuration, adjusted by the block when there is one.
   QKHintTextField(const platform::CGRect& frame, const ConfigBlock& configUseBlock);
+  static std::shared_ptr<QKHintTextField> hintTextFieldWithFrame(const platform::CGRect& frame,
+                                                                 QKHintTextFieldConfog::Ptr config);
+  static std::shared_ptr<QKHintTextField> hintTextFieldWithFrame(const platform::CGRect& frame,
+                                                                 const ConfigBlock& configUseBlock);
 
   const QKHintTextFieldConfog::Ptr& config() const { return config_; }
-  const std::shared_ptr<platform::UIView>& hintView() const { return hintView_; }
-
-  platform::CGRect rightViewRectForBounds(const platform::CGRect& bounds) const override;
+  // A clear container, the dot's size plus a margin on each side wide,
+  // holding the round dot at the left margin.
+  const std::shared_ptr<platform::UIView>& hintView();
 
  private:
-  QKHintTextFieldConfog::Ptr config_ = QKHintTextFieldConfog::defaultConfig();
-  std::shared_ptr<platform::UIView> hintView_ = std::make_shared<platform::UIView>();
+  void prepare();
+
+  QKHintTextFieldConfog::Ptr config_;
+  std::shared_ptr<platform::UIView> hintView_;
 };
 
 // A text-field delegate that answers the change question with a rule, for
