@@ -527,7 +527,10 @@ TEST_P(PreviewRequestsTest, TheListingURLCarriesOneOffsetAndNoPassword) {
   api_->normalRequestWithUrlString(*url + "&offset=3", "GET",
                                    [&](const std::shared_ptr<HttpResponse>& r) { twice = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return twice != nullptr; }));
-  EXPECT_TRUE(twice->errorInfo);
+  ASSERT_TRUE(twice->errorInfo);
+  // In the private edition it even lands after the CSRF pair.
+  EXPECT_EQ(twice->errorInfo->code,
+            GetParam() == RefEdition::Private ? "csrf" : "duplicate parameter");
 
   // A password gives no URL; the same listing goes by the form.
   EXPECT_FALSE(api_->generatePackageMetaUrlStringWithNeid(Text(lockedNeid_), Text("1"), Text("ent"),

@@ -168,6 +168,7 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
                                               true, true, done);
          });
          ASSERT_TRUE(r->errorInfo);
+         EXPECT_EQ(r->errorInfo->code, "invalid value");
          EXPECT_FALSE(r->commentUsers);
          EXPECT_EQ(r->totalCount, 0);
        },

@@ -226,11 +226,11 @@ std::string parentOf(const std::string& path) {
 RefReply packageListing(RefCall& call) {
   if (call.request.parameter("task_id")) return pollTask(call, "meta");
   for (const char* key : {"neid", "nsid", "path_type"}) {
-    if (param(call, key).empty()) return RefReply::error(400, "invalid parameter", key);
+    if (param(call, key).empty()) return RefReply::error(400, "missing parameter", key);
   }
   // The offset of a page is said once.
   if (call.request.parameterValues("offset").size() > 1) {
-    return RefReply::error(400, "invalid parameter", "offset given twice");
+    return RefReply::error(400, "duplicate parameter", "offset");
   }
   auto package = packageWhere(call.server, "neid", param(call, "neid"));
   if (!package) return RefReply::error(404, "not a package", param(call, "neid"));
@@ -262,7 +262,7 @@ RefReply packageListing(RefCall& call) {
 // A GET carries its pairs in the URL: a password must never be among them.
 RefReply refuseQueryPassword(RefCall& call, RefReply (*handler)(RefCall&)) {
   if (!param(call, "password").empty()) {
-    return RefReply::error(400, "invalid parameter", "password in a URL");
+    return RefReply::error(400, "password in url", "password");
   }
   return handler(call);
 }
@@ -324,7 +324,7 @@ RefReply packageExtract(RefCall& call) {
   json chosen = json::array();
   if (auto paths = call.request.parameter("paths")) {
     chosen = json::parse(*paths, nullptr, false);
-    if (!chosen.is_array()) return RefReply::error(400, "invalid parameter", "paths");
+    if (!chosen.is_array()) return RefReply::error(400, "invalid value", "paths");
   }
   json extracted = json::array();
   for (const auto& entry : package->second.value("entries", json::array())) {
@@ -404,7 +404,7 @@ bool matchesKeyword(const json& item, const std::string& keyword) {
 }
 
 RefReply directoryPage(const json& items, long long pageNumber, long long pageSize) {
-  if (pageSize <= 0) return RefReply::error(400, "invalid parameter", "num_each_page");
+  if (pageSize <= 0) return RefReply::error(400, "invalid value", "num_each_page");
   json content = json::array();
   const long long first = (std::max(1LL, pageNumber) - 1) * pageSize;
   for (long long i = first; i < static_cast<long long>(items.size()) && i < first + pageSize; ++i) {
@@ -416,7 +416,7 @@ RefReply directoryPage(const json& items, long long pageNumber, long long pageSi
 RefReply userTeamSearch(RefCall& call) {
   const std::string type = param(call, "type");
   if (type != "user" && type != "team" && type != "all") {
-    return RefReply::error(400, "invalid parameter", "type");
+    return RefReply::error(400, "invalid value", "type");
   }
   json found = json::array();
   for (const auto& item : directory(call.server)) {
@@ -512,17 +512,17 @@ RefReply grantBatch(RefCall& call) {
   json create = json::array();
   if (auto text = call.request.parameter("entry_infos")) {
     create = json::parse(*text, nullptr, false);
-    if (!create.is_array()) return RefReply::error(400, "invalid parameter", "entry_infos");
+    if (!create.is_array()) return RefReply::error(400, "invalid value", "entry_infos");
   }
   json remove = json::array();
   if (auto text = call.request.parameter("delete_json")) {
     remove = json::parse(*text, nullptr, false);
-    if (!remove.is_array()) return RefReply::error(400, "invalid parameter", "delete_json");
+    if (!remove.is_array()) return RefReply::error(400, "invalid value", "delete_json");
   }
   json made = json::array();
   for (const auto& item : create) {
     auto grant = grantOf(item);
-    if (!grant) return RefReply::error(400, "invalid parameter", "entry_infos");
+    if (!grant) return RefReply::error(400, "invalid value", "entry_infos");
     made.push_back(*grant);
   }
   json result = call.server.updateState(kRefGrantsKey, [&](json& grants) -> json {
