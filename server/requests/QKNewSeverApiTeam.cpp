@@ -17,9 +17,9 @@ QKHttpClient::Completion resultOrFailure(QKHttpClient::Completion result,
 
 namespace {
 
-constexpr const char* kListByResourcePath = "/auth/list_by_resource";
-constexpr const char* kBatchCreatePath = "/auth/batch_create/datahalvex";
-constexpr const char* kUserTeamSearchPath = "/user_team/search";
+constexpr const char* kGrantListPath = "/auth/list_by_resource";
+constexpr const char* kGrantBatchPath = "/auth/batch_create/datahalvex";
+constexpr const char* kTeamUserSearchPath = "/user_team/search";
 
 const char* teamFlag(bool value) {
   return value ? "1" : "0";
@@ -107,8 +107,7 @@ void QKNewSeverApi::listByResource(const std::string& path,
   const Json params = {{"neid", orEmpty(neid)},
                        {"path_type", orEmpty(path_type)},
                        {"with_profile", teamFlag(with_profile)}};
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kListByResourcePath, path), "GET",
-                 params)
+  filePathClient(host_.value_or(""), pathByAppendingFilePath(kGrantListPath, path), "GET", params)
       ->sendRequestWithCompletion(std::move(result));
 }
 
@@ -123,8 +122,7 @@ void QKNewSeverApi::batchCreate(const std::string& path,
   setWhenNotEmpty(params, "path_type", path_type);
   setWhenNotEmpty(params, "neid", neid);
   if (!entry_infos.empty()) params["entry_infos"] = grantEntryInfosOf(entry_infos);
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kBatchCreatePath, path), "POST",
-                 params)
+  filePathClient(host_.value_or(""), pathByAppendingFilePath(kGrantBatchPath, path), "POST", params)
       ->sendRequestWithCompletion(std::move(result));
 }
 
@@ -139,7 +137,7 @@ void QKNewSeverApi::userTeamSearch(const Text& keyword,
     if (result) result(missingParameterResponse(params.get<std::string>()));
     return;
   }
-  clientWithPath(kUserTeamSearchPath, "GET", params)->sendRequestWithCompletion(std::move(result));
+  clientWithPath(kTeamUserSearchPath, "GET", params)->sendRequestWithCompletion(std::move(result));
 }
 
 void QKNewSeverApi::listAuthWithFilPath(const std::string& path,
@@ -156,8 +154,7 @@ void QKNewSeverApi::listAuthWithFilPath(const std::string& path,
   setWhenNotEmpty(params, "team_id", teamId);
   setWhenNotEmpty(params, "agent_type", agentType);
   params["with_parent"] = boolText(includeParent);
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kListByResourcePath, path), "GET",
-                 params)
+  filePathClient(host_.value_or(""), pathByAppendingFilePath(kGrantListPath, path), "GET", params)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
@@ -173,8 +170,7 @@ void QKNewSeverApi::batchCreateAuthWithFilPath(const std::string& path,
   Json params = grantLocationParams(pathType, neid, from, prefixNeid, nsid);
   setWhenNotEmpty(params, "entry_infos", entryInfoJson);
   setWhenNotEmpty(params, "delete_json", deleteInfoJson);
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kBatchCreatePath, path), "POST",
-                 params)
+  filePathClient(host_.value_or(""), pathByAppendingFilePath(kGrantBatchPath, path), "POST", params)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
@@ -199,7 +195,7 @@ void QKNewSeverApi::searchUserOfTeamWithKeywords(const Text& keywords,
                        {"is_contain_admin", teamFlag(containsAdmin)},
                        {"is_allow_self_cloud", teamFlag(allowSelfCloud)},
                        {"is_allow_ent_cloud", teamFlag(allowEntCloud)}};
-  clientWithPath(kUserTeamSearchPath, "GET", params)
+  clientWithPath(kTeamUserSearchPath, "GET", params)
       ->sendRequestWithCompletion(teamUserListReply(std::move(completion)));
 }
 
