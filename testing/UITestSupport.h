@@ -19,6 +19,7 @@
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -61,6 +62,19 @@ inline bool tapSwitch(platform::UISwitch& control) {
 }
 inline bool tapSwitch(const std::shared_ptr<platform::UISwitch>& control) {
   return control && tapSwitch(*control);
+}
+
+// The user taps a segment: when the control is enabled, a finger can reach
+// it and the segment is not the selected one, it becomes selected and the
+// control sends its value-changed actions. Answers whether it changed.
+inline bool tapSegment(platform::UISegmentedControl& control, long index) {
+  if (!control.isEnabled() || !canTouch(control)) return false;
+  if (index < 0 || index >= control.numberOfSegments()) return false;
+  if (index == control.selectedSegmentIndex()) return false;
+  auto keep = control.weak_from_this().lock();
+  control.setSelectedSegmentIndex(index);
+  control.sendActionsForControlEvents(platform::UIControlEventValueChanged);
+  return true;
 }
 
 // The user shakes the device. The motion goes to the first responder and up

@@ -39,7 +39,10 @@ class CABasicAnimation : public Object {
   void setBeginTime(Clock::time_point time) { beginTime_ = time; }
 
   // The value shown at the time (linear timing); the end value once over.
-  double valueAt(Clock::time_point time) const;
+  virtual double valueAt(Clock::time_point time) const;
+
+ protected:
+  void setKeyPath(std::string keyPath) { keyPath_ = std::move(keyPath); }
 
  private:
   std::string keyPath_;

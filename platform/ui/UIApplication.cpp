@@ -10,6 +10,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UISearchBar.h"
+#include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UITabBarItem.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/UNUserNotificationCenter.h"
@@ -32,6 +33,7 @@ void UIApplication::resetForTesting() {
   app.openableSchemes_ = defaultOpenableSchemes();
   app.openedURLs_.clear();
   app.statusBarStyle_ = UIStatusBarStyle::Default;
+  resetStatusBarForTesting();
   UINavigationBar::appearance() = {};
   UISearchBar::appearance() = {};
   UITabBarItem::appearance() = {};

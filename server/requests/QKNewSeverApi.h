@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
 #include "transport/Entry.h"
 #include "transport/ErrorInfo.h"
@@ -17,6 +18,7 @@
 #include "transport/QKTypedResponses.h"
 #include "transport/QKUserListResponse.h"
 #include "server/requests/QKSessionResponses.h"
+#include "server/requests/QKShareLinkResponses.h"
 
 // The request class of the service's REST API: made per call from the
 // server's base address, the file host's and the session id; each endpoint
@@ -224,7 +226,8 @@ class QKNewSeverApi : public platform::Object {
   static std::optional<std::string> currentUserId();
 
   // Bookmarks and favourite folders ------------------------------------------
-  // (QKNewSeverApiBookmarks.cpp.) Every reply handed over as it is.
+  // (QKNewSeverApiBookmarks.cpp.) These hand the reply over as it is; the
+  // common-use lists below come as their owner makes them.
   using ResponseCompletion = QKHttpClient::Completion;
   // "offset" is (page index - 1) x page size, a page index below 1 read as 1.
   void bookmarkListPageIndex(int64_t pageIndex, int64_t pageSize, ResponseCompletion result,
@@ -252,6 +255,30 @@ class QKNewSeverApi : public platform::Object {
   void listBookMarkWithBookMarkType(int64_t type, int64_t pageIndex, int64_t pageNumber,
                                     const Text& orderBy, const Text& sort,
                                     ResponseCompletion completion) const;
+  // The common-use lists: replies made by the common-use layer's makers
+  // (QKReplyMakers.h).
+  void listFavoriteFoldersWithCompletion(ResponseCompletion completion) const;
+  void listBookmarkWithFavoriteId(const Text& favoriteId, int64_t offset, int64_t limit,
+                                  ResponseCompletion completion) const;
+  // Recent records: "_" is the current time in whole seconds, so that no
+  // cache answers for the server.
+  static constexpr int64_t kRecentShareLinkType = 7;
+  void listRecentInfoWithAccountAId(const Text& accountId, const Text& userId,
+                                    ResponseCompletion completion) const;
+  void listPictureFileModelsWithRecentInfoId(const Text& recentInfoId, const Text& accountId,
+                                             const Text& userId, int64_t offset, int64_t limit,
+                                             ResponseCompletion completion) const;
+  // A share link (type 7) carries its address and description, every other
+  // type its neids joined into one "neids[]", none for no neids.
+  void createRecentInfoWithAccountAId(const Text& accountId, const Text& userId,
+                                      const std::vector<std::string>& neids, const Text& nsid,
+                                      int64_t recentInfoType, const Text& deliveryURL,
+                                      const Text& deliveryDescription,
+                                      ResponseCompletion completion) const;
+  // One "ids[]" of the joined ids when the list is given.
+  void deleteRecentInfosWithAccountAId(const Text& accountId, const Text& userId,
+                                       const std::optional<std::vector<std::string>>& recentIds,
+                                       ResponseCompletion completion) const;
 
   // Session side: login and session (QKNewSeverApiSession.cpp). ----------
   // Synchronous forms block a background calling thread; asynchronous
@@ -495,9 +522,172 @@ class QKNewSeverApi : public platform::Object {
                          QKHttpClient::Completion result, CommentFailure failure);
 
   // Metadata, listings and search (QKNewSeverApiListing.cpp). -------------
+  // Every request goes to the server host. Replies of the layers above
+  // (folder statistics, search hits) come as their owner's maker makes them
+  // (QKReplyMakers.h). The synchronous forms block a background thread.
+  using DeltaCompletion = std::function<void(const std::shared_ptr<DeltaResponse>&)>;
+  // The Files tab's listing: the folder in the URL path, "content_type"
+  // always, "neid" when given.
+  void metaDatawithPathTypeWithPathWithNeid(const Text& pathType, const Text& path,
+                                            const Text& neid, bool isIncludeDel,
+                                            const Text& strType, const Text& from,
+                                            const Text& prefixNeid, bool withSeed, bool list,
+                                            int64_t limit, const Text& offset, const Text& sortBy,
+                                            const Text& orderBy, EntryCompletion result) const;
+  // Under "root", the path as a key; "content_type" only when not empty and
+  // a "from" of "null" left out.
+  void metaDatawithPathTypeWithPathNeid(const Text& pathType, const Text& path, const Text& neid,
+                                        bool isIncludeDel, const Text& strType, const Text& from,
+                                        const Text& prefixNeid, bool withSeed, bool list,
+                                        int64_t limit, const Text& offset, const Text& sortBy,
+                                        const Text& orderBy, EntryCompletion result) const;
+  // As the one above, by neid alone.
+  void metaDatawithPathType(const Text& pathType, const Text& neid, bool isIncludeDel,
+                            const Text& strType, const Text& from, const Text& prefixNeid,
+                            bool withSeed, bool list, int64_t limit, const Text& offset,
+                            const Text& sortBy, const Text& orderBy, EntryCompletion result) const;
+  // Every key sent, absent ones empty; an empty path lists the bare path.
+  void fileMetadataWithPath(const Text& path, const Text& neid, const Text& nsid,
+                            const Text& pathType, const Text& from, const Text& prefixNeid,
+                            const Text& contentType, bool includeDeletedFiles, bool listSubFiles,
+                            int64_t offset, int64_t limit, const Text& sortName,
+                            const Text& orderByName, EntryCompletion completion) const;
+  // A whole folder in one page of up to 100,000 children; nothing when the
+  // reply carries an error.
+  std::shared_ptr<EntryResponse> syncRequestSubEntriesWithFilePathType(
+      const Text& pathType, const Text& filePath, const Text& neid, bool includeDeletedFile,
+      const Text& contentType, const Text& from, const Text& prefixNeid, bool seed, bool list,
+      const Text& sortBy, const Text& orderBy) const;
+  // Built, not sent.
+  std::shared_ptr<platform::NSURLRequest> getmetaDataRequest(
+      const Text& pathType, const Text& path, bool isIncludeDel, const Text& strType,
+      const Text& from, const Text& prefixNeid, const Text& neid, bool withSeed, bool list,
+      int64_t limit, const Text& offset) const;
+  // Absent ids go as empty values.
+  void requestFileInfoWithNeid(const Text& neid, const Text& nsid, const Text& pathType,
+                               const Text& prefixNeid, const Text& from,
+                               const Text& currentUserId, const Text& tenantId,
+                               ResponseCompletion completion) const;
+  // "path_type" "self" when absent; the reply made as a FolderInfoResponse.
+  void getFolderInfo(const Text& path, const Text& pathType, const Text& from,
+                     const Text& prefixNeid, ResponseCompletion result) const;
+  // The FolderInfoResponse; nothing when the reply carries an error.
+  std::shared_ptr<HttpResponse> getFolder(const Text& path, const Text& pathType,
+                                          const Text& from, const Text& prefixNeid,
+                                          const Text& neid) const;
+  void requestFolderInfoWithFilePath(const Text& path, const Text& pathType, const Text& from,
+                                     const Text& prefixNeid, const Text& neid,
+                                     ResponseCompletion completion) const;
+  void deltaWithCursor(const Text& cursor, const Text& pathType, const Text& path,
+                       const Text& from, DeltaCompletion result) const;
+  // "orderby" "name" when absent; no "query" without a search text.
+  void searchWithPathType(const Text& pathType, const Text& path, const Text& from,
+                          const Text& prefixNeid, const Text& orderBy, const Text& content,
+                          EntryCompletion result) const;
+  // The older full-text search: negative sizes and times are left out, a
+  // time is sent without its fraction. The reply made as a
+  // QKSearchResultResponse.
+  void ftsSearchWithKeyword(const Text& keyword, const Text& path, const Text& neid,
+                            const Text& pathType, int64_t offset, const Text& prefixNeid,
+                            const Text& from, bool withFTS, const Text& creator,
+                            int64_t sizeStart, int64_t sizeEnd, double timeStart, double timeEnd,
+                            const Text& type, const Text& language,
+                            ResponseCompletion completion) const;
+  // The newer one; dates are seconds since 1970.
+  struct FullTextQuery {
+    Text query;
+    Text path;
+    int64_t limit = -1;
+    Text contentType;
+    Text type;
+    std::optional<double> startDate;
+    std::optional<double> endDate;
+    int64_t minSize = -1;
+    int64_t maxSize = -1;
+    Text creator;
+    bool includeDesc = false;
+    Text pathType;
+    Text prefixNeid;
+    Text prefixNsid;
+    bool includeLabel = false;
+    int64_t nextIndex = 0;
+    bool exactableSeach = false;
+    bool exactSeachPath = false;
+    bool includeContent = false;
+    bool fuzzySearch = false;
+    bool fullHalvexSearch = false;
+  };
+  void ftsSearchWithQuerry(const FullTextQuery& query, ResponseCompletion completion) const;
+  // The neids as "[" + joined by "," + "]".
+  void extraMetaDataNeidArrayVersionPublic(const std::vector<std::string>& neids,
+                                           ResponseCompletion result,
+                                           QKHttpClient::Failure failure) const;
+  void extraMetaDataNeidArrayVersionPrivate(const std::vector<std::string>& neids,
+                                            ResponseCompletion result,
+                                            QKHttpClient::Failure failure) const;
+  void checkFileExistedWithFilePath(const Text& path, const Text& prefixNeid, const Text& nsid,
+                                    const Text& from, const Text& neid,
+                                    ResponseCompletion completion) const;
+  // A full address as it stands.
+  void pathInfo(const std::string& url, ResponseCompletion result) const;
+  void fileModelWithURL(const std::string& url, ResponseCompletion completion) const;
 
 
   // File operations and versions (QKNewSeverApiFileOps.cpp). ---------------
+  // Every request a POST to the server host but the two version lists.
+  // Version and template replies come as their owner's maker makes them
+  // (QKReplyMakers.h).
+  using BatchCompletion = std::function<void(const std::shared_ptr<BatchResponse>&)>;
+  // "path_type" empty when absent.
+  void deleteFilePathType(const Text& pathType, const Text& path, const Text& from,
+                          const Text& prefixNeid, bool ignoreShare, EntryCompletion result) const;
+  // "path_type" "self" when absent.
+  void unDeleteFolderPathType(const Text& pathType, const Text& path, const Text& from,
+                              const Text& prefixNeid, EntryCompletion result) const;
+  // One descriptor per path, without revisions.
+  void batchPurgeWithPathType(const std::optional<std::vector<std::string>>& pathTypes,
+                              const std::vector<std::string>& paths,
+                              const std::optional<std::vector<std::string>>& froms,
+                              const std::optional<std::vector<std::string>>& prefixNeids,
+                              const std::optional<std::vector<std::string>>& neids,
+                              BatchCompletion result) const;
+  // "nsid" only when not empty.
+  void restore(const Text& path, const Text& pathType, const Text& from, const Text& prefixNeid,
+               const Text& rev, const Text& nsid, EntryCompletion result) const;
+  // "milestone" "1" or "0"; the comment is kept by no server and not sent.
+  void updateVersion(const Text& rev, const Text& neid, const Text& op, bool milestone,
+                     const Text& milestoneDesc, const Text& comment,
+                     ResponseCompletion completion) const;
+  // "rev_limit" only for a limit given as a non-empty text.
+  void revisionList(const Text& path, const Text& pathType, const Text& neid, const Text& from,
+                    const Text& prefixNeid, const std::optional<Json>& limit,
+                    ResponseCompletion result) const;
+  void listFileRevisionsWithPath(const Text& path, const Text& neid, const Text& nsid,
+                                 const Text& userId, const Text& accountId, int64_t pageIndex,
+                                 int64_t pageSize, ResponseCompletion completion) const;
+  // The public-cloud edition's folder creation; the path trimmed of blanks
+  // and line breaks at both ends.
+  void newFolderWithPathTypeNeidDcId(const Text& pathType, const Text& path, const Text& from,
+                                     const Text& prefixNeid, const Text& neid, const Text& dcId,
+                                     EntryCompletion result) const;
+  // The private deployment's: also "targetPath" and "is_update" "false".
+  void newFolderWithPathTypePidNsid(const Text& pathType, const Text& path, const Text& from,
+                                    const Text& prefixNeid, const Text& pid, const Text& nsid,
+                                    EntryCompletion result) const;
+  void fileTempleteInfosWitlRegionId(const Text& regionId, ResponseCompletion completion) const;
+  void createFileFromTempleteWithTempleteId(const Text& templateId, const Text& targetFolderNeid,
+                                            const Text& filePath, const Text& regionId,
+                                            ResponseCompletion completion) const;
+  // Also how the private deployment renames. Every key sent, absent ones
+  // empty.
+  void moveWithSrcPathType(const Text& srcPathType, const Text& srcPath, const Text& srcFrom,
+                           const Text& srcNeid, const Text& srcNsid, const Text& srcPrefixNeid,
+                           const Text& dstPathType, const Text& dstPath, const Text& dstFrom,
+                           const Text& dstNsid, const Text& dstPrefixNeid, bool ignoreShare,
+                           EntryCompletion result) const;
+  // The caller's JSON text as it is.
+  void batchCopyWithJson(const Text& json, ResponseCompletion completion) const;
+  void batchMoveWithJson(const Text& json, ResponseCompletion completion) const;
 
 
   // Previews, media and packages (QKNewSeverApiPreview.cpp). ---------------
@@ -648,6 +838,113 @@ class QKNewSeverApi : public platform::Object {
 
 
   // Share links (QKNewSeverApiShareLinks.cpp). -----------------------------
+  // Three generations side by side: by file path (replies of link
+  // dictionaries), by neid and link code, and the private edition's. A
+  // completion may be empty. A request whose key input is empty or unusable
+  // sends nothing and calls its completion at once with nothing.
+  template <class Reply>
+  using ReplyCompletion = std::function<void(const std::shared_ptr<Reply>&)>;
+  using DeliveryCompletion = ReplyCompletion<DeliveryResponse>;
+  using DeliveryRecordCompletion = ReplyCompletion<QKDeliveryResponse>;
+  using DeliverySecurityCompletion = ReplyCompletion<QKDeliverySecurityInfoResponse>;
+  using DeliveryStatusCompletion = ReplyCompletion<QKDeliveryStatusResponse>;
+  using DeliveryHistoryCompletion = ReplyCompletion<QKDeliveryHistoryListResponse>;
+  using DeliveryRuleCompletion = ReplyCompletion<QKDeliveryRuleDetailResponse>;
+  using DeliveryPreconditionCompletion = ReplyCompletion<QKDeliveryPreconditionResponse>;
+  using DeliveryListCompletion = ReplyCompletion<QKDeliveryListResponse>;
+  using CreateDeliveryCompletion = ReplyCompletion<QKCreateDeliveryResponse>;
+  using DeliveryInfoCompletion = ReplyCompletion<QKDeliveryInfoResponse>;
+
+  // First generation. The create answers an error at once, sending nothing,
+  // without a mode; "expiration" goes only when not empty.
+  void createDeliveryPathType(const Text& pathType, const std::string& path, const Text& from,
+                              const Text& prefixNeid, const Text& expired,
+                              const Text& description, const Text& mode, const Text& password,
+                              DeliveryCompletion result) const;
+  void deleteDeliveryPathType(const Text& pathType, const std::string& path, const Text& from,
+                              const Text& prefixNeid, DeliveryCompletion result) const;
+  void getDeliveryInfo(const std::string& path, const Text& pathType, const Text& from,
+                       const Text& prefixNeid, DeliveryCompletion result) const;
+  // One "codes[]" of the codes joined by ",".
+  void batchDeleteDelivery(const std::optional<std::vector<std::string>>& codes,
+                           ResponseCompletion result) const;
+  // Every pair of the mail is sent, an absent text empty.
+  void sendMailWithPathName(const Text& name, bool isfolder, const Text& link, const Text& email,
+                            const Text& message, ResponseCompletion result) const;
+  // Unversioned; blocks a background calling thread.
+  std::shared_ptr<HttpResponse> sendMailWithPathName(const Text& name, bool isfolder,
+                                                     const Text& link, const Text& email,
+                                                     const Text& message) const;
+
+  // Second generation. Expiry and start time are ISO texts, the expiry "-1"
+  // for never; the texts but neid or code, mode and receiver setting go only
+  // when not empty.
+  void createAnDeliveryWithFileNeid(const Text& neid, const Text& mode, const Text& password,
+                                    const Text& expiration, const Text& description,
+                                    const Text& name, const Text& startTime, long downloadLimit,
+                                    bool mirrorVersion, bool staffOnly, bool security,
+                                    const Text& securitySetting, const Text& applicantReason,
+                                    bool requestApproval, bool isRedazevude,
+                                    const Text& receiverSetting,
+                                    DeliveryRecordCompletion completion) const;
+  void updateTheDeliveryWithCode(const Text& code, const Text& mode, const Text& password,
+                                 const Text& expiration, const Text& description,
+                                 const Text& name, const Text& startTime, long downloadLimit,
+                                 bool mirrorVersion, bool staffOnly, bool security,
+                                 const Text& securitySetting, const Text& applicantReason,
+                                 bool requestApproval, bool isRedazevude,
+                                 const Text& receiverSetting,
+                                 DeliveryRecordCompletion completion) const;
+  void securityInfoOfDeliveryWithCode(const Text& code,
+                                      DeliverySecurityCompletion completion) const;
+  // The codes already joined by ",".
+  void deleteDeliveriesWithCodes(const Text& codes, ResponseCompletion completion) const;
+  void statusOfDeliveryForFileModelWithNeid(const Text& neid,
+                                            DeliveryStatusCompletion completion) const;
+  // A text neid goes as it is, a number as its decimal text, none as 0.
+  void deliveryHistoryListOfFileModelWithNeid(const std::optional<Json>& neid,
+                                              unsigned long offset, unsigned long limit,
+                                              DeliveryHistoryCompletion completion) const;
+  void deliveryRuleDetailWithNeid(const Text& neid, bool security,
+                                  DeliveryRuleCompletion completion) const;
+  void deliverySmartListTotal(const Text& code, ResponseCompletion completion) const;
+
+  // Private edition.
+  void preconditionOfDeliveryForFileModelWithNeid(const Text& neid, bool isCreate,
+                                                  DeliveryPreconditionCompletion completion) const;
+  // By neid, or without one by path type and source; "prefix_neid" only for
+  // "share_in".
+  void deliveryListOfFileModelWithNeid(const Text& neid, const Text& nsid, const Text& path,
+                                       const Text& pathType, const Text& from,
+                                       const Text& prefixNeid,
+                                       DeliveryListCompletion completion) const;
+  // Makes a new link, or saves the one whose code and id are given. The
+  // expiry is written as its day, "yyyy-MM-dd".
+  void createAnDeliveryWithFilePath(
+      const Text& filePath, const Text& mode, bool waterMarkEnable, const Text& password,
+      const std::optional<platform::NSDate>& expiration, const Text& description,
+      const Text& filePathType, const Text& filePrefixNeid, const Text& from, const Text& neid,
+      const Text& nsid, bool needLoginVerify, bool snapshotEnable, long downloadTimesLimit,
+      const Text& eodJson, const Text& name, const Text& deliveryCode, const Text& deliveryId,
+      const Text& approveDescription, bool needApproval,
+      CreateDeliveryCompletion compltion) const;
+  // The id is the last path segment and "id"; one with "/" is refused.
+  void deliveryInfoWithDeliveryId(const Text& deliveryId, const Text& accountId,
+                                  const Text& userId, DeliveryInfoCompletion completion) const;
+  // Nothing sent unless the path and the neid are given.
+  void deliveryExistWithFilePath(const Text& filePath, const Text& neid, const Text& nsid,
+                                 ResponseCompletion completion) const;
+
+  // File references: the short address of a file, and the file of a
+  // (perhaps pasted) code, which must be one path segment.
+  void fileRefCreate(const Text& neid, const Text& nsid, ResponseCompletion completion) const;
+  void fileRefCode(const Text& code, ResponseCompletion completion) const;
+
+  // The first generation's parsers: the link dictionaries of a reply (see
+  // DeliveryResponse), and the items of a dictionary's "result" list.
+  static std::optional<std::vector<Json>> getDelivery(const std::optional<Json>& reply);
+  static std::vector<Json> getEmailArray(const std::optional<Json>& reply);
+
 
 
   // Messages and announcements (QKNewSeverApiMessages.cpp). ----------------

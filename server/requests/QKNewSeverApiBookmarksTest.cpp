@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "testing/requests/ApiWireFixture.h"
+#include "testing/requests/FileSideWireFixture.h"
 
 namespace {
 
@@ -144,6 +144,105 @@ TEST_P(BookmarkRequestsTest, TheOlderCallsHandTheirFailureToTheFailureBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BookmarkRequestsTest,
+                         testing::Values(RefEdition::Private, RefEdition::Public),
+                         qktest::editionTestName);
+
+// The common-use lists: the favourite folders, a folder's bookmarks and the
+// recent records, whose replies the common-use layer makes.
+class CommonUseRequestsTest : public qktest::FileSideWireTest {
+ protected:
+  static Check madeWith(const char* replyClass, std::function<void(const Json&)> check) {
+    return [=](const std::shared_ptr<HttpResponse>& reply) {
+      if (auto made = madeAs(reply, replyClass)) check(*made->responseObject);
+    };
+  }
+};
+
+TEST_P(CommonUseRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
+  const Text none;
+  auto ignore = [](const std::shared_ptr<HttpResponse>&) {};
+  api_->createBookmarkWithFavoriteId(none, Text("3"), true, Text("Work"), ignore);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestCount() == 1; }));
+  const std::vector<Case> cases = {
+      {"the favourite folders", [&](auto done) { api_->listFavoriteFoldersWithCompletion(done); },
+       "favorite.list", "GET", {},
+       madeWith(QKReplyMakers::kFavoriteFolerListResponse, [](const Json& reply) {
+         ASSERT_EQ(reply.value("result", Json()).size(), 1u);
+         EXPECT_EQ(reply["result"][0].value("name", ""), "Work");
+       })},
+      {"a folder's bookmarks page by page",
+       [&](auto done) { api_->listBookmarkWithFavoriteId(Text("f100"), 0, 20, done); }, "bookmark.list",
+       "GET", {{"favorite_id", "f100"}, {"limit", "20"}, {"offset", "0"}},
+       madeWith(QKReplyMakers::kBookmarkListResponse, [](const Json& reply) {
+         ASSERT_EQ(reply.value("content", Json()).size(), 1u);
+         EXPECT_EQ(reply["content"][0].value("neid", ""), "3");
+         EXPECT_EQ(reply.value("has_more", true), false);
+       })},
+      {"a group of pictures: its neids joined into one \"neids[]\"",
+       [&](auto done) {
+         api_->createRecentInfoWithAccountAId(Text("1"), Text("10001"), {"3", "2"}, Text("1"), 4, Text("ignored"),
+                                              none, done);
+       },
+       "recent.create", "POST",
+       {{"account_id", "1"}, {"fileType", "4"}, {"neids[]", "3,2"}, {"nsid", "1"}, {"uid", "10001"}},
+       madeWith(QKReplyMakers::kRecentInfoCreateResponse, [](const Json& reply) {
+         EXPECT_EQ(reply.value("id", ""), "r100");
+         EXPECT_EQ(reply.value("neid", ""), "3");
+       })},
+      {"a share link: its address and description, no neids",
+       [&](auto done) {
+         api_->createRecentInfoWithAccountAId(none, none, {"3"}, none, QKNewSeverApi::kRecentShareLinkType,
+                                              Text("https://example.invalid/l/a&b=c"), none, done);
+       },
+       "recent.create", "POST",
+       {{"account_id", ""}, {"deliveryUrl", "https://example.invalid/l/a&b=c"}, {"deliverydescription", ""},
+        {"fileType", "7"}, {"nsid", ""}, {"uid", ""}},
+       madeWith(QKReplyMakers::kRecentInfoCreateResponse,
+                [](const Json& reply) { EXPECT_EQ(reply.value("id", ""), "r101"); })},
+      {"a file without neids sends no \"neids[]\"",
+       [&](auto done) { api_->createRecentInfoWithAccountAId(none, none, {}, none, 1, none, none, done); },
+       "recent.create", "POST", {{"account_id", ""}, {"fileType", "1"}, {"nsid", ""}, {"uid", ""}},
+       [](const std::shared_ptr<HttpResponse>& reply) {
+         auto made = std::dynamic_pointer_cast<qktest::MadeReplyDouble>(reply);
+         ASSERT_TRUE(made);
+         EXPECT_TRUE(made->errorInfo);
+       }},
+      {"the recent records, \"_\" the time of the request",
+       [&](auto done) { api_->listRecentInfoWithAccountAId(Text("1"), Text("10001"), done); }, "recent.list",
+       "GET", {{"_", "<now>"}, {"account_id", "1"}, {"uid", "10001"}},
+       madeWith(QKReplyMakers::kRecentInfoListResponse,
+                [](const Json& reply) { EXPECT_EQ(reply.value("content", Json()).size(), 2u); })},
+      {"a page of the group's pictures",
+       [&](auto done) {
+         api_->listPictureFileModelsWithRecentInfoId(Text("r100"), Text("1"), Text("10001"), 1, 1, done);
+       },
+       "recent.sub_list", "GET",
+       {{"_", "<now>"}, {"account_id", "1"}, {"id", "r100"}, {"limit", "1"}, {"offset", "1"}, {"uid", "10001"}},
+       madeWith(QKReplyMakers::kRecentPictureListResponse, [](const Json& reply) {
+         ASSERT_EQ(reply.value("content", Json()).size(), 1u);
+         EXPECT_EQ(reply["content"][0].value("neid", ""), "2");
+         EXPECT_EQ(reply.value("has_more", true), false);
+       })},
+      {"no list given: no \"ids[]\"",
+       [&](auto done) { api_->deleteRecentInfosWithAccountAId(Text("1"), Text("10001"), std::nullopt, done); },
+       "recent.delete", "POST", {{"account_id", "1"}, {"uid", "10001"}},
+       madeWith(QKReplyMakers::kRecentInfoDeleteResponse,
+                [](const Json& reply) { EXPECT_EQ(reply.value("content", Json()), Json::array()); })},
+      {"the ids joined into one \"ids[]\"",
+       [&](auto done) {
+         api_->deleteRecentInfosWithAccountAId(Text("1"), Text("10001"), std::vector<std::string>{"r100", "r101"},
+                                               done);
+       },
+       "recent.delete", "POST", {{"account_id", "1"}, {"ids[]", "r100,r101"}, {"uid", "10001"}},
+       madeWith(QKReplyMakers::kRecentInfoDeleteResponse, [](const Json& reply) {
+         EXPECT_EQ(reply.value("content", Json()), Json::array({"r100", "r101"}));
+       })},
+  };
+  runCases(cases);
+  EXPECT_EQ(server().state("recents"), Json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, CommonUseRequestsTest,
                          testing::Values(RefEdition::Private, RefEdition::Public),
                          qktest::editionTestName);
 

@@ -105,8 +105,8 @@ std::string normalised(std::string path) {
 json entryJSON(const std::string& path, const json& file) {
   json entry = {{"path", path},
                 {"neid", file.value("neid", "")},
-                {"nsid", "1"},
-                {"path_type", "ent"},
+                {"nsid", file.value("nsid", "1")},
+                {"path_type", file.value("path_type", "ent")},
                 {"from", ""},
                 {"prefix_neid", ""},
                 {"rev", file.value("rev", "r1")},
@@ -115,7 +115,7 @@ json entryJSON(const std::string& path, const json& file) {
                 {"bytes", file.value("bytes", 0)},
                 {"size", std::to_string(file.value("bytes", 0)) + " bytes"},
                 {"is_dir", file.value("is_dir", false)},
-                {"is_deleted", false},
+                {"is_deleted", file.value("is_deleted", false)},
                 {"access_mode", "edit"},
                 {"creator", "Demo"},
                 {"modified", "2024-01-01 00:00:00"}};
@@ -130,32 +130,21 @@ bool isChild(const std::string& parent, const std::string& path) {
 
 namespace {
 
-RefReply metadata(RefCall& call) {
-  const std::string path = normalised(call.filePath);
-  json files = call.server.state("files");
-  if (!files.contains(path)) return RefReply::error(404, "file not found", path);
-  RefReply reply;
-  reply.body = entryJSON(path, files[path]);
-  if (files[path].value("is_dir", false) &&
-      call.request.parameter("list").value_or("true") != "false") {
-    json content = json::array();
-    for (const auto& [child, file] : files.items()) {
-      if (isChild(path, child)) content.push_back(entryJSON(child, file));
-    }
-    reply.body["content"] = content;
-  }
-  return reply;
-}
-
 RefReply info(RefCall& call) {
-  const std::string path = normalised(call.filePath);
+  std::string path = normalised(call.filePath);
   json files = call.server.state("files");
+  // Without a path the file is named by its neid.
+  if (call.filePath.empty() && call.request.parameter("neid")) {
+    for (const auto& [known, file] : files.items()) {
+      if (file.value("neid", "") == *call.request.parameter("neid")) path = known;
+    }
+  }
   if (!files.contains(path)) return RefReply::error(404, "file not found", path);
   int fileCount = 0;
   int folderCount = 0;
   long long size = 0;
   for (const auto& [child, file] : files.items()) {
-    if (!isChild(path, child)) continue;
+    if (!isChild(path, child) || file.value("is_deleted", false)) continue;
     if (file.value("is_dir", false))
       ++folderCount;
     else
@@ -250,7 +239,8 @@ std::vector<RefEndpoint> makeBaseTable() {
        {{"account_id", P::Optional}, {"uid", P::Optional}, {"user_slug", P::Optional}},
        logout},
       {"region.get", "GET", 2, "/region/get", false, true, std::nullopt, {}, region},
-      {"metadata", "GET", 2, "/metadata/datahalvex", true, true, std::nullopt, listing, metadata},
+      {"metadata", "GET", 2, "/metadata/datahalvex", true, true, std::nullopt, listing,
+       refListingReply},
       {"info",
        "GET",
        2,

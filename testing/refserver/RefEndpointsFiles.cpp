@@ -371,6 +371,7 @@ RefReply page(const json& items, long long offset, long long limit) {
   }
   RefReply reply;
   reply.body = {{"contents", contents},
+                {"content", contents},
                 {"total", items.size()},
                 {"has_more", offset + limit < static_cast<long long>(items.size())}};
   return reply;
@@ -465,6 +466,13 @@ RefEndpoint fileRow(std::string name, std::string method, std::string path, bool
 }
 
 }  // namespace
+
+RefEndpoint refEndpointRow(std::string name, std::string method, std::string path,
+                           bool takesFilePath, std::vector<RefParameter> parameters,
+                           RefReplyHandler reply, bool parametersInQuery) {
+  return fileRow(std::move(name), std::move(method), std::move(path), takesFilePath,
+                 std::move(parameters), std::move(reply), parametersInQuery);
+}
 
 std::optional<std::string> refFileContent(const RefServer& server, const std::string& path) {
   json files = server.state("files");

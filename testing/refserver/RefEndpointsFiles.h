@@ -23,6 +23,11 @@ std::string normalised(std::string path);
 nlohmann::json entryJSON(const std::string& path, const nlohmann::json& file);
 bool isChild(const std::string& parent, const std::string& path);
 
+// A row of the table: a v2 endpoint that needs a session, for both editions.
+RefEndpoint refEndpointRow(std::string name, std::string method, std::string path,
+                           bool takesFilePath, std::vector<RefParameter> parameters,
+                           RefReplyHandler reply, bool parametersInQuery = false);
+
 // The content of a stored file, joined from its blocks; none for a folder
 // or no such file.
 std::optional<std::string> refFileContent(const RefServer& server, const std::string& path);

@@ -1,7 +1,491 @@
 #include "testing/refserver/RefEndpointsLinks.h"
 
-namespace qktest {
+#include <chrono>
+#include <ctime>
+#include <regex>
 
-void addLinksEndpoints(std::vector<RefEndpoint>& table) { (void)table; }
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefServer.h"
+
+namespace qktest {
+namespace reflinks {
+namespace {
+
+using P = RefPresence;
+using nlohmann::json;
+
+// The links live in "links" of the state, code -> record; "link_seq"
+// numbers them and "mails" keeps the link mails sent. A record holds the
+// pairs of the form that made or last changed it, beside "code", "id",
+// "path", "generation" ("path", "neid" or "private") and "url".
+
+RefReply ok(json body = json::object()) {
+  RefReply reply;
+  reply.body = std::move(body);
+  return reply;
+}
+
+// What a row cannot say (which form a shared path's request is, the values
+// of flags and dates) the handler checks: 400 "invalid value" naming the key.
+RefReply invalid(const std::string& name) {
+  return RefReply::error(400, "invalid value", name);
+}
+
+RefReply notFound(const std::string& what) {
+  return RefReply::error(404, "delivery not found", what);
+}
+
+std::string param(const RefCall& call, const char* key) {
+  return call.request.parameter(key).value_or("");
+}
+
+// A decimal count; what is not a digit ends it.
+size_t number(const RefCall& call, const char* key) {
+  const std::string text = param(call, key);
+  size_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > 1000000) return value;
+    value = value * 10 + static_cast<size_t>(c - '0');
+  }
+  return value;
+}
+
+bool has(const RefCall& call, const char* key) { return call.request.parameter(key).has_value(); }
+
+// The first key of the list that is not sent; "" when all are.
+std::string firstMissing(const RefCall& call, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    if (!has(call, key)) return key;
+  }
+  return "";
+}
+
+// The first key whose value is not one of the two.
+std::string firstNotOneOf(const RefCall& call, std::initializer_list<const char*> keys,
+                          const char* yes, const char* no) {
+  for (const char* key : keys) {
+    const std::string value = param(call, key);
+    if (value != yes && value != no) return key;
+  }
+  return "";
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  return text;
+}
+
+bool isDay(const std::string& text) {
+  static const std::regex day(R"(\d{4}-\d{2}-\d{2})");
+  return std::regex_match(text, day);
+}
+
+bool isISOTime(const std::string& text) {
+  static const std::regex iso(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}[+-]\d{4})");
+  return std::regex_match(text, iso);
+}
+
+// The pairs of the request, "S" left out.
+json formOf(const RefCall& call) {
+  json form = json::object();
+  for (const auto& [key, value] : call.request.parameters()) {
+    if (key != "S") form[key] = value;
+  }
+  return form;
+}
+
+// What a link's reply shows besides its form: whether it has a password and
+// whether its expiry day has passed.
+json withState(json record) {
+  const std::string expiration = record.value("expiration", "");
+  record["has_password"] = !record.value("password", "").empty();
+  record["expired"] =
+      !expiration.empty() && expiration != "-1" && expiration.substr(0, 10) < today();
+  return record;
+}
+
+// Stores a new link of the form and answers it.
+json addLink(RefCall& call, json record, const std::string& generation) {
+  const json seq = call.server.updateState("link_seq", [](json& value) {
+    value = value.is_number() ? value.get<int>() + 1 : 1;
+    return value;
+  });
+  const std::string number = std::to_string(seq.get<int>());
+  record["code"] = "L" + number;
+  record["id"] = number;
+  record["generation"] = generation;
+  record["url"] = call.server.url("/l/L" + number);
+  call.server.updateState("links", [&](json& links) {
+    if (!links.is_object()) links = json::object();
+    links[record["code"].get<std::string>()] = record;
+    return json();
+  });
+  return withState(record);
+}
+
+json links(const RefCall& call) {
+  json all = call.server.state("links");
+  return all.is_object() ? all : json::object();
+}
+
+// The links of a file: by neid when given, else by path.
+json linksOf(const RefCall& call, const std::string& neid, const std::string& path) {
+  json found = json::array();
+  const json all = links(call);
+  for (const auto& [code, record] : all.items()) {
+    const bool match = neid.empty() ? record.value("path", "") == path
+                                    : record.value("neid", "") == neid;
+    if (match) found.push_back(withState(record));
+  }
+  return found;
+}
+
+// First generation and private edition: "/delivery/create/datahalvex" +
+// path. The private form is told by its watermark flag.
+RefReply createByPath(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  json record = formOf(call);
+  record["path"] = path;
+  if (!has(call, "is_checked_watermark")) {
+    if (param(call, "mode").empty()) return invalid("mode");
+    auto missing = firstMissing(call, {"password", "description", "path_type", "from", "prefix_neid"});
+    if (!missing.empty()) return invalid(missing);
+    for (const char* key : {"neid", "nsid", "is_login_verify", "is_snapshot", "limited_download",
+                            "is_approval", "eod", "creator_remark", "delivery_id", "id",
+                            "approve_desc"}) {
+      if (has(call, key)) return invalid(key);
+    }
+    return ok(addLink(call, record, "path"));
+  }
+  auto missing = firstMissing(call, {"mode", "password", "description", "path_type",
+                                     "prefix_neid", "from", "neid", "nsid", "is_login_verify",
+                                     "is_snapshot", "limited_download", "is_approval",
+                                     "creator_remark", "delivery_id", "id"});
+  if (!missing.empty()) return invalid(missing);
+  auto notFlag = firstNotOneOf(call, {"is_checked_watermark", "is_login_verify", "is_snapshot",
+                                      "is_approval"}, "true", "false");
+  if (!notFlag.empty()) return invalid(notFlag);
+  if (has(call, "expiration") && !isDay(param(call, "expiration"))) return invalid("expiration");
+  const std::string code = param(call, "delivery_id");
+  if (code.empty()) return ok(addLink(call, record, "private"));
+  // Saving an existing link: its code and id must agree.
+  json saved = call.server.updateState("links", [&](json& all) -> json {
+    if (!all.is_object() || !all.contains(code) || all[code].value("id", "") != param(call, "id")) {
+      return json();
+    }
+    for (const char* key : {"code", "id", "generation", "url"}) record[key] = all[code][key];
+    all[code] = record;
+    return record;
+  });
+  if (saved.is_null()) return notFound(code);
+  return ok(withState(saved));
+}
+
+RefReply deleteByPath(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  json removed = call.server.updateState("links", [&](json& all) {
+    json gone = json::array();
+    if (!all.is_object()) return gone;
+    for (auto it = all.begin(); it != all.end();) {
+      if (it.value().value("path", "") == path) {
+        gone.push_back(it.value());
+        it = all.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return gone;
+  });
+  return ok(removed);
+}
+
+// "/delivery/get/datahalvex" + path: the first generation's lookup, the
+// private list ("root" given) and the existence check (a neid only).
+RefReply getByPath(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  if (has(call, "root")) {
+    if (param(call, "root") != "datahalvex") return invalid("root");
+    if (!has(call, "neid")) {
+      auto missing = firstMissing(call, {"path_type", "from"});
+      if (!missing.empty()) return invalid(missing);
+    } else if (has(call, "path_type") || has(call, "from") || param(call, "neid").empty()) {
+      return invalid("neid");
+    }
+    if (has(call, "prefix_neid") && param(call, "path_type") != "share_in" &&
+        has(call, "path_type")) {
+      return invalid("prefix_neid");
+    }
+    return ok(linksOf(call, param(call, "neid"), path));
+  }
+  if (has(call, "neid")) {
+    if (param(call, "neid").empty() || has(call, "path_type")) return invalid("neid");
+    return ok(linksOf(call, param(call, "neid"), path));
+  }
+  auto missing = firstMissing(call, {"path_type", "from", "prefix_neid"});
+  if (!missing.empty()) return invalid(missing);
+  return ok(linksOf(call, "", path));
+}
+
+RefReply batchDelete(RefCall& call) {
+  const std::string joined = param(call, "codes[]");
+  json result = call.server.updateState("links", [&](json& all) {
+    json deleted = json::array();
+    json failed = json::array();
+    size_t start = 0;
+    while (start <= joined.size()) {
+      const size_t comma = joined.find(',', start);
+      const std::string code =
+          joined.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (all.is_object() && all.contains(code)) {
+        all.erase(code);
+        deleted.push_back(code);
+      } else {
+        failed.push_back(code);
+      }
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    return json{{"success", deleted}, {"failed", failed}};
+  });
+  return ok(result);
+}
+
+RefReply sendMail(RefCall& call) {
+  if (param(call, "isfolder") != "true" && param(call, "isfolder") != "false") {
+    return invalid("isfolder");
+  }
+  json mail = formOf(call);
+  call.server.updateState("mails", [&](json& mails) {
+    if (!mails.is_array()) mails = json::array();
+    mails.push_back(mail);
+    return json();
+  });
+  return ok();
+}
+
+// The second generation's create and update share their form.
+std::optional<RefReply> checkSecondGenerationForm(const RefCall& call) {
+  auto notDigit = firstNotOneOf(call, {"mirror_ver", "staff_only", "security", "is_redazevude"},
+                                "1", "0");
+  if (!notDigit.empty()) return invalid(notDigit);
+  if (param(call, "request_approval") != "true" && param(call, "request_approval") != "false") {
+    return invalid("request_approval");
+  }
+  const std::string expiration = param(call, "expiration");
+  if (has(call, "expiration") && expiration != "-1" && !isISOTime(expiration)) {
+    return invalid("expiration");
+  }
+  if (has(call, "start_time") && !isISOTime(param(call, "start_time"))) return invalid("start_time");
+  if (has(call, "security_setting") &&
+      !json::parse(param(call, "security_setting"), nullptr, false).is_object()) {
+    return invalid("security_setting");
+  }
+  return std::nullopt;
+}
+
+RefReply createByNeid(RefCall& call) {
+  if (auto refused = checkSecondGenerationForm(call)) return *refused;
+  return ok(addLink(call, formOf(call), "neid"));
+}
+
+RefReply updateByCode(RefCall& call) {
+  if (auto refused = checkSecondGenerationForm(call)) return *refused;
+  const std::string code = param(call, "delivery_code");
+  json record = formOf(call);
+  record.erase("delivery_code");
+  json saved = call.server.updateState("links", [&](json& all) -> json {
+    if (!all.is_object() || !all.contains(code)) return json();
+    for (const char* key : {"code", "id", "generation", "url", "neid", "path"}) {
+      if (all[code].contains(key)) record[key] = all[code][key];
+    }
+    all[code] = record;
+    return record;
+  });
+  if (saved.is_null()) return notFound(code);
+  return ok(withState(saved));
+}
+
+std::optional<json> linkByCode(const RefCall& call, const std::string& code) {
+  json all = links(call);
+  if (!all.contains(code)) return std::nullopt;
+  return all[code];
+}
+
+RefReply securityInfo(RefCall& call) {
+  auto link = linkByCode(call, param(call, "delivery_code"));
+  if (!link) return notFound(param(call, "delivery_code"));
+  json security = json::parse(link->value("security_setting", ""), nullptr, false);
+  if (!security.is_object()) security = {{"read_times", -1}, {"reading_time", -1}};
+  return ok(security);
+}
+
+RefReply status(RefCall& call) {
+  const json found = linksOf(call, param(call, "neid"), "");
+  return ok({{"has_delivery", !param(call, "neid").empty() && !found.empty()},
+             {"must_approval", false},
+             {"approvers", json::array()}});
+}
+
+RefReply history(RefCall& call) {
+  const json all = linksOf(call, param(call, "neid"), "");
+  const size_t offset = number(call, "offset");
+  const size_t limit = number(call, "limit");
+  json page = json::array();
+  for (size_t i = offset; i < all.size() && page.size() < limit; ++i) page.push_back(all[i]);
+  return ok(page);
+}
+
+RefReply ruleDetail(RefCall& call) {
+  const std::string security = param(call, "security");
+  if (security != "1" && security != "0") return invalid("security");
+  const json rule = {{"security", security == "1"},
+                     {"max_expiration_days", security == "1" ? 7 : 30},
+                     {"password_required", security == "1"}};
+  return ok({{"content", {{"detail", rule.dump()}}}});
+}
+
+RefReply smartTotal(RefCall& call) {
+  auto link = linkByCode(call, param(call, "bindId"));
+  return ok({{"bindId", param(call, "bindId")}, {"total", link ? 1 : 0}});
+}
+
+RefReply precondition(RefCall& call) {
+  const std::string isCreate = param(call, "is_create");
+  if (isCreate != "true" && isCreate != "false") return invalid("is_create");
+  const bool exists = !linksOf(call, param(call, "neid"), "").empty();
+  return ok({{"neid", param(call, "neid")},
+             {"is_create", isCreate == "true"},
+             {"has_delivery", exists},
+             {"need_approval", false}});
+}
+
+RefReply info(RefCall& call) {
+  const std::string id = param(call, "id");
+  if (call.filePath != "/" + id) return invalid("id");
+  const json all = links(call);
+  for (const auto& [code, record] : all.items()) {
+    if (record.value("id", "") == id) return ok(withState(record));
+  }
+  return notFound(id);
+}
+
+RefReply fileRefCreate(RefCall& call) {
+  const json seq = call.server.updateState("file_ref_seq", [](json& value) {
+    value = value.is_number() ? value.get<int>() + 1 : 1;
+    return value;
+  });
+  const std::string code = "F" + std::to_string(seq.get<int>());
+  const json ref = {{"neid", param(call, "neid")}, {"nsid", param(call, "nsid")}};
+  call.server.updateState("file_refs", [&](json& refs) {
+    if (!refs.is_object()) refs = json::object();
+    refs[code] = ref;
+    return json();
+  });
+  return ok({{"url", call.server.url("/f/" + code)}, {"code", code}});
+}
+
+RefReply fileRefResolve(RefCall& call) {
+  const std::string code = call.filePath.empty() ? "" : call.filePath.substr(1);
+  const json refs = call.server.state("file_refs");
+  if (!refs.is_object() || !refs.contains(code)) return RefReply::error(404, "file not found", code);
+  json file = refs[code];
+  file["code"] = code;
+  return ok(file);
+}
+
+RefEndpoint row(std::string name, std::string method, std::string path,
+                std::vector<RefParameter> parameters, RefReplyHandler reply,
+                bool takesFilePath = false, int version = 2) {
+  return RefEndpoint{.name = std::move(name),
+                     .method = std::move(method),
+                     .version = version,
+                     .path = std::move(path),
+                     .takesFilePath = takesFilePath,
+                     .needsSession = true,
+                     .edition = std::nullopt,
+                     .parameters = std::move(parameters),
+                     .reply = std::move(reply),
+                     .parametersInQuery = false,
+                     .csrf = true};
+}
+
+std::vector<RefParameter> secondGenerationParameters(const char* firstKey) {
+  return {{firstKey, P::Required},       {"mode", P::Present},
+          {"password", P::Optional},     {"expiration", P::Optional},
+          {"description", P::Optional},  {"name", P::Optional},
+          {"start_time", P::Optional},   {"security_setting", P::Optional},
+          {"applicant_reas", P::Optional}, {"dl_limit", P::Required},
+          {"mirror_ver", P::Required},   {"staff_only", P::Required},
+          {"security", P::Required},     {"request_approval", P::Required},
+          {"is_redazevude", P::Required}, {"receiver_setting", P::Present}};
+}
+
+}  // namespace
+}  // namespace reflinks
+
+void addLinksEndpoints(std::vector<RefEndpoint>& table) {
+  using namespace reflinks;
+  // One row per path: the first generation and the private edition share
+  // theirs, and each handler tells their forms apart.
+  std::vector<RefParameter> byPath;
+  for (const char* key : {"mode", "password", "description", "path_type", "from", "prefix_neid",
+                          "expiration", "is_checked_watermark", "neid", "nsid", "is_login_verify",
+                          "is_snapshot", "limited_download", "is_approval", "eod",
+                          "creator_remark", "delivery_id", "id", "approve_desc"}) {
+    byPath.push_back({key, P::Optional});
+  }
+  table.push_back(row("delivery.create", "POST", "/delivery/create/datahalvex", byPath,
+                      createByPath, true));
+  table.push_back(row("delivery.delete", "POST", "/delivery/delete/datahalvex",
+                      {{"path_type", P::Present}, {"from", P::Present}, {"prefix_neid", P::Present}},
+                      deleteByPath, true));
+  table.push_back(row("delivery.get", "GET", "/delivery/get/datahalvex",
+                      {{"root", P::Optional},
+                       {"neid", P::Optional},
+                       {"nsid", P::Optional},
+                       {"path_type", P::Optional},
+                       {"from", P::Optional},
+                       {"prefix_neid", P::Optional}},
+                      getByPath, true));
+  table.push_back(row("delivery.batch_delete", "POST", "/delivery/batch_delete",
+                      {{"codes[]", P::Required}}, batchDelete));
+  const std::vector<RefParameter> mail = {{"link", P::Required},
+                                          {"email", P::Required},
+                                          {"message", P::Present},
+                                          {"name", P::Present},
+                                          {"isfolder", P::Required}};
+  table.push_back(row("mail.sendlink", "POST", "/mail/sendlink", mail, sendMail));
+  // The unversioned form: host, "/", the empty version segment, the path.
+  table.push_back(row("mail.sendlink.unversioned", "POST", "//mail/sendlink", mail, sendMail,
+                      false, 0));
+  table.push_back(row("delivery.create_ex", "POST", "/delivery/create_ex",
+                      secondGenerationParameters("neid"), createByNeid));
+  table.push_back(row("delivery.update", "POST", "/delivery/update",
+                      secondGenerationParameters("delivery_code"), updateByCode));
+  table.push_back(row("delivery.security_info", "GET", "/delivery/security_info",
+                      {{"delivery_code", P::Present}}, securityInfo));
+  table.push_back(row("delivery.status", "GET", "/delivery/status", {{"neid", P::Present}}, status));
+  table.push_back(row("delivery.history", "GET", "/delivery/history",
+                      {{"neid", P::Required}, {"offset", P::Required}, {"limit", P::Required}},
+                      history));
+  table.push_back(row("deliverymanagementsetting.rule.detail", "GET",
+                      "/deliverymanagementsetting/rule/detail",
+                      {{"security", P::Required}, {"neid", P::Present}}, ruleDetail));
+  table.push_back(row("smart.list.total", "POST", "/smart/list/total", {{"bindId", P::Present}},
+                      smartTotal));
+  table.push_back(row("delivery.get_create_precondition", "POST",
+                      "/delivery/get_create_precondition",
+                      {{"neid", P::Present}, {"is_create", P::Required}}, precondition));
+  table.push_back(row("delivery.info", "GET", "/delivery/info",
+                      {{"id", P::Required}, {"account_id", P::Present}, {"uid", P::Present}}, info,
+                      true));
+  table.push_back(row("file_ref.create.short_url", "POST", "/file_ref/create/short_url",
+                      {{"neid", P::Present}, {"nsid", P::Present}}, fileRefCreate));
+  table.push_back(row("file.reference", "GET", "/file/reference", {}, fileRefResolve, true));
+}
 
 }  // namespace qktest

@@ -1,7 +1,702 @@
 #include "testing/refserver/RefEndpointsListing.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefServer.h"
+
 namespace qktest {
 
-void addListingEndpoints(std::vector<RefEndpoint>& table) { (void)table; }
+// Named, not anonymous: the sources of this folder are compiled together.
+namespace listing_rows {
+
+using P = RefPresence;
+using nlohmann::json;
+
+RefReply replyWith(json body) {
+  RefReply reply;
+  reply.body = std::move(body);
+  return reply;
+}
+
+std::string param(RefCall& call, const char* key) {
+  return call.request.parameter(key).value_or("");
+}
+
+long long number(RefCall& call, const char* key, long long fallback) {
+  const auto text = call.request.parameter(key);
+  if (!text || text->empty()) return fallback;
+  return std::atoll(text->c_str());
+}
+
+std::string nextId(RefServer& server, const char* counter, const char* prefix) {
+  json next = server.updateState(counter, [](json& value) {
+    value = value.is_number() ? value.get<long long>() + 1 : 100;
+    return value;
+  });
+  return prefix + std::to_string(next.get<long long>());
+}
+
+std::string baseName(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool isBelow(const std::string& folder, const std::string& path) {
+  if (path == folder) return false;
+  return folder == "/" ? path.starts_with("/") : path.starts_with(folder + "/");
+}
+
+std::optional<std::string> pathOfNeid(const json& files, const std::string& neid) {
+  for (const auto& [path, file] : files.items()) {
+    if (file.value("neid", "") == neid) return path;
+  }
+  return std::nullopt;
+}
+
+// Every change bumps the cursor; the delta answers the paths changed after
+// the cursor it is given.
+void noteChange(RefServer& server, const std::string& path) {
+  server.updateState("changes", [&](json& changes) {
+    if (!changes.is_array()) changes = json::array();
+    changes.push_back(path);
+    return json();
+  });
+}
+
+// The metadata listing: the folder (by URL path, or under "root" by the
+// "path" or "neid" key), its children page by page in the asked order.
+RefReply listing(RefCall& call) {
+  const json files = call.server.state("files");
+  std::string path = normalised(call.filePath);
+  if (path == "/root") {
+    if (const auto neid = call.request.parameter("neid"); neid && !neid->empty()) {
+      auto found = pathOfNeid(files, *neid);
+      if (!found) return RefReply::error(404, "file not found", *neid);
+      path = *found;
+    } else {
+      path = normalised(param(call, "path"));
+    }
+  }
+  if (!files.contains(path)) return RefReply::error(404, "file not found", path);
+  const bool withDeleted = param(call, "include_deleted") == "true";
+  if (files[path].value("is_deleted", false) && !withDeleted) {
+    return RefReply::error(404, "file not found", path);
+  }
+  RefReply reply = replyWith(entryJSON(path, files[path]));
+  if (!files[path].value("is_dir", false) || param(call, "list") == "false") return reply;
+  std::vector<std::string> children;
+  for (const auto& [child, file] : files.items()) {
+    if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false))) {
+      children.push_back(child);
+    }
+  }
+  const std::string order = param(call, "orderby");
+  std::stable_sort(children.begin(), children.end(), [&](const auto& a, const auto& b) {
+    if (order == "size") return files[a].value("bytes", 0LL) < files[b].value("bytes", 0LL);
+    if (order == "mtime") return files[a].value("mtime", 0LL) < files[b].value("mtime", 0LL);
+    return lower(baseName(a)) < lower(baseName(b));
+  });
+  if (param(call, "sort") == "desc") std::reverse(children.begin(), children.end());
+  const long long offset = std::max(0LL, number(call, "offset", 0));
+  const long long limit = number(call, "limit", 100000);
+  json content = json::array();
+  for (long long i = offset; i < static_cast<long long>(children.size()) && i < offset + limit; ++i) {
+    content.push_back(entryJSON(children[static_cast<size_t>(i)], files[children[static_cast<size_t>(i)]]));
+  }
+  reply.body["content"] = content;
+  reply.body["total"] = children.size();
+  return reply;
+}
+
+RefReply delta(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  const json changes = call.server.state("changes");
+  const json files = call.server.state("files");
+  const size_t total = changes.is_array() ? changes.size() : 0;
+  const std::string cursorText = param(call, "cursor");
+  const size_t cursor = cursorText.empty() ? 0 : static_cast<size_t>(std::atoll(cursorText.c_str()));
+  json entries = json::array();
+  for (size_t i = cursor; i < total; ++i) {
+    const std::string changed = changes[i];
+    if (changed != path && !isBelow(path, changed)) continue;
+    entries.push_back(files.contains(changed) ? json::array({changed, entryJSON(changed, files[changed])})
+                                              : json::array({changed, nullptr}));
+  }
+  return replyWith({{"entries", entries},
+                    {"cursor", std::to_string(total)},
+                    {"has_more", false},
+                    {"reset", cursorText.empty()},
+                    {"count", entries.size()}});
+}
+
+// The non-deleted entries below the folder whose names hold the text.
+json hitsBelow(const json& files, const std::string& folder, const std::string& text) {
+  json hits = json::array();
+  for (const auto& [path, file] : files.items()) {
+    if (!isBelow(folder, path) || file.value("is_deleted", false)) continue;
+    if (lower(baseName(path)).find(lower(text)) == std::string::npos) continue;
+    hits.push_back(entryJSON(path, file));
+  }
+  return hits;
+}
+
+RefReply search(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  const json files = call.server.state("files");
+  if (!files.contains(path)) return RefReply::error(404, "file not found", path);
+  json reply = entryJSON(path, files[path]);
+  reply["content"] = call.request.parameter("query") ? hitsBelow(files, path, param(call, "query"))
+                                                     : json::array();
+  return replyWith(reply);
+}
+
+RefReply pageOf(const json& hits, long long offset, long long limit) {
+  json page = json::array();
+  for (long long i = std::max(0LL, offset); i < static_cast<long long>(hits.size()) && i < offset + limit; ++i) {
+    page.push_back(hits[static_cast<size_t>(i)]);
+  }
+  return replyWith({{"content", page},
+                    {"total", hits.size()},
+                    {"has_more", offset + limit < static_cast<long long>(hits.size())},
+                    {"next_index", std::min<long long>(offset + limit, hits.size())}});
+}
+
+RefReply ftsSearch(RefCall& call) {
+  const json files = call.server.state("files");
+  json hits = hitsBelow(files, normalised(param(call, "path")), param(call, "query"));
+  return pageOf(hits, number(call, "offset", 0), 20);
+}
+
+RefReply fullTextSearch(RefCall& call) {
+  const json files = call.server.state("files");
+  const std::string folder = normalised(call.filePath);
+  if (!files.contains(folder)) return RefReply::error(404, "file not found", folder);
+  json hits = hitsBelow(files, folder, param(call, "query"));
+  if (param(call, "is_exact_path") == "true") {
+    json direct = json::array();
+    for (const auto& hit : hits) {
+      if (isChild(folder, hit["path"])) direct.push_back(hit);
+    }
+    hits = direct;
+  }
+  return pageOf(hits, number(call, "next_index", 0), number(call, "limit", 20));
+}
+
+RefReply fileExists(RefCall& call) {
+  const json files = call.server.state("files");
+  std::optional<std::string> found;
+  if (const auto neid = call.request.parameter("neid"); neid && !neid->empty()) {
+    found = pathOfNeid(files, *neid);
+  } else if (const auto path = call.request.parameter("path")) {
+    if (files.contains(normalised(*path))) found = normalised(*path);
+  }
+  const bool exists = found && !files[*found].value("is_deleted", false);
+  return replyWith({{"exist", exists}, {"path", found.value_or("")}});
+}
+
+// Marks the entry and everything below it deleted or not.
+RefReply markDeleted(RefCall& call, bool deleted) {
+  const std::string path = normalised(call.filePath);
+  json entry = call.server.updateState("files", [&](json& files) -> json {
+    if (path == "/" || !files.contains(path)) return json();
+    for (auto& [child, file] : files.items()) {
+      if (child == path || isBelow(path, child)) file["is_deleted"] = deleted;
+    }
+    return entryJSON(path, files[path]);
+  });
+  if (entry.is_null()) return RefReply::error(404, "file not found", path);
+  noteChange(call.server, path);
+  return replyWith(entry);
+}
+
+RefReply batchPurge(RefCall& call) {
+  json request = json::parse(param(call, "json"), nullptr, false);
+  if (!request.is_object() || !request.value("pathes", json()).is_array()) {
+    return RefReply::error(400, "invalid json", "json");
+  }
+  json purged = json::array();
+  json failed = json::array();
+  for (const auto& item : request["pathes"]) {
+    const std::string path = normalised(item.value("path", ""));
+    const bool removed = call.server
+                             .updateState("files",
+                                          [&](json& files) -> json {
+                                            if (path == "/" || !files.contains(path)) return false;
+                                            for (auto it = files.begin(); it != files.end();) {
+                                              if (it.key() == path || isBelow(path, it.key()))
+                                                it = files.erase(it);
+                                              else
+                                                ++it;
+                                            }
+                                            return true;
+                                          })
+                             .get<bool>();
+    if (removed) {
+      purged.push_back(path);
+      noteChange(call.server, path);
+    } else {
+      failed.push_back({{"type", "error"}, {"code", "file not found"}, {"message", path}});
+    }
+  }
+  return replyWith({{"success", purged}, {"failed", failed}});
+}
+
+// A version as the lists send it: the entry of that revision.
+json versionJSON(const std::string& path, const json& file) {
+  json version = entryJSON(path, file);
+  version["version"] = "v" + std::to_string(file.value("rev_index", 1));
+  version["user"] = file.value("user", "Demo");
+  version["op"] = file.value("op", "upload");
+  version["milestone"] = file.value("milestone", 0);
+  version["milestone_desc"] = file.value("milestone_desc", "");
+  return version;
+}
+
+// Newest first: the current revision, then the history.
+json versionsOf(const json& file, const std::string& path) {
+  json versions = json::array({versionJSON(path, file)});
+  const json history = file.value("history", json::array());
+  for (auto it = history.rbegin(); it != history.rend(); ++it) versions.push_back(versionJSON(path, *it));
+  return versions;
+}
+
+std::optional<std::string> fileTarget(RefCall& call, const json& files) {
+  if (const auto neid = call.request.parameter("neid"); neid && !neid->empty()) {
+    return pathOfNeid(files, *neid);
+  }
+  const std::string path = normalised(call.filePath);
+  if (files.contains(path)) return path;
+  return std::nullopt;
+}
+
+RefReply revisions(RefCall& call) {
+  const json files = call.server.state("files");
+  const auto path = fileTarget(call, files);
+  if (!path || files[*path].value("is_dir", false)) return RefReply::error(404, "file not found", call.filePath);
+  json versions = versionsOf(files[*path], *path);
+  const long long limit = number(call, "rev_limit", 0);
+  if (limit > 0 && static_cast<long long>(versions.size()) > limit) versions.erase(versions.begin() + limit, versions.end());
+  if (call.server.edition() == RefEdition::Public) return replyWith(versions);
+  return replyWith({{"content", versions}, {"total_size", versions.size()}});
+}
+
+RefReply revisionsForPage(RefCall& call) {
+  const json files = call.server.state("files");
+  const auto path = fileTarget(call, files);
+  if (!path) return RefReply::error(404, "file not found", call.filePath);
+  const json versions = versionsOf(files[*path], *path);
+  const long long size = std::max(1LL, number(call, "num_each_page", 10));
+  const long long index = std::max(1LL, number(call, "page_num", 1));
+  json page = json::array();
+  for (long long i = (index - 1) * size; i < static_cast<long long>(versions.size()) && i < index * size; ++i) {
+    page.push_back(versions[static_cast<size_t>(i)]);
+  }
+  return replyWith({{"content", page}, {"total_size", versions.size()}});
+}
+
+RefReply updateRevision(RefCall& call) {
+  const std::string rev = param(call, "rev");
+  const std::string neid = param(call, "neid");
+  json updated = call.server.updateState("files", [&](json& files) -> json {
+    auto path = pathOfNeid(files, neid);
+    if (!path) return json();
+    json& file = files[*path];
+    auto mark = [&](json& revision) {
+      revision["milestone"] = param(call, "milestone") == "1" ? 1 : 0;
+      revision["milestone_desc"] = param(call, "milestone_desc");
+      return versionJSON(*path, revision);
+    };
+    if (file.value("rev", "r1") == rev) return mark(file);
+    if (file.contains("history")) {
+      for (auto& old : file["history"]) {
+        if (old.value("rev", "") == rev) return mark(old);
+      }
+    }
+    return json();
+  });
+  if (updated.is_null()) return RefReply::error(404, "revision not found", rev);
+  return replyWith(updated);
+}
+
+// Makes an earlier revision the newest one.
+RefReply restore(RefCall& call) {
+  const std::string path = normalised(call.filePath);
+  const std::string rev = param(call, "rev");
+  json restored = call.server.updateState("files", [&](json& files) -> json {
+    if (!files.contains(path)) return {{"error", 404}};
+    json& file = files[path];
+    if (rev.empty() || rev == file.value("rev", "r1")) {
+      file["is_deleted"] = false;
+      return entryJSON(path, file);
+    }
+    json history = file.value("history", json::array());
+    auto old = std::find_if(history.begin(), history.end(),
+                            [&](const json& h) { return h.value("rev", "") == rev; });
+    if (old == history.end()) return {{"error", 409}};
+    json next = *old;
+    json current = file;
+    current.erase("history");
+    history.push_back(current);
+    const int index = file.value("rev_index", 1) + 1;
+    next["rev_index"] = index;
+    next["rev"] = "r" + std::to_string(index);
+    next["op"] = "restore";
+    next["is_deleted"] = false;
+    next["history"] = history;
+    file = next;
+    return entryJSON(path, file);
+  });
+  if (restored.contains("error")) {
+    return restored["error"] == 404 ? RefReply::error(404, "file not found", path)
+                                    : RefReply::error(409, "revision not found", rev);
+  }
+  noteChange(call.server, path);
+  return replyWith(restored);
+}
+
+// Adds an entry at the path below an existing folder; 409 when one is there.
+RefReply addEntry(RefCall& call, const std::string& path, json file) {
+  json made = call.server.updateState("files", [&](json& files) -> json {
+    if (path == "/" || !files.contains(parentOf(path)) || !files[parentOf(path)].value("is_dir", false))
+      return {{"error", 404}};
+    if (files.contains(path) && !files[path].value("is_deleted", false)) return {{"error", 409}};
+    file["neid"] = std::to_string(2000 + files.size());
+    files[path] = file;
+    return entryJSON(path, file);
+  });
+  if (made.contains("error")) {
+    return made["error"] == 404 ? RefReply::error(404, "file not found", parentOf(path))
+                                : RefReply::error(409, "file exists", path);
+  }
+  noteChange(call.server, path);
+  return replyWith(made);
+}
+
+RefReply createFolder(RefCall& call) {
+  std::string path = normalised(call.filePath);
+  if (call.server.edition() == RefEdition::Private && call.request.parameter("targetPath")) {
+    // The private deployment names the folder by the key as well.
+    if (normalised(param(call, "targetPath")) != path) return RefReply::error(400, "path mismatch", "targetPath");
+  }
+  return addEntry(call, path, {{"is_dir", true}, {"bytes", 0}});
+}
+
+RefReply templateInfos(RefCall&) {
+  return replyWith({{"categories",
+                     json::array({{{"name", "Documents"},
+                                   {"templates", json::array({{{"id", "t1"}, {"name", "Blank document"}, {"ext", "docx"}},
+                                                              {{"id", "t2"}, {"name", "Blank sheet"}, {"ext", "xlsx"}}})}}})}});
+}
+
+RefReply createFromTemplate(RefCall& call) {
+  const std::string templateId = param(call, "templateid");
+  if (templateId != "t1" && templateId != "t2") return RefReply::error(404, "template not found", templateId);
+  const std::string path = normalised(param(call, "filepath"));
+  const json files = call.server.state("files");
+  if (!files.contains(parentOf(path)) || files[parentOf(path)].value("neid", "") != param(call, "folderNeid")) {
+    return RefReply::error(404, "folder not found", param(call, "folderNeid"));
+  }
+  return addEntry(call, path, {{"is_dir", false}, {"bytes", 0}, {"template", templateId}});
+}
+
+// Moves or copies the entry and everything below it to the new path.
+json relocate(json& files, const std::string& from, const std::string& to, bool keep) {
+  if (from == "/" || !files.contains(from)) return {{"error", 404}};
+  if (to == from || isBelow(from, to)) return {{"error", 400}};
+  if (!files.contains(parentOf(to)) || !files[parentOf(to)].value("is_dir", false)) return {{"error", 404}};
+  if (files.contains(to)) return {{"error", 409}};
+  json moved = json::object();
+  for (auto it = files.begin(); it != files.end();) {
+    if (it.key() == from || isBelow(from, it.key())) {
+      json file = it.value();
+      if (keep) file["neid"] = std::to_string(3000 + files.size() + moved.size());
+      moved[to + it.key().substr(from.size())] = file;
+      if (!keep) {
+        it = files.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+  for (auto& [path, file] : moved.items()) files[path] = file;
+  return entryJSON(to, files[to]);
+}
+
+RefReply errorOf(const json& result, const std::string& path) {
+  const int status = result["error"];
+  if (status == 409) return RefReply::error(409, "file exists", path);
+  if (status == 400) return RefReply::error(400, "invalid destination", path);
+  return RefReply::error(404, "file not found", path);
+}
+
+RefReply move(RefCall& call) {
+  if (param(call, "root") != "datahalvex") return RefReply::error(400, "invalid root", "root");
+  const std::string from = normalised(param(call, "from_path"));
+  const std::string to = normalised(param(call, "to_path"));
+  json moved = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, false); });
+  if (moved.contains("error")) return errorOf(moved, to);
+  noteChange(call.server, from);
+  noteChange(call.server, to);
+  return replyWith(moved);
+}
+
+// The caller's {"from": [...], "to": {...}}: each entry into the folder.
+RefReply batchRelocate(RefCall& call, bool copy) {
+  json request = json::parse(param(call, "json"), nullptr, false);
+  if (!request.is_object() || !request.value("from", json()).is_array() || !request.value("to", json()).is_object()) {
+    return RefReply::error(400, "invalid json", "json");
+  }
+  const std::string folder = normalised(request["to"].value("path", ""));
+  json done = json::array();
+  json failed = json::array();
+  for (const auto& item : request["from"]) {
+    const std::string from = normalised(item.value("path", ""));
+    const std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
+    json result = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
+    if (result.contains("error")) {
+      failed.push_back({{"path", from}, {"status", result["error"]}});
+    } else {
+      done.push_back(result);
+      noteChange(call.server, to);
+    }
+  }
+  return replyWith({{"success", done}, {"failed", failed}});
+}
+
+// Recent records: "recents" of the state, {"id", "fileType", "neids",
+// "nsid", "deliveryUrl", "deliverydescription"}.
+RefReply createRecent(RefCall& call) {
+  json record = {{"id", nextId(call.server, "next_recent", "r")},
+                 {"fileType", std::atoi(param(call, "fileType").c_str())},
+                 {"nsid", param(call, "nsid")}};
+  std::string firstNeid;
+  if (record["fileType"] == 7) {
+    record["deliveryUrl"] = param(call, "deliveryUrl");
+    record["deliverydescription"] = param(call, "deliverydescription");
+  } else {
+    json neids = json::array();
+    const std::string joined = param(call, "neids[]");
+    size_t start = 0;
+    while (!joined.empty() && start <= joined.size()) {
+      const size_t comma = joined.find(',', start);
+      neids.push_back(joined.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (neids.empty()) return RefReply::error(400, "no neids", "neids[]");
+    record["neids"] = neids;
+    firstNeid = neids[0];
+  }
+  call.server.updateState("recents", [&](json& list) {
+    if (!list.is_array()) list = json::array();
+    list.push_back(record);
+    return json();
+  });
+  return replyWith({{"id", record["id"]}, {"neid", firstNeid}});
+}
+
+RefReply listRecents(RefCall& call) {
+  json recents = call.server.state("recents");
+  return replyWith({{"content", recents.is_array() ? recents : json::array()}});
+}
+
+RefReply recentSubList(RefCall& call) {
+  const json recents = call.server.state("recents");
+  const json files = call.server.state("files");
+  const std::string id = param(call, "id");
+  for (const auto& record : recents.is_array() ? recents : json::array()) {
+    if (record.value("id", "") != id) continue;
+    json entries = json::array();
+    for (const auto& neid : record.value("neids", json::array())) {
+      if (auto path = pathOfNeid(files, neid)) entries.push_back(entryJSON(*path, files[*path]));
+    }
+    RefReply reply = pageOf(entries, number(call, "offset", 0), number(call, "limit", 20));
+    reply.body.erase("next_index");
+    return reply;
+  }
+  return RefReply::error(404, "recent not found", id);
+}
+
+RefReply deleteRecents(RefCall& call) {
+  const std::string joined = param(call, "ids[]");
+  json removed = call.server.updateState("recents", [&](json& list) -> json {
+    json gone = json::array();
+    if (!list.is_array()) return gone;
+    json kept = json::array();
+    for (const auto& record : list) {
+      const std::string id = record.value("id", "");
+      const bool listed = ("," + joined + ",").find("," + id + ",") != std::string::npos;
+      (listed ? gone : kept).push_back(listed ? json(id) : record);
+    }
+    list = kept;
+    return gone;
+  });
+  return replyWith({{"content", removed}});
+}
+
+RefEndpoint row(std::string name, std::string method, std::string path, bool takesFilePath,
+                std::vector<RefParameter> parameters, RefReplyHandler reply,
+                std::optional<RefEdition> edition = std::nullopt) {
+  RefEndpoint endpoint = refEndpointRow(std::move(name), std::move(method), std::move(path),
+                                        takesFilePath, std::move(parameters), std::move(reply));
+  endpoint.edition = edition;
+  return endpoint;
+}
+
+void add(std::vector<RefEndpoint>& table) {
+  table.push_back(row("delta", "POST", "/delta/datahalvex", true,
+                      {{"cursor", P::Present}, {"path_type", P::Present}, {"from", P::Present}}, delta));
+  table.push_back(row("search", "GET", "/search/datahalvex", true,
+                      {{"path_type", P::Present},
+                       {"orderby", P::Required},
+                       {"from", P::Present},
+                       {"query", P::Optional},
+                       {"prefix_neid", P::Optional}},
+                      search));
+  table.push_back(row("fts_search", "GET", "/fts_search", false,
+                      {{"query", P::Present},      {"path", P::Present},       {"neid", P::Present},
+                       {"path_type", P::Present},  {"offset", P::Required},    {"prefix_neid", P::Optional},
+                       {"from", P::Optional},      {"with_fts", P::Required},  {"creator", P::Optional},
+                       {"size_start", P::Optional}, {"size_end", P::Optional}, {"time_start", P::Optional},
+                       {"time_end", P::Optional},  {"type", P::Optional},      {"language", P::Optional}},
+                      ftsSearch));
+  table.push_back(row("search_fulltext", "GET", "/search_fulltext/datahalvex", true,
+                      {{"query", P::Present},          {"limit", P::Optional},
+                       {"content_type", P::Optional},  {"type", P::Optional},
+                       {"time_start", P::Optional},    {"time_end", P::Optional},
+                       {"size_start", P::Optional},    {"size_end", P::Optional},
+                       {"creator", P::Optional},       {"with_desc", P::Required},
+                       {"path_type", P::Optional},     {"prefix_neid", P::Optional},
+                       {"prefix_nsid", P::Optional},   {"with_label", P::Required},
+                       {"next_index", P::Required},    {"is_exact", P::Required},
+                       {"is_exact_path", P::Required}, {"with_content", P::Required},
+                       {"is_participles", P::Required}, {"is_full_halvex", P::Required}},
+                      fullTextSearch));
+  table.push_back(row("fileops.file_exists", "POST", "/fileops/fileExists", false,
+                      {{"path", P::Optional},
+                       {"prefix_neid", P::Optional},
+                       {"nsid", P::Optional},
+                       {"from", P::Optional},
+                       {"neid", P::Optional}},
+                      fileExists));
+
+  table.push_back(row("fileops.delete", "POST", "/fileops/delete/datahalvex", true,
+                      {{"path_type", P::Present},
+                       {"from", P::Present},
+                       {"ignore_share", P::Required},
+                       {"prefix_neid", P::Optional}},
+                      [](RefCall& call) { return markDeleted(call, true); }));
+  table.push_back(row("fileops.undelete", "POST", "/fileops/undelete/datahalvex", true,
+                      {{"path_type", P::Required}, {"from", P::Present}, {"prefix_neid", P::Present}},
+                      [](RefCall& call) { return markDeleted(call, false); }));
+  table.push_back(row("fileops.batch_purge", "POST", "/fileops/batch_purge", false, {{"json", P::Required}},
+                      batchPurge));
+  table.push_back(row("restore", "POST", "/restore/datahalvex", true,
+                      {{"path_type", P::Required},
+                       {"from", P::Present},
+                       {"prefix_neid", P::Present},
+                       {"rev", P::Present},
+                       {"nsid", P::Optional}},
+                      restore));
+  table.push_back(row("revisions.update", "POST", "/revisions/update", false,
+                      {{"rev", P::Present},
+                       {"neid", P::Present},
+                       {"op", P::Present},
+                       {"milestone", P::Required},
+                       {"milestone_desc", P::Present}},
+                      updateRevision));
+  table.push_back(row("revisions", "GET", "/revisions/datahalvex", true,
+                      {{"path_type", P::Required},
+                       {"from", P::Present},
+                       {"prefix_neid", P::Present},
+                       {"rev_limit", P::Optional},
+                       {"neid", P::Optional}},
+                      revisions));
+  table.push_back(row("revisions_for_page", "GET", "/revisions_for_page/datahalvex", true,
+                      {{"neid", P::Optional},
+                       {"nsid", P::Optional},
+                       {"uid", P::Optional},
+                       {"account_id", P::Optional},
+                       {"page_num", P::Required},
+                       {"num_each_page", P::Required}},
+                      revisionsForPage));
+  table.push_back(row("fileops.create_folder", "POST", "/fileops/create_folder/datahalvex", true,
+                      {{"path_type", P::Present},
+                       {"from", P::Present},
+                       {"prefix_neid", P::Optional},
+                       {"dc_id", P::Optional},
+                       {"neid", P::Present}},
+                      createFolder, RefEdition::Public));
+  table.push_back(row("fileops.create_folder", "POST", "/fileops/create_folder/datahalvex", true,
+                      {{"path_type", P::Optional},
+                       {"from", P::Optional},
+                       {"prefix_neid", P::Optional},
+                       {"pid", P::Optional},
+                       {"nsid", P::Optional},
+                       {"targetPath", P::Optional},
+                       {"is_update", P::Required}},
+                      createFolder, RefEdition::Private));
+  table.push_back(row("template.infos", "GET", "/template/file/infos", false, {{"regionId", P::Present}},
+                      templateInfos));
+  table.push_back(row("template.create_file", "POST", "/template/file/create_file", false,
+                      {{"templateid", P::Present},
+                       {"folderNeid", P::Present},
+                       {"filepath", P::Present},
+                       {"regionId", P::Present}},
+                      createFromTemplate));
+  table.push_back(row("fileops.move", "POST", "/fileops/move", false,
+                      {{"root", P::Required},           {"from_path", P::Present},
+                       {"from_path_type", P::Present},  {"from_from", P::Present},
+                       {"from_neid", P::Present},       {"from_prefix_neid", P::Present},
+                       {"to_path", P::Present},         {"to_path_type", P::Present},
+                       {"to_from", P::Present},         {"to_prefix_neid", P::Present},
+                       {"ignore_share", P::Required},   {"from_nsid", P::Present},
+                       {"to_nsid", P::Present}},
+                      move));
+  table.push_back(row("fileops.batch_copy", "POST", "/fileops/batch_copy", false, {{"json", P::Required}},
+                      [](RefCall& call) { return batchRelocate(call, true); }));
+  table.push_back(row("fileops.batch_move", "POST", "/fileops/batch_move", false, {{"json", P::Required}},
+                      [](RefCall& call) { return batchRelocate(call, false); }));
+
+  table.push_back(row("favorite.list", "GET", "/favorite/list", false, {}, [](RefCall& call) {
+    json favorites = call.server.state("favorites");
+    return replyWith({{"result", favorites.is_array() ? favorites : json::array()}});
+  }));
+  const std::vector<RefParameter> owner = {{"account_id", P::Present}, {"uid", P::Present}, {"_", P::Required}};
+  table.push_back(row("recent.list", "GET", "/recent/list", false, owner, listRecents));
+  auto subList = owner;
+  subList.insert(subList.end(), {{"id", P::Present}, {"offset", P::Required}, {"limit", P::Required}});
+  table.push_back(row("recent.sub_list", "GET", "/recent/sub_list", false, subList, recentSubList));
+  table.push_back(row("recent.create", "POST", "/recent/create", false,
+                      {{"account_id", P::Present},
+                       {"uid", P::Present},
+                       {"nsid", P::Present},
+                       {"fileType", P::Required},
+                       {"deliveryUrl", P::Optional},
+                       {"deliverydescription", P::Optional},
+                       {"neids[]", P::Optional}},
+                      createRecent));
+  table.push_back(row("recent.delete", "POST", "/recent/delete", false,
+                      {{"account_id", P::Present}, {"uid", P::Present}, {"ids[]", P::Optional}},
+                      deleteRecents));
+}
+
+}  // namespace listing_rows
+
+RefReply refListingReply(RefCall& call) { return listing_rows::listing(call); }
+
+void addListingEndpoints(std::vector<RefEndpoint>& table) { listing_rows::add(table); }
 
 }  // namespace qktest

@@ -15,15 +15,18 @@ QKBaseTableViewController::~QKBaseTableViewController() {
 }
 
 const std::shared_ptr<platform::UITableView>& QKBaseTableViewController::tableView() {
-  if (!tableView_) {
-    tableView_ = std::make_shared<platform::UITableView>(platform::CGRect{},
-                                                         platform::UITableViewStyle::Plain);
-    auto self = sharedAs<QKBaseTableViewController>();
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
-    tableView_->setEstimatedRowHeight(0);
-  }
+  if (!tableView_) tableView_ = makeTableView();
   return tableView_;
+}
+
+std::shared_ptr<platform::UITableView> QKBaseTableViewController::makeTableView() {
+  auto table =
+      std::make_shared<platform::UITableView>(platform::CGRect{}, platform::UITableViewStyle::Plain);
+  auto self = sharedAs<QKBaseTableViewController>();
+  table->setDataSource(self);
+  table->setDelegate(self);
+  table->setEstimatedRowHeight(0);
+  return table;
 }
 
 void QKBaseTableViewController::viewDidLoad() {

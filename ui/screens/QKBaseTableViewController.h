@@ -53,6 +53,10 @@ class QKBaseTableViewController : public QKBaseLoadingViewController,
   void scrollViewWillBeginDragging(platform::UIScrollView& scroll) override;
 
  protected:
+  // What tableView() makes on first use; a subclass may make another kind
+  // of table and wire it itself.
+  virtual std::shared_ptr<platform::UITableView> makeTableView();
+
   platform::UIScrollView& pagingList() override { return *tableView(); }
   std::weak_ptr<QKListPaging> pagingSelf() override;
   bool pagingCompatibleWithLargeTitle() override { return refreshHeaderCompatibleWithLargeTitle(); }

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/AssociatedObjects.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/KeyValueObserving.h"
 
 using namespace platform;
 
@@ -11,28 +12,29 @@ QK_CLASS(QKExpandableIndexPathGroup, Object);
 QK_CLASS(QKExpandableProcessor, Object);
 
 namespace {
-const char kIsExpandedCellKey = 0;
-const char kExpandedIndexKey = 0;
-const char kParentPathKey = 0;
+const char kIsExpandedCellKey[] = "isExpandedCell";
+const char kExpandedIndexKey[] = "qk_expadedIndex";
+const char kParentPathKey[] = "qk_expadableCellIndexPath";
 }  // namespace
 
 bool qk_isExpandedCell(const UITableViewCell& cell) {
-  return getAssociatedObject(cell, &kIsExpandedCellKey).as<bool>();
+  return getAssociatedObject(cell, kIsExpandedCellKey).as<bool>();
 }
-void qk_setIsExpandedCell(const UITableViewCell& cell, bool expanded) {
-  setAssociatedObject(cell, &kIsExpandedCellKey, expanded);
+void qk_setIsExpandedCell(UITableViewCell& cell, bool expanded) {
+  setObservedAssociatedObject(cell, kIsExpandedCellKey, qk_isExpandedCell(cell), expanded);
 }
 long qk_expadedIndex(const UITableViewCell& cell) {
-  return getAssociatedObject(cell, &kExpandedIndexKey).as<long>();
+  return getAssociatedObject(cell, kExpandedIndexKey).as<long>();
 }
-void qk_setExpadedIndex(const UITableViewCell& cell, long index) {
-  setAssociatedObject(cell, &kExpandedIndexKey, index);
+void qk_setExpadedIndex(UITableViewCell& cell, long index) {
+  setObservedAssociatedObject(cell, kExpandedIndexKey, qk_expadedIndex(cell), index);
 }
 std::optional<NSIndexPath> qk_expadableCellIndexPath(const UITableViewCell& cell) {
-  return getAssociatedObject(cell, &kParentPathKey).get<NSIndexPath>();
+  return getAssociatedObject(cell, kParentPathKey).get<NSIndexPath>();
 }
-void qk_setExpadableCellIndexPath(const UITableViewCell& cell, const NSIndexPath& path) {
-  setAssociatedObject(cell, &kParentPathKey, path);
+void qk_setExpadableCellIndexPath(UITableViewCell& cell, const NSIndexPath& path) {
+  setObservedAssociatedObject(cell, kParentPathKey,
+                              observedValue(qk_expadableCellIndexPath(cell)), path);
 }
 
 std::vector<NSIndexPath> QKExpandableProcessor::Record::expandedIndexPaths() const {

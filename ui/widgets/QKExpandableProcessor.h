@@ -11,13 +11,15 @@
 
 // Marks on the cells of extra rows: whether a cell is one, its position among
 // the extra rows of its row, and the displayed index path of that row. A cell
-// never marked reads false, 0 and none.
+// never marked reads false, 0 and none. Each setter announces the change to
+// key-value observers of "isExpandedCell", "qk_expadedIndex" or
+// "qk_expadableCellIndexPath".
 bool qk_isExpandedCell(const platform::UITableViewCell& cell);
-void qk_setIsExpandedCell(const platform::UITableViewCell& cell, bool expanded);
+void qk_setIsExpandedCell(platform::UITableViewCell& cell, bool expanded);
 long qk_expadedIndex(const platform::UITableViewCell& cell);
-void qk_setExpadedIndex(const platform::UITableViewCell& cell, long index);
+void qk_setExpadedIndex(platform::UITableViewCell& cell, long index);
 std::optional<platform::NSIndexPath> qk_expadableCellIndexPath(const platform::UITableViewCell& cell);
-void qk_setExpadableCellIndexPath(const platform::UITableViewCell& cell,
+void qk_setExpadableCellIndexPath(platform::UITableViewCell& cell,
                                   const platform::NSIndexPath& path);
 
 // The rows a close takes away: the opened rows and their extra rows.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/KeyValueObserving.h"
+
 using platform::NSIndexPath;
 using platform::UITableViewCell;
 
@@ -90,6 +92,38 @@ TEST(QKExpandableProcessorTest, ClosingAllAnswersTheOpenRowsAndTheirExtraRows) {
   EXPECT_EQ(group->indexPaths, (Paths{row(0)}));
   EXPECT_EQ(p.numberOfExpandedRowsInSection(0), 0);
   EXPECT_TRUE(p.deleteAllIndexPaths()->indexPaths.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class FlagWatcher : public platform::KeyValueObserver {
+ public:
+  void observeValueForKeyPath(const std::string& key, platform::Object&,
+                              const platform::KeyValueChange& change, void*) override {
+    heard.push_back(key + " " + change.oldValue.description() + " -> " +
+                    change.newValue.description());
+  }
+  std::vector<std::string> heard;
+};
+
+TEST(QKExpandableProcessorTest, MarkingACellTellsItsObservers) {
+  QKExpandableProcessor p;
+  auto extra = cells(2);
+  p.insertExpandedCells(extra, {44, 44}, true, row(1));
+  auto watcher = std::make_shared<FlagWatcher>();
+  for (const char* key : {"isExpandedCell", "qk_expadedIndex", "qk_expadableCellIndexPath"}) {
+    platform::addObserver(*extra[1], watcher, key,
+                          platform::KeyValueObservingOptions::Old |
+                              platform::KeyValueObservingOptions::New);
+  }
+  p.isExpandedCellAtIndexPath(row(3));
+  ASSERT_EQ(watcher->heard.size(), 3u);
+  EXPECT_EQ(watcher->heard[0], "isExpandedCell 0 -> 1");
+  EXPECT_EQ(watcher->heard[1], "qk_expadedIndex 0 -> 1");
+  EXPECT_EQ(watcher->heard[2].rfind("qk_expadableCellIndexPath ", 0), 0u) << watcher->heard[2];
+  EXPECT_EQ(qk_expadableCellIndexPath(*extra[1]), row(1));
 }
 
 }  // namespace

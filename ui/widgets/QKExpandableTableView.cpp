@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/ui/QKTableViewHelper.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 
@@ -90,17 +91,52 @@ long QKExpandableTableView::tableViewNumberOfRowsInSection(UITableView&, long se
 std::shared_ptr<UITableViewCell> QKExpandableTableView::tableViewCellForRowAtIndexPath(
     UITableView&,
     const NSIndexPath& path) {
-  if (auto cell = processor_.expandedCellAtIndexPath(path)) return cell;
+  // Extra rows' lines start 15 in, under their text; data-source rows' at the edge.
+  static const UIColor kLineColor = UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4);
+  if (auto cell = processor_.expandedCellAtIndexPath(path)) {
+    qk_addLinesForCell(*this, *cell, path, 15, kLineColor);
+    return cell;
+  }
   auto* source = qk_dataSource();
   if (!source) return nullptr;
-  return source->expandableTableViewCellForRowAtIndexPath(
+  auto cell = source->expandableTableViewCellForRowAtIndexPath(
       *this, processor_.originalIndexPathWithIndexPath(path));
+  if (cell) qk_addLinesForCell(*this, *cell, path, 0, kLineColor);
+  return cell;
 }
 
 std::optional<std::string> QKExpandableTableView::tableViewTitleForHeaderInSection(UITableView&,
                                                                                    long section) {
   auto* source = qk_dataSource();
   return source ? source->expandableTableViewTitleForHeaderInSection(*this, section) : std::nullopt;
+}
+
+std::optional<std::string> QKExpandableTableView::tableViewTitleForFooterInSection(UITableView&,
+                                                                                   long section) {
+  auto* source = qk_dataSource();
+  return source ? source->expandableTableViewTitleForFooterInSection(*this, section) : std::nullopt;
+}
+
+std::shared_ptr<UIView> QKExpandableTableView::tableViewViewForHeaderInSection(UITableView&,
+                                                                              long section) {
+  auto* d = qk_delegate();
+  return d ? d->expandableTableViewViewForHeaderInSection(*this, section) : nullptr;
+}
+
+double QKExpandableTableView::tableViewHeightForHeaderInSection(UITableView&, long section) {
+  auto* d = qk_delegate();
+  return d ? d->expandableTableViewHeightForHeaderInSection(*this, section) : 0;
+}
+
+std::shared_ptr<UIView> QKExpandableTableView::tableViewViewForFooterInSection(UITableView&,
+                                                                              long section) {
+  auto* d = qk_delegate();
+  return d ? d->expandableTableViewViewForFooterInSection(*this, section) : nullptr;
+}
+
+double QKExpandableTableView::tableViewHeightForFooterInSection(UITableView&, long section) {
+  auto* d = qk_delegate();
+  return d ? d->expandableTableViewHeightForFooterInSection(*this, section) : 0;
 }
 
 double QKExpandableTableView::tableViewHeightForRowAtIndexPath(UITableView&,
@@ -122,6 +158,22 @@ void QKExpandableTableView::tableViewWillDisplayCellForRowAtIndexPath(UITableVie
 
 void QKExpandableTableView::scrollViewDidScroll(UIScrollView&) {
   if (auto* d = qk_delegate()) d->scrollViewDidScroll(*this);
+}
+
+void QKExpandableTableView::scrollViewWillBeginDragging(UIScrollView&) {
+  if (auto* d = qk_delegate()) d->scrollViewWillBeginDragging(*this);
+}
+
+void QKExpandableTableView::scrollViewDidEndDragging(UIScrollView&, bool willDecelerate) {
+  if (auto* d = qk_delegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
+}
+
+void QKExpandableTableView::scrollViewDidEndDecelerating(UIScrollView&) {
+  if (auto* d = qk_delegate()) d->scrollViewDidEndDecelerating(*this);
+}
+
+void QKExpandableTableView::scrollViewDidEndScrollingAnimation(UIScrollView&) {
+  if (auto* d = qk_delegate()) d->scrollViewDidEndScrollingAnimation(*this);
 }
 
 QKExpandableTableViewCell* QKExpandableTableView::expandableCellAt(const NSIndexPath& path) {

@@ -35,6 +35,11 @@ class QKExpandableTableViewDataSource {
       long) {
     return std::nullopt;
   }
+  virtual std::optional<std::string> expandableTableViewTitleForFooterInSection(
+      QKExpandableTableView&,
+      long) {
+    return std::nullopt;
+  }
 };
 
 // Every member optional.
@@ -65,6 +70,22 @@ class QKExpandableTableViewDelegate : public platform::UIScrollViewDelegate {
   virtual void expandableTableViewWillDisplayCell(QKExpandableTableView&,
                                                   platform::UITableViewCell&,
                                                   const platform::NSIndexPath&) {}
+  virtual std::shared_ptr<platform::UIView> expandableTableViewViewForHeaderInSection(
+      QKExpandableTableView&,
+      long) {
+    return nullptr;
+  }
+  virtual double expandableTableViewHeightForHeaderInSection(QKExpandableTableView&, long) {
+    return 0;
+  }
+  virtual std::shared_ptr<platform::UIView> expandableTableViewViewForFooterInSection(
+      QKExpandableTableView&,
+      long) {
+    return nullptr;
+  }
+  virtual double expandableTableViewHeightForFooterInSection(QKExpandableTableView&, long) {
+    return 0;
+  }
 };
 
 // A row cell with an arrow on the right that turns a quarter turn as its row opens.
@@ -147,6 +168,14 @@ class QKExpandableTableView : public platform::UITableView,
       const platform::NSIndexPath&) override;
   std::optional<std::string> tableViewTitleForHeaderInSection(platform::UITableView&,
                                                               long) override;
+  std::optional<std::string> tableViewTitleForFooterInSection(platform::UITableView&,
+                                                              long) override;
+  std::shared_ptr<platform::UIView> tableViewViewForHeaderInSection(platform::UITableView&,
+                                                                    long) override;
+  double tableViewHeightForHeaderInSection(platform::UITableView&, long section) override;
+  std::shared_ptr<platform::UIView> tableViewViewForFooterInSection(platform::UITableView&,
+                                                                    long) override;
+  double tableViewHeightForFooterInSection(platform::UITableView&, long section) override;
   double tableViewHeightForRowAtIndexPath(platform::UITableView&,
                                           const platform::NSIndexPath&) override;
   void tableViewWillDisplayCellForRowAtIndexPath(platform::UITableView&,
@@ -154,7 +183,12 @@ class QKExpandableTableView : public platform::UITableView,
                                                  const platform::NSIndexPath&) override;
   void tableViewDidSelectRowAtIndexPath(platform::UITableView&,
                                         const platform::NSIndexPath&) override;
+  // Scrolling, forwarded with the table as the scroll view.
   void scrollViewDidScroll(platform::UIScrollView&) override;
+  void scrollViewWillBeginDragging(platform::UIScrollView&) override;
+  void scrollViewDidEndDragging(platform::UIScrollView&, bool willDecelerate) override;
+  void scrollViewDidEndDecelerating(platform::UIScrollView&) override;
+  void scrollViewDidEndScrollingAnimation(platform::UIScrollView&) override;
 
  private:
   QKExpandableTableViewCell* expandableCellAt(const platform::NSIndexPath& path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ui/QKTableViewHelper.h"
 #include "testing/UITestSupport.h"
 
 using platform::NSIndexPath;
@@ -161,6 +162,78 @@ TEST_F(QKExpandableTableViewTest, RowsWithoutExtraCellsNeverOpen) {
 TEST_F(QKExpandableTableViewTest, ExpandAllNeedsTheSectionCount) {
   table->expandAll();
   EXPECT_EQ(table->numberOfRowsInSection(0), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The x and colour of each line the cell carries.
+std::vector<std::pair<double, std::string>> linesOf(const UITableViewCell& cell) {
+  std::vector<std::pair<double, std::string>> out;
+  auto layer = qk_lineLayer(cell);
+  if (!layer) return out;
+  for (const auto& line : layer->sublayers()) {
+    auto color = line->backgroundColor();
+    out.emplace_back(line->frame().minX(), color ? color->description() : "none");
+  }
+  return out;
+}
+
+TEST_F(QKExpandableTableViewTest, ExtraRowsTakeIndentedLinesAndOtherRowsFullOnes) {
+  const std::string grey =
+      platform::UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4).description();
+  ASSERT_TRUE(tap(1));
+  table->layoutIfNeeded();
+  auto data = linesOf(*at(1)), extra = linesOf(*at(2));
+  ASSERT_FALSE(data.empty());
+  ASSERT_FALSE(extra.empty());
+  for (const auto& [x, color] : data) {
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(color, grey);
+  }
+  for (const auto& [x, color] : extra) {
+    EXPECT_EQ(x, 15);
+    EXPECT_EQ(color, grey);
+  }
+}
+
+class Sections : public Options {
+ public:
+  std::optional<std::string> expandableTableViewTitleForFooterInSection(QKExpandableTableView&,
+                                                                        long s) override {
+    return "footer " + std::to_string(s);
+  }
+  std::shared_ptr<platform::UIView> expandableTableViewViewForHeaderInSection(
+      QKExpandableTableView&,
+      long) override {
+    return header;
+  }
+  double expandableTableViewHeightForHeaderInSection(QKExpandableTableView&, long) override {
+    return 40;
+  }
+  double expandableTableViewHeightForFooterInSection(QKExpandableTableView&, long) override {
+    return 20;
+  }
+  void scrollViewDidScroll(platform::UIScrollView& view) override { scrolled = &view; }
+
+  std::shared_ptr<platform::UIView> header = std::make_shared<platform::UIView>();
+  platform::UIScrollView* scrolled = nullptr;
+};
+
+TEST_F(QKExpandableTableViewTest, HeadersFootersAndScrollingReachTheScreen) {
+  auto sections = std::make_shared<Sections>();
+  table->setQk_dataSource(sections);
+  table->setQk_delegate(sections);
+  table->reloadData();
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->tableViewViewForHeaderInSection(*table, 0), sections->header);
+  EXPECT_EQ(table->tableViewHeightForHeaderInSection(*table, 0), 40);
+  EXPECT_EQ(table->tableViewHeightForFooterInSection(*table, 0), 20);
+  EXPECT_EQ(table->tableViewTitleForFooterInSection(*table, 0), "footer 0");
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).minY(), 40);
+  table->setContentOffset({0, 10});
+  EXPECT_EQ(sections->scrolled, table.get());
 }
 
 }  // namespace

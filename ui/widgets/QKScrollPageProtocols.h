@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 class QKScrollPageController;
 class QKScrollPageSegmentTitleView;
@@ -41,6 +42,9 @@ class QKScrollPageControllerDataSource {
 class QKScrollPageControllerDelegate {
  public:
   virtual ~QKScrollPageControllerDelegate() = default;
+  // The badge of a title: nil leaves it as it is. A delegate that does not
+  // answer hides every badge, which the default answer (the number NO) does.
+  virtual platform::Value badgeValueForTitleIndex(unsigned long) { return platform::Value(false); }
   virtual void generatedTitleView(QKScrollPageSegmentTitleView&, unsigned long) {}
   virtual void childViewController(QKScrollPageControllerContentSubViewControllerDelegate&,
                                    unsigned long) {}

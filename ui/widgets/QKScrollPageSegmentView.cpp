@@ -65,9 +65,63 @@ std::shared_ptr<QKSegmentedTitleView> QKScrollPageSegmentView::makeTitleView() c
 }
 
 void QKScrollPageSegmentView::titleViewMade(QKSegmentedTitleView& view, size_t index) {
-  if (auto d = delegate_.lock()) {
-    d->generatedTitleView(static_cast<QKScrollPageSegmentTitleView&>(view), index);
+  auto& title = static_cast<QKScrollPageSegmentTitleView&>(view);
+  title.setBadgeStyle(style_->badgeStyle);
+  title.setBadgeColor(style_->badgeBackgroundColor);
+  title.setBadgeTextColor(style_->badgeTextColor);
+  title.setBadgeBorderColor(style_->badgeBorderColor);
+  if (auto d = delegate_.lock()) d->generatedTitleView(title, index);
+}
+
+void QKScrollPageSegmentView::reloadBadge() {
+  auto d = delegate_.lock();
+  for (size_t i = 0; i < titleViews().size(); ++i) {
+    auto* title = dynamic_cast<QKScrollPageSegmentTitleView*>(titleViews()[i].get());
+    if (!title) continue;
+    title->setBadgeValue(d ? d->badgeValueForTitleIndex(i) : Value(false));
   }
+}
+
+const std::shared_ptr<UISegmentedControl>& QKScrollPageSegmentView::segmentControl() {
+  if (!segmentControl_) {
+    segmentControl_ = std::make_shared<UISegmentedControl>();
+    const std::pair<const std::optional<QKScrollPageStyle::TextAttributes>*, UIControlState>
+        attributes[] = {{&style_->IOSSegmentNormalTitleTextAttributes, UIControlStateNormal},
+                        {&style_->IOSSegmentHighlightedTitleTextAttributes,
+                         UIControlStateHighlighted},
+                        {&style_->IOSSegmentSelectedTitleTextAttributes, UIControlStateSelected}};
+    for (const auto& [value, state] : attributes) {
+      if (*value) segmentControl_->setTitleTextAttributes(**value, state);
+    }
+    std::weak_ptr<QKScrollPageSegmentView> weak =
+        std::static_pointer_cast<QKScrollPageSegmentView>(shared_from_this());
+    segmentControl_->addTarget(
+        shared_from_this(),
+        [weak](UIControl&, const UIEvent*) {
+          if (auto self = weak.lock()) self->segmentControlValueChanged();
+        },
+        UIControlEventValueChanged);
+  }
+  return segmentControl_;
+}
+
+void QKScrollPageSegmentView::loadSegments() {
+  auto& control = *segmentControl();
+  control.setBackgroundColor(style_->IOSSegmentNormalColor);
+  control.setTintColor(style_->IOSSegmentTintColor);
+  if (control.superview().get() != this) addSubview(segmentControl_);
+  control.removeAllSegments();
+  for (size_t i = 0; i < titles_.size(); ++i) {
+    control.insertSegmentWithTitle(titles_[i], static_cast<long>(i), false);
+    control.setWidth(style_->IOSSegmentItemWidth, static_cast<long>(i));
+  }
+  // Stands in for the control's own size from its segments.
+  control.sizeToFit();
+}
+
+void QKScrollPageSegmentView::segmentControlValueChanged() {
+  currentIndex_ = static_cast<unsigned long>(std::max(0L, segmentControl()->selectedSegmentIndex()));
+  adjustUI(true, true);
 }
 
 QKScrollPageSegmentTitleView* QKScrollPageSegmentView::titleViewAtIndex(long index) const {
@@ -80,17 +134,24 @@ void QKScrollPageSegmentView::reloadWithNewTitles(const std::vector<std::string>
 
 void QKScrollPageSegmentView::reloadWithNewTitles(const std::vector<std::string>& titles,
                                                   unsigned long defaultIndex) {
-  auto inside = scrollView()->subviews();
-  for (auto& view : inside) view->removeFromSuperview();
-  auto own = subviews();
-  for (auto& view : own) view->removeFromSuperview();
+  if (!style_->IOSSegment) {
+    auto inside = scrollView()->subviews();
+    for (auto& view : inside) view->removeFromSuperview();
+    auto own = subviews();
+    for (auto& view : own) view->removeFromSuperview();
+  }
   currentIndex_ = oldIndex_ = defaultIndex;
   clearTitleViews();
   titles_ = titles;
   if (titles_.empty()) return;
-  backgroundImageView();
-  prepareStrip(titles_);
-  placeStrip(static_cast<long>(currentIndex_));
+  if (style_->IOSSegment) {
+    setClipsToBounds(true);
+    loadSegments();
+  } else {
+    backgroundImageView();
+    prepareStrip(titles_);
+    placeStrip(static_cast<long>(currentIndex_));
+  }
   setSelectedIndex(static_cast<long>(currentIndex_), true);
 }
 
@@ -101,6 +162,11 @@ void QKScrollPageSegmentView::setSelectedIndex(long index, bool animated) {
 }
 
 void QKScrollPageSegmentView::layoutSubviews() {
+  if (style_->IOSSegment) {
+    // The control keeps its own size, centred in the bar.
+    if (segmentControl_) segmentControl_->setCenter({bounds().midX(), bounds().midY()});
+    return;
+  }
   auto& scroll = *scrollView();
   if (scroll.superview().get() == this) scroll.setFrame(bounds());
   placeStrip(static_cast<long>(currentIndex_));
@@ -108,7 +174,11 @@ void QKScrollPageSegmentView::layoutSubviews() {
 
 void QKScrollPageSegmentView::adjustUI(bool animated, bool tapped) {
   if (currentIndex_ == oldIndex_ && tapped) return;
-  moveSelection(static_cast<long>(oldIndex_), static_cast<long>(currentIndex_), animated);
+  if (style_->IOSSegment) {
+    segmentControl()->setSelectedSegmentIndex(static_cast<long>(currentIndex_));
+  } else {
+    moveSelection(static_cast<long>(oldIndex_), static_cast<long>(currentIndex_), animated);
+  }
   oldIndex_ = currentIndex_;
   if (tapped && titleTapedBlock_) {
     titleTapedBlock_(titleViewAtIndex(static_cast<long>(currentIndex_)), currentIndex_);
@@ -121,6 +191,10 @@ void QKScrollPageSegmentView::selectionMoveDidEnd() {
 
 void QKScrollPageSegmentView::adjustTitleOffSetToCurrentIndex(long index) {
   oldIndex_ = static_cast<unsigned long>(index);
+  if (style_->IOSSegment) {
+    segmentControl()->setSelectedSegmentIndex(index);
+    return;
+  }
   bringIntoView(index);
 }
 
@@ -149,6 +223,7 @@ void QKScrollPageSegmentView::adjustUIWithProgress(double p, long o, long c) {
   long n = static_cast<long>(titles_.size());
   if (o < 0 || c < 0 || o >= n || c >= n) return;
   oldIndex_ = static_cast<unsigned long>(c);
+  if (style_->IOSSegment) return;
   auto* from = titleViewAtIndex(o);
   auto* to = titleViewAtIndex(c);
   if (!from || !to) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/UISegmentedControl.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
 #include "ui/widgets/QKScrollPageSegmentTitleView.h"
 #include "ui/widgets/QKScrollPageStyle.h"
@@ -37,6 +38,11 @@ class QKScrollPageSegmentView : public QKSegmentStrip {
   void adjustUIWithProgress(double progress, long oldIndex, long currentIndex);
   void adjustTitleOffSetToCurrentIndex(long index);
   QKScrollPageSegmentTitleView* titleViewAtIndex(long index) const;
+  // Asks the delegate for every title's badge.
+  void reloadBadge();
+  // The platform's control, shown instead of the titles when the style asks
+  // for it; made on first use.
+  const std::shared_ptr<platform::UISegmentedControl>& segmentControl();
 
   const std::vector<std::string>& titles() const { return titles_; }
   const std::shared_ptr<QKScrollPageStyle>& style() const { return style_; }
@@ -57,6 +63,8 @@ class QKScrollPageSegmentView : public QKSegmentStrip {
   using Rgb = std::array<double, 3>;
 
   void adjustUI(bool animated, bool tapped);
+  void segmentControlValueChanged();
+  void loadSegments();
   // The red, green and blue of the colour, 0 to 1.
   static Rgb colorRgb(const platform::UIColor& color);
   void takeColors();
@@ -68,4 +76,5 @@ class QKScrollPageSegmentView : public QKSegmentStrip {
   unsigned long currentIndex_ = 0;
   unsigned long oldIndex_ = 0;
   std::optional<Rgb> normalColorRgb_, selectedColorRgb_, deltaRGB_;
+  std::shared_ptr<platform::UISegmentedControl> segmentControl_;
 };

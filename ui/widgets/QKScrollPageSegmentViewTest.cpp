@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/UITestSupport.h"
+#include "ui/screens/QKBadge.h"
 
 using platform::UIColor;
 
@@ -12,7 +13,7 @@ class QKScrollPageSegmentViewTest : public qktest::UITest {
  protected:
   std::shared_ptr<QKScrollPageSegmentView> bar(std::vector<std::string> titles) {
     auto view = std::make_shared<QKScrollPageSegmentView>(
-        platform::CGRect{0, 0, 375, 44}, style, std::vector<std::string>{}, nullptr,
+        platform::CGRect{0, 0, 375, 44}, style, std::vector<std::string>{}, delegate,
         [this](QKScrollPageSegmentTitleView* title, unsigned long index) {
           taps.emplace_back(title, index);
         });
@@ -31,7 +32,26 @@ class QKScrollPageSegmentViewTest : public qktest::UITest {
 
   std::shared_ptr<platform::UIWindow> window = show(controller("root"));
   std::shared_ptr<QKScrollPageStyle> style = std::make_shared<QKScrollPageStyle>();
+  std::shared_ptr<QKScrollPageControllerDelegate> delegate;
   std::vector<std::pair<QKScrollPageSegmentTitleView*, unsigned long>> taps;
+};
+
+// Shown badges are in the view tree; their text is what they show.
+std::optional<std::string> shownBadge(const QKScrollPageSegmentTitleView& title) {
+  auto badge = qk_badgeView(*title.label());
+  if (!badge || !badge->superview()) return std::nullopt;
+  return badge->text();
+}
+
+class BadgeCounts : public QKScrollPageControllerDelegate {
+ public:
+  explicit BadgeCounts(std::vector<platform::Value> values) : values_(std::move(values)) {}
+  platform::Value badgeValueForTitleIndex(unsigned long index) override {
+    return index < values_.size() ? values_[index] : platform::Value();
+  }
+
+ private:
+  std::vector<platform::Value> values_;
 };
 
 TEST(QKScrollPageStyleTest, DefaultsAsTheScreensExpect) {
@@ -131,6 +151,104 @@ TEST_F(QKScrollPageSegmentViewTest, AReloadSelectsTheDefaultIndexAndMovesTheLine
   view->setNeedsLayout();
   view->layoutIfNeeded();
   EXPECT_EQ(view->scrollLine()->frame().minX(), view->titleViewAtIndex(2)->frame().minX());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKScrollPageSegmentViewTest, TitlesTakeTheBadgeLookOfTheStyle) {
+  style->badgeStyle = 1;
+  style->badgeBackgroundColor = UIColor::colorWithRed(0, 1, 0);
+  style->badgeTextColor = UIColor::colorWithRed(0, 0, 1);
+  style->badgeBorderColor = UIColor::colorWithRed(1, 1, 0);
+  auto view = bar({"one", "two"});
+  for (long i = 0; i < 2; ++i) {
+    auto config = qk_badgeConfig(*view->titleViewAtIndex(i)->label());
+    EXPECT_EQ(config->badgeStyle(), 1);
+    EXPECT_EQ(config->backgroundColor(), UIColor::colorWithRed(0, 1, 0));
+    EXPECT_EQ(config->textColor(), UIColor::colorWithRed(0, 0, 1));
+    EXPECT_EQ(config->borderColor(), UIColor::colorWithRed(1, 1, 0));
+  }
+}
+
+TEST_F(QKScrollPageSegmentViewTest, ReloadBadgeShowsHidesOrLeavesEachTitlesBadge) {
+  style->badgeStyle = 1;  // numbers, so the shown value can be read
+  delegate = std::make_shared<BadgeCounts>(
+      std::vector<platform::Value>{platform::Value(), 0, 5, std::string("7")});
+  auto view = bar({"nil", "zero", "five", "text"});
+  for (long i = 0; i < 4; ++i) {
+    qk_showBadgeWithValue(view->titleViewAtIndex(i)->label(), 3);
+    ASSERT_EQ(shownBadge(*view->titleViewAtIndex(i)), "3");
+  }
+  view->reloadBadge();
+  EXPECT_EQ(shownBadge(*view->titleViewAtIndex(0)), "3");  // nil: left as it was
+  EXPECT_EQ(shownBadge(*view->titleViewAtIndex(1)), std::nullopt);
+  EXPECT_EQ(shownBadge(*view->titleViewAtIndex(2)), "5");
+  EXPECT_EQ(shownBadge(*view->titleViewAtIndex(3)), std::nullopt);  // not a number
+}
+
+TEST_F(QKScrollPageSegmentViewTest, ReloadBadgeWithoutAnAnswerHidesEveryBadge) {
+  for (bool withDelegate : {false, true}) {
+    SCOPED_TRACE(withDelegate);
+    // The base delegate does not answer badge questions.
+    delegate = withDelegate ? std::make_shared<QKScrollPageControllerDelegate>() : nullptr;
+    auto view = bar({"one", "two"});
+    for (long i = 0; i < 2; ++i) qk_showBadgeWithValue(view->titleViewAtIndex(i)->label(), 1);
+    view->reloadBadge();
+    for (long i = 0; i < 2; ++i) EXPECT_EQ(shownBadge(*view->titleViewAtIndex(i)), std::nullopt);
+  }
+}
+
+class QKScrollPageSystemControlTest : public QKScrollPageSegmentViewTest {
+ protected:
+  void SetUp() override {
+    style->IOSSegment = true;
+    style->IOSSegmentItemWidth = 80;
+    style->IOSSegmentSelectedTitleTextAttributes = QKScrollPageStyle::TextAttributes{{"color", "red"}};
+  }
+};
+
+TEST_F(QKScrollPageSystemControlTest, ShowsTheTitlesAsSegmentsCentredInTheBar) {
+  auto view = bar({});
+  view->reloadWithNewTitles({"one", "two", "three"}, 2);
+  auto& control = *view->segmentControl();
+  ASSERT_EQ(control.superview().get(), view.get());
+  EXPECT_TRUE(view->titleViews().empty());
+  ASSERT_EQ(control.numberOfSegments(), 3);
+  for (long i = 0; i < 3; ++i) EXPECT_EQ(control.widthForSegmentAtIndex(i), 80);
+  EXPECT_EQ(control.titleForSegmentAtIndex(1), "two");
+  EXPECT_EQ(control.selectedSegmentIndex(), 2);
+  EXPECT_EQ(control.backgroundColor(), style->IOSSegmentNormalColor);
+  EXPECT_EQ(control.tintColor(), style->IOSSegmentTintColor);
+  EXPECT_EQ(control.titleTextAttributesForState(platform::UIControlStateSelected),
+            (QKScrollPageStyle::TextAttributes{{"color", "red"}}));
+  EXPECT_FALSE(control.titleTextAttributesForState(platform::UIControlStateNormal));
+  view->setNeedsLayout();
+  view->layoutIfNeeded();
+  EXPECT_EQ(control.frame(), (platform::CGRect{67.5, 6, 240, 32}));
+
+  view->reloadWithNewTitles({"a", "b"}, 0);  // the control is reused, not stacked
+  EXPECT_EQ(control.numberOfSegments(), 2);
+  EXPECT_EQ(control.selectedSegmentIndex(), 0);
+}
+
+TEST_F(QKScrollPageSystemControlTest, ASegmentTapReportsTheIndexWithoutATitleView) {
+  auto view = bar({"one", "two", "three"});
+  view->adjustUIWithProgress(0.5, 0, 1);  // a drag changes only the old index
+  EXPECT_EQ(view->oldIndex(), 1u);
+  EXPECT_EQ(view->segmentControl()->selectedSegmentIndex(), 0);
+  ASSERT_TRUE(qktest::tapSegment(*view->segmentControl(), 2));
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(taps[0].first, nullptr);
+  EXPECT_EQ(taps[0].second, 2u);
+  EXPECT_EQ(view->currentIndex(), 2u);
+  view->setSelectedIndex(1, true);  // from code: shown, nobody told
+  EXPECT_EQ(view->segmentControl()->selectedSegmentIndex(), 1);
+  EXPECT_EQ(taps.size(), 1u);
+  view->adjustTitleOffSetToCurrentIndex(0);
+  EXPECT_EQ(view->segmentControl()->selectedSegmentIndex(), 0);
+  EXPECT_EQ(view->currentIndex(), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "ui/screens/QKBadge.h"
+#include "ui/widgets/QKSegmentColors.h"
 
 using namespace platform;
 
@@ -12,6 +14,11 @@ QK_CLASS(QKSegmentedTitleView, UIView);
 QKSegmentedTitleView::QKSegmentedTitleView(const CGRect& frame)
     : UIView(frame), label_(std::make_shared<UILabel>()) {
   label_->setTextAlignment(NSTextAlignment::kCenter);
+  // The strip never shows it; a screen may, with qk_showBadgeWithValue.
+  qk_badgeConfig(*label_)
+      ->setBadgeStyle()(QKBadgeConfig::Dot)
+      ->setBackgroundColor()(qk_segment_colors::red())
+      ->setBorderColor()(UIColor::whiteColor());
   setCurrentTransformSx(1);
   setUserInteractionEnabled(true);
   setBackgroundColor(UIColor::clearColor());

@@ -161,14 +161,17 @@ TEST_F(QKSegmentedViewTest, AReloadWithAnIndexOutsideTheTitlesLooksUpNoTitle) {
 TEST_F(QKSegmentedViewTest, BringingTheLastTitleIntoViewStopsAtTheEnd) {
   std::vector<std::string> titles;
   for (int i = 0; i < 12; ++i) titles.push_back("title number " + std::to_string(i));
+  platform::ManualClock clock;
   auto view = strip(titles);
   view->reloadData();
+  clock.advanceSeconds(1);
   ASSERT_TRUE(tapTitle(*view, 11));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return view->scrollView()->contentOffset().x > 0; }));
+  clock.advanceSeconds(1);
   auto& scroll = *view->scrollView();
   EXPECT_EQ(scroll.contentOffset().x, scroll.contentSize().width - 375);
   ASSERT_TRUE(tapTitle(*view, 0));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return scroll.contentOffset().x == 0; }));
+  clock.advanceSeconds(1);
+  EXPECT_EQ(scroll.contentOffset().x, 0);
 }
 
 }  // namespace

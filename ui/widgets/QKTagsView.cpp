@@ -8,6 +8,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/CALayer.h"
 
 using namespace platform;
 

@@ -1,0 +1,91 @@
+#include "platform/ui/UISegmentedControl.h"
+
+#include <algorithm>
+
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/runtime/ClassBuilder.h"
+
+namespace platform {
+
+QK_CLASS(UISegmentedControl, UIControl);
+
+namespace {
+// Space on each side of a segment's title.
+constexpr double kTitlePadding = 12;
+constexpr double kTitleFontSize = 13;
+}  // namespace
+
+void UISegmentedControl::insertSegmentWithTitle(const std::string& title, long index, bool) {
+  long at = std::clamp(index, 0L, numberOfSegments());
+  segments_.insert(segments_.begin() + at, Segment{title, 0});
+  setNeedsLayout();
+}
+
+void UISegmentedControl::removeAllSegments() {
+  segments_.clear();
+  selected_ = kNoSegment;
+  setNeedsLayout();
+}
+
+std::optional<std::string> UISegmentedControl::titleForSegmentAtIndex(long index) const {
+  if (index < 0 || index >= numberOfSegments()) return std::nullopt;
+  return segments_[static_cast<size_t>(index)].title;
+}
+
+void UISegmentedControl::setWidth(double width, long index) {
+  if (index < 0 || index >= numberOfSegments()) return;
+  segments_[static_cast<size_t>(index)].width = std::max(0.0, width);
+  setNeedsLayout();
+}
+
+double UISegmentedControl::widthForSegmentAtIndex(long index) const {
+  if (index < 0 || index >= numberOfSegments()) return 0;
+  return segments_[static_cast<size_t>(index)].width;
+}
+
+void UISegmentedControl::setSelectedSegmentIndex(long index) {
+  if (index != kNoSegment && (index < 0 || index >= numberOfSegments())) return;
+  selected_ = index;
+}
+
+void UISegmentedControl::setTitleTextAttributes(std::optional<TitleTextAttributes> attributes,
+                                                UIControlState state) {
+  if (attributes) {
+    attributes_.insert_or_assign(state, std::move(*attributes));
+  } else {
+    attributes_.erase(state);
+  }
+}
+
+std::optional<UISegmentedControl::TitleTextAttributes>
+UISegmentedControl::titleTextAttributesForState(UIControlState state) const {
+  auto it = attributes_.find(state);
+  if (it == attributes_.end()) return std::nullopt;
+  return it->second;
+}
+
+double UISegmentedControl::segmentWidth(const Segment& segment) const {
+  if (segment.width > 0) return segment.width;
+  NSAttributes attributes;
+  attributes.font = UIFont::systemFontOfSize(kTitleFontSize);
+  return sizeWithAttributes(segment.title, attributes).width + 2 * kTitlePadding;
+}
+
+CGSize UISegmentedControl::sizeThatFits(const CGSize&) const {
+  double width = 0;
+  for (const auto& segment : segments_) width += segmentWidth(segment);
+  return {width, kHeight};
+}
+
+std::string UISegmentedControl::describeSelf() const {
+  std::string titles;
+  for (const auto& segment : segments_) {
+    if (!titles.empty()) titles += "|";
+    titles += segment.title;
+  }
+  return UIControl::describeSelf() + " segments=" + titles +
+         " selected=" + std::to_string(selected_);
+}
+
+}  // namespace platform

@@ -1,0 +1,5 @@
+#include "preview/QKPreviewServiceProtocol.h"
+
+#include "platform/runtime/ClassBuilder.h"
+
+QK_PROTOCOL(QKPreviewServiceProtocol, QKMServiceProtocol);

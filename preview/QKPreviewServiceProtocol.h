@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/framework/QKMServiceProtocol.h"
+#include "files/model/QKFileListModel.h"
+#include "platform/foundation/Object.h"
+#include "transport/ErrorInfo.h"
+
+// A request to open one file in its viewer.
+class QKPreviewRequest : public platform::Object {
+  QK_OBJECT(QKPreviewRequest)
+
+ public:
+  explicit QKPreviewRequest(std::shared_ptr<QKFileListModel> file)
+      : previewFileModel(std::move(file)) {}
+
+  std::shared_ptr<QKFileListModel> previewFileModel;
+  // The folder the viewer treats as the file's parent; none at the top of
+  // the shared-in space.
+  std::shared_ptr<QKFileListModel> parentFileModel;
+  // -1: the preview mode decides.
+  long functionBits = -1;
+};
+
+class QKPreviewResponse : public platform::Object {
+  QK_OBJECT(QKPreviewResponse)
+
+ public:
+  bool isSucceed = false;
+  // Its message is the text to show when the preview failed.
+  std::shared_ptr<ErrorInfo> error;
+};
+
+// The preview dispatch, reached through the mediator by this name.
+class QKPreviewServiceProtocol : public virtual QKMServiceProtocol {
+  QK_PROTOCOL_NAME(QKPreviewServiceProtocol)
+
+ public:
+  using Completion = std::function<void(const std::shared_ptr<QKPreviewResponse>& response)>;
+
+  // Runs the pre-checks and opens the file's viewer; the completion tells
+  // whether that worked.
+  virtual void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
+                                      Completion completion) = 0;
+  virtual bool isOneTypeOfImageWithFileModel(const std::shared_ptr<QKFileListModel>& file) = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "transport/HttpResponse.h"
+
+// The reply classes of the layers above the request layer (folder
+// statistics, search hits, versions, templates, the common-use lists) are
+// made from a request's response by the maker their owner installs at load,
+// under the class's name. Without a maker the response goes on as it is.
+// Installing and making may happen on any thread.
+class QKReplyMakers {
+ public:
+  using Maker = std::function<std::shared_ptr<HttpResponse>(const HttpResponse&)>;
+
+  static constexpr const char* kFolderInfoResponse = "FolderInfoResponse";
+  static constexpr const char* kSearchResultResponse = "QKSearchResultResponse";
+  static constexpr const char* kRevisionResponse = "RevisionResponse";
+  static constexpr const char* kFileTempleteInfosResponse = "QKFileTempleteInfosResponse";
+  static constexpr const char* kFileTempleteCreateResponse = "QKFileTempleteCreateResponse";
+  static constexpr const char* kFavoriteFolerListResponse = "QKFavoriteFolerListResponse";
+  static constexpr const char* kBookmarkListResponse = "QKBookmarkListResponse";
+  static constexpr const char* kRecentInfoListResponse = "QKRecentInfoListResponse";
+  static constexpr const char* kRecentPictureListResponse = "QKRecentPictureListResponse";
+  static constexpr const char* kRecentInfoCreateResponse = "QKRecentInfoCreateResponse";
+  static constexpr const char* kRecentInfoDeleteResponse = "QKRecentInfoDeleteResponse";
+
+  // Answers the maker installed before (none for the first).
+  static Maker install(const std::string& replyClass, Maker maker);
+  // The installed maker's reply; the response itself without a maker or
+  // when the maker makes nothing. Nothing for nothing.
+  static std::shared_ptr<HttpResponse> make(const std::string& replyClass,
+                                            const std::shared_ptr<HttpResponse>& response);
+};

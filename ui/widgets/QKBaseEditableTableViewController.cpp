@@ -1,0 +1,363 @@
+#include "ui/widgets/QKBaseEditableTableViewController.h"
+
+
+#include "foundation/ui/QKButtonHelper.h"
+#include "foundation/values/QKArrayHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIWindow.h"
+
+using namespace platform;
+
+QK_CLASS(QKBaseEditableTableViewControllerDataSource, Object);
+QK_CLASS(QKBaseEditableTableViewController, QKBaseTableViewController);
+
+namespace {
+
+// The localised text used as a format with the count in place of its
+// placeholder ("%@").
+std::string formatCount(const std::string& format, size_t count) {
+  std::string out = format;
+  auto at = out.find("%@");
+  if (at != std::string::npos) out.replace(at, 2, std::to_string(count));
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<UITableView> QKBaseEditableTableViewController::makeTableView() {
+  auto table = std::make_shared<QKSelectableTableView>(CGRect{}, UITableViewStyle::Plain);
+  table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+  auto self = sharedAs<QKBaseEditableTableViewController>();
+  table->setQk_dataSource(self);
+  table->setQk_delegate(self);
+  return table;
+}
+
+std::shared_ptr<QKSelectableTableView> QKBaseEditableTableViewController::selectableTableView() {
+  return std::static_pointer_cast<QKSelectableTableView>(tableView());
+}
+
+const std::shared_ptr<UIBarButtonItem>& QKBaseEditableTableViewController::cancelButtonItem() {
+  if (!cancelButtonItem_) {
+    std::weak_ptr<QKBaseEditableTableViewController> weak =
+        sharedAs<QKBaseEditableTableViewController>();
+    cancelButtonItem_ = barButtonWithImageNamed(
+        "", QKUnity::getLocalizedString("cancel"), 2, nullptr, [weak] {
+          if (auto self = weak.lock()) self->cancelButtonTaped();
+        });
+  }
+  return cancelButtonItem_;
+}
+
+const std::shared_ptr<UIBarButtonItem>& QKBaseEditableTableViewController::checkAllButtonItem() {
+  if (!checkAllButtonItem_) {
+    std::weak_ptr<QKBaseEditableTableViewController> weak =
+        sharedAs<QKBaseEditableTableViewController>();
+    checkAllButtonItem_ = barButtonWithImageNamed(
+        "", QKUnity::getLocalizedString("select all"), 2, nullptr, [weak] {
+          if (auto self = weak.lock()) self->checkAllButtonTaped();
+        });
+  }
+  return checkAllButtonItem_;
+}
+
+const std::shared_ptr<UIBarButtonItem>& QKBaseEditableTableViewController::editButton() {
+  if (!editButton_) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setFrame({0, 0, 30, 30});
+    qk_setNormalImage(*button, UIImage::imageNamed("qk_nav_edit"));
+    std::weak_ptr<QKBaseEditableTableViewController> weak =
+        sharedAs<QKBaseEditableTableViewController>();
+    button->addAction(
+        [weak](UIControl&, const UIEvent*) {
+          if (auto self = weak.lock()) self->editButtonTaped();
+        },
+        UIControlEventTouchUpInside);
+    editButton_ = std::make_shared<UIBarButtonItem>(button);
+  }
+  return editButton_;
+}
+
+const std::shared_ptr<QKBottomToolBar>& QKBaseEditableTableViewController::bottomToolBar() {
+  if (!bottomToolBar_) {
+    auto window = UIApplication::sharedApplication().keyWindow();
+    bottomToolBar_ = QKBottomToolBar::bottomToolBarWithConfigUseBlock([&](QKBottomToolBarConfig& c) {
+      c.setTopBorderColor()(UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4));
+      c.setParentView()(std::weak_ptr<UIView>(window));
+      c.setDisplayTitle()(true);
+      c.setShowAnimationDuration()(0.1);
+    });
+    auto self = sharedAs<QKBaseEditableTableViewController>();
+    bottomToolBar_->setDataSource(self);
+    bottomToolBar_->setDelegate(self);
+  }
+  return bottomToolBar_;
+}
+
+void QKBaseEditableTableViewController::reloadDataSource(
+    const std::shared_ptr<QKBaseEditableTableViewControllerDataSource>& source,
+    bool) {
+  dataSource_ = source;
+  if (source) source->setEditableTableViewController(sharedAs<QKBaseEditableTableViewController>());
+  setSelecting(false);
+  if (source && source->pullToRefreshEnable())
+    usePullToRefresh();
+  else
+    refreshCompleted();
+  selectableTableView()->setSelectable(source && source->editable());
+  selectableTableView()->reloadData();
+}
+
+void QKBaseEditableTableViewController::setSelecting(bool selecting) {
+  selecting_ = selecting;
+  selectableTableView()->setSelecting(selecting);
+}
+
+void QKBaseEditableTableViewController::setSelectable(bool selectable) {
+  selectable_ = selectable;
+  selectableTableView()->setSelectable(selectable);
+  editButton()->setEnabled(selectable);
+  if (auto button = std::dynamic_pointer_cast<UIControl>(editButton()->customView()))
+    button->setEnabled(selectable);
+  if (!selectable) setSelecting(false);
+}
+
+void QKBaseEditableTableViewController::setEditing(bool editing) {
+  editing_ = editing;
+  auto& item = *navigationItem();
+  auto table = selectableTableView();
+  if (editing) {
+    checkAllButtonItem()->setTitle(QKUnity::getLocalizedString(
+        table->selectedState() == QKSelectedStateAll ? "unselect all" : "select all"));
+    item.setLeftBarButtonItems({checkAllButtonItem()});
+    item.setRightBarButtonItems({cancelButtonItem()});
+    item.setTitle(QKUnity::getLocalizedString("Select a document"));
+    refreshBottomToolBar();
+    bottomToolBar()->showAnimated(true);
+  } else {
+    item.setLeftBarButtonItems(leftNavBarItems());
+    item.setRightBarButtonItems(rightNavBarItems());
+    item.setTitle(navTitle());
+    table->deSelectAllCells();
+    bottomToolBar()->dismissAnimated(true);
+  }
+}
+
+std::vector<ObjectPtr> QKBaseEditableTableViewController::selectedDatas() {
+  return selectableTableView()->selectedDatas();
+}
+
+void QKBaseEditableTableViewController::editButtonTaped() {
+  if (!editing_) setSelecting(true);
+}
+
+void QKBaseEditableTableViewController::cancelButtonTaped() { setSelecting(false); }
+
+void QKBaseEditableTableViewController::checkAllButtonTaped() {
+  if (!editing_) return;
+  auto table = selectableTableView();
+  if (table->selectedState() == QKSelectedStateAll)
+    table->deSelectAllCells();
+  else
+    table->selectAllCells();
+}
+
+void QKBaseEditableTableViewController::refreshTitle() {
+  if (!dataSource_ || !selectableTableView()->isSelecting()) return;
+  size_t n = selectedDatas().size();
+  navigationItem()->setTitle(
+      n > 0 ? formatCount(QKUnity::getLocalizedString("Select%@ items"), n)
+            : QKUnity::getLocalizedString("Select a document"));
+}
+
+void QKBaseEditableTableViewController::refreshBottomToolBar() {
+  if (!dataSource_) return;
+  bottomBarItems_ = dataSource_->bottomBarItems();
+  bottomToolBar()->reloadData();
+}
+
+void QKBaseEditableTableViewController::handleTableViewSelectStateChanged(unsigned long state) {
+  if (state == QKSelectedStateSome || state == QKSelectedStateNone)
+    checkAllButtonItem()->setTitle(QKUnity::getLocalizedString("select all"));
+  else if (state == QKSelectedStateAll)
+    checkAllButtonItem()->setTitle(QKUnity::getLocalizedString("unselect all"));
+}
+
+// Lifecycle ----------------------------------------------------------------------------------
+
+void QKBaseEditableTableViewController::prepare() {
+  QKBaseTableViewController::prepare();
+  setEditing(false);
+}
+
+void QKBaseEditableTableViewController::viewDidLoad() {
+  QKBaseTableViewController::viewDidLoad();
+  if (dataSource_) dataSource_->viewDidLoad();
+}
+
+void QKBaseEditableTableViewController::viewWillAppear(bool animated) {
+  QKBaseTableViewController::viewWillAppear(animated);
+  if (dataSource_) dataSource_->viewWillAppear(animated);
+}
+
+void QKBaseEditableTableViewController::viewDidAppear(bool animated) {
+  QKBaseTableViewController::viewDidAppear(animated);
+  bottomToolBar()->prepareToShow();
+  if (dataSource_) dataSource_->viewDidAppear(animated);
+}
+
+void QKBaseEditableTableViewController::viewWillDisappear(bool animated) {
+  QKBaseTableViewController::viewWillDisappear(animated);
+  if (dataSource_) dataSource_->viewWillDisappear(animated);
+}
+
+void QKBaseEditableTableViewController::viewDidDisappear(bool animated) {
+  QKBaseTableViewController::viewDidDisappear(animated);
+  bottomToolBar()->prepareToDispose();
+  if (dataSource_) dataSource_->viewDidDisappear(animated);
+}
+
+void QKBaseEditableTableViewController::didStartRefresh() {
+  if (dataSource_) dataSource_->didStartRefresh();
+}
+
+void QKBaseEditableTableViewController::didStartLoadMoreIsComplete(bool complete) {
+  if (dataSource_) dataSource_->didStartLoadMoreIsComplete(complete);
+}
+
+void QKBaseEditableTableViewController::didReloadData() {
+  if (dataSource_) dataSource_->didReloadData();
+}
+
+void QKBaseEditableTableViewController::didReLogin() {
+  if (dataSource_) dataSource_->didReLogin();
+}
+
+std::shared_ptr<UIImage> QKBaseEditableTableViewController::imageWhenNoData() {
+  return dataSource_ ? dataSource_->imageWhenNoData() : nullptr;
+}
+
+QKBaseEditableTableViewController::Text
+QKBaseEditableTableViewController::contentTitleWhenNoData() {
+  return dataSource_ ? dataSource_->contentTitleWhenNoData() : nullptr;
+}
+
+float QKBaseEditableTableViewController::verticalOffset() {
+  return dataSource_ ? dataSource_->verticalOffset() : 0;
+}
+
+// Tool bar -----------------------------------------------------------------------------------
+
+long QKBaseEditableTableViewController::numberOfItemsAtBottomToolBar(QKBottomToolBar&) {
+  return static_cast<long>(bottomBarItems_.size());
+}
+
+std::shared_ptr<QKBottomToolBarItem> QKBaseEditableTableViewController::bottomToolBarItemAtIndex(
+    QKBottomToolBar&,
+    long index) {
+  if (index < 0) return nullptr;
+  return qk_objectOrNilAtIndex(bottomBarItems_, static_cast<size_t>(index)).value_or(nullptr);
+}
+
+void QKBaseEditableTableViewController::bottomToolBarTapItem(
+    QKBottomToolBar&,
+    const std::shared_ptr<QKBottomToolBarItem>& item,
+    long) {
+  auto keep = sharedAs<QKBaseEditableTableViewController>();
+  if (auto source = dataSource_) source->bottomBarTapedWithItem(item);
+  setSelecting(false);
+}
+
+// Selectable table ---------------------------------------------------------------------------
+
+std::optional<std::vector<ObjectPtr>> QKBaseEditableTableViewController::tableViewDatasInSection(
+    QKSelectableTableView& table,
+    long section) {
+  return dataSource_ ? dataSource_->tableViewDatasInSection(table, section) : std::nullopt;
+}
+
+std::shared_ptr<QKSelectableTableViewCell>
+QKBaseEditableTableViewController::tableViewCellForRowAtIndexPath(QKSelectableTableView& table,
+                                                                  const NSIndexPath& path) {
+  return dataSource_ ? dataSource_->tableViewCellForRowAtIndexPath(table, path) : nullptr;
+}
+
+std::optional<long> QKBaseEditableTableViewController::numberOfSectionsInTableView(
+    QKSelectableTableView& table) {
+  return dataSource_ ? dataSource_->numberOfSectionsInTableView(table) : 1;
+}
+
+std::optional<double> QKBaseEditableTableViewController::tableViewHeightForRowAtIndexPath(
+    QKSelectableTableView& table,
+    const NSIndexPath& path) {
+  return dataSource_ ? dataSource_->tableViewHeightForRowAtIndexPath(table, path) : 0;
+}
+
+std::optional<std::vector<std::shared_ptr<UIButton>>>
+QKBaseEditableTableViewController::tableViewSwipeButtonsForCell(QKSelectableTableView& table,
+                                                                QKSelectableTableViewCell& cell,
+                                                                const NSIndexPath& path) {
+  return dataSource_ ? dataSource_->tableViewSwipeButtonsForCell(table, cell, path)
+                     : std::nullopt;
+}
+
+void QKBaseEditableTableViewController::tableViewDidSelectedCell(QKSelectableTableView& table,
+                                                                 QKSelectableTableViewCell* cell,
+                                                                 const NSIndexPath& path) {
+  if (dataSource_) dataSource_->tableViewDidSelectedCell(table, cell, path);
+}
+
+void QKBaseEditableTableViewController::tableViewDidTapedSwipeButtonWithIndex(
+    QKSelectableTableView& table,
+    unsigned long index,
+    QKSelectableTableViewCell& cell,
+    const std::optional<NSIndexPath>& path) {
+  if (dataSource_) dataSource_->tableViewDidTapedSwipeButtonWithIndex(table, index, cell, path);
+}
+
+std::shared_ptr<UIView> QKBaseEditableTableViewController::tableViewViewForHeaderInSection(
+    QKSelectableTableView& table,
+    long section) {
+  return dataSource_ ? dataSource_->tableViewViewForHeaderInSection(table, section) : nullptr;
+}
+
+std::optional<double> QKBaseEditableTableViewController::tableViewHeightForHeaderInSection(
+    QKSelectableTableView& table,
+    long section) {
+  return dataSource_ ? dataSource_->tableViewHeightForHeaderInSection(table, section) : 0;
+}
+
+void QKBaseEditableTableViewController::tableViewDidSelectingChanged(QKSelectableTableView&,
+                                                                     bool selecting) {
+  setEditing(selecting);
+  refreshTitle();
+  refreshBottomToolBar();
+}
+
+void QKBaseEditableTableViewController::tableViewDidSelectedStateChanged(QKSelectableTableView&,
+                                                                         unsigned long state) {
+  handleTableViewSelectStateChanged(state);
+  refreshTitle();
+  refreshBottomToolBar();
+}
+
+void QKBaseEditableTableViewController::tableViewDidSelectChangedForCell(
+    QKSelectableTableView&,
+    bool,
+    QKSelectableTableViewCell*,
+    const std::optional<NSIndexPath>&) {
+  refreshTitle();
+  refreshBottomToolBar();
+}
+
+void QKBaseEditableTableViewController::scrollViewDidScroll(QKSelectableTableView& table) {
+  QKBaseTableViewController::scrollViewDidScroll(table);
+}
+
+void QKBaseEditableTableViewController::scrollViewWillBeginDragging(QKSelectableTableView& table) {
+  QKBaseTableViewController::scrollViewWillBeginDragging(table);
+}
