@@ -48,10 +48,6 @@ class PreviewRequestsTest : public qktest::QKNewSeverApiWireCasesTest {
     server().clearRequests();
   }
 
-  std::string neidOf(const std::string& path) {
-    return server().state("files")[path].value("neid", "");
-  }
-
   PackageOutcome awaitTask(const std::function<void(QKNewSeverApi::PackageTaskCompletion)>& send) {
     PackageOutcome outcome;
     send([&](const std::optional<Json>& taskId, const std::optional<Json>& result,

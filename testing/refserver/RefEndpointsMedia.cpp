@@ -579,14 +579,8 @@ RefEndpoint row(std::string name,
                 std::vector<RefParameter> parameters,
                 RefReplyHandler reply,
                 bool takesFilePath = false) {
-  RefEndpoint endpoint;
-  endpoint.name = std::move(name);
-  endpoint.method = std::move(method);
-  endpoint.path = std::move(path);
-  endpoint.takesFilePath = takesFilePath;
-  endpoint.parameters = std::move(parameters);
-  endpoint.reply = std::move(reply);
-  return endpoint;
+  return refEndpointRow(std::move(name), std::move(method), std::move(path), takesFilePath,
+                        std::move(parameters), std::move(reply));
 }
 
 std::vector<RefParameter> all(std::initializer_list<const char*> names, RefPresence presence) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/requests/ApiWireFixture.h"
+#include "testing/requests/FileSideWireFixture.h"
 
 namespace qktest {
 
-// One request of a group: how to send it (checking its reply too) and what
-// the server must have received.
+// One request of a group whose replies are typed: how to send it and check
+// what came back, and what the server must have received.
 struct ApiWireCase {
   const char* name;
   std::function<void()> send;
@@ -20,35 +20,26 @@ struct ApiWireCase {
   RefRequest::Pairs parameters;  // sorted by key, without the CSRF pair
 };
 
-// The wire fixture with a runner for a table of such cases and a wait for
-// a plain response.
-class QKNewSeverApiWireCasesTest : public QKNewSeverApiWireTest {
+// The file side's wire fixture for requests that answer in their own
+// types: each case sends and checks its reply itself, then the fixture's
+// runner checks what the server received.
+class QKNewSeverApiWireCasesTest : public FileSideWireTest {
  protected:
   void expectEachCase(const std::vector<ApiWireCase>& cases) {
+    std::vector<Case> asCases;
     for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      server().clearRequests();
-      c.send();
-      auto seen = server().lastRequest();
-      ASSERT_TRUE(seen);
-      EXPECT_EQ(seen->endpoint, c.endpoint);
-      EXPECT_EQ(seen->method, c.method);
-      EXPECT_EQ(seen->path, c.path);
-      EXPECT_EQ(pairsByKey(pairsWithoutCSRF(*seen)), c.parameters);
+      auto send = c.send;
+      asCases.push_back({c.name,
+                         [send](QKHttpClient::Completion done) {
+                           send();
+                           done(nullptr);
+                         },
+                         c.endpoint, c.method, c.parameters, nullptr, std::nullopt, c.path});
     }
+    runCases(asCases);
   }
 
-  // Sends and pumps the main queue until the completion has run.
-  std::shared_ptr<HttpResponse> await(const std::function<void(QKHttpClient::Completion)>& send) {
-    std::shared_ptr<HttpResponse> response;
-    bool done = false;
-    send([&](const std::shared_ptr<HttpResponse>& r) {
-      response = r;
-      done = true;
-    });
-    EXPECT_TRUE(pumpUntil([&] { return done; }));
-    return response;
-  }
+  std::shared_ptr<HttpResponse> await(const Send& send) { return awaitReply(send); }
 };
 
 }  // namespace qktest
