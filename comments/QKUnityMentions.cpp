@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "comments/QKCommentUser.h"
 #include "comments/QKCommentUserModel.h"
 #include "comments/QKUnityMentions.h"
 #include "foundation/ui/QKStringDrawingHelper.h"
@@ -13,6 +12,7 @@
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/NSAttributedString.h"
+#include "transport/QKCommentUser.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "comments/QKCommentUser.h"
 #include "comments/QKCommentUserModel.h"
 #include "comments/QKUnityMentions.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/NSAttributedString.h"
+#include "transport/QKCommentUser.h"
 
 namespace {
 

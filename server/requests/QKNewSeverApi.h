@@ -16,6 +16,7 @@
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKTypedResponses.h"
+#include "transport/QKUserListResponse.h"
 #include "server/requests/QKSessionResponses.h"
 #include "server/requests/QKShareLinkResponses.h"
 
@@ -739,9 +740,150 @@ class QKNewSeverApi : public platform::Object {
 
 
   // Previews, media and packages (QKNewSeverApiPreview.cpp). ---------------
+  // A method whose key input is empty sends nothing and answers at once
+  // with kMissingParameterCode.
+  static constexpr const char* kMissingParameterCode = "-10002";
+  static std::shared_ptr<ErrorInfo> missingParameterError(const std::string& key);
+  // A response that carries only that error.
+  static std::shared_ptr<HttpResponse> missingParameterResponse(const std::string& key);
+  using URLCompletion = std::function<void(const std::shared_ptr<platform::NSURL>&)>;
+  using EditingURLCompletion = std::function<void(const std::shared_ptr<platform::NSURL>&,
+                                                  const std::shared_ptr<ErrorInfo>&)>;
+  using ODCCompletion = std::function<void(const std::shared_ptr<QKUserODCManageResponse>&)>;
+  // An archive task's creation: (task id, result, error). A finished task
+  // ("status" 0 or 2) gives its result, a running one (1 or 3) its id; any
+  // other status is the invalid-format error.
+  using PackageTaskCompletion = std::function<void(
+      const std::optional<Json>&, const std::optional<Json>&, const std::shared_ptr<ErrorInfo>&)>;
+  // An archive task's poll: (result, error).
+  using PackageResultCompletion =
+      std::function<void(const std::optional<Json>&, const std::shared_ptr<ErrorInfo>&)>;
+
+  void previewRouterWithNeid(const Text& neid, const Text& pathType, const Text& prefixNeid,
+                             const Text& from, const Text& rev,
+                             ResponseCompletion completion) const;
+  void videoStateWithFilePath(const Text& path, const Text& pathType, const Text& from,
+                              const Text& neid, const Text& prifixNeid, const Text& fileVersion,
+                              const Text& type, const Text& root,
+                              ResponseCompletion completion) const;
+  // The first redirect's target; nothing when the server does not redirect.
+  void videoResourceURLWithFilePath(const Text& path, const Text& pathType, const Text& neid,
+                                    const Text& fileVersion, const Text& type, const Text& root,
+                                    URLCompletion completion) const;
+  void getMediaPreviewStateWithFileNeid(const Text& neid, const Text& nsid, const Text& fileHash,
+                                        const Text& fileRev, ResponseCompletion completion) const;
+  // The editing page from the reply's "url" (nothing when missing or
+  // empty) beside the reply's error.
+  void wpsOnlineEditingURLWithFileNeid(const Text& neid, const Text& username,
+                                       EditingURLCompletion completion) const;
+  void checkSingleFileDLPStateWithFileName(const std::string& fileName, const Text& rev,
+                                           const Text& from, const Text& pathType,
+                                           const Text& prefixNeid, const Text& neid,
+                                           ResponseCompletion completion) const;
+  // An empty JSON text sends nothing and answers nothing at once.
+  void checkFilesDLPStateWithJsonString(const Text& json, const std::string& rootFilePath,
+                                        ResponseCompletion completion) const;
+  void requestUserODCManagedWithCompletion(ODCCompletion completion) const;
+  void requestUserODCManagedWithNeidJson(const Text& neidJson, ODCCompletion completion) const;
+
+  void pkgRouter(const Text& neid, const Text& pathType, ResponseCompletion completion) const;
+  // The absolute listing URL, with the wanted offset written once. A
+  // password never goes into a URL: with one this answers nothing, and the
+  // listing goes by extractFilesFromPackageWithNeid, which posts it.
+  std::optional<std::string> generatePackageMetaUrlStringWithNeid(const Text& neid,
+                                                                  const Text& nsid,
+                                                                  const Text& pathType,
+                                                                  const Text& password,
+                                                                  int64_t offset = 0) const;
+  // On status 0 the result is the reply's "info".
+  void extractFilesFromPackageWithNeid(const Text& neid, const Text& nsid, const Text& pathType,
+                                       const Text& password, int64_t offset, int64_t length,
+                                       const Text& parentPath,
+                                       PackageTaskCompletion completion) const;
+  void extractFilesWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
+  // "prefix_neid" only into a folder shared in.
+  void previewFileInPackage(const Text& packageId, const Text& packageNeid,
+                            const Text& packageNsid, const Text& fileId, const Text& password,
+                            const Text& pathType, const Text& prefixNeid,
+                            PackageTaskCompletion completion) const;
+  void previewFileInPackageWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
+  // "paths": the entries as pretty-printed JSON, left out for none.
+  void onlineUnzipFiles(const std::vector<Json>& files, const Text& packageId,
+                        const Text& destinationNeid, const Text& destinationNsid,
+                        const Text& destinationPathType, const Text& destinationPrefixNeid,
+                        const Text& password, PackageTaskCompletion completion) const;
+  void onlineUnzipWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
+  // The entry ids as the caller joined them.
+  void unzipAndDownloadWithFileIds(const Text& fileIds, const Text& packageId,
+                                   const Text& packageNeid, const Text& packageNsid,
+                                   const Text& packagePathType, const Text& packageFrom,
+                                   const Text& packagePrefixNeid, const Text& password,
+                                   PackageTaskCompletion completion) const;
+  void unzipAndDownloadWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
+  // The generic task creation at a full URL; type, limit, offset, orderBy,
+  // sort and dirPath are not sent. A password turns a GET into a POST, so
+  // that it travels in the body and never in a URL.
+  void pkgTaskCreate(const std::string& url, const Text& type, const Text& limit,
+                     const Text& offset, const Text& orderBy, const Text& sort,
+                     const Text& dirPath, const Text& password, const std::optional<Json>& paths,
+                     const Text& neid, const Text& pathType, const Text& prefixNeid,
+                     const Text& pkgT, const std::string& method,
+                     ResponseCompletion completion) const;
+  void pkgTaskInfo(const Text& taskId, ResponseCompletion completion) const;
+  // Blocks a background calling thread.
+  std::shared_ptr<HttpResponse> requestUnzipTaskInfo(const Text& taskId) const;
 
 
   // Authorisation and teams (QKNewSeverApiTeam.cpp). -----------------------
+  using UserListCompletion = std::function<void(const std::shared_ptr<QKUserListResponse>&)>;
+  // The fields of one grant that the older batch reads (the grant record
+  // itself belongs to the folder authorisation above this layer).
+  struct AuthGrant {
+    Text agent_id;
+    Text agent_type;  // "user", "team" or "all"
+    Json privilege_id;  // a number
+    Text allowed_mask;
+    Text denied_mask;
+    Text is_subteam_inheritable;
+    Text authId;
+  };
+  // The offset is not sent.
+  void listPrivilegeOffset(const Text& offset, const Text& limit, ResponseCompletion result) const;
+  // Only "neid", "path_type" and "with_profile" are sent.
+  void listByResource(const std::string& path, const Text& path_type, const Text& from,
+                      const Text& neid, const Text& prefix_neid, const Text& team_id,
+                      const Text& agent_type, bool with_parent, bool with_profile,
+                      ResponseCompletion result) const;
+  // "entry_infos" is made here from the grants.
+  void batchCreate(const std::string& path, const Text& path_type, const Text& from,
+                   const Text& neid, const Text& prefix_neid,
+                   const std::vector<AuthGrant>& entry_infos, ResponseCompletion result) const;
+  // The page number is not sent.
+  void userTeamSearch(const Text& keyword, const Text& num_each_page, const Text& page_num,
+                      const Text& type, ResponseCompletion result) const;
+  void listAuthWithFilPath(const std::string& path, const Text& pathType, const Text& neid,
+                           const Text& from, const Text& prefixNeid, const Text& teamId,
+                           const Text& agentType, bool includeParent, const Text& nsid,
+                           ResponseCompletion completion) const;
+  // Both JSON texts are the caller's.
+  void batchCreateAuthWithFilPath(const std::string& path, const Text& pathType, const Text& neid,
+                                  const Text& from, const Text& prefixNeid, const Text& nsid,
+                                  const Text& entryInfoJson, const Text& deleteInfoJson,
+                                  ResponseCompletion completion) const;
+  // "type": 0 "user", 1 "team", 2 "all", anything else "".
+  void searchUserOfTeamWithKeywords(const Text& keywords, int64_t pageIndex, int64_t pageSize,
+                                    int64_t type, bool filterMaster, bool containsSafety,
+                                    bool containsBusiness, bool containsAdmin, bool allowSelfCloud,
+                                    bool allowEntCloud, UserListCompletion completion) const;
+  // The screening condition is not sent.
+  void allUsersOfTeamWithPageIndex(int64_t pageIndex, int64_t pageSize, const Text& keywords,
+                                   bool sortByName, bool sortByEmail, bool sortByCtime,
+                                   bool allowSelfCloud, bool allowEntCloud,
+                                   int64_t screeningCondition, UserListCompletion completion) const;
+  // Every reply that arrives goes to `resutl`, error replies included; the
+  // failure block gets only a transport failure.
+  void userListCheckWhetherAuth(const Text& pushId, const Text& neid, const Text& nsid,
+                                ResponseCompletion resutl, QKHttpClient::Failure failure) const;
 
 
   // Share links (QKNewSeverApiShareLinks.cpp). -----------------------------

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/Json.h"
 
@@ -42,6 +44,16 @@ inline std::string trimmed(const std::string& text) {
 inline Text trimmed(const Text& text) {
   if (!text) return std::nullopt;
   return trimmed(*text);
+}
+// The pairs of the keys a request cannot go without, or, when one of them
+// is empty, that key's name (a text) instead.
+inline Json requiredPairs(std::initializer_list<std::pair<const char*, const Text*>> values) {
+  Json params = Json::object();
+  for (const auto& [key, value] : values) {
+    if (isEmpty(*value)) return key;
+    params[key] = **value;
+  }
+  return params;
 }
 
 }  // namespace qk_params

@@ -580,3 +580,35 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
 }
 
 }  // namespace qktest
+
+namespace qktest {
+
+std::optional<json> refStoreFile(RefServer& server, const std::string& path,
+                                 const std::string& content) {
+  auto bytes = std::make_shared<const std::string>(content);
+  const std::string hash = digest(EVP_sha256(), {bytes});
+  storeBlock(server, hash, std::move(bytes));
+  const std::string parent = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+  json stored = server.updateState("files", [&](json& files) -> json {
+    if (path == "/" || !files.contains(parent) || !files[parent].value("is_dir", false)) return {};
+    int revIndex = 1;
+    std::string neid = std::to_string(1000 + files.size());
+    if (files.contains(path)) {
+      if (files[path].value("is_dir", false)) return {};
+      revIndex = files[path].value("rev_index", 1) + 1;
+      neid = files[path].value("neid", neid);
+    }
+    files[path] = {{"neid", neid},
+                   {"is_dir", false},
+                   {"bytes", content.size()},
+                   {"blocks", json::array({hash})},
+                   {"hash", refSHA256(content)},
+                   {"rev", "r" + std::to_string(revIndex)},
+                   {"rev_index", revIndex}};
+    return files[path];
+  });
+  if (stored.is_null()) return std::nullopt;
+  return entryJSON(path, stored);
+}
+
+}  // namespace qktest

@@ -43,3 +43,13 @@ inline constexpr const char* kRefUploadRegionKey = "upload_region";
 inline constexpr const char* kRefPreviewSizeLimitKey = "preview_size_limit";
 
 }  // namespace qktest
+
+namespace qktest {
+
+// Stores a file of one block at the path under a folder that exists, as a
+// whole-file put does (a new revision over an older file); answers its entry,
+// or none when the parent is no folder or the path is one.
+std::optional<nlohmann::json> refStoreFile(RefServer& server, const std::string& path,
+                                           const std::string& content);
+
+}  // namespace qktest

@@ -1,7 +1,677 @@
 #include "testing/refserver/RefEndpointsMedia.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefServer.h"
+
 namespace qktest {
 
-void addMediaEndpoints(std::vector<RefEndpoint>& table) { (void)table; }
+// A named namespace rather than an anonymous one: the server's sources are
+// compiled together, and these helpers must not meet the other groups'.
+namespace media_rows {
+
+using P = RefPresence;
+using nlohmann::json;
+
+std::string param(const RefCall& call, const char* key) {
+  return call.request.parameter(key).value_or("");
+}
+
+// The path of the file or folder with the neid; none for no such entry.
+std::optional<std::string> pathOfNeid(const RefServer& server, const std::string& neid) {
+  if (neid.empty()) return std::nullopt;
+  const json files = server.state("files");
+  for (const auto& [path, file] : files.items()) {
+    if (file.value("neid", "") == neid) return path;
+  }
+  return std::nullopt;
+}
+
+std::string kindOf(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+  for (const char* video : {"mp4", "mov", "mkv"}) {
+    if (extension == video) return "video";
+  }
+  if (extension == "mp3" || extension == "m4a") return "audio";
+  if (extension == "zip" || extension == "rar" || extension == "7z") return "pkg";
+  if (extension == "doc" || extension == "docx" || extension == "xlsx" || extension == "pptx") {
+    return "office";
+  }
+  return "file";
+}
+
+RefReply ok(json body) {
+  RefReply reply;
+  reply.body = std::move(body);
+  return reply;
+}
+
+RefReply noSuchFile(const std::string& neid) {
+  return RefReply::error(404, "file not found", neid);
+}
+
+// Previews and media ------------------------------------------------------------
+
+RefReply previewRouter(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  auto path = pathOfNeid(call.server, neid);
+  if (!path) return noSuchFile(neid);
+  return ok({{"neid", neid},
+             {"path", *path},
+             {"rev", param(call, "rev")},
+             {"preview_type", kindOf(*path)}});
+}
+
+std::string mediaState(const RefServer& server, const std::string& neid) {
+  const json states = server.state(kRefMediaStatesKey);
+  return states.is_object() && states.contains(neid) ? states[neid].get<std::string>() : "ready";
+}
+
+RefReply videoState(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  if (!pathOfNeid(call.server, neid)) return noSuchFile(neid);
+  return ok({{"neid", neid}, {"state", mediaState(call.server, neid)}});
+}
+
+RefReply mediaPreviewState(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  if (!pathOfNeid(call.server, neid)) return noSuchFile(neid);
+  return ok(
+      {{"neid", neid}, {"state", mediaState(call.server, neid)}, {"rev", param(call, "rev")}});
+}
+
+// The stream of a playable file is elsewhere: the router redirects to it.
+RefReply mediaRedirect(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  auto path = pathOfNeid(call.server, neid);
+  if (!path) return noSuchFile(neid);
+  if (mediaState(call.server, neid) != "ready") {
+    return RefReply::error(409, "media not ready", neid);
+  }
+  RefReply reply;
+  reply.status = 302;
+  reply.headers.emplace_back(
+      "Location", call.server.url("/media/stream/" + neid + "?rev=" + param(call, "rev")));
+  reply.body = json::object();
+  return reply;
+}
+
+RefReply onlineEditing(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  auto path = pathOfNeid(call.server, neid);
+  if (!path) return noSuchFile(neid);
+  const json files = call.server.state("files");
+  // A folder has no editing page.
+  if (files[*path].value("is_dir", false)) return ok({{"url", ""}});
+  return ok({{"url", call.server.url("/office/edit/" + neid)}});
+}
+
+RefReply odcManaged(RefCall& call) {
+  const json managed = call.server.state(kRefODCManagedKey);
+  const json list = managed.is_array() ? managed : json::array();
+  if (!call.request.parameter("neid")) return ok({{"isManaged", !list.empty()}});
+  const json asked = json::parse(param(call, "neid"), nullptr, false);
+  bool any = false;
+  for (const auto& neid : asked.is_array() ? asked : json::array()) {
+    const json text = neid.is_string() ? neid : json(neid.dump());
+    any = any || std::find(list.begin(), list.end(), text) != list.end();
+  }
+  return ok({{"isManaged", any}});
+}
+
+// Archives ----------------------------------------------------------------------
+
+std::optional<std::pair<std::string, json>> packageWhere(const RefServer& server,
+                                                         const char* key,
+                                                         const std::string& value) {
+  const json packages = server.state(kRefPackagesKey);
+  if (!packages.is_object() || value.empty()) return std::nullopt;
+  for (const auto& [id, package] : packages.items()) {
+    if ((std::string(key) == "pkg_id" ? id : package.value("neid", "")) == value) {
+      return std::make_pair(id, package);
+    }
+  }
+  return std::nullopt;
+}
+
+// The password of a protected archive must come, and come right.
+std::optional<RefReply> refusedPassword(const RefCall& call, const json& package) {
+  const std::string password = package.value("password", "");
+  if (password.empty()) return std::nullopt;
+  auto given = call.request.parameter("password");
+  if (!given || given->empty()) return RefReply::error(403, "password required", "password");
+  if (*given != password) return RefReply::error(403, "wrong password", "password");
+  return std::nullopt;
+}
+
+json publicEntry(const json& entry) {
+  json shown = entry;
+  shown.erase("content");
+  return shown;
+}
+
+// A task that needs as many polls as the state says; none needed: the
+// result at once.
+json startTask(RefServer& server, const std::string& kind, const json& result) {
+  const json polls = server.state(kRefPackageTaskPollsKey);
+  const int needed = polls.is_number() ? polls.get<int>() : 0;
+  if (needed <= 0) {
+    json done = result;
+    done["status"] = 0;
+    return done;
+  }
+  const std::string id = "t" + server
+                                   .updateState("next_package_task",
+                                                [](json& value) {
+                                                  value =
+                                                      value.is_number() ? value.get<int>() + 1 : 1;
+                                                  return value;
+                                                })
+                                   .dump();
+  server.updateState("package_tasks", [&](json& tasks) {
+    tasks[id] = {{"kind", kind}, {"left", needed}, {"result", result}};
+    return json();
+  });
+  return {{"status", 3}, {"task_id", id}};
+}
+
+// One look at a task brings it a step nearer its end.
+std::optional<json> advanceTask(RefServer& server, const std::string& id) {
+  json task = server.updateState("package_tasks", [&](json& tasks) -> json {
+    if (!tasks.is_object() || !tasks.contains(id)) return nullptr;
+    json& found = tasks[id];
+    found["left"] = std::max(0, found.value("left", 0) - 1);
+    return found;
+  });
+  if (task.is_null()) return std::nullopt;
+  return task;
+}
+
+RefReply pollTask(RefCall& call, const std::string& kind) {
+  const std::string id = param(call, "task_id");
+  auto task = advanceTask(call.server, id);
+  if (!task) return RefReply::error(404, "task not found", id);
+  if (task->value("kind", "") != kind) return RefReply::error(400, "wrong task kind", id);
+  if (task->value("left", 0) > 0) return ok({{"status", 1}, {"task_id", id}});
+  json done = (*task)["result"];
+  done["status"] = 0;
+  return ok(done);
+}
+
+RefReply taskInfo(RefCall& call) {
+  const std::string id = call.filePath.substr(1);
+  auto task = advanceTask(call.server, id);
+  if (!task) return RefReply::error(404, "task not found", id);
+  return ok(
+      {{"task_id", id}, {"kind", (*task)["kind"]}, {"status", task->value("left", 0) > 0 ? 1 : 0}});
+}
+
+RefReply packageRouter(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  auto package = packageWhere(call.server, "neid", neid);
+  if (!package) return RefReply::error(404, "not a package", neid);
+  return ok({{"pkg_id", package->first},
+             {"encrypted", !package->second.value("password", "").empty()},
+             {"meta_url", "/v2/pkg/task/create/meta"}});
+}
+
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+RefReply packageListing(RefCall& call) {
+  if (call.request.parameter("task_id")) return pollTask(call, "meta");
+  for (const char* key : {"neid", "nsid", "path_type"}) {
+    if (param(call, key).empty()) return RefReply::error(400, "missing parameter", key);
+  }
+  // The offset of a page is said once.
+  if (call.request.parameterValues("offset").size() > 1) {
+    return RefReply::error(400, "duplicate parameter", "offset");
+  }
+  auto package = packageWhere(call.server, "neid", param(call, "neid"));
+  if (!package) return RefReply::error(404, "not a package", param(call, "neid"));
+  if (auto refused = refusedPassword(call, package->second)) return *refused;
+  const std::string folder = call.request.parameter("dir_path").value_or("/");
+  json entries = json::array();
+  for (const auto& entry : package->second.value("entries", json::array())) {
+    if (parentOf(entry.value("path", "")) == folder) entries.push_back(publicEntry(entry));
+  }
+  const bool descending = param(call, "sort") == "desc";
+  std::sort(entries.begin(), entries.end(), [&](const json& a, const json& b) {
+    return descending ? a["path"] > b["path"] : a["path"] < b["path"];
+  });
+  const long long offset = std::atoll(param(call, "offset").c_str());
+  const long long limit = std::atoll(call.request.parameter("limit").value_or("1000").c_str());
+  json pageOf = json::array();
+  for (long long i = std::max(0LL, offset);
+       i < static_cast<long long>(entries.size()) && i < offset + limit; ++i) {
+    pageOf.push_back(entries[static_cast<size_t>(i)]);
+  }
+  const json info = {{"pkg_id", package->first},
+                     {"dir_path", folder},
+                     {"total", entries.size()},
+                     {"offset", offset},
+                     {"entries", pageOf}};
+  return ok(startTask(call.server, "meta", {{"info", info}}));
+}
+
+// A GET carries its pairs in the URL: a password must never be among them.
+RefReply refuseQueryPassword(RefCall& call, RefReply (*handler)(RefCall&)) {
+  if (!param(call, "password").empty()) {
+    return RefReply::error(400, "password in url", "password");
+  }
+  return handler(call);
+}
+
+std::optional<json> entryById(const json& package, const std::string& id) {
+  for (const auto& entry : package.value("entries", json::array())) {
+    if (entry.value("id", "") == id) return entry;
+  }
+  return std::nullopt;
+}
+
+RefReply packagePreview(RefCall& call) {
+  if (call.request.parameter("task_id")) return pollTask(call, "preview");
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  if (auto refused = refusedPassword(call, package->second)) return *refused;
+  auto entry = entryById(package->second, param(call, "entry_id"));
+  if (!entry || entry->value("is_dir", false)) {
+    return RefReply::error(404, "entry not found", param(call, "entry_id"));
+  }
+  return ok(startTask(call.server, "preview",
+                      {{"pkg_id", package->first},
+                       {"entry", publicEntry(*entry)},
+                       {"content", entry->value("content", "")}}));
+}
+
+// The generic creation of the archive manager names the archive by neid and
+// its entries by "paths".
+RefReply genericTask(RefCall& call, const std::string& kind) {
+  auto package = packageWhere(call.server, "neid", param(call, "neid"));
+  if (!package) return RefReply::error(404, "not a package", param(call, "neid"));
+  if (auto refused = refusedPassword(call, package->second)) return *refused;
+  return ok(startTask(call.server, kind,
+                      {{"pkg_id", package->first},
+                       {"pkg_t", param(call, "pkg_t")},
+                       {"paths", call.request.parameterValues("paths")}}));
+}
+
+// The folders an entry lies in inside the archive come with it.
+void makeFolders(RefServer& server, const std::string& folder) {
+  server.updateState("files", [&](json& files) {
+    for (std::string path = folder; path != "/" && !files.contains(path); path = parentOf(path)) {
+      files[path] = {{"neid", std::to_string(1000 + files.size())}, {"is_dir", true}, {"bytes", 0}};
+    }
+    return json();
+  });
+}
+
+RefReply packageExtract(RefCall& call) {
+  if (call.request.parameter("task_id")) return pollTask(call, "extract");
+  if (call.request.parameter("pkg_t")) return genericTask(call, "extract");
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  if (auto refused = refusedPassword(call, package->second)) return *refused;
+  auto folder = pathOfNeid(call.server, param(call, "neid"));
+  if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
+    return RefReply::error(404, "folder not found", param(call, "neid"));
+  }
+  json chosen = json::array();
+  if (auto paths = call.request.parameter("paths")) {
+    chosen = json::parse(*paths, nullptr, false);
+    if (!chosen.is_array()) return RefReply::error(400, "invalid value", "paths");
+  }
+  json extracted = json::array();
+  for (const auto& entry : package->second.value("entries", json::array())) {
+    const std::string path = entry.value("path", "");
+    const bool wanted = chosen.empty() ||
+                        std::find(chosen.begin(), chosen.end(), json(path)) != chosen.end() ||
+                        std::find(chosen.begin(), chosen.end(), entry["id"]) != chosen.end();
+    if (!wanted || entry.value("is_dir", false)) continue;
+    const std::string target = (*folder == "/" ? "" : *folder) + path;
+    makeFolders(call.server, parentOf(target));
+    if (!refStoreFile(call.server, target, entry.value("content", ""))) {
+      return RefReply::error(409, "cannot extract", target);
+    }
+    extracted.push_back(target);
+  }
+  return ok(
+      startTask(call.server, "extract", {{"pkg_id", package->first}, {"extracted", extracted}}));
+}
+
+RefReply packageDownload(RefCall& call) {
+  if (call.request.parameter("task_id")) return pollTask(call, "dl");
+  if (call.request.parameter("pkg_t")) return genericTask(call, "dl");
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package || package->second.value("neid", "") != param(call, "neid")) {
+    return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  }
+  if (auto refused = refusedPassword(call, package->second)) return *refused;
+  json ids = json::array();
+  const std::string joined = param(call, "entry_id");
+  for (size_t start = 0; start <= joined.size();) {
+    const size_t comma = std::min(joined.find(',', start), joined.size());
+    const std::string id = joined.substr(start, comma - start);
+    if (!entryById(package->second, id)) return RefReply::error(404, "entry not found", id);
+    ids.push_back(id);
+    start = comma + 1;
+  }
+  return ok(startTask(call.server, "dl",
+                      {{"pkg_id", package->first},
+                       {"entry_ids", ids},
+                       {"download_url", call.server.url("/v2/pkg/dl/" + package->first)}}));
+}
+
+// Grants and the directory ----------------------------------------------------------
+
+json directory(const RefServer& server) {
+  const json set = server.state(kRefDirectoryKey);
+  if (set.is_array()) return set;
+  return json::array({
+      {{"uid", "10001"},
+       {"name", "Demo"},
+       {"user_slug", "demo"},
+       {"email", "demo@example.com"},
+       {"type", "user"},
+       {"ctime", "2024-01-03"}},
+      {{"uid", "10002"},
+       {"name", "Alice"},
+       {"user_slug", "alice"},
+       {"email", "zed@example.com"},
+       {"type", "user"},
+       {"ctime", "2024-01-02"}},
+      {{"uid", "10003"},
+       {"name", "Bob"},
+       {"user_slug", "bob"},
+       {"email", "bob@example.com"},
+       {"type", "user"},
+       {"ctime", "2024-01-01"}},
+      {{"team_id", "t1"}, {"name", "Sales"}, {"type", "team"}},
+  });
+}
+
+bool matchesKeyword(const json& item, const std::string& keyword) {
+  if (keyword.empty()) return true;
+  for (const char* key : {"name", "user_slug"}) {
+    if (item.value(key, "").find(keyword) != std::string::npos) return true;
+  }
+  return false;
+}
+
+RefReply directoryPage(const json& items, long long pageNumber, long long pageSize) {
+  if (pageSize <= 0) return RefReply::error(400, "invalid value", "num_each_page");
+  json content = json::array();
+  const long long first = (std::max(1LL, pageNumber) - 1) * pageSize;
+  for (long long i = first; i < static_cast<long long>(items.size()) && i < first + pageSize; ++i) {
+    content.push_back(items[static_cast<size_t>(i)]);
+  }
+  return ok({{"content", content}, {"total_size", items.size()}});
+}
+
+RefReply userTeamSearch(RefCall& call) {
+  const std::string type = param(call, "type");
+  if (type != "user" && type != "team" && type != "all") {
+    return RefReply::error(400, "invalid value", "type");
+  }
+  json found = json::array();
+  for (const auto& item : directory(call.server)) {
+    if (type != "all" && item.value("type", "") != type) continue;
+    if (matchesKeyword(item, param(call, "keyword"))) found.push_back(item);
+  }
+  return directoryPage(found, std::atoll(call.request.parameter("page_num").value_or("1").c_str()),
+                       std::atoll(param(call, "num_each_page").c_str()));
+}
+
+RefReply userListForPages(RefCall& call) {
+  json users = json::array();
+  for (const auto& item : directory(call.server)) {
+    if (item.value("type", "") == "user" && matchesKeyword(item, param(call, "keyword"))) {
+      users.push_back(item);
+    }
+  }
+  for (const char* key : {"name", "email", "ctime"}) {
+    if (param(call, ("sort_by_" + std::string(key)).c_str()) != "1") continue;
+    std::stable_sort(users.begin(), users.end(), [&](const json& a, const json& b) {
+      return a.value(key, "") < b.value(key, "");
+    });
+    break;
+  }
+  return directoryPage(users, std::atoll(param(call, "page_num").c_str()),
+                       std::atoll(param(call, "num_each_page").c_str()));
+}
+
+RefReply privilegeList(RefCall& call) {
+  const json all = json::array({{{"privilege_id", 1}, {"name", "preview"}},
+                                {{"privilege_id", 2}, {"name", "download"}},
+                                {{"privilege_id", 3}, {"name", "upload"}},
+                                {{"privilege_id", 4}, {"name", "edit"}}});
+  const std::string limit = param(call, "limit");
+  const size_t count = limit.empty() ? all.size() : static_cast<size_t>(std::atoll(limit.c_str()));
+  json shown = json::array();
+  for (size_t i = 0; i < all.size() && i < count; ++i) shown.push_back(all[i]);
+  return ok({{"privileges", shown}});
+}
+
+std::optional<RefReply> missingFolder(const RefCall& call, std::string& path) {
+  path = normalised(call.filePath);
+  if (!call.server.state("files").contains(path))
+    return RefReply::error(404, "file not found", path);
+  return std::nullopt;
+}
+
+RefReply grantList(RefCall& call) {
+  std::string path;
+  if (auto missing = missingFolder(call, path)) return *missing;
+  const json grants = call.server.state(kRefGrantsKey);
+  json shown = json::array();
+  auto add = [&](const std::string& folder, bool inherited) {
+    if (!grants.is_object() || !grants.contains(folder)) return;
+    for (auto grant : grants[folder]) {
+      if (call.request.parameter("agent_type") &&
+          grant.value("agent_type", "") != param(call, "agent_type")) {
+        continue;
+      }
+      grant["inherited"] = inherited;
+      if (param(call, "with_profile") == "1") grant["profile"] = {{"path", folder}};
+      shown.push_back(grant);
+    }
+  };
+  add(path, false);
+  if (param(call, "with_parent") == "true") {
+    for (std::string folder = path; folder != "/";) {
+      folder = parentOf(folder);
+      add(folder, true);
+    }
+  }
+  return ok({{"data", shown}, {"Modifiable", shown}});
+}
+
+// Each grant to create needs a holder and a role; a role may come as a
+// number (the older batch) or as its text (the private edition's).
+std::optional<json> grantOf(const json& item) {
+  if (!item.is_object() || item.value("agent_id", "").empty()) return std::nullopt;
+  const std::string type = item.value("agent_type", "");
+  if (type != "user" && type != "team" && type != "all") return std::nullopt;
+  const json role = item.value("privilege_id", json());
+  if (!role.is_number() && !(role.is_string() && !role.get<std::string>().empty())) {
+    return std::nullopt;
+  }
+  json grant = item;
+  grant["privilege_id"] = role.is_number() ? role.dump() : role.get<std::string>();
+  return grant;
+}
+
+RefReply grantBatch(RefCall& call) {
+  std::string path;
+  if (auto missing = missingFolder(call, path)) return *missing;
+  json create = json::array();
+  if (auto text = call.request.parameter("entry_infos")) {
+    create = json::parse(*text, nullptr, false);
+    if (!create.is_array()) return RefReply::error(400, "invalid value", "entry_infos");
+  }
+  json remove = json::array();
+  if (auto text = call.request.parameter("delete_json")) {
+    remove = json::parse(*text, nullptr, false);
+    if (!remove.is_array()) return RefReply::error(400, "invalid value", "delete_json");
+  }
+  json made = json::array();
+  for (const auto& item : create) {
+    auto grant = grantOf(item);
+    if (!grant) return RefReply::error(400, "invalid value", "entry_infos");
+    made.push_back(*grant);
+  }
+  json result = call.server.updateState(kRefGrantsKey, [&](json& grants) -> json {
+    if (!grants.is_object()) grants = json::object();
+    json& list = grants[path];
+    if (!list.is_array()) list = json::array();
+    size_t deleted = 0;
+    for (const auto& item : remove) {
+      const std::string id = item.is_object() ? item.value("auth_id", "") : "";
+      const size_t before = list.size();
+      json kept = json::array();
+      for (const auto& grant : list) {
+        if (grant.value("auth_id", "") != id) kept.push_back(grant);
+      }
+      list = kept;
+      deleted += before - list.size();
+    }
+    json created = json::array();
+    for (auto grant : made) {
+      grant["auth_id"] = "a" + std::to_string(grants.value("next_id", 1));
+      grants["next_id"] = grants.value("next_id", 1) + 1;
+      list.push_back(grant);
+      created.push_back(grant);
+    }
+    return {{"created", created}, {"deleted", deleted}};
+  });
+  return ok(result);
+}
+
+// A mentioned user may see the file when a grant of the file's folder or
+// of one above names them, or everyone.
+RefReply checkWhetherAuth(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  auto path = pathOfNeid(call.server, neid);
+  if (!path) return noSuchFile(neid);
+  const json grants = call.server.state(kRefGrantsKey);
+  bool allowed = false;
+  for (std::string folder = *path;; folder = parentOf(folder)) {
+    if (grants.is_object() && grants.contains(folder)) {
+      for (const auto& grant : grants[folder]) {
+        allowed = allowed || grant.value("agent_type", "") == "all" ||
+                  (grant.value("agent_type", "") == "user" &&
+                   grant.value("agent_id", "") == param(call, "pushId"));
+      }
+    }
+    if (folder == "/") break;
+  }
+  return ok({{"pushId", param(call, "pushId")}, {"isAuth", allowed}});
+}
+
+RefEndpoint row(std::string name,
+                std::string method,
+                std::string path,
+                std::vector<RefParameter> parameters,
+                RefReplyHandler reply,
+                bool takesFilePath = false) {
+  return refEndpointRow(std::move(name), std::move(method), std::move(path), takesFilePath,
+                        std::move(parameters), std::move(reply));
+}
+
+std::vector<RefParameter> all(std::initializer_list<const char*> names, RefPresence presence) {
+  std::vector<RefParameter> parameters;
+  for (const char* name : names) parameters.push_back({name, presence});
+  return parameters;
+}
+
+}  // namespace media_rows
+
+void addMediaEndpoints(std::vector<RefEndpoint>& table) {
+  using namespace media_rows;
+  table.push_back(row("preview.router", "GET", "/preview/router",
+                      all({"neid", "path_type", "prefix_neid", "from", "rev"}, P::Present),
+                      previewRouter));
+  table.push_back(row(
+      "video_stat", "GET", "/video_stat",
+      all({"path", "path_type", "from", "neid", "prifix_neid", "rev", "type", "root"}, P::Present),
+      videoState));
+  table.push_back(row("preview_router", "GET", "/preview_router",
+                      all({"type", "root", "path", "path_type", "neid", "rev"}, P::Present),
+                      mediaRedirect));
+  table.push_back(row("av_stat", "GET", "/av_stat",
+                      all({"neid", "nsid", "hash", "rev"}, P::Optional), mediaPreviewState));
+  table.push_back(row("third_party.edit", "POST", "/third_party/edit",
+                      all({"neid", "third_party_uid"}, P::Required), onlineEditing));
+  table.push_back(
+      row("odc.user.managed", "GET", "/odc/user/managed", all({"neid"}, P::Optional), odcManaged));
+
+  table.push_back(row("pkg.router", "GET", "/pkg/router", all({"neid", "path_type"}, P::Present),
+                      packageRouter));
+  // The listing by URL: a GET, so the password may not come at all.
+  auto urlListing =
+      all({"neid", "nsid", "path_type", "sort", "order_by", "offset", "limit"}, P::Required);
+  urlListing.push_back({"dir_path", P::Optional});
+  urlListing.push_back({"password", P::Absent});
+  table.push_back(row("pkg.meta.url", "GET", "/pkg/task/create/meta", urlListing, packageListing));
+  table.push_back(row("pkg.meta", "POST", "/pkg/task/create/meta",
+                      all({"neid", "nsid", "path_type", "sort", "order_by", "offset", "limit",
+                           "password", "dir_path", "task_id"},
+                          P::Optional),
+                      packageListing));
+  table.push_back(row(
+      "pkg.preview", "POST", "/pkg/task/create/preview",
+      all({"pkg_id", "entry_id", "neid", "nsid", "password", "path_type", "prefix_neid", "task_id"},
+          P::Optional),
+      packagePreview));
+  const auto generic = {"pkg_id", "neid",    "nsid",  "path_type", "prefix_neid", "password",
+                        "paths",  "task_id", "pkg_t", "entry_id",  "from"};
+  for (const char* method : {"POST", "GET"}) {
+    const bool get = std::string(method) == "GET";
+    RefReplyHandler extract = packageExtract;
+    RefReplyHandler download = packageDownload;
+    if (get) {
+      extract = [](RefCall& call) { return refuseQueryPassword(call, packageExtract); };
+      download = [](RefCall& call) { return refuseQueryPassword(call, packageDownload); };
+    }
+    table.push_back(row(get ? "pkg.extract.get" : "pkg.extract", method, "/pkg/task/create/extract",
+                        all(generic, P::Optional), extract));
+    table.push_back(row(get ? "pkg.dl.get" : "pkg.dl", method, "/pkg/task/create/dl",
+                        all(generic, P::Optional), download));
+  }
+  table.push_back(row("pkg.task.info", "GET", "/pkg/task/info", {}, taskInfo, true));
+
+  table.push_back(row("auth.privilege.list", "GET", "/auth/privilege/list",
+                      all({"limit"}, P::Present), privilegeList));
+  table.push_back(row("auth.list_by_resource", "GET", "/auth/list_by_resource",
+                      all({"neid", "path_type", "with_profile", "from", "prefix_neid", "team_id",
+                           "agent_type", "nsid", "with_parent"},
+                          P::Optional),
+                      grantList, true));
+  table.push_back(
+      row("auth.batch_create", "POST", "/auth/batch_create/datahalvex",
+          all({"path_type", "neid", "entry_infos", "delete_json", "from", "prefix_neid", "nsid"},
+              P::Optional),
+          grantBatch, true));
+  auto search = all({"keyword", "type"}, P::Present);
+  search.push_back({"num_each_page", P::Required});
+  for (const char* key :
+       {"page_num", "is_filter_master", "is_contain_safety", "is_contain_business",
+        "is_contain_admin", "is_allow_self_cloud", "is_allow_ent_cloud"}) {
+    search.push_back({key, P::Optional});
+  }
+  table.push_back(row("user_team.search", "GET", "/user_team/search", search, userTeamSearch));
+  table.push_back(row("user.list_for_pages", "GET", "/user/list_for_pages",
+                      all({"page_num", "num_each_page", "keyword", "sort_by_name", "sort_by_email",
+                           "sort_by_ctime", "is_allow_self_cloud", "is_allow_ent_cloud"},
+                          P::Present),
+                      userListForPages));
+  table.push_back(row("comment.check_whether_auth", "POST", "/comment/check_whether_auth",
+                      all({"pushId", "neid", "nsid"}, P::Required), checkWhetherAuth));
+}
 
 }  // namespace qktest

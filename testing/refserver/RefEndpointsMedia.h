@@ -9,4 +9,22 @@ namespace qktest {
 // The rows of previews, media, packages, authorisation and teams, added to the one table.
 void addMediaEndpoints(std::vector<RefEndpoint>& table);
 
+// State keys the tests may set.
+// Archives the server can open: pkg_id -> {"neid" (of the archive file),
+// "password" ("" for none), "entries": [{"id", "path", "is_dir", "content"}]}.
+inline constexpr const char* kRefPackagesKey = "packages";
+// How many polls an archive task needs before it is finished (0: done at
+// once, the default).
+inline constexpr const char* kRefPackageTaskPollsKey = "package_task_polls";
+// The neids under offline document control (a list of texts).
+inline constexpr const char* kRefODCManagedKey = "odc_managed";
+// The media state of a file by neid ("ready" when not set).
+inline constexpr const char* kRefMediaStatesKey = "media_states";
+// The grants by folder path: path -> [{"auth_id", "agent_id", "agent_type",
+// "privilege_id", "allowed_mask", "denied_mask", "is_subteam_inheritable"}].
+inline constexpr const char* kRefGrantsKey = "grants";
+// The enterprise directory: [{"uid" or "team_id", "name", "user_slug",
+// "email", "type": "user" or "team", "ctime"}]; a default one when not set.
+inline constexpr const char* kRefDirectoryKey = "directory";
+
 }  // namespace qktest
