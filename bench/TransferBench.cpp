@@ -13,6 +13,7 @@
 //
 //   bench_transfer [MiB] [BLOCK_KiB]      (defaults: 1024, 4096)
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -134,9 +136,12 @@ ServerProcess forkServer() {
   return server;
 }
 
-// Different bytes in every block, so that every block is sent.
+// Different bytes in every block, so that every block is sent. On the disk
+// before it returns, so that the writing back does not fall on the first
+// side timed.
 void writeSource(const fs::path& file, size_t size) {
-  std::ofstream out(file, std::ios::binary);
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) fail("cannot write " + file.string());
   std::vector<uint64_t> chunk(1 << 17);
   uint64_t state = 0x9e3779b97f4a7c15ull;
   for (size_t written = 0; written < size;) {
@@ -147,10 +152,11 @@ void writeSource(const fs::path& file, size_t size) {
       word = state;
     }
     const size_t length = std::min(size - written, chunk.size() * sizeof(uint64_t));
-    out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(length));
+    if (std::fwrite(chunk.data(), 1, length, out) != length) fail("cannot write " + file.string());
     written += length;
   }
-  if (!out) fail("cannot write " + file.string());
+  if (std::fflush(out) != 0 || fsync(fileno(out)) != 0) fail("cannot write " + file.string());
+  std::fclose(out);
 }
 
 bool sameFiles(const fs::path& a, const fs::path& b) {
@@ -311,35 +317,44 @@ class Client {
                                 false, std::nullopt, hashes, regionHost_, std::nullopt),
           completion);
     }));
-    if (!committed || committed->errorInfo || !committed->entry) fail("commit refused");
+    if (!committed || committed->errorInfo || !committed->entry) {
+      fail("commit refused (" + std::to_string(status_) + "): " + lastAnswer_);
+    }
     neid_ = committed->entry->neid.value_or(Json("")).get<std::string>();
     rev_ = committed->entry->rev.value_or(Json("")).get<std::string>();
     return hashes;
   }
 
-  // Fetches the file range by range into `file`.
+  // Fetches the file range by range into `file`. Each range is asked for
+  // as soon as the one before has come, before that one is written, so
+  // that writing to the disk overlaps the next range's transfer.
   void download(const std::string& path, int64_t size, size_t blockSize, const fs::path& file) {
     FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) fail("cannot write " + file.string());
-    for (int64_t offset = 0; offset < size; offset += static_cast<int64_t>(blockSize)) {
+    bool done = false;
+    bool failed = false;
+    std::function<void(int64_t)> fetch = [&](int64_t offset) {
       const int64_t length = std::min<int64_t>(static_cast<int64_t>(blockSize), size - offset);
       auto request = api_->getdownloadFileRequest(path, rev_, std::string(""), std::string("ent"),
                                                   std::nullopt, neid_, offset, length);
-      bool done = false;
-      bool written = false;
-      auto task = session_->dataTaskWithRequest(
-          request, [&](const std::vector<uint8_t>& data,
-                       const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                       const std::optional<platform::Error>& error) {
-            written = !error && response && response->statusCode() == 206 &&
-                      data.size() == static_cast<size_t>(length) &&
-                      std::fwrite(data.data(), 1, data.size(), out) == data.size();
-            done = true;
-          });
-      task->resume();
-      pump([&] { return done; });
-      if (!written) fail("range refused");
-    }
+      session_
+          ->dataTaskWithRequest(
+              request,
+              [&, offset, length](const std::vector<uint8_t>& data,
+                                  const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                  const std::optional<platform::Error>& error) {
+                const bool came = !error && response && response->statusCode() == 206 &&
+                                  data.size() == static_cast<size_t>(length);
+                const bool last = offset + length >= size;
+                if (came && !last) fetch(offset + length);
+                failed = !came || std::fwrite(data.data(), 1, data.size(), out) != data.size();
+                if (failed || last) done = true;
+              })
+          ->resume();
+    };
+    fetch(0);
+    pump([&] { return done; });
+    if (failed) fail("range refused");
     std::fclose(out);
   }
 
@@ -362,9 +377,11 @@ class Client {
     bool done = false;
     std::optional<Json> parsed;
     auto task = make([&](const std::vector<uint8_t>& data,
-                         const std::shared_ptr<platform::NSHTTPURLResponse>&,
+                         const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                          const std::optional<platform::Error>& error) {
+      status_ = response ? response->statusCode() : 0;
       if (!error) parsed = Json::parse(data.begin(), data.end(), nullptr, false);
+      lastAnswer_ = error ? error->message : std::string(data.begin(), data.end());
       done = true;
     });
     task->resume();
@@ -377,6 +394,8 @@ class Client {
   std::string regionHost_;
   std::string neid_;
   std::string rev_;
+  std::string lastAnswer_;
+  long status_ = 0;
 };
 
 size_t appendTo(char* data, size_t size, size_t count, void* target) {
@@ -513,6 +532,8 @@ Figures runSize(const fs::path& folder,
   figures.oursDown =
       timed([&] { client.download(path, static_cast<int64_t>(size), blockSize, fetched); });
   if (!sameFiles(source, fetched)) fail("the client's download differs from the file");
+  // Gone before the other side runs: its pages are not written back then.
+  fs::remove(fetched);
   figures.peakKiB = peakResidentKiB();
   const std::string regionHost =
       curlServer.base + client.regionHost().substr(oursServer.base.size());
@@ -523,6 +544,7 @@ Figures runSize(const fs::path& folder,
   figures.curlDown =
       timed([&] { curl.download(path, static_cast<int64_t>(size), blockSize, fetched); });
   if (!sameFiles(source, fetched)) fail("curl's download differs from the file");
+  fs::remove(fetched);
   curlServer.stop();
   fs::remove(source);
   fs::remove(fetched);
@@ -554,15 +576,23 @@ void print(const char* title, size_t size, const Figures& f) {
 
 int main(int argc, char** argv) {
   const size_t mib = argc > 1 ? std::stoul(argv[1]) : 1024;
-  const size_t blockSize = (argc > 2 ? std::stoul(argv[2]) : 4096) << 10;
+  size_t blockSize = (argc > 2 ? std::stoul(argv[2]) : 4096) << 10;
   const size_t size = mib << 20;
-  const size_t smallSize = std::min<size_t>(size, 16 << 20);
   if (size == 0 || blockSize == 0) fail("usage: bench_transfer [MiB] [BLOCK_KiB]");
+  // The reference server's HTTP library refuses a form over 8 KiB, and a
+  // commit carries 78 bytes per block hash: larger blocks for a large file.
+  constexpr size_t kMostBlocks = 96;
+  while ((size + blockSize - 1) / blockSize > kMostBlocks) blockSize *= 2;
+  // Enough blocks for the small run to hold as many at once as any run.
+  const size_t smallSize = std::min(size, 4 * blockSize);
 
   // Before any thread starts: one server for each side and size.
   ServerProcess servers[4];
   for (auto& server : servers) server = forkServer();
 
+  // Blocks go to and from the system whole, as freed: what the peak shows is
+  // what was held at once, not what a heap kept for later.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   QKMContext::sharedInstance()->versionString = "VersionPrivate";
   qkm_resetEditionForTesting();
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -570,7 +600,10 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() / ("qk-transfer-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
 
-  std::printf("blocks of %zu KiB, reference server on 127.0.0.1\n", blockSize >> 10);
+  std::printf(
+      "blocks of %zu KiB (at most %zu blocks: the reference server takes commit forms "
+      "of at most 8 KiB), reference server on 127.0.0.1\n",
+      blockSize >> 10, kMostBlocks);
   const Figures small = runSize(folder, smallSize, blockSize, servers[0], servers[1]);
   print("small run", smallSize, small);
   const Figures big = runSize(folder, size, blockSize, servers[2], servers[3]);
