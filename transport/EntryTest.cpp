@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "foundation/values/QKDictionaryHelper.h"
 #include "testing/Edition.h"
@@ -85,6 +86,15 @@ TEST(EntryTest, AListingsTextIsTheWholeDictionarysText) {
   } cases[] = {
       {"children and other elements", kListing},
       {"empty content", Json{{"content", Json::array()}, {"path", "/"}}},
+      {"values of every kind",
+       Json{{"z", Json::array({0.1, -0.0, 3.0})},
+            {"content", Json::array({Json{{"f", 1e100},
+                                          {"i", -7},
+                                          {"u", std::numeric_limits<uint64_t>::max()},
+                                          {"b", false},
+                                          {"n", nullptr},
+                                          {"o", Json::object()},
+                                          {"a", Json::array()}}})}}},
       {"escaped keys and texts",
        Json{{"a\"b", "\n\u00e9"}, {"content", Json::array({Json{{"k\t", "v\\"}}, "x\""})}}},
       {"a child that is no JSON", Json{{"content", Json::array({Json{{"n", std::nan("")}}})}}},
@@ -108,8 +118,9 @@ TEST(EntryTest, AListingsTextIsTheWholeDictionarysText) {
       EXPECT_EQ(entry->entryArray->at(next++)->snapShot, qk_jsonString(element)) << c.name;
     }
   }
-  EXPECT_TRUE(Entry::initWithAttributes(cases[8].listing)->entryArray->at(0)->snapShot);
-  EXPECT_FALSE(Entry::initWithAttributes(cases[8].listing)->snapShot);
+  const Json& deepChild = cases[9].listing;
+  EXPECT_TRUE(Entry::initWithAttributes(deepChild)->entryArray->at(0)->snapShot);
+  EXPECT_FALSE(Entry::initWithAttributes(deepChild)->snapShot);
 }
 
 TEST(EntryTest, FieldsReadTheSameWhereverTheirKeysSort) {
