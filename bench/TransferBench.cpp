@@ -601,9 +601,10 @@ int main(int argc, char** argv) {
   ServerProcess servers[4];
   for (auto& server : servers) server = forkServer();
 
-  // Blocks go to and from the system whole, as freed: what the peak shows is
-  // what was held at once, not what a heap kept for later.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  // One heap for every thread: a block freed by one thread serves the next
+  // block on another, so that the peak shows what was held at once rather
+  // than what several heaps kept for later.
+  mallopt(M_ARENA_MAX, 1);
   QKMContext::sharedInstance()->versionString = "VersionPrivate";
   qkm_resetEditionForTesting();
   curl_global_init(CURL_GLOBAL_DEFAULT);
