@@ -1,5 +1,6 @@
 // Turns a listing reply of 10,000 entries into Entry records, as a listing
-// request's reply is read (the bytes parsed, then the typed response made),
+// request's reply is read (the bytes parsed, then the typed response made
+// from the reply it takes over),
 // beside nlohmann-json's parse of the same bytes alone, in one run, and
 // prints both times (the best of several rounds) and their ratio.
 //
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMEdition.h"
@@ -38,21 +40,16 @@ std::string listingReply(int entries) {
                        {"creator", "Demo"},
                        {"modified", "2024-01-01 00:00:00"}});
   }
-  Json folder = {{"path", "/Documents"}, {"neid", "2"},   {"nsid", "1"},
+  Json folder = {{"path", "/Documents"}, {"neid", "2"},    {"nsid", "1"},
                  {"path_type", "ent"},   {"is_dir", true}, {"content", content}};
   return folder.dump();
 }
 
 template <class Work>
-double bestSeconds(int rounds, Work work) {
-  double best = 1e9;
-  for (int round = 0; round < rounds; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+double secondsOf(Work work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -64,18 +61,24 @@ int main(int argc, char** argv) {
   qkm_resetEditionForTesting();
   const std::string reply = listingReply(entries);
 
+  // The two take turns, round by round, so that a change in the machine's
+  // load falls on both.
   size_t anchorItems = 0;
-  const double anchor = bestSeconds(rounds, [&] {
-    Json parsed = Json::parse(reply);
-    anchorItems = parsed["content"].size();
-  });
   size_t ourItems = 0;
-  const double ours = bestSeconds(rounds, [&] {
-    HttpResponse response;
-    response.responseObject = Json::parse(reply);
-    auto typed = EntryResponse::responseWithHttpResponse(response);
-    ourItems = typed->entry->entryArray->size();
-  });
+  double anchor = 1e9;
+  double ours = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    anchor = std::min(anchor, secondsOf([&] {
+                        Json parsed = Json::parse(reply);
+                        anchorItems = parsed["content"].size();
+                      }));
+    ours = std::min(ours, secondsOf([&] {
+                      HttpResponse response;
+                      response.responseObject = Json::parse(reply);
+                      auto typed = EntryResponse::responseWithHttpResponse(std::move(response));
+                      ourItems = typed->entry->entryArray->size();
+                    }));
+  }
   if (ourItems != anchorItems) {
     std::fprintf(stderr, "read %zu entries, the parse saw %zu\n", ourItems, anchorItems);
     return 1;

@@ -25,6 +25,16 @@ void HttpResponse::setHttpResponse(const HttpResponse& other) {
   httpURLResponse = other.httpURLResponse;
 }
 
+void HttpResponse::setHttpResponse(HttpResponse&& other) {
+  response = std::move(other.response);
+  status_code = std::move(other.status_code);
+  errorInfo = std::move(other.errorInfo);
+  responseObject = std::move(other.responseObject);
+  responseData = std::move(other.responseData);
+  request = std::move(other.request);
+  httpURLResponse = std::move(other.httpURLResponse);
+}
+
 std::vector<std::pair<std::string, std::string>> HttpResponse::attributeMapDictionary() {
   return {{"response", "response"}, {"status_code", "status_code"}};
 }

@@ -34,6 +34,9 @@ class HttpResponse : public platform::Object {
 
   // Takes the seven fields of the given one.
   void setHttpResponse(const HttpResponse& response);
+  // The same, moving them out of a reply that is no longer needed: a big
+  // parsed body is not copied.
+  void setHttpResponse(HttpResponse&& response);
 
   // {"response": "response", "status_code": "status_code"}.
   static std::vector<std::pair<std::string, std::string>> attributeMapDictionary();

@@ -56,7 +56,8 @@ void writeDefaults(const Json& dictionary) {
 }
 
 std::optional<std::string> keychainValue(const std::string& name) {
-  auto secret = platform::Keychain::defaultKeychain()->itemData(QKShareCookie::kKeychainService, name);
+  auto secret =
+      platform::Keychain::defaultKeychain()->itemData(QKShareCookie::kKeychainService, name);
   if (!secret) return std::nullopt;
   return std::string(secret->begin(), secret->end());
 }
@@ -96,13 +97,17 @@ Json allCookies() {
   return all;
 }
 
-// Under storeLock().
+// Under storeLock(). A value already stored is not written again: every
+// request stores the session's cookies, and writing the sealed keychain
+// file or the defaults each time would cost more than the request.
 void store(const std::string& name, const std::optional<std::string>& value) {
   if (isCredential(name)) {
-    setKeychainValue(name, value);
+    if (keychainValue(name) != value) setKeychainValue(name, value);
     return;
   }
   Json stored = migratedDefaults();
+  auto it = stored.find(name);
+  if (value ? it != stored.end() && *it == *value : it == stored.end()) return;
   if (value) {
     stored[name] = *value;
   } else {
@@ -136,7 +141,8 @@ std::optional<uint16_t> effectivePort(const platform::NSURL& url) {
 
 bool sameOrigin(const platform::NSURL& a, const platform::NSURL& b) {
   return !a.scheme().empty() && lowered(a.scheme()) == lowered(b.scheme()) && a.host() &&
-         b.host() && lowered(*a.host()) == lowered(*b.host()) && effectivePort(a) == effectivePort(b);
+         b.host() && lowered(*a.host()) == lowered(*b.host()) &&
+         effectivePort(a) == effectivePort(b);
 }
 
 }  // namespace

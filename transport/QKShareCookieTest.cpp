@@ -1,5 +1,8 @@
 #include "transport/QKShareCookie.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -48,11 +51,12 @@ TEST_F(QKShareCookieTest, CredentialsLiveInTheKeychainNotInTheDefaults) {
   QKShareCookie::addShareCookieWithValue("en", QKShareCookie::kLanguageKey);
   QKShareCookie::addShareCookieWithValue("(null)", QKShareCookie::kLanguageKey);
   QKShareCookie::addShareCookieWithValue("x", "other");
-  EXPECT_EQ(QKShareCookie::shareCookieString(), "X-VANTOR-SESS-ID=s1;X-VANTOR-TFA-ID=t1;language=en");
+  EXPECT_EQ(QKShareCookie::shareCookieString(),
+            "X-VANTOR-SESS-ID=s1;X-VANTOR-TFA-ID=t1;language=en");
   EXPECT_EQ(defaults->dictionaryForKey(QKShareCookie::kShareCookieKeyValuesKey),
             (Json{{"language", "en"}}));
   auto secret = platform::Keychain::defaultKeychain()->itemData(QKShareCookie::kKeychainService,
-                                                                 QKShareCookie::kSessionIdKey);
+                                                                QKShareCookie::kSessionIdKey);
   ASSERT_TRUE(secret);
   EXPECT_EQ(std::string(secret->begin(), secret->end()), "s1");
 
@@ -64,7 +68,36 @@ TEST_F(QKShareCookieTest, CredentialsLiveInTheKeychainNotInTheDefaults) {
   EXPECT_EQ(QKShareCookie::shareCookies(), Json::object());
   EXPECT_EQ(QKShareCookie::shareCookieString(), "");
   EXPECT_FALSE(platform::Keychain::defaultKeychain()->itemData(QKShareCookie::kKeychainService,
-                                                                QKShareCookie::kSessionIdKey));
+                                                               QKShareCookie::kSessionIdKey));
+}
+
+// Every request stores the session's cookies: the keychain's sealed file
+// is written only when a value changes.
+TEST_F(QKShareCookieTest, StoringWhatIsStoredWritesNothing) {
+  QKShareCookie::addShareCookieWithValue("s1", QKShareCookie::kSessionIdKey);
+  QKShareCookie::addShareCookieWithValue("en", QKShareCookie::kLanguageKey);
+  const auto folder = platform::Keychain::defaultKeychain()->folder();
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  auto allFrom = [&](std::filesystem::file_time_type time) {
+    bool any = false;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+      any = true;
+      if (file.last_write_time() != time) return false;
+    }
+    return any;
+  };
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::last_write_time(file.path(), past);
+  }
+  QKShareCookie::addShareCookieWithValue("s1", QKShareCookie::kSessionIdKey);
+  QKShareCookie::addShareCookieWithValue("en", QKShareCookie::kLanguageKey);
+  EXPECT_TRUE(allFrom(past));
+  EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s1"}, {"language", "en"}}));
+
+  QKShareCookie::addShareCookieWithValue("s2", QKShareCookie::kSessionIdKey);
+  QKShareCookie::addShareCookieWithValue("zh", QKShareCookie::kLanguageKey);
+  EXPECT_FALSE(allFrom(past));
+  EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s2"}, {"language", "zh"}}));
 }
 
 TEST_F(QKShareCookieTest, CredentialsLeftInTheClearMoveToTheKeychain) {
@@ -93,9 +126,9 @@ TEST_F(QKShareCookieTest, ChangesFromManyThreadsAreNotLost) {
   for (int i = 0; i < 4; ++i) {
     threads.emplace_back([i] {
       for (int j = 0; j < 10; ++j) {
-        QKShareCookie::addShareCookieWithValue("v" + std::to_string(i),
-                                               i % 2 ? QKShareCookie::kLanguageKey
-                                                     : QKShareCookie::kSessionIdKey);
+        QKShareCookie::addShareCookieWithValue(
+            "v" + std::to_string(i),
+            i % 2 ? QKShareCookie::kLanguageKey : QKShareCookie::kSessionIdKey);
         QKShareCookie::addShareCookieWithCookieKeyValues(Json{{"X-VANTOR-TFA-ID", "t"}});
       }
     });

@@ -35,6 +35,15 @@ std::shared_ptr<EntryResponse> EntryResponse::responseWithHttpResponse(
   return typed;
 }
 
+std::shared_ptr<EntryResponse> EntryResponse::responseWithHttpResponse(HttpResponse&& response) {
+  auto typed = std::make_shared<EntryResponse>();
+  if (!response.errorInfo && ErrorInfo::isNonErrorDictionary(response.responseObject)) {
+    typed->entry = Entry::initWithAttributes(*response.responseObject);
+  }
+  typed->setHttpResponse(std::move(response));
+  return typed;
+}
+
 std::shared_ptr<BatchResponse> BatchResponse::responseWithHttpResponse(
     const HttpResponse& response) {
   auto typed = copied<BatchResponse>(response);

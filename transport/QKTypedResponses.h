@@ -22,6 +22,9 @@ class EntryResponse : public HttpResponse {
 
  public:
   static std::shared_ptr<EntryResponse> responseWithHttpResponse(const HttpResponse& response);
+  // The same from a reply its caller no longer needs (a listing's is big):
+  // its fields are moved, not copied.
+  static std::shared_ptr<EntryResponse> responseWithHttpResponse(HttpResponse&& response);
   // Never null: an empty entry until a reply fills it.
   std::shared_ptr<Entry> entry = std::make_shared<Entry>();
 };

@@ -41,6 +41,25 @@ TEST(QKTypedResponsesTest, AnErrorReplyLeavesTheOwnFieldsAlone) {
             std::nullopt);
 }
 
+TEST(QKTypedResponsesTest, AnEntryReplyTakenOverReadsAsOneCopied) {
+  qktest::EditionScope edition("VersionPrivate");
+  for (const auto& reply :
+       {replyOf(Json{{"neid", 5}, {"content", Json::array({Json{{"neid", 6}}})}}), failedReply(),
+        replyOf(Json::array())}) {
+    auto copied = EntryResponse::responseWithHttpResponse(*reply);
+    HttpResponse taken;
+    taken.setHttpResponse(*reply);
+    auto moved = EntryResponse::responseWithHttpResponse(std::move(taken));
+    EXPECT_EQ(moved->responseObject, reply->responseObject);
+    EXPECT_EQ(moved->response, reply->response);
+    EXPECT_EQ(moved->status_code, reply->status_code);
+    EXPECT_EQ(moved->errorInfo, reply->errorInfo);
+    EXPECT_EQ(moved->entry->neid, copied->entry->neid);
+    EXPECT_EQ(moved->entry->snapShot, copied->entry->snapShot);
+    EXPECT_EQ(moved->entry->entryArray->size(), copied->entry->entryArray->size());
+  }
+}
+
 TEST(QKTypedResponsesTest, ReadsTheirOwnFields) {
   auto batch = BatchResponse::responseWithHttpResponse(
       *replyOf(Json{{"failed", Json::array({Json{{"code", 404}, {"message", "gone"}}})}}));

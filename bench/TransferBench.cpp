@@ -1,0 +1,627 @@
+// A file uploaded in blocks and downloaded in ranges through the transfer
+// requests (hash query, only the missing blocks, commit; ranged download),
+// as the transfer engine runs them on a URL session, against libcurl's easy
+// interface sending and fetching the same bytes, the same requests, to the
+// same reference server on 127.0.0.1, in one run. Prints both wall times
+// and their ratio, and the client's peak resident memory after a small run
+// and after the asked one: the file is read and written block by block, so
+// the two stay close whatever the size.
+//
+// The client hashes every block, on a thread of its own a few blocks ahead
+// of the sending; curl is handed the hashes. The time of reading and hashing
+// the file alone is printed too: the upload's gap is mostly that.
+//
+// The reference servers run in child processes made before anything else,
+// one for each side and size (each keeps its blocks in memory), so that the
+// peak memory printed is the client's alone.
+//
+//   bench_transfer [MiB] [BLOCK_KiB]      (defaults: 1024, 4096)
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "app/framework/QKMContext.h"
+#include "app/framework/QKMEdition.h"
+#include "foundation/values/QKDataHelper.h"
+#include "foundation/values/QKFormEncoding.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/net/NSHTTPURLResponse.h"
+#include "platform/net/NSURLSession.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "testing/refserver/RefServer.h"
+#include "transport/QKHttpClient.h"
+#include "transport/QKShareCookie.h"
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "bench_transfer: %s\n", what.c_str());
+  std::exit(1);
+}
+
+long peakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A reference server in a child process: it opens a session, tells its port
+// and the session, and stops when the pipe to it closes.
+struct ServerProcess {
+  pid_t pid = -1;
+  int control = -1;
+  std::string base;
+  std::string session;
+  std::string csrf;
+
+  void stop() {
+    if (pid < 0) return;
+    close(control);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+// The write ends of the pipes to the servers made so far: a later child
+// must not hold them, or an earlier server would never see its pipe close.
+std::vector<int>& controlPipes() {
+  static std::vector<int> pipes;
+  return pipes;
+}
+
+ServerProcess forkServer() {
+  int toChild[2];
+  int fromChild[2];
+  if (pipe(toChild) != 0 || pipe(fromChild) != 0) fail("no pipe");
+  const pid_t pid = fork();
+  if (pid < 0) fail("no fork");
+  if (pid == 0) {
+    for (int fd : controlPipes()) close(fd);
+    close(toChild[1]);
+    close(fromChild[0]);
+    int code = 1;
+    {
+      qktest::RefServer server;
+      if (server.start()) {
+        const auto session = server.openSession("demo");
+        const std::string line =
+            std::to_string(server.port()) + " " + session.id + " " + session.csrf + "\n";
+        if (write(fromChild[1], line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
+          char byte;
+          while (read(toChild[0], &byte, 1) > 0) {
+          }
+          code = 0;
+        }
+        server.stop();
+      }
+    }
+    _exit(code);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  std::string line;
+  char c;
+  while (read(fromChild[0], &c, 1) == 1 && c != '\n') line += c;
+  close(fromChild[0]);
+  ServerProcess server;
+  server.pid = pid;
+  server.control = toChild[1];
+  controlPipes().push_back(toChild[1]);
+  char session[256] = {0};
+  char csrf[256] = {0};
+  int port = 0;
+  if (std::sscanf(line.c_str(), "%d %255s %255s", &port, session, csrf) != 3) fail("no server");
+  server.base = "http://127.0.0.1:" + std::to_string(port);
+  server.session = session;
+  server.csrf = csrf;
+  return server;
+}
+
+// Different bytes in every block, so that every block is sent. On the disk
+// before it returns, so that the writing back does not fall on the first
+// side timed.
+void writeSource(const fs::path& file, size_t size) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) fail("cannot write " + file.string());
+  std::vector<uint64_t> chunk(1 << 17);
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  for (size_t written = 0; written < size;) {
+    for (auto& word : chunk) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      word = state;
+    }
+    const size_t length = std::min(size - written, chunk.size() * sizeof(uint64_t));
+    if (std::fwrite(chunk.data(), 1, length, out) != length) fail("cannot write " + file.string());
+    written += length;
+  }
+  if (std::fflush(out) != 0 || fsync(fileno(out)) != 0) fail("cannot write " + file.string());
+  std::fclose(out);
+}
+
+bool sameFiles(const fs::path& a, const fs::path& b) {
+  std::ifstream left(a, std::ios::binary);
+  std::ifstream right(b, std::ios::binary);
+  std::vector<char> x(1 << 20);
+  std::vector<char> y(1 << 20);
+  while (left && right) {
+    left.read(x.data(), static_cast<std::streamsize>(x.size()));
+    right.read(y.data(), static_cast<std::streamsize>(y.size()));
+    if (left.gcount() != right.gcount() ||
+        !std::equal(x.begin(), x.begin() + left.gcount(), y.begin())) {
+      return false;
+    }
+  }
+  return left.eof() && right.eof();
+}
+
+double processorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return of(usage.ru_utime) + of(usage.ru_stime);
+}
+
+// Wall time, and the processor time of this process (every thread) beside
+// it: the client's own cost, which the machine's load does not change.
+struct Timing {
+  double wall = 0;
+  double processor = 0;
+};
+
+template <class Work>
+Timing timed(Work work) {
+  const double processorStart = processorSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return {Seconds(std::chrono::steady_clock::now() - start).count(),
+          processorSeconds() - processorStart};
+}
+
+// Reads and hashes the blocks of a file on a thread of its own, a few
+// blocks ahead of the sending, as a transfer engine overlaps the two: the
+// hash of the next block is ready when the current one has gone.
+class BlockReader {
+ public:
+  static constexpr size_t kAhead = 2;
+
+  BlockReader(const fs::path& file, size_t blockSize)
+      : in_(file, std::ios::binary),
+        blockSize_(blockSize),
+        left_(fs::file_size(file)),
+        thread_([this] { run(); }) {}
+  ~BlockReader() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // The next block and its hash, in file order.
+  std::pair<std::vector<uint8_t>, std::string> next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !ready_.empty() || failed_; });
+    if (ready_.empty()) fail("cannot read the file");
+    auto block = std::move(ready_.front());
+    ready_.pop_front();
+    changed_.notify_all();
+    return block;
+  }
+
+ private:
+  void run() {
+    while (left_ > 0) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ready_.size() < kAhead || stopping_; });
+        if (stopping_) return;
+      }
+      std::vector<uint8_t> block(std::min(blockSize_, left_));
+      in_.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+      std::string hash = in_ ? qk_sha256String(block) : std::string();
+      std::lock_guard lock(mutex_);
+      if (!in_) {
+        failed_ = true;
+        changed_.notify_all();
+        return;
+      }
+      left_ -= block.size();
+      ready_.emplace_back(std::move(block), std::move(hash));
+      changed_.notify_all();
+    }
+  }
+
+  std::ifstream in_;
+  const size_t blockSize_;
+  size_t left_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<std::vector<uint8_t>, std::string>> ready_;
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::thread thread_;
+};
+
+// The client side: the requests of QKNewSeverApi on a URL session whose
+// completions come to the main queue, as the transfer engine runs them.
+class Client {
+ public:
+  explicit Client(const ServerProcess& server) {
+    const std::string base = server.base;
+    QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
+    QKHttpClient::Environment environment;
+    environment.connectedToNetwork = [] { return true; };
+    const std::string csrf = server.csrf;
+    environment.csrfString = [csrf] { return std::optional<std::string>(csrf); };
+    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
+    QKHttpClient::setEnvironment(environment);
+    api_ = QKNewSeverApi::initWithServer(base, base, server.session);
+    session_ = platform::NSURLSession::sessionWithConfiguration(
+        platform::NSURLSessionConfiguration::defaultSessionConfiguration(), nullptr,
+        platform::NSURLSession::mainQueue());
+    std::shared_ptr<RegionResponse> region;
+    api_->regionGet([&](const std::shared_ptr<RegionResponse>& r) { region = r; });
+    pump([&] { return region != nullptr; });
+    if (region->errorInfo || !region->serverPath) fail("no region");
+    regionHost_ = *region->serverPath;
+  }
+
+  // Hashes and sends the file block by block; answers the block hashes.
+  std::vector<std::string> upload(const fs::path& file, const std::string& path, size_t blockSize) {
+    BlockReader reader(file, blockSize);
+    const auto size = static_cast<int64_t>(fs::file_size(file));
+    std::vector<std::string> hashes;
+    for (int64_t offset = 0; offset < size; offset += static_cast<int64_t>(blockSize)) {
+      auto [block, hash] = reader.next();
+      hashes.push_back(hash);
+      auto query = QKNewSeverApi::parseCommit(reply([&](auto completion) {
+        return session_->dataTaskWithRequest(api_->getQueryHashRequest(hash, regionHost_),
+                                             completion);
+      }));
+      if (!query || query->errorInfo || !query->neededBlock) fail("hash query refused");
+      if (query->neededBlock->empty()) continue;
+      const std::string uploadId = query->uploadId.value_or(Json("")).get<std::string>();
+      auto request = api_->getUploadDataRequest(uploadId, hash, regionHost_);
+      auto sent = reply([&](auto completion) {
+        return session_->uploadTaskWithRequest(request, std::move(block), completion);
+      });
+      if (!sent || !sent->is_object() || sent->value("success", false) != true) {
+        fail("block refused");
+      }
+    }
+    auto committed = QKNewSeverApi::parseCommit(reply([&](auto completion) {
+      return session_->dataTaskWithRequest(
+          api_->getCommitReuest(path, std::string("ent"), std::string(""), std::string(""), size,
+                                false, std::nullopt, hashes, regionHost_, std::nullopt),
+          completion);
+    }));
+    if (!committed || committed->errorInfo || !committed->entry) {
+      fail("commit refused (" + std::to_string(status_) + "): " + lastAnswer_);
+    }
+    neid_ = committed->entry->neid.value_or(Json("")).get<std::string>();
+    rev_ = committed->entry->rev.value_or(Json("")).get<std::string>();
+    return hashes;
+  }
+
+  // Fetches the file range by range into `file`. Each range is asked for
+  // as soon as the one before has come, before that one is written, so
+  // that writing to the disk overlaps the next range's transfer.
+  void download(const std::string& path, int64_t size, size_t blockSize, const fs::path& file) {
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) fail("cannot write " + file.string());
+    bool done = false;
+    bool failed = false;
+    std::function<void(int64_t)> fetch = [&](int64_t offset) {
+      const int64_t length = std::min<int64_t>(static_cast<int64_t>(blockSize), size - offset);
+      auto request = api_->getdownloadFileRequest(path, rev_, std::string(""), std::string("ent"),
+                                                  std::nullopt, neid_, offset, length);
+      session_
+          ->dataTaskWithRequest(
+              request,
+              [&, offset, length](const std::vector<uint8_t>& data,
+                                  const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                  const std::optional<platform::Error>& error) {
+                const bool came = !error && response && response->statusCode() == 206 &&
+                                  data.size() == static_cast<size_t>(length);
+                const bool last = offset + length >= size;
+                if (came && !last) fetch(offset + length);
+                failed = !came || std::fwrite(data.data(), 1, data.size(), out) != data.size();
+                if (failed || last) done = true;
+              })
+          ->resume();
+    };
+    fetch(0);
+    pump([&] { return done; });
+    if (failed) fail("range refused");
+    std::fclose(out);
+  }
+
+  const std::string& regionHost() const { return regionHost_; }
+  const std::string& neid() const { return neid_; }
+  const std::string& rev() const { return rev_; }
+
+ private:
+  template <class Condition>
+  static void pump(Condition condition) {
+    if (!platform::MainQueue::shared().runUntil(condition, std::chrono::minutes(5))) {
+      fail("no answer");
+    }
+  }
+
+  // Runs the task `make` makes with the completion given; the JSON of its
+  // reply.
+  template <class Make>
+  std::optional<Json> reply(Make make) {
+    bool done = false;
+    std::optional<Json> parsed;
+    auto task = make([&](const std::vector<uint8_t>& data,
+                         const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                         const std::optional<platform::Error>& error) {
+      status_ = response ? response->statusCode() : 0;
+      if (!error) parsed = Json::parse(data.begin(), data.end(), nullptr, false);
+      lastAnswer_ = error ? error->message : std::string(data.begin(), data.end());
+      done = true;
+    });
+    task->resume();
+    pump([&] { return done; });
+    return parsed;
+  }
+
+  std::shared_ptr<QKNewSeverApi> api_;
+  std::shared_ptr<platform::NSURLSession> session_;
+  std::string regionHost_;
+  std::string neid_;
+  std::string rev_;
+  std::string lastAnswer_;
+  long status_ = 0;
+};
+
+size_t appendTo(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+size_t writeTo(char* data, size_t size, size_t count, void* file) {
+  return std::fwrite(data, size, count, static_cast<FILE*>(file));
+}
+
+// The anchor: the same requests through one libcurl easy handle (one kept
+// connection), the block hashes given.
+class Curl {
+ public:
+  Curl(const ServerProcess& server, std::string regionHost)
+      : server_(server), regionHost_(std::move(regionHost)), easy_(curl_easy_init()) {
+    curl_easy_setopt(easy_, CURLOPT_COOKIE, ("X-VANTOR-SESS-ID=" + server.session).c_str());
+  }
+  ~Curl() { curl_easy_cleanup(easy_); }
+
+  void upload(const fs::path& file,
+              const std::string& path,
+              size_t blockSize,
+              const std::vector<std::string>& hashes) {
+    std::ifstream in(file, std::ios::binary);
+    const auto size = static_cast<int64_t>(fs::file_size(file));
+    std::vector<char> block(blockSize);
+    const std::string csrf = "&S=" + qk_formEncodedValue(server_.csrf);
+    std::string commitForm =
+        "overwrite=false&parent_rev=&is_file_commit=true&path_type=ent"
+        "&from=&prefix_neid=&bytes=" +
+        std::to_string(size);
+    size_t index = 0;
+    for (int64_t offset = 0; offset < size; offset += static_cast<int64_t>(blockSize), ++index) {
+      const size_t length = std::min<size_t>(blockSize, static_cast<size_t>(size - offset));
+      in.read(block.data(), static_cast<std::streamsize>(length));
+      if (!in) fail("cannot read " + file.string());
+      const std::string& hash = hashes.at(index);
+      commitForm += "&hashes%5B%5D=" + hash;
+      Json query = post(regionHost_ + "/v2/commit_chunked_upload/commit/datahalvex",
+                        "hashes%5B%5D=" + hash + csrf, true);
+      if (!query.is_object() || !query.contains("needed_block")) fail("curl: hash query refused");
+      if (query["needed_block"].empty()) continue;
+      const std::string url =
+          regionHost_ + "/v2/chunked_upload?upload_id=" + query["upload_id"].get<std::string>() +
+          "&hash=" + hash + "&offset=0" + csrf;
+      if (post(url, std::string_view(block.data(), length), false).value("success", false) !=
+          true) {
+        fail("curl: block refused");
+      }
+    }
+    Json committed = post(regionHost_ + "/v2/commit_chunked_upload/commit/datahalvex" + path,
+                          commitForm + csrf, true);
+    if (!committed.contains("metadata")) fail("curl: commit refused");
+    neid_ = committed["metadata"].value("neid", "");
+    rev_ = committed["metadata"].value("rev", "");
+  }
+
+  void download(const std::string& path, int64_t size, size_t blockSize, const fs::path& file) {
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) fail("cannot write " + file.string());
+    const std::string url = server_.base + "/v2/dl_router/datahalvex" + path + "?rev=" + rev_ +
+                            "&path_type=ent&from=&neid=" + neid_ +
+                            "&S=" + qk_formEncodedValue(server_.csrf);
+    curl_easy_reset(easy_);
+    curl_easy_setopt(easy_, CURLOPT_COOKIE, ("X-VANTOR-SESS-ID=" + server_.session).c_str());
+    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &writeTo);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, out);
+    for (int64_t offset = 0; offset < size; offset += static_cast<int64_t>(blockSize)) {
+      const int64_t last = std::min<int64_t>(offset + static_cast<int64_t>(blockSize), size) - 1;
+      const std::string range = "bytes=" + std::to_string(offset) + "-" + std::to_string(last);
+      curl_slist* headers = curl_slist_append(nullptr, ("Range: " + range).c_str());
+      headers = curl_slist_append(headers, ("x-vantorws-range: " + range).c_str());
+      curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers);
+      const CURLcode code = curl_easy_perform(easy_);
+      long status = 0;
+      curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+      curl_slist_free_all(headers);
+      if (code != CURLE_OK || status != 206) fail("curl: range refused");
+    }
+    std::fclose(out);
+  }
+
+ private:
+  Json post(const std::string& url, std::string_view body, bool form) {
+    std::string answer;
+    curl_easy_reset(easy_);
+    curl_easy_setopt(easy_, CURLOPT_COOKIE, ("X-VANTOR-SESS-ID=" + server_.session).c_str());
+    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &appendTo);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &answer);
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    if (!form) headers = curl_slist_append(headers, "Content-Type:");
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers);
+    const CURLcode code = curl_easy_perform(easy_);
+    curl_slist_free_all(headers);
+    if (code != CURLE_OK) fail(std::string("curl: ") + curl_easy_strerror(code));
+    return Json::parse(answer, nullptr, false);
+  }
+
+  const ServerProcess& server_;
+  std::string regionHost_;
+  CURL* easy_;
+  std::string neid_;
+  std::string rev_;
+};
+
+struct Figures {
+  Timing oursUp;
+  Timing curlUp;
+  Timing oursDown;
+  Timing curlDown;
+  Timing hashing;
+  long peakKiB = 0;
+};
+
+Figures runSize(const fs::path& folder,
+                size_t size,
+                size_t blockSize,
+                ServerProcess& oursServer,
+                ServerProcess& curlServer) {
+  const fs::path source = folder / ("source-" + std::to_string(size));
+  const fs::path fetched = folder / "fetched";
+  writeSource(source, size);
+  const std::string path = "/Documents/bench.bin";
+  Figures figures;
+
+  figures.hashing = timed([&] {
+    BlockReader reader(source, blockSize);
+    for (size_t offset = 0; offset < size; offset += blockSize) reader.next();
+  });
+  Client client(oursServer);
+  std::vector<std::string> hashes;
+  figures.oursUp = timed([&] { hashes = client.upload(source, path, blockSize); });
+  figures.oursDown =
+      timed([&] { client.download(path, static_cast<int64_t>(size), blockSize, fetched); });
+  if (!sameFiles(source, fetched)) fail("the client's download differs from the file");
+  // Gone before the other side runs: its pages are not written back then.
+  fs::remove(fetched);
+  figures.peakKiB = peakResidentKiB();
+  const std::string regionHost =
+      curlServer.base + client.regionHost().substr(oursServer.base.size());
+  oursServer.stop();
+
+  Curl curl(curlServer, regionHost);
+  figures.curlUp = timed([&] { curl.upload(source, path, blockSize, hashes); });
+  figures.curlDown =
+      timed([&] { curl.download(path, static_cast<int64_t>(size), blockSize, fetched); });
+  if (!sameFiles(source, fetched)) fail("curl's download differs from the file");
+  fs::remove(fetched);
+  curlServer.stop();
+  fs::remove(source);
+  fs::remove(fetched);
+  return figures;
+}
+
+void printLine(const char* what,
+               double mib,
+               const Timing& ours,
+               const Timing& curl,
+               const char* target) {
+  std::printf(
+      "  %-9s ours %7.3f s (%6.1f MiB/s, cpu %6.3f s)  curl %7.3f s (%6.1f MiB/s, cpu "
+      "%6.3f s)  ratio %.2f (target: at most %s)\n",
+      what, ours.wall, mib / ours.wall, ours.processor, curl.wall, mib / curl.wall, curl.processor,
+      ours.wall / curl.wall, target);
+}
+
+void print(const char* title, size_t size, const Figures& f) {
+  const double mib = static_cast<double>(size) / (1 << 20);
+  std::printf("%s: %.0f MiB\n", title, mib);
+  printLine("upload", mib, f.oursUp, f.curlUp, "1.3");
+  printLine("download", mib, f.oursDown, f.curlDown, "1.2");
+  std::printf("  reading and hashing the file alone: %.3f s (cpu %.3f s)\n", f.hashing.wall,
+              f.hashing.processor);
+  std::printf("  client's peak resident memory so far: %.1f MiB\n",
+              static_cast<double>(f.peakKiB) / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const size_t mib = argc > 1 ? std::stoul(argv[1]) : 1024;
+  size_t blockSize = (argc > 2 ? std::stoul(argv[2]) : 4096) << 10;
+  const size_t size = mib << 20;
+  if (size == 0 || blockSize == 0) fail("usage: bench_transfer [MiB] [BLOCK_KiB]");
+  // The reference server's HTTP library refuses a form over 8 KiB, and a
+  // commit carries 78 bytes per block hash: larger blocks for a large file.
+  constexpr size_t kMostBlocks = 96;
+  while ((size + blockSize - 1) / blockSize > kMostBlocks) blockSize *= 2;
+  // Enough blocks for the small run to hold as many at once as any run.
+  const size_t smallSize = std::min(size, 4 * blockSize);
+
+  // Before any thread starts: one server for each side and size.
+  ServerProcess servers[4];
+  for (auto& server : servers) server = forkServer();
+
+  // One heap for every thread: a block freed by one thread serves the next
+  // block on another, so that the peak shows what was held at once rather
+  // than what several heaps kept for later.
+  mallopt(M_ARENA_MAX, 1);
+  QKMContext::sharedInstance()->versionString = "VersionPrivate";
+  qkm_resetEditionForTesting();
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  const fs::path folder =
+      fs::temp_directory_path() / ("qk-transfer-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+
+  std::printf(
+      "blocks of %zu KiB (at most %zu blocks: the reference server takes commit forms "
+      "of at most 8 KiB), reference server on 127.0.0.1\n",
+      blockSize >> 10, kMostBlocks);
+  const Figures small = runSize(folder, smallSize, blockSize, servers[0], servers[1]);
+  print("small run", smallSize, small);
+  const Figures big = runSize(folder, size, blockSize, servers[2], servers[3]);
+  print("asked run", size, big);
+  std::printf("peak memory grew by %.1f MiB from the small run to the asked one\n",
+              static_cast<double>(big.peakKiB - small.peakKiB) / 1024);
+  fs::remove_all(folder);
+  return 0;
+}
