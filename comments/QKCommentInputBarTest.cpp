@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "comments/QKCommentUser.h"
 #include "testing/UITestSupport.h"
+#include "transport/QKCommentUser.h"
 
 namespace {
 
