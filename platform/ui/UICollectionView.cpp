@@ -198,14 +198,22 @@ void UICollectionView::layOutFrames() {
         supplementaryFrames_[{*attributes.representedElementKind, attributes.indexPath}] =
             attributes.frame;
       } else {
-        frames_[attributes.indexPath] = attributes.frame;
+        // Layouts list their items in order mostly: insert at the end cheaply.
+        frames_.insert_or_assign(frames_.end(), attributes.indexPath, attributes.frame);
       }
     }
     setContentSize(layout_->collectionViewContentSize());
   }
+  sectionStarts_.clear();
+  auto last = sectionEnds_.end();
+  auto first = sectionStarts_.end();
   for (const auto& [path, frame] : frames_) {
-    auto& end = sectionEnds_.try_emplace(path.section, frame.maxY()).first->second;
-    end = std::max(end, frame.maxY());
+    if (last == sectionEnds_.end() || last->first != path.section) {
+      last = sectionEnds_.try_emplace(sectionEnds_.end(), path.section, frame.maxY());
+      first = sectionStarts_.try_emplace(sectionStarts_.end(), path.section, frame.minY());
+    }
+    last->second = std::max(last->second, frame.maxY());
+    first->second = std::min(first->second, frame.minY());
   }
 }
 
@@ -256,7 +264,8 @@ bool UICollectionView::layOutSizedVerticalFlow() {
         x = inset.left;
         rowHeight = 0;
       }
-      flowFrames_[{s, i}] = {x, rowTop, size.width, size.height};
+      flowFrames_.emplace_hint(flowFrames_.end(), NSIndexPath{s, i},
+                               CGRect{x, rowTop, size.width, size.height});
       x += size.width + between;
       rowHeight = std::max(rowHeight, size.height);
       rowEmpty = false;
@@ -334,7 +343,17 @@ void UICollectionView::updateVisibleCells() {
       ++it;
     }
   }
-  for (const auto& [path, frame] : frames_) {
+  // Only sections that reach into the bounds have items on show.
+  std::vector<const std::pair<const NSIndexPath, CGRect>*> candidates;
+  for (const auto& [section, start] : sectionStarts_) {
+    if (start >= shown.maxY() || sectionEnds_[section] <= shown.minY()) continue;
+    for (auto it = frames_.lower_bound({section, 0});
+         it != frames_.end() && it->first.section == section; ++it) {
+      candidates.push_back(&*it);
+    }
+  }
+  for (const auto* entry : candidates) {
+    const auto& [path, frame] = *entry;
     if (!overlaps(frame) || cells_.count(path) || !source) continue;
     auto cell = source->collectionViewCellForItemAtIndexPath(*this, path);
     if (!cell) continue;

@@ -282,6 +282,7 @@ class UICollectionView : public UIScrollView {
   std::map<SupplementaryKey, CGRect> supplementaryFrames_;
   // Where each section's items end, for pinned headers.
   std::map<long, CGFloat> sectionEnds_;
+  std::map<long, CGFloat> sectionStarts_;
   bool valid_ = false;
   CGSize laidOutFor_;
 };

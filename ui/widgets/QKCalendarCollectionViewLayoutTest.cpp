@@ -16,7 +16,11 @@ class QKCalendarCollectionViewLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::NSTimeZone::setSystemTimeZone(platform::NSTimeZone::timeZoneWithName("UTC"));
-    calendar = QKCalendar::calendarWithFrame({0, 0, 375, 600}, QKCalendarConfig::Ptr{});
+    // Two years are enough for the tables.
+    calendar = QKCalendar::calendarWithFrame({0, 0, 375, 600}, [](const auto& config) {
+      auto utc = platform::NSCalendar::currentCalendar();
+      config->setMaximumDate()(*utc->dateFromComponents({.year = 1971, .month = 12, .day = 31}));
+    });
     layout = QKCalendarCollectionViewLayout::layoutWithConfig(calendar->config());
     layout->setCalendar(calendar);
     view = std::make_shared<platform::UICollectionView>(CGRect{0, 0, 375, 600}, layout);
@@ -36,7 +40,7 @@ TEST_F(QKCalendarCollectionViewLayoutTest, ColumnsRowsAndMonthsAreTabled) {
   EXPECT_EQ(layout->lefts()[6], 375 - 53.5);
   EXPECT_EQ(layout->tops()[0], 5);  // the top inset
   EXPECT_EQ(layout->tops()[1], 45);
-  ASSERT_EQ(layout->numberOfSections(), 1560);
+  ASSERT_EQ(layout->numberOfSections(), 24);
   EXPECT_EQ(layout->sectionRowCounts()[0], 5);
   EXPECT_EQ(layout->sectionRowCounts()[1], 4);
   EXPECT_EQ(layout->sectionHeights()[0], 34 + 5 * 40);
@@ -57,7 +61,7 @@ TEST_F(QKCalendarCollectionViewLayoutTest, ColumnsRowsAndMonthsAreTabled) {
                        QKCalendarCollectionViewLayout::separatorKind(), {1, 21})
                    .has_value());
   EXPECT_FALSE(layout->layoutAttributesForItemAtIndexPath({1, 28}).has_value());
-  EXPECT_FALSE(layout->layoutAttributesForItemAtIndexPath({1560, 0}).has_value());
+  EXPECT_FALSE(layout->layoutAttributesForItemAtIndexPath({24, 0}).has_value());
   EXPECT_FALSE(layout->layoutAttributesForSupplementaryViewOfKind("other", {0, 0}).has_value());
 }
 

@@ -59,9 +59,15 @@ class QKCalendarTest : public qktest::UITest {
     UITest::TearDown();
   }
 
-  void make(long selection, long placeHolderType = 1) {
+  // Over 2025 to 2031 unless the whole default span is asked for, which
+  // takes longer to lay out.
+  void make(long selection, long placeHolderType = 1, bool wholeSpan = false) {
     calendar = QKCalendar::calendarWithFrame({0, 0, 375, 600}, [&](const auto& config) {
       config->setSelection()(selection)->setPlaceHolderType()(placeHolderType);
+      if (wholeSpan) return;
+      auto calendar = platform::NSCalendar::currentCalendar();
+      config->setMinimumDate()(*calendar->dateFromComponents({.year = 2025, .month = 1, .day = 1}))
+          ->setMaximumDate()(*calendar->dateFromComponents({.year = 2031, .month = 12, .day = 31}));
     });
     calendar->setDelegate(listener);
     calendar->setDataSource(listener);
@@ -248,7 +254,8 @@ TEST_F(QKCalendarTest, MonthHeadersAreTitledAndTheCurrentOneStaysOnTop) {
 }
 
 TEST_F(QKCalendarTest, RowsSitOnWholePointsAndScrollingClampsToTheRange) {
-  make(QKCalendarSelectionRange);
+  make(QKCalendarSelectionRange, 1, true);
+  EXPECT_EQ(calendar->collectionView()->numberOfSections(), 1560);
   auto& view = calendar->collectionView();
   EXPECT_EQ(view->frame().height(), 600 - 40);  // under the week-day names
   auto path = pathOf(march(15));

@@ -154,7 +154,9 @@ TEST_F(QKDatePickerViewControllerTest, PermanentIsOfferedOnlyForOneDay) {
       {QKCalendarSelectionRange, true, {"Today"}},
   };
   for (const auto& c : cases) {
-    open(c.selection, c.canPermanent);
+    picker = QKDatePickerViewController::datePickerControllerWithSelection(c.selection);
+    picker->setCanPermanent(c.canPermanent);
+    picker->view();  // loads it
     EXPECT_EQ(buttons(), c.buttons) << c.selection << c.canPermanent;
   }
   open(QKCalendarSelectionSingle);
