@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -59,15 +60,19 @@ class QKCalendarTest : public qktest::UITest {
     UITest::TearDown();
   }
 
-  // Over 2025 to 2031 unless the whole default span is asked for, which
-  // takes longer to lay out.
+  // From 2025 to 2031 or the year after this one, unless the whole default
+  // span is asked for, which takes longer to lay out.
   void make(long selection, long placeHolderType = 1, bool wholeSpan = false) {
     calendar = QKCalendar::calendarWithFrame({0, 0, 375, 600}, [&](const auto& config) {
       config->setSelection()(selection)->setPlaceHolderType()(placeHolderType);
       if (wholeSpan) return;
       auto calendar = platform::NSCalendar::currentCalendar();
+      int64_t year = calendar->components(platform::NSCalendarUnitYear,
+                                          std::chrono::system_clock::now())
+                         .year.value_or(2026);
+      int64_t last = std::max<int64_t>(2031, year + 1);
       config->setMinimumDate()(*calendar->dateFromComponents({.year = 2025, .month = 1, .day = 1}))
-          ->setMaximumDate()(*calendar->dateFromComponents({.year = 2031, .month = 12, .day = 31}));
+          ->setMaximumDate()(*calendar->dateFromComponents({.year = last, .month = 12, .day = 31}));
     });
     calendar->setDelegate(listener);
     calendar->setDataSource(listener);
