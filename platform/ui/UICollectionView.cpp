@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 #include <utility>
 
@@ -39,12 +40,26 @@ std::vector<UICollectionViewLayoutAttributes>
 UICollectionViewFlowLayout::layoutAttributesForElementsInRect(const CGRect& rect) const {
   std::vector<UICollectionViewLayoutAttributes> found;
   if (!collectionView_) return found;
-  for (const auto& [path, frame] : collectionView_->flowFrames_) {
-    if (frame.minX() < rect.maxX() && frame.maxX() > rect.minX() && frame.minY() < rect.maxY() &&
-        frame.maxY() > rect.minY()) {
-      found.push_back({path, frame, std::nullopt});
+  auto meets = [&](const CGRect& frame) {
+    return frame.minX() < rect.maxX() && frame.maxX() > rect.minX() && frame.minY() < rect.maxY() &&
+           frame.maxY() > rect.minY();
+  };
+  // In the flow's order: each section's header before its items.
+  const auto& headers = collectionView_->flowHeaderFrames_;
+  auto header = headers.begin();
+  auto emitHeadersUpTo = [&](long section) {
+    for (; header != headers.end() && header->first <= section; ++header) {
+      if (meets(header->second)) {
+        found.push_back({NSIndexPath::indexPathForItem(0, header->first), header->second,
+                         UICollectionElementKindSectionHeader});
+      }
     }
+  };
+  for (const auto& [path, frame] : collectionView_->flowFrames_) {
+    emitHeadersUpTo(path.section);
+    if (meets(frame)) found.push_back({path, frame, std::nullopt});
   }
+  emitHeadersUpTo(std::numeric_limits<long>::max());
   return found;
 }
 
@@ -98,6 +113,8 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithR
 void UICollectionView::reloadData() {
   for (auto& [path, cell] : cells_) stale_.insert_or_assign(path, std::move(cell));
   cells_.clear();
+  for (auto& [key, view] : supplementary_) staleSupplementary_.push_back(std::move(view));
+  supplementary_.clear();
   valid_ = false;
   setNeedsLayout();
 }
@@ -126,7 +143,8 @@ std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCell
 }
 
 CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
-  if (layout_->scrollDirection == UICollectionViewScrollDirection::Horizontal || !placesByFlow()) {
+  if (layout_->scrollDirection == UICollectionViewScrollDirection::Horizontal || !placesByFlow() ||
+      sizedFlow_) {
     // Columns depend on every item before this one, and a layout of its own
     // places as it likes: read them off the layout.
     if (!valid_ || laidOutFor_ != bounds().size) layoutSubviews();
@@ -161,26 +179,117 @@ CGRect UICollectionView::flowFrameForItem(const NSIndexPath& path) {
 
 void UICollectionView::layOutFrames() {
   layOutFlowFrames();
+  frames_.clear();
+  supplementaryFrames_.clear();
+  sectionEnds_.clear();
   if (placesByFlow()) {
     frames_ = flowFrames_;
+    for (const auto& [section, frame] : flowHeaderFrames_) {
+      supplementaryFrames_[{UICollectionElementKindSectionHeader, {section, 0}}] = frame;
+    }
     setContentSize(flowContentSize_);
-    return;
+  } else {
+    layout_->collectionView_ = this;
+    layout_->prepareLayout();
+    CGRect everywhere{-1e12, -1e12, 2e12, 2e12};
+    for (const auto& attributes : layout_->layoutAttributesForElementsInRect(everywhere)) {
+      if (attributes.isDecoration) continue;
+      if (attributes.representedElementKind) {
+        supplementaryFrames_[{*attributes.representedElementKind, attributes.indexPath}] =
+            attributes.frame;
+      } else {
+        // Layouts list their items in order mostly: insert at the end cheaply.
+        frames_.insert_or_assign(frames_.end(), attributes.indexPath, attributes.frame);
+      }
+    }
+    setContentSize(layout_->collectionViewContentSize());
   }
-  layout_->collectionView_ = this;
-  layout_->prepareLayout();
-  frames_.clear();
-  CGRect everywhere{-1e12, -1e12, 2e12, 2e12};
-  for (const auto& attributes : layout_->layoutAttributesForElementsInRect(everywhere)) {
-    if (!attributes.representedElementKind) frames_[attributes.indexPath] = attributes.frame;
+  sectionStarts_.clear();
+  auto last = sectionEnds_.end();
+  auto first = sectionStarts_.end();
+  for (const auto& [path, frame] : frames_) {
+    if (last == sectionEnds_.end() || last->first != path.section) {
+      last = sectionEnds_.try_emplace(sectionEnds_.end(), path.section, frame.maxY());
+      first = sectionStarts_.try_emplace(sectionStarts_.end(), path.section, frame.minY());
+    }
+    last->second = std::max(last->second, frame.maxY());
+    first->second = std::min(first->second, frame.minY());
   }
-  setContentSize(layout_->collectionViewContentSize());
+}
+
+bool UICollectionView::layOutSizedVerticalFlow() {
+  const auto& l = *layout_;
+  auto* d = delegate();
+  long sections = numberOfSections();
+  std::vector<CGSize> headers(static_cast<size_t>(sections), l.headerReferenceSize);
+  bool sized = false;
+  for (long s = 0; s < sections; ++s) {
+    if (d) {
+      headers[s] = d->collectionViewLayoutReferenceSizeForHeaderInSection(*this, s)
+                       .value_or(l.headerReferenceSize);
+    }
+    sized = sized || headers[s].height > 0;
+  }
+  CGFloat width = bounds().width();
+  CGFloat y = 0;
+  for (long s = 0; s < sections; ++s) {
+    if (headers[s].height > 0) {
+      flowHeaderFrames_[s] = {0, y, width, headers[s].height};
+      y += headers[s].height;
+    }
+    UIEdgeInsets inset = l.sectionInset;
+    CGFloat line = l.minimumLineSpacing, between = l.minimumInteritemSpacing;
+    if (d) {
+      inset = d->collectionViewLayoutInsetForSectionAtIndex(*this, s).value_or(inset);
+      line = d->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*this, s).value_or(line);
+      between =
+          d->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*this, s).value_or(between);
+    }
+    y += inset.top;
+    // A hair of rounding must not push the last of seven equal cells out.
+    const CGFloat right = width - inset.right + 1e-6;
+    CGFloat x = inset.left, rowTop = y, rowHeight = 0;
+    bool rowEmpty = true;
+    long items = numberOfItemsInSection(s);
+    for (long i = 0; i < items; ++i) {
+      CGSize size = l.itemSize;
+      if (d) {
+        if (auto own = d->collectionViewLayoutSizeForItemAtIndexPath(*this, {s, i})) {
+          size = *own;
+          sized = true;
+        }
+      }
+      if (!rowEmpty && x + size.width > right) {
+        rowTop += rowHeight + line;
+        x = inset.left;
+        rowHeight = 0;
+      }
+      flowFrames_.emplace_hint(flowFrames_.end(), NSIndexPath{s, i},
+                               CGRect{x, rowTop, size.width, size.height});
+      x += size.width + between;
+      rowHeight = std::max(rowHeight, size.height);
+      rowEmpty = false;
+    }
+    y = (rowEmpty ? y : rowTop + rowHeight) + inset.bottom;
+  }
+  if (!sized) {
+    flowFrames_.clear();
+    flowHeaderFrames_.clear();
+    return false;
+  }
+  flowContentSize_ = {width, y};
+  return true;
 }
 
 void UICollectionView::layOutFlowFrames() {
   flowFrames_.clear();
+  flowHeaderFrames_.clear();
+  sizedFlow_ = false;
   long sections = numberOfSections();
   const auto& l = *layout_;
   if (l.scrollDirection == UICollectionViewScrollDirection::Vertical) {
+    sizedFlow_ = layOutSizedVerticalFlow();
+    if (sizedFlow_) return;
     for (long s = 0; s < sections; ++s) {
       long items = numberOfItemsInSection(s);
       for (long i = 0; i < items; ++i) flowFrames_[{s, i}] = flowFrameForItem({s, i});
@@ -223,6 +332,7 @@ void UICollectionView::updateVisibleCells() {
            f.maxY() > shown.minY();
   };
   auto keep = weak_from_this().lock();
+  bool added = false;
   std::vector<std::pair<NSIndexPath, std::shared_ptr<UICollectionViewCell>>> leaving;
   for (auto it = cells_.begin(); it != cells_.end();) {
     auto frame = frames_.find(it->first);
@@ -233,7 +343,17 @@ void UICollectionView::updateVisibleCells() {
       ++it;
     }
   }
-  for (const auto& [path, frame] : frames_) {
+  // Only sections that reach into the bounds have items on show.
+  std::vector<const std::pair<const NSIndexPath, CGRect>*> candidates;
+  for (const auto& [section, start] : sectionStarts_) {
+    if (start >= shown.maxY() || sectionEnds_[section] <= shown.minY()) continue;
+    for (auto it = frames_.lower_bound({section, 0});
+         it != frames_.end() && it->first.section == section; ++it) {
+      candidates.push_back(&*it);
+    }
+  }
+  for (const auto* entry : candidates) {
+    const auto& [path, frame] = *entry;
     if (!overlaps(frame) || cells_.count(path) || !source) continue;
     auto cell = source->collectionViewCellForItemAtIndexPath(*this, path);
     if (!cell) continue;
@@ -241,7 +361,9 @@ void UICollectionView::updateVisibleCells() {
     cells_[path] = cell;
     if (auto* d = delegate()) d->collectionViewWillDisplayCell(*this, *cell, path);
     if (cell->superview().get() != this) addSubview(cell);
+    added = true;
   }
+  updateSupplementaryViews(added);
   for (auto& [path, cell] : stale_) leaving.emplace_back(path, std::move(cell));
   stale_.clear();
   for (auto& [path, cell] : leaving) {
@@ -252,6 +374,95 @@ void UICollectionView::updateVisibleCells() {
     if (auto* d = delegate()) d->collectionViewDidEndDisplayingCell(*this, *cell, path);
     if (!reused) free_[cell->reuseIdentifier_].push_back(cell);
   }
+}
+
+CGRect UICollectionView::pinnedFrame(const SupplementaryKey& key, const CGRect& frame) const {
+  if (!layout_->sectionHeadersPinToVisibleBounds ||
+      layout_->scrollDirection != UICollectionViewScrollDirection::Vertical ||
+      key.first != UICollectionElementKindSectionHeader) {
+    return frame;
+  }
+  CGRect pinned = frame;
+  CGFloat top = contentOffset().y + contentInset().top;
+  auto end = sectionEnds_.find(key.second.section);
+  CGFloat limit = end == sectionEnds_.end() ? frame.maxY() : std::max(end->second, frame.maxY());
+  pinned.origin.y = std::max(frame.minY(), std::min(top, limit - frame.height()));
+  return pinned;
+}
+
+void UICollectionView::updateSupplementaryViews(bool cellsAdded) {
+  auto* source = dataSource();
+  CGRect shown = bounds();
+  auto overlaps = [&](const CGRect& f) {
+    return f.minX() < shown.maxX() && f.maxX() > shown.minX() && f.minY() < shown.maxY() &&
+           f.maxY() > shown.minY();
+  };
+  std::vector<Supplementary> leaving = std::exchange(staleSupplementary_, {});
+  for (auto it = supplementary_.begin(); it != supplementary_.end();) {
+    auto frame = supplementaryFrames_.find(it->first);
+    if (frame == supplementaryFrames_.end() || !overlaps(pinnedFrame(it->first, frame->second))) {
+      leaving.push_back(std::move(it->second));
+      it = supplementary_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& [key, frame] : supplementaryFrames_) {
+    CGRect at = pinnedFrame(key, frame);
+    if (!overlaps(at)) continue;
+    auto shownView = supplementary_.find(key);
+    if (shownView != supplementary_.end()) {
+      shownView->second.view->setFrame(at);
+      // Headers stay above the cells that scroll under them.
+      if (cellsAdded) addSubview(shownView->second.view);
+      continue;
+    }
+    if (!source) continue;
+    auto view = source->collectionViewViewForSupplementaryElementOfKind(*this, key.first, key.second);
+    if (!view) continue;
+    auto id = supplementaryIdentifiers_.find(view.get());
+    view->setFrame(at);
+    addSubview(view);
+    supplementary_[key] = {view, id == supplementaryIdentifiers_.end() ? "" : id->second};
+  }
+  for (auto& gone : leaving) {
+    bool reused = false;
+    for (const auto& [k, v] : supplementary_) reused = reused || v.view == gone.view;
+    if (reused) continue;
+    gone.view->removeFromSuperview();
+    if (!gone.identifier.empty()) freeSupplementary_[gone.identifier].push_back(std::move(gone));
+  }
+}
+
+void UICollectionView::registerClassForSupplementaryViewOfKind(SupplementaryFactory factory,
+                                                               const std::string& kind,
+                                                               const std::string& identifier) {
+  supplementaryFactories_[kind + '\n' + identifier] = std::move(factory);
+}
+
+std::shared_ptr<UIView> UICollectionView::dequeueReusableSupplementaryViewOfKind(
+    const std::string& kind,
+    const std::string& identifier,
+    const NSIndexPath&) {
+  const std::string key = kind + '\n' + identifier;
+  auto& free = freeSupplementary_[key];
+  if (!free.empty()) {
+    auto view = std::move(free.back().view);
+    free.pop_back();
+    return view;
+  }
+  auto factory = supplementaryFactories_.find(key);
+  if (factory == supplementaryFactories_.end() || !factory->second) return nullptr;
+  auto view = factory->second();
+  if (view) supplementaryIdentifiers_[view.get()] = key;
+  return view;
+}
+
+std::shared_ptr<UIView> UICollectionView::supplementaryViewForElementKind(
+    const std::string& kind,
+    const NSIndexPath& path) const {
+  auto it = supplementary_.find({kind, path});
+  return it == supplementary_.end() ? nullptr : it->second.view;
 }
 
 void UICollectionView::layoutAfterScroll() {
@@ -279,6 +490,20 @@ void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& path,
     return;
   }
   CGRect frame = frameForItemAtIndexPath(path);
+  if (position == UICollectionViewScrollPosition::Top ||
+      position == UICollectionViewScrollPosition::CenteredVertically ||
+      position == UICollectionViewScrollPosition::Bottom) {
+    CGFloat height = bounds().height();
+    CGFloat y = frame.minY();
+    if (position == UICollectionViewScrollPosition::Bottom) y = frame.maxY() - height;
+    if (position == UICollectionViewScrollPosition::CenteredVertically) {
+      y = frame.midY() - height / 2;
+    }
+    y = std::min(y, contentSize().height - height);
+    y = std::max<CGFloat>(y, 0);
+    setContentOffset({contentOffset().x, y}, animated);
+    return;
+  }
   CGFloat width = bounds().width();
   CGFloat x = frame.minX();
   if (position == UICollectionViewScrollPosition::Right) x = frame.maxX() - width;

@@ -46,12 +46,19 @@ class UICollectionViewCell : public UIView {
 
 enum class UICollectionViewScrollDirection { Vertical = 0, Horizontal = 1 };
 
+// The kind of a section's header view.
+inline const std::string UICollectionElementKindSectionHeader =
+    "UICollectionElementKindSectionHeader";
+
 // Where a layout puts one element; an element kind marks a supplementary or
 // decoration view, and cells have none.
 struct UICollectionViewLayoutAttributes {
   NSIndexPath indexPath;
   CGRect frame;
   std::optional<std::string> representedElementKind;
+  // A decoration of the layout's own (a separator line): the stand-in
+  // draws none.
+  bool isDecoration = false;
 };
 
 // Vertically, items in rows, row after row, as a flow of equal cells: each
@@ -69,6 +76,12 @@ class UICollectionViewFlowLayout : public Object {
   CGFloat minimumLineSpacing = 10;
   CGFloat minimumInteritemSpacing = 10;
   UIEdgeInsets sectionInset;
+  // A vertical flow puts each section's header above its items, as wide as
+  // the view; none when its height is 0 (the delegate may give its own).
+  CGSize headerReferenceSize;
+  // A header stays at the top of the bounds while its section is on show,
+  // pushed up by the section's end.
+  bool sectionHeadersPinToVisibleBounds = false;
 
   // The collection view it lays out (the last one given it); set by the view.
   UICollectionView* collectionView() const { return collectionView_; }
@@ -98,6 +111,14 @@ class UICollectionViewDataSource {
   virtual std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(
       UICollectionView&,
       const NSIndexPath&) = 0;
+  // A header or another supplementary view, usually dequeued; none shows
+  // nothing there.
+  virtual std::shared_ptr<UIView> collectionViewViewForSupplementaryElementOfKind(
+      UICollectionView&,
+      const std::string& /*kind*/,
+      const NSIndexPath&) {
+    return nullptr;
+  }
 };
 
 class UICollectionViewDelegate : public UIScrollViewDelegate {
@@ -111,10 +132,17 @@ class UICollectionViewDelegate : public UIScrollViewDelegate {
   virtual void collectionViewDidEndDisplayingCell(UICollectionView&,
                                                   UICollectionViewCell&,
                                                   const NSIndexPath&) {}
-  // The flow layout's size of one item, in a horizontal flow; none for the
-  // layout's itemSize.
+  // The flow layout's size of one item; none for the layout's itemSize. In a
+  // vertical flow, items of their own size fill each row from the left.
   virtual std::optional<CGSize> collectionViewLayoutSizeForItemAtIndexPath(UICollectionView&,
                                                                            const NSIndexPath&) {
+    return std::nullopt;
+  }
+  // The size of a section's header in a vertical flow; none for the
+  // layout's headerReferenceSize.
+  virtual std::optional<CGSize> collectionViewLayoutReferenceSizeForHeaderInSection(
+      UICollectionView&,
+      long) {
     return std::nullopt;
   }
   // A section's own insets and spacings, for layouts that ask; none for the
@@ -135,7 +163,14 @@ class UICollectionViewDelegate : public UIScrollViewDelegate {
   }
 };
 
-enum class UICollectionViewScrollPosition { Left, CenteredHorizontally, Right };
+enum class UICollectionViewScrollPosition {
+  Left,
+  CenteredHorizontally,
+  Right,
+  Top,
+  CenteredVertically,
+  Bottom,
+};
 
 // Items from a data source laid out by a flow layout. Cells are asked for at
 // layout and as the content scrolls, for the items that overlap the bounds,
@@ -146,6 +181,7 @@ class UICollectionView : public UIScrollView {
 
  public:
   using CellFactory = std::function<std::shared_ptr<UICollectionViewCell>()>;
+  using SupplementaryFactory = std::function<std::shared_ptr<UIView>()>;
 
   UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout);
   ~UICollectionView() override;
@@ -167,6 +203,16 @@ class UICollectionView : public UIScrollView {
   std::shared_ptr<UICollectionViewCell> dequeueReusableCellWithReuseIdentifier(
       const std::string& identifier,
       const NSIndexPath& indexPath);
+  // Likewise for supplementary views (section headers) of a kind.
+  void registerClassForSupplementaryViewOfKind(SupplementaryFactory factory,
+                                               const std::string& kind,
+                                               const std::string& identifier);
+  std::shared_ptr<UIView> dequeueReusableSupplementaryViewOfKind(const std::string& kind,
+                                                                 const std::string& identifier,
+                                                                 const NSIndexPath& indexPath);
+  // Only after layout, and only for views on show.
+  std::shared_ptr<UIView> supplementaryViewForElementKind(const std::string& kind,
+                                                          const NSIndexPath& path) const;
 
   void reloadData();
   long numberOfSections();
@@ -177,8 +223,9 @@ class UICollectionView : public UIScrollView {
   // Where the flow puts the item, in content coordinates.
   CGRect frameForItemAtIndexPath(const NSIndexPath& path);
 
-  // Scrolls a horizontal flow so that the item stands at the position,
-  // within the content's bounds. Lays out first.
+  // Scrolls so that the item stands at the position (the horizontal ones
+  // for a horizontal flow, the vertical ones for a vertical one), within the
+  // content's bounds. Lays out first.
   void scrollToItemAtIndexPath(const NSIndexPath& path,
                                UICollectionViewScrollPosition position,
                                bool animated);
@@ -203,6 +250,11 @@ class UICollectionView : public UIScrollView {
   void layOutFlowFrames();
   CGRect flowFrameForItem(const NSIndexPath& path);
   bool placesByFlow() const;
+  // A vertical flow with headers or items of their own sizes, row by row;
+  // false when it has neither (the even flow then places the items).
+  bool layOutSizedVerticalFlow();
+  void updateSupplementaryViews(bool cellsAdded);
+  CGRect pinnedFrame(const std::pair<std::string, NSIndexPath>& key, const CGRect& frame) const;
 
   std::shared_ptr<UICollectionViewFlowLayout> layout_;
   std::weak_ptr<UICollectionViewDataSource> dataSource_;
@@ -215,6 +267,22 @@ class UICollectionView : public UIScrollView {
   std::map<NSIndexPath, CGRect> frames_;
   std::map<NSIndexPath, CGRect> flowFrames_;
   CGSize flowContentSize_;
+  bool sizedFlow_ = false;
+  using SupplementaryKey = std::pair<std::string, NSIndexPath>;
+  struct Supplementary {
+    std::shared_ptr<UIView> view;
+    std::string identifier;
+  };
+  std::map<std::string, SupplementaryFactory> supplementaryFactories_;
+  std::map<std::string, std::vector<Supplementary>> freeSupplementary_;
+  std::map<const UIView*, std::string> supplementaryIdentifiers_;
+  std::map<SupplementaryKey, Supplementary> supplementary_;
+  std::vector<Supplementary> staleSupplementary_;
+  std::map<long, CGRect> flowHeaderFrames_;
+  std::map<SupplementaryKey, CGRect> supplementaryFrames_;
+  // Where each section's items end, for pinned headers.
+  std::map<long, CGFloat> sectionEnds_;
+  std::map<long, CGFloat> sectionStarts_;
   bool valid_ = false;
   CGSize laidOutFor_;
 };

@@ -82,7 +82,7 @@ long QKCalendarCalculator::numberOfRowsInMonth(std::optional<NSDate> month) {
   long w = static_cast<long>(weekdayOf(*firstDayOfMonth(month)));
   long f = static_cast<long>(config_->firstWeekday());
   long lead = ((w - f) % 7 + 7) % 7;
-  long cells = lead + static_cast<long>(numberOfDaysInMonth(month));
+  long cells = lead + existingDaysInMonth(*firstDayOfMonth(month));
   long rows = cells / 7 + (cells % 7 ? 1 : 0);
   rowCounts_[*month] = rows;
   return rows;
@@ -92,9 +92,54 @@ unsigned long QKCalendarCalculator::numberOfRowsInSection(unsigned long section)
   return static_cast<unsigned long>(numberOfRowsInMonth(monthForSection(static_cast<long>(section))));
 }
 
+long QKCalendarCalculator::existingDaysInMonth(NSDate first) const {
+  long length = static_cast<long>(numberOfDaysInMonth(first));
+  auto monthOf = [&](NSDate d) {
+    return calendar_->components(NSCalendarUnitYear | NSCalendarUnitMonth, d).month;
+  };
+  auto month = monthOf(first);
+  NSDate last = addingDays(first, length - 1);
+  if (monthOf(last) == month && calendar_->components(NSCalendarUnitDay, last).day == length) {
+    return length;
+  }
+  // A day the zone skipped lands on the next one: count each day once.
+  long count = 0;
+  std::optional<NSDate> previous;
+  for (long i = 0; i < length; ++i) {
+    NSDate d = addingDays(first, i);
+    if (monthOf(d) != month) break;
+    if (!previous || !dayIsSameDayWithOtherDay(d, *previous)) ++count;
+    previous = d;
+  }
+  return count;
+}
+
+const std::vector<platform::NSDate>& QKCalendarCalculator::daysOfSection(long section) {
+  auto it = sectionDays_.find(section);
+  if (it != sectionDays_.end()) return it->second;
+  NSDate head = monthHeadForSection(section);
+  std::vector<NSDate> days;
+  days.reserve(42);
+  // Each from the head, so the time of day survives daylight saving; a
+  // skipped day resolves to the day after, which then moves one on.
+  long skipped = 0;
+  for (long i = 0; i < 42; ++i) {
+    NSDate d = addingDays(head, i + skipped);
+    while (!days.empty() && dayIsSameDayWithOtherDay(d, days.back()) && skipped < 7) {
+      ++skipped;
+      d = addingDays(head, i + skipped);
+    }
+    days.push_back(d);
+  }
+  return sectionDays_[section] = std::move(days);
+}
+
 std::optional<platform::NSDate> QKCalendarCalculator::dateAtIndexPath(
     const std::optional<NSIndexPath>& path) {
   if (!path) return std::nullopt;
+  if (path->item() >= 0 && path->item() < 42) {
+    return daysOfSection(path->section)[static_cast<size_t>(path->item())];
+  }
   return addingDays(monthHeadForSection(path->section), path->item());
 }
 
@@ -139,6 +184,15 @@ std::optional<platform::NSIndexPath> QKCalendarCalculator::indexPathForDate(
   if (section < 0) return std::nullopt;
   auto item = calendar_->components(NSCalendarUnitDay, monthHeadForSection(section), *date).day;
   if (!item || *item < 0) return std::nullopt;
+  // The grid gives no cell to a skipped day: find the day among the cells.
+  if (*item < 42) {
+    const auto& days = daysOfSection(section);
+    for (size_t i = 0; i < days.size(); ++i) {
+      if (dayIsSameDayWithOtherDay(days[i], *date)) {
+        return NSIndexPath::indexPathForItem(static_cast<long>(i), section);
+      }
+    }
+  }
   return NSIndexPath::indexPathForItem(static_cast<long>(*item), section);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/NSDateFormatter.h"
@@ -86,6 +87,11 @@ class QKCalendarCalculator : public platform::Object {
   NSDate addingMonths(NSDate date, int64_t months) const;
   // The month and head of a section, memoised together.
   void fillSection(long section);
+  // The section's cells' days, one for each day that exists in the zone:
+  // a day the zone skipped whole takes no cell.
+  const std::vector<NSDate>& daysOfSection(long section);
+  // The days of the month that exist in the zone.
+  long existingDaysInMonth(NSDate month) const;
 
   QKCalendarConfig::Ptr config_;
   std::shared_ptr<platform::NSCalendar> calendar_;
@@ -94,4 +100,5 @@ class QKCalendarCalculator : public platform::Object {
   std::map<long, NSDate> months_;
   std::map<long, NSDate> monthHeads_;
   std::map<NSDate, long> rowCounts_;
+  std::map<long, std::vector<NSDate>> sectionDays_;
 };

@@ -249,6 +249,45 @@ TEST(QKCalendarDateRangeTest, RangeTapsGoFromNoneToStartToComplete) {
   EXPECT_EQ(range.copy()->startDate(), d2);
 }
 
+// Kiritimati moved across the date line after 30 December 1994: the 31st
+// never began there. The grid gives it no cell and shows each day once.
+class QKCalendarSkippedDayTest : public ::testing::Test, public QKCalendarZoneFixture {
+ protected:
+  void SetUp() override { useZone("Pacific/Kiritimati"); }
+  void TearDown() override { QKCalendarZoneFixture::TearDown(); }
+};
+
+TEST_F(QKCalendarSkippedDayTest, ADayTheZoneSkippedTakesNoCell) {
+  long december = (1994 - 1970) * 12 + 11;
+  auto month = parts(calc_->monthForSection(december));
+  ASSERT_EQ(month.year, 1994);
+  ASSERT_EQ(month.month, 12);
+  // 1 December 1994 was a Thursday: four leading cells, then 30 days.
+  EXPECT_EQ(calc_->numberOfHeadPlaceHoldersForMonth(calc_->monthForSection(december)), 4);
+  EXPECT_EQ(calc_->numberOfRowsInSection(december), 5u);
+  std::vector<std::pair<int64_t, int64_t>> shown;  // month and day of each cell
+  for (long item = 0; item < 35; ++item) {
+    auto p = parts(*calc_->dateAtIndexPath(NSIndexPath::indexPathForItem(item, december)));
+    shown.emplace_back(*p.month, *p.day);
+    EXPECT_EQ(p.hour, 0) << item;
+  }
+  EXPECT_EQ(shown[33], (std::pair<int64_t, int64_t>{12, 30}));
+  EXPECT_EQ(shown[34], (std::pair<int64_t, int64_t>{1, 1}));
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << i;
+  auto newYear = NSIndexPath::indexPathForItem(34, december);
+  EXPECT_EQ(calc_->postionOfDayInMonthForIndexPath(newYear), QKCalendarDayPositionNextMonth);
+  // Date -> cell -> date around the gap.
+  for (int64_t d : {29, 30}) {
+    auto path = calc_->indexPathForDate(day(1994, 12, d));
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(path->item(), 3 + d) << d;
+  }
+  auto january = calc_->indexPathForDate(day(1995, 1, 2));
+  ASSERT_TRUE(january.has_value());
+  EXPECT_EQ(january->section, december + 1);
+  EXPECT_EQ(parts(*calc_->dateAtIndexPath(*january)).day, 2);
+}
+
 TEST(QKCalendarDateRangeTest, ALengthOfDaysCountsWholeDaysFromMidnight) {
   NSTimeZone::setSystemTimeZone(NSTimeZone::timeZoneWithName("America/New_York"));
   auto calendar = platform::NSCalendar::currentCalendar();
