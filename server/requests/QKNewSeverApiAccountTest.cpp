@@ -14,18 +14,11 @@ using qktest::RefEdition;
 using Params = qktest::SessionParams;
 using nlohmann::json;
 
-// Every client's time-out is recorded as it is sent.
 class AccountWireTest : public qktest::SessionWireTestBase {
  protected:
   void SetUp() override {
     SessionWireTestBase::SetUp();
     api_ = signedIn();
-    savedObserver_ = QKNewSeverApi::setClientObserverForTesting(
-        [this](QKHttpClient& client) { timeouts_.push_back(client.timeoutInterval()); });
-  }
-  void TearDown() override {
-    QKNewSeverApi::setClientObserverForTesting(savedObserver_);
-    SessionWireTestBase::TearDown();
   }
 
   template <class T>
@@ -33,8 +26,6 @@ class AccountWireTest : public qktest::SessionWireTestBase {
     return qktest::backgroundResult<T>(call);
   }
 
-  QKNewSeverApi::ClientObserver savedObserver_;
-  std::vector<double> timeouts_;
   std::shared_ptr<QKNewSeverApi> api_;
 };
 

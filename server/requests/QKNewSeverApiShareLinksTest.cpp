@@ -17,18 +17,11 @@ using Params = qktest::SessionParams;
 using nlohmann::json;
 using Text = std::optional<std::string>;
 
-// Every client's time-out is recorded as it is sent.
 class ShareLinkWireTest : public qktest::SessionWireTestBase {
  protected:
   void SetUp() override {
     SessionWireTestBase::SetUp();
     api_ = signedIn();
-    savedObserver_ = QKNewSeverApi::setClientObserverForTesting(
-        [this](QKHttpClient& client) { timeouts_.push_back(client.timeoutInterval()); });
-  }
-  void TearDown() override {
-    QKNewSeverApi::setClientObserverForTesting(savedObserver_);
-    SessionWireTestBase::TearDown();
   }
 
   // A local day at noon, so that no time zone moves it to another day.
@@ -36,8 +29,6 @@ class ShareLinkWireTest : public qktest::SessionWireTestBase {
     return *qk_dateWithString(std::string(text) + " 12:00", "yyyy-MM-dd HH:mm");
   }
 
-  QKNewSeverApi::ClientObserver savedObserver_;
-  std::vector<double> timeouts_;
   std::shared_ptr<QKNewSeverApi> api_;
 };
 

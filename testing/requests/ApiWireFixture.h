@@ -12,9 +12,7 @@
 #include "platform/net/NSHTTPURLResponse.h"
 #include "platform/net/NSURLSession.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/Edition.h"
-#include "testing/RefServerFixture.h"
-#include "testing/RunLoop.h"
+#include "testing/server/WireTest.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
 
@@ -23,40 +21,14 @@ namespace qktest {
 // A reference server of the edition with a session open on it, the
 // transport pointed at it (its origin, the session's CSRF text) and a
 // request object of that session.
-class QKNewSeverApiWireTest : public RefServerTest, public testing::WithParamInterface<RefEdition> {
+class QKNewSeverApiWireTest : public WireTest {
  protected:
-  RefServer::Options serverOptions() const override {
-    RefServer::Options options;
-    options.edition = GetParam();
-    return options;
-  }
-
   void SetUp() override {
-    RefServerTest::SetUp();
-    edition_.emplace(GetParam() == RefEdition::Private ? "VersionPrivate" : "VersionPublic");
+    WireTest::SetUp();
     session_ = server().openSession("demo");
+    useTransportHooks(true, session_.csrf);
     const std::string base = server().baseURL();
-    savedOrigins_ =
-        QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
-    savedEnvironment_ = QKHttpClient::installedEnvironment();
-    QKHttpClient::Environment environment;
-    environment.connectedToNetwork = [] { return true; };
-    const std::string csrf = session_.csrf;
-    environment.csrfString = [csrf] { return std::optional<std::string>(csrf); };
-    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
-    QKHttpClient::setEnvironment(environment);
     api_ = QKNewSeverApi::initWithServer(base, base, session_.id);
-  }
-
-  void TearDown() override {
-    QKShareCookie::setSessionOriginsSource(savedOrigins_);
-    // Every hook as it was, the facade's included: later tests rely on them.
-    if (!savedEnvironment_.csrfString) {
-      savedEnvironment_.csrfString = [] { return std::optional<std::string>(); };
-    }
-    QKHttpClient::setEnvironment(savedEnvironment_);
-    QKShareCookie::cleanShareCookies();
-    RefServerTest::TearDown();
   }
 
   struct Outcome {
@@ -96,19 +68,9 @@ class QKNewSeverApiWireTest : public RefServerTest, public testing::WithParamInt
   // The pairs of the request (its query when asked), without the CSRF pair
   // the private edition must send last.
   RefRequest::Pairs pairsWithoutCSRF(const RefRequest& request, bool fromQuery = false) {
-    RefRequest::Pairs pairs = fromQuery ? request.query : request.parameters();
-    if (GetParam() == RefEdition::Private) {
-      EXPECT_FALSE(pairs.empty());
-      if (pairs.empty()) return pairs;
-      EXPECT_EQ(pairs.back(), (std::pair<std::string, std::string>("S", session_.csrf)));
-      pairs.pop_back();
-    }
-    return pairs;
+    return withoutCSRFPair(fromQuery ? request.query : request.parameters(), session_.csrf);
   }
 
-  std::optional<EditionScope> edition_;
-  QKShareCookie::OriginsSource savedOrigins_;
-  QKHttpClient::Environment savedEnvironment_;
   RefSession session_;
   std::shared_ptr<QKNewSeverApi> api_;
 };
@@ -118,10 +80,6 @@ inline RefRequest::Pairs pairsByKey(RefRequest::Pairs pairs) {
   std::stable_sort(pairs.begin(), pairs.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   return pairs;
-}
-
-inline std::string editionTestName(const testing::TestParamInfo<RefEdition>& info) {
-  return info.param == RefEdition::Private ? "Private" : "Public";
 }
 
 }  // namespace qktest

@@ -13,32 +13,21 @@
 #include <gtest/gtest.h>
 
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/Edition.h"
-#include "testing/RefServerFixture.h"
-#include "testing/RunLoop.h"
-#include "transport/QKShareCookie.h"
+#include "testing/server/WireTest.h"
 
 namespace qktest {
 
-using SessionParams = std::map<std::string, std::string>;
-
-class SessionWireTestBase : public RefServerTest, public ::testing::WithParamInterface<RefEdition> {
+// The request layer's base: every client's time-out recorded as it is sent.
+class SessionWireTestBase : public WireTest {
  protected:
-  RefServer::Options serverOptions() const override {
-    RefServer::Options options;
-    options.edition = GetParam();
-    return options;
-  }
   void SetUp() override {
-    RefServerTest::SetUp();
-    const std::string base = server().baseURL();
-    savedOrigins_ =
-        QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
+    WireTest::SetUp();
+    savedObserver_ = QKNewSeverApi::setClientObserverForTesting(
+        [this](QKHttpClient& client) { timeouts_.push_back(client.timeoutInterval()); });
   }
   void TearDown() override {
-    QKShareCookie::setSessionOriginsSource(savedOrigins_);
-    QKShareCookie::cleanShareCookies();
-    RefServerTest::TearDown();
+    QKNewSeverApi::setClientObserverForTesting(savedObserver_);
+    WireTest::TearDown();
   }
 
   // A request object on a session of the demo user, whose "S" the
@@ -49,24 +38,11 @@ class SessionWireTestBase : public RefServerTest, public ::testing::WithParamInt
     return QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session_.id);
   }
 
-  // What the server last received, "S" left out.
-  SessionParams received() {
-    SessionParams params;
-    if (auto last = server().lastRequest()) {
-      for (const auto& [key, value] : last->parameters()) {
-        if (key != "S") params[key] = value;
-      }
-    }
-    return params;
-  }
-
-  bool isPrivate() const { return GetParam() == RefEdition::Private; }
-
   RefSession session_;
+  std::vector<double> timeouts_;
 
  private:
-  QKShareCookie::OriginsSource savedOrigins_;
-  EditionScope edition_{GetParam() == RefEdition::Private ? "VersionPrivate" : "VersionPublic"};
+  QKNewSeverApi::ClientObserver savedObserver_;
 };
 
 inline std::string sessionEditionName(const ::testing::TestParamInfo<RefEdition>& info) {
