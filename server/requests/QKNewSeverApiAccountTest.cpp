@@ -6,7 +6,7 @@
 
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ using qktest::RefEdition;
 using Params = qktest::SessionParams;
 using nlohmann::json;
 
-class AccountWireTest : public qktest::SessionWireTestBase {
+class AccountWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     api_ = signedIn();
   }
 
@@ -25,11 +25,9 @@ class AccountWireTest : public qktest::SessionWireTestBase {
   std::shared_ptr<T> onBackground(const std::function<std::shared_ptr<T>()>& call) {
     return qktest::backgroundResult<T>(call);
   }
-
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
-using qktest::sessionEditionName;
+using qktest::editionTestName;
 
 TEST_P(AccountWireTest, AccountConfigurationAndTenantRequests) {
   server().setState("configs", json::array({{{"name", "domain_login_enable"}, {"value", "true"}},
@@ -184,7 +182,7 @@ TEST_P(AccountWireTest, LaunchImagesTimeOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, AccountWireTest,
-                         ::testing::Values(RefEdition::Private, RefEdition::Public), sessionEditionName);
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionTestName);
 
 // The outside app's QR-code sign-in completes a login.
 class MorvelCallbackTest : public AccountWireTest {};
@@ -212,6 +210,6 @@ TEST_P(MorvelCallbackTest, TakesTheNewCsrfCookie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, MorvelCallbackTest, ::testing::Values(RefEdition::Private),
-                         sessionEditionName);
+                         editionTestName);
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "foundation/values/QKDateHelper.h"
 #include "platform/foundation/NSLocale.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace sharelinktest {
 namespace {
@@ -17,10 +17,10 @@ using Params = qktest::SessionParams;
 using nlohmann::json;
 using Text = std::optional<std::string>;
 
-class ShareLinkWireTest : public qktest::SessionWireTestBase {
+class ShareLinkWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     api_ = signedIn();
   }
 
@@ -28,8 +28,6 @@ class ShareLinkWireTest : public qktest::SessionWireTestBase {
   static platform::NSDate day(const char* text) {
     return *qk_dateWithString(std::string(text) + " 12:00", "yyyy-MM-dd HH:mm");
   }
-
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
 using Call = std::function<std::shared_ptr<HttpResponse>(QKNewSeverApi&)>;
@@ -532,7 +530,7 @@ TEST_P(ShareLinkWireTest, AServerErrorLeavesTheTypedFieldsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Editions, ShareLinkWireTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
-                         qktest::sessionEditionName);
+                         qktest::editionTestName);
 
 // The reply classes and parsers on replies of every shape.
 std::shared_ptr<HttpResponse> replyOf(const json& object) {

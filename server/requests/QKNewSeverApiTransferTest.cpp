@@ -5,7 +5,7 @@
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKStringDigest.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "testing/requests/ApiWireFixture.h"
+#include "testing/requests/RequestWireTest.h"
 #include "testing/FixtureBundle.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 
@@ -24,10 +24,11 @@ std::vector<uint8_t> randomBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
-class TransferRequestsTest : public qktest::QKNewSeverApiWireTest {
+class TransferRequestsTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    QKNewSeverApiWireTest::SetUp();
+    RequestWireTest::SetUp();
+    signInOnOwnHooks();
     std::shared_ptr<RegionResponse> region;
     api_->regionGet([&](const std::shared_ptr<RegionResponse>& r) { region = r; });
     ASSERT_TRUE(qktest::pumpUntil([&] { return region != nullptr; }));

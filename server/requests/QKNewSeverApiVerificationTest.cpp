@@ -10,7 +10,7 @@
 #include "platform/sdk/UnionKeySDK.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ std::shared_ptr<HttpResponse> awaitedReply(
 }
 
 // Second factor and verification codes, with a signed-in user.
-class VerificationWireTest : public qktest::SessionWireTestBase {
+class VerificationWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     api_ = signedIn();
     QKNewSeverApi::setCurrentUserIdSource([] { return std::optional<std::string>("10001"); });
     platform::UnionKeySDK::instance().saveUnionUser("10001", "union-secret");
@@ -36,13 +36,11 @@ class VerificationWireTest : public qktest::SessionWireTestBase {
   void TearDown() override {
     QKNewSeverApi::setCurrentUserIdSource(nullptr);
     platform::UnionKeySDK::instance().removeUnionUser("10001");
-    SessionWireTestBase::TearDown();
+    RequestWireTest::TearDown();
   }
-
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
-using qktest::sessionEditionName;
+using qktest::editionTestName;
 
 TEST_P(VerificationWireTest, DeviceChallengeCodeAndPasswordRequests) {
   const std::string response =
@@ -177,7 +175,7 @@ TEST_P(VerificationWireTest, TheSmsCodeIsSigned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, VerificationWireTest,
-                         ::testing::Values(RefEdition::Private, RefEdition::Public), sessionEditionName);
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionTestName);
 
 // The second verification completes a private-edition login.
 class SecondVerificationTest : public VerificationWireTest {};
@@ -217,6 +215,6 @@ TEST_P(SecondVerificationTest, TakesTheNewCsrfAndOnlyASuccessfulSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, SecondVerificationTest, ::testing::Values(RefEdition::Private),
-                         sessionEditionName);
+                         editionTestName);
 
 }  // namespace
