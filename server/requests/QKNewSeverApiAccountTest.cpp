@@ -120,13 +120,9 @@ TEST_P(AccountWireTest, AccountConfigurationAndTenantRequests) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     timeouts_.clear();
-    auto reply = c.call(*api_);
-    ASSERT_TRUE(reply);
-    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
-    EXPECT_EQ(server().lastRequest()->endpoint, c.endpoint);
     Params expected = c.params;
     if (std::string(c.name) == "offline check") expected["sessionId"] = session_.id;
-    EXPECT_EQ(received(), expected);
+    expectAnswered(c.call(*api_), c.endpoint, expected);
     EXPECT_EQ(timeouts_, std::vector<double>{c.timeout});
   }
   // Paths with an id: exactly one "/" before it, none after.

@@ -97,10 +97,9 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto reply = awaited([&](auto completion) { c.call(*api_, completion); });
-    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
-    EXPECT_EQ(server().lastRequest()->endpoint, c.endpoint);
-    EXPECT_EQ(received(), c.params);
-    EXPECT_EQ(server().lastRequest()->cookie("X-VANTOR-SESS-ID"), session_.id);
+    auto last = expectAnswered(reply, c.endpoint, c.params);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->cookie("X-VANTOR-SESS-ID"), session_.id);
   }
   EXPECT_EQ(QKNewSeverApi::pathTypeCode("ent"), 1u);
   EXPECT_EQ(QKNewSeverApi::pathTypeCode("self"), 2u);

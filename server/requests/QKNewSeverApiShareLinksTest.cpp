@@ -369,15 +369,10 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     timeouts_.clear();
-    auto reply = c.call(*api_);
-    ASSERT_TRUE(reply);
-    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
-    auto last = server().lastRequest();
+    auto last = expectAnswered(c.call(*api_), c.endpoint, c.params);
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->endpoint, c.endpoint);
     EXPECT_EQ(last->method, c.method);
     EXPECT_EQ(last->path, c.path);
-    EXPECT_EQ(received(), c.params);
     // One pair a key: a list of codes goes joined, not repeated.
     EXPECT_EQ(last->parameters().size(), c.params.size() + (isPrivate() ? 1 : 0));
     EXPECT_EQ(timeouts_, std::vector<double>{30});

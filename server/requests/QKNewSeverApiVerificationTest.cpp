@@ -81,10 +81,7 @@ TEST_P(VerificationWireTest, DeviceChallengeCodeAndPasswordRequests) {
   server().setState("password_token", {{"token", "T"}, {"user", "demo"}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto reply = awaitedReply([&](auto done) { c.call(*api_, done); });
-    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
-    EXPECT_EQ(server().lastRequest()->endpoint, c.endpoint);
-    EXPECT_EQ(received(), c.params);
+    expectAnswered(awaitedReply([&](auto done) { c.call(*api_, done); }), c.endpoint, c.params);
   }
   EXPECT_EQ(server().account("demo")->password, "p2");
 

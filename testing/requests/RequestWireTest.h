@@ -134,6 +134,24 @@ class RequestWireTest : public WireTest {
   }
   std::shared_ptr<HttpResponse> await(const Send& send) { return awaitReply(send); }
 
+  // The reply, checked to have come and without an error, and the server's
+  // last request, checked to have gone to the endpoint with these pairs ("S"
+  // left out); none when no request came.
+  std::optional<RefRequest> expectAnswered(const std::shared_ptr<HttpResponse>& reply,
+                                           const std::string& endpoint,
+                                           const SessionParams& params) {
+    EXPECT_TRUE(reply);
+    if (reply) {
+      EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
+    }
+    auto last = server().lastRequest();
+    EXPECT_TRUE(last);
+    if (!last) return std::nullopt;
+    EXPECT_EQ(last->endpoint, endpoint);
+    EXPECT_EQ(received(), params);
+    return last;
+  }
+
   // The last request the server matched to the endpoint.
   std::optional<RefRequest> lastTo(const std::string& endpoint) {
     std::optional<RefRequest> found;
@@ -215,7 +233,7 @@ class RequestWireTest : public WireTest {
       if (c.urlPath) {
         EXPECT_EQ(seen->path, *c.urlPath);
       }
-      Pairs pairs = pairsWithoutCSRF(*seen);
+      Pairs pairs = pairsWithoutCSRF(*seen, c.inQuery);
       // "_" is the time of the send: shown as "<now>" when it is.
       for (auto& [key, value] : pairs) {
         if (key != "_") continue;
@@ -236,7 +254,7 @@ class RequestWireTest : public WireTest {
                            send();
                            done(nullptr);
                          },
-                         c.endpoint, c.method, c.parameters, nullptr, std::nullopt, c.path});
+                         c.endpoint, c.method, c.parameters, nullptr, std::nullopt, c.path, c.inQuery});
     }
     runCases(asCases);
   }

@@ -33,6 +33,8 @@ struct WireRequestCase {
   std::optional<RefEdition> edition = std::nullopt;
   // The decoded URL path the server received, when it matters.
   std::optional<std::string> urlPath = std::nullopt;
+  // The query's pairs are the ones compared, not all the request's.
+  bool inQuery = false;
 };
 
 // A case of a request whose typed reply `send` checks, then hands nothing on.
@@ -43,6 +45,7 @@ struct ApiWireCase {
   const char* method;
   std::string path;
   RefRequest::Pairs parameters;  // sorted by key, without the CSRF pair
+  bool inQuery = false;          // the pairs are the query's
 };
 
 // A case whose reply is summarised as JSON: what a case picks of it,
