@@ -316,7 +316,7 @@ class RequestWireTest : public WireTest {
       QKReplyMakers::kRecentPictureListResponse, QKReplyMakers::kRecentInfoCreateResponse,
       QKReplyMakers::kRecentInfoDeleteResponse};
   QKNewSeverApi::ClientObserver savedObserver_;
-  // Only the first saved maker of a class is the one found.
+  // The makers found before the doubles went in, put back at the end.
   std::map<std::string, QKReplyMakers::Maker> savedMakers_;
 };
 
