@@ -7,9 +7,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/NSURLError.h"
-#include "testing/Edition.h"
-#include "testing/RunLoop.h"
-#include "testing/RefServerFixture.h"
+#include "testing/server/WireTest.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
@@ -20,46 +18,23 @@ using qktest::RefEdition;
 using qktest::RefFault;
 using qktest::RefRequest;
 
-const char* editionName(RefEdition edition) {
-  return edition == RefEdition::Private ? "VersionPrivate" : "VersionPublic";
-}
-
 // A reference server of the edition, a session open on it, and the
 // transport pointed at it: the server is the session's origin, its CSRF
 // text the session's.
-class QKHttpClientWireTest : public qktest::RefServerTest,
-                             public testing::WithParamInterface<RefEdition> {
+class QKHttpClientWireTest : public qktest::WireTest {
  protected:
-  qktest::RefServer::Options serverOptions() const override {
-    qktest::RefServer::Options options;
-    options.edition = GetParam();
-    return options;
-  }
-
   void SetUp() override {
-    RefServerTest::SetUp();
-    edition_.emplace(editionName(GetParam()));
+    WireTest::SetUp();
     session_ = server().openSession("demo");
     server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}},
                                 {"/a b", {{"is_dir", true}, {"neid", "2"}}},
                                 {"/a b/\xE4\xB8\xAD.txt", {{"neid", "3"}, {"bytes", 3}}}});
-    const std::string base = server().baseURL();
-    QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
     setEnvironment(true, session_.csrf);
   }
 
-  void TearDown() override {
-    QKShareCookie::setSessionOriginsSource(nullptr);
-    setEnvironment(true, std::nullopt);
-    QKShareCookie::cleanShareCookies();
-    RefServerTest::TearDown();
-  }
-
-  void setEnvironment(bool online, std::optional<std::string> csrf) {
+  static void setEnvironment(bool online, std::optional<std::string> csrf) {
+    useTransportHooks(online, std::move(csrf));
     QKHttpClient::Environment environment;
-    environment.connectedToNetwork = [online] { return online; };
-    environment.csrfString = [csrf] { return csrf; };
-    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
     environment.loginState = [] { return 0L; };
     environment.setLoginState = [](long) {};
     QKHttpClient::setEnvironment(environment);
@@ -83,17 +58,9 @@ class QKHttpClientWireTest : public qktest::RefServerTest,
   // The pairs the server decoded, without the CSRF pair the private
   // edition must send last.
   RefRequest::Pairs pairsWithoutCSRF(const RefRequest& request) {
-    RefRequest::Pairs pairs = request.parameters();
-    if (GetParam() == RefEdition::Private) {
-      EXPECT_FALSE(pairs.empty());
-      if (pairs.empty()) return pairs;
-      EXPECT_EQ(pairs.back(), (std::pair<std::string, std::string>("S", session_.csrf)));
-      pairs.pop_back();
-    }
-    return pairs;
+    return withoutCSRFPair(request.parameters(), session_.csrf);
   }
 
-  std::optional<qktest::EditionScope> edition_;
   qktest::RefSession session_;
 };
 
@@ -279,10 +246,7 @@ TEST_P(QKHttpClientWireTest, TheOlderSendPathMapsItself) {
 INSTANTIATE_TEST_SUITE_P(Editions,
                          QKHttpClientWireTest,
                          testing::Values(RefEdition::Private, RefEdition::Public),
-                         [](const auto& info) {
-                           return std::string(info.param == RefEdition::Private ? "Private"
-                                                                                : "Public");
-                         });
+                         qktest::editionTestName);
 
 // Faults ------------------------------------------------------------------------------
 
@@ -469,9 +433,6 @@ TEST_P(QKHttpClientFaultTest, AStandAlonePostCarriesItsSessionAsAHeader) {
 INSTANTIATE_TEST_SUITE_P(Editions,
                          QKHttpClientFaultTest,
                          testing::Values(RefEdition::Private, RefEdition::Public),
-                         [](const auto& info) {
-                           return std::string(info.param == RefEdition::Private ? "Private"
-                                                                                : "Public");
-                         });
+                         qktest::editionTestName);
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -14,31 +14,20 @@ using qktest::RefEdition;
 using Params = qktest::SessionParams;
 using nlohmann::json;
 
-// Every client's time-out is recorded as it is sent.
-class AccountWireTest : public qktest::SessionWireTestBase {
+class AccountWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     api_ = signedIn();
-    savedObserver_ = QKNewSeverApi::setClientObserverForTesting(
-        [this](QKHttpClient& client) { timeouts_.push_back(client.timeoutInterval()); });
-  }
-  void TearDown() override {
-    QKNewSeverApi::setClientObserverForTesting(savedObserver_);
-    SessionWireTestBase::TearDown();
   }
 
   template <class T>
   std::shared_ptr<T> onBackground(const std::function<std::shared_ptr<T>()>& call) {
     return qktest::backgroundResult<T>(call);
   }
-
-  QKNewSeverApi::ClientObserver savedObserver_;
-  std::vector<double> timeouts_;
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
-using qktest::sessionEditionName;
+using qktest::editionTestName;
 
 TEST_P(AccountWireTest, AccountConfigurationAndTenantRequests) {
   server().setState("configs", json::array({{{"name", "domain_login_enable"}, {"value", "true"}},
@@ -131,13 +120,9 @@ TEST_P(AccountWireTest, AccountConfigurationAndTenantRequests) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     timeouts_.clear();
-    auto reply = c.call(*api_);
-    ASSERT_TRUE(reply);
-    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
-    EXPECT_EQ(server().lastRequest()->endpoint, c.endpoint);
     Params expected = c.params;
     if (std::string(c.name) == "offline check") expected["sessionId"] = session_.id;
-    EXPECT_EQ(received(), expected);
+    expectAnswered(c.call(*api_), c.endpoint, expected);
     EXPECT_EQ(timeouts_, std::vector<double>{c.timeout});
   }
   // Paths with an id: exactly one "/" before it, none after.
@@ -193,7 +178,7 @@ TEST_P(AccountWireTest, LaunchImagesTimeOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, AccountWireTest,
-                         ::testing::Values(RefEdition::Private, RefEdition::Public), sessionEditionName);
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionTestName);
 
 // The outside app's QR-code sign-in completes a login.
 class MorvelCallbackTest : public AccountWireTest {};
@@ -221,6 +206,6 @@ TEST_P(MorvelCallbackTest, TakesTheNewCsrfCookie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, MorvelCallbackTest, ::testing::Values(RefEdition::Private),
-                         sessionEditionName);
+                         editionTestName);
 
 }  // namespace

@@ -2,8 +2,7 @@
 
 #include "server/requests/QKApprovalResponses.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/server/SessionWireTesting.h"
-#include "testing/server/WireCaseTesting.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -17,10 +16,10 @@ using Response = std::shared_ptr<HttpResponse>;
 
 // Policies, approvers, and exchange tasks that the demo user ("Demo") sent
 // and received, beside one between two others.
-class ApprovalsWireTest : public qktest::SessionWireTestBase {
+class ApprovalsWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     server().addAccount({"bob", "bob-password", "20002", "1", "Bob"});
     api_ = signedIn();
     QKNewSeverApi::setLoginRecordSource([] {
@@ -46,7 +45,7 @@ class ApprovalsWireTest : public qktest::SessionWireTestBase {
   }
   void TearDown() override {
     QKNewSeverApi::setLoginRecordSource(nullptr);
-    SessionWireTestBase::TearDown();
+    RequestWireTest::TearDown();
   }
 
   static json task(const std::string& serial, const std::string& id, const std::string& sender,
@@ -70,12 +69,6 @@ class ApprovalsWireTest : public qktest::SessionWireTestBase {
     QKHttpClient::takeCsrfString(bob.csrf);
     return QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), bob.id);
   }
-
-  void run(QKNewSeverApi& api, const std::vector<qktest::WireCase>& cases) {
-    qktest::runWireCases(server(), api, cases, [this] { return received(); });
-  }
-
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
 qktest::WireCall existCall(std::optional<std::string> nsid, std::optional<std::string> path) {
@@ -311,7 +304,7 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
        P{{"path", "%2Fent%2Fa%20b%26c"}, {"neid", "n1"}, {"nsid", "5"}, {"type", "1"}},
        json{"/ent/a b&c", {"ch1"}}},
   };
-  run(*api_, cases);
+  runWireCases(*api_, cases);
 }
 
 TEST_P(ApprovalsWireTest, MissingKeyInputSendsNothing) {
@@ -378,7 +371,7 @@ TEST_P(ApprovalsWireTest, MissingKeyInputSendsNothing) {
        {},
        {{"error", "invalid parameter"}}},
   };
-  run(*api_, cases);
+  runWireCases(*api_, cases);
 }
 
 // The server, not the client, decides who may act on a task: the client
@@ -394,7 +387,7 @@ TEST_P(ApprovalsWireTest, OnlyTheTasksOwnUsersActOnIt) {
        },
        "POST", "/v2/approve/create_upload_task",
        P{{"neid", "n4"}, {"nsid", "5"}, {"apply_desc", "mine"}}, "1"}};
-  run(*api_, demo);
+  runWireCases(*api_, demo);
 
   auto bob = signedInAsBob();
   const json denied = {{"error", "permission denied"}};
@@ -422,7 +415,7 @@ TEST_P(ApprovalsWireTest, OnlyTheTasksOwnUsersActOnIt) {
        "/v2/approve/get_third_approve_enable", P{{"uid", "10001"}, {"account_id", "1"}},
        json{false, "permission denied"}},
   };
-  run(*bob, cases);
+  runWireCases(*bob, cases);
 
   // Demo's task is still a draft demo may commit.
   QKHttpClient::takeCsrfString(session_.csrf);
@@ -432,7 +425,7 @@ TEST_P(ApprovalsWireTest, OnlyTheTasksOwnUsersActOnIt) {
                  wireKey("status")),
        "POST", "/v2/approve/update_task_commit", P{{"task_id", "1"}, {"apply_desc", ""}},
        "pending"}};
-  run(*api_, commit);
+  runWireCases(*api_, commit);
 }
 
 TEST_P(ApprovalsWireTest, ApprovalKindWithoutAUserOrWithAServerError) {
@@ -442,7 +435,7 @@ TEST_P(ApprovalsWireTest, ApprovalKindWithoutAUserOrWithAServerError) {
                                           "/v2/approve/get_third_approve_enable",
                                           P{{"uid", "10001"}, {"account_id", "1"}},
                                           json{false, "1001"}}};
-  run(*api_, cases);
+  runWireCases(*api_, cases);
 
   QKNewSeverApi::setLoginRecordSource([] {
     return std::optional<QKNewSeverApi::LoginRecord>({"", "1"});
@@ -453,11 +446,11 @@ TEST_P(ApprovalsWireTest, ApprovalKindWithoutAUserOrWithAServerError) {
             "",
             {},
             json{false, QKNewSeverApi::kNoSignedInUserCode}}};
-  run(*api_, cases);
+  runWireCases(*api_, cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ApprovalsWireTest,
                          ::testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
-                         qktest::sessionEditionName);
+                         qktest::editionTestName);
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "testing/requests/FileSideWireFixture.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -8,8 +8,13 @@ using qktest::RefEdition;
 using Pairs = qktest::RefRequest::Pairs;
 using Text = std::optional<std::string>;
 
-class BookmarkRequestsTest : public qktest::QKNewSeverApiWireTest {
+class BookmarkRequestsTest : public qktest::RequestWireTest {
  protected:
+  void SetUp() override {
+    RequestWireTest::SetUp();
+    signInOnOwnHooks();
+  }
+
   // Waits for a completion that receives the reply as it is.
   std::shared_ptr<HttpResponse> awaitReply(
       const std::function<void(QKHttpClient::Completion)>& send) {
@@ -149,8 +154,14 @@ INSTANTIATE_TEST_SUITE_P(Editions, BookmarkRequestsTest,
 
 // The common-use lists: the favourite folders, a folder's bookmarks and the
 // recent records, whose replies the common-use layer makes.
-class CommonUseRequestsTest : public qktest::FileSideWireTest {
+class CommonUseRequestsTest : public qktest::RequestWireTest {
  protected:
+  void SetUp() override {
+    RequestWireTest::SetUp();
+    signInOnOwnHooks();
+    makeRepliesAsDoubles();
+  }
+
   static Check madeWith(const char* replyClass, std::function<void(const Json&)> check) {
     return [=](const std::shared_ptr<HttpResponse>& reply) {
       if (auto made = madeAs(reply, replyClass)) check(*made->responseObject);

@@ -2,17 +2,16 @@
 
 #include "server/requests/QKCommentResponses.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/server/SessionWireTesting.h"
-#include "testing/server/WireCaseTesting.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
 using nlohmann::json;
 
-class CommentsWireTest : public qktest::SessionWireTestBase {
+class CommentsWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     api_ = signedIn();
     json comments = json::array();
     json replies = json::array();
@@ -39,8 +38,6 @@ class CommentsWireTest : public qktest::SessionWireTestBase {
     if (!result || result->errorInfo || !result->responseObject) return json();
     return (*result->responseObject)[key];
   }
-
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
 TEST_P(CommentsWireTest, CommentsRepliesAndMembersPageByThePageSize) {
@@ -103,7 +100,7 @@ TEST_P(CommentsWireTest, AServerErrorIsAResultATransportFailureIsNot) {
 
 INSTANTIATE_TEST_SUITE_P(Editions, CommentsWireTest,
                          ::testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
-                         qktest::sessionEditionName);
+                         qktest::editionTestName);
 
 // Comments of the demo user (10001) and of another on file 9, announcements
 // of both, the user's messages and dynamics.
@@ -337,7 +334,7 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
                 wireKey("cleared")),
        "POST", "/v2/message/clear_msg", P{{"uid", ""}}, 1},
   };
-  qktest::runWireCases(server(), *api_, cases, [this] { return received(); });
+  runWireCases(cases);
 }
 
 TEST_P(SocialWireTest, MissingKeysAndPathBreakingIdsSendNothing) {
@@ -381,7 +378,7 @@ TEST_P(SocialWireTest, MissingKeysAndPathBreakingIdsSendNothing) {
        {},
        invalid},
   };
-  qktest::runWireCases(server(), *api_, cases, [this] { return received(); });
+  runWireCases(cases);
 }
 
 TEST_P(SocialWireTest, AnnouncementTransportFailureGoesOnlyToTheFailureBlock) {
@@ -394,11 +391,11 @@ TEST_P(SocialWireTest, AnnouncementTransportFailureGoesOnlyToTheFailureBlock) {
        "/v2/notice/create",
        {{"title", "T"}, {"body", "B"}},
        "failure"}};
-  qktest::runWireCases(server(), *api_, cases, [this] { return received(); });
+  runWireCases(cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SocialWireTest,
                          ::testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
-                         qktest::sessionEditionName);
+                         qktest::editionTestName);
 
 }  // namespace

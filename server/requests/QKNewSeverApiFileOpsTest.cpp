@@ -1,14 +1,16 @@
 #include "foundation/util/QKUtil.h"
-#include "testing/requests/FileSideWireFixture.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
 using qktest::RefEdition;
 
-class FileOperationRequestsTest : public qktest::FileSideWireTest {
+class FileOperationRequestsTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    FileSideWireTest::SetUp();
+    RequestWireTest::SetUp();
+    signInOnOwnHooks();
+    makeRepliesAsDoubles();
     addFiles({{"/Documents/a&b=c#d+e.txt", {{"neid", "10"}, {"is_dir", false}, {"bytes", 5}}},
               {"/Documents/x&y=z#w+v.txt", {{"neid", "22"}, {"is_dir", false}, {"bytes", 2}}},
               {"/Documents/p1.txt", {{"neid", "21"}, {"is_dir", false}, {"bytes", 1}}},

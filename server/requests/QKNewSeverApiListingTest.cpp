@@ -1,15 +1,17 @@
 #include <thread>
 
-#include "testing/requests/FileSideWireFixture.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
 using qktest::RefEdition;
 
-class ListingRequestsTest : public qktest::FileSideWireTest {
+class ListingRequestsTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    FileSideWireTest::SetUp();
+    RequestWireTest::SetUp();
+    signInOnOwnHooks();
+    makeRepliesAsDoubles();
     addFiles({{"/Documents/a&b=c#d+e.txt", {{"neid", "10"}, {"is_dir", false}, {"bytes", 5}, {"mtime", 3}}},
               {"/Documents/b.txt", {{"neid", "11"}, {"is_dir", false}, {"bytes", 50}, {"mtime", 1}}},
               {"/Documents/C.txt", {{"neid", "12"}, {"is_dir", false}, {"bytes", 1}, {"mtime", 2}}},

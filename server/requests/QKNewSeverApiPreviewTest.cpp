@@ -4,7 +4,7 @@
 
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
-#include "testing/requests/ApiWireCases.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -21,10 +21,12 @@ struct PackageOutcome {
   std::shared_ptr<ErrorInfo> error;
 };
 
-class PreviewRequestsTest : public qktest::QKNewSeverApiWireCasesTest {
+class PreviewRequestsTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    QKNewSeverApiWireCasesTest::SetUp();
+    RequestWireTest::SetUp();
+    signInOnOwnHooks();
+    makeRepliesAsDoubles();
     // Two archives in the tree, the second under a password that would
     // split a query if it went into one unencoded.
     ASSERT_TRUE(qktest::refStoreFile(server(), "/box.zip", "PK-box"));

@@ -5,7 +5,7 @@
 
 #include "server/requests/QKNewSeverApi.h"
 #include "platform/net/NSHTTPURLResponse.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/requests/RequestWireTest.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
 
@@ -14,10 +14,10 @@ namespace {
 using qktest::RefEdition;
 using Params = qktest::SessionParams;
 
-class ReportsWireTest : public qktest::SessionWireTestBase {
+class ReportsWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     api_ = signedIn();
     QKNewSeverApi::setLoginRecordSource(
         [] { return std::optional<QKNewSeverApi::LoginRecord>({"10001", "1"}); });
@@ -27,17 +27,15 @@ class ReportsWireTest : public qktest::SessionWireTestBase {
     QKNewSeverApi::setDeviceTokenSource(nullptr);
     QKNewSeverApi::setStatisticsBeaconAddress("");
     QKNewSeverApi::setClickCollectorAddress("");
-    SessionWireTestBase::TearDown();
+    RequestWireTest::TearDown();
   }
 
   std::shared_ptr<HttpResponse> awaited(const std::function<void(QKHttpClient::Completion)>& call) {
     return qktest::awaitedResult<HttpResponse>(call);
   }
-
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
-using qktest::sessionEditionName;
+using qktest::editionTestName;
 
 TEST_P(ReportsWireTest, PushAndAuditRecords) {
   const std::string clientType = QKUserAgentHelper::userAgentString();
@@ -99,10 +97,9 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto reply = awaited([&](auto completion) { c.call(*api_, completion); });
-    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
-    EXPECT_EQ(server().lastRequest()->endpoint, c.endpoint);
-    EXPECT_EQ(received(), c.params);
-    EXPECT_EQ(server().lastRequest()->cookie("X-VANTOR-SESS-ID"), session_.id);
+    auto last = expectAnswered(reply, c.endpoint, c.params);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->cookie("X-VANTOR-SESS-ID"), session_.id);
   }
   EXPECT_EQ(QKNewSeverApi::pathTypeCode("ent"), 1u);
   EXPECT_EQ(QKNewSeverApi::pathTypeCode("self"), 2u);
@@ -149,6 +146,6 @@ TEST_P(ReportsWireTest, TheCollectionServicesNeverGetTheSessionCookie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ReportsWireTest,
-                         ::testing::Values(RefEdition::Private, RefEdition::Public), sessionEditionName);
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionTestName);
 
 }  // namespace

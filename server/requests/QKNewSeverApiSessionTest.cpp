@@ -10,7 +10,7 @@
 #include "platform/ui/UIDevice.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/requests/RequestWireTest.h"
 #include "testing/RunLoop.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -46,10 +46,10 @@ void dropAllCookies() {
 }
 
 // A session-side test against a reference server of the edition.
-class SessionWireTest : public qktest::SessionWireTestBase {
+class SessionWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     dropAllCookies();
     for (const char* item : {QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID,
                              QKSessionItems::kCsrfString}) {
@@ -59,13 +59,11 @@ class SessionWireTest : public qktest::SessionWireTestBase {
   }
   void TearDown() override {
     dropAllCookies();
-    SessionWireTestBase::TearDown();
+    RequestWireTest::TearDown();
   }
-
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
-using qktest::sessionEditionName;
+using qktest::editionTestName;
 
 // Every login and lookup: what reaches the server, the typed reply, the
 // adopted session and the items written.
@@ -243,7 +241,7 @@ TEST_P(SessionWireTest, PublicKeyTimesOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SessionWireTest,
-                         ::testing::Values(RefEdition::Private, RefEdition::Public), sessionEditionName);
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionTestName);
 
 // The private edition's domain login and its CSRF cookie.
 class DomainLoginTest : public SessionWireTest {
@@ -378,7 +376,7 @@ TEST_P(DomainLoginTest, RefusesOverlappingLogins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, DomainLoginTest, ::testing::Values(RefEdition::Private),
-                         sessionEditionName);
+                         editionTestName);
 
 // Credentials go to an enterprise login server only over checked https.
 class EnterpriseLoginTest : public qktest::RefServerTest {

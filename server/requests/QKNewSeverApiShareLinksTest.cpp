@@ -7,7 +7,7 @@
 #include "foundation/values/QKDateHelper.h"
 #include "platform/foundation/NSLocale.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace sharelinktest {
 namespace {
@@ -17,28 +17,17 @@ using Params = qktest::SessionParams;
 using nlohmann::json;
 using Text = std::optional<std::string>;
 
-// Every client's time-out is recorded as it is sent.
-class ShareLinkWireTest : public qktest::SessionWireTestBase {
+class ShareLinkWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     api_ = signedIn();
-    savedObserver_ = QKNewSeverApi::setClientObserverForTesting(
-        [this](QKHttpClient& client) { timeouts_.push_back(client.timeoutInterval()); });
-  }
-  void TearDown() override {
-    QKNewSeverApi::setClientObserverForTesting(savedObserver_);
-    SessionWireTestBase::TearDown();
   }
 
   // A local day at noon, so that no time zone moves it to another day.
   static platform::NSDate day(const char* text) {
     return *qk_dateWithString(std::string(text) + " 12:00", "yyyy-MM-dd HH:mm");
   }
-
-  QKNewSeverApi::ClientObserver savedObserver_;
-  std::vector<double> timeouts_;
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
 using Call = std::function<std::shared_ptr<HttpResponse>(QKNewSeverApi&)>;
@@ -380,15 +369,10 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     timeouts_.clear();
-    auto reply = c.call(*api_);
-    ASSERT_TRUE(reply);
-    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
-    auto last = server().lastRequest();
+    auto last = expectAnswered(c.call(*api_), c.endpoint, c.params);
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->endpoint, c.endpoint);
     EXPECT_EQ(last->method, c.method);
     EXPECT_EQ(last->path, c.path);
-    EXPECT_EQ(received(), c.params);
     // One pair a key: a list of codes goes joined, not repeated.
     EXPECT_EQ(last->parameters().size(), c.params.size() + (isPrivate() ? 1 : 0));
     EXPECT_EQ(timeouts_, std::vector<double>{30});
@@ -541,7 +525,7 @@ TEST_P(ShareLinkWireTest, AServerErrorLeavesTheTypedFieldsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Editions, ShareLinkWireTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
-                         qktest::sessionEditionName);
+                         qktest::editionTestName);
 
 // The reply classes and parsers on replies of every shape.
 std::shared_ptr<HttpResponse> replyOf(const json& object) {

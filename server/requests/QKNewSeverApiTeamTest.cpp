@@ -1,5 +1,5 @@
 #include "testing/refserver/RefEndpointsMedia.h"
-#include "testing/requests/ApiWireCases.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -8,8 +8,14 @@ using qktest::RefRequest;
 using Pairs = RefRequest::Pairs;
 using Text = std::optional<std::string>;
 
-class TeamRequestsTest : public qktest::QKNewSeverApiWireCasesTest {
+class TeamRequestsTest : public qktest::RequestWireTest {
  protected:
+  void SetUp() override {
+    RequestWireTest::SetUp();
+    signInOnOwnHooks();
+    makeRepliesAsDoubles();
+  }
+
   std::shared_ptr<QKUserListResponse> awaitUsers(
       const std::function<void(QKNewSeverApi::UserListCompletion)>& send) {
     std::shared_ptr<QKUserListResponse> response;

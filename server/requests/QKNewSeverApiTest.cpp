@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/Edition.h"
-#include "testing/RefServerFixture.h"
-#include "testing/RunLoop.h"
-#include "transport/QKShareCookie.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -89,35 +86,15 @@ TEST(QKNewSeverApiTest, ParsesRepliesAndMakesItsErrors) {
 }
 
 // The generic requests to a full address, against the reference server.
-class QKNewSeverApiWireTest : public qktest::RefServerTest {
+class GenericRequestWireTest : public qktest::RequestWireTest {
  protected:
-  qktest::RefServer::Options serverOptions() const override {
-    qktest::RefServer::Options options;
-    options.edition = qktest::RefEdition::Public;
-    return options;
-  }
   void SetUp() override {
-    RefServerTest::SetUp();
-    session_ = server().openSession("demo");
-    const std::string base = server().baseURL();
-    savedOrigins_ =
-        QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
-    api_ = QKNewSeverApi::initWithServer(base, base, session_.id);
+    RequestWireTest::SetUp();
+    api_ = signedIn();
   }
-  void TearDown() override {
-    // The facade's own source comes back for the tests after this one.
-    QKShareCookie::setSessionOriginsSource(savedOrigins_);
-    QKShareCookie::cleanShareCookies();
-    RefServerTest::TearDown();
-  }
-
-  QKShareCookie::OriginsSource savedOrigins_;
-  qktest::EditionScope edition_{"VersionPublic"};
-  qktest::RefSession session_;
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
-TEST_F(QKNewSeverApiWireTest, SendsToAFullAddressAsItStands) {
+TEST_P(GenericRequestWireTest, SendsToAFullAddressAsItStands) {
   std::shared_ptr<HttpResponse> response;
   api_->GET(server().url("/v2/metadata/datahalvex"), Json{{"list", "false"}},
             [&](const std::shared_ptr<HttpResponse>& r) { response = r; });
@@ -144,5 +121,8 @@ TEST_F(QKNewSeverApiWireTest, SendsToAFullAddressAsItStands) {
   EXPECT_FALSE(synchronous->errorInfo) << synchronous->response.value_or("");
   EXPECT_EQ(synchronous->responseObject, (Json{{"deleted", Json::array({"5"})}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Public, GenericRequestWireTest, ::testing::Values(qktest::RefEdition::Public),
+                         qktest::editionTestName);
 
 }  // namespace

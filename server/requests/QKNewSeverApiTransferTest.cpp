@@ -5,7 +5,7 @@
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKStringDigest.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "testing/requests/ApiWireFixture.h"
+#include "testing/requests/RequestWireTest.h"
 #include "testing/FixtureBundle.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 
@@ -24,10 +24,11 @@ std::vector<uint8_t> randomBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
-class TransferRequestsTest : public qktest::QKNewSeverApiWireTest {
+class TransferRequestsTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    QKNewSeverApiWireTest::SetUp();
+    RequestWireTest::SetUp();
+    signInOnOwnHooks();
     std::shared_ptr<RegionResponse> region;
     api_->regionGet([&](const std::shared_ptr<RegionResponse>& r) { region = r; });
     ASSERT_TRUE(qktest::pumpUntil([&] { return region != nullptr; }));
@@ -222,15 +223,7 @@ TEST_P(TransferRequestsTest, FileNamesAndValuesNeverChangeTheRequestsParts) {
 TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
   using Text = std::optional<std::string>;
   const Text none;
-  struct Case {
-    const char* name;
-    std::function<void()> send;
-    const char* endpoint;
-    const char* method;
-    std::string path;
-    Pairs parameters;
-    bool inQuery = false;
-  };
+  using Case = qktest::ApiWireCase;
   auto await = [](bool& done) { EXPECT_TRUE(qktest::pumpUntil([&] { return done; })); };
   const std::vector<Case> cases = {
       {"region builder", [&] { run(api_->getRegionGetRequest()); }, "region.get", "GET",
@@ -329,17 +322,7 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
        "dl_router", "GET", "/v2/dl_router/datahalvex/readme.txt",
        {{"from", "f"}, {"path_type", ""}, {"rev", "r1"}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    server().clearRequests();
-    c.send();
-    auto seen = server().lastRequest();
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->endpoint, c.endpoint);
-    EXPECT_EQ(seen->method, c.method);
-    EXPECT_EQ(seen->path, c.path);
-    EXPECT_EQ(qktest::pairsByKey(pairsWithoutCSRF(*seen, c.inQuery)), c.parameters);
-  }
+  expectEachCase(cases);
 }
 
 TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {

@@ -10,7 +10,7 @@
 #include "platform/sdk/UnionKeySDK.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/requests/RequestWireTest.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ std::shared_ptr<HttpResponse> awaitedReply(
 }
 
 // Second factor and verification codes, with a signed-in user.
-class VerificationWireTest : public qktest::SessionWireTestBase {
+class VerificationWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
-    SessionWireTestBase::SetUp();
+    RequestWireTest::SetUp();
     api_ = signedIn();
     QKNewSeverApi::setCurrentUserIdSource([] { return std::optional<std::string>("10001"); });
     platform::UnionKeySDK::instance().saveUnionUser("10001", "union-secret");
@@ -36,13 +36,11 @@ class VerificationWireTest : public qktest::SessionWireTestBase {
   void TearDown() override {
     QKNewSeverApi::setCurrentUserIdSource(nullptr);
     platform::UnionKeySDK::instance().removeUnionUser("10001");
-    SessionWireTestBase::TearDown();
+    RequestWireTest::TearDown();
   }
-
-  std::shared_ptr<QKNewSeverApi> api_;
 };
 
-using qktest::sessionEditionName;
+using qktest::editionTestName;
 
 TEST_P(VerificationWireTest, DeviceChallengeCodeAndPasswordRequests) {
   const std::string response =
@@ -83,10 +81,7 @@ TEST_P(VerificationWireTest, DeviceChallengeCodeAndPasswordRequests) {
   server().setState("password_token", {{"token", "T"}, {"user", "demo"}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto reply = awaitedReply([&](auto done) { c.call(*api_, done); });
-    EXPECT_FALSE(reply->errorInfo) << reply->response.value_or("");
-    EXPECT_EQ(server().lastRequest()->endpoint, c.endpoint);
-    EXPECT_EQ(received(), c.params);
+    expectAnswered(awaitedReply([&](auto done) { c.call(*api_, done); }), c.endpoint, c.params);
   }
   EXPECT_EQ(server().account("demo")->password, "p2");
 
@@ -177,7 +172,7 @@ TEST_P(VerificationWireTest, TheSmsCodeIsSigned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, VerificationWireTest,
-                         ::testing::Values(RefEdition::Private, RefEdition::Public), sessionEditionName);
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionTestName);
 
 // The second verification completes a private-edition login.
 class SecondVerificationTest : public VerificationWireTest {};
@@ -217,6 +212,6 @@ TEST_P(SecondVerificationTest, TakesTheNewCsrfAndOnlyASuccessfulSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, SecondVerificationTest, ::testing::Values(RefEdition::Private),
-                         sessionEditionName);
+                         editionTestName);
 
 }  // namespace

@@ -1,26 +1,56 @@
 #pragma once
 
-// Table-driven wire tests of the request methods whose replies the tests
-// summarise as JSON: each case makes one call, and the test compares what
-// the server received (method, path, parameters) and the summary of the
-// reply.
-
-#include <gtest/gtest.h>
+// The cases of the request tables and what they share: each case makes one
+// call and the table's runner (RequestWireTest) compares what the server
+// received and what came back.
 
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "server/requests/QKNewSeverApi.h"
-#include "testing/RunLoop.h"
-#include "testing/server/SessionWireTesting.h"
+#include "testing/server/WireTest.h"
+#include "transport/QKHttpClient.h"
 
 namespace qktest {
 
-// The reply in a comparable form: what a case picks of it, {"error": code}
-// for an error, "nothing" for no reply, "failure" for a transport failure.
+// A case whose reply the case checks itself: the pairs the server received
+// sorted by key and without the CSRF pair, a sent "_" equal to the time of
+// the send shown as "<now>".
+struct WireRequestCase {
+  const char* name;
+  std::function<void(QKHttpClient::Completion)> send;
+  const char* endpoint;
+  const char* method;
+  RefRequest::Pairs parameters;
+  std::function<void(const std::shared_ptr<HttpResponse>&)> reply;
+  // Only this edition's; none: both.
+  std::optional<RefEdition> edition = std::nullopt;
+  // The decoded URL path the server received, when it matters.
+  std::optional<std::string> urlPath = std::nullopt;
+  // The query's pairs are the ones compared, not all the request's.
+  bool inQuery = false;
+};
+
+// A case of a request whose typed reply `send` checks, then hands nothing on.
+struct ApiWireCase {
+  const char* name;
+  std::function<void()> send;
+  const char* endpoint;
+  const char* method;
+  std::string path;
+  RefRequest::Pairs parameters;  // sorted by key, without the CSRF pair
+  bool inQuery = false;          // the pairs are the query's
+};
+
+// A case whose reply is summarised as JSON: what a case picks of it,
+// {"error": code} for an error, "nothing" for no reply, "failure" for a
+// transport failure. The parameters are keyed, "S" left out.
 using WireDone = std::function<void(nlohmann::json)>;
 using WireCall = std::function<void(QKNewSeverApi&, WireDone)>;
 
@@ -88,40 +118,6 @@ inline WireCall wirePlain(
 inline std::function<nlohmann::json(const std::shared_ptr<HttpResponse>&)> wireKey(
     const char* key) {
   return [key](const std::shared_ptr<HttpResponse>& r) { return wireField(r, key); };
-}
-
-// Runs the cases in order against the fixture's server.
-inline void runWireCases(RefServer& server, QKNewSeverApi& api, const std::vector<WireCase>& cases,
-                         const std::function<SessionParams()>& received) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const size_t before = server.requestCount();
-    bool finished = false;
-    nlohmann::json reply;
-    c.call(api, [&](nlohmann::json r) {
-      reply = std::move(r);
-      finished = true;
-    });
-    ASSERT_TRUE(pumpUntil([&] { return finished; }));
-    EXPECT_EQ(reply, c.reply);
-    if (c.method.empty()) {
-      EXPECT_EQ(server.requestCount(), before);
-      continue;
-    }
-    ASSERT_EQ(server.requestCount(), before + 1);
-    auto last = server.lastRequest();
-    EXPECT_EQ(last->method, c.method);
-    EXPECT_EQ(last->path, c.path);
-    EXPECT_EQ(received(), c.params);
-    // The CSRF text of a POST is in its body, the address carries nothing.
-    if (c.method == "POST") {
-      EXPECT_EQ(last->rawQuery, "");
-    }
-    if (c.method == "POST" && server.edition() == RefEdition::Private) {
-      ASSERT_FALSE(last->form.empty());
-      EXPECT_EQ(last->form.back().first, "S");
-    }
-  }
 }
 
 }  // namespace qktest

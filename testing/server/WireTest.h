@@ -1,0 +1,112 @@
+#pragma once
+
+// The base of every wire test: a reference server of the parameter's
+// edition, that edition configured, the server as the session's origin, and
+// the transport's hooks and CSRF text put back exactly as they were found,
+// so that nothing a test installs reaches the tests after it.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/Edition.h"
+#include "testing/RefServerFixture.h"
+#include "testing/RunLoop.h"
+#include "transport/QKHttpClient.h"
+#include "transport/QKShareCookie.h"
+
+namespace qktest {
+
+using SessionParams = std::map<std::string, std::string>;
+
+class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefEdition> {
+ protected:
+  RefServer::Options serverOptions() const override {
+    RefServer::Options options;
+    options.edition = GetParam();
+    return options;
+  }
+
+  void SetUp() override {
+    savedEnvironment_ = QKHttpClient::installedEnvironment();
+    savedCsrf_ = savedEnvironment_.csrfString ? savedEnvironment_.csrfString() : std::nullopt;
+    RefServerTest::SetUp();
+    const std::string base = server().baseURL();
+    savedOrigins_ =
+        QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
+  }
+
+  void TearDown() override {
+    QKShareCookie::setSessionOriginsSource(savedOrigins_);
+    restoreEnvironment();
+    QKShareCookie::cleanShareCookies();
+    RefServerTest::TearDown();
+  }
+
+  bool isPrivate() const { return GetParam() == RefEdition::Private; }
+
+  // Points the transport at a session of its own: online, this CSRF text,
+  // English.
+  static void useTransportHooks(bool online, std::optional<std::string> csrf) {
+    QKHttpClient::Environment environment;
+    environment.connectedToNetwork = [online] { return online; };
+    environment.csrfString = [csrf] { return csrf; };
+    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
+    QKHttpClient::setEnvironment(environment);
+  }
+
+  // The pairs without the CSRF pair, which the private edition must send
+  // last and with the session's text.
+  RefRequest::Pairs withoutCSRFPair(RefRequest::Pairs pairs, const std::string& csrf) {
+    if (isPrivate()) {
+      EXPECT_FALSE(pairs.empty());
+      if (pairs.empty()) return pairs;
+      EXPECT_EQ(pairs.back(), (std::pair<std::string, std::string>("S", csrf)));
+      pairs.pop_back();
+    }
+    return pairs;
+  }
+
+  // What the server last received, "S" left out.
+  SessionParams received() {
+    SessionParams params;
+    if (auto last = server().lastRequest()) {
+      for (const auto& [key, value] : last->parameters()) {
+        if (key != "S") params[key] = value;
+      }
+    }
+    return params;
+  }
+
+ private:
+  // The setter keeps what it is given, so a hook missing when the test began
+  // is put back as one that acts as if none were installed.
+  void restoreEnvironment() {
+    QKHttpClient::Environment environment = savedEnvironment_;
+    if (!environment.connectedToNetwork) environment.connectedToNetwork = [] { return true; };
+    if (!environment.currentLanguageShortening) {
+      environment.currentLanguageShortening = [] { return std::optional<std::string>(); };
+    }
+    if (!environment.csrfString) environment.csrfString = [] { return std::optional<std::string>(); };
+    if (!environment.loginState) environment.loginState = [] { return 0L; };
+    if (!environment.setLoginState) environment.setLoginState = [](long) {};
+    if (!environment.setCsrfString) environment.setCsrfString = [](const std::optional<std::string>&) {};
+    QKHttpClient::setEnvironment(environment);
+    QKHttpClient::takeCsrfString(savedCsrf_);
+  }
+
+  EditionScope edition_{GetParam() == RefEdition::Private ? "VersionPrivate" : "VersionPublic"};
+  QKShareCookie::OriginsSource savedOrigins_;
+  QKHttpClient::Environment savedEnvironment_;
+  std::optional<std::string> savedCsrf_;
+};
+
+inline std::string editionTestName(const ::testing::TestParamInfo<RefEdition>& info) {
+  return info.param == RefEdition::Private ? "Private" : "Public";
+}
+
+}  // namespace qktest
