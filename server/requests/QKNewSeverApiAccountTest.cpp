@@ -257,6 +257,12 @@ TEST_P(AccountRecordsTest, ParsersMakeRecordsOfNonErrorDictionariesOnly) {
   EXPECT_EQ(made_[QKNewSeverApi::kUserInfoRecord].size(), 1u);
   EXPECT_EQ(made_[QKNewSeverApi::kAccountInfoRecord].size(), 1u);
 
+  // A session reply's user record is made the same way; an error reply has none.
+  EXPECT_EQ(recordOf(user->userRecord()), recordOf(QKNewSeverApi::getUserInfo(*user->userInfo)));
+  auto missing = onBackground<SessionResponse>([&] { return api_->getUserInfoByUserId("404"); });
+  EXPECT_TRUE(missing->errorInfo);
+  EXPECT_FALSE(missing->userRecord());
+
   // Without a maker the dictionary comes back as the reply object.
   QKReplyMakers::install(QKNewSeverApi::kUserInfoRecord, nullptr);
   EXPECT_EQ(recordOf(QKNewSeverApi::getUserInfo(*user->userInfo)), *user->userInfo);
