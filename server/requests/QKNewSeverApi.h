@@ -463,6 +463,23 @@ class QKNewSeverApi : public platform::Object {
   // login runs.
   void morvelQrcodeCallback(const std::string& configId, const std::optional<std::string>& code,
                             SessionCompletion completion);
+  // The user and account records and the naming style belong to the
+  // account layer, which installs their makers (QKReplyMakers.h) under
+  // these names.
+  static constexpr const char* kUserInfoRecord = "QKUserInfo";
+  static constexpr const char* kAccountInfoRecord = "AccountInfo";
+  static constexpr const char* kStyleModelRecord = "QKStyleModel";
+  // The record made from a reply dictionary whose "type" is not "error";
+  // the maker gets a response carrying the dictionary. Nothing otherwise.
+  static std::shared_ptr<HttpResponse> getUserInfo(const Json& dataDic);
+  // The account maker also takes the domains from the same dictionary.
+  static std::shared_ptr<HttpResponse> parseAccountInfo(const Json& dataDic);
+  // Hands the naming-style items of configuration 0 to the style maker as
+  // one dictionary of name and value; a failure changes nothing.
+  static constexpr const char* kCompanySpaceNameItem = "custom_company_space_zh_name";
+  static constexpr const char* kMySpaceNameItem = "custom_my_space_zh_name";
+  static constexpr const char* kDefaultSelectedNodeItem = "custom_default_selected_node";
+  void setPersonStyle();
 
   // Push, statistics and audit log (QKNewSeverApiReports.cpp).
   // The signed-in user as the account layer keeps it; empty texts when no

@@ -2,6 +2,7 @@
 
 #include "foundation/values/QKStringHelper.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKReplyMakers.h"
 #include "server/requests/QKSessionRequestSupport.h"
 
 namespace sessreq {
@@ -67,6 +68,29 @@ void launchImages(const QKNewSeverApi& api, const std::string& path, const Json&
 
 std::string abilityPath(const std::optional<std::string>& userId) {
   return "/user/get/ability/" + text(userId);
+}
+
+std::shared_ptr<HttpResponse> recordOf(const char* recordClass, const Json& dataDic) {
+  if (!ErrorInfo::isNonErrorDictionary(dataDic)) return nullptr;
+  auto carrier = std::make_shared<HttpResponse>();
+  carrier->responseObject = dataDic;
+  return QKReplyMakers::make(recordClass, carrier);
+}
+
+// The naming-style items of configuration 0, by name; other items and
+// other configurations are left out.
+Json personStyleOf(const Json& items) {
+  Json style = Json::object();
+  if (!items.is_array()) return style;
+  for (const auto& item : items) {
+    if (!item.is_object() || item.value("configId", Json()) != Json(0)) continue;
+    const Json name = item.value("name", Json());
+    for (const char* known : {QKNewSeverApi::kCompanySpaceNameItem, QKNewSeverApi::kMySpaceNameItem,
+                              QKNewSeverApi::kDefaultSelectedNodeItem}) {
+      if (name == Json(known)) style[known] = item.value("value", Json());
+    }
+  }
+  return style;
 }
 
 }  // namespace sessreq
@@ -263,4 +287,25 @@ void QKNewSeverApi::morvelQrcodeCallback(const std::string& configId,
   csrfLogin(*this, pathByAppendingFilePath("/morvel/qrcodecallback", configId),
             {{"code", text(code)}, {"client", "true"}, {"client_type", "ios"}}, false,
             std::move(completion));
+}
+
+std::shared_ptr<HttpResponse> QKNewSeverApi::getUserInfo(const Json& dataDic) {
+  return sessreq::recordOf(kUserInfoRecord, dataDic);
+}
+
+std::shared_ptr<HttpResponse> QKNewSeverApi::parseAccountInfo(const Json& dataDic) {
+  return sessreq::recordOf(kAccountInfoRecord, dataDic);
+}
+
+void QKNewSeverApi::setPersonStyle() {
+  using namespace sessreq;
+  send(*this, "/config/get", "GET", {{"config_type", "0"}},
+       [](const std::shared_ptr<HttpResponse>& reply) {
+         if (!reply || reply->errorInfo || !reply->responseObject) return;
+         Json style = personStyleOf(*reply->responseObject);
+         if (style.empty()) return;
+         auto carrier = HttpResponse::responseWithHttpResponse(*reply);
+         carrier->responseObject = std::move(style);
+         QKReplyMakers::make(kStyleModelRecord, carrier);
+       });
 }

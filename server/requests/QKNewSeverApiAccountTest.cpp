@@ -6,6 +6,7 @@
 
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKReplyMakers.h"
 #include "testing/requests/RequestWireTest.h"
 
 namespace {
@@ -178,6 +179,106 @@ TEST_P(AccountWireTest, LaunchImagesTimeOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, AccountWireTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionTestName);
+
+// The user and account records and the naming style come from the makers
+// of the account layer; a stand-in maker shows what each is handed.
+class AccountRecordsTest : public AccountWireTest {
+ protected:
+  static constexpr const char* kRecords[] = {QKNewSeverApi::kUserInfoRecord,
+                                             QKNewSeverApi::kAccountInfoRecord,
+                                             QKNewSeverApi::kStyleModelRecord};
+  void SetUp() override {
+    AccountWireTest::SetUp();
+    for (const char* name : kRecords) {
+      saved_[name] = QKReplyMakers::install(name, [this, name](const HttpResponse& carrier) {
+        const json dictionary = carrier.responseObject.value_or(json());
+        made_[name].push_back(dictionary);
+        auto record = std::make_shared<HttpResponse>();
+        record->responseObject = json{{"record", name}, {"dictionary", dictionary}};
+        return record;
+      });
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, maker] : saved_) QKReplyMakers::install(name, maker);
+    AccountWireTest::TearDown();
+  }
+
+  static json recordOf(const std::shared_ptr<HttpResponse>& made) {
+    return made && made->responseObject ? *made->responseObject : json();
+  }
+
+  std::map<std::string, QKReplyMakers::Maker> saved_;
+  std::map<std::string, std::vector<json>> made_;
+};
+
+TEST_P(AccountRecordsTest, ParsersMakeRecordsOfNonErrorDictionariesOnly) {
+  server().setState("account_info", {{"domain", "a.example.com"}, {"account_id", 1}});
+  auto user = onBackground<SessionResponse>([&] { return api_->getUserInfoByUserName(); });
+  ASSERT_TRUE(user->userInfo);
+  auto account = qktest::awaitedResult<AccountInfoResponse>(
+      [&](auto done) { api_->getAccountInforesult(done); });
+  ASSERT_TRUE(account && account->responseObject);
+
+  EXPECT_EQ(recordOf(QKNewSeverApi::getUserInfo(*user->userInfo)),
+            (json{{"record", "QKUserInfo"}, {"dictionary", *user->userInfo}}));
+  EXPECT_EQ(recordOf(QKNewSeverApi::parseAccountInfo(*account->responseObject)),
+            (json{{"record", "AccountInfo"}, {"dictionary", *account->responseObject}}));
+
+  const json error = {{"type", "error"}, {"code", "user not found"}, {"message", "x"}};
+  struct Case {
+    const char* name;
+    json dictionary;
+  } refused[] = {{"error dictionary", error},
+                 {"list", json::array({*user->userInfo})},
+                 {"text", "demo"},
+                 {"null", json()}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(QKNewSeverApi::getUserInfo(c.dictionary));
+    EXPECT_FALSE(QKNewSeverApi::parseAccountInfo(c.dictionary));
+  }
+  EXPECT_EQ(made_[QKNewSeverApi::kUserInfoRecord].size(), 1u);
+  EXPECT_EQ(made_[QKNewSeverApi::kAccountInfoRecord].size(), 1u);
+
+  // A session reply's user record is made the same way; an error reply has none.
+  EXPECT_EQ(recordOf(user->userRecord()), recordOf(QKNewSeverApi::getUserInfo(*user->userInfo)));
+  auto missing = onBackground<SessionResponse>([&] { return api_->getUserInfoByUserId("404"); });
+  EXPECT_TRUE(missing->errorInfo);
+  EXPECT_FALSE(missing->userRecord());
+
+  // Without a maker the dictionary comes back as the reply object.
+  QKReplyMakers::install(QKNewSeverApi::kUserInfoRecord, nullptr);
+  EXPECT_EQ(recordOf(QKNewSeverApi::getUserInfo(*user->userInfo)), *user->userInfo);
+}
+
+TEST_P(AccountRecordsTest, PersonStyleTakesTheNamingItemsOfConfigurationZero) {
+  server().setState("configs",
+                    json::array({{{"configId", 0}, {"name", "custom_company_space_zh_name"}, {"value", "Firm"}},
+                                 {{"configId", 1}, {"name", "custom_my_space_zh_name"}, {"value", "other"}},
+                                 {{"configId", 0}, {"name", "custom_my_space_zh_name"}, {"value", "Mine"}},
+                                 {{"configId", "0"}, {"name", "custom_default_selected_node"}, {"value", "text id"}},
+                                 {{"configId", 0}, {"name", "custom_default_selected_node"}, {"value", 2}},
+                                 {{"configId", 0}, {"name", "custom_nodes_sort"}, {"value", "1,2"}}}));
+  // A failed reply changes nothing: only the second call reaches the maker.
+  server().injectFault("/v2/config/get", qktest::RefFault::withStatus(500, qktest::RefFault::Body::NotJSON));
+  api_->setPersonStyle();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo("/v2/config/get").size() == 1; }));
+  api_->setPersonStyle();
+  auto& made = made_[QKNewSeverApi::kStyleModelRecord];
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !made.empty(); }));
+  EXPECT_EQ(server().lastRequest()->endpoint, "config.get");
+  EXPECT_EQ(server().lastRequest()->path, "/v2/config/get");
+  EXPECT_EQ(received(), (Params{{"config_type", "0"}}));
+  EXPECT_EQ(timeouts_, (std::vector<double>{30, 30}));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0], (json{{"custom_company_space_zh_name", "Firm"},
+                           {"custom_my_space_zh_name", "Mine"},
+                           {"custom_default_selected_node", 2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, AccountRecordsTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public), editionTestName);
 
 // The outside app's QR-code sign-in completes a login.

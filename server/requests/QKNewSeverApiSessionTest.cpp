@@ -12,6 +12,7 @@
 #include "server/requests/QKSessionItems.h"
 #include "testing/requests/RequestWireTest.h"
 #include "testing/RunLoop.h"
+#include "platform/net/NSURLSession.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
 
@@ -413,6 +414,61 @@ TEST_F(EnterpriseLoginTest, RefusesPlainHttpAndUncheckedCertificates) {
     EXPECT_FALSE(api->sessionid());
     EXPECT_EQ(server().requestCount(), 0u);
   }
+}
+
+// Trusting the server's own certificate beside the system's store (the
+// peer is still checked) lets the enterprise login through.
+TEST_F(EnterpriseLoginTest, SignsInAtATrustedServer) {
+  using platform::NSURLSessionConfiguration;
+  struct TrustScope {
+    explicit TrustScope(const std::string& file) {
+      NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(file);
+    }
+    ~TrustScope() { NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt); }
+  } trust(server().certificateFile());
+  QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<SessionResponse>(QKNewSeverApi&)> login;
+    bool writesOfflineSession;
+  } cases[] = {
+      {"sync",
+       [](QKNewSeverApi& api) {
+         return onBackground<SessionResponse>(
+             [&] { return api.entLoginWithUserName("demo", "demo-password"); });
+       },
+       false},
+      {"sync with a login key",
+       [](QKNewSeverApi& api) {
+         return onBackground<SessionResponse>(
+             [&] { return api.syncEntLoginWithLoginKey("demo", "demo-password"); });
+       },
+       false},
+      {"async",
+       [](QKNewSeverApi& api) {
+         return awaited<SessionResponse>(
+             [&](auto done) { api.entLoginWithLoginKey("demo", "demo-password", done); });
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+    auto response = c.login(*api);
+    ASSERT_TRUE(response);
+    ASSERT_FALSE(response->errorInfo) << response->response.value_or("");
+    auto seen = server().lastRequest();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->endpoint, "oauth.callback");
+    EXPECT_EQ(seen->parameter("username"), "demo");
+    EXPECT_EQ(seen->parameter("password"), "demo-password");
+    ASSERT_TRUE(response->sessionId());
+    EXPECT_TRUE(server().session(*response->sessionId()));
+    EXPECT_EQ(api->sessionid(), response->sessionId());
+    EXPECT_EQ(QKSessionItems::read(QKSessionItems::kOfflineSessionID).has_value(),
+              c.writesOfflineSession);
+  }
+  QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "server/requests/QKSessionResponses.h"
 
+#include "server/requests/QKNewSeverApi.h"
+
 
 namespace {
 
@@ -33,6 +35,10 @@ std::optional<std::string> SessionResponse::sessionId() const {
   const std::string id = textOf(*userInfo, "X-VANTOR-SESS-ID");
   if (id.empty()) return std::nullopt;
   return id;
+}
+
+std::shared_ptr<HttpResponse> SessionResponse::userRecord() const {
+  return userInfo ? QKNewSeverApi::getUserInfo(*userInfo) : nullptr;
 }
 
 std::shared_ptr<QKEnterpriseServerAddressResponse>

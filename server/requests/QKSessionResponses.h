@@ -25,6 +25,9 @@ class SessionResponse : public HttpResponse {
   static std::shared_ptr<SessionResponse> responseWithError(std::shared_ptr<ErrorInfo> error);
   // "X-VANTOR-SESS-ID" of the user, none without one.
   std::optional<std::string> sessionId() const;
+  // The account layer's user record made from userInfo by its maker
+  // (QKNewSeverApi::getUserInfo); nothing without userInfo.
+  std::shared_ptr<HttpResponse> userRecord() const;
 };
 
 class QKEnterpriseServerAddressResponse : public HttpResponse {
