@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <set>
 
 #include <httplib.h>
 
@@ -249,6 +250,8 @@ struct RefServer::Impl {
     int times;
   };
   std::vector<PendingFault> faults;
+  // The peers (address, port) whose request a handler is answering.
+  std::multiset<std::pair<std::string, int>> busyPeers;
   std::map<std::pair<std::string, std::string>, RawHandler> routes;
   nlohmann::json state = nlohmann::json::object();
   std::map<std::string, std::shared_ptr<const std::string>> blobs;
@@ -402,11 +405,13 @@ void RefServer::stop() {
   }
   impl_->stopSignal.notify_all();
   if (impl_->thread.joinable()) {
-    impl_->http->stop();
     // A worker waits on an idle kept connection for seconds before it
     // checks whether the server stopped; ending the connections' reading
-    // wakes it at once, while a reply being written still goes out.
+    // wakes it at once, while a reply being written still goes out. Done
+    // while the port is still the server's, so that no other socket of the
+    // process can have taken it.
     forEachConnection(port_, [](int fd, int, const std::string&) { shutdown(fd, SHUT_RD); });
+    impl_->http->stop();
     impl_->thread.join();
   }
   if (impl_->ownsTLSFolder) {
@@ -493,6 +498,13 @@ std::optional<std::string> RefServer::decryptPassword(const std::string& base64)
 void RefServer::injectFault(const std::string& path, RefFault fault, int times) {
   std::lock_guard lock(impl_->mutex);
   impl_->faults.push_back({path, fault, times});
+  if (!fault.dropConnection) return;
+  // A client retries a request whose kept connection dies unanswered, on a
+  // new one, which would hide the drop: the idle kept connections close
+  // now, so that the next request comes on a new connection.
+  forEachConnection(port_, [&](int fd, int peerPort, const std::string& peer) {
+    if (impl_->busyPeers.count({peer, peerPort}) == 0) shutdown(fd, SHUT_RDWR);
+  });
 }
 
 void RefServer::clearFaults() {
@@ -666,6 +678,15 @@ void RefServer::dispatch(const httplib::Request& http,
 
   std::optional<RefFault> fault;
   RawHandler raw;
+  struct Idle {
+    Impl& impl;
+    const httplib::Request& http;
+    ~Idle() {
+      std::lock_guard lock(impl.mutex);
+      auto found = impl.busyPeers.find({http.remote_addr, http.remote_port});
+      if (found != impl.busyPeers.end()) impl.busyPeers.erase(found);
+    }
+  } idle{*impl_, http};
   {
     std::lock_guard lock(impl_->mutex);
     // Kept without a large body's bytes: a long upload would keep them all.
@@ -673,6 +694,7 @@ void RefServer::dispatch(const httplib::Request& http,
     impl_->requests.push_back(request);
     if (body.size() <= options_.recordedBodyLimit) impl_->requests.back().body = body;
     request.body = std::move(body);
+    impl_->busyPeers.emplace(http.remote_addr, http.remote_port);
     for (auto it = impl_->faults.begin(); it != impl_->faults.end(); ++it) {
       if (!it->path.empty() && it->path != request.path) continue;
       fault = it->fault;
