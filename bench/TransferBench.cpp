@@ -587,13 +587,9 @@ void print(const char* title, size_t size, const Figures& f) {
 
 int main(int argc, char** argv) {
   const size_t mib = argc > 1 ? std::stoul(argv[1]) : 1024;
-  size_t blockSize = (argc > 2 ? std::stoul(argv[2]) : 4096) << 10;
+  const size_t blockSize = (argc > 2 ? std::stoul(argv[2]) : 4096) << 10;
   const size_t size = mib << 20;
   if (size == 0 || blockSize == 0) fail("usage: bench_transfer [MiB] [BLOCK_KiB]");
-  // The reference server's HTTP library refuses a form over 8 KiB, and a
-  // commit carries 78 bytes per block hash: larger blocks for a large file.
-  constexpr size_t kMostBlocks = 96;
-  while ((size + blockSize - 1) / blockSize > kMostBlocks) blockSize *= 2;
   // Enough blocks for the small run to hold as many at once as any run.
   const size_t smallSize = std::min(size, 4 * blockSize);
 
@@ -612,10 +608,7 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() / ("qk-transfer-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
 
-  std::printf(
-      "blocks of %zu KiB (at most %zu blocks: the reference server takes commit forms "
-      "of at most 8 KiB), reference server on 127.0.0.1\n",
-      blockSize >> 10, kMostBlocks);
+  std::printf("blocks of %zu KiB, reference server on 127.0.0.1\n", blockSize >> 10);
   const Figures small = runSize(folder, smallSize, blockSize, servers[0], servers[1]);
   print("small run", smallSize, small);
   const Figures big = runSize(folder, size, blockSize, servers[2], servers[3]);

@@ -31,6 +31,9 @@ namespace {
 constexpr int kMaximumRedirects = 16;
 // A redirect's own body is kept in memory up to this size.
 constexpr size_t kMaximumRedirectBody = 64 * 1024;
+// A data task's body is reserved from "Content-Length" up to this size, so
+// that a false length costs little; a larger body grows as it comes.
+constexpr size_t kMaximumBodyReservation = 64 << 20;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -513,7 +516,15 @@ size_t URLTransferEngine::header(Transfer& t, const char* data, size_t size) {
     std::lock_guard lock(t.task->mutex_);
     t.task->response_ = t.response;
   }
-  if (!t.redirectReply) t.task->bytesExpectedToReceive_ = t.response->expectedContentLength();
+  if (!t.redirectReply) {
+    const int64_t expected = t.response->expectedContentLength();
+    t.task->bytesExpectedToReceive_ = expected;
+    // Once, rather than doubling as the bytes come: a range is megabytes.
+    const bool bodyComes = t.request->HTTPMethod() != "HEAD" && t.status != 204 && t.status != 304;
+    if (!t.isDownload() && bodyComes && expected > 0) {
+      t.body.reserve(std::min(static_cast<size_t>(expected), kMaximumBodyReservation));
+    }
+  }
   if (t.session->configuration()->HTTPShouldSetCookies) {
     NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookies(
         NSHTTPCookie::cookiesWithResponse(*t.response));

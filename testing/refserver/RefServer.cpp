@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <set>
 
 #include <httplib.h>
 
@@ -80,14 +81,31 @@ RefRequest::Pairs decodePairs(std::string_view text) {
   return pairs;
 }
 
-// Closes the connection of a request under its handler: the socket whose
-// peer is the request's remote address and port.
-void dropConnection(const httplib::Request& request) {
+constexpr size_t kMostRequestsPerConnection = 100000;
+constexpr size_t kWorkers = 32;
+// A body is read into memory reserved from its "Content-Length" up to this
+// much; a larger one grows as it comes, so that a false length costs little.
+constexpr size_t kMostBodyReservation = 64 << 20;
+
+void reserveFor(const httplib::Request& request, std::string& body) {
+  const std::string length = request.get_header_value("Content-Length");
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(length.c_str(), &end, 10);
+  if (!length.empty() && *end == '\0') {
+    body.reserve(static_cast<size_t>(std::min<unsigned long long>(value, kMostBodyReservation)));
+  }
+}
+
+// Calls `visit` with every connected socket of the process whose local port
+// is `localPort`: the server's side of its connections. The peer's port and
+// address come with it.
+using ConnectionVisit = std::function<void(int fd, int peerPort, const std::string& peer)>;
+void forEachConnection(int localPort, const ConnectionVisit& visit) {
   DIR* folder = opendir("/proc/self/fd");
   if (!folder) return;
   while (dirent* entry = readdir(folder)) {
     int fd = std::atoi(entry->d_name);
-    if (fd <= 2) continue;
+    if (fd <= 2 || fd == dirfd(folder)) continue;
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
@@ -107,19 +125,23 @@ void dropConnection(const httplib::Request& request) {
     sockaddr_storage local{};
     length = sizeof local;
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
-    int localPort = local.ss_family == AF_INET
-                        ? ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port)
-                        : ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
-    if (port == request.remote_port && request.remote_addr == host &&
-        localPort == request.local_port) {
-      // Reset rather than close politely: the client sees no reply at all.
-      linger hard{1, 0};
-      setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-      shutdown(fd, SHUT_RDWR);
-      break;
-    }
+    int ownPort = local.ss_family == AF_INET
+                      ? ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port)
+                      : ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+    if (ownPort == localPort) visit(fd, port, host);
   }
   closedir(folder);
+}
+
+// Closes the connection of a request under its handler.
+void dropConnection(const httplib::Request& request) {
+  forEachConnection(request.local_port, [&](int fd, int peerPort, const std::string& peer) {
+    if (peerPort != request.remote_port || peer != request.remote_addr) return;
+    // Reset rather than close politely: the client sees no reply at all.
+    linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    shutdown(fd, SHUT_RDWR);
+  });
 }
 
 std::string randomToken(size_t length) {
@@ -228,6 +250,8 @@ struct RefServer::Impl {
     int times;
   };
   std::vector<PendingFault> faults;
+  // The peers (address, port) whose request a handler is answering.
+  std::multiset<std::pair<std::string, int>> busyPeers;
   std::map<std::pair<std::string, std::string>, RawHandler> routes;
   nlohmann::json state = nlohmann::json::object();
   std::map<std::string, std::shared_ptr<const std::string>> blobs;
@@ -306,17 +330,57 @@ bool RefServer::start() {
   }
   auto& http = *impl_->http;
   if (!http.is_valid()) return false;
-  // One request per connection, so that stopping never waits on an idle
-  // client.
-  http.set_keep_alive_max_count(1);
+  // Clients keep their connections across requests (a transfer sends
+  // hundreds of blocks); stop() ends the idle ones. Each kept connection
+  // holds a worker while idle, hence more workers than the library's few.
+  http.set_keep_alive_max_count(kMostRequestsPerConnection);
+  http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  http.set_tcp_nodelay(true);
   auto route = [this](const httplib::Request& request, httplib::Response& response) {
-    dispatch(request, response);
+    dispatch(request, response, std::string(request.body));
+  };
+  // Bodies are read here rather than by the library, which refuses a form
+  // over 8 KiB (a commit of a hundred block hashes).
+  auto routeWithBody = [this](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader) {
+    std::string body;
+    bool read = false;
+    if (request.is_multipart_form_data()) {
+      auto& files = const_cast<httplib::Request&>(request).files;
+      auto last = files.end();
+      read = reader(
+          [&](const httplib::MultipartFormData& file) {
+            last = files.emplace(file.name, file);
+            return true;
+          },
+          [&](const char* data, size_t length) {
+            if (last != files.end()) last->second.content.append(data, length);
+            return true;
+          });
+    } else {
+      reserveFor(request, body);
+      read = reader([&](const char* data, size_t length) {
+        body.append(data, length);
+        return true;
+      });
+    }
+    // A body cut short never reaches a handler, as with the library's own
+    // reading.
+    if (!read) {
+      response.status = 400;
+      return;
+    }
+    dispatch(request, response, std::move(body));
   };
   http.Get(".*", route);
   http.Post(".*", route);
+  http.Post(".*", routeWithBody);
   http.Put(".*", route);
+  http.Put(".*", routeWithBody);
   http.Patch(".*", route);
+  http.Patch(".*", routeWithBody);
   http.Delete(".*", route);
+  http.Delete(".*", routeWithBody);
   http.Options(".*", route);
 
   if (options_.port == 0) {
@@ -341,6 +405,12 @@ void RefServer::stop() {
   }
   impl_->stopSignal.notify_all();
   if (impl_->thread.joinable()) {
+    // A worker waits on an idle kept connection for seconds before it
+    // checks whether the server stopped; ending the connections' reading
+    // wakes it at once, while a reply being written still goes out. Done
+    // while the port is still the server's, so that no other socket of the
+    // process can have taken it.
+    forEachConnection(port_, [](int fd, int, const std::string&) { shutdown(fd, SHUT_RD); });
     impl_->http->stop();
     impl_->thread.join();
   }
@@ -428,6 +498,13 @@ std::optional<std::string> RefServer::decryptPassword(const std::string& base64)
 void RefServer::injectFault(const std::string& path, RefFault fault, int times) {
   std::lock_guard lock(impl_->mutex);
   impl_->faults.push_back({path, fault, times});
+  if (!fault.dropConnection) return;
+  // A client retries a request whose kept connection dies unanswered, on a
+  // new one, which would hide the drop: the idle kept connections close
+  // now, so that the next request comes on a new connection.
+  forEachConnection(port_, [&](int fd, int peerPort, const std::string& peer) {
+    if (impl_->busyPeers.count({peer, peerPort}) == 0) shutdown(fd, SHUT_RDWR);
+  });
 }
 
 void RefServer::clearFaults() {
@@ -550,26 +627,30 @@ std::optional<RefReply> checkRequest(const RefServer& server,
   return std::nullopt;
 }
 
-void render(const RefReply& reply, httplib::Response& response) {
+void render(RefReply&& reply, httplib::Response& response) {
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   for (const auto& [name, value] : reply.cookies) {
     response.headers.emplace("Set-Cookie", name + "=" + value + "; Path=/");
   }
-  const std::string body = reply.rawBody ? *reply.rawBody : reply.body.dump();
-  response.set_content(body, reply.contentType);
+  // Moved, not copied: a range reply is megabytes.
+  response.body = reply.rawBody ? std::move(*reply.rawBody) : reply.body.dump();
+  response.headers.erase("Content-Type");
+  response.set_header("Content-Type", reply.contentType);
 }
 
 }  // namespace
 
-void RefServer::dispatch(const httplib::Request& http, httplib::Response& response) {
+void RefServer::dispatch(const httplib::Request& http,
+                         httplib::Response& response,
+                         std::string body) {
   RefRequest request;
   request.method = http.method;
   request.path = http.path;
   size_t question = http.target.find('?');
   if (question != std::string::npos) request.rawQuery = http.target.substr(question + 1);
   request.query = decodePairs(request.rawQuery);
-  request.body = http.body;
+  request.body = std::move(body);
   const std::string contentType = lowerText(http.get_header_value("Content-Type"));
   if (contentType.starts_with("application/x-www-form-urlencoded")) {
     request.form = decodePairs(request.body);
@@ -597,9 +678,23 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
 
   std::optional<RefFault> fault;
   RawHandler raw;
+  struct Idle {
+    Impl& impl;
+    const httplib::Request& http;
+    ~Idle() {
+      std::lock_guard lock(impl.mutex);
+      auto found = impl.busyPeers.find({http.remote_addr, http.remote_port});
+      if (found != impl.busyPeers.end()) impl.busyPeers.erase(found);
+    }
+  } idle{*impl_, http};
   {
     std::lock_guard lock(impl_->mutex);
+    // Kept without a large body's bytes: a long upload would keep them all.
+    std::string body = std::move(request.body);
     impl_->requests.push_back(request);
+    if (body.size() <= options_.recordedBodyLimit) impl_->requests.back().body = body;
+    request.body = std::move(body);
+    impl_->busyPeers.emplace(http.remote_addr, http.remote_port);
     for (auto it = impl_->faults.begin(); it != impl_->faults.end(); ++it) {
       if (!it->path.empty() && it->path != request.path) continue;
       fault = it->fault;
@@ -621,6 +716,8 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
   }
 
   if (raw) {
+    // Raw handlers read the body where the library puts it.
+    if (http.body.empty()) const_cast<httplib::Request&>(http).body = request.body;
     raw(http, response);
   } else if (endpoint) {
     // The table's handlers answer a "Range" themselves (the download checks
@@ -634,7 +731,7 @@ void RefServer::dispatch(const httplib::Request& http, httplib::Response& respon
       RefCall call{*this, request, session ? &*session : nullptr, filePath};
       reply = endpoint->reply(call);
     }
-    render(reply, response);
+    render(std::move(reply), response);
   } else {
     render(RefReply::error(404, "not found",
                            "No such endpoint: " + request.method + " " + request.path),

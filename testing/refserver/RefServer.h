@@ -106,6 +106,10 @@ class RefServer {
     // Passwords are encrypted under a key all servers of the process
     // share, made once; set this for a key of the server's own.
     bool ownPasswordKey = false;
+    // A request body longer than this is recorded without its bytes: its
+    // `body` is empty and its "content-length" field tells its size. The
+    // handlers get every body whole.
+    size_t recordedBodyLimit = 1 << 20;
     // The account a login succeeds with.
     RefAccount demo{"demo", "demo-password", "10001", "1", "Demo"};
   };
@@ -186,7 +190,7 @@ class RefServer {
 
  private:
   struct Impl;
-  void dispatch(const httplib::Request& request, httplib::Response& response);
+  void dispatch(const httplib::Request& request, httplib::Response& response, std::string body);
 
   Options options_;
   std::unique_ptr<Impl> impl_;

@@ -373,6 +373,63 @@ TEST_F(PrivateServerTest, StoppingCutsADelayedReplyShort) {
   client.join();
 }
 
+TEST_F(PrivateServerTest, AKeptConnectionCarriesManyRequestsAndStoppingEndsIt) {
+  httplib::Client client("127.0.0.1", server().port());
+  client.set_keep_alive(true);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.Get("/v2/system/get_publickey?S="));
+  auto seen = server().requests();
+  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_TRUE(seen[0].header("remote_port"));
+  for (const auto& request : seen) {
+    EXPECT_EQ(request.header("remote_port"), seen[0].header("remote_port"));
+  }
+  // The connection is idle and kept by the client.
+  EXPECT_TRUE(qktest::finishWithin(std::chrono::seconds(10), {[this] { server().stop(); }}));
+}
+
+TEST_F(PrivateServerTest, ACommitOfThousandsOfBlockHashesIsRead) {
+  const Login login = logIn(server());
+  Pairs pairs = {{"overwrite", "false"}, {"parent_rev", ""}, {"is_file_commit", "true"},
+                 {"path_type", "ent"},   {"from", ""},       {"prefix_neid", ""},
+                 {"bytes", "5000"}};
+  json hashes = json::array();
+  for (int i = 0; i < 5000; ++i) {
+    char hash[65];
+    std::snprintf(hash, sizeof hash, "%064x", i);
+    hashes.push_back(hash);
+    pairs.emplace_back("hashes[]", hash);
+  }
+  pairs.emplace_back("S", login.csrf);
+  Reply reply = send(server(), "POST",
+                     "/v2/commit_chunked_upload/commit/datahalvex/Documents/a.bin", pairs,
+                     "X-VANTOR-SESS-ID=" + login.session);
+  ASSERT_EQ(reply.status, 200) << reply.body.dump();
+  // None of the blocks is held: every one is asked for, in block order.
+  EXPECT_EQ(reply.body["needed_block"], hashes);
+  auto commit = server().lastRequest();
+  ASSERT_TRUE(commit);
+  EXPECT_EQ(commit->parameterValues("hashes[]").size(), 5000u);
+}
+
+TEST_F(PrivateServerTest, ALargeBodyReachesItsHandlerWholeAndIsRecordedByItsLength) {
+  server().route("POST", "/size", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(std::to_string(request.body.size()), "text/plain");
+  });
+  httplib::Client client("127.0.0.1", server().port());
+  const size_t large = server().options().recordedBodyLimit + 1;
+  for (size_t size : {size_t{10}, large}) {
+    SCOPED_TRACE(size);
+    const std::string body(size, 'b');
+    auto reply = client.Post("/size", body, "application/octet-stream");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, std::to_string(size));
+    auto seen = server().lastRequest();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->header("content-length"), std::to_string(size));
+    EXPECT_EQ(seen->body, size == large ? "" : body);
+  }
+}
+
 // The program: started as a process, logged in to over HTTP, stopped by a
 // signal.
 TEST(RefServerProgramTest, AnswersTheDemoLoginAndStopsCleanlyOnASignal) {
