@@ -4,6 +4,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "server/requests/QKCommentResponses.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKNewSeverApiParams.h"
 #include "server/requests/QKSessionRequestSupport.h"
 
 namespace sessreq {
@@ -34,7 +35,8 @@ void sendPair(const QKNewSeverApi& api, const std::string& path, const std::stri
 
 std::optional<std::string> pathWithSegment(const std::string& base, const std::string& segment) {
   // A path id must name one thing on the server, never another path.
-  if (segment == "." || segment == ".." || segment.find_first_of("/?#\\") != std::string::npos) {
+  const bool breaksPath = !segment.empty() && !qk_params::isOnePathSegment(segment);
+  if (breaksPath || segment.find_first_of("?#") != std::string::npos) {
     return std::nullopt;
   }
   return base + "/" + segment;

@@ -32,9 +32,7 @@ void sendTyped(const std::shared_ptr<QKHttpClient>& client,
 // An id or code that goes into the path must stay one segment: a pasted
 // code must not reach another endpoint of the server.
 bool isOneSegment(const Text& text) {
-  if (isEmpty(text)) return false;
-  return text->find('/') == std::string::npos && text->find('\\') == std::string::npos &&
-         *text != "." && *text != "..";
+  return !isEmpty(text) && qk_params::isOnePathSegment(*text);
 }
 
 // The second generation's create and update: one form, the first key apart.

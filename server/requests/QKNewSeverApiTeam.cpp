@@ -5,15 +5,9 @@
 
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiParams.h"
+#include "server/requests/QKSessionRequestSupport.h"
 
 using namespace qk_params;
-
-namespace sessreq {
-// The comments' split (QKNewSeverApiComments.cpp): a server's answer, error
-// or not, is the result; only a failure to get one goes to `failure`.
-QKHttpClient::Completion resultOrFailure(QKHttpClient::Completion result,
-                                         QKNewSeverApi::CommentFailure failure);
-}  // namespace sessreq
 
 namespace {
 
