@@ -20,14 +20,8 @@ constexpr const char* kGetPath = "/delivery/get/datahalvex";
 
 const char* digit(bool value) { return value ? "1" : "0"; }
 
-// Sends and hands the reply on as the typed reply T; `completion` may be empty.
-template <class T>
-void sendTyped(const std::shared_ptr<QKHttpClient>& client,
-               std::function<void(const std::shared_ptr<T>&)> completion) {
-  sessreq::sendAsync(client, [completion](const std::shared_ptr<HttpResponse>& reply) {
-    if (completion) completion(T::responseWithHttpResponse(*reply));
-  });
-}
+using sessreq::sendTyped;
+
 
 // An id or code that goes into the path must stay one segment: a pasted
 // code must not reach another endpoint of the server.

@@ -57,12 +57,16 @@ void sendPair(const QKNewSeverApi& api, const std::string& path, const std::stri
               QKNewSeverApi::CommentFailure failure);
 // Sends and hands the typed reply on; `completion` may be empty.
 template <class Reply>
+void sendTyped(const std::shared_ptr<QKHttpClient>& client,
+               std::function<void(const std::shared_ptr<Reply>&)> completion) {
+  sendAsync(client, [completion = std::move(completion)](const std::shared_ptr<HttpResponse>& reply) {
+    if (completion) completion(Reply::responseWithHttpResponse(*reply));
+  });
+}
+template <class Reply>
 void sendTyped(const QKNewSeverApi& api, const std::string& path, const std::string& method,
                const Json& params, std::function<void(const std::shared_ptr<Reply>&)> completion) {
-  send(api, path, method, params,
-       [completion = std::move(completion)](const std::shared_ptr<HttpResponse>& reply) {
-         if (completion) completion(Reply::responseWithHttpResponse(*reply));
-       });
+  sendTyped<Reply>(sessionClient(api, path, method, params), std::move(completion));
 }
 // The base path followed by "/" and the segment; none when the segment
 // would leave its place ("/", "?", "#", "\\", "." or "..").
