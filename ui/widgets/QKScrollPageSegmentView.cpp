@@ -76,9 +76,8 @@ void QKScrollPageSegmentView::titleViewMade(QKSegmentedTitleView& view, size_t i
 void QKScrollPageSegmentView::reloadBadge() {
   auto d = delegate_.lock();
   for (size_t i = 0; i < titleViews().size(); ++i) {
-    auto* title = dynamic_cast<QKScrollPageSegmentTitleView*>(titleViews()[i].get());
-    if (!title) continue;
-    title->setBadgeValue(d ? d->badgeValueForTitleIndex(i) : Value(false));
+    titleViewAtIndex(static_cast<long>(i))
+        ->setBadgeValue(d ? d->badgeValueForTitleIndex(i) : Value(false));
   }
 }
 
