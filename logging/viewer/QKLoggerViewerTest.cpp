@@ -132,13 +132,16 @@ TEST_F(QKLoggerViewerTest, LoadingDumpsTheUserDefaultsWithTheCredentialsMasked) 
   defaults.setObject(Json{{"S", "secret-cookie"}}, "QKShareCookieKeyValuesKey");
   defaults.setObject(Json("secret-password"), "QKLastUserPassword");
   defaults.setObject(Json("https://files.example.test"), "SEVERURL");
+  defaults.setObject(Json::array({Json{{"name", "u1"}, {"password", "secret-nested"}}}),
+                     "QKAccountHistory");
   showScreen<QKLoggerMainViewController>();
   auto dump = qktest::readFile(documents() / "userDefault.txt");
   ASSERT_TRUE(dump);
   EXPECT_EQ(dump->find("secret"), std::string::npos) << *dump;
   for (const char* line : {"sessionID:******\n", "KCsrfString:******\n",
                            "KOfflineSessionID:******\n", "QKShareCookieKeyValuesKey:******\n",
-                           "QKLastUserPassword:******\n", "SEVERURL:https://files.example.test\n"}) {
+                           "QKLastUserPassword:******\n", "SEVERURL:https://files.example.test\n",
+                           R"(QKAccountHistory:[{"name":"u1","password":"******"}])"}) {
     EXPECT_NE(dump->find(line), std::string::npos) << line;
   }
 }
