@@ -83,8 +83,7 @@ TEST(QKLoggerToolsTest, MasksCredentialsAtEveryDepth) {
     Json masked;
   };
   const Case cases[] = {
-      {"in a dictionary",
-       Json{{"account", {{"name", "u"}, {"password", "p"}}}},
+      {"in a dictionary", Json{{"account", {{"name", "u"}, {"password", "p"}}}},
        Json{{"account", {{"name", "u"}, {"password", mask}}}}},
       {"in dictionaries in an array",
        Json{{"servers", {{{"host", "a"}, {"sessionID", "s"}}, {{"host", "b"}}}}},
@@ -92,8 +91,7 @@ TEST(QKLoggerToolsTest, MasksCredentialsAtEveryDepth) {
       {"deep in arrays and dictionaries",
        Json{{"a", {{{"b", {{{"c", {{"access_token", "t"}, {"n", 1}}}}}}}}}},
        Json{{"a", {{{"b", {{{"c", {{"access_token", mask}, {"n", 1}}}}}}}}}}},
-      {"a credential key holding a dictionary",
-       Json{{"cookies", {{"S", "c"}, {"plain", "x"}}}},
+      {"a credential key holding a dictionary", Json{{"cookies", {{"S", "c"}, {"plain", "x"}}}},
        Json{{"cookies", mask}}},
       {"nothing to mask",
        Json{{"list", {"password", "token"}}, {"SEVERURL", "https://h"}, {"n", {{"k", 2}}}},

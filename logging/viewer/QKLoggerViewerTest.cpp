@@ -242,8 +242,8 @@ TEST_F(QKLoggerViewerTest, ADamagedByteShowsAsTheReplacementCharacterNotABlankDa
   // The user opens the settings, the list of days, then that day.
   auto main = showScreen<QKLoggerMainViewController>();
   ASSERT_TRUE(qktest::tapRow(*main->tableView(), NSIndexPath::indexPathForRow(2, 0)));
-  auto list = std::dynamic_pointer_cast<QKLoggerLogListViewController>(
-      navigation_->topViewController());
+  auto list =
+      std::dynamic_pointer_cast<QKLoggerLogListViewController>(navigation_->topViewController());
   ASSERT_TRUE(list);
   window_->layoutIfNeeded();
   auto found = list->dataSource().find(day);
@@ -251,19 +251,19 @@ TEST_F(QKLoggerViewerTest, ADamagedByteShowsAsTheReplacementCharacterNotABlankDa
   EXPECT_NE(window_->describeTree().find("text=\"" + day + "\""), std::string::npos);
   long row = static_cast<long>(std::distance(list->dataSource().begin(), found));
   ASSERT_TRUE(qktest::tapRow(*list->tableView(), NSIndexPath::indexPathForRow(row, 0)));
-  auto detail = std::dynamic_pointer_cast<QKLoggerLogDetailViewController>(
-      navigation_->topViewController());
+  auto detail =
+      std::dynamic_pointer_cast<QKLoggerLogDetailViewController>(navigation_->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->title(), "日志详情");
   ASSERT_TRUE(qktest::pumpUntil([&] { return !detail->textView()->text().empty(); }));
   window_->layoutIfNeeded();
 
+  const std::string repaired = "{\"content\":\"早上好 \uFFFD 记录\"";
   std::string shown = detail->textView()->text();
-  EXPECT_NE(shown.find(R"({"content":"早上好 )" "\uFFFD" R"( 记录")"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(repaired), std::string::npos) << shown;
   EXPECT_NE(shown.find(R"({"content":"second record")"), std::string::npos) << shown;
   std::string tree = window_->describeTree();
-  EXPECT_NE(tree.find(R"(text="{"content":"早上好 )" "\uFFFD" R"( 记录")"), std::string::npos)
-      << tree;
+  EXPECT_NE(tree.find("text=\"" + repaired), std::string::npos) << tree;
   EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/log-detail-damaged-byte.png"),
             std::nullopt);
 }
