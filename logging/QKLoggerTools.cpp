@@ -99,12 +99,29 @@ bool QKLoggerTools::isCredentialKey(const std::string& key) {
   return false;
 }
 
-Json QKLoggerTools::maskedCredentials(const Json& dictionary) {
-  if (!dictionary.is_object()) return dictionary;
-  Json masked = dictionary;
-  for (auto& [key, value] : masked.items()) {
-    if (isCredentialKey(key)) value = kMask;
+namespace {
+
+// Stored values nest (a list of accounts, a dictionary per server), and a
+// credential three levels down is as secret as one at the top.
+void maskInPlace(Json& value) {
+  if (value.is_object()) {
+    for (auto& [key, inner] : value.items()) {
+      if (QKLoggerTools::isCredentialKey(key)) {
+        inner = QKLoggerTools::kMask;
+      } else {
+        maskInPlace(inner);
+      }
+    }
+  } else if (value.is_array()) {
+    for (auto& inner : value) maskInPlace(inner);
   }
+}
+
+}  // namespace
+
+Json QKLoggerTools::maskedCredentials(const Json& value) {
+  Json masked = value;
+  maskInPlace(masked);
   return masked;
 }
 

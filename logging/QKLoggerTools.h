@@ -27,8 +27,9 @@ class QKLoggerTools {
   // Whether a user-defaults key holds a password, a session, a CSRF token,
   // a cookie or another access token.
   static bool isCredentialKey(const std::string& key);
-  // The dictionary with the value of every credential key replaced by kMask.
-  static Json maskedCredentials(const Json& dictionary);
+  // A copy in which the value of every credential key is kMask, at every
+  // depth: in dictionaries inside dictionaries and inside arrays.
+  static Json maskedCredentials(const Json& value);
   static std::string getDocumentsPath();
   static std::string getAppInfo();
   static std::string getDeviceInfo();

@@ -75,6 +75,33 @@ TEST(QKLoggerToolsTest, MasksTheValuesOfCredentialKeysOnly) {
   }
 }
 
+TEST(QKLoggerToolsTest, MasksCredentialsAtEveryDepth) {
+  const std::string mask = QKLoggerTools::kMask;
+  struct Case {
+    const char* name;
+    Json input;
+    Json masked;
+  };
+  const Case cases[] = {
+      {"in a dictionary", Json{{"account", {{"name", "u"}, {"password", "p"}}}},
+       Json{{"account", {{"name", "u"}, {"password", mask}}}}},
+      {"in dictionaries in an array",
+       Json{{"servers", {{{"host", "a"}, {"sessionID", "s"}}, {{"host", "b"}}}}},
+       Json{{"servers", {{{"host", "a"}, {"sessionID", mask}}, {{"host", "b"}}}}}},
+      {"deep in arrays and dictionaries",
+       Json{{"a", {{{"b", {{{"c", {{"access_token", "t"}, {"n", 1}}}}}}}}}},
+       Json{{"a", {{{"b", {{{"c", {{"access_token", mask}, {"n", 1}}}}}}}}}}},
+      {"a credential key holding a dictionary", Json{{"cookies", {{"S", "c"}, {"plain", "x"}}}},
+       Json{{"cookies", mask}}},
+      {"nothing to mask",
+       Json{{"list", {"password", "token"}}, {"SEVERURL", "https://h"}, {"n", {{"k", 2}}}},
+       Json{{"list", {"password", "token"}}, {"SEVERURL", "https://h"}, {"n", {{"k", 2}}}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QKLoggerTools::maskedCredentials(c.input), c.masked) << c.name;
+  }
+}
+
 TEST(QKLoggerToolsTest, DescribesTheAppAndTheDeviceLineByLine) {
   std::string app = QKLoggerTools::getAppInfo();
   EXPECT_TRUE(std::regex_match(app, std::regex("Name:[^\n]*\nAppVersion:[^\n]*\nBuildNo:[^\n]*\n"

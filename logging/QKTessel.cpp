@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/statvfs.h>
 #include <sys/time.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,14 +49,19 @@ platform::NSDateFormatter& dayFormatter() {
   return *formatter;
 }
 
+// A day file as text. One damaged byte (a caller logged text that is not
+// UTF-8, a record torn by a crash) must not hide the whole day: each
+// ill-formed sequence reads as U+FFFD and the records around it stay.
 std::optional<std::string> readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream buffer;
   buffer << in.rdbuf();
   std::string text = buffer.str();
-  if (!platform::isValidUTF8(text)) return std::nullopt;
-  return text;
+  if (platform::isValidUTF8(text)) return text;
+  std::string repaired;
+  icu::UnicodeString::fromUTF8(text).toUTF8String(repaired);
+  return repaired;
 }
 
 bool endsWith(std::string_view text, std::string_view end) {

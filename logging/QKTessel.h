@@ -66,7 +66,8 @@ class QKTessel : public platform::Object {
   // Deletes every entry of the log listing (the cache stays).
   void clearLogs();
   // Delivers a day's file path and content on the main queue; for today a
-  // fresh copy made on the queue right after a flush.
+  // fresh copy made on the queue right after a flush. Bytes that are not
+  // UTF-8 arrive as U+FFFD.
   void filePathForDate(const std::string& day, ReadBlock block);
   // Waits until the work queued so far has run.
   void waitUntilIdle();

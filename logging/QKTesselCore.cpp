@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -287,10 +289,21 @@ int32_t QKTesselCore::write(int32_t type,
   if (!printed.text) return kWriteNoMemory;
 
   // The text with its terminating zero, in pieces of kPieceSize bytes: a text
-  // of exactly kPieceSize bytes ends with an empty piece.
+  // of exactly kPieceSize bytes ends with an empty piece. A cut that would
+  // fall inside a character moves back to its first byte, so that every line
+  // is UTF-8 on its own; stray bytes are cut where they fall.
   std::string_view line(printed.text);
-  for (size_t start = 0; start <= line.size(); start += kPieceSize) {
-    appendPiece(line.substr(start, kPieceSize));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+  const size_t withZero = line.size() + 1;
+  for (size_t start = 0; start < withZero;) {
+    size_t end = std::min(start + kPieceSize, withZero);
+    if (end < line.size()) {
+      auto cut = static_cast<int32_t>(end - start);
+      U8_SET_CP_START(bytes + start, 0, cut);
+      end = start + static_cast<size_t>(cut);
+    }
+    appendPiece(line.substr(start, std::min(end, line.size()) - start));
+    start = end;
   }
   return kWriteDone;
 }

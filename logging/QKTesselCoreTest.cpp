@@ -9,6 +9,7 @@
 
 #include "logging/QKTesselTestSupport.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "testing/Files.h"
 
 namespace {
@@ -161,6 +162,47 @@ TEST_F(QKTesselCoreTest, LongRecordsAreCutIntoPiecesThatJoinBack) {
       joined += lines[i];
     }
     EXPECT_EQ(joined, json);
+  }
+}
+
+TEST_F(QKTesselCoreTest, LongRecordsAreCutBetweenCharacters) {
+  blockCacheFile();
+  ASSERT_EQ(init(), QKTesselCore::kInitMemory);
+  ASSERT_EQ(core_->open(kDay), QKTesselCore::kOpenDone);
+  std::string chinese;
+  for (int i = 0; i < 2500; ++i) chinese += "中文日志";
+  std::string emoji = "a";
+  for (int i = 0; i < 12000; ++i) emoji += "\U0001F600";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<size_t> lineLengths;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      // Byte 20,480 falls two bytes into a character: the piece ends before it.
+      {"chinese", chinese, {20478, 9624}, true},
+      // The first cut falls three bytes into an emoji, the second between two.
+      {"emoji", emoji, {20477, 20480, 7146}, true},
+      // Bytes that start no character are cut where they fall.
+      {"stray bytes", std::string(30000, '\x80'), {20480, 9622}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folder_ / kDay);
+    ASSERT_EQ(write(c.content), QKTesselCore::kWriteDone);
+    auto lines = linesOf(file());
+    ASSERT_GE(lines.size(), c.lineLengths.size());
+    lines.erase(lines.begin(), lines.end() - static_cast<long>(c.lineLengths.size()));
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].size(), c.lineLengths[i]) << i;
+      if (c.wellFormed) {
+        EXPECT_TRUE(platform::isValidUTF8(lines[i])) << i;
+      }
+      joined += lines[i];
+    }
+    EXPECT_EQ(joined, recordLine(c.content));
   }
 }
 

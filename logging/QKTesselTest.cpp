@@ -251,6 +251,30 @@ TEST_F(QKTesselTest, ReadingTodayDeliversAFreshCopyAndOtherDaysTheirFile) {
   EXPECT_EQ(info["2026-01-05"], std::to_string(fs::file_size(folder_ / "2026-01-05")));
 }
 
+TEST_F(QKTesselTest, ADamagedByteReadsAsTheReplacementCharacter) {
+  // A caller logged a text that is not UTF-8: the byte reaches the file as
+  // it came, between good records.
+  start();
+  writer_->writeLog("before", 1);
+  writer_->writeLog("bad \xC3 byte", 1);
+  writer_->writeLog("after", 1);
+  std::string damaged = file();
+  ASSERT_NE(damaged.find("bad \xC3 byte"), std::string::npos);
+  qktest::writeFile(folder_ / "2026-01-04", damaged);
+  for (const char* day : {"2026-01-05", "2026-01-04"}) {
+    SCOPED_TRACE(day);
+    std::optional<std::string> text;
+    bool called = false;
+    writer_->filePathForDate(day, [&](auto, std::optional<std::string> t) {
+      called = true;
+      text = std::move(t);
+    });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return called; }));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(contentsOf(*text), (std::vector<std::string>{"before", "bad \uFFFD byte", "after"}));
+  }
+}
+
 TEST_F(QKTesselTest, ReadingTodayWaitsForTheRecordThatMakesTheFile) {
   start();
   writer_->clearLogs();

@@ -10,6 +10,7 @@
 
 #include "logging/QKLoggerManager.h"
 #include "logging/QKTessel.h"
+#include "logging/QKTesselTestSupport.h"
 #include "logging/viewer/QKLoggeMainTableViewCell.h"
 #include "logging/viewer/QKLoggerListTableViewCell.h"
 #include "logging/viewer/QKLoggerLogDetailViewController.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
 #include "testing/Preferences.h"
@@ -61,6 +63,7 @@ class QKLoggerViewerTest : public qktest::UITest {
     QKLoggerManager::sharedInstance()->updateLogLevel();
     fs::remove_all(documents() / "vantor");
     fs::remove(documents() / "log.zip");
+    if (!dayFile_.empty()) fs::remove(dayFile_);
     qktest::UITest::TearDown();
   }
 
@@ -95,6 +98,8 @@ class QKLoggerViewerTest : public qktest::UITest {
 
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
+  // A day file a test wrote into the shared log folder.
+  fs::path dayFile_;
 };
 
 TEST_F(QKLoggerViewerTest, TheSwitchesShowAndChangeTheLoggingDefaults) {
@@ -132,13 +137,16 @@ TEST_F(QKLoggerViewerTest, LoadingDumpsTheUserDefaultsWithTheCredentialsMasked) 
   defaults.setObject(Json{{"S", "secret-cookie"}}, "QKShareCookieKeyValuesKey");
   defaults.setObject(Json("secret-password"), "QKLastUserPassword");
   defaults.setObject(Json("https://files.example.test"), "SEVERURL");
+  defaults.setObject(Json::array({Json{{"name", "u1"}, {"password", "secret-nested"}}}),
+                     "QKAccountHistory");
   showScreen<QKLoggerMainViewController>();
   auto dump = qktest::readFile(documents() / "userDefault.txt");
   ASSERT_TRUE(dump);
   EXPECT_EQ(dump->find("secret"), std::string::npos) << *dump;
   for (const char* line : {"sessionID:******\n", "KCsrfString:******\n",
                            "KOfflineSessionID:******\n", "QKShareCookieKeyValuesKey:******\n",
-                           "QKLastUserPassword:******\n", "SEVERURL:https://files.example.test\n"}) {
+                           "QKLastUserPassword:******\n", "SEVERURL:https://files.example.test\n",
+                           R"(QKAccountHistory:[{"name":"u1","password":"******"}])"}) {
     EXPECT_NE(dump->find(line), std::string::npos) << line;
   }
 }
@@ -216,6 +224,48 @@ TEST_F(QKLoggerViewerTest, TheListOffersTheDaysAndTheArchiveForSharingAndReading
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return detail->textView()->text().find("listed record") != std::string::npos; }));
   EXPECT_FALSE(detail->textView()->isEditable());
+}
+
+TEST_F(QKLoggerViewerTest, ADamagedByteShowsAsTheReplacementCharacterNotABlankDay) {
+  // Yesterday's file, kept by the retention rule, with one byte that starts
+  // no character among good records.
+  std::string day = QKTessel::dayName(std::chrono::system_clock::now() - std::chrono::hours(24));
+  dayFile_ = QKTessel::tesselLogDirectory() / day;
+  auto record = [](const std::string& content) {
+    return R"({"content":")" + content +
+           R"(","type":1,"localTime":1767571200123,"threadName":"","threadID":1,"isMainThread":true})"
+           "\n";
+  };
+  std::string lines = record("早上好 \xFF 记录") + record("second record");
+  qktest::writeFile(dayFile_, lines + qktessel::marker(lines.size()));
+
+  // The user opens the settings, the list of days, then that day.
+  auto main = showScreen<QKLoggerMainViewController>();
+  ASSERT_TRUE(qktest::tapRow(*main->tableView(), NSIndexPath::indexPathForRow(2, 0)));
+  auto list =
+      std::dynamic_pointer_cast<QKLoggerLogListViewController>(navigation_->topViewController());
+  ASSERT_TRUE(list);
+  window_->layoutIfNeeded();
+  auto found = list->dataSource().find(day);
+  ASSERT_NE(found, list->dataSource().end());
+  EXPECT_NE(window_->describeTree().find("text=\"" + day + "\""), std::string::npos);
+  long row = static_cast<long>(std::distance(list->dataSource().begin(), found));
+  ASSERT_TRUE(qktest::tapRow(*list->tableView(), NSIndexPath::indexPathForRow(row, 0)));
+  auto detail =
+      std::dynamic_pointer_cast<QKLoggerLogDetailViewController>(navigation_->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "日志详情");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !detail->textView()->text().empty(); }));
+  window_->layoutIfNeeded();
+
+  const std::string repaired = "{\"content\":\"早上好 \uFFFD 记录\"";
+  std::string shown = detail->textView()->text();
+  EXPECT_NE(shown.find(repaired), std::string::npos) << shown;
+  EXPECT_NE(shown.find(R"({"content":"second record")"), std::string::npos) << shown;
+  std::string tree = window_->describeTree();
+  EXPECT_NE(tree.find("text=\"" + repaired), std::string::npos) << tree;
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/log-detail-damaged-byte.png"),
+            std::nullopt);
 }
 
 TEST_F(QKLoggerViewerTest, TheArchiveRowShowsNoText) {
