@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <mutex>
+#include <system_error>
 
 #include <sqlite3.h>
 
@@ -130,7 +130,8 @@ QKSQLiteDatabase::~QKSQLiteDatabase() {
 
 bool QKSQLiteDatabase::open(platform::Error* error, bool createIfMissing) {
   if (db_) return true;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
+  int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
   int fault = injectedFault(QKSQLiteOperation::Open, "");
   int result = fault != SQLITE_OK ? fault : sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
   if (result != SQLITE_OK) {
@@ -199,9 +200,10 @@ sqlite3_stmt* QKSQLiteDatabase::prepare(std::string_view sql, platform::Error* e
   }
   sqlite3_stmt* statement = nullptr;
   int fault = injectedFault(QKSQLiteOperation::Prepare, sql);
-  int result = fault != SQLITE_OK ? fault
-                                  : sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()),
-                                                       &statement, nullptr);
+  int result =
+      fault != SQLITE_OK
+          ? fault
+          : sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
   if (result != SQLITE_OK || !statement) {
     sqlite3_finalize(statement);
     // An empty text prepares to no statement: nothing to run is a misuse.
@@ -284,7 +286,8 @@ bool QKSQLiteDatabase::executeStatements(std::string_view sql, platform::Error* 
   if (!db_) return fail(SQLITE_MISUSE, sql, error);
   std::string text(sql);
   int fault = injectedFault(QKSQLiteOperation::Exec, text);
-  int result = fault != SQLITE_OK ? fault : sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+  int result =
+      fault != SQLITE_OK ? fault : sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
   return result == SQLITE_OK || fail(result, sql, error);
 }
 
@@ -323,7 +326,8 @@ int64_t QKSQLiteDatabase::changes() const {
 
 // MARK: - Queue
 
-std::shared_ptr<QKSQLiteDatabaseQueue> QKSQLiteDatabaseQueue::queueForPath(const std::string& path) {
+std::shared_ptr<QKSQLiteDatabaseQueue> QKSQLiteDatabaseQueue::queueForPath(
+    const std::string& path) {
   static std::mutex mutex;
   static auto* queues = new std::map<std::string, std::shared_ptr<QKSQLiteDatabaseQueue>>();
   // One file, one key, however the path was spelt.
@@ -335,8 +339,7 @@ std::shared_ptr<QKSQLiteDatabaseQueue> QKSQLiteDatabaseQueue::queueForPath(const
   return queue;
 }
 
-QKSQLiteDatabaseQueue::QKSQLiteDatabaseQueue(std::string path)
-    : path_(std::move(path)) {}
+QKSQLiteDatabaseQueue::QKSQLiteDatabaseQueue(std::string path) : path_(std::move(path)) {}
 
 QKSQLiteDatabaseQueue::~QKSQLiteDatabaseQueue() {
   close();
@@ -347,7 +350,7 @@ void QKSQLiteDatabaseQueue::inDatabase(const std::function<void(QKSQLiteDatabase
   if (!db_) {
     auto db = std::make_unique<QKSQLiteDatabase>(path_);
     db->setShouldCacheStatements(true);
-    if (db->open()) db_ = std::move(db);
+    if (db->open(&openError_)) db_ = std::move(db);
   }
   if (block) block(db_.get());
 }
@@ -359,7 +362,8 @@ bool QKSQLiteDatabaseQueue::inTransaction(
   inDatabase([&](QKSQLiteDatabase* db) {
     platform::Error failure;
     if (!db) {
-      failure = makeError(SQLITE_CANTOPEN, "cannot open " + path_);
+      failure =
+          openError_.code != 0 ? openError_ : makeError(SQLITE_CANTOPEN, "cannot open " + path_);
     } else if (db->beginTransaction(&failure)) {
       if (block && !block(db, &failure)) {
         if (failure.code == 0) failure = makeError(SQLITE_ABORT, "the batch stopped");

@@ -70,6 +70,12 @@ class QKSQLiteResultSet {
   bool next();
   // Whether a step failed; the rows read before stay valid.
   const std::optional<platform::Error>& error() const { return error_; }
+  // False when a step failed, with its error: the rows read so far are then
+  // only part of the answer and must not pass for all of it.
+  [[nodiscard]] bool succeeded(platform::Error* error = nullptr) const {
+    if (error_ && error) *error = *error_;
+    return !error_;
+  }
   void close();
 
   int columnCount() const;
@@ -154,7 +160,9 @@ class QKSQLiteDatabase {
   void configure(bool readOnly);
   bool fail(int code, std::string_view sql, platform::Error* error);
   sqlite3_stmt* prepare(std::string_view sql, platform::Error* error);
-  bool bind(sqlite3_stmt* statement, const QKSQLValues& values, std::string_view sql,
+  bool bind(sqlite3_stmt* statement,
+            const QKSQLValues& values,
+            std::string_view sql,
             platform::Error* error);
   void finalizeCache();
 
@@ -191,7 +199,8 @@ class QKSQLiteDatabaseQueue {
   void inDatabase(const std::function<void(QKSQLiteDatabase*)>& block);
   // Runs the block inside a transaction: committed when the block answers
   // true and the commit succeeds, rolled back otherwise. Answers whether
-  // it was committed; the error says why not (the block may set it).
+  // it was committed; the error says why not (the block may set it; a file
+  // that does not open gives the open's own error).
   bool inTransaction(const std::function<bool(QKSQLiteDatabase*, platform::Error*)>& block,
                      platform::Error* error = nullptr);
   // Closes the connection after the blocks already queued; the next block
@@ -202,4 +211,6 @@ class QKSQLiteDatabaseQueue {
   std::string path_;
   std::recursive_mutex mutex_;
   std::unique_ptr<QKSQLiteDatabase> db_;
+  // Why the connection last failed to open: what inTransaction() reports.
+  platform::Error openError_;
 };
