@@ -103,7 +103,8 @@ class QKDBHelper : public platform::Object {
   // Makes the file and every table of the running edition that is missing.
   void createAllTables();
   static void createAllTablesVersionPublic(QKDBHelper* helper);
-  // At the first use of the installation the private edition starts from a
+  // At the first use of the installation (QKUnity::isFirstUse, which lost
+  // or damaged preferences do not fool) the private edition starts from a
   // new file.
   static void createAllTablesVersionPrivate(QKDBHelper* helper);
 

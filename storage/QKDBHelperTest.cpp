@@ -15,6 +15,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "storage/QKStorageTesting.h"
 #include "testing/Edition.h"
+#include "testing/Preferences.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ TEST(QKDBHelperEditionTest, CreatesEveryTableOfTheEditionInAWALFile) {
     const char* edition;
     std::set<std::string> tables;
   };
-  for (const Case& c : {Case{"VersionPublic", publicTables()},
-                        Case{"VersionPrivate", kPrivateTables}}) {
+  for (const Case& c :
+       {Case{"VersionPublic", publicTables()}, Case{"VersionPrivate", kPrivateTables}}) {
     SCOPED_TRACE(c.edition);
     qktest::EditionScope edition(c.edition);
     // Not the first use: the private edition keeps the file.
@@ -70,9 +71,15 @@ TEST(QKDBHelperEditionTest, CreatesEveryTableOfTheEditionInAWALFile) {
   }
 }
 
+// A new installation: neither record of a use.
+void freshInstallation() {
+  platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKUnity::kIsFirstUseKey);
+  std::filesystem::remove(platform::AppDirectories::home() / QKUnity::kFirstUseRecordFile);
+}
+
 TEST(QKDBHelperEditionTest, PrivateFirstUseStartsANewFileThatLaterLaunchesKeep) {
   qktest::EditionScope edition("VersionPrivate");
-  platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKUnity::kIsFirstUseKey);
+  freshInstallation();
   qktest::DatabaseFile file("appsqlite.sqlite");
   qktest::runSql(file.path(), "create table Old(value text); insert into Old values('x')");
   auto helper = QKDBHelper::helperWithFilePath(file.path());
@@ -88,6 +95,22 @@ TEST(QKDBHelperEditionTest, PrivateFirstUseStartsANewFileThatLaterLaunchesKeep) 
 
   auto nextLaunch = QKDBHelper::helperWithFilePath(file.path());
   nextLaunch->createAllTables();
+  EXPECT_EQ(qktest::rowCount(file.path(), "RecentInfo"), 1);
+}
+
+// The preferences hold the first use too, and can be damaged on their own:
+// the database must not go with them.
+TEST(QKDBHelperEditionTest, DamagedPreferencesLeaveThePrivateDatabase) {
+  qktest::EditionScope edition("VersionPrivate");
+  freshInstallation();
+  qktest::DatabaseFile file("appsqlite.sqlite");
+  QKDBHelper::helperWithFilePath(file.path())->createAllTables();
+  qktest::runSql(file.path(), "insert into RecentInfo(fileName, userid) values('/a.doc', 'u1')");
+
+  qktest::damageStandardPreferences();
+  ASSERT_FALSE(
+      platform::NSUserDefaults::standardUserDefaults()->objectForKey(QKUnity::kIsFirstUseKey));
+  QKDBHelper::helperWithFilePath(file.path())->createAllTables();
   EXPECT_EQ(qktest::rowCount(file.path(), "RecentInfo"), 1);
 }
 
@@ -190,24 +213,27 @@ TEST_F(QKDBHelperTest, DeleteAllDataKeepsUploadsAndPhotos) {
 
 TEST_F(QKDBHelperTest, QueueOperations) {
   std::optional<bool> updated;
-  helper_->excuteUpdateWithSql("insert into DownLoadInfo(fileName, userid, delivery_code) "
-                               "values(?, ?, ?)",
-                               {"/a.doc", "u1", std::optional<std::string>()},
-                               [&](bool success) { updated = success; });
+  helper_->excuteUpdateWithSql(
+      "insert into DownLoadInfo(fileName, userid, delivery_code) "
+      "values(?, ?, ?)",
+      {"/a.doc", "u1", std::optional<std::string>()}, [&](bool success) { updated = success; });
   EXPECT_EQ(updated, true);
   EXPECT_EQ(qktest::querySql(path(), "select delivery_code from DownLoadInfo"),
             (std::vector<std::vector<std::string>>{{"(null)"}}));
 
   std::optional<std::pair<bool, int64_t>> count;
   helper_->excuteQuerryCountWithSql("select count(*) from DownLoadInfo where userid = ?", {"u1"},
-                                    [&](bool success, int64_t n) { count = {success, n}; });
+                                    [&](bool success, int64_t n) {
+                                      count = {success, n};
+                                    });
   EXPECT_EQ(count, std::make_pair(true, int64_t{1}));
 
   std::vector<std::string> names;
   helper_->excuteQuerryWithSql("select fileName from DownLoadInfo", {},
                                [&](bool success, QKSQLiteResultSet* rows) {
                                  ASSERT_TRUE(success);
-                                 while (rows->next()) names.push_back(*rows->stringForColumnIndex(0));
+                                 while (rows->next())
+                                   names.push_back(*rows->stringForColumnIndex(0));
                                });
   EXPECT_EQ(names, std::vector<std::string>{"/a.doc"});
 
@@ -291,7 +317,8 @@ TEST_F(QKDBHelperTest, ConcurrentWritersLoseNothing) {
                                          if (!success) ++failures;
                                        });
         } else if (!helper_->insertOrUedateTableData(
-                       "insert into DownLoadInfo(fileName, userid) values(?, ?)", {name, "direct"})) {
+                       "insert into DownLoadInfo(fileName, userid) values(?, ?)",
+                       {name, "direct"})) {
           ++failures;
         }
       }
