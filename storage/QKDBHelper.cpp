@@ -52,6 +52,8 @@ QKDBHelper::QKDBHelper(Passkey, std::string filePath)
     : filePath_(std::move(filePath)),
       dataBaseQueue_(QKSQLiteDatabaseQueue::queueForPath(filePath_)),
       dataBase_(std::make_shared<QKSQLiteDatabase>(filePath_)) {
+  // Before anything opens it: a damaged file would fail every call.
+  QKSQLiteDatabase::setAsideIfDamaged(filePath_);
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(filePath_).parent_path(), ignored);
   dataBase_->setLogsErrors(true);

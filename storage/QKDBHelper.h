@@ -84,7 +84,9 @@ class QKDBHelper : public platform::Object {
   QKDBHelper(Passkey, std::string filePath);
 
   // The one helper of the process, made on first use (thread-safe). Making
-  // it creates the folders of the database path.
+  // a helper creates the folders of the database path, and sets a damaged
+  // file aside ("<path>.damaged-<n>", kept for support) so that the tables
+  // start in a new one.
   static std::shared_ptr<QKDBHelper> sharedDBHelper();
   // A helper of its own on another file: for tests and tools.
   static std::shared_ptr<QKDBHelper> helperWithFilePath(std::string filePath);

@@ -52,6 +52,8 @@ std::shared_ptr<QKSQLiteDatabaseQueue> QKDBOperationBase::getSharedDatabaseQueue
 }
 
 bool QKDBOperationBase::createDatabase(const std::string& dbPath) {
+  // A damaged file would fail every call: it is kept aside and a new one made.
+  QKSQLiteDatabase::setAsideIfDamaged(dbPath);
   if (QKUtil::existFileWithFilePath(dbPath)) return true;
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(dbPath).parent_path(), ignored);

@@ -61,6 +61,8 @@ bool QKDatabase::replaceLegacyPasswords() const {
 
 bool QKDatabase::createDatabase() const {
   const std::string path = filePath();
+  // A damaged file would fail every call: it is kept aside and a new one made.
+  QKSQLiteDatabase::setAsideIfDamaged(path);
   if (QKUtil::existFileWithFilePath(path)) return false;
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);

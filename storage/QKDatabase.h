@@ -44,6 +44,7 @@ class QKDatabase : public platform::Object {
   std::string filePath() const;
 
   // True when it made the file and both tables; false when the file exists.
+  // A damaged file is set aside first and a new one made.
   bool createDatabase() const;
   // Records a sign-in; the protected password (rc4EncryptPassword's form)
   // goes to the keychain, "" removes it. The user's id, or nothing.

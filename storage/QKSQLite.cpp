@@ -1,5 +1,6 @@
 #include "storage/QKSQLite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <system_error>
 
 #include <sqlite3.h>
+
+#include "platform/foundation/AtomicFile.h"
 
 namespace {
 
@@ -318,6 +321,73 @@ void QKSQLiteDatabase::checkpoint() {
 void QKSQLiteDatabase::checkpointFile(const std::string& path) {
   QKSQLiteDatabase db(path);
   if (db.open(nullptr, false)) db.checkpoint();
+}
+
+QKSQLiteFileCheck QKSQLiteDatabase::checkFile(const std::string& path, platform::Error* error) {
+  std::error_code status;
+  std::filesystem::file_type type = std::filesystem::symlink_status(path, status).type();
+  if (type == std::filesystem::file_type::not_found) return QKSQLiteFileCheck::Missing;
+  if (type != std::filesystem::file_type::regular) {
+    if (error) *error = makeError(SQLITE_CANTOPEN, "not a plain file: " + path);
+    return QKSQLiteFileCheck::Unavailable;
+  }
+  platform::Error failure;
+  auto judged = [&] {
+    if (error) *error = failure;
+    int code = failure.code & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? QKSQLiteFileCheck::Damaged
+                                                           : QKSQLiteFileCheck::Unavailable;
+  };
+  QKSQLiteDatabase db(path);
+  if (!db.open(&failure, /*createIfMissing=*/false)) return judged();
+  auto rows = db.executeQuery("PRAGMA quick_check", {}, &failure);
+  if (!rows) return judged();
+  std::optional<std::string> first;
+  if (rows->next()) first = rows->stringForColumnIndex(0);
+  if (!rows->succeeded(&failure)) return judged();
+  if (first == "ok") return QKSQLiteFileCheck::Sound;
+  // Its first findings are enough to tell support what kind of damage.
+  std::string findings = first.value_or("no answer").substr(0, 300);
+  std::replace(findings.begin(), findings.end(), '\n', ' ');
+  failure = makeError(SQLITE_CORRUPT, "quick check: " + findings);
+  return judged();
+}
+
+namespace {
+
+// Moves the file with its log and journal aside under the mark.
+std::optional<std::string> setDatabaseFileAside(const std::string& path, std::string_view mark) {
+  // No connection of the queue may go on writing the file it holds open.
+  QKSQLiteDatabaseQueue::queueForPath(path)->close();
+  std::error_code ignored;
+  // Only an index of the log, made again from it.
+  std::filesystem::remove(path + "-shm", ignored);
+  std::optional<std::filesystem::path> aside = platform::setFileAside(path, mark);
+  if (!aside) return std::nullopt;
+  // The log and journal go with their file: a new file must never be
+  // replayed from the old one's.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    if (std::filesystem::exists(path + suffix, ignored)) {
+      std::filesystem::rename(path + suffix, aside->string() + suffix, ignored);
+    }
+  }
+  return aside->string();
+}
+
+}  // namespace
+
+std::optional<std::string> QKSQLiteDatabase::setAsideIfDamaged(const std::string& path) {
+  platform::Error why;
+  if (checkFile(path, &why) != QKSQLiteFileCheck::Damaged) return std::nullopt;
+  std::optional<std::string> aside = setDatabaseFileAside(path, kDamagedFileMark);
+  if (!aside) {
+    std::fprintf(stderr, "Database: the damaged file %s (%s) cannot be set aside\n", path.c_str(),
+                 why.message.c_str());
+    return std::nullopt;
+  }
+  std::fprintf(stderr, "Database: %s is damaged (%s); it was kept as %s and a new one is started\n",
+               path.c_str(), why.message.c_str(), aside->c_str());
+  return aside;
 }
 
 int64_t QKSQLiteDatabase::changes() const {

@@ -98,11 +98,33 @@ class QKSQLiteResultSet {
   mutable std::map<std::string, int> columns_;
 };
 
+// What a look at a database file found.
+enum class QKSQLiteFileCheck {
+  Missing,      // nothing at the path
+  Sound,        // opens and passes SQLite's quick check of every page
+  Damaged,      // not a database, or its header or pages are damaged
+  Unavailable,  // could not be looked at now (busy, no access, not a file)
+};
+
 // One connection to a database file. Not thread-safe: use it on one thread
 // at a time (the queue below hands its connection to one block at a time).
 class QKSQLiteDatabase {
  public:
   static constexpr int kBusyTimeoutMilliseconds = 5000;
+  // The mark of a damaged file that was set aside: "<path>.damaged-<n>".
+  static constexpr const char* kDamagedFileMark = ".damaged-";
+
+  // Opens the file as the app does and runs SQLite's quick check. Only
+  // what SQLite calls corrupt or not a database counts as damage; a busy or
+  // unreadable file is Unavailable, and nothing is known of it.
+  static QKSQLiteFileCheck checkFile(const std::string& path, platform::Error* error = nullptr);
+  // A damaged file is set aside as "<path>.damaged-<n>" with its journal
+  // and write-ahead log ("<path>.damaged-<n>-wal" ...), kept for support,
+  // and said so on stderr: otherwise every call would fail on it for good.
+  // The path's queue is closed first, so that its next block opens a new
+  // file. The name it was kept under; nothing when it was not damaged or
+  // could not be moved.
+  static std::optional<std::string> setAsideIfDamaged(const std::string& path);
 
   explicit QKSQLiteDatabase(std::string path);
   ~QKSQLiteDatabase();
