@@ -208,8 +208,9 @@ TEST(QKDBHelperDamageTest, ADamagedFileIsSetAsideAndANewOneStarts) {
       qktest::DatabaseFile file("data.sqlite");
       opener.make(file.path());
       // Enough rows that the file has pages beyond the schema's.
-      std::string rows = "create table Filler(value text);";
-      for (int i = 0; i < 200; ++i) rows += "insert into Filler values(hex(randomblob(64)));";
+      std::string rows = "begin; create table Filler(value text);";
+      for (int i = 0; i < 100; ++i) rows += "insert into Filler values(hex(randomblob(64)));";
+      rows += "commit;";
       qktest::runSql(file.path(), rows);
       QKSQLiteDatabase::checkpointFile(file.path());
       QKSQLiteDatabaseQueue::queueForPath(file.path())->close();

@@ -63,7 +63,6 @@ int64_t fileVersion(QKDBHelper& helper) {
 }
 
 void recordFileVersion(QKDBHelper& helper) {
-  if (fileVersion(helper) == QKDatabaseService::kDataBaseVersion) return;
   helper.excuteUpdateWithSql(
       "PRAGMA user_version = " + std::to_string(QKDatabaseService::kDataBaseVersion), {}, nullptr);
 }
@@ -75,7 +74,7 @@ void rebuild(bool withPhotos) {
   if (stored.value_or(fileIsCurrent)) {
     // Each record keeps the other: the file's for installs of earlier
     // versions, the preferences' when they were lost.
-    recordFileVersion(*helper);
+    if (!fileIsCurrent) recordFileVersion(*helper);
     if (!stored) storeVersion();
     return;
   }
@@ -128,7 +127,10 @@ void QKDatabaseService::setupDatabase() {
   helper->createAllTables();
   // The private edition's first use starts a new file after the check: it
   // holds the tables of the version the check settled.
-  if (storedVersionIsCurrent().value_or(false)) recordFileVersion(*helper);
+  if (storedVersionIsCurrent().value_or(false) &&
+      fileVersion(*helper) != QKDatabaseService::kDataBaseVersion) {
+    recordFileVersion(*helper);
+  }
   // The task store's creation of the legacy task database is this one.
   QKDatabase legacy;
   legacy.createDatabase();

@@ -117,7 +117,8 @@ class QKSQLiteDatabase {
   // Opens the file as the app does and runs SQLite's quick check. Only
   // what SQLite calls corrupt or not a database counts as damage; a busy or
   // unreadable file is Unavailable, and nothing is known of it.
-  static QKSQLiteFileCheck checkFile(const std::string& path, platform::Error* error = nullptr);
+  [[nodiscard]] static QKSQLiteFileCheck checkFile(const std::string& path,
+                                                   platform::Error* error = nullptr);
   // A damaged file is set aside as "<path>.damaged-<n>" with its journal
   // and write-ahead log ("<path>.damaged-<n>-wal" ...), kept for support,
   // and said so on stderr: otherwise every call would fail on it for good.

@@ -67,7 +67,8 @@ class QKModelBase : public platform::Object, public platform::NSCoding {
   bool initWithCoder(platform::NSCoder& coder) override;
   // The keyed archive whose root object is the model; nothing when it
   // cannot be written (a class that is not registered).
-  std::optional<std::vector<uint8_t>> getArchivedData(platform::Error* error = nullptr) const;
+  [[nodiscard]] std::optional<std::vector<uint8_t>> getArchivedData(
+      platform::Error* error = nullptr) const;
 
  protected:
   // The properties of the model, by name; a mapped name without one is
