@@ -37,10 +37,12 @@ std::shared_ptr<DBUserInfo> userFromRow(const QKSQLiteResultSet& row) {
   return user;
 }
 
-// The first column of the last row of the query's rows.
+// The first column of the last row of the query's rows, 0 without rows;
+// nothing when a step fails.
 std::optional<int64_t> lastRowNumber(QKSQLiteResultSet& rows) {
-  std::optional<int64_t> number;
+  int64_t number = 0;
   while (rows.next()) number = rows.longLongIntForColumnIndex(0);
+  if (!rows.succeeded()) return std::nullopt;
   return number;
 }
 
@@ -50,6 +52,8 @@ QKDBHelper::QKDBHelper(Passkey, std::string filePath)
     : filePath_(std::move(filePath)),
       dataBaseQueue_(QKSQLiteDatabaseQueue::queueForPath(filePath_)),
       dataBase_(std::make_shared<QKSQLiteDatabase>(filePath_)) {
+  // Before anything opens it: a damaged file would fail every call.
+  QKSQLiteDatabase::setAsideIfDamaged(filePath_);
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(filePath_).parent_path(), ignored);
   dataBase_->setLogsErrors(true);
@@ -156,14 +160,15 @@ bool QKDBHelper::deleteTableData(const std::string& sql,
 
 std::optional<std::vector<platform::Value>> QKDBHelper::selectTableData(
     const std::string& sql,
-    const QKSQLValues& values) const {
-  auto db = openDirect();
+    const QKSQLValues& values,
+    platform::Error* error) const {
+  auto db = openDirect(error);
   if (!db) return std::nullopt;
-  auto rows = db->executeQuery(sql, values);
+  auto rows = db->executeQuery(sql, values, error);
   if (!rows) return std::nullopt;
   enum class Kind { FileList, UserLogin, Photo, Other };
-  Kind kind = sql.find("FileListInfo") != std::string::npos    ? Kind::FileList
-              : sql.find("UserLoginInfo") != std::string::npos ? Kind::UserLogin
+  Kind kind = sql.find("FileListInfo") != std::string::npos        ? Kind::FileList
+              : sql.find("UserLoginInfo") != std::string::npos     ? Kind::UserLogin
               : sql.find("PhotoUploadedInfo") != std::string::npos ? Kind::Photo
                                                                    : Kind::Other;
   FileListRowReader reader = kind == Kind::FileList ? fileListRowReader() : nullptr;
@@ -189,15 +194,17 @@ std::optional<std::vector<platform::Value>> QKDBHelper::selectTableData(
         break;
     }
   }
+  if (!rows->succeeded(error)) return std::nullopt;
   return objects;
 }
 
 std::shared_ptr<DBUserInfo> QKDBHelper::selectTableData(const std::string& sql,
                                                         const QKSQLValues& values,
-                                                        const std::string& /*filterStr*/) const {
-  auto db = openDirect();
+                                                        const std::string& /*filterStr*/,
+                                                        platform::Error* error) const {
+  auto db = openDirect(error);
   if (!db) return nullptr;
-  auto rows = db->executeQuery(sql, values);
+  auto rows = db->executeQuery(sql, values, error);
   if (!rows) return nullptr;
   auto user = std::make_shared<DBUserInfo>();
   while (rows->next()) {
@@ -208,6 +215,7 @@ std::shared_ptr<DBUserInfo> QKDBHelper::selectTableData(const std::string& sql,
     user->last_login_time = row->last_login_time;
     user->role = row->role;
   }
+  if (!rows->succeeded(error)) return nullptr;
   return user;
 }
 
@@ -216,33 +224,38 @@ int32_t QKDBHelper::isExistInfo(const std::string& sql, const QKSQLValues& value
   if (!db) return -1;
   auto rows = db->executeQuery(sql, values);
   if (!rows) return -1;
-  return static_cast<int32_t>(lastRowNumber(*rows).value_or(0));
+  std::optional<int64_t> number = lastRowNumber(*rows);
+  return number ? static_cast<int32_t>(*number) : -1;
 }
 
 std::optional<std::vector<std::vector<std::string>>> QKDBHelper::selectTable(
     const std::string& sql,
     int32_t columns,
-    const QKSQLValues& values) const {
-  auto db = openDirect();
+    const QKSQLValues& values,
+    platform::Error* error) const {
+  auto db = openDirect(error);
   if (!db) return std::nullopt;
-  auto rows = db->executeQuery(sql, values);
+  auto rows = db->executeQuery(sql, values, error);
   if (!rows) return std::nullopt;
   std::vector<std::vector<std::string>> result;
   while (rows->next()) {
     std::vector<std::string>& row = result.emplace_back();
     for (int32_t i = 0; i < columns; ++i) row.push_back(rows->stringForColumnIndex(i).value_or(""));
   }
+  if (!rows->succeeded(error)) return std::nullopt;
   return result;
 }
 
 std::optional<std::string> QKDBHelper::excuteQueryBySql(const std::string& sql,
-                                                        const QKSQLValues& values) const {
-  auto db = openDirect();
+                                                        const QKSQLValues& values,
+                                                        platform::Error* error) const {
+  auto db = openDirect(error);
   if (!db) return std::nullopt;
-  auto rows = db->executeQuery(sql, values);
+  auto rows = db->executeQuery(sql, values, error);
   if (!rows) return std::nullopt;
   std::optional<std::string> text;
   while (rows->next()) text = rows->stringForColumnIndex(0);
+  if (!rows->succeeded(error)) return std::nullopt;
   return text;
 }
 
@@ -281,14 +294,12 @@ void QKDBHelper::excuteQuerryCountWithSql(const std::string& sql,
                                           const std::function<void(bool, int64_t)>& completion) {
   dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
     std::unique_ptr<QKSQLiteResultSet> rows = db ? db->executeQuery(sql, values) : nullptr;
-    int64_t count = rows ? lastRowNumber(*rows).value_or(0) : 0;
-    bool success = rows && !rows->error();
-    if (completion) completion(success, count);
+    std::optional<int64_t> count = rows ? lastRowNumber(*rows) : std::nullopt;
+    if (completion) completion(count.has_value(), count.value_or(0));
   });
 }
 
-void QKDBHelper::excuteSqlInDatabaseWithBlock(
-    const std::function<void(QKSQLiteDatabase*)>& block) {
+void QKDBHelper::excuteSqlInDatabaseWithBlock(const std::function<void(QKSQLiteDatabase*)>& block) {
   dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
     if (block) block(db);
   });

@@ -84,7 +84,9 @@ class QKDBHelper : public platform::Object {
   QKDBHelper(Passkey, std::string filePath);
 
   // The one helper of the process, made on first use (thread-safe). Making
-  // it creates the folders of the database path.
+  // a helper creates the folders of the database path, and sets a damaged
+  // file aside ("<path>.damaged-<n>", kept for support) so that the tables
+  // start in a new one.
   static std::shared_ptr<QKDBHelper> sharedDBHelper();
   // A helper of its own on another file: for tests and tools.
   static std::shared_ptr<QKDBHelper> helperWithFilePath(std::string filePath);
@@ -103,7 +105,8 @@ class QKDBHelper : public platform::Object {
   // Makes the file and every table of the running edition that is missing.
   void createAllTables();
   static void createAllTablesVersionPublic(QKDBHelper* helper);
-  // At the first use of the installation the private edition starts from a
+  // At the first use of the installation (QKUnity::isFirstUse, which lost
+  // or damaged preferences do not fool) the private edition starts from a
   // new file.
   static void createAllTablesVersionPrivate(QKDBHelper* helper);
 
@@ -122,24 +125,33 @@ class QKDBHelper : public platform::Object {
   // One object per row, chosen by the table the text names: FileListInfo
   // rows give file records, UserLoginInfo rows DBUserInfo, PhotoUploadedInfo
   // rows the text of their first column; other tables nothing per row.
-  // Nothing when the connection or the statement fails.
-  std::optional<std::vector<platform::Value>> selectTableData(const std::string& sql,
-                                                             const QKSQLValues& values = {}) const;
+  //
+  // The reads answer whole or not at all: when the connection, the
+  // statement or any step fails, even after some rows, they give nothing
+  // (-1 for isExistInfo) and the error, never the rows read so far.
+  std::optional<std::vector<platform::Value>> selectTableData(
+      const std::string& sql,
+      const QKSQLValues& values = {},
+      platform::Error* error = nullptr) const;
   // The last row's columns 0 to 4; an empty user without rows.
   std::shared_ptr<DBUserInfo> selectTableData(const std::string& sql,
                                               const QKSQLValues& values,
-                                              const std::string& filterStr) const;
-  // The first column of the last row as a number; 0 without rows, -1 when
-  // the connection or the statement fails.
+                                              const std::string& filterStr,
+                                              platform::Error* error = nullptr) const;
+  // The first column of the last row as a number; 0 without rows, -1 on
+  // failure.
   int32_t isExistInfo(const std::string& sql, const QKSQLValues& values = {}) const;
   // Columns 0 to count - 1 of every row, "" for NULL.
   std::optional<std::vector<std::vector<std::string>>> selectTable(
       const std::string& sql,
       int32_t columns,
-      const QKSQLValues& values = {}) const;
-  // The first column of the last row; nothing without rows or on failure.
+      const QKSQLValues& values = {},
+      platform::Error* error = nullptr) const;
+  // The first column of the last row; nothing without rows or on failure
+  // (then the error says which).
   std::optional<std::string> excuteQueryBySql(const std::string& sql,
-                                              const QKSQLValues& values = {}) const;
+                                              const QKSQLValues& values = {},
+                                              platform::Error* error = nullptr) const;
 
   // Empties UserLoginInfo, FileListInfo, RecentInfo, CollectInfo,
   // DownLoadInfo and ShareInfo, one statement each in this order; the first
@@ -147,7 +159,8 @@ class QKDBHelper : public platform::Object {
   void deleteAllData() const;
 
   // On the queue; completions run there before the call returns. Without a
-  // connection they get false (and no result set, 0).
+  // connection, or when the count's query fails, they get false (and no
+  // result set, 0).
   void excuteUpdateWithSql(const std::string& sql,
                            const QKSQLValues& values,
                            const std::function<void(bool)>& completion);
@@ -161,7 +174,7 @@ class QKDBHelper : public platform::Object {
   // opened) and runs its statements on it.
   void excuteSqlInDatabaseWithBlock(const std::function<void(QKSQLiteDatabase*)>& block);
   // The first column of the last row on the connection given; 0 without a
-  // connection, for an empty text or without rows.
+  // connection, for an empty text, without rows or when the query fails.
   static int64_t querryCountWithSql(const std::string& sql,
                                     QKSQLiteDatabase* db,
                                     const QKSQLValues& values = {});

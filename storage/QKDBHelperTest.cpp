@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,8 +16,11 @@
 
 #include "foundation/util/QKUnity.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "storage/QKDBOperationBase.h"
+#include "storage/QKDatabase.h"
 #include "storage/QKStorageTesting.h"
 #include "testing/Edition.h"
+#include "testing/Preferences.h"
 
 namespace {
 
@@ -54,8 +60,8 @@ TEST(QKDBHelperEditionTest, CreatesEveryTableOfTheEditionInAWALFile) {
     const char* edition;
     std::set<std::string> tables;
   };
-  for (const Case& c : {Case{"VersionPublic", publicTables()},
-                        Case{"VersionPrivate", kPrivateTables}}) {
+  for (const Case& c :
+       {Case{"VersionPublic", publicTables()}, Case{"VersionPrivate", kPrivateTables}}) {
     SCOPED_TRACE(c.edition);
     qktest::EditionScope edition(c.edition);
     // Not the first use: the private edition keeps the file.
@@ -70,9 +76,15 @@ TEST(QKDBHelperEditionTest, CreatesEveryTableOfTheEditionInAWALFile) {
   }
 }
 
+// A new installation: neither record of a use.
+void freshInstallation() {
+  platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKUnity::kIsFirstUseKey);
+  std::filesystem::remove(platform::AppDirectories::home() / QKUnity::kFirstUseRecordFile);
+}
+
 TEST(QKDBHelperEditionTest, PrivateFirstUseStartsANewFileThatLaterLaunchesKeep) {
   qktest::EditionScope edition("VersionPrivate");
-  platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKUnity::kIsFirstUseKey);
+  freshInstallation();
   qktest::DatabaseFile file("appsqlite.sqlite");
   qktest::runSql(file.path(), "create table Old(value text); insert into Old values('x')");
   auto helper = QKDBHelper::helperWithFilePath(file.path());
@@ -89,6 +101,154 @@ TEST(QKDBHelperEditionTest, PrivateFirstUseStartsANewFileThatLaterLaunchesKeep) 
   auto nextLaunch = QKDBHelper::helperWithFilePath(file.path());
   nextLaunch->createAllTables();
   EXPECT_EQ(qktest::rowCount(file.path(), "RecentInfo"), 1);
+}
+
+// The preferences hold the first use too, and can be damaged on their own:
+// the database must not go with them.
+TEST(QKDBHelperEditionTest, DamagedPreferencesLeaveThePrivateDatabase) {
+  qktest::EditionScope edition("VersionPrivate");
+  freshInstallation();
+  qktest::DatabaseFile file("appsqlite.sqlite");
+  QKDBHelper::helperWithFilePath(file.path())->createAllTables();
+  qktest::runSql(file.path(), "insert into RecentInfo(fileName, userid) values('/a.doc', 'u1')");
+
+  qktest::damageStandardPreferences();
+  ASSERT_FALSE(
+      platform::NSUserDefaults::standardUserDefaults()->objectForKey(QKUnity::kIsFirstUseKey));
+  QKDBHelper::helperWithFilePath(file.path())->createAllTables();
+  EXPECT_EQ(qktest::rowCount(file.path(), "RecentInfo"), 1);
+}
+
+// Damage of the kinds a crash, a full disk or a bad copy leaves.
+struct Damage {
+  const char* what;
+  std::function<void(const std::string& path)> spoil;
+};
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const Damage kDamages[] = {
+    {"not a database", [](const std::string& path) { writeBytes(path, std::string(4096, 'x')); }},
+    {"bad header",
+     [](const std::string& path) {
+       std::string bytes = readBytes(path);
+       bytes.replace(0, 16, "not SQLite here!");
+       writeBytes(path, bytes);
+     }},
+    {"truncated",
+     [](const std::string& path) {
+       std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2 + 100);
+     }},
+    {"corrupt pages",
+     [](const std::string& path) {
+       // Every page after the first (the schema) overwritten.
+       std::string bytes = readBytes(path);
+       const size_t page = 4096;
+       ASSERT_GT(bytes.size(), 2 * page);
+       for (size_t i = page; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x5a ^ (i * 7));
+       writeBytes(path, bytes);
+     }},
+};
+
+// What every file of the kind the app opens is made through.
+struct Opener {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+  // A row the opener's own calls can write and read back.
+  std::function<bool(const std::string& path)> works;
+};
+
+const Opener kOpeners[] = {
+    {"the app database",
+     [](const std::string& path) { QKDBHelper::helperWithFilePath(path)->createAllTables(); },
+     [](const std::string& path) {
+       auto helper = QKDBHelper::helperWithFilePath(path);
+       return helper->insertOrUedateTableData(
+                  "insert into ShareInfo(fileName, userid) values(?, ?)", {"/a", "u1"}) &&
+              helper->isExistInfo("select count(*) from ShareInfo") == 1;
+     }},
+    {"the task database", [](const std::string& path) { (void)QKDatabase(path).createDatabase(); },
+     [](const std::string& path) {
+       QKDatabase database(path);
+       return database.insertUserWithUserSlug("ann", "") && database.getAllUser() &&
+              database.getAllUser()->size() == 1;
+     }},
+    {"a table of the older files",
+     [](const std::string& path) {
+       QKUserTableOperation table;
+       (void)table.createTableFromDBPath(path, QKUserTableOperation::createSql());
+     },
+     [](const std::string& path) {
+       QKUserTableOperation table;
+       table.setDbPath(path);
+       auto user = std::make_shared<DBUserInfo>();
+       user->userId = "u1";
+       user->name = "ann";
+       user->last_login_time = "t";
+       return table.insertData({QKDBOperationParams::kMethodSingle, {user}}) &&
+              table.queryData({QKDBOperationParams::kMethodAll, {}})->size() == 1;
+     }},
+};
+
+// A damaged file is kept aside for support, and the app starts a new one
+// whose calls work again.
+TEST(QKDBHelperDamageTest, ADamagedFileIsSetAsideAndANewOneStarts) {
+  qktest::EditionScope edition("VersionPublic");
+  qktest::FastVerifiers fast;
+  for (const Opener& opener : kOpeners) {
+    for (const Damage& damage : kDamages) {
+      SCOPED_TRACE(std::string(opener.what) + ", " + damage.what);
+      qktest::DatabaseFile file("data.sqlite");
+      opener.make(file.path());
+      // Enough rows that the file has pages beyond the schema's.
+      std::string rows = "begin; create table Filler(value text);";
+      for (int i = 0; i < 100; ++i) rows += "insert into Filler values(hex(randomblob(64)));";
+      rows += "commit;";
+      qktest::runSql(file.path(), rows);
+      QKSQLiteDatabase::checkpointFile(file.path());
+      QKSQLiteDatabaseQueue::queueForPath(file.path())->close();
+      damage.spoil(file.path());
+      const std::string spoiled = readBytes(file.path());
+      ASSERT_EQ(QKSQLiteDatabase::checkFile(file.path()), QKSQLiteFileCheck::Damaged);
+
+      opener.make(file.path());
+      const std::string aside = file.path() + ".damaged-1";
+      ASSERT_TRUE(std::filesystem::exists(aside));
+      EXPECT_EQ(readBytes(aside), spoiled);
+      EXPECT_EQ(QKSQLiteDatabase::checkFile(file.path()), QKSQLiteFileCheck::Sound);
+      EXPECT_TRUE(opener.works(file.path()));
+      // A sound file stays where it is.
+      opener.make(file.path());
+      EXPECT_FALSE(std::filesystem::exists(file.path() + ".damaged-2"));
+    }
+  }
+}
+
+// Only what SQLite calls damage sets a file aside: a file that cannot be
+// looked at now is left alone.
+TEST(QKDBHelperDamageTest, AFileThatCannotBeReadNowStaysWhereItIs) {
+  qktest::EditionScope edition("VersionPublic");
+  qktest::DatabaseFile file("appsqlite.sqlite");
+  QKDBHelper::helperWithFilePath(file.path())->createAllTables();
+  QKSQLiteDatabaseQueue::queueForPath(file.path())->close();
+  for (int code : {SQLITE_BUSY, SQLITE_IOERR, SQLITE_CANTOPEN, SQLITE_NOMEM}) {
+    SCOPED_TRACE(code);
+    QKSQLiteSetFaultHookForTesting([code](QKSQLiteOperation operation, std::string_view) {
+      return operation == QKSQLiteOperation::Step ? code : SQLITE_OK;
+    });
+    EXPECT_EQ(QKSQLiteDatabase::checkFile(file.path()), QKSQLiteFileCheck::Unavailable);
+    auto helper = QKDBHelper::helperWithFilePath(file.path());
+    QKSQLiteSetFaultHookForTesting(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file.path() + ".damaged-1"));
+  }
+  EXPECT_EQ(qktest::tablesIn(file.path()), publicTables());
 }
 
 TEST_F(QKDBHelperTest, ASecondSetUpKeepsTheLoginRows) {
@@ -190,24 +350,27 @@ TEST_F(QKDBHelperTest, DeleteAllDataKeepsUploadsAndPhotos) {
 
 TEST_F(QKDBHelperTest, QueueOperations) {
   std::optional<bool> updated;
-  helper_->excuteUpdateWithSql("insert into DownLoadInfo(fileName, userid, delivery_code) "
-                               "values(?, ?, ?)",
-                               {"/a.doc", "u1", std::optional<std::string>()},
-                               [&](bool success) { updated = success; });
+  helper_->excuteUpdateWithSql(
+      "insert into DownLoadInfo(fileName, userid, delivery_code) "
+      "values(?, ?, ?)",
+      {"/a.doc", "u1", std::optional<std::string>()}, [&](bool success) { updated = success; });
   EXPECT_EQ(updated, true);
   EXPECT_EQ(qktest::querySql(path(), "select delivery_code from DownLoadInfo"),
             (std::vector<std::vector<std::string>>{{"(null)"}}));
 
   std::optional<std::pair<bool, int64_t>> count;
   helper_->excuteQuerryCountWithSql("select count(*) from DownLoadInfo where userid = ?", {"u1"},
-                                    [&](bool success, int64_t n) { count = {success, n}; });
+                                    [&](bool success, int64_t n) {
+                                      count = {success, n};
+                                    });
   EXPECT_EQ(count, std::make_pair(true, int64_t{1}));
 
   std::vector<std::string> names;
   helper_->excuteQuerryWithSql("select fileName from DownLoadInfo", {},
                                [&](bool success, QKSQLiteResultSet* rows) {
                                  ASSERT_TRUE(success);
-                                 while (rows->next()) names.push_back(*rows->stringForColumnIndex(0));
+                                 while (rows->next())
+                                   names.push_back(*rows->stringForColumnIndex(0));
                                });
   EXPECT_EQ(names, std::vector<std::string>{"/a.doc"});
 
@@ -291,7 +454,8 @@ TEST_F(QKDBHelperTest, ConcurrentWritersLoseNothing) {
                                          if (!success) ++failures;
                                        });
         } else if (!helper_->insertOrUedateTableData(
-                       "insert into DownLoadInfo(fileName, userid) values(?, ?)", {name, "direct"})) {
+                       "insert into DownLoadInfo(fileName, userid) values(?, ?)",
+                       {name, "direct"})) {
           ++failures;
         }
       }

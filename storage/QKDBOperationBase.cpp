@@ -28,6 +28,7 @@ bool replaceLegacyPasswords(QKSQLiteDatabase& db) {
     auto password = rows->stringForColumnIndex(1);
     if (id && QKDBSecrets::isLegacyPasswordColumn(password)) legacy.emplace_back(*id, *password);
   }
+  if (!rows->succeeded()) return false;
   rows.reset();
   for (const auto& [id, password] : legacy) {
     auto verifier = QKDBSecrets::protectedPasswordColumnValue(password);
@@ -51,6 +52,8 @@ std::shared_ptr<QKSQLiteDatabaseQueue> QKDBOperationBase::getSharedDatabaseQueue
 }
 
 bool QKDBOperationBase::createDatabase(const std::string& dbPath) {
+  // A damaged file would fail every call: it is kept aside and a new one made.
+  QKSQLiteDatabase::setAsideIfDamaged(dbPath);
   if (QKUtil::existFileWithFilePath(dbPath)) return true;
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(dbPath).parent_path(), ignored);
@@ -64,14 +67,13 @@ bool QKDBOperationBase::createTableFromDBPath(const std::string& dbPath,
   setDbPath(dbPath);
   if (!createDatabase(dbPath_)) return false;
   bool ran = false;
-  getSharedDatabaseQueue(dbPath_)->inDatabase([&](QKSQLiteDatabase* db) {
-    ran = db && tableSql && db->executeUpdate(*tableSql);
-  });
+  getSharedDatabaseQueue(dbPath_)->inDatabase(
+      [&](QKSQLiteDatabase* db) { ran = db && tableSql && db->executeUpdate(*tableSql); });
   return ran;
 }
 
 std::string QKDBOperationBase::statementForTable(const std::string& format,
-                                             const std::string& tableName) {
+                                                 const std::string& tableName) {
   std::string sql = format;
   size_t at = sql.find("%@");
   if (at != std::string::npos) sql.replace(at, 2, tableName);
@@ -117,9 +119,10 @@ int64_t qk_excuteQuerryCountWithSQLFormat(QKSQLiteDatabase* db,
                                           const QKSQLValues& values) {
   if (!db) return 0;
   auto rows = db->executeQuery(sql, values);
+  if (!rows) return 0;
   int64_t count = 0;
-  while (rows && rows->next()) count = rows->longLongIntForColumnIndex(0);
-  return count;
+  while (rows->next()) count = rows->longLongIntForColumnIndex(0);
+  return rows->succeeded() ? count : 0;
 }
 
 // MARK: - User table
@@ -222,8 +225,9 @@ std::optional<std::vector<std::shared_ptr<DBUserInfo>>> QKUserTableOperation::qu
   } else {
     rows = db.executeQuery("select userid, username, password, lastlogintime from UserLoginInfo");
   }
+  if (!rows) return std::nullopt;
   std::vector<std::shared_ptr<DBUserInfo>> result;
-  while (rows && rows->next()) {
+  while (rows->next()) {
     auto user = std::make_shared<DBUserInfo>();
     user->userId = rows->stringForColumn("userid");
     user->name = rows->stringForColumn("username");
@@ -231,6 +235,7 @@ std::optional<std::vector<std::shared_ptr<DBUserInfo>>> QKUserTableOperation::qu
     user->last_login_time = rows->stringForColumn("lastlogintime");
     result.push_back(user);
   }
+  if (!rows->succeeded()) return std::nullopt;
   return result;
 }
 

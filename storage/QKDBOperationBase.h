@@ -33,7 +33,8 @@ class QKDBOperationBase : public platform::Object {
   // The process's one queue of the file (QKSQLiteDatabaseQueue::queueForPath).
   static std::shared_ptr<QKSQLiteDatabaseQueue> getSharedDatabaseQueue(const std::string& dbPath);
 
-  // True when the file exists, or was made and opens.
+  // True when the file exists, or was made and opens. A damaged file is set
+  // aside first (QKSQLiteDatabase::setAsideIfDamaged) and a new one made.
   bool createDatabase(const std::string& dbPath);
   // Sets dbPath; true when the file is there and the statement ran. No
   // statement makes only the file, and gives false.

@@ -31,7 +31,8 @@ bool checkOfflineLogin(const QKDBHelper& helper,
                        const std::string& password) {
   replaceLegacyPasswords(helper);
   if (password.empty()) return false;
-  auto rows = helper.selectTable("select password from UserLoginInfo where username = ?", 1, {name});
+  auto rows =
+      helper.selectTable("select password from UserLoginInfo where username = ?", 1, {name});
   if (!rows) return false;
   for (const auto& row : *rows) {
     if (QKDBSecrets::isPasswordVerifier(row[0]) && QKDBSecrets::verifyPassword(password, row[0])) {
@@ -42,12 +43,11 @@ bool checkOfflineLogin(const QKDBHelper& helper,
 }
 
 std::optional<int> replaceLegacyPasswords(const QKDBHelper& helper, platform::Error* error) {
-  auto users = helper.selectTableData("select userid, username, password, lastlogintime, role "
-                                      "from UserLoginInfo");
-  if (!users) {
-    if (error) *error = {kQKSQLiteErrorDomain, 0, "UserLoginInfo cannot be read"};
-    return std::nullopt;
-  }
+  auto users = helper.selectTableData(
+      "select userid, username, password, lastlogintime, role "
+      "from UserLoginInfo",
+      {}, error);
+  if (!users) return std::nullopt;
   int replaced = 0;
   for (const platform::Value& value : *users) {
     auto user = value.as<std::shared_ptr<DBUserInfo>>();

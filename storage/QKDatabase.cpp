@@ -61,6 +61,8 @@ bool QKDatabase::replaceLegacyPasswords() const {
 
 bool QKDatabase::createDatabase() const {
   const std::string path = filePath();
+  // A damaged file would fail every call: it is kept aside and a new one made.
+  QKSQLiteDatabase::setAsideIfDamaged(path);
   if (QKUtil::existFileWithFilePath(path)) return false;
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
@@ -71,20 +73,24 @@ bool QKDatabase::createDatabase() const {
   return user && task;
 }
 
-std::optional<std::string> QKDatabase::userIdWithSlug(QKSQLiteDatabase& db,
-                                                      const std::string& userSlug) const {
+bool QKDatabase::userIdWithSlug(QKSQLiteDatabase& db,
+                                const std::string& userSlug,
+                                std::optional<std::string>& id) const {
   auto rows = db.executeQuery("select id from user where name = ?", {userSlug});
-  if (!rows) return std::nullopt;
-  std::optional<std::string> id;
+  if (!rows) return false;
+  id.reset();
   while (rows->next()) id = rows->stringForColumnIndex(0);
-  return id;
+  return rows->succeeded();
 }
 
 std::optional<std::string> QKDatabase::insertUserWithUserSlug(const std::string& userSlug,
                                                               const std::string& password) const {
   auto db = openExisting();
   if (!db) return std::nullopt;
-  std::optional<std::string> id = userIdWithSlug(*db, userSlug);
+  std::optional<std::string> id;
+  // A failed look-up must not pass for "no such user": that would add a
+  // second row of the name.
+  if (!userIdWithSlug(*db, userSlug, id)) return std::nullopt;
   const std::string now = loginTimeNow();
   bool ok;
   if (id) {
@@ -104,8 +110,9 @@ std::optional<std::string> QKDatabase::insertUserWithUserSlug(const std::string&
 
 std::optional<std::string> QKDatabase::uuidInDBWithUserSlug(const std::string& userSlug) const {
   auto db = openExisting();
-  if (!db) return std::nullopt;
-  return userIdWithSlug(*db, userSlug);
+  std::optional<std::string> id;
+  if (!db || !userIdWithSlug(*db, userSlug, id)) return std::nullopt;
+  return id;
 }
 
 bool QKDatabase::deleteUserWithId(const std::string& userId) const {
@@ -134,6 +141,7 @@ std::optional<std::vector<std::shared_ptr<DBUserInfo>>> QKDatabase::getAllUser()
   if (!rows) return std::nullopt;
   std::vector<std::shared_ptr<DBUserInfo>> users;
   while (rows->next()) users.push_back(userFromRow(*rows));
+  if (!rows->succeeded()) return std::nullopt;
   return users;
 }
 
@@ -142,7 +150,8 @@ std::shared_ptr<DBUserInfo> QKDatabase::getUserWithUserName(const std::string& u
   if (!db) return nullptr;
   auto user = std::make_shared<DBUserInfo>();
   auto rows = db->executeQuery("select * from user where name = ?", {userName});
-  if (!rows) return user;
+  if (!rows) return nullptr;
   while (rows->next()) user = userFromRow(*rows);
+  if (!rows->succeeded()) return nullptr;
   return user;
 }

@@ -44,6 +44,7 @@ class QKDatabase : public platform::Object {
   std::string filePath() const;
 
   // True when it made the file and both tables; false when the file exists.
+  // A damaged file is set aside first and a new one made.
   bool createDatabase() const;
   // Records a sign-in; the protected password (rc4EncryptPassword's form)
   // goes to the keychain, "" removes it. The user's id, or nothing.
@@ -56,14 +57,19 @@ class QKDatabase : public platform::Object {
   // false when the file cannot be opened.
   bool replaceLegacyPasswords() const;
   // Newest sign-in first, each with the clear password; nothing when the
-  // file cannot be opened.
+  // file cannot be opened or read.
   std::optional<std::vector<std::shared_ptr<DBUserInfo>>> getAllUser() const;
-  // An empty user when there is none of that name.
+  // An empty user when there is none of that name; nothing when the file
+  // cannot be opened or read.
   std::shared_ptr<DBUserInfo> getUserWithUserName(const std::string& userName) const;
 
  private:
   std::unique_ptr<QKSQLiteDatabase> openExisting() const;
-  std::optional<std::string> userIdWithSlug(QKSQLiteDatabase& db, const std::string& userSlug) const;
+  // The id of the user's row in `id` (nothing when there is none); false
+  // when the look-up failed.
+  bool userIdWithSlug(QKSQLiteDatabase& db,
+                      const std::string& userSlug,
+                      std::optional<std::string>& id) const;
   std::shared_ptr<DBUserInfo> userFromRow(const class QKSQLiteResultSet& row) const;
 
   std::string filePath_;

@@ -1,6 +1,7 @@
 #include "storage/QKDatabaseService.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/framework/QKMEdition.h"
@@ -23,14 +24,17 @@ Rebuilder& rebuilder() {
   return *shared;
 }
 
-bool storedVersionIsCurrent() {
+// Whether the version stored in the preferences is the current one;
+// nothing when none is stored.
+std::optional<bool> storedVersionIsCurrent() {
   auto defaults = platform::NSUserDefaults::standardUserDefaults();
   std::optional<Json> stored = defaults->objectForKey(QKDatabaseService::kDataBaseVersionKey);
-  if (!stored) return false;
+  if (!stored) return std::nullopt;
   // A number, or a text whose integer value is the version.
   if (stored->is_number()) {
-    return stored->is_number_integer() ? stored->get<int64_t>() == QKDatabaseService::kDataBaseVersion
-                                       : stored->get<double>() == QKDatabaseService::kDataBaseVersion;
+    return stored->is_number_integer()
+               ? stored->get<int64_t>() == QKDatabaseService::kDataBaseVersion
+               : stored->get<double>() == QKDatabaseService::kDataBaseVersion;
   }
   if (stored->is_string()) {
     try {
@@ -42,9 +46,38 @@ bool storedVersionIsCurrent() {
   return false;
 }
 
+void storeVersion() {
+  auto defaults = platform::NSUserDefaults::standardUserDefaults();
+  defaults->setInteger(QKDatabaseService::kDataBaseVersion, QKDatabaseService::kDataBaseVersionKey);
+  defaults->synchronize();
+}
+
+// The schema version the app database records itself (its user_version):
+// the preferences can be lost or damaged on their own, and the tables must
+// not be rebuilt for that.
+int64_t fileVersion(QKDBHelper& helper) {
+  int64_t version = 0;
+  helper.excuteQuerryCountWithSql("PRAGMA user_version", {},
+                                  [&](bool, int64_t value) { version = value; });
+  return version;
+}
+
+void recordFileVersion(QKDBHelper& helper) {
+  helper.excuteUpdateWithSql(
+      "PRAGMA user_version = " + std::to_string(QKDatabaseService::kDataBaseVersion), {}, nullptr);
+}
+
 void rebuild(bool withPhotos) {
-  if (storedVersionIsCurrent()) return;
   auto helper = QKDBHelper::sharedDBHelper();
+  const std::optional<bool> stored = storedVersionIsCurrent();
+  const bool fileIsCurrent = fileVersion(*helper) == QKDatabaseService::kDataBaseVersion;
+  if (stored.value_or(fileIsCurrent)) {
+    // Each record keeps the other: the file's for installs of earlier
+    // versions, the preferences' when they were lost.
+    if (!fileIsCurrent) recordFileVersion(*helper);
+    if (!stored) storeVersion();
+    return;
+  }
   struct Table {
     const char* drop;
     const char* create;
@@ -70,9 +103,8 @@ void rebuild(bool withPhotos) {
     rebuildTransferRecords = rebuilder().rebuild;
   }
   if (rebuildTransferRecords) rebuildTransferRecords();
-  auto defaults = platform::NSUserDefaults::standardUserDefaults();
-  defaults->setInteger(QKDatabaseService::kDataBaseVersion, QKDatabaseService::kDataBaseVersionKey);
-  defaults->synchronize();
+  recordFileVersion(*helper);
+  storeVersion();
 }
 
 }  // namespace
@@ -93,6 +125,12 @@ void QKDatabaseService::checkDataBaseVersionVersionPrivate() {
 void QKDatabaseService::setupDatabase() {
   auto helper = QKDBHelper::sharedDBHelper();
   helper->createAllTables();
+  // The private edition's first use starts a new file after the check: it
+  // holds the tables of the version the check settled.
+  if (storedVersionIsCurrent().value_or(false) &&
+      fileVersion(*helper) != QKDatabaseService::kDataBaseVersion) {
+    recordFileVersion(*helper);
+  }
   // The task store's creation of the legacy task database is this one.
   QKDatabase legacy;
   legacy.createDatabase();

@@ -17,7 +17,9 @@ class QKDatabaseService : public platform::Object {
 
   // When the stored version is not kDataBaseVersion: drops and recreates
   // every table of the app database and the transfer-record table, then
-  // stores the version. Nothing is reported.
+  // stores the version. The app database records the version as well (its
+  // user_version): with none in the preferences, that one decides, so that
+  // losing the preferences never discards the tables. Nothing is reported.
   static void checkDataBaseVersion();
   static void checkDataBaseVersionVersionPublic();
   static void checkDataBaseVersionVersionPrivate();

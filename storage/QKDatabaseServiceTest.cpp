@@ -9,12 +9,14 @@
 
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "storage/QKDBHelper.h"
 #include "storage/QKDBSecrets.h"
 #include "storage/QKDBShareInfo.h"
 #include "storage/QKStorageTesting.h"
 #include "testing/Edition.h"
+#include "testing/Preferences.h"
 
 namespace {
 
@@ -53,12 +55,12 @@ class QKDatabaseServiceTest : public testing::Test {
   static void fill(bool withPhotos) {
     for (const char* table : kAllTables) {
       if (!withPhotos && std::string(table) == "PhotoUploadedInfo") continue;
-      std::string columns = std::string(table) == "UserLoginInfo"
-                                ? "userid,username,password,lastlogintime,role"
-                            : std::string(table) == "FileListInfo" ? "id,userid,filename"
-                            : std::string(table) == "ShareInfo" || std::string(table) == "PhotoUploadedInfo"
-                                ? "userid"
-                                : "fileName";
+      std::string columns =
+          std::string(table) == "UserLoginInfo"  ? "userid,username,password,lastlogintime,role"
+          : std::string(table) == "FileListInfo" ? "id,userid,filename"
+          : std::string(table) == "ShareInfo" || std::string(table) == "PhotoUploadedInfo"
+              ? "userid"
+              : "fileName";
       std::string values = std::string(table) == "UserLoginInfo"  ? "'u','n','p','t','r'"
                            : std::string(table) == "FileListInfo" ? "'f','u','n'"
                                                                   : "'x'";
@@ -66,8 +68,8 @@ class QKDatabaseServiceTest : public testing::Test {
         columns = "fileName,userid";
         values = "'x','u'";
       }
-      qktest::runSql(path(), std::string("insert into ") + table + "(" + columns + ") values(" +
-                                 values + ")");
+      qktest::runSql(
+          path(), std::string("insert into ") + table + "(" + columns + ") values(" + values + ")");
     }
   }
 
@@ -114,8 +116,9 @@ TEST_F(QKDatabaseServiceTest, AnotherVersionRebuildsTheTablesOfTheEdition) {
     Json stored;
     bool withPhotos;
   };
-  for (const Case& c : {Case{"VersionPublic", Json(2), true}, Case{"VersionPublic", Json("x"), true},
-                        Case{"VersionPrivate", Json(2), false}}) {
+  for (const Case& c :
+       {Case{"VersionPublic", Json(2), true}, Case{"VersionPublic", Json("x"), true},
+        Case{"VersionPrivate", Json(2), false}}) {
     SCOPED_TRACE(std::string(c.edition) + " " + c.stored.dump());
     removeFiles();
     transferRebuilds_ = 0;
@@ -140,15 +143,69 @@ TEST_F(QKDatabaseServiceTest, AnotherVersionRebuildsTheTablesOfTheEdition) {
   }
 }
 
+// The preferences hold the schema version and the first use, and can be
+// damaged on their own: a launch after that keeps every row, in both
+// editions.
+TEST_F(QKDatabaseServiceTest, DamagedPreferencesKeepTheRows) {
+  for (const char* name : {"VersionPublic", "VersionPrivate"}) {
+    SCOPED_TRACE(name);
+    qktest::EditionScope edition(name);
+    const bool withPhotos = std::string(name) == "VersionPublic";
+    removeFiles();
+    transferRebuilds_ = 0;
+    // A new installation.
+    defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
+    defaults()->removeObjectForKey(QKUnity::kIsFirstUseKey);
+    std::filesystem::remove(platform::AppDirectories::home() / QKUnity::kFirstUseRecordFile);
+    auto launch = [] {
+      QKDatabaseService::checkDataBaseVersion();
+      QKDatabaseService::setupDatabase();
+    };
+    launch();
+    fill(withPhotos);
+    EXPECT_EQ(qktest::querySql(path(), "PRAGMA user_version"),
+              (std::vector<std::vector<std::string>>{{"1"}}));
+
+    qktest::damageStandardPreferences();
+    ASSERT_FALSE(defaults()->objectForKey(QKDatabaseService::kDataBaseVersionKey));
+    launch();
+    for (const std::string& table : editionTables(withPhotos)) {
+      EXPECT_EQ(qktest::rowCount(path(), table), 1) << table;
+    }
+    EXPECT_EQ(transferRebuilds_, 1);
+    EXPECT_EQ(defaults()->objectForKey(QKDatabaseService::kDataBaseVersionKey), Json(1));
+  }
+}
+
+// A file of an earlier version has the version in the preferences only: the
+// check records it in the file, and the preferences can go from then on.
+TEST_F(QKDatabaseServiceTest, TheVersionOfAnEarlierInstallationIsRecordedInTheFile) {
+  qktest::EditionScope edition("VersionPublic");
+  QKDatabaseService::setupDatabase();
+  fill(true);
+  ASSERT_EQ(qktest::querySql(path(), "PRAGMA user_version"),
+            (std::vector<std::vector<std::string>>{{"0"}}));
+  defaults()->setObject(Json(1), QKDatabaseService::kDataBaseVersionKey);
+  QKDatabaseService::checkDataBaseVersion();
+  EXPECT_EQ(qktest::querySql(path(), "PRAGMA user_version"),
+            (std::vector<std::vector<std::string>>{{"1"}}));
+
+  qktest::damageStandardPreferences();
+  QKDatabaseService::checkDataBaseVersion();
+  for (const char* table : kAllTables) EXPECT_EQ(qktest::rowCount(path(), table), 1) << table;
+  EXPECT_EQ(transferRebuilds_, 0);
+}
+
 TEST_F(QKDatabaseServiceTest, TheSetUpTakesOutThePasswordsOfEarlierVersions) {
   qktest::FastVerifiers fast;
   qktest::EditionScope edition("VersionPublic");
   QKDatabaseService::setupDatabase();
   const std::string obscured = QKUtil::rc4EncryptPassword("old-secret");
-  qktest::runSql(path(), "insert into UserLoginInfo values('u1','ann','" + obscured +
-                             "','t','1');"
-                             "insert into ShareInfo(fileName,userid,fileSharePass) values('/a','u1','" +
-                             obscured + "')");
+  qktest::runSql(path(),
+                 "insert into UserLoginInfo values('u1','ann','" + obscured +
+                     "','t','1');"
+                     "insert into ShareInfo(fileName,userid,fileSharePass) values('/a','u1','" +
+                     obscured + "')");
   qktest::runSql(QKUtil::getDatabaseFilePath(),
                  "insert into user values('id1','ann','" + obscured + "','t',NULL)");
 

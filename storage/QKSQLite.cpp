@@ -1,13 +1,16 @@
 #include "storage/QKSQLite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <mutex>
+#include <system_error>
 
 #include <sqlite3.h>
+
+#include "platform/foundation/AtomicFile.h"
 
 namespace {
 
@@ -130,7 +133,8 @@ QKSQLiteDatabase::~QKSQLiteDatabase() {
 
 bool QKSQLiteDatabase::open(platform::Error* error, bool createIfMissing) {
   if (db_) return true;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
+  int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
   int fault = injectedFault(QKSQLiteOperation::Open, "");
   int result = fault != SQLITE_OK ? fault : sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
   if (result != SQLITE_OK) {
@@ -199,9 +203,10 @@ sqlite3_stmt* QKSQLiteDatabase::prepare(std::string_view sql, platform::Error* e
   }
   sqlite3_stmt* statement = nullptr;
   int fault = injectedFault(QKSQLiteOperation::Prepare, sql);
-  int result = fault != SQLITE_OK ? fault
-                                  : sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()),
-                                                       &statement, nullptr);
+  int result =
+      fault != SQLITE_OK
+          ? fault
+          : sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
   if (result != SQLITE_OK || !statement) {
     sqlite3_finalize(statement);
     // An empty text prepares to no statement: nothing to run is a misuse.
@@ -284,7 +289,8 @@ bool QKSQLiteDatabase::executeStatements(std::string_view sql, platform::Error* 
   if (!db_) return fail(SQLITE_MISUSE, sql, error);
   std::string text(sql);
   int fault = injectedFault(QKSQLiteOperation::Exec, text);
-  int result = fault != SQLITE_OK ? fault : sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+  int result =
+      fault != SQLITE_OK ? fault : sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
   return result == SQLITE_OK || fail(result, sql, error);
 }
 
@@ -317,13 +323,81 @@ void QKSQLiteDatabase::checkpointFile(const std::string& path) {
   if (db.open(nullptr, false)) db.checkpoint();
 }
 
+QKSQLiteFileCheck QKSQLiteDatabase::checkFile(const std::string& path, platform::Error* error) {
+  std::error_code status;
+  std::filesystem::file_type type = std::filesystem::symlink_status(path, status).type();
+  if (type == std::filesystem::file_type::not_found) return QKSQLiteFileCheck::Missing;
+  if (type != std::filesystem::file_type::regular) {
+    if (error) *error = makeError(SQLITE_CANTOPEN, "not a plain file: " + path);
+    return QKSQLiteFileCheck::Unavailable;
+  }
+  platform::Error failure;
+  auto judged = [&] {
+    if (error) *error = failure;
+    int code = failure.code & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? QKSQLiteFileCheck::Damaged
+                                                           : QKSQLiteFileCheck::Unavailable;
+  };
+  QKSQLiteDatabase db(path);
+  if (!db.open(&failure, /*createIfMissing=*/false)) return judged();
+  auto rows = db.executeQuery("PRAGMA quick_check", {}, &failure);
+  if (!rows) return judged();
+  std::optional<std::string> first;
+  if (rows->next()) first = rows->stringForColumnIndex(0);
+  if (!rows->succeeded(&failure)) return judged();
+  if (first == "ok") return QKSQLiteFileCheck::Sound;
+  // Its first findings are enough to tell support what kind of damage.
+  std::string findings = first.value_or("no answer").substr(0, 300);
+  std::replace(findings.begin(), findings.end(), '\n', ' ');
+  failure = makeError(SQLITE_CORRUPT, "quick check: " + findings);
+  return judged();
+}
+
+namespace {
+
+// Moves the file with its log and journal aside under the mark.
+std::optional<std::string> setDatabaseFileAside(const std::string& path, std::string_view mark) {
+  // No connection of the queue may go on writing the file it holds open.
+  QKSQLiteDatabaseQueue::queueForPath(path)->close();
+  std::error_code ignored;
+  // Only an index of the log, made again from it.
+  std::filesystem::remove(path + "-shm", ignored);
+  std::optional<std::filesystem::path> aside = platform::setFileAside(path, mark);
+  if (!aside) return std::nullopt;
+  // The log and journal go with their file: a new file must never be
+  // replayed from the old one's.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    if (std::filesystem::exists(path + suffix, ignored)) {
+      std::filesystem::rename(path + suffix, aside->string() + suffix, ignored);
+    }
+  }
+  return aside->string();
+}
+
+}  // namespace
+
+std::optional<std::string> QKSQLiteDatabase::setAsideIfDamaged(const std::string& path) {
+  platform::Error why;
+  if (checkFile(path, &why) != QKSQLiteFileCheck::Damaged) return std::nullopt;
+  std::optional<std::string> aside = setDatabaseFileAside(path, kDamagedFileMark);
+  if (!aside) {
+    std::fprintf(stderr, "Database: the damaged file %s (%s) cannot be set aside\n", path.c_str(),
+                 why.message.c_str());
+    return std::nullopt;
+  }
+  std::fprintf(stderr, "Database: %s is damaged (%s); it was kept as %s and a new one is started\n",
+               path.c_str(), why.message.c_str(), aside->c_str());
+  return aside;
+}
+
 int64_t QKSQLiteDatabase::changes() const {
   return db_ ? sqlite3_changes64(db_) : 0;
 }
 
 // MARK: - Queue
 
-std::shared_ptr<QKSQLiteDatabaseQueue> QKSQLiteDatabaseQueue::queueForPath(const std::string& path) {
+std::shared_ptr<QKSQLiteDatabaseQueue> QKSQLiteDatabaseQueue::queueForPath(
+    const std::string& path) {
   static std::mutex mutex;
   static auto* queues = new std::map<std::string, std::shared_ptr<QKSQLiteDatabaseQueue>>();
   // One file, one key, however the path was spelt.
@@ -335,8 +409,7 @@ std::shared_ptr<QKSQLiteDatabaseQueue> QKSQLiteDatabaseQueue::queueForPath(const
   return queue;
 }
 
-QKSQLiteDatabaseQueue::QKSQLiteDatabaseQueue(std::string path)
-    : path_(std::move(path)) {}
+QKSQLiteDatabaseQueue::QKSQLiteDatabaseQueue(std::string path) : path_(std::move(path)) {}
 
 QKSQLiteDatabaseQueue::~QKSQLiteDatabaseQueue() {
   close();
@@ -347,7 +420,7 @@ void QKSQLiteDatabaseQueue::inDatabase(const std::function<void(QKSQLiteDatabase
   if (!db_) {
     auto db = std::make_unique<QKSQLiteDatabase>(path_);
     db->setShouldCacheStatements(true);
-    if (db->open()) db_ = std::move(db);
+    if (db->open(&openError_)) db_ = std::move(db);
   }
   if (block) block(db_.get());
 }
@@ -359,7 +432,8 @@ bool QKSQLiteDatabaseQueue::inTransaction(
   inDatabase([&](QKSQLiteDatabase* db) {
     platform::Error failure;
     if (!db) {
-      failure = makeError(SQLITE_CANTOPEN, "cannot open " + path_);
+      failure =
+          openError_.code != 0 ? openError_ : makeError(SQLITE_CANTOPEN, "cannot open " + path_);
     } else if (db->beginTransaction(&failure)) {
       if (block && !block(db, &failure)) {
         if (failure.code == 0) failure = makeError(SQLITE_ABORT, "the batch stopped");

@@ -70,6 +70,12 @@ class QKSQLiteResultSet {
   bool next();
   // Whether a step failed; the rows read before stay valid.
   const std::optional<platform::Error>& error() const { return error_; }
+  // False when a step failed, with its error: the rows read so far are then
+  // only part of the answer and must not pass for all of it.
+  [[nodiscard]] bool succeeded(platform::Error* error = nullptr) const {
+    if (error_ && error) *error = *error_;
+    return !error_;
+  }
   void close();
 
   int columnCount() const;
@@ -92,11 +98,34 @@ class QKSQLiteResultSet {
   mutable std::map<std::string, int> columns_;
 };
 
+// What a look at a database file found.
+enum class QKSQLiteFileCheck {
+  Missing,      // nothing at the path
+  Sound,        // opens and passes SQLite's quick check of every page
+  Damaged,      // not a database, or its header or pages are damaged
+  Unavailable,  // could not be looked at now (busy, no access, not a file)
+};
+
 // One connection to a database file. Not thread-safe: use it on one thread
 // at a time (the queue below hands its connection to one block at a time).
 class QKSQLiteDatabase {
  public:
   static constexpr int kBusyTimeoutMilliseconds = 5000;
+  // The mark of a damaged file that was set aside: "<path>.damaged-<n>".
+  static constexpr const char* kDamagedFileMark = ".damaged-";
+
+  // Opens the file as the app does and runs SQLite's quick check. Only
+  // what SQLite calls corrupt or not a database counts as damage; a busy or
+  // unreadable file is Unavailable, and nothing is known of it.
+  [[nodiscard]] static QKSQLiteFileCheck checkFile(const std::string& path,
+                                                   platform::Error* error = nullptr);
+  // A damaged file is set aside as "<path>.damaged-<n>" with its journal
+  // and write-ahead log ("<path>.damaged-<n>-wal" ...), kept for support,
+  // and said so on stderr: otherwise every call would fail on it for good.
+  // The path's queue is closed first, so that its next block opens a new
+  // file. The name it was kept under; nothing when it was not damaged or
+  // could not be moved.
+  static std::optional<std::string> setAsideIfDamaged(const std::string& path);
 
   explicit QKSQLiteDatabase(std::string path);
   ~QKSQLiteDatabase();
@@ -154,7 +183,9 @@ class QKSQLiteDatabase {
   void configure(bool readOnly);
   bool fail(int code, std::string_view sql, platform::Error* error);
   sqlite3_stmt* prepare(std::string_view sql, platform::Error* error);
-  bool bind(sqlite3_stmt* statement, const QKSQLValues& values, std::string_view sql,
+  bool bind(sqlite3_stmt* statement,
+            const QKSQLValues& values,
+            std::string_view sql,
             platform::Error* error);
   void finalizeCache();
 
@@ -191,7 +222,8 @@ class QKSQLiteDatabaseQueue {
   void inDatabase(const std::function<void(QKSQLiteDatabase*)>& block);
   // Runs the block inside a transaction: committed when the block answers
   // true and the commit succeeds, rolled back otherwise. Answers whether
-  // it was committed; the error says why not (the block may set it).
+  // it was committed; the error says why not (the block may set it; a file
+  // that does not open gives the open's own error).
   bool inTransaction(const std::function<bool(QKSQLiteDatabase*, platform::Error*)>& block,
                      platform::Error* error = nullptr);
   // Closes the connection after the blocks already queued; the next block
@@ -202,4 +234,6 @@ class QKSQLiteDatabaseQueue {
   std::string path_;
   std::recursive_mutex mutex_;
   std::unique_ptr<QKSQLiteDatabase> db_;
+  // Why the connection last failed to open: what inTransaction() reports.
+  platform::Error openError_;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
+#include "platform/runtime/NSKeyedArchiver.h"
 
 // The two bases of models filled from a dictionary by a table that maps each
 // property to a key. A subclass lists its properties (name, getter, setter)
@@ -16,8 +17,11 @@
 // through the property's setter, never around it. Plain values of their
 // owner: no locking. Fill them on the thread that reads them.
 //
-// Archives are the platform's binary property list of a dictionary from
-// property name to value; an absent value is not written.
+// Archives are the platform's keyed archives (NSKeyedArchiver): the model is
+// the root object, its mapped values are kept under their property names,
+// and an absent value is not written. Reading one back makes the model by
+// its class name, so a subclass that is archived registers itself
+// (QK_CLASS(Sub, QKBaseModelObject)).
 
 // One property a model can be filled through: the value it holds (nothing
 // when it holds none) and how it takes one (nothing clears it).
@@ -36,7 +40,7 @@ QKModelProperty qk_valueProperty(std::string name, std::optional<Json>& field);
 // by itself, a text "true"/"yes" or by its number), read as true or false.
 QKModelProperty qk_boolProperty(std::string name, bool& field);
 
-class QKModelBase : public platform::Object {
+class QKModelBase : public platform::Object, public platform::NSCoding {
   QK_OBJECT(QKModelBase)
 
  public:
@@ -56,14 +60,15 @@ class QKModelBase : public platform::Object {
   // "<class>:{ [p=v]  [q=nil] }", or "<class>:{<pairs>,<custom>}".
   std::string description() const override;
 
-  // The mapped properties that hold a value, by property name.
-  Json encodeWithCoder() const;
-  // Each mapped property from its name in the archive (nothing when absent),
-  // unconverted.
-  void initWithCoder(const Json& archive);
-  // encodeWithCoder() as a binary property list; nothing when a value has no
-  // property-list form.
-  std::optional<std::vector<uint8_t>> getArchivedData() const;
+  // The mapped properties that hold a value, each under its property name.
+  void encodeWithCoder(platform::NSCoder& coder) const override;
+  // Each mapped property from its name in the archive (nothing when
+  // absent), unconverted.
+  bool initWithCoder(platform::NSCoder& coder) override;
+  // The keyed archive whose root object is the model; nothing when it
+  // cannot be written (a class that is not registered).
+  [[nodiscard]] std::optional<std::vector<uint8_t>> getArchivedData(
+      platform::Error* error = nullptr) const;
 
  protected:
   // The properties of the model, by name; a mapped name without one is

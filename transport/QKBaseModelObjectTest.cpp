@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/NSKeyedArchiver.h"
 #include "transport/ErrorInfo.h"
 
 namespace {
@@ -73,7 +79,7 @@ TEST(QKBaseModelObjectTest, BaseModelAssignsValuesAsSent) {
   EXPECT_EQ(BaseModel::cleanString(std::nullopt), "");
 }
 
-TEST(QKBaseModelObjectTest, DescribesAndArchivesTheMappedProperties) {
+TEST(QKBaseModelObjectTest, DescribesTheMappedProperties) {
   Sample<QKBaseModelObject> model;
   model.setAttributes(Json{{"n", "a"}, {"r", Json::array({1})}});
   EXPECT_EQ(model.description(), "Sample:{ [name=a]  [flag=0]  [raw=[1]] }");
@@ -85,20 +91,73 @@ TEST(QKBaseModelObjectTest, DescribesAndArchivesTheMappedProperties) {
   EXPECT_EQ(model.description(), "Sample:{}");
   model.mapped = true;
 
-  model.raw = Json(7);
-  model.name.reset();
-  auto data = model.getArchivedData();
-  ASSERT_TRUE(data);
-  Sample<QKBaseModelObject> restored;
-  restored.name = "stale";
-  restored.initWithCoder(model.encodeWithCoder());
-  EXPECT_EQ(restored.name, std::nullopt);
-  // Numbers come back as numbers: decoding converts nothing.
-  EXPECT_EQ(restored.raw, Json(7));
-  EXPECT_FALSE(model.encodeWithCoder().contains("name"));
-
   EXPECT_EQ(QKModelBase::getSetterSelWithAttibuteName("requestId"), "setRequestId:");
   EXPECT_EQ(QKModelBase::getSetterSelWithAttibuteName("path_type"), "setPath_type:");
+}
+
+// Models that can be read back from an archive: their classes are
+// registered.
+class ArchivedBaseModel : public Sample<BaseModel> {
+  QK_OBJECT(ArchivedBaseModel)
+};
+class ArchivedModelObject : public Sample<QKBaseModelObject> {
+  QK_OBJECT(ArchivedModelObject)
+};
+QK_CLASS(ArchivedBaseModel, BaseModel);
+QK_CLASS(ArchivedModelObject, QKBaseModelObject);
+
+// The fields of the archive's root object, by key.
+Json rootFields(const std::vector<uint8_t>& data) {
+  Json plist = platform::NSPropertyListSerialization::propertyListWithData(data).value_or(Json());
+  EXPECT_EQ(plist.value("$archiver", ""), "NSKeyedArchiver");
+  const Json& objects = plist["$objects"];
+  uint64_t root = plist["$top"]["root"]["CF$UID"].get<uint64_t>();
+  return objects.at(root);
+}
+
+template <class Model>
+void expectArchivedAndRestored() {
+  auto model = std::make_shared<Model>();
+  model->name.reset();
+  model->flag = true;
+  model->raw = Json{{"n", 7}, {"list", Json::array({"a", nullptr, 2.5})}};
+  auto data = model->getArchivedData();
+  ASSERT_TRUE(data);
+  // A keyed archive of the model: its values under the property names, an
+  // absent one not written.
+  Json fields = rootFields(*data);
+  EXPECT_TRUE(fields.contains("raw"));
+  EXPECT_TRUE(fields.contains("flag"));
+  EXPECT_FALSE(fields.contains("name"));
+  EXPECT_FALSE(fields.contains("missing"));
+
+  platform::Error error;
+  auto restored = platform::NSKeyedUnarchiver::unarchiveObjectWithData(*data, &error)
+                      .template as<std::shared_ptr<Model>>();
+  ASSERT_TRUE(restored) << error.message;
+  EXPECT_EQ(restored->name, std::nullopt);
+  EXPECT_TRUE(restored->flag);
+  // Numbers come back as numbers: decoding converts nothing.
+  EXPECT_EQ(restored->raw, model->raw);
+
+  // A model on the stack archives the same way.
+  Model local;
+  local.name = "a";
+  auto again = platform::NSKeyedUnarchiver::unarchiveObjectWithData(local.getArchivedData().value())
+                   .template as<std::shared_ptr<Model>>();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->name, "a");
+}
+
+TEST(QKBaseModelObjectTest, ArchivesAreKeyedArchivesOfTheModel) {
+  expectArchivedAndRestored<ArchivedModelObject>();
+  expectArchivedAndRestored<ArchivedBaseModel>();
+
+  // A class that cannot be found by its name is not archived.
+  Sample<QKBaseModelObject> unregistered;
+  platform::Error error;
+  EXPECT_FALSE(unregistered.getArchivedData(&error));
+  EXPECT_EQ(error.domain, platform::NSKeyedArchiver::kErrorDomain);
 }
 
 }  // namespace

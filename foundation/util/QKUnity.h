@@ -40,6 +40,10 @@ inline constexpr const char* kLocalImageFolder = "Documents/image";
 inline constexpr const char* kLogFile = "Documents/vantor/log.log";
 // "1" once the first use of the installation was recorded.
 inline constexpr const char* kIsFirstUseKey = "kIsFirstUse";
+// The same record beside the app's data (under the home): the preferences
+// can be lost or damaged on their own, and a launch after that is not a
+// first use.
+inline constexpr const char* kFirstUseRecordFile = "Library/Application Support/kIsFirstUse";
 // The settings bundle's entry that proposes the server address.
 inline constexpr const char* kServerAddressSettingTitle = "服务器地址";
 
@@ -62,7 +66,9 @@ void writeLog(const std::optional<std::string>& text);
 // file that cannot be hashed never matches.
 bool hashContrast(const std::string& hash, const std::string& path);
 // Yes for the first call of the installation only, from any caller and
-// thread; the answer is stored at once.
+// thread: while neither kIsFirstUseKey nor kFirstUseRecordFile records a
+// use. The answer is stored in both at once, and either one that is missing
+// is made again from the other.
 bool isFirstUse();
 // The "DefaultValue" of the settings bundle's kServerAddressSettingTitle
 // entry, else the fallback.

@@ -1,6 +1,8 @@
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -8,6 +10,7 @@
 #include "foundation/values/QKStringDigest.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -90,9 +93,19 @@ bool QKUnity::hashContrast(const std::string& hash, const std::string& path) {
 bool QKUnity::isFirstUse() {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
-  if (QKUserDefaults::qk_boolForKey(kIsFirstUseKey)) return false;
-  QKUserDefaults::qk_setString("1", kIsFirstUseKey);
-  return true;
+  const fs::path record = home() / kFirstUseRecordFile;
+  std::error_code error;
+  // Anything at the path records a use; a path that cannot be looked at
+  // counts as one too, so that doubt never starts the installation afresh.
+  const bool recorded = fs::symlink_status(record, error).type() != fs::file_type::not_found;
+  const bool inPreferences = QKUserDefaults::qk_boolForKey(kIsFirstUseKey);
+  if (!inPreferences) QKUserDefaults::qk_setString("1", kIsFirstUseKey);
+  if (!recorded) {
+    fs::create_directories(record.parent_path(), error);
+    static constexpr uint8_t kUsed[] = {'1'};
+    (void)platform::writeFileAtomically(record, kUsed, sizeof kUsed);
+  }
+  return !recorded && !inPreferences;
 }
 
 std::optional<std::string> QKUnity::getHost(const std::optional<std::string>& fallback) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,8 +11,10 @@
 
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Preferences.h"
 #include "testing/Threads.h"
 
 // The record-free local-path operations; those of file records, and the
@@ -38,21 +41,61 @@ TEST(QKUnityFileNameTest, NamesToShow) {
   for (const auto& c : cases) EXPECT_EQ(QKUnity::fileNameFormat(c.text), c.name) << c.text;
 }
 
-TEST(QKUnityFirstUseTest, YesOnceForTheInstallation) {
+// A new installation: neither record of a use.
+void freshInstallation() {
   QKUserDefaults::qk_setString(std::nullopt, QKUnity::kIsFirstUseKey);
+  std::filesystem::remove(platform::AppDirectories::home() / QKUnity::kFirstUseRecordFile);
+}
+
+TEST(QKUnityFirstUseTest, YesOnceForTheInstallation) {
+  freshInstallation();
   EXPECT_TRUE(QKUnity::isFirstUse());
   EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKUnity::kIsFirstUseKey), "1");
   EXPECT_FALSE(QKUnity::isFirstUse());
   platform::NSUserDefaults::resetStandardUserDefaults();  // a restart reads the file again
   EXPECT_FALSE(QKUnity::isFirstUse());
 
-  QKUserDefaults::qk_setString(std::nullopt, QKUnity::kIsFirstUseKey);
+  freshInstallation();
   auto yes = std::make_shared<std::atomic<int>>(0);
   std::vector<std::function<void()>> callers(8, [yes] {
     if (QKUnity::isFirstUse()) ++*yes;
   });
   ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(10), callers));
   EXPECT_EQ(*yes, 1);
+}
+
+// The preferences can be lost or damaged on their own: a launch after that
+// is not a first use (the private edition would discard its database).
+TEST(QKUnityFirstUseTest, LostOrDamagedPreferencesAreNoFirstUse) {
+  const std::filesystem::path record =
+      platform::AppDirectories::home() / QKUnity::kFirstUseRecordFile;
+  struct Case {
+    const char* what;
+    std::function<void()> lose;
+  } cases[] = {
+      {"damaged", [] { qktest::damageStandardPreferences(); }},
+      {"deleted", [] { qktest::clearStandardPreferences(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshInstallation();
+    ASSERT_TRUE(QKUnity::isFirstUse());
+    c.lose();
+    ASSERT_FALSE(QKUserDefaults::qk_stringForKey(QKUnity::kIsFirstUseKey));
+    EXPECT_FALSE(QKUnity::isFirstUse());
+    // The preferences have their record again.
+    EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKUnity::kIsFirstUseKey), "1");
+  }
+
+  // An installation of an earlier version recorded its first use in the
+  // preferences only: it is no first use, and the record beside the data
+  // is made from it.
+  freshInstallation();
+  QKUserDefaults::qk_setString("1", QKUnity::kIsFirstUseKey);
+  EXPECT_FALSE(QKUnity::isFirstUse());
+  EXPECT_TRUE(std::filesystem::exists(record));
+  qktest::damageStandardPreferences();
+  EXPECT_FALSE(QKUnity::isFirstUse());
 }
 
 std::string settingsPlist(const std::string& specifiers) {

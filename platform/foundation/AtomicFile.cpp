@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -45,6 +47,22 @@ bool writeFileAtomically(const std::filesystem::path& path, const uint8_t* data,
   }
   ::unlink(temp.c_str());
   return false;
+}
+
+std::optional<std::filesystem::path> setFileAside(const std::filesystem::path& path,
+                                                  std::string_view mark) {
+  for (int n = 1; n <= 1000; ++n) {
+    std::filesystem::path aside = path;
+    aside += std::string(mark) + std::to_string(n);
+    std::error_code error;
+    if (std::filesystem::symlink_status(aside, error).type() !=
+        std::filesystem::file_type::not_found) {
+      continue;
+    }
+    if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+    return aside;
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform

@@ -105,20 +105,6 @@ ReadStatus readFile(const fs::path& path, Bytes& out) {
   return ReadStatus::kOk;
 }
 
-// Renames a file that does not open out of the way, under a name no earlier
-// one took, so that it can still be looked at.
-std::optional<fs::path> setAside(const fs::path& path) {
-  for (int n = 1; n <= 1000; ++n) {
-    fs::path aside = path;
-    aside += ".damaged-" + std::to_string(n);
-    std::error_code error;
-    if (fs::symlink_status(aside, error).type() != fs::file_type::not_found) continue;
-    if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
-    return aside;
-  }
-  return std::nullopt;
-}
-
 // The folder exists, is a real folder and only its owner may enter it.
 bool prepareFolder(const fs::path& folder) {
   std::error_code error;
@@ -394,7 +380,7 @@ class Transaction {
   // A key without its sealed file, or a sealed file without its key, is of
   // no use; both are kept for a look and the store starts empty.
   bool setAsideDamaged(const fs::path& path, const char* reason, Error* error) {
-    std::optional<fs::path> aside = setAside(path);
+    std::optional<fs::path> aside = setFileAside(path, ".damaged-");
     if (!aside) {
       report(error, Keychain::kIOError,
              "The damaged keychain file " + path.string() + " cannot be set aside");

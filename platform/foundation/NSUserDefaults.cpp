@@ -251,20 +251,6 @@ std::optional<std::vector<uint8_t>> readFile(const fs::path& path) {
   return bytes;
 }
 
-// Moves a file that does not read out of the way, under a name no earlier
-// one took, so that what it held can still be looked at.
-bool setAside(const fs::path& path) {
-  for (int n = 1; n <= 1000; ++n) {
-    fs::path aside = path;
-    aside += ".corrupt-" + std::to_string(n);
-    std::error_code error;
-    if (fs::symlink_status(aside, error).type() != fs::file_type::not_found) continue;
-    fs::rename(path, aside, error);
-    return !error;
-  }
-  return false;
-}
-
 // --- The registration domain ---
 
 std::mutex gRegisteredMutex;
@@ -384,7 +370,7 @@ class NSUserDefaults::Store {
     }
     // Writing over a file that could not be moved away would destroy it:
     // such a store keeps its changes in memory only.
-    writable_ = setAside(path_);
+    writable_ = setFileAside(path_, ".corrupt-").has_value();
   }
 
   const fs::path path_;
