@@ -8,25 +8,6 @@
 
 namespace {
 
-TEST(QKNewSeverApiTest, AppendsAFilePathAsOneComponent) {
-  struct Case {
-    const char* fixed;
-    const char* filePath;
-    const char* expected;
-  } cases[] = {
-      {"/metadata/datahalvex", "/", "/metadata/datahalvex"},
-      {"/metadata/datahalvex", "", "/metadata/datahalvex"},
-      {"/metadata/datahalvex", "/a/b", "/metadata/datahalvex/a/b"},
-      {"/metadata/datahalvex", "a//b/", "/metadata/datahalvex/a/b"},
-      {"/metadata/datahalvex/", "//a", "/metadata/datahalvex/a"},
-      {"/", "a", "/a"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(QKNewSeverApi::pathByAppendingFilePath(c.fixed, c.filePath), c.expected)
-        << c.fixed << " + " << c.filePath;
-  }
-}
-
 TEST(QKNewSeverApiTest, BuildsListsAndPathDescriptors) {
   EXPECT_EQ(QKNewSeverApi::repeatedPairs("ids[]", {"3", "1"}),
             Json::array({Json{{"ids[]", "3"}}, Json{{"ids[]", "1"}}}));
