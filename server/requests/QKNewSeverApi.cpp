@@ -1,6 +1,7 @@
 #include "server/requests/QKNewSeverApi.h"
 
 #include "foundation/values/QKDictionaryHelper.h"
+#include "server/requests/QKReplyMakers.h"
 
 namespace {
 
@@ -27,38 +28,49 @@ std::shared_ptr<QKNewSeverApi> QKNewSeverApi::initWithServer(std::optional<std::
   return initWithServer(std::move(host), std::move(fileHost), std::nullopt);
 }
 
-std::string QKNewSeverApi::pathByAppendingFilePath(std::string_view fixed, std::string_view filePath) {
-  std::string path(fixed);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  size_t i = 0;
-  while (i < filePath.size()) {
-    while (i < filePath.size() && filePath[i] == '/') ++i;
-    const size_t end = filePath.find('/', i);
-    const std::string_view segment =
-        filePath.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
-    if (!segment.empty()) {
-      if (path.empty() || path.back() != '/') path += '/';
-      path += segment;
-    }
-    if (end == std::string_view::npos) break;
-    i = end;
-  }
-  return path;
+std::shared_ptr<QKHttpClient> QKNewSeverApi::endpointClient(
+    const std::string& host,
+    int32_t version,
+    const QKRequestPath& path,
+    const std::string& method,
+    const std::optional<Json>& params,
+    const std::optional<std::string>& session) {
+  if (path.refused()) return nullptr;
+  // The client encodes the whole path itself when it has a session.
+  return QKHttpClient::initWithHost(host, version, path.text(session.has_value()), method, params,
+                                    session);
 }
 
-std::shared_ptr<QKHttpClient> QKNewSeverApi::clientWithPath(const std::string& path,
+std::shared_ptr<QKHttpClient> QKNewSeverApi::clientWithPath(const QKRequestPath& path,
                                                             const std::string& method,
                                                             const std::optional<Json>& params,
                                                             int32_t version) const {
-  return QKHttpClient::initWithHost(host_.value_or(""), version, path, method, params, sessionid_);
+  return endpointClient(host_.value_or(""), version, path, method, params, sessionid_);
 }
 
-std::shared_ptr<QKHttpClient> QKNewSeverApi::fileClientWithPath(const std::string& path,
+std::shared_ptr<QKHttpClient> QKNewSeverApi::fileClientWithPath(const QKRequestPath& path,
                                                                 const std::string& method,
                                                                 const std::optional<Json>& params,
                                                                 int32_t version) const {
-  return QKHttpClient::initWithHost(fileHost_.value_or(""), version, path, method, params,
-                                    sessionid_);
+  return endpointClient(fileHost_.value_or(""), version, path, method, params, sessionid_);
+}
+
+std::shared_ptr<QKHttpClient> QKNewSeverApi::clientOnHost(const std::string& host,
+                                                          const QKRequestPath& path,
+                                                          const std::string& method,
+                                                          const std::optional<Json>& params,
+                                                          int32_t version) const {
+  return endpointClient(host, version, path, method, params, sessionid_);
+}
+
+std::shared_ptr<ErrorInfo> QKNewSeverApi::invalidParameterError(const std::string& name) {
+  return ErrorInfo::errorInfoWithType("error", kInvalidParameterCode, name);
+}
+
+std::shared_ptr<HttpResponse> QKNewSeverApi::invalidParameterResponse(const std::string& name) {
+  auto response = std::make_shared<HttpResponse>();
+  response->errorInfo = invalidParameterError(name);
+  return response;
 }
 
 Json QKNewSeverApi::repeatedPairs(const std::string& key, const std::vector<std::string>& items) {
@@ -148,6 +160,30 @@ std::shared_ptr<DeltaResponse> QKNewSeverApi::getDeltaResponse(const std::option
   auto delta = std::make_shared<DeltaResponse>();
   delta->updateWithDictionary(*reply);
   return delta;
+}
+
+std::shared_ptr<HttpResponse> QKNewSeverApi::getShareEntry(const std::optional<Json>& reply) {
+  if (!reply || !reply->is_array()) return nullptr;
+  return QKReplyMakers::makeRecord(kShareEntryRecord, *reply);
+}
+
+std::shared_ptr<HttpResponse> QKNewSeverApi::getDelta(const std::optional<Json>& reply) {
+  if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
+  return QKReplyMakers::makeRecord(kUserInfoRecord, *reply);
+}
+
+std::shared_ptr<HttpResponse> QKNewSeverApi::folderInfo(const std::optional<Json>& reply) {
+  if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
+  return QKReplyMakers::makeRecord(kFolderInfoRecord, *reply);
+}
+
+std::vector<std::shared_ptr<HttpResponse>> QKNewSeverApi::getRevisions(
+    const std::optional<Json>& reply) {
+  std::vector<std::shared_ptr<HttpResponse>> revisions;
+  if (!reply || !reply->is_array()) return revisions;
+  for (const Json& item : *reply)
+    revisions.push_back(QKReplyMakers::makeRecord(kRevisionRecord, item));
+  return revisions;
 }
 
 std::shared_ptr<ErrorInfo> QKNewSeverApi::getErrorInfo(const std::optional<Json>& reply) {

@@ -11,14 +11,15 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
+#include "server/requests/QKRequestPath.h"
+#include "server/requests/QKSessionResponses.h"
+#include "server/requests/QKShareLinkResponses.h"
 #include "transport/Entry.h"
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKTypedResponses.h"
 #include "transport/QKUserListResponse.h"
-#include "server/requests/QKSessionResponses.h"
-#include "server/requests/QKShareLinkResponses.h"
 
 // The request class of the service's REST API: made per call from the
 // server's base address, the file host's and the session id; each endpoint
@@ -49,20 +50,37 @@ class QKNewSeverApi : public platform::Object {
   const std::optional<std::string>& sessionid() const { return sessionid_; }
   void setSessionid(std::optional<std::string> sessionid) { sessionid_ = std::move(sessionid); }
 
-  // The fixed path with the file path appended as a path component: one
-  // "/" between them, repeated "/" collapsed, no trailing "/"; the root "/"
-  // or an empty file path leaves the fixed path as it is.
-  static std::string pathByAppendingFilePath(std::string_view fixed, std::string_view filePath);
+  // Every client of an endpoint is made here, from a path the frame built
+  // (QKRequestPath.h): none for a path that a caller's text refused, so
+  // that no text can make a request reach another endpoint. The sends
+  // (QKRequestSends.h) answer a missing client with invalidParameterResponse.
+  static std::shared_ptr<QKHttpClient> endpointClient(const std::string& host,
+                                                      int32_t version,
+                                                      const QKRequestPath& path,
+                                                      const std::string& method,
+                                                      const std::optional<Json>& params,
+                                                      const std::optional<std::string>& session);
   // A client of this object's host and session for an endpoint.
-  std::shared_ptr<QKHttpClient> clientWithPath(const std::string& path,
+  std::shared_ptr<QKHttpClient> clientWithPath(const QKRequestPath& path,
                                                const std::string& method,
                                                const std::optional<Json>& params,
                                                int32_t version = kAPIVersion) const;
   // The same on the file host.
-  std::shared_ptr<QKHttpClient> fileClientWithPath(const std::string& path,
+  std::shared_ptr<QKHttpClient> fileClientWithPath(const QKRequestPath& path,
                                                    const std::string& method,
                                                    const std::optional<Json>& params,
                                                    int32_t version = kAPIVersion) const;
+  // The same on another host (the region host of the transfers).
+  std::shared_ptr<QKHttpClient> clientOnHost(const std::string& host,
+                                             const QKRequestPath& path,
+                                             const std::string& method,
+                                             const std::optional<Json>& params,
+                                             int32_t version = kAPIVersion) const;
+  // What a request refused before it was sent answers: type "error", code
+  // "invalid parameter", the parameter's name as the message.
+  static constexpr const char* kInvalidParameterCode = "invalid parameter";
+  static std::shared_ptr<ErrorInfo> invalidParameterError(const std::string& name);
+  static std::shared_ptr<HttpResponse> invalidParameterResponse(const std::string& name);
   // The repeated-pairs form of a list: one one-pair dictionary per item
   // under the key (which ends in "[]"), in list order.
   static Json repeatedPairs(const std::string& key, const std::vector<std::string>& items);
@@ -101,6 +119,21 @@ class QKNewSeverApi : public platform::Object {
   static std::shared_ptr<Entry> getEntry(const std::optional<Json>& reply);
   static std::shared_ptr<Entry> getEntryFromSearchResult(const std::optional<Json>& reply);
   static std::shared_ptr<DeltaResponse> getDeltaResponse(const std::optional<Json>& reply);
+  // The records below belong to the layers above, which install their
+  // makers (QKReplyMakers.h) under these names; each parser hands its maker
+  // a response carrying the reply (or the item), and gives what it makes,
+  // that response itself without a maker.
+  static constexpr const char* kShareEntryRecord = "ShareEntry";
+  static constexpr const char* kFolderInfoRecord = "Folder_Info";
+  static constexpr const char* kRevisionRecord = "Revision";
+  // The older privilege entry of a path, from a list.
+  static std::shared_ptr<HttpResponse> getShareEntry(const std::optional<Json>& reply);
+  // The user record (kUserInfoRecord) of a non-error dictionary.
+  static std::shared_ptr<HttpResponse> getDelta(const std::optional<Json>& reply);
+  // The folder statistics of a non-error dictionary.
+  static std::shared_ptr<HttpResponse> folderInfo(const std::optional<Json>& reply);
+  // One version per item of a list, in order; none for anything else.
+  static std::vector<std::shared_ptr<HttpResponse>> getRevisions(const std::optional<Json>& reply);
   static std::shared_ptr<ErrorInfo> getErrorInfo(const std::optional<Json>& reply);
   static std::vector<std::shared_ptr<ErrorInfo>> getErrorInfoArr(const std::optional<Json>& reply);
   static std::shared_ptr<VersionResponse> getVersionResponse(const HttpResponse& response);
@@ -325,8 +358,9 @@ class QKNewSeverApi : public platform::Object {
                                   SessionCompletion completion);
   void authLoginWithCode(const std::string& code, SessionCompletion completion);
   // The private edition's domain login: drops every "S" cookie first and
-  // takes the reply's over. One at a time in the process: a second one
-  // while the first runs is refused with kLoginInProgressCode.
+  // takes the reply's over. One at a time per server: a second one to the
+  // server while the first runs is refused with kLoginInProgressCode; one to
+  // another server goes ahead.
   static constexpr const char* kLoginInProgressCode = "login in progress";
   std::shared_ptr<SessionResponse> loginWithUserName(const std::optional<std::string>& userName,
                                                      const std::optional<std::string>& password,
@@ -684,6 +718,11 @@ class QKNewSeverApi : public platform::Object {
     bool fullHalvexSearch = false;
   };
   void ftsSearchWithQuerry(const FullTextQuery& query, ResponseCompletion completion) const;
+  // The running edition's twin of the two below; nothing runs without an
+  // edition.
+  void extraMetaDataNeidArray(const std::vector<std::string>& neids,
+                              ResponseCompletion result,
+                              QKHttpClient::Failure failure) const;
   // The neids as "[" + joined by "," + "]".
   void extraMetaDataNeidArrayVersionPublic(const std::vector<std::string>& neids,
                                            ResponseCompletion result,
@@ -902,12 +941,13 @@ class QKNewSeverApi : public platform::Object {
   void userListCheckWhetherAuth(const Text& pushId, const Text& neid, const Text& nsid,
                                 ResponseCompletion resutl, QKHttpClient::Failure failure) const;
 
-
   // Share links (QKNewSeverApiShareLinks.cpp). -----------------------------
   // Three generations side by side: by file path (replies of link
   // dictionaries), by neid and link code, and the private edition's. A
   // completion may be empty. A request whose key input is empty or unusable
-  // sends nothing and calls its completion at once with nothing.
+  // sends nothing and calls its completion at once with nothing; a path or
+  // id that would leave its segment is refused by the frame, with the
+  // invalid-parameter error.
   template <class Reply>
   using ReplyCompletion = std::function<void(const std::shared_ptr<Reply>&)>;
   using DeliveryCompletion = ReplyCompletion<DeliveryResponse>;
@@ -994,7 +1034,7 @@ class QKNewSeverApi : public platform::Object {
       const Text& eodJson, const Text& name, const Text& deliveryCode, const Text& deliveryId,
       const Text& approveDescription, bool needApproval,
       CreateDeliveryCompletion compltion) const;
-  // The id is the last path segment and "id"; one with "/" is refused.
+  // The id is the last path segment and "id".
   void deliveryInfoWithDeliveryId(const Text& deliveryId, const Text& accountId,
                                   const Text& userId, DeliveryInfoCompletion completion) const;
   // Nothing sent unless the path and the neid are given.
@@ -1002,7 +1042,7 @@ class QKNewSeverApi : public platform::Object {
                                  ResponseCompletion completion) const;
 
   // File references: the short address of a file, and the file of a
-  // (perhaps pasted) code, which must be one path segment.
+  // (perhaps pasted) code, the last path segment.
   void fileRefCreate(const Text& neid, const Text& nsid, ResponseCompletion completion) const;
   void fileRefCode(const Text& code, ResponseCompletion completion) const;
 
@@ -1011,13 +1051,11 @@ class QKNewSeverApi : public platform::Object {
   static std::optional<std::vector<Json>> getDelivery(const std::optional<Json>& reply);
   static std::vector<Json> getEmailArray(const std::optional<Json>& reply);
 
-
-
   // Messages and announcements (QKNewSeverApiMessages.cpp). ----------------
   // The pairs give `result` every completed request's response and
   // `failure` only a transport failure's error. An announcement id that
-  // would leave its path segment ("/", "?", "#", "." or "..") sends nothing
-  // and answers an "invalid parameter" error as the result.
+  // would leave its path segment sends nothing and answers the
+  // invalid-parameter error as the result.
   void gongGaoCreate(const std::string& title, const std::string& body,
                      QKHttpClient::Completion result, CommentFailure failure);
   void gongGaoDelete(const Text& noticeId, QKHttpClient::Completion result,
@@ -1100,7 +1138,7 @@ class QKNewSeverApi : public platform::Object {
   void exchangeTimerCancel(const Text& sendId, const Text& nsid, const Text& neid,
                            QKHttpClient::Completion completion);
   // Both values go into the path; a serial number that would leave its
-  // segment sends nothing and answers an "invalid parameter" error.
+  // segment sends nothing and answers the invalid-parameter error.
   void exchangeTask(long type, const Text& serialNumber, QKHttpClient::Completion completion);
   void metadataPage(const Text& neid, const Text& nsid, const Text& page, const Text& pageSize,
                     QKHttpClient::Completion completion);
@@ -1117,12 +1155,6 @@ class QKNewSeverApi : public platform::Object {
 
   // ------------------------------------------------------------------------
  private:
-  // A client on the given host; the path percent-encoded even without a
-  // session, so that a file name can never change the URL's query.
-  std::shared_ptr<QKHttpClient> filePathClient(const std::string& host, const std::string& path,
-                                               const std::string& method,
-                                               const std::optional<Json>& params,
-                                               int32_t version = kAPIVersion) const;
   // The block and whole-file requests: pairs in the query, the bytes the body.
   std::shared_ptr<QKHttpClient> blockClient(const std::string& uploadId, const std::string& hash,
                                             const std::vector<uint8_t>* block,

@@ -16,13 +16,13 @@ QKHttpClient::Completion typed(std::function<void(const std::shared_ptr<Typed>&)
 
 std::shared_ptr<HttpResponse> sendSyncWithin(const std::shared_ptr<QKHttpClient>& client,
                                              double seconds) {
-  client->setTimeoutInterval(seconds);
+  if (client) client->setTimeoutInterval(seconds);
   return sendSync(client);
 }
 
 void sendAsyncWithin(const std::shared_ptr<QKHttpClient>& client, double seconds,
                      QKHttpClient::Completion completion) {
-  client->setTimeoutInterval(seconds);
+  if (client) client->setTimeoutInterval(seconds);
   sendAsync(client, std::move(completion));
 }
 
@@ -60,21 +60,21 @@ Json launchParams(const std::optional<std::string>& sys, const std::optional<std
 }
 
 // The launch screen waits for its images no longer than a second.
-void launchImages(const QKNewSeverApi& api, const std::string& path, const Json& params,
+void launchImages(const QKNewSeverApi& api,
+                  const QKRequestPath& path,
+                  const Json& params,
                   QKHttpClient::Completion completion) {
   sendAsyncWithin(sessionClient(api, path, "GET", params), QKNewSeverApi::kLaunchImageTimeout,
                   std::move(completion));
 }
 
-std::string abilityPath(const std::optional<std::string>& userId) {
-  return "/user/get/ability/" + text(userId);
+QKRequestPath abilityPath(const std::optional<std::string>& userId) {
+  return QKRequestPath("/user/get/ability").appendingSegment(text(userId));
 }
 
 std::shared_ptr<HttpResponse> recordOf(const char* recordClass, const Json& dataDic) {
   if (!ErrorInfo::isNonErrorDictionary(dataDic)) return nullptr;
-  auto carrier = std::make_shared<HttpResponse>();
-  carrier->responseObject = dataDic;
-  return QKReplyMakers::make(recordClass, carrier);
+  return QKReplyMakers::makeRecord(recordClass, dataDic);
 }
 
 // The naming-style items of configuration 0, by name; other items and
@@ -113,8 +113,8 @@ std::shared_ptr<SessionResponse> QKNewSeverApi::getUserInfoByUserName() {
 
 std::shared_ptr<SessionResponse> QKNewSeverApi::getUserInfoByUserId(const std::string& userId) {
   using namespace sessreq;
-  return SessionResponse::responseWithHttpResponse(
-      *sendSync(sessionClient(*this, "/user/info/get/" + userId, "GET", Json::object())));
+  return SessionResponse::responseWithHttpResponse(*sendSync(sessionClient(
+      *this, QKRequestPath("/user/info/get").appendingSegment(userId), "GET", Json::object())));
 }
 
 void QKNewSeverApi::getDcListWithAccountId(const std::optional<std::string>& accountId,
@@ -284,7 +284,9 @@ void QKNewSeverApi::morvelQrcodeCallback(const std::string& configId,
                                          const std::optional<std::string>& code,
                                          SessionCompletion completion) {
   using namespace sessreq;
-  csrfLogin(*this, pathByAppendingFilePath("/morvel/qrcodecallback", configId),
+  // The id as one path component: nothing after the fixed path for none.
+  const QKRequestPath fixed = "/morvel/qrcodecallback";
+  csrfLogin(*this, configId.empty() ? fixed : fixed.appendingSegment(configId),
             {{"code", text(code)}, {"client", "true"}, {"client_type", "ios"}}, false,
             std::move(completion));
 }

@@ -165,13 +165,11 @@ void QKNewSeverApi::exchangeTimerCancel(const Text& sendId, const Text& nsid, co
 
 void QKNewSeverApi::exchangeTask(long type, const Text& serialNumber,
                                  QKHttpClient::Completion completion) {
-  auto path =
-      sessreq::pathWithSegment("/exchange/task/" + std::to_string(type), text(serialNumber));
-  if (!path) {
-    if (completion) completion(sessreq::invalidParameterResponse("serial_number"));
-    return;
-  }
-  sessreq::send(*this, *path, "GET", Json::object(), std::move(completion));
+  sessreq::send(*this,
+                QKRequestPath("/exchange/task")
+                    .appendingSegment(std::to_string(type))
+                    .appendingSegment(text(serialNumber)),
+                "GET", Json::object(), std::move(completion));
 }
 
 void QKNewSeverApi::metadataPage(const Text& neid, const Text& nsid, const Text& page,
@@ -194,12 +192,8 @@ void QKNewSeverApi::exchangeTasksBatchDelete(const Text& type,
 
 void QKNewSeverApi::exchangeTaskSendRetry(const Text& taskId, const Text& accountId,
                                           QKHttpClient::Completion completion) {
-  auto path = sessreq::pathWithSegment("/exchange/task/send_retry", text(taskId));
-  if (!path) {
-    if (completion) completion(sessreq::invalidParameterResponse("task_id"));
-    return;
-  }
-  sessreq::send(*this, *path, "POST", {{"account_id", text(accountId)}}, std::move(completion));
+  sessreq::send(*this, QKRequestPath("/exchange/task/send_retry").appendingSegment(text(taskId)),
+                "POST", {{"account_id", text(accountId)}}, std::move(completion));
 }
 
 void QKNewSeverApi::exchangeRuleReceivesList(const Text& member,

@@ -363,13 +363,14 @@ TEST_P(ApprovalsWireTest, MissingKeyInputSendsNothing) {
        "",
        {},
        {{"error", "invalid parameter"}}},
+      // Encoded, a query in an id stays part of it.
       {"a task id with a query",
        wirePlain([](auto& api, auto c) { api.exchangeTaskSendRetry("12?x", "1", c); },
                  wireKey(nullptr)),
-       "",
-       "",
-       {},
-       {{"error", "invalid parameter"}}},
+       "POST",
+       "/v2/exchange/task/send_retry/12?x",
+       {{"account_id", "1"}},
+       {{"error", "not found"}}},
   };
   runWireCases(*api_, cases);
 }

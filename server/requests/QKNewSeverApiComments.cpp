@@ -27,25 +27,13 @@ QKHttpClient::Completion resultOrFailure(QKHttpClient::Completion result,
   };
 }
 
-void sendPair(const QKNewSeverApi& api, const std::string& path, const std::string& method,
-              const Json& params, QKHttpClient::Completion result,
+void sendPair(const QKNewSeverApi& api,
+              const QKRequestPath& path,
+              const std::string& method,
+              const Json& params,
+              QKHttpClient::Completion result,
               QKNewSeverApi::CommentFailure failure) {
   send(api, path, method, params, resultOrFailure(std::move(result), std::move(failure)));
-}
-
-std::optional<std::string> pathWithSegment(const std::string& base, const std::string& segment) {
-  // A path id must name one thing on the server, never another path.
-  const bool breaksPath = !segment.empty() && !qk_params::isOnePathSegment(segment);
-  if (breaksPath || segment.find_first_of("?#") != std::string::npos) {
-    return std::nullopt;
-  }
-  return base + "/" + segment;
-}
-
-std::shared_ptr<HttpResponse> invalidParameterResponse(const std::string& name) {
-  auto response = std::make_shared<HttpResponse>();
-  response->errorInfo = ErrorInfo::errorInfoWithType("error", "invalid parameter", name);
-  return response;
 }
 
 }  // namespace sessreq

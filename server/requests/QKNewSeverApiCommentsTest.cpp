@@ -371,12 +371,13 @@ TEST_P(SocialWireTest, MissingKeysAndPathBreakingIdsSendNothing) {
        "",
        {},
        invalid},
+      // Encoded, a query in an id stays part of it.
       {"an id with a query",
        wirePair([](auto& api, auto r, auto f) { api.gongGaoViewed("1?x=1", r, f); }, refused),
-       "",
-       "",
+       "POST",
+       "/v2/notice/viewed/1?x=1",
        {},
-       invalid},
+       {{"error", "not found"}}},
   };
   runWireCases(cases);
 }

@@ -21,10 +21,10 @@ void QKNewSeverApi::deleteFilePathType(const Text& pathType, const Text& path, c
                  {"from", orEmpty(from)},
                  {"ignore_share", boolText(ignoreShare)}};
   setWhenGiven(params, "prefix_neid", prefixNeid);
-  sendEntry(filePathClient(host_.value_or(""),
-                           pathByAppendingFilePath("/fileops/delete/datahalvex", orEmpty(path)),
-                           "POST", params),
-            std::move(result));
+  sendEntry(
+      clientWithPath(QKRequestPath("/fileops/delete/datahalvex").appendingFilePath(orEmpty(path)),
+                     "POST", params),
+      std::move(result));
 }
 
 void QKNewSeverApi::unDeleteFolderPathType(const Text& pathType, const Text& path,
@@ -33,10 +33,10 @@ void QKNewSeverApi::unDeleteFolderPathType(const Text& pathType, const Text& pat
   const Json params = {{"path_type", orDefault(pathType, "self")},
                        {"from", orEmpty(from)},
                        {"prefix_neid", orEmpty(prefixNeid)}};
-  sendEntry(filePathClient(host_.value_or(""),
-                           pathByAppendingFilePath("/fileops/undelete/datahalvex", orEmpty(path)),
-                           "POST", params),
-            std::move(result));
+  sendEntry(
+      clientWithPath(QKRequestPath("/fileops/undelete/datahalvex").appendingFilePath(orEmpty(path)),
+                     "POST", params),
+      std::move(result));
 }
 
 void QKNewSeverApi::batchPurgeWithPathType(const std::optional<std::vector<std::string>>& pathTypes,
@@ -48,10 +48,7 @@ void QKNewSeverApi::batchPurgeWithPathType(const std::optional<std::vector<std::
   const Json pathes = dictofWithPathType(pathTypes, paths, froms, prefixNeids, neids, std::nullopt);
   const Json params = {
       {"json", QKUtil::dictionaryToString(Json{{"pathes", pathes}}).value_or("")}};
-  clientWithPath("/fileops/batch_purge", "POST", params)
-      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
-        if (result) result(BatchResponse::responseWithHttpResponse(*response));
-      });
+  sendAs<BatchResponse>(clientWithPath("/fileops/batch_purge", "POST", params), std::move(result));
 }
 
 void QKNewSeverApi::restore(const Text& path, const Text& pathType, const Text& from,
@@ -62,9 +59,8 @@ void QKNewSeverApi::restore(const Text& path, const Text& pathType, const Text& 
                  {"prefix_neid", orEmpty(prefixNeid)},
                  {"rev", orEmpty(rev)}};
   setWhenNotEmpty(params, "nsid", nsid);
-  sendEntry(filePathClient(host_.value_or(""),
-                           pathByAppendingFilePath("/restore/datahalvex", orEmpty(path)), "POST",
-                           params),
+  sendEntry(clientWithPath(QKRequestPath("/restore/datahalvex").appendingFilePath(orEmpty(path)),
+                           "POST", params),
             std::move(result));
 }
 
@@ -90,9 +86,8 @@ void QKNewSeverApi::revisionList(const Text& path, const Text& pathType, const T
   // Only a text limit counts; a number was never sent.
   if (limit && limit->is_string()) setWhenNotEmpty(params, "rev_limit", limit->get<std::string>());
   setWhenNotEmpty(params, "neid", neid);
-  sendMade(filePathClient(host_.value_or(""),
-                          pathByAppendingFilePath("/revisions/datahalvex", orEmpty(path)), "GET",
-                          params),
+  sendMade(clientWithPath(QKRequestPath("/revisions/datahalvex").appendingFilePath(orEmpty(path)),
+                          "GET", params),
            QKReplyMakers::kRevisionResponse, std::move(result));
 }
 
@@ -107,9 +102,9 @@ void QKNewSeverApi::listFileRevisionsWithPath(const Text& path, const Text& neid
   setWhenNotEmpty(params, "nsid", nsid);
   setWhenNotEmpty(params, "uid", userId);
   setWhenNotEmpty(params, "account_id", accountId);
-  sendMade(filePathClient(host_.value_or(""),
-                          pathByAppendingFilePath("/revisions_for_page/datahalvex", orEmpty(path)),
-                          "GET", params),
+  sendMade(clientWithPath(
+               QKRequestPath("/revisions_for_page/datahalvex").appendingFilePath(orEmpty(path)),
+               "GET", params),
            QKReplyMakers::kRevisionResponse, std::move(completion));
 }
 
@@ -121,10 +116,10 @@ void QKNewSeverApi::newFolderWithPathTypeNeidDcId(const Text& pathType, const Te
   setWhenGiven(params, "prefix_neid", prefixNeid);
   setWhenNotEmpty(params, "dc_id", dcId);
   params["neid"] = orEmpty(neid);
-  sendEntry(filePathClient(host_.value_or(""),
-                           pathByAppendingFilePath(kCreateFolderPath, trimmed(orEmpty(path))),
-                           "POST", params),
-            std::move(result));
+  sendEntry(
+      clientWithPath(QKRequestPath(kCreateFolderPath).appendingFilePath(trimmed(orEmpty(path))),
+                     "POST", params),
+      std::move(result));
 }
 
 void QKNewSeverApi::newFolderWithPathTypePidNsid(const Text& pathType, const Text& path,
@@ -140,9 +135,9 @@ void QKNewSeverApi::newFolderWithPathTypePidNsid(const Text& pathType, const Tex
   setWhenNotEmpty(params, "nsid", nsid);
   if (!target.empty()) params["targetPath"] = target;
   params["is_update"] = "false";
-  sendEntry(filePathClient(host_.value_or(""), pathByAppendingFilePath(kCreateFolderPath, target),
-                           "POST", params),
-            std::move(result));
+  sendEntry(
+      clientWithPath(QKRequestPath(kCreateFolderPath).appendingFilePath(target), "POST", params),
+      std::move(result));
 }
 
 void QKNewSeverApi::fileTempleteInfosWitlRegionId(const Text& regionId,

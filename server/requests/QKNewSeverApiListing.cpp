@@ -2,6 +2,7 @@
 // folder statistics, changes, searches and extra metadata.
 #include <cmath>
 
+#include "app/framework/QKMEdition.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiParams.h"
 #include "server/requests/QKRequestSends.h"
@@ -74,9 +75,9 @@ void QKNewSeverApi::metaDatawithPathTypeWithPathWithNeid(
   setWhenNotEmpty(params, "sort", sortBy);
   setWhenNotEmpty(params, "orderby", orderBy);
   setWhenGiven(params, "neid", neid);
-  sendEntry(filePathClient(host_.value_or(""), pathByAppendingFilePath(kMetadataPath, orEmpty(path)),
-                           "GET", params),
-            std::move(result));
+  sendEntry(
+      clientWithPath(QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(path)), "GET", params),
+      std::move(result));
 }
 
 void QKNewSeverApi::metaDatawithPathTypeWithPathNeid(
@@ -120,9 +121,9 @@ void QKNewSeverApi::fileMetadataWithPath(const Text& path, const Text& neid, con
                        {"sort", orEmpty(sortName)},
                        {"orderby", orEmpty(orderByName)},
                        {"content_type", orEmpty(contentType)}};
-  sendEntry(filePathClient(host_.value_or(""), pathByAppendingFilePath(kMetadataPath, orEmpty(path)),
-                           "GET", params),
-            std::move(completion));
+  sendEntry(
+      clientWithPath(QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(path)), "GET", params),
+      std::move(completion));
 }
 
 std::shared_ptr<EntryResponse> QKNewSeverApi::syncRequestSubEntriesWithFilePathType(
@@ -139,10 +140,8 @@ std::shared_ptr<EntryResponse> QKNewSeverApi::syncRequestSubEntriesWithFilePathT
   setWhenNotEmpty(params, "from", from);
   params["sort"] = isEmpty(sortBy) ? std::string("desc") : *sortBy;
   params["orderby"] = isEmpty(orderBy) ? std::string("mtime") : *orderBy;
-  auto response = filePathClient(host_.value_or(""),
-                                 pathByAppendingFilePath(kMetadataPath, orEmpty(filePath)), "GET",
-                                 params)
-                      ->sendSyncRequest();
+  auto response = sendBlocking(clientWithPath(
+      QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(filePath)), "GET", params));
   if (!response || response->errorInfo) return nullptr;
   return EntryResponse::responseWithHttpResponse(*response);
 }
@@ -184,8 +183,8 @@ Json folderInfoParams(const Text& pathType, const Text& from, const Text& prefix
 
 void QKNewSeverApi::getFolderInfo(const Text& path, const Text& pathType, const Text& from,
                                   const Text& prefixNeid, ResponseCompletion result) const {
-  sendMade(filePathClient(host_.value_or(""), pathByAppendingFilePath(kInfoPath, orEmpty(path)),
-                          "GET", folderInfoParams(pathType, from, prefixNeid)),
+  sendMade(clientWithPath(QKRequestPath(kInfoPath).appendingFilePath(orEmpty(path)), "GET",
+                          folderInfoParams(pathType, from, prefixNeid)),
            QKReplyMakers::kFolderInfoResponse, std::move(result));
 }
 
@@ -194,9 +193,8 @@ std::shared_ptr<HttpResponse> QKNewSeverApi::getFolder(const Text& path, const T
                                                        const Text& neid) const {
   Json params = folderInfoParams(pathType, from, prefixNeid);
   params["neid"] = orEmpty(neid);
-  auto response = filePathClient(host_.value_or(""),
-                                 pathByAppendingFilePath(kInfoPath, orEmpty(path)), "GET", params)
-                      ->sendSyncRequest();
+  auto response = sendBlocking(
+      clientWithPath(QKRequestPath(kInfoPath).appendingFilePath(orEmpty(path)), "GET", params));
   // A reply that is an error yields no folder information.
   if (!response || response->errorInfo || !response->responseObject ||
       !response->responseObject->is_object() ||
@@ -214,8 +212,7 @@ void QKNewSeverApi::requestFolderInfoWithFilePath(const Text& path, const Text& 
                        {"from", orEmpty(from)},
                        {"prefix_neid", orEmpty(prefixNeid)},
                        {"neid", orEmpty(neid)}};
-  sendMade(filePathClient(host_.value_or(""), pathByAppendingFilePath(kInfoPath, orEmpty(path)),
-                          "GET", params),
+  sendMade(clientWithPath(QKRequestPath(kInfoPath).appendingFilePath(orEmpty(path)), "GET", params),
            QKReplyMakers::kFolderInfoResponse, std::move(completion));
 }
 
@@ -223,11 +220,10 @@ void QKNewSeverApi::deltaWithCursor(const Text& cursor, const Text& pathType, co
                                     const Text& from, DeltaCompletion result) const {
   const Json params = {
       {"cursor", orEmpty(cursor)}, {"path_type", orEmpty(pathType)}, {"from", orEmpty(from)}};
-  filePathClient(host_.value_or(""), pathByAppendingFilePath("/delta/datahalvex", orEmpty(path)),
-                 "POST", params)
-      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
-        if (result) result(DeltaResponse::responseWithHttpResponse(*response));
-      });
+  sendAs<DeltaResponse>(
+      clientWithPath(QKRequestPath("/delta/datahalvex").appendingFilePath(orEmpty(path)), "POST",
+                     params),
+      std::move(result));
 }
 
 void QKNewSeverApi::searchWithPathType(const Text& pathType, const Text& path, const Text& from,
@@ -238,9 +234,8 @@ void QKNewSeverApi::searchWithPathType(const Text& pathType, const Text& path, c
                  {"from", orEmpty(from)}};
   setWhenGiven(params, "query", content);
   setWhenGiven(params, "prefix_neid", prefixNeid);
-  sendEntry(filePathClient(host_.value_or(""),
-                           pathByAppendingFilePath("/search/datahalvex", orEmpty(path)), "GET",
-                           params),
+  sendEntry(clientWithPath(QKRequestPath("/search/datahalvex").appendingFilePath(orEmpty(path)),
+                           "GET", params),
             std::move(result));
 }
 
@@ -297,10 +292,28 @@ void QKNewSeverApi::ftsSearchWithQuerry(const FullTextQuery& query,
   params["with_content"] = boolText(query.includeContent);
   params["is_participles"] = boolText(query.fuzzySearch);
   params["is_full_halvex"] = boolText(query.fullHalvexSearch);
-  const std::string path =
-      pathByAppendingFilePath("/search_fulltext/datahalvex", orEmpty(query.path)) + "/";
-  sendMade(filePathClient(host_.value_or(""), path, "GET", params),
-           QKReplyMakers::kSearchResultResponse, std::move(completion));
+  const QKRequestPath path = QKRequestPath("/search_fulltext/datahalvex")
+                                 .appendingFilePath(orEmpty(query.path))
+                                 .appendingFixed("/");
+  sendMade(clientWithPath(path, "GET", params), QKReplyMakers::kSearchResultResponse,
+           std::move(completion));
+}
+
+void QKNewSeverApi::extraMetaDataNeidArray(const std::vector<std::string>& neids,
+                                           ResponseCompletion result,
+                                           QKHttpClient::Failure failure) const {
+  using Twin = void (*)(const QKNewSeverApi&, const std::vector<std::string>&, ResponseCompletion,
+                        QKHttpClient::Failure);
+  const Twin versionPrivate = [](const QKNewSeverApi& api, const std::vector<std::string>& ids,
+                                 ResponseCompletion r, QKHttpClient::Failure f) {
+    api.extraMetaDataNeidArrayVersionPrivate(ids, std::move(r), std::move(f));
+  };
+  const Twin versionPublic = [](const QKNewSeverApi& api, const std::vector<std::string>& ids,
+                                ResponseCompletion r, QKHttpClient::Failure f) {
+    api.extraMetaDataNeidArrayVersionPublic(ids, std::move(r), std::move(f));
+  };
+  qkm_callEdition(versionPrivate, versionPublic, *this, neids, std::move(result),
+                  std::move(failure));
 }
 
 void QKNewSeverApi::extraMetaDataNeidArrayVersionPublic(const std::vector<std::string>& neids,

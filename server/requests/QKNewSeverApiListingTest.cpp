@@ -59,11 +59,8 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
         response->errorInfo = error;
         done(response);
       };
-      if (GetParam() == RefEdition::Public) {
-        api_->extraMetaDataNeidArrayVersionPublic(neids, done, failed);
-      } else {
-        api_->extraMetaDataNeidArrayVersionPrivate(neids, done, failed);
-      }
+      // The plain call: the configured edition picks the twin.
+      api_->extraMetaDataNeidArray(neids, done, failed);
     };
   };
   const char* extraEndpoint = GetParam() == RefEdition::Public ? "extra_meta" : "extra_metadata";

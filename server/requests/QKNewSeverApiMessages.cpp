@@ -5,17 +5,15 @@
 
 namespace {
 
-// "/notice/<operation>/<id>", or the refusal when the id would change the path.
+// "/notice/<operation>/<id>"; an id that would leave its segment sends
+// nothing and answers the invalid-parameter response as the result.
 void sendNoticeOperation(const QKNewSeverApi& api, const char* operation,
                          const std::optional<std::string>& noticeId, const Json& params,
                          QKHttpClient::Completion result, QKNewSeverApi::CommentFailure failure) {
-  auto path =
-      sessreq::pathWithSegment(std::string("/notice/") + operation, sessreq::text(noticeId));
-  if (!path) {
-    if (result) result(sessreq::invalidParameterResponse("id"));
-    return;
-  }
-  sessreq::sendPair(api, *path, "POST", params, std::move(result), std::move(failure));
+  sessreq::sendPair(
+      api,
+      QKRequestPath("/notice/").appendingFixed(operation).appendingSegment(sessreq::text(noticeId)),
+      "POST", params, std::move(result), std::move(failure));
 }
 
 }  // namespace

@@ -18,12 +18,6 @@ using Text = std::optional<std::string>;
 inline bool isEmpty(const Text& text) {
   return !text || text->empty() || *text == "(null)";
 }
-// Whether an id or code can go into a URL path as one segment: it must never
-// name another path of the server ("..", or a "/" the encoding keeps).
-inline bool isOnePathSegment(std::string_view text) {
-  return !text.empty() && text != "." && text != ".." &&
-         text.find_first_of("/\\") == std::string_view::npos;
-}
 inline std::string orEmpty(const Text& text) {
   return text ? *text : std::string();
 }

@@ -5,6 +5,7 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiParams.h"
+#include "server/requests/QKRequestSends.h"
 
 using namespace qk_params;
 
@@ -16,9 +17,11 @@ constexpr const char* kPackageExtractPath = "/pkg/task/create/extract";
 constexpr const char* kPackageDownloadPath = "/pkg/task/create/dl";
 constexpr const char* kPackageTaskInfoPath = "/pkg/task/info";
 
-// A task id is one path segment of the info path.
-bool isPackageTaskId(const Text& taskId) {
-  return !isEmpty(taskId) && taskId->find('/') == std::string::npos;
+// The task id is one path segment of the info path.
+std::shared_ptr<QKHttpClient> packageTaskInfoClient(const QKNewSeverApi& api,
+                                                    const std::string& taskId) {
+  return api.clientWithPath(QKRequestPath(kPackageTaskInfoPath).appendingSegment(taskId), "GET",
+                            std::nullopt);
 }
 
 QKHttpClient::Completion odcManagedReply(QKNewSeverApi::ODCCompletion completion) {
@@ -107,8 +110,8 @@ void createPackageTask(const QKNewSeverApi& api,
     }
     return;
   }
-  api.clientWithPath(path, "POST", params)
-      ->sendRequestWithCompletion(packageTaskReply(listing, std::move(completion)));
+  qk_sends::sendPlain(api.clientWithPath(path, "POST", params),
+                      packageTaskReply(listing, std::move(completion)));
 }
 
 }  // namespace
@@ -137,8 +140,7 @@ void QKNewSeverApi::previewRouterWithNeid(const Text& neid,
                        {"prefix_neid", orEmpty(prefixNeid)},
                        {"from", orEmpty(from)},
                        {"rev", orEmpty(rev)}};
-  clientWithPath("/preview/router", "GET", params)
-      ->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(clientWithPath("/preview/router", "GET", params), std::move(completion));
 }
 
 void QKNewSeverApi::videoStateWithFilePath(const Text& path,
@@ -158,7 +160,7 @@ void QKNewSeverApi::videoStateWithFilePath(const Text& path,
                        {"rev", orEmpty(fileVersion)},
                        {"type", orEmpty(type)},
                        {"root", orEmpty(root)}};
-  clientWithPath("/video_stat", "GET", params)->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(clientWithPath("/video_stat", "GET", params), std::move(completion));
 }
 
 void QKNewSeverApi::videoResourceURLWithFilePath(const Text& path,
@@ -188,7 +190,7 @@ void QKNewSeverApi::getMediaPreviewStateWithFileNeid(const Text& neid,
   setWhenNotEmpty(params, "nsid", nsid);
   setWhenNotEmpty(params, "hash", fileHash);
   setWhenNotEmpty(params, "rev", fileRev);
-  clientWithPath("/av_stat", "GET", params)->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(clientWithPath("/av_stat", "GET", params), std::move(completion));
 }
 
 void QKNewSeverApi::wpsOnlineEditingURLWithFileNeid(const Text& neid,
@@ -199,20 +201,20 @@ void QKNewSeverApi::wpsOnlineEditingURLWithFileNeid(const Text& neid,
     if (completion) completion(nullptr, missingParameterError(params.get<std::string>()));
     return;
   }
-  clientWithPath("/third_party/edit", "POST", params)
-      ->sendRequestWithCompletion(
-          [completion = std::move(completion)](const std::shared_ptr<HttpResponse>& response) {
-            if (!completion) return;
-            std::shared_ptr<platform::NSURL> url;
-            const auto& reply = response->responseObject;
-            if (reply && reply->is_object()) {
-              const auto text = previewValueAt(*reply, "url");
-              if (text && text->is_string() && !text->get_ref<const std::string&>().empty()) {
-                url = platform::NSURL::URLWithString(text->get<std::string>());
-              }
-            }
-            completion(url, response->errorInfo);
-          });
+  qk_sends::sendPlain(
+      clientWithPath("/third_party/edit", "POST", params),
+      [completion = std::move(completion)](const std::shared_ptr<HttpResponse>& response) {
+        if (!completion) return;
+        std::shared_ptr<platform::NSURL> url;
+        const auto& reply = response->responseObject;
+        if (reply && reply->is_object()) {
+          const auto text = previewValueAt(*reply, "url");
+          if (text && text->is_string() && !text->get_ref<const std::string&>().empty()) {
+            url = platform::NSURL::URLWithString(text->get<std::string>());
+          }
+        }
+        completion(url, response->errorInfo);
+      });
 }
 
 void QKNewSeverApi::checkSingleFileDLPStateWithFileName(const std::string& fileName,
@@ -229,9 +231,10 @@ void QKNewSeverApi::checkSingleFileDLPStateWithFileName(const std::string& fileN
   setWhenNotEmpty(params, "neid", neid);
   setWhenNotEmpty(params, "rev", trimmed(rev));
   params["probe"] = "1";
-  filePathClient(host_.value_or(""), pathByAppendingFilePath("/dl_router/datahalvex", fileName),
-                 "GET", params)
-      ->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(
+      clientWithPath(QKRequestPath("/dl_router/datahalvex").appendingFilePath(fileName), "GET",
+                     params),
+      std::move(completion));
 }
 
 void QKNewSeverApi::checkFilesDLPStateWithJsonString(const Text& json,
@@ -241,21 +244,21 @@ void QKNewSeverApi::checkFilesDLPStateWithJsonString(const Text& json,
     if (completion) completion(nullptr);
     return;
   }
-  filePathClient(host_.value_or(""),
-                 pathByAppendingFilePath("/packer_router/datahalvex", rootFilePath), "POST",
-                 Json{{"json", *json}})
-      ->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(
+      clientWithPath(QKRequestPath("/packer_router/datahalvex").appendingFilePath(rootFilePath),
+                     "POST", Json{{"json", *json}}),
+      std::move(completion));
 }
 
 void QKNewSeverApi::requestUserODCManagedWithCompletion(ODCCompletion completion) const {
-  clientWithPath("/odc/user/managed", "GET", std::nullopt)
-      ->sendRequestWithCompletion(odcManagedReply(std::move(completion)));
+  qk_sends::sendPlain(clientWithPath("/odc/user/managed", "GET", std::nullopt),
+                      odcManagedReply(std::move(completion)));
 }
 
 void QKNewSeverApi::requestUserODCManagedWithNeidJson(const Text& neidJson,
                                                       ODCCompletion completion) const {
-  clientWithPath("/odc/user/managed", "GET", Json{{"neid", orEmpty(neidJson)}})
-      ->sendRequestWithCompletion(odcManagedReply(std::move(completion)));
+  qk_sends::sendPlain(clientWithPath("/odc/user/managed", "GET", Json{{"neid", orEmpty(neidJson)}}),
+                      odcManagedReply(std::move(completion)));
 }
 
 // Archives ------------------------------------------------------------------------
@@ -263,9 +266,10 @@ void QKNewSeverApi::requestUserODCManagedWithNeidJson(const Text& neidJson,
 void QKNewSeverApi::pkgRouter(const Text& neid,
                               const Text& pathType,
                               ResponseCompletion completion) const {
-  clientWithPath("/pkg/router", "GET",
-                 Json{{"neid", orEmpty(neid)}, {"path_type", orEmpty(pathType)}})
-      ->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(
+      clientWithPath("/pkg/router", "GET",
+                     Json{{"neid", orEmpty(neid)}, {"path_type", orEmpty(pathType)}}),
+      std::move(completion));
 }
 
 std::optional<std::string> QKNewSeverApi::generatePackageMetaUrlStringWithNeid(
@@ -372,8 +376,8 @@ void pollPackageTask(const QKNewSeverApi& api,
     if (completion) completion(std::nullopt, QKNewSeverApi::missingParameterError("task_id"));
     return;
   }
-  api.clientWithPath(path, "POST", Json{{"task_id", *taskId}})
-      ->sendRequestWithCompletion(packagePollReply(listing, std::move(completion)));
+  qk_sends::sendPlain(api.clientWithPath(path, "POST", Json{{"task_id", *taskId}}),
+                      packagePollReply(listing, std::move(completion)));
 }
 
 }  // namespace
@@ -426,18 +430,14 @@ void QKNewSeverApi::pkgTaskCreate(const std::string& url,
 }
 
 void QKNewSeverApi::pkgTaskInfo(const Text& taskId, ResponseCompletion completion) const {
-  if (!isPackageTaskId(taskId)) {
+  if (isEmpty(taskId)) {
     if (completion) completion(QKNewSeverApi::missingParameterResponse("task_id"));
     return;
   }
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kPackageTaskInfoPath, *taskId), "GET",
-                 std::nullopt)
-      ->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(packageTaskInfoClient(*this, *taskId), std::move(completion));
 }
 
 std::shared_ptr<HttpResponse> QKNewSeverApi::requestUnzipTaskInfo(const Text& taskId) const {
-  if (!isPackageTaskId(taskId)) return QKNewSeverApi::missingParameterResponse("task_id");
-  return filePathClient(host_.value_or(""), pathByAppendingFilePath(kPackageTaskInfoPath, *taskId),
-                        "GET", std::nullopt)
-      ->sendSyncRequest();
+  if (isEmpty(taskId)) return QKNewSeverApi::missingParameterResponse("task_id");
+  return qk_sends::sendBlocking(packageTaskInfoClient(*this, *taskId));
 }

@@ -607,9 +607,12 @@ TEST_P(PreviewRequestsTest, UnusableRepliesAndMissingKeysGiveClearErrors) {
   auto noId = awaitPoll([&](auto done) { api_->onlineUnzipWithTaskId(Text("(null)"), done); });
   EXPECT_EQ(noId.error->code, missing);
   std::shared_ptr<HttpResponse> info;
-  api_->pkgTaskInfo(Text("../odc"), [&](const std::shared_ptr<HttpResponse>& r) { info = r; });
+  api_->pkgTaskInfo(Text("(null)"), [&](const std::shared_ptr<HttpResponse>& r) { info = r; });
   ASSERT_TRUE(info && info->errorInfo);
   EXPECT_EQ(info->errorInfo->code, missing);
+  api_->pkgTaskInfo(Text("../odc"), [&](const std::shared_ptr<HttpResponse>& r) { info = r; });
+  ASSERT_TRUE(info && info->errorInfo);
+  EXPECT_EQ(info->errorInfo->code, QKNewSeverApi::kInvalidParameterCode);
   bool edited = false;
   api_->wpsOnlineEditingURLWithFileNeid(
       Text("3"), std::nullopt,

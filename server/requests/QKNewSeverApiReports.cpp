@@ -64,7 +64,8 @@ void withoutCredentials(QKHttpClient& client) {
   request->setValue(kept.empty() ? std::nullopt : std::optional<std::string>(kept), "Cookie");
 }
 
-void pushRequest(const QKNewSeverApi& api, const std::string& path,
+void pushRequest(const QKNewSeverApi& api,
+                 const QKRequestPath& path,
                  QKNewSeverApi::PushCompletion completion) {
   auto client = sessionClient(api, path, "POST", QKNewSeverApi::paramsForRegisterPush());
   auto done = [completion](const QKHttpOperation& operation) {

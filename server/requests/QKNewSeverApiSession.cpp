@@ -236,7 +236,8 @@ std::shared_ptr<SessionResponse> QKNewSeverApi::loginWithUserName(
     const std::optional<std::string>& userName, const std::optional<std::string>& password,
     bool domainLogin, const std::optional<std::string>& domainTimeSid) {
   using namespace sessreq;
-  if (!tryBeginLogin()) return loginInProgress();
+  const auto server = tryBeginLogin(*this);
+  if (!server) return loginInProgress();
   dropCsrfCookies();
   auto client = sessionClient(*this, "/user/login", "POST",
                               domainLoginParams(userName, password, domainLogin, domainTimeSid),
@@ -246,7 +247,7 @@ std::shared_ptr<SessionResponse> QKNewSeverApi::loginWithUserName(
     adopt(*this, *response, {.sessionID = true});
     takeCsrfCookie(*response);
   }
-  endLogin();
+  endLogin(*server);
   LoginedHandler handler;
   {
     std::lock_guard lock(hooksLock());

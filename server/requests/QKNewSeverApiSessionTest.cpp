@@ -7,12 +7,13 @@
 #include "foundation/util/QKUtil.h"
 #include "platform/net/NSHTTPCookie.h"
 #include "platform/net/NSHTTPCookieStorage.h"
+#include "platform/net/NSURLSession.h"
 #include "platform/ui/UIDevice.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
-#include "testing/requests/RequestWireTest.h"
+#include "testing/Listener.h"
 #include "testing/RunLoop.h"
-#include "platform/net/NSURLSession.h"
+#include "testing/requests/RequestWireTest.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
 
@@ -374,6 +375,45 @@ TEST_P(DomainLoginTest, RefusesOverlappingLogins) {
     return api->loginWithUserName(std::optional<std::string>("demo"), password, true, std::nullopt);
   });
   EXPECT_FALSE(next->errorInfo);
+}
+
+// A login held by a server that takes the connection and never answers
+// refuses the next login to that server, and only to that one.
+TEST_P(DomainLoginTest, AHungServerHoldsUpOnlyItsOwnLogins) {
+  auto hung = std::make_unique<qktest::Listener>();
+  ASSERT_NE(hung->port(), 0);
+  auto stuck = QKNewSeverApi::initWithServer(hung->url(""), hung->url(""));
+  std::shared_ptr<SessionResponse> first;
+  stuck->userCaptcheVerify("demo", "VT", "135790",
+                           [&](const std::shared_ptr<SessionResponse>& r) { first = r; });
+  // The same server, its name written in capitals.
+  std::string upper = hung->url("");
+  upper.replace(0, 4, "HTTP");
+  auto again = QKNewSeverApi::initWithServer(upper, upper);
+  auto refused = awaited<SessionResponse>(
+      [&](auto done) { again->userCaptcheVerify("demo", "VT", "135790", done); });
+  ASSERT_TRUE(refused->errorInfo);
+  EXPECT_EQ(refused->errorInfo->code, QKNewSeverApi::kLoginInProgressCode);
+
+  server().setState("vantor_token", "VT");
+  auto other = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+  auto code = awaited<HttpResponse>([&](auto done) { other->userCaptcheSend("demo", "VT", done); });
+  ASSERT_FALSE(code->errorInfo) << code->response.value_or("");
+  auto signedIn = awaited<SessionResponse>(
+      [&](auto done) { other->userCaptcheVerify("demo", "VT", "135790", done); });
+  EXPECT_FALSE(signedIn->errorInfo) << signedIn->response.value_or("");
+  EXPECT_EQ(server().requestsTo("/v2/user/captche_verify").size(), 1u);
+  EXPECT_FALSE(first);
+
+  // Once the hung one fails, its server takes logins again.
+  hung.reset();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return first != nullptr; }));
+  EXPECT_TRUE(first->errorInfo);
+  auto retried = awaited<SessionResponse>(
+      [&](auto done) { stuck->userCaptcheVerify("demo", "VT", "135790", done); });
+  ASSERT_TRUE(retried->errorInfo);
+  EXPECT_NE(retried->errorInfo->code, QKNewSeverApi::kLoginInProgressCode);
+  dropAllCookies();
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, DomainLoginTest, ::testing::Values(RefEdition::Private),

@@ -22,13 +22,6 @@ const char* digit(bool value) { return value ? "1" : "0"; }
 
 using sessreq::sendTyped;
 
-
-// An id or code that goes into the path must stay one segment: a pasted
-// code must not reach another endpoint of the server.
-bool isOneSegment(const Text& text) {
-  return !isEmpty(text) && qk_params::isOnePathSegment(*text);
-}
-
 // The second generation's create and update: one form, the first key apart.
 Json secondGenerationForm(const char* firstKey, const Text& first, const Text& mode,
                           const Text& password, const Text& expiration, const Text& description,
@@ -90,7 +83,7 @@ Json fileForm(const Text& pathType, const Text& from, const Text& prefixNeid) {
 template <class T>
 std::shared_ptr<T> refused(const char* message) {
   auto reply = std::make_shared<T>();
-  reply->errorInfo = ErrorInfo::errorInfoWithType("error", "invalid parameter", message);
+  reply->errorInfo = QKNewSeverApi::invalidParameterError(message);
   return reply;
 }
 
@@ -116,7 +109,7 @@ void QKNewSeverApi::createDeliveryPathType(const Text& pathType, const std::stri
   params.update(fileForm(pathType, from, prefixNeid));
   qk_params::setWhenNotEmpty(params, "expiration", expired);
   sendTyped<DeliveryResponse>(
-      filePathClient(host_.value_or(""), pathByAppendingFilePath(kCreatePath, path), "POST", params),
+      clientWithPath(QKRequestPath(kCreatePath).appendingFilePath(path), "POST", params),
       std::move(result));
 }
 
@@ -124,9 +117,8 @@ void QKNewSeverApi::deleteDeliveryPathType(const Text& pathType, const std::stri
                                            const Text& from, const Text& prefixNeid,
                                            DeliveryCompletion result) const {
   using namespace sharelinks;
-  sendTyped<DeliveryResponse>(filePathClient(host_.value_or(""),
-                                             pathByAppendingFilePath(kDeletePath, path), "POST",
-                                             fileForm(pathType, from, prefixNeid)),
+  sendTyped<DeliveryResponse>(clientWithPath(QKRequestPath(kDeletePath).appendingFilePath(path),
+                                             "POST", fileForm(pathType, from, prefixNeid)),
                               std::move(result));
 }
 
@@ -134,8 +126,7 @@ void QKNewSeverApi::getDeliveryInfo(const std::string& path, const Text& pathTyp
                                     const Text& from, const Text& prefixNeid,
                                     DeliveryCompletion result) const {
   using namespace sharelinks;
-  sendTyped<DeliveryResponse>(filePathClient(host_.value_or(""),
-                                             pathByAppendingFilePath(kGetPath, path), "GET",
+  sendTyped<DeliveryResponse>(clientWithPath(QKRequestPath(kGetPath).appendingFilePath(path), "GET",
                                              fileForm(pathType, from, prefixNeid)),
                               std::move(result));
 }
@@ -290,8 +281,7 @@ void QKNewSeverApi::deliveryListOfFileModelWithNeid(const Text& neid, const Text
   qk_params::setWhenNotEmpty(params, "nsid", nsid);
   if (!isEmpty(prefixNeid) && pathType == "share_in") params["prefix_neid"] = *prefixNeid;
   sendTyped<QKDeliveryListResponse>(
-      filePathClient(host_.value_or(""), pathByAppendingFilePath(kGetPath, orEmpty(path)), "GET",
-                     params),
+      clientWithPath(QKRequestPath(kGetPath).appendingFilePath(orEmpty(path)), "GET", params),
       std::move(completion));
 }
 
@@ -325,8 +315,8 @@ void QKNewSeverApi::createAnDeliveryWithFilePath(
   params["id"] = orEmpty(deliveryId);
   qk_params::setWhenGiven(params, "approve_desc", approveDescription);
   sendTyped<QKCreateDeliveryResponse>(
-      filePathClient(host_.value_or(""), pathByAppendingFilePath(kCreatePath, orEmpty(filePath)),
-                     "POST", params),
+      clientWithPath(QKRequestPath(kCreatePath).appendingFilePath(orEmpty(filePath)), "POST",
+                     params),
       std::move(compltion));
 }
 
@@ -334,16 +324,14 @@ void QKNewSeverApi::deliveryInfoWithDeliveryId(const Text& deliveryId, const Tex
                                                const Text& userId,
                                                DeliveryInfoCompletion completion) const {
   using namespace sharelinks;
-  if (!isOneSegment(deliveryId)) {
+  if (isEmpty(deliveryId)) {
     if (completion) completion(nullptr);
     return;
   }
   sendTyped<QKDeliveryInfoResponse>(
-      filePathClient(host_.value_or(""), pathByAppendingFilePath("/delivery/info", *deliveryId),
-                     "GET",
-                     Json{{"id", *deliveryId},
-                          {"account_id", orEmpty(accountId)},
-                          {"uid", orEmpty(userId)}}),
+      clientWithPath(
+          QKRequestPath("/delivery/info").appendingSegment(*deliveryId), "GET",
+          Json{{"id", *deliveryId}, {"account_id", orEmpty(accountId)}, {"uid", orEmpty(userId)}}),
       std::move(completion));
 }
 
@@ -355,8 +343,8 @@ void QKNewSeverApi::deliveryExistWithFilePath(const Text& filePath, const Text& 
     if (completion) completion(nullptr);
     return;
   }
-  sessreq::sendAsync(filePathClient(host_.value_or(""), pathByAppendingFilePath(kGetPath, *filePath),
-                                    "GET", Json{{"neid", *neid}, {"nsid", orEmpty(nsid)}}),
+  sessreq::sendAsync(clientWithPath(QKRequestPath(kGetPath).appendingFilePath(*filePath), "GET",
+                                    Json{{"neid", *neid}, {"nsid", orEmpty(nsid)}}),
                      std::move(completion));
 }
 
@@ -371,11 +359,11 @@ void QKNewSeverApi::fileRefCreate(const Text& neid, const Text& nsid,
 
 void QKNewSeverApi::fileRefCode(const Text& code, ResponseCompletion completion) const {
   using namespace sharelinks;
-  if (!isOneSegment(code)) {
+  if (isEmpty(code)) {
     if (completion) completion(nullptr);
     return;
   }
-  sessreq::sendAsync(filePathClient(host_.value_or(""), "/file/reference/" + *code, "GET",
+  sessreq::sendAsync(clientWithPath(QKRequestPath("/file/reference").appendingSegment(*code), "GET",
                                     Json::object()),
                      std::move(completion));
 }

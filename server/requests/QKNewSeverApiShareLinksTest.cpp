@@ -404,16 +404,10 @@ TEST_P(ShareLinkWireTest, WithoutItsKeyNothingIsSent) {
        [&](auto& api, auto done) { api.batchDeleteDelivery(std::nullopt, nothing(done)); }},
       {"info without an id",
        [&](auto& api, auto done) { api.deliveryInfoWithDeliveryId("(null)", "1", "2", nothing(done)); }},
-      {"info of an id that is not one segment",
-       [&](auto& api, auto done) { api.deliveryInfoWithDeliveryId("4/../../x", "1", "2", nothing(done)); }},
       {"existence without a path",
        [&](auto& api, auto done) { api.deliveryExistWithFilePath("", "43", "1", nothing(done)); }},
       {"existence without a neid",
        [&](auto& api, auto done) { api.deliveryExistWithFilePath("/b", std::nullopt, "1", nothing(done)); }},
-      {"a pasted code that climbs",
-       [&](auto& api, auto done) { api.fileRefCode("../../user/logout", nothing(done)); }},
-      {"a pasted code that is a dot segment",
-       [&](auto& api, auto done) { api.fileRefCode("..", nothing(done)); }},
       {"no code", [&](auto& api, auto done) { api.fileRefCode(std::nullopt, nothing(done)); }},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiParams.h"
+#include "server/requests/QKRequestSends.h"
 #include "server/requests/QKSessionRequestSupport.h"
 
 using namespace qk_params;
@@ -84,8 +85,9 @@ const char* teamSearchType(int64_t type) {
 void QKNewSeverApi::listPrivilegeOffset(const Text&,
                                         const Text& limit,
                                         ResponseCompletion result) const {
-  clientWithPath("/auth/privilege/list", "GET", Json{{"limit", orEmpty(limit)}})
-      ->sendRequestWithCompletion(std::move(result));
+  qk_sends::sendPlain(
+      clientWithPath("/auth/privilege/list", "GET", Json{{"limit", orEmpty(limit)}}),
+      std::move(result));
 }
 
 void QKNewSeverApi::listByResource(const std::string& path,
@@ -101,8 +103,9 @@ void QKNewSeverApi::listByResource(const std::string& path,
   const Json params = {{"neid", orEmpty(neid)},
                        {"path_type", orEmpty(path_type)},
                        {"with_profile", teamFlag(with_profile)}};
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kGrantListPath, path), "GET", params)
-      ->sendRequestWithCompletion(std::move(result));
+  qk_sends::sendPlain(
+      clientWithPath(QKRequestPath(kGrantListPath).appendingFilePath(path), "GET", params),
+      std::move(result));
 }
 
 void QKNewSeverApi::batchCreate(const std::string& path,
@@ -116,8 +119,9 @@ void QKNewSeverApi::batchCreate(const std::string& path,
   setWhenNotEmpty(params, "path_type", path_type);
   setWhenNotEmpty(params, "neid", neid);
   if (!entry_infos.empty()) params["entry_infos"] = grantEntryInfosOf(entry_infos);
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kGrantBatchPath, path), "POST", params)
-      ->sendRequestWithCompletion(std::move(result));
+  qk_sends::sendPlain(
+      clientWithPath(QKRequestPath(kGrantBatchPath).appendingFilePath(path), "POST", params),
+      std::move(result));
 }
 
 void QKNewSeverApi::userTeamSearch(const Text& keyword,
@@ -131,7 +135,7 @@ void QKNewSeverApi::userTeamSearch(const Text& keyword,
     if (result) result(missingParameterResponse(params.get<std::string>()));
     return;
   }
-  clientWithPath(kTeamUserSearchPath, "GET", params)->sendRequestWithCompletion(std::move(result));
+  qk_sends::sendPlain(clientWithPath(kTeamUserSearchPath, "GET", params), std::move(result));
 }
 
 void QKNewSeverApi::listAuthWithFilPath(const std::string& path,
@@ -148,8 +152,9 @@ void QKNewSeverApi::listAuthWithFilPath(const std::string& path,
   setWhenNotEmpty(params, "team_id", teamId);
   setWhenNotEmpty(params, "agent_type", agentType);
   params["with_parent"] = boolText(includeParent);
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kGrantListPath, path), "GET", params)
-      ->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(
+      clientWithPath(QKRequestPath(kGrantListPath).appendingFilePath(path), "GET", params),
+      std::move(completion));
 }
 
 void QKNewSeverApi::batchCreateAuthWithFilPath(const std::string& path,
@@ -164,8 +169,9 @@ void QKNewSeverApi::batchCreateAuthWithFilPath(const std::string& path,
   Json params = grantLocationParams(pathType, neid, from, prefixNeid, nsid);
   setWhenNotEmpty(params, "entry_infos", entryInfoJson);
   setWhenNotEmpty(params, "delete_json", deleteInfoJson);
-  filePathClient(host_.value_or(""), pathByAppendingFilePath(kGrantBatchPath, path), "POST", params)
-      ->sendRequestWithCompletion(std::move(completion));
+  qk_sends::sendPlain(
+      clientWithPath(QKRequestPath(kGrantBatchPath).appendingFilePath(path), "POST", params),
+      std::move(completion));
 }
 
 void QKNewSeverApi::searchUserOfTeamWithKeywords(const Text& keywords,
@@ -189,8 +195,8 @@ void QKNewSeverApi::searchUserOfTeamWithKeywords(const Text& keywords,
                        {"is_contain_admin", teamFlag(containsAdmin)},
                        {"is_allow_self_cloud", teamFlag(allowSelfCloud)},
                        {"is_allow_ent_cloud", teamFlag(allowEntCloud)}};
-  clientWithPath(kTeamUserSearchPath, "GET", params)
-      ->sendRequestWithCompletion(teamUserListReply(std::move(completion)));
+  qk_sends::sendPlain(clientWithPath(kTeamUserSearchPath, "GET", params),
+                      teamUserListReply(std::move(completion)));
 }
 
 void QKNewSeverApi::allUsersOfTeamWithPageIndex(int64_t pageIndex,
@@ -211,8 +217,8 @@ void QKNewSeverApi::allUsersOfTeamWithPageIndex(int64_t pageIndex,
                        {"sort_by_ctime", teamFlag(sortByCtime)},
                        {"is_allow_self_cloud", teamFlag(allowSelfCloud)},
                        {"is_allow_ent_cloud", teamFlag(allowEntCloud)}};
-  clientWithPath("/user/list_for_pages", "GET", params)
-      ->sendRequestWithCompletion(teamUserListReply(std::move(completion)));
+  qk_sends::sendPlain(clientWithPath("/user/list_for_pages", "GET", params),
+                      teamUserListReply(std::move(completion)));
 }
 
 void QKNewSeverApi::userListCheckWhetherAuth(const Text& pushId,
@@ -225,6 +231,6 @@ void QKNewSeverApi::userListCheckWhetherAuth(const Text& pushId,
     if (resutl) resutl(missingParameterResponse(params.get<std::string>()));
     return;
   }
-  clientWithPath("/comment/check_whether_auth", "POST", params)
-      ->sendRequestWithCompletion(sessreq::resultOrFailure(std::move(resutl), std::move(failure)));
+  qk_sends::sendPlain(clientWithPath("/comment/check_whether_auth", "POST", params),
+                      sessreq::resultOrFailure(std::move(resutl), std::move(failure)));
 }

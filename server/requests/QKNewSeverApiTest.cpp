@@ -1,31 +1,15 @@
 #include "server/requests/QKNewSeverApi.h"
 
+#include <functional>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "server/requests/QKReplyMakers.h"
 #include "testing/requests/RequestWireTest.h"
 
 namespace {
-
-TEST(QKNewSeverApiTest, AppendsAFilePathAsOneComponent) {
-  struct Case {
-    const char* fixed;
-    const char* filePath;
-    const char* expected;
-  } cases[] = {
-      {"/metadata/datahalvex", "/", "/metadata/datahalvex"},
-      {"/metadata/datahalvex", "", "/metadata/datahalvex"},
-      {"/metadata/datahalvex", "/a/b", "/metadata/datahalvex/a/b"},
-      {"/metadata/datahalvex", "a//b/", "/metadata/datahalvex/a/b"},
-      {"/metadata/datahalvex/", "//a", "/metadata/datahalvex/a"},
-      {"/", "a", "/a"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(QKNewSeverApi::pathByAppendingFilePath(c.fixed, c.filePath), c.expected)
-        << c.fixed << " + " << c.filePath;
-  }
-}
 
 TEST(QKNewSeverApiTest, BuildsListsAndPathDescriptors) {
   EXPECT_EQ(QKNewSeverApi::repeatedPairs("ids[]", {"3", "1"}),
@@ -83,6 +67,90 @@ TEST(QKNewSeverApiTest, ParsesRepliesAndMakesItsErrors) {
   EXPECT_EQ(transport->type, "networkeError");
   EXPECT_EQ(transport->code, "-1001");
   EXPECT_EQ(transport->message, "The request timed out.");
+}
+
+// The parsers whose records belong to the layers above hand each value to
+// the maker of its record, and give nothing for a value of another kind.
+TEST(QKNewSeverApiTest, ParsesTheRecordsOfTheLayersAbove) {
+  struct Record : HttpResponse {
+    std::string name;
+  };
+  // The makers found before go back when the test ends, however it ends.
+  struct SavedMakers {
+    std::map<std::string, QKReplyMakers::Maker> makers;
+    void restore() {
+      for (auto& [name, maker] : makers) QKReplyMakers::install(name, std::move(maker));
+      makers.clear();
+    }
+    ~SavedMakers() { restore(); }
+  } saved;
+  for (const char* name : {QKNewSeverApi::kShareEntryRecord, QKNewSeverApi::kUserInfoRecord,
+                           QKNewSeverApi::kFolderInfoRecord, QKNewSeverApi::kRevisionRecord}) {
+    const std::string recordName = name;
+    saved.makers[name] = QKReplyMakers::install(name, [recordName](const HttpResponse& carrier) {
+      auto record = std::make_shared<Record>();
+      record->responseObject = carrier.responseObject;
+      record->name = recordName;
+      return record;
+    });
+  }
+  // The record's name and the value it was made from; null for none.
+  auto made = [](const std::shared_ptr<HttpResponse>& reply) -> Json {
+    auto record = std::dynamic_pointer_cast<Record>(reply);
+    if (!record) return reply ? Json("not made") : Json();
+    return Json{record->name, record->responseObject.value_or(Json())};
+  };
+  const Json grants = Json::array({Json{{"agent_id", "7"}}, Json{{"agent_id", "8"}}});
+  const Json folder = {{"file_num", 3}, {"dir_num", 1}};
+  const Json error = {{"type", "error"}, {"code", "not found"}};
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<HttpResponse>(const std::optional<Json>&)> parse;
+    std::optional<Json> reply;
+    Json expected;
+  } cases[] = {
+      {"share entry of a list", QKNewSeverApi::getShareEntry, grants, {"ShareEntry", grants}},
+      {"share entry of an empty list",
+       QKNewSeverApi::getShareEntry,
+       Json::array(),
+       {"ShareEntry", Json::array()}},
+      {"share entry of a dictionary", QKNewSeverApi::getShareEntry, folder, nullptr},
+      {"share entry of a text", QKNewSeverApi::getShareEntry, Json("[]"), nullptr},
+      {"share entry of nothing", QKNewSeverApi::getShareEntry, std::nullopt, nullptr},
+      {"user of a dictionary",
+       QKNewSeverApi::getDelta,
+       Json{{"user_slug", "demo"}},
+       {"QKUserInfo", {{"user_slug", "demo"}}}},
+      {"user of an error", QKNewSeverApi::getDelta, error, nullptr},
+      {"user of a list", QKNewSeverApi::getDelta, grants, nullptr},
+      {"user of null", QKNewSeverApi::getDelta, Json(), nullptr},
+      {"folder of a dictionary", QKNewSeverApi::folderInfo, folder, {"Folder_Info", folder}},
+      {"folder of an error", QKNewSeverApi::folderInfo, error, nullptr},
+      {"folder of a number", QKNewSeverApi::folderInfo, Json(4), nullptr},
+      {"folder of nothing", QKNewSeverApi::folderInfo, std::nullopt, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(made(c.parse(c.reply)), c.expected) << c.name;
+  }
+
+  const Json versions = Json::array({Json{{"rev", "r2"}}, Json{{"rev", "r1"}}, Json("odd")});
+  auto revisions = QKNewSeverApi::getRevisions(versions);
+  ASSERT_EQ(revisions.size(), 3u);
+  for (size_t i = 0; i < revisions.size(); ++i) {
+    EXPECT_EQ(made(revisions[i]), (Json{"Revision", versions[i]})) << i;
+  }
+  for (const auto& other : {std::optional<Json>(Json::array()), std::optional<Json>(folder),
+                            std::optional<Json>(error), std::optional<Json>()}) {
+    EXPECT_TRUE(QKNewSeverApi::getRevisions(other).empty()) << other.value_or(Json("none"));
+  }
+
+  saved.restore();
+  // Without its maker a record is the response that carries the value.
+  auto carried = QKNewSeverApi::folderInfo(folder);
+  ASSERT_TRUE(carried);
+  EXPECT_FALSE(std::dynamic_pointer_cast<Record>(carried));
+  EXPECT_EQ(carried->responseObject, folder);
+  EXPECT_FALSE(carried->errorInfo);
 }
 
 // The generic requests to a full address, against the reference server.

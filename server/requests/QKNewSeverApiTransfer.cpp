@@ -13,6 +13,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiParams.h"
+#include "server/requests/QKRequestSends.h"
 
 using namespace qk_params;
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr const char* kDownloadPath = "/dl_router/datahalvex";
 constexpr const char* kCommitPath = "/commit_chunked_upload/commit/datahalvex";
+constexpr const char* kAuthUploadPath = "/fileops/auth_upload/datahalvex";
 
 std::mutex& hooksMutex() {
   static std::mutex mutex;
@@ -99,6 +101,21 @@ std::shared_ptr<platform::NSURLRequest> requestOf(const std::shared_ptr<QKHttpCl
   return client ? client->request() : nullptr;
 }
 
+// "/dl_router/datahalvex" followed directly by the file path.
+std::shared_ptr<QKHttpClient> downloadClient(const QKNewSeverApi& api,
+                                             const std::string& path,
+                                             const std::optional<Json>& params) {
+  return api.clientWithPath(QKRequestPath(kDownloadPath).followedByFilePath(path), "GET", params);
+}
+
+std::shared_ptr<platform::NSURLRequest> rangedRequestOf(const std::shared_ptr<QKHttpClient>& client,
+                                                        int64_t fileOffset,
+                                                        int64_t size) {
+  if (!client) return nullptr;
+  client->setRequestHeadersWithfileOffset(fileOffset, size);
+  return client->request();
+}
+
 }  // namespace
 
 QKNewSeverApi::FileHostSink QKNewSeverApi::setFileHostSink(FileHostSink sink) {
@@ -122,16 +139,6 @@ std::optional<std::string> QKNewSeverApi::currentUserId() {
   return source ? source() : std::nullopt;
 }
 
-std::shared_ptr<QKHttpClient> QKNewSeverApi::filePathClient(const std::string& host,
-                                                            const std::string& path,
-                                                            const std::string& method,
-                                                            const std::optional<Json>& params,
-                                                            int32_t version) const {
-  // The client encodes the path itself when it has a session.
-  const std::string sent = sessionid_ ? path : qk_formEncodedValue(path);
-  return QKHttpClient::initWithHost(host, version, sent, method, params, sessionid_);
-}
-
 // Builders --------------------------------------------------------------------
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getRegionGetRequest() const {
@@ -149,9 +156,7 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
     const std::string& path, const Text& rev, const Text& from, const Text& pathType,
     const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size) const {
   const Json params = downloadParams(rev, from, pathType, prefixNeid, neid, false);
-  auto client = filePathClient(host_.value_or(""), kDownloadPath + path, "GET", params);
-  client->setRequestHeadersWithfileOffset(fileOffset, size);
-  return client->request();
+  return rangedRequestOf(downloadClient(*this, path, params), fileOffset, size);
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
@@ -171,9 +176,7 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
         qk_toMD5(timestamp + "_" + orEmpty(neid) + "_" + *userId + "_" + *word).value_or("");
   }
   params["confirm"] = "yes";
-  auto client = filePathClient(host_.value_or(""), kDownloadPath + path, "GET", params);
-  client->setRequestHeadersWithfileOffset(fileOffset, size);
-  return client->request();
+  return rangedRequestOf(downloadClient(*this, path, params), fileOffset, size);
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getDownloadFilePermissionRequest(
@@ -181,26 +184,26 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getDownloadFilePermission
     const Text& prefixNeid, const Text& neid) const {
   Json params = downloadParams(rev, from, pathType, prefixNeid, neid, true);
   params["probe"] = "1";
-  return requestOf(filePathClient(host_.value_or(""), kDownloadPath + path, "GET", params));
+  return requestOf(downloadClient(*this, path, params));
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getPackerDownloadFileRequest(
     const Json& opInfo, const std::string& path) const {
   const Json params = {{"json", Json{{"op_info", opInfo}}.dump(2)}};
-  return requestOf(
-      filePathClient(host_.value_or(""), "/packer_router/datahalvex" + path, "POST", params));
+  return requestOf(clientWithPath(
+      QKRequestPath("/packer_router/datahalvex").followedByFilePath(path), "POST", params));
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getQueryHashRequest(
     const Json& hashes, const std::string& serverPath) const {
-  return requestOf(filePathClient(serverPath, kCommitPath, "POST", hashPairs(hashes)));
+  return requestOf(clientOnHost(serverPath, kCommitPath, "POST", hashPairs(hashes)));
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getUploadDataRequest(
     const Text& uploadId, const Text& hash, const std::optional<std::vector<uint8_t>>& chunkData,
     const std::string& serverPath) const {
   if (!uploadId || !hash) return nullptr;
-  return blockClient(*uploadId, *hash, chunkData ? &*chunkData : nullptr, serverPath)->request();
+  return requestOf(blockClient(*uploadId, *hash, chunkData ? &*chunkData : nullptr, serverPath));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::blockClient(const std::string& uploadId,
@@ -209,7 +212,8 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::blockClient(const std::string& uplo
                                                          const std::string& serverPath) const {
   // Formed as a GET so that the pairs go into the query; the body is the block.
   const Json params = {{"upload_id", uploadId}, {"hash", hash}, {"offset", "0"}};
-  auto client = filePathClient(serverPath, "/chunked_upload", "GET", params);
+  auto client = clientOnHost(serverPath, "/chunked_upload", "GET", params);
+  if (!client) return nullptr;
   client->setRequestMethod("POST");
   if (block) client->setRequestPostBody(*block);
   return client;
@@ -225,15 +229,15 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getCommitReuest(
     int64_t fileSize, bool isOverwrite, const Text& parentRev,
     const std::vector<std::string>& hashArr, const std::string& serverPath,
     const Text& opType) const {
-  return requestOf(filePathClient(
-      serverPath, pathByAppendingFilePath(kCommitPath, fileName), "POST",
+  return requestOf(clientOnHost(
+      serverPath, QKRequestPath(kCommitPath).appendingFilePath(fileName), "POST",
       commitPairs(pathType, from, prefixNeid, fileSize, isOverwrite, parentRev, hashArr, opType)));
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getPutFileRequest(
     const std::string& fileName, const Text& pathType, const Text& from, const Text&,
     const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const {
-  return putClient(fileName, pathType, from, fileContent, rev)->request();
+  return requestOf(putClient(fileName, pathType, from, fileContent, rev));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::putClient(
@@ -241,8 +245,9 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::putClient(
     const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const {
   Json params = {{"path_type", orDefault(pathType, "self")}, {"from", orEmpty(from)}};
   setWhenNotEmpty(params, "parent_rev", rev);
-  auto client = filePathClient(fileHost_.value_or(""),
-                               pathByAppendingFilePath("/files/datahalvex", fileName), "GET", params);
+  auto client = fileClientWithPath(QKRequestPath("/files/datahalvex").appendingFilePath(fileName),
+                                   "GET", params);
+  if (!client) return nullptr;
   client->setRequestMethod("POST");
   client->setRequestPostBody(fileContent.value_or(std::vector<uint8_t>{}));
   return client;
@@ -255,10 +260,8 @@ void QKNewSeverApi::regionGet(RegionCompletion completion) const {
 }
 
 void QKNewSeverApi::regionGetHost(const std::string& host, RegionCompletion completion) const {
-  QKHttpClient::initWithHost(host, kAPIVersion, "/region/get", "GET", std::nullopt, sessionid_)
-      ->sendRequestWithCompletion([completion](const std::shared_ptr<HttpResponse>& response) {
-        if (completion) completion(RegionResponse::responseWithHttpResponse(*response));
-      });
+  qk_sends::sendAs<RegionResponse>(clientOnHost(host, "/region/get", "GET", std::nullopt),
+                                   std::move(completion));
 }
 
 void QKNewSeverApi::authUpload(const std::string& path, const Text& pathType, const Text& from,
@@ -267,9 +270,9 @@ void QKNewSeverApi::authUpload(const std::string& path, const Text& pathType, co
   setWhenGiven(params, "path_type", pathType);
   setWhenGiven(params, "from", from);
   setWhenGiven(params, "prefix_neid", prefixNeid);
-  filePathClient(host_.value_or(""), pathByAppendingFilePath("/fileops/auth_upload/datahalvex", path),
-                 "GET", params)
-      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
+  qk_sends::sendPlain(
+      clientWithPath(QKRequestPath(kAuthUploadPath).appendingFilePath(path), "GET", params),
+      [result](const std::shared_ptr<HttpResponse>& response) {
         if (!response->errorInfo) checkRegionAddress(response->responseObject);
         if (result) result(EntryResponse::responseWithHttpResponse(*response));
       });
@@ -281,25 +284,21 @@ void QKNewSeverApi::authUpload(const std::string& path, const Text& pathType, co
   const Json params = {{"bytes", std::to_string(size)},   {"path_type", orEmpty(pathType)},
                        {"from", orEmpty(from)},           {"prefix_neid", orEmpty(prefixNeid)},
                        {"file_type", orEmpty(fileType)},  {"nsid", orEmpty(nsid)}};
-  filePathClient(host_.value_or(""), pathByAppendingFilePath("/fileops/auth_upload/datahalvex", path),
-                 "GET", params)
-      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
-        if (result) result(EntryResponse::responseWithHttpResponse(*response));
-      });
+  qk_sends::sendEntry(
+      clientWithPath(QKRequestPath(kAuthUploadPath).appendingFilePath(path), "GET", params),
+      std::move(result));
 }
 
 std::shared_ptr<CommitResponse> QKNewSeverApi::queryHash(const Json& hashes,
                                                          const std::string& serverPath) const {
-  auto response = filePathClient(serverPath, kCommitPath, "POST", hashPairs(hashes))->sendSyncRequest();
-  return CommitResponse::responseWithHttpResponse(*response);
+  return CommitResponse::responseWithHttpResponse(
+      *qk_sends::sendBlocking(clientOnHost(serverPath, kCommitPath, "POST", hashPairs(hashes))));
 }
 
 void QKNewSeverApi::queryHash(const Json& hashes, const std::string& serverPath,
                               CommitCompletion result) const {
-  filePathClient(serverPath, kCommitPath, "POST", hashPairs(hashes))
-      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
-        if (result) result(CommitResponse::responseWithHttpResponse(*response));
-      });
+  qk_sends::sendAs<CommitResponse>(clientOnHost(serverPath, kCommitPath, "POST", hashPairs(hashes)),
+                                   std::move(result));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::uploadWithUploadId(
@@ -308,6 +307,7 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::uploadWithUploadId(
     QKHttpClient::RawSuccess success, QKHttpClient::RawFailure failure) const {
   if (!uploadId || !hash || !chunkData) return nullptr;
   auto client = blockClient(*uploadId, *hash, &*chunkData, serverPath);
+  if (!client) return nullptr;
   client->sendAsyncRequestProgress(std::move(progress), std::move(success), std::move(failure));
   return client;
 }
@@ -317,21 +317,18 @@ void QKNewSeverApi::commitWithFileName(const std::string& fileName, const Text& 
                                        bool isOverwrite, const Text& parentRev,
                                        const std::vector<std::string>& hashArr,
                                        const std::string& serverPath, CommitCompletion result) const {
-  filePathClient(serverPath, pathByAppendingFilePath(kCommitPath, fileName), "POST",
-                 commitPairs(pathType, from, prefixNeid, fileSize, isOverwrite, parentRev, hashArr,
-                             std::nullopt))
-      ->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
-        if (result) result(CommitResponse::responseWithHttpResponse(*response));
-      });
+  qk_sends::sendAs<CommitResponse>(
+      clientOnHost(serverPath, QKRequestPath(kCommitPath).appendingFilePath(fileName), "POST",
+                   commitPairs(pathType, from, prefixNeid, fileSize, isOverwrite, parentRev,
+                               hashArr, std::nullopt)),
+      std::move(result));
 }
 
 void QKNewSeverApi::putFileWithFileName(const std::string& fileName, const Text& pathType,
                                         const Text& from, const Text&,
                                         const std::optional<std::vector<uint8_t>>& fileContent,
                                         const Text& rev, EntryCompletion result) const {
-  putClient(fileName, pathType, from, fileContent, rev)->sendRequestWithCompletion([result](const std::shared_ptr<HttpResponse>& response) {
-    if (result) result(EntryResponse::responseWithHttpResponse(*response));
-  });
+  qk_sends::sendEntry(putClient(fileName, pathType, from, fileContent, rev), std::move(result));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::getFileWithFileName(
@@ -345,8 +342,12 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::getFileWithFileName(
     params["rev"] = *rev;
     params["path_type"] = orEmpty(pathType);
   }
-  auto client = filePathClient(host_.value_or(""), kDownloadPath + fileName, "GET",
-                               params.empty() ? std::optional<Json>() : std::optional<Json>(params));
+  auto client = downloadClient(
+      *this, fileName, params.empty() ? std::optional<Json>() : std::optional<Json>(params));
+  if (!client) {
+    qk_sends::failRefused(failure);
+    return nullptr;
+  }
   client->setRequestHeadersWithfileOffset(fileOffset, size);
   client->sendAsyncRequestProgress([](uint64_t, int64_t, int64_t) {}, std::move(success),
                                    std::move(failure));
@@ -358,8 +359,9 @@ void QKNewSeverApi::checkFileSizeWithNeid(
     std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> completion) const {
   Json params = {{"neid", orEmpty(neid)}, {"nsid", orEmpty(nsid)}};
   setWhenNotEmpty(params, "rev", revision);
-  clientWithPath("/metadata/preview/limit", "GET", params)
-      ->sendRequestWithCompletion([completion](const std::shared_ptr<HttpResponse>& response) {
+  qk_sends::sendPlain(
+      clientWithPath("/metadata/preview/limit", "GET", params),
+      [completion](const std::shared_ptr<HttpResponse>& response) {
         if (!completion) return;
         if (response->errorInfo) return completion(false, response->errorInfo);
         const Json reply = response->responseObject.value_or(Json());
@@ -370,7 +372,8 @@ void QKNewSeverApi::checkFileSizeWithNeid(
           std::string message = QKUnity::getLocalizedString(
               std::string("The size of the file can be previewed %@, and cannot be previewed"));
           const auto mark = message.find("%@");
-          if (mark != std::string::npos) message.replace(mark, 2, QKFileHelper::sizeFormatted(bytes));
+          if (mark != std::string::npos)
+            message.replace(mark, 2, QKFileHelper::sizeFormatted(bytes));
           return completion(false, ErrorInfo::errorInfoWithType("", "", message));
         }
         completion(true, nullptr);
@@ -379,15 +382,18 @@ void QKNewSeverApi::checkFileSizeWithNeid(
 
 std::shared_ptr<VersionResponse> QKNewSeverApi::versionUpdateWithHost(const std::string& host,
                                                                       const std::string& url) const {
-  auto response =
-      QKHttpClient::initWithHost(host, 0, url, "GET", std::nullopt, sessionid_)->sendSyncRequest();
-  return getVersionResponse(*response);
+  return getVersionResponse(*qk_sends::sendBlocking(
+      clientOnHost(host, QKRequestPath("").followedByFilePath(url), "GET", std::nullopt, 0)));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::downloadVantorhalvexApp(
     const std::string& host, const std::string& url, QKHttpClient::Progress progress,
     QKHttpClient::RawSuccess success, QKHttpClient::RawFailure failure) const {
-  auto client = QKHttpClient::initWithHost(host, kAPIVersion, url, "GET", std::nullopt, sessionid_);
+  auto client = clientOnHost(host, QKRequestPath("").followedByFilePath(url), "GET", std::nullopt);
+  if (!client) {
+    qk_sends::failRefused(failure);
+    return nullptr;
+  }
   client->downloadProgress(std::move(progress), std::move(success), std::move(failure));
   return client;
 }

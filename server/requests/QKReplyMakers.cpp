@@ -41,3 +41,10 @@ std::shared_ptr<HttpResponse> QKReplyMakers::make(const std::string& replyClass,
   auto made = maker(*response);
   return made ? made : response;
 }
+
+std::shared_ptr<HttpResponse> QKReplyMakers::makeRecord(const std::string& recordClass,
+                                                        const Json& value) {
+  auto carrier = std::make_shared<HttpResponse>();
+  carrier->responseObject = value;
+  return make(recordClass, carrier);
+}

@@ -33,4 +33,8 @@ class QKReplyMakers {
   // when the maker makes nothing. Nothing for nothing.
   static std::shared_ptr<HttpResponse> make(const std::string& replyClass,
                                             const std::shared_ptr<HttpResponse>& response);
+  // A record of the layers above made from one value of a reply: the maker
+  // gets a response carrying the value as its reply object.
+  static std::shared_ptr<HttpResponse> makeRecord(const std::string& recordClass,
+                                                  const Json& value);
 };

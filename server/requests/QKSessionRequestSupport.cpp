@@ -1,11 +1,14 @@
 #include "server/requests/QKSessionRequestSupport.h"
 
-#include <atomic>
+#include <cctype>
 #include <mutex>
+#include <set>
 
+#include "platform/foundation/NSURL.h"
 #include "platform/net/NSHTTPCookie.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/ui/UIDevice.h"
+#include "server/requests/QKRequestSends.h"
 #include "server/requests/QKSessionItems.h"
 
 namespace sessreq {
@@ -30,32 +33,61 @@ void observe(QKHttpClient& client) {
   if (observer) observer(client);
 }
 
-// One login at a time: each drops the other's "S" cookie.
-std::atomic<bool> gLoginRunning{false};
+// The servers a login runs to, by origin: two to one server would drop
+// each other's "S" cookie.
+std::mutex& loginsLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::set<std::string>& runningLogins() {
+  static std::set<std::string> running;
+  return running;
+}
+
+// Scheme, host and port, as the server is one whatever the path or the
+// case of its name; the text itself when it is no URL.
+std::string serverOf(const QKNewSeverApi& api) {
+  const std::string host = api.host().value_or("");
+  const auto url = platform::NSURL::URLWithString(host);
+  if (!url || !url->host()) return host;
+  std::string scheme = url->scheme();
+  std::string name = *url->host();
+  for (std::string* text : {&scheme, &name}) {
+    for (char& c : *text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  const uint16_t port = url->port().value_or(scheme == "https" ? 443 : 80);
+  return scheme + "://" + name + ":" + std::to_string(port);
+}
 
 }  // namespace
 
 std::string deviceName() { return platform::UIDevice::currentDevice().name(); }
 
-std::shared_ptr<QKHttpClient> sessionClient(const QKNewSeverApi& api, const std::string& path,
-                                            const std::string& method, const Json& params,
-                                            bool withSession, int32_t version) {
-  return QKHttpClient::initWithHost(api.host().value_or(""), version, path, method, params,
-                                    withSession ? api.sessionid() : std::nullopt);
+std::shared_ptr<QKHttpClient> sessionClient(const QKNewSeverApi& api,
+                                            const QKRequestPath& path,
+                                            const std::string& method,
+                                            const Json& params,
+                                            bool withSession,
+                                            int32_t version) {
+  return QKNewSeverApi::endpointClient(api.host().value_or(""), version, path, method, params,
+                                       withSession ? api.sessionid() : std::nullopt);
 }
 
 std::shared_ptr<HttpResponse> sendSync(const std::shared_ptr<QKHttpClient>& client) {
-  observe(*client);
-  return client->sendSyncRequest();
+  if (client) observe(*client);
+  return qk_sends::sendBlocking(client);
 }
 
 void sendAsync(const std::shared_ptr<QKHttpClient>& client, QKHttpClient::Completion completion) {
-  observe(*client);
-  client->sendRequestWithCompletion(std::move(completion));
+  if (client) observe(*client);
+  qk_sends::sendPlain(client, std::move(completion));
 }
 
-void send(const QKNewSeverApi& api, const std::string& path, const std::string& method,
-          const Json& params, QKHttpClient::Completion completion) {
+void send(const QKNewSeverApi& api,
+          const QKRequestPath& path,
+          const std::string& method,
+          const Json& params,
+          QKHttpClient::Completion completion) {
   sendAsync(sessionClient(api, path, method, params), std::move(completion));
 }
 
@@ -83,30 +115,50 @@ void takeCsrfCookie(const HttpResponse& reply) {
   QKSessionItems::write(QKSessionItems::kCsrfString, csrf);
 }
 
-bool tryBeginLogin() { return !gLoginRunning.exchange(true); }
-void endLogin() { gLoginRunning.store(false); }
+std::optional<std::string> tryBeginLogin(const QKNewSeverApi& api) {
+  std::string server = serverOf(api);
+  std::lock_guard lock(loginsLock());
+  if (!runningLogins().insert(server).second) return std::nullopt;
+  return server;
+}
+
+void endLogin(const std::string& server) {
+  std::lock_guard lock(loginsLock());
+  runningLogins().erase(server);
+}
 
 std::shared_ptr<SessionResponse> loginInProgress() {
   return SessionResponse::responseWithError(ErrorInfo::errorInfoWithType(
       "error", QKNewSeverApi::kLoginInProgressCode, "Another login is running."));
 }
 
-void csrfLogin(const QKNewSeverApi& api, const std::string& path, const Json& params,
-               bool writesSessionID, QKNewSeverApi::SessionCompletion completion) {
-  if (!tryBeginLogin()) {
+void csrfLogin(const QKNewSeverApi& api,
+               const QKRequestPath& path,
+               const Json& params,
+               bool writesSessionID,
+               QKNewSeverApi::SessionCompletion completion) {
+  // Refused before the cookies go: a login that is not sent changes nothing.
+  if (path.refused()) {
+    if (completion) {
+      completion(SessionResponse::responseWithHttpResponse(*qk_sends::refusedPathResponse()));
+    }
+    return;
+  }
+  const auto server = tryBeginLogin(api);
+  if (!server) {
     if (completion) completion(loginInProgress());
     return;
   }
   dropCsrfCookies();
   send(api, path, "POST", params,
-       [writesSessionID, completion](const std::shared_ptr<HttpResponse>& reply) {
+       [server = *server, writesSessionID, completion](const std::shared_ptr<HttpResponse>& reply) {
          auto response = SessionResponse::responseWithHttpResponse(*reply);
          // Only a session the server has just opened is worth keeping.
          if (writesSessionID && !response->errorInfo) {
            QKSessionItems::write(QKSessionItems::kSessionID, response->sessionId());
          }
          takeCsrfCookie(*response);
-         endLogin();
+         endLogin(server);
          if (completion) completion(response);
        });
 }

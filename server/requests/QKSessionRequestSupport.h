@@ -19,14 +19,22 @@ inline const char* flag(bool value) { return value ? "true" : "false"; }
 std::string deviceName();
 
 // A client on the request object's host; `withSession` false sends none.
-std::shared_ptr<QKHttpClient> sessionClient(const QKNewSeverApi& api, const std::string& path,
-                                            const std::string& method, const Json& params,
-                                            bool withSession = true, int32_t version = 2);
+std::shared_ptr<QKHttpClient> sessionClient(const QKNewSeverApi& api,
+                                            const QKRequestPath& path,
+                                            const std::string& method,
+                                            const Json& params,
+                                            bool withSession = true,
+                                            int32_t version = 2);
+// A missing client (a refused path) sends nothing and answers the
+// invalid-parameter response (QKRequestSends.h).
 std::shared_ptr<HttpResponse> sendSync(const std::shared_ptr<QKHttpClient>& client);
 void sendAsync(const std::shared_ptr<QKHttpClient>& client, QKHttpClient::Completion completion);
 // Sends and hands the reply on as it is; `completion` may be empty.
-void send(const QKNewSeverApi& api, const std::string& path, const std::string& method,
-          const Json& params, QKHttpClient::Completion completion);
+void send(const QKNewSeverApi& api,
+          const QKRequestPath& path,
+          const std::string& method,
+          const Json& params,
+          QKHttpClient::Completion completion);
 
 // Removes every "S" cookie of the platform's store, whatever its domain.
 void dropCsrfCookies();
@@ -34,15 +42,23 @@ void dropCsrfCookies();
 // nothing changes when it sets none.
 void takeCsrfCookie(const HttpResponse& reply);
 
-// Logins that drop the "S" cookie run one at a time in the process.
-bool tryBeginLogin();
-void endLogin();
+// Logins that drop the "S" cookie run one at a time per server (the
+// origin of the request object's host): a second one to the same server
+// would drop the first one's cookie. A login to another server is not held
+// up by one that hangs.
+// The server a login begins to, or none while one runs to it.
+std::optional<std::string> tryBeginLogin(const QKNewSeverApi& api);
+void endLogin(const std::string& server);
 std::shared_ptr<SessionResponse> loginInProgress();
-// A login that opens a private-edition session: refused while another runs;
-// drops every "S", POSTs, takes the reply's "S" over whatever the outcome,
-// and on success writes the reply's session to "sessionID" when asked.
-void csrfLogin(const QKNewSeverApi& api, const std::string& path, const Json& params,
-               bool writesSessionID, QKNewSeverApi::SessionCompletion completion);
+// A login that opens a private-edition session: refused while another runs
+// to the same server; drops every "S", POSTs, takes the reply's "S" over
+// whatever the outcome, and on success writes the reply's session to
+// "sessionID" when asked.
+void csrfLogin(const QKNewSeverApi& api,
+               const QKRequestPath& path,
+               const Json& params,
+               bool writesSessionID,
+               QKNewSeverApi::SessionCompletion completion);
 
 // Comments, messages and approvals.
 // "offset" of a page counted from 1, a page below 1 read as the first.
@@ -52,8 +68,11 @@ std::string pageOffset(long page, long pageSize);
 QKHttpClient::Completion resultOrFailure(QKHttpClient::Completion result,
                                          QKNewSeverApi::CommentFailure failure);
 // Sends with the two blocks above.
-void sendPair(const QKNewSeverApi& api, const std::string& path, const std::string& method,
-              const Json& params, QKHttpClient::Completion result,
+void sendPair(const QKNewSeverApi& api,
+              const QKRequestPath& path,
+              const std::string& method,
+              const Json& params,
+              QKHttpClient::Completion result,
               QKNewSeverApi::CommentFailure failure);
 // Sends and hands the typed reply on; `completion` may be empty.
 template <class Reply>
@@ -64,15 +83,13 @@ void sendTyped(const std::shared_ptr<QKHttpClient>& client,
   });
 }
 template <class Reply>
-void sendTyped(const QKNewSeverApi& api, const std::string& path, const std::string& method,
-               const Json& params, std::function<void(const std::shared_ptr<Reply>&)> completion) {
+void sendTyped(const QKNewSeverApi& api,
+               const QKRequestPath& path,
+               const std::string& method,
+               const Json& params,
+               std::function<void(const std::shared_ptr<Reply>&)> completion) {
   sendTyped<Reply>(sessionClient(api, path, method, params), std::move(completion));
 }
-// The base path followed by "/" and the segment; none when the segment
-// would leave its place ("/", "?", "#", "\\", "." or "..").
-std::optional<std::string> pathWithSegment(const std::string& base, const std::string& segment);
-// What a request refused before it was sent answers: "invalid parameter".
-std::shared_ptr<HttpResponse> invalidParameterResponse(const std::string& name);
 // The signed-in user as the account layer installed it.
 std::optional<QKNewSeverApi::LoginRecord> currentLoginRecord();
 
