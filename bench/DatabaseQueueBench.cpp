@@ -1,8 +1,8 @@
 // Updates the progress and state of 100,000 transfer rows through the
 // database queue, beside raw prepared SQLite updates of the same rows on the
-// same file in the same run, and prints the rates and their ratio.
+// same file, in turns, and prints the rates and their ratios.
 //
-//   bench_database_queue [rows] [folder]
+//   bench_database_queue [--runs N] [rows] [folder]
 //
 // Each way runs inside one transaction, as a transfer engine's batch does:
 //   raw      one prepared statement, bound and stepped per row;
@@ -11,13 +11,14 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "bench/Comparison.h"
 #include "storage/QKSQLite.h"
 
 namespace {
@@ -55,7 +56,7 @@ void createRows(const std::string& path, int rows) {
 }
 
 // A connection set up as the wrapper sets up its own, kept open over the
-// rounds as the queue's is.
+// runs as the queue's is.
 struct RawConnection {
   explicit RawConnection(const std::string& path) {
     check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "raw open");
@@ -75,7 +76,8 @@ struct RawConnection {
 // Untimed: each way starts from an empty log and its own cache filled, as
 // the other ways' writes leave it stale.
 void warmUp(sqlite3* db) {
-  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); select sum(length(progress)) from TransferRows",
+  sqlite3_exec(db,
+               "PRAGMA wal_checkpoint(TRUNCATE); select sum(length(progress)) from TransferRows",
                nullptr, nullptr, nullptr);
 }
 
@@ -103,10 +105,10 @@ double queueBatch(QKSQLiteDatabaseQueue& queue, int rows, int round) {
   auto start = Clock::now();
   bool ok = queue.inTransaction([&](QKSQLiteDatabase* db, platform::Error* error) {
     for (int i = 0; i < rows; ++i) {
-      if (!db->executeUpdate(kUpdate,
-                             {std::to_string(round * 100 + i % 100), std::to_string(round % 6),
-                              taskId(i)},
-                             error)) {
+      if (!db->executeUpdate(
+              kUpdate,
+              {std::to_string(round * 100 + i % 100), std::to_string(round % 6), taskId(i)},
+              error)) {
         return false;
       }
     }
@@ -122,8 +124,8 @@ double queuePerRow(QKSQLiteDatabaseQueue& queue, int rows, int round) {
   queue.inDatabase([&](QKSQLiteDatabase* db) { ok = db && db->beginTransaction(); });
   for (int i = 0; i < rows && ok; ++i) {
     queue.inDatabase([&](QKSQLiteDatabase* db) {
-      ok = db->executeUpdate(kUpdate, {std::to_string(round * 100 + i % 100),
-                                       std::to_string(round % 6), taskId(i)});
+      ok = db->executeUpdate(
+          kUpdate, {std::to_string(round * 100 + i % 100), std::to_string(round % 6), taskId(i)});
     });
   }
   queue.inDatabase([&](QKSQLiteDatabase* db) { ok = ok && db->commit(); });
@@ -134,11 +136,12 @@ double queuePerRow(QKSQLiteDatabaseQueue& queue, int rows, int round) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int runs = qkbench::takeRuns(argc, argv);
   int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  std::filesystem::path folder =
-      argc > 2 ? std::filesystem::path(argv[2])
-               : std::filesystem::temp_directory_path() /
-                     ("bench-database-queue-" + std::to_string(::getpid()));
+  std::filesystem::path folder = argc > 2
+                                     ? std::filesystem::path(argv[2])
+                                     : std::filesystem::temp_directory_path() /
+                                           ("bench-database-queue-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "transfers.sqlite").string();
@@ -146,36 +149,30 @@ int main(int argc, char** argv) {
 
   QKSQLiteDatabaseQueue queue(path);
   RawConnection connection(path);
-  // Best of three rounds each, in turns that change order every round.
-  double rawBest = 1e9, batchBest = 1e9, perRowBest = 1e9;
-  for (int round = 1; round <= 3; ++round) {
-    for (int turn = 0; turn < 3; ++turn) {
-      switch ((round + turn) % 3) {
-        case 0:
-          warmUp(connection.db);
-          rawBest = std::min(rawBest, raw(connection, rows, round));
-          break;
-        case 1:
-          queue.inDatabase([](QKSQLiteDatabase* db) { warmUp(db->handle()); });
-          batchBest = std::min(batchBest, queueBatch(queue, rows, round));
-          break;
-        default:
-          queue.inDatabase([](QKSQLiteDatabase* db) { warmUp(db->handle()); });
-          perRowBest = std::min(perRowBest, queuePerRow(queue, rows, round));
-          break;
-      }
-    }
-  }
+  // Every run writes values of its own, so that no update finds its row as
+  // it would leave it.
+  int round = 0;
+  auto samples = qkbench::inTurns(
+      runs, {[&] {
+               queue.inDatabase([](QKSQLiteDatabase* db) { warmUp(db->handle()); });
+               return queueBatch(queue, rows, ++round);
+             },
+             [&] {
+               queue.inDatabase([](QKSQLiteDatabase* db) { warmUp(db->handle()); });
+               return queuePerRow(queue, rows, ++round);
+             },
+             [&] {
+               warmUp(connection.db);
+               return raw(connection, rows, ++round);
+             }});
   queue.close();
 
-
-  auto rate = [rows](double seconds) { return rows / seconds; };
-  std::printf("rows: %d\n", rows);
-  std::printf("raw prepared updates:  %10.0f rows/s\n", rate(rawBest));
-  std::printf("queue, one block:      %10.0f rows/s  (%.2f of raw)\n", rate(batchBest),
-              rawBest / batchBest);
-  std::printf("queue, block per row:  %10.0f rows/s  (%.2f of raw)\n", rate(perRowBest),
-              rawBest / perRowBest);
+  const auto reading = qkbench::Reading::throughput(rows, "rows/s");
+  const std::string rowsText = std::to_string(rows) + " rows";
+  qkbench::print("queue, one block, " + rowsText, reading, "queue, one block", samples[0],
+                 "raw prepared updates", samples[2]);
+  qkbench::print("queue, block per row, " + rowsText, reading, "queue, block per row", samples[1],
+                 "raw prepared updates", samples[2]);
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -1,26 +1,31 @@
-// Hashes one file the way uploads and downloads do and prints the hash, the
-// time the hash took and its throughput. bench/file_hash.sh compares it with
-// `openssl dgst -sha256` over the same file.
+// The block-wise file hash of uploads and downloads against
+// `openssl dgst -sha256` over the same file, both as whole processes, in
+// turns, and prints both throughputs and their ratio. bench/file_hash.sh
+// makes a 1 GiB file in the page cache and runs this on it.
+//
+//   bench_file_hash [--runs N] FILE
+//   bench_file_hash --hash FILE        (one hash: prints it, its time and throughput)
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "bench/Comparison.h"
 #include "foundation/util/QKUtil.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
-    return 2;
-  }
-  const std::string path = argv[1];
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    std::fprintf(stderr, "%s: no such file\n", path.c_str());
-    return 1;
-  }
+extern char** environ;
+
+namespace {
+
+int hashOnce(const std::string& path, double mib) {
   const auto start = std::chrono::steady_clock::now();
   const std::string hash = QKUtil::createFileHash(path);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -28,7 +33,64 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no hash\n", path.c_str());
     return 1;
   }
-  const double mib = static_cast<double>(st.st_size) / (1 << 20);
   std::printf("%s  %.3f s  %.1f MiB/s\n", hash.c_str(), elapsed.count(), mib / elapsed.count());
+  return 0;
+}
+
+// Runs the program to its end with its output thrown away; the wall time
+// from its start.
+double runProcess(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = 0;
+  const double seconds = qkbench::timed([&] {
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid) {
+      status = -1;
+    }
+  });
+  posix_spawn_file_actions_destroy(&actions);
+  if (status != 0) {
+    std::fprintf(stderr, "%s failed\n", argv[0]);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = qkbench::takeRuns(argc, argv);
+  const bool once = argc == 3 && std::strcmp(argv[1], "--hash") == 0;
+  if (argc != 2 && !once) {
+    std::fprintf(stderr, "usage: %s [--runs N] FILE | --hash FILE\n", argv[0]);
+    return 2;
+  }
+  const std::string path = argv[argc - 1];
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    std::fprintf(stderr, "%s: no such file\n", path.c_str());
+    return 1;
+  }
+  const double mib = static_cast<double>(st.st_size) / (1 << 20);
+  if (once) return hashOnce(path, mib);
+
+  char program[4096] = {};
+  if (::readlink("/proc/self/exe", program, sizeof program - 1) <= 0) return 1;
+  auto pair = qkbench::alternate(
+      runs,
+      [&] {
+        return runProcess({program, "--hash", path});
+      },
+      [&] {
+        return runProcess({"openssl", "dgst", "-sha256", path});
+      });
+  qkbench::print("hash of " + path, qkbench::Reading::throughput(mib, "MiB/s"),
+                 "block-wise file hash", "openssl dgst -sha256", pair);
   return 0;
 }

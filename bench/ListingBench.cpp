@@ -1,13 +1,11 @@
 // Turns a listing reply of 10,000 entries into Entry records, as a listing
 // request's reply is read (the bytes parsed, then the typed response made
 // from the reply it takes over),
-// beside nlohmann-json's parse of the same bytes alone, in one run, and
-// prints both times (the best of several rounds) and their ratio.
+// beside nlohmann-json's parse of the same bytes alone, in turns, and
+// prints both times and their ratio.
 //
-//   bench_listing [ENTRIES] [ROUNDS]     (defaults: 10000, 20)
+//   bench_listing [--runs N] [ENTRIES]     (defaults: 20 runs, 10000 entries)
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMEdition.h"
+#include "bench/Comparison.h"
 #include "transport/QKTypedResponses.h"
 
 namespace {
@@ -45,48 +44,40 @@ std::string listingReply(int entries) {
   return folder.dump();
 }
 
-template <class Work>
-double secondsOf(Work work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int runs = qkbench::takeRuns(argc, argv, 20);
   const int entries = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
   QKMContext::sharedInstance()->versionString = "VersionPrivate";
   qkm_resetEditionForTesting();
   const std::string reply = listingReply(entries);
 
-  // The two take turns, round by round, so that a change in the machine's
-  // load falls on both.
   size_t anchorItems = 0;
   size_t ourItems = 0;
-  double anchor = 1e9;
-  double ours = 1e9;
-  for (int round = 0; round < rounds; ++round) {
-    anchor = std::min(anchor, secondsOf([&] {
-                        Json parsed = Json::parse(reply);
-                        anchorItems = parsed["content"].size();
-                      }));
-    ours = std::min(ours, secondsOf([&] {
-                      HttpResponse response;
-                      response.responseObject = Json::parse(reply);
-                      auto typed = EntryResponse::responseWithHttpResponse(std::move(response));
-                      ourItems = typed->entry->entryArray->size();
-                    }));
-  }
+  auto pair = qkbench::alternate(
+      runs,
+      [&] {
+        return qkbench::timed([&] {
+          HttpResponse response;
+          response.responseObject = Json::parse(reply);
+          auto typed = EntryResponse::responseWithHttpResponse(std::move(response));
+          ourItems = typed->entry->entryArray->size();
+        });
+      },
+      [&] {
+        return qkbench::timed([&] {
+          Json parsed = Json::parse(reply);
+          anchorItems = parsed["content"].size();
+        });
+      });
   if (ourItems != anchorItems) {
     std::fprintf(stderr, "read %zu entries, the parse saw %zu\n", ourItems, anchorItems);
     return 1;
   }
-  std::printf("listing of %d entries (%zu bytes), best of %d rounds\n", entries, reply.size(),
-              rounds);
-  std::printf("  Entry records:       %8.2f ms\n", ours * 1000);
-  std::printf("  nlohmann-json parse: %8.2f ms\n", anchor * 1000);
-  std::printf("  ratio:               %8.2f (target: at most 2)\n", ours / anchor);
+  qkbench::print("listing of " + std::to_string(entries) + " entries (" +
+                     std::to_string(reply.size()) + " bytes)",
+                 qkbench::Reading::time(), "Entry records", "nlohmann-json parse", pair,
+                 "at most 2");
   return 0;
 }

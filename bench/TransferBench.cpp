@@ -2,20 +2,21 @@
 // requests (hash query, only the missing blocks, commit; ranged download),
 // as the transfer engine runs them on a URL session, against libcurl's easy
 // interface sending and fetching the same bytes, the same requests, to the
-// same reference server on 127.0.0.1, in one run. Prints both wall times
-// and their ratio, and the client's peak resident memory after a small run
-// and after the asked one: the file is read and written block by block, so
-// the two stay close whatever the size.
+// same reference server on 127.0.0.1, in turns. Prints both wall times and
+// their ratio, and the client's peak resident memory after a small run and
+// after the asked ones: the file is read and written block by block, so the
+// two stay close whatever the size.
 //
 // The client hashes every block, on a thread of its own a few blocks ahead
 // of the sending; curl is handed the hashes. The time of reading and hashing
 // the file alone is printed too: the upload's gap is mostly that.
 //
 // The reference servers run in child processes made before anything else,
-// one for each side and size (each keeps its blocks in memory), so that the
-// peak memory printed is the client's alone.
+// one for each side and run (each keeps its blocks in memory, and would
+// answer a second upload of them that it needs none), so that the peak
+// memory printed is the client's alone.
 //
-//   bench_transfer [MiB] [BLOCK_KiB]      (defaults: 1024, 4096)
+//   bench_transfer [--runs N] [MiB] [BLOCK_KiB]      (defaults: 5 runs, 1024, 4096)
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -41,6 +42,7 @@
 
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMEdition.h"
+#include "bench/Comparison.h"
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKFormEncoding.h"
 #include "platform/foundation/Dispatch.h"
@@ -511,20 +513,23 @@ class Curl {
   std::string rev_;
 };
 
+// The wall times of each side's runs, and the least processor time of each.
 struct Figures {
-  Timing oursUp;
-  Timing curlUp;
-  Timing oursDown;
-  Timing curlDown;
+  enum Side { kOursUp, kOursDown, kCurlUp, kCurlDown };
+  std::vector<qkbench::Samples> samples;  // by Side
+  double processor[4] = {1e9, 1e9, 1e9, 1e9};
   Timing hashing;
   long peakKiB = 0;
 };
 
+// `runs` rounds, each side in turn: the client's upload and download on a
+// server of its own, then curl's on another, handed the client's hashes.
+// Two servers for each round.
 Figures runSize(const fs::path& folder,
                 size_t size,
                 size_t blockSize,
-                ServerProcess& oursServer,
-                ServerProcess& curlServer) {
+                int runs,
+                ServerProcess* servers) {
   const fs::path source = folder / ("source-" + std::to_string(size));
   const fs::path fetched = folder / "fetched";
   writeSource(source, size);
@@ -535,66 +540,87 @@ Figures runSize(const fs::path& folder,
     BlockReader reader(source, blockSize);
     for (size_t offset = 0; offset < size; offset += blockSize) reader.next();
   });
-  Client client(oursServer);
+  ServerProcess* oursServer = nullptr;
+  ServerProcess* curlServer = nullptr;
+  std::unique_ptr<Client> client;
+  std::unique_ptr<Curl> curl;
   std::vector<std::string> hashes;
-  figures.oursUp = timed([&] { hashes = client.upload(source, path, blockSize); });
-  figures.oursDown =
-      timed([&] { client.download(path, static_cast<int64_t>(size), blockSize, fetched); });
-  if (!sameFiles(source, fetched)) fail("the client's download differs from the file");
-  // Gone before the other side runs: its pages are not written back then.
-  fs::remove(fetched);
-  figures.peakKiB = peakResidentKiB();
-  const std::string regionHost =
-      curlServer.base + client.regionHost().substr(oursServer.base.size());
-  oursServer.stop();
-
-  Curl curl(curlServer, regionHost);
-  figures.curlUp = timed([&] { curl.upload(source, path, blockSize, hashes); });
-  figures.curlDown =
-      timed([&] { curl.download(path, static_cast<int64_t>(size), blockSize, fetched); });
-  if (!sameFiles(source, fetched)) fail("curl's download differs from the file");
-  fs::remove(fetched);
-  curlServer.stop();
+  auto wall = [&](Figures::Side side, const Timing& timing) {
+    figures.processor[side] = std::min(figures.processor[side], timing.processor);
+    return timing.wall;
+  };
+  // Checked outside the time: the fetched file is gone before the next run,
+  // so that its pages are not written back then.
+  auto check = [&](const char* who) {
+    if (!sameFiles(source, fetched)) fail(std::string(who) + "'s download differs from the file");
+    fs::remove(fetched);
+  };
+  figures.samples = qkbench::inTurns(
+      runs, {[&] {
+               oursServer = servers++;
+               client = std::make_unique<Client>(*oursServer);
+               return wall(Figures::kOursUp,
+                           timed([&] { hashes = client->upload(source, path, blockSize); }));
+             },
+             [&] {
+               double seconds =
+                   wall(Figures::kOursDown, timed([&] {
+                          client->download(path, static_cast<int64_t>(size), blockSize, fetched);
+                        }));
+               check("the client");
+               figures.peakKiB = peakResidentKiB();
+               return seconds;
+             },
+             [&] {
+               curlServer = servers++;
+               const std::string regionHost =
+                   curlServer->base + client->regionHost().substr(oursServer->base.size());
+               oursServer->stop();
+               curl = std::make_unique<Curl>(*curlServer, regionHost);
+               return wall(Figures::kCurlUp,
+                           timed([&] { curl->upload(source, path, blockSize, hashes); }));
+             },
+             [&] {
+               double seconds =
+                   wall(Figures::kCurlDown, timed([&] {
+                          curl->download(path, static_cast<int64_t>(size), blockSize, fetched);
+                        }));
+               check("curl");
+               curl.reset();
+               curlServer->stop();
+               return seconds;
+             }});
   fs::remove(source);
-  fs::remove(fetched);
   return figures;
 }
 
-void printLine(const char* what,
+void printPair(const char* what,
                double mib,
-               const Timing& ours,
-               const Timing& curl,
-               const char* target) {
-  std::printf(
-      "  %-9s ours %7.3f s (%6.1f MiB/s, cpu %6.3f s)  curl %7.3f s (%6.1f MiB/s, cpu "
-      "%6.3f s)  ratio %.2f (target: at most %s)\n",
-      what, ours.wall, mib / ours.wall, ours.processor, curl.wall, mib / curl.wall, curl.processor,
-      ours.wall / curl.wall, target);
-}
-
-void print(const char* title, size_t size, const Figures& f) {
-  const double mib = static_cast<double>(size) / (1 << 20);
-  std::printf("%s: %.0f MiB\n", title, mib);
-  printLine("upload", mib, f.oursUp, f.curlUp, "1.3");
-  printLine("download", mib, f.oursDown, f.curlDown, "1.2");
-  std::printf("  reading and hashing the file alone: %.3f s (cpu %.3f s)\n", f.hashing.wall,
-              f.hashing.processor);
-  std::printf("  client's peak resident memory so far: %.1f MiB\n",
-              static_cast<double>(f.peakKiB) / 1024);
+               const Figures& f,
+               Figures::Side ours,
+               Figures::Side anchor,
+               const char* goal) {
+  qkbench::print(std::string(what) + " of " + std::to_string(static_cast<long>(mib)) + " MiB",
+                 qkbench::Reading::time(), "transfer requests", f.samples[ours], "libcurl easy",
+                 f.samples[anchor], std::string("at most ") + goal);
+  std::printf("  least processor time of a run: ours %.3f s, curl %.3f s\n", f.processor[ours],
+              f.processor[anchor]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int runs = qkbench::takeRuns(argc, argv);
   const size_t mib = argc > 1 ? std::stoul(argv[1]) : 1024;
   const size_t blockSize = (argc > 2 ? std::stoul(argv[2]) : 4096) << 10;
   const size_t size = mib << 20;
-  if (size == 0 || blockSize == 0) fail("usage: bench_transfer [MiB] [BLOCK_KiB]");
+  if (size == 0 || blockSize == 0) fail("usage: bench_transfer [--runs N] [MiB] [BLOCK_KiB]");
   // Enough blocks for the small run to hold as many at once as any run.
   const size_t smallSize = std::min(size, 4 * blockSize);
 
-  // Before any thread starts: one server for each side and size.
-  ServerProcess servers[4];
+  // Before any thread starts: two servers for the small run, two for each
+  // of the asked ones.
+  std::vector<ServerProcess> servers(2 + 2 * static_cast<size_t>(runs));
   for (auto& server : servers) server = forkServer();
 
   // One heap for every thread: a block freed by one thread serves the next
@@ -609,12 +635,20 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
 
   std::printf("blocks of %zu KiB, reference server on 127.0.0.1\n", blockSize >> 10);
-  const Figures small = runSize(folder, smallSize, blockSize, servers[0], servers[1]);
-  print("small run", smallSize, small);
-  const Figures big = runSize(folder, size, blockSize, servers[2], servers[3]);
-  print("asked run", size, big);
-  std::printf("peak memory grew by %.1f MiB from the small run to the asked one\n",
-              static_cast<double>(big.peakKiB - small.peakKiB) / 1024);
+  const Figures small = runSize(folder, smallSize, blockSize, 1, &servers[0]);
+  std::printf("small run of %zu MiB: the client's peak resident memory %.1f MiB\n", smallSize >> 20,
+              static_cast<double>(small.peakKiB) / 1024);
+  const Figures big = runSize(folder, size, blockSize, runs, &servers[2]);
+  const double bigMiB = static_cast<double>(size) / (1 << 20);
+  printPair("upload", bigMiB, big, Figures::kOursUp, Figures::kCurlUp, "1.3");
+  printPair("download", bigMiB, big, Figures::kOursDown, Figures::kCurlDown, "1.2");
+  std::printf("reading and hashing the file alone: %.3f s (cpu %.3f s)\n", big.hashing.wall,
+              big.hashing.processor);
+  std::printf(
+      "the client's peak resident memory after the asked runs: %.1f MiB, %.1f MiB more "
+      "than after the small run\n",
+      static_cast<double>(big.peakKiB) / 1024,
+      static_cast<double>(big.peakKiB - small.peakKiB) / 1024);
   fs::remove_all(folder);
   return 0;
 }

@@ -1,10 +1,10 @@
 // Big transfers through the URL session against libcurl's easy interface
 // over the same local server: a download to a file and an upload from a
-// file. Prints each side's throughput and how far its resident memory grew
-// while the body moved (a streamed body keeps that near zero, whatever its
-// size), and the throughput ratio.
+// file, each in turns. Prints each side's throughput, the throughput ratio,
+// and how far each side's resident memory grew while the body moved at the
+// most (a streamed body keeps that near zero, whatever its size).
 //
-//   bench_url_session_transfer [MiB]      (default 256)
+//   bench_url_session_transfer [--runs N] [MiB]      (default 256)
 
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include "bench/Comparison.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/net/NSURLSession.h"
@@ -61,9 +62,20 @@ size_t discard(char*, size_t size, size_t count, void*) {
   return size * count;
 }
 
+// A side whose runs also note the most its resident memory grew.
+template <class Work>
+qkbench::Side noting(double* grownMiB, Work work) {
+  return [grownMiB, work] {
+    auto [seconds, grown] = measure(work);
+    *grownMiB = std::max(*grownMiB, grown);
+    return seconds;
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int runs = qkbench::takeRuns(argc, argv);
   const size_t mib = argc > 1 ? std::stoul(argv[1]) : 256;
   const size_t size = mib << 20;
   const auto folder =
@@ -105,76 +117,77 @@ int main(int argc, char** argv) {
       platform::NSURLSession::mainQueue());
   auto& mainQueue = platform::MainQueue::shared();
 
-  auto oursDown = measure([&] {
-    bool done = false;
-    auto request =
-        platform::NSURLRequest::requestWithURL(platform::NSURL::URLWithString(base + "/big"));
-    session
-        ->downloadTaskWithRequest(request,
-                                  [&](const auto&, const auto&, const auto& error) {
-                                    if (error)
-                                      std::fprintf(stderr, "download: %s\n",
-                                                   error->message.c_str());
-                                    done = true;
-                                  })
-        ->resume();
-    mainQueue.runUntil([&] { return done; }, std::chrono::minutes(10));
-  });
-  auto oursUp = measure([&] {
-    bool done = false;
-    auto request =
-        platform::NSURLRequest::requestWithURL(platform::NSURL::URLWithString(base + "/sink"));
-    request->setHTTPMethod("POST");
-    session
-        ->uploadTaskWithRequestFromFile(request, source.string(),
-                                        [&](const auto&, const auto&, const auto& error) {
-                                          if (error)
-                                            std::fprintf(stderr, "upload: %s\n",
-                                                         error->message.c_str());
-                                          done = true;
-                                        })
-        ->resume();
-    mainQueue.runUntil([&] { return done; }, std::chrono::minutes(10));
-  });
-
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  auto curlDown = measure([&] {
-    CURL* easy = curl_easy_init();
-    FILE* out = std::fopen((folder / "curl.bin").c_str(), "wb");
-    curl_easy_setopt(easy, CURLOPT_URL, (base + "/big").c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, out);
-    curl_easy_perform(easy);
-    std::fclose(out);
-    curl_easy_cleanup(easy);
-  });
-  auto curlUp = measure([&] {
-    CURL* easy = curl_easy_init();
-    FILE* in = std::fopen(source.c_str(), "rb");
-    curl_easy_setopt(easy, CURLOPT_URL, (base + "/sink").c_str());
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(easy, CURLOPT_READDATA, in);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_perform(easy);
-    std::fclose(in);
-    curl_easy_cleanup(easy);
-  });
+  double grown[4] = {};  // ours down, libcurl down, ours up, libcurl up
+  auto download = qkbench::alternate(
+      runs,
+      noting(&grown[0],
+             [&] {
+               bool done = false;
+               auto request = platform::NSURLRequest::requestWithURL(
+                   platform::NSURL::URLWithString(base + "/big"));
+               session
+                   ->downloadTaskWithRequest(request,
+                                             [&](const auto&, const auto&, const auto& error) {
+                                               if (error)
+                                                 std::fprintf(stderr, "download: %s\n",
+                                                              error->message.c_str());
+                                               done = true;
+                                             })
+                   ->resume();
+               mainQueue.runUntil([&] { return done; }, std::chrono::minutes(10));
+             }),
+      noting(&grown[1], [&] {
+        CURL* easy = curl_easy_init();
+        FILE* out = std::fopen((folder / "curl.bin").c_str(), "wb");
+        curl_easy_setopt(easy, CURLOPT_URL, (base + "/big").c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, out);
+        curl_easy_perform(easy);
+        std::fclose(out);
+        curl_easy_cleanup(easy);
+      }));
+  auto upload = qkbench::alternate(
+      runs,
+      noting(&grown[2],
+             [&] {
+               bool done = false;
+               auto request = platform::NSURLRequest::requestWithURL(
+                   platform::NSURL::URLWithString(base + "/sink"));
+               request->setHTTPMethod("POST");
+               session
+                   ->uploadTaskWithRequestFromFile(
+                       request, source.string(),
+                       [&](const auto&, const auto&, const auto& error) {
+                         if (error) std::fprintf(stderr, "upload: %s\n", error->message.c_str());
+                         done = true;
+                       })
+                   ->resume();
+               mainQueue.runUntil([&] { return done; }, std::chrono::minutes(10));
+             }),
+      noting(&grown[3], [&] {
+        CURL* easy = curl_easy_init();
+        FILE* in = std::fopen(source.c_str(), "rb");
+        curl_easy_setopt(easy, CURLOPT_URL, (base + "/sink").c_str());
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+        curl_easy_setopt(easy, CURLOPT_READDATA, in);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+        curl_easy_perform(easy);
+        std::fclose(in);
+        curl_easy_cleanup(easy);
+      }));
 
   server.stop();
   listener.join();
   std::filesystem::remove_all(folder);
 
-  auto line = [mib](const char* what, std::pair<double, double> ours,
-                    std::pair<double, double> anchor) {
-    std::printf(
-        "%-8s ours %7.1f MiB/s (+%.1f MiB resident)   libcurl easy %7.1f MiB/s (+%.1f MiB)   "
-        "ours/libcurl "
-        "%.2f\n",
-        what, mib / ours.first, ours.second, mib / anchor.first, anchor.second,
-        anchor.first / ours.first);
-  };
-  std::printf("%zu MiB over 127.0.0.1\n", mib);
-  line("download", oursDown, curlDown);
-  line("upload", oursUp, curlUp);
+  const auto reading = qkbench::Reading::throughput(static_cast<double>(mib), "MiB/s");
+  const std::string amount = std::to_string(mib) + " MiB over 127.0.0.1";
+  qkbench::print("download of " + amount, reading, "URL session", "libcurl easy", download);
+  std::printf("  resident memory grew by at most %.1f MiB (ours) and %.1f MiB (libcurl)\n",
+              grown[0], grown[1]);
+  qkbench::print("upload of " + amount, reading, "URL session", "libcurl easy", upload);
+  std::printf("  resident memory grew by at most %.1f MiB (ours) and %.1f MiB (libcurl)\n",
+              grown[2], grown[3]);
   return 0;
 }

@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "logging/QKTesselCore.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSCalendar.h"
@@ -24,6 +23,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimeZone.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 
 namespace fs = std::filesystem;
@@ -125,10 +125,9 @@ void QKTessel::initAndOpenCLib() {
 void QKTessel::addNotification() {
   if (endsWith(platform::NSBundle::mainBundle()->bundlePath(), ".appex")) return;
   auto& center = platform::NSNotificationCenter::defaultCenter();
-  for (const char* name :
-       {platform::UIApplicationWillEnterForegroundNotification,
-        platform::UIApplicationDidEnterBackgroundNotification,
-        platform::UIApplicationWillTerminateNotification}) {
+  for (const char* name : {platform::UIApplicationWillEnterForegroundNotification,
+                           platform::UIApplicationDidEnterBackgroundNotification,
+                           platform::UIApplicationWillTerminateNotification}) {
     center.addObserver(this, name, [this](const platform::NSNotification&) { flush(); });
   }
   observing_ = true;
@@ -171,6 +170,7 @@ std::string QKTessel::lastLogDate() const {
 void QKTessel::clearLogs() {
   queue_->async([this] {
     for (const auto& name : localFilesArray(folder_)) deleteTesselFile(folder_, name);
+    core_->recheckFiles();
   });
 }
 
@@ -190,12 +190,17 @@ int64_t QKTessel::freeDiskSpaceInBytes() {
 }
 
 std::string QKTessel::currentThreadName() {
-  char name[16] = {};
-  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return {};
-  // A thread nobody named carries the program's name, as the main thread.
-  std::string program(program_invocation_short_name);
-  if (program.substr(0, 15) == name) return {};
-  return name;
+  // Read once per thread, at its first record: asking the system costs a
+  // call per record, and the platform has no way to rename a running thread.
+  thread_local const std::string cached = [] {
+    char name[16] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return std::string();
+    // A thread nobody named carries the program's name, as the main thread.
+    std::string program(program_invocation_short_name);
+    if (program.substr(0, 15) == name) return std::string();
+    return std::string(name);
+  }();
+  return cached;
 }
 
 std::string QKTessel::currentThreadDescription() {
@@ -210,7 +215,9 @@ std::string QKTessel::currentThreadDescription() {
 }
 
 int64_t QKTessel::getThreadNum() {
-  return threadNumberFromDescription(currentThreadDescription());
+  // The description of a thread does not change, nor does its number.
+  thread_local const int64_t number = threadNumberFromDescription(currentThreadDescription());
+  return number;
 }
 
 int64_t QKTessel::threadNumberFromDescription(std::string_view description) {
@@ -329,6 +336,7 @@ void QKTessel::deleteOutdatedFiles() {
     }
     if (todayDate && getDaysFrom(*date, *todayDate) >= kept) deleteTesselFile(folder_, name);
   }
+  core_->recheckFiles();
 }
 
 fs::path QKTessel::tesselLogDirectory() {
@@ -377,9 +385,10 @@ void QKTessel::deleteTesselFile(const fs::path& folder, const std::string& name)
 }
 
 int64_t QKTessel::getDaysFrom(platform::NSDate from, platform::NSDate to) {
-  auto calendar = platform::NSCalendar::calendarWithIdentifier(platform::NSCalendarIdentifierGregorian);
-  auto components = calendar->components(platform::NSCalendarUnitDay,
-                                         calendar->startOfDayForDate(from),
-                                         calendar->startOfDayForDate(to));
+  auto calendar =
+      platform::NSCalendar::calendarWithIdentifier(platform::NSCalendarIdentifierGregorian);
+  auto components =
+      calendar->components(platform::NSCalendarUnitDay, calendar->startOfDayForDate(from),
+                           calendar->startOfDayForDate(to));
   return components.day.value_or(0);
 }

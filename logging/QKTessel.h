@@ -83,6 +83,8 @@ class QKTessel : public platform::Object {
   static int64_t threadNumberFromDescription(std::string_view description);
   // The calling thread's description: "<NSThread: 0x...>{number = N, name = X}".
   static std::string currentThreadDescription();
+  // The calling thread's name as it was when first asked; "" for a thread
+  // nobody named.
   static std::string currentThreadName();
   void printfLog(const std::string& text, unsigned long type);
 

@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
+
+#include "platform/foundation/Check.h"
 
 namespace {
 
@@ -49,6 +53,24 @@ struct PrintedJson {
   char* text;
 };
 
+// Adds a member under a constant name, which cJSON then does not copy.
+bool addMember(cJSON* object, const char* name, cJSON* item) {
+  if (!item) return false;
+  if (cJSON_AddItemToObjectCS(object, name, item)) return true;
+  cJSON_Delete(item);
+  return false;
+}
+
+// An integer as cJSON prints an integral number, its plain digits, handed
+// over as text: cJSON prints a number beyond 32 bits (every record's time)
+// through sprintf and an sscanf that reads it back.
+cJSON* integer(int64_t value) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
+  *end = '\0';
+  return cJSON_CreateRaw(digits);
+}
+
 struct JsonObject {
   JsonObject() : object(cJSON_CreateObject()) {}
   ~JsonObject() { cJSON_Delete(object); }
@@ -79,7 +101,22 @@ std::string_view QKTesselCore::cacheText() const {
   return cache_ ? std::string_view(cache_, cacheLength()) : std::string_view();
 }
 
+void QKTesselCore::checkSequence(const char* what) {
+#ifndef NDEBUG
+  const pthread_t self = ::pthread_self();
+  if (!bound_) {
+    bound_ = true;
+    owner_ = self;
+  } else if (!::pthread_equal(owner_, self)) {
+    platform::programmingError(std::string(what) + " called from a second thread");
+  }
+#else
+  (void)what;
+#endif
+}
+
 int32_t QKTesselCore::init(const char* cacheFolder, const char* logFolder, int32_t maxFileLength) {
+  checkSequence("QKTesselCore::init");
   if (initialised_ || !cacheFolder || !*cacheFolder || !logFolder || !*logFolder) {
     return kInitRefused;
   }
@@ -189,6 +226,7 @@ bool QKTesselCore::reopenIfGone() {
   closeStream();
   makeFolders(logFolder_);
   current_->fileLength = 0;
+  current_->lastMarker = -1;
   if (!openStream(current_->path, &current_->stream, &current_->fileLength)) {
     current_->streamState = 0;
     return false;
@@ -198,6 +236,7 @@ bool QKTesselCore::reopenIfGone() {
 }
 
 int32_t QKTesselCore::open(const char* name) {
+  checkSequence("QKTesselCore::open");
   if (!initialised_) return kOpenNotInitialised;
   open_ = false;
   if (!name || !*name || !cache_ || logFolder_.empty()) return kOpenRefused;
@@ -216,6 +255,8 @@ int32_t QKTesselCore::open(const char* name) {
     return kOpenNoMemory;
   }
   current_->fileLength = 0;
+  current_->lastMarker = -1;
+  checkFiles_ = true;
   if (!openStream(current_->path, &current_->stream, &current_->fileLength)) {
     current_->streamState = 0;
     return kOpenFailed;
@@ -251,13 +292,13 @@ int32_t QKTesselCore::write(int32_t type,
                             const char* threadName,
                             int64_t threadID,
                             bool isMainThread) {
+  checkSequence("QKTesselCore::write");
   if (!initialised_ || !current_ || !open_) return kWriteRefused;
-  if (exists(current_->path)) {
-    if (current_->fileLength > maxFileLength_) return kWriteFileFull;
-  } else if (!reopenIfGone()) {
-    return kWriteRefused;
-  }
-  if (kind_ == CacheKind::Mapped && !exists(cachePath_)) {
+  // Looking for both files costs two system calls, more than the rest of a
+  // record that stays in the cache: only when something may have changed.
+  if (checkFiles_ && !reopenIfGone()) return kWriteRefused;
+  if (current_->fileLength > maxFileLength_) return kWriteFileFull;
+  if (std::exchange(checkFiles_, false) && kind_ == CacheKind::Mapped && !exists(cachePath_)) {
     // The cache file went away: its mapping keeps nothing for the next
     // start, so the records go through the spare block from now on.
     ::munmap(mapping_, kCacheSize);
@@ -276,23 +317,35 @@ int32_t QKTesselCore::write(int32_t type,
     }
   }
 
+  // The texts are referred to, not copied: they outlive the object.
   JsonObject record;
-  if (!record.object || !cJSON_AddStringToObject(record.object, "content", text ? text : "") ||
-      !cJSON_AddNumberToObject(record.object, "type", type) ||
-      !cJSON_AddNumberToObject(record.object, "localTime", static_cast<double>(localTime)) ||
-      !cJSON_AddStringToObject(record.object, "threadName", threadName ? threadName : "") ||
-      !cJSON_AddNumberToObject(record.object, "threadID", static_cast<double>(threadID)) ||
-      !cJSON_AddBoolToObject(record.object, "isMainThread", isMainThread)) {
+  if (!record.object ||
+      !addMember(record.object, "content", cJSON_CreateStringReference(text ? text : "")) ||
+      !addMember(record.object, "type", integer(type)) ||
+      !addMember(record.object, "localTime", integer(localTime)) ||
+      !addMember(record.object, "threadName",
+                 cJSON_CreateStringReference(threadName ? threadName : "")) ||
+      !addMember(record.object, "threadID", integer(threadID)) ||
+      !addMember(record.object, "isMainThread", cJSON_CreateBool(isMainThread))) {
     return kWriteNoMemory;
   }
-  PrintedJson printed(record.object);
-  if (!printed.text) return kWriteNoMemory;
+  // Printed into a buffer kept for the next record; a record too long for
+  // it is printed into one of its own.
+  if (printBuffer_.empty()) printBuffer_.resize(kPrintBufferSize);
+  PrintedJson printed(nullptr);
+  const char* json = printBuffer_.data();
+  if (!cJSON_PrintPreallocated(record.object, printBuffer_.data(),
+                               static_cast<int>(printBuffer_.size()), false)) {
+    printed.text = cJSON_PrintUnformatted(record.object);
+    if (!printed.text) return kWriteNoMemory;
+    json = printed.text;
+  }
 
   // The text with its terminating zero, in pieces of kPieceSize bytes: a text
   // of exactly kPieceSize bytes ends with an empty piece. A cut that would
   // fall inside a character moves back to its first byte, so that every line
   // is UTF-8 on its own; stray bytes are cut where they fall.
-  std::string_view line(printed.text);
+  std::string_view line(json);
   const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
   const size_t withZero = line.size() + 1;
   for (size_t start = 0; start < withZero;) {
@@ -315,9 +368,10 @@ void QKTesselCore::appendPiece(std::string_view piece) {
     flushCurrent(/*filePresent=*/true);
     emptyCache();
     if (current_->stream) {
-      writeMarker(0);
-      std::fflush(current_->stream);
-      current_->fileLength += static_cast<int64_t>(kMarkerSize);
+      size_t written = writeMarker(0) ? kMarkerSize : 0;
+      bool complete = std::fflush(current_->stream) == 0 && written == kMarkerSize;
+      current_->fileLength += static_cast<int64_t>(written);
+      wrote(complete, 0);
     }
     length = 0;
   }
@@ -339,16 +393,53 @@ void QKTesselCore::emptyCache() {
   length_ = 0;
 }
 
-void QKTesselCore::writeMarker(size_t count) {
+bool QKTesselCore::writeMarker(size_t count) {
   char marker[kMarkerSize + 1];
   std::snprintf(marker, sizeof marker, "----%08d----", static_cast<int>(count));
-  std::fwrite(marker, 1, kMarkerSize, current_->stream);
+  return std::fwrite(marker, 1, kMarkerSize, current_->stream) == kMarkerSize;
+}
+
+void QKTesselCore::wrote(bool succeeded, size_t count) {
+  if (succeeded) {
+    current_->lastMarker = static_cast<int64_t>(count);
+    return;
+  }
+  // The file may be gone, or hold less than meant: look again, and read
+  // what its last marker says.
+  current_->lastMarker = -1;
+  checkFiles_ = true;
 }
 
 int32_t QKTesselCore::flush() {
+  checkSequence("QKTesselCore::flush");
   if (!initialised_ || !current_) return kFlushRefused;
   flushCurrent();
+  // Flushes come when the app changes state or a day's log is read: a
+  // moment to look for the cache file again as well.
+  checkFiles_ = true;
   return kFlushDone;
+}
+
+void QKTesselCore::recheckFiles() {
+  checkSequence("QKTesselCore::recheckFiles");
+  checkFiles_ = true;
+}
+
+size_t QKTesselCore::lastMarkerCount() {
+  if (current_->lastMarker >= 0) return static_cast<size_t>(current_->lastMarker);
+  // Read at the length this core gave the file: while it holds the file
+  // open nothing else writes it, so the count read stays true until the
+  // next marker it writes.
+  char marker[kMarkerSize] = {};
+  size_t count = 0;
+  if (current_->fileLength >= static_cast<int64_t>(kMarkerSize) &&
+      ::pread(::fileno(current_->stream), marker, kMarkerSize,
+              static_cast<off_t>(current_->fileLength) - static_cast<off_t>(kMarkerSize)) ==
+          static_cast<ssize_t>(kMarkerSize)) {
+    count = markerCount(marker);
+  }
+  current_->lastMarker = static_cast<int64_t>(count);
+  return count;
 }
 
 void QKTesselCore::flushCurrent(bool filePresent) {
@@ -357,35 +448,29 @@ void QKTesselCore::flushCurrent(bool filePresent) {
   }
   FILE* stream = current_->stream;
   size_t length = cacheLength();
-  size_t written = 0;
-  if (current_->fileLength <= 0) {
-    written = std::fwrite(cache_, 1, length, stream);
-    writeMarker(length);
+  size_t from = 0;
+  if (current_->fileLength > 0) {
+    size_t count = lastMarkerCount();
+    if (count == length) {
+      current_->pendingLength = 0;
+      return;
+    }
+    // A count past the text's end was made from another cache state (the
+    // spare block took over, or the date went back): none of this text is
+    // known to be in the file, so the file gets all of it.
+    from = count > length ? 0 : count;
+  }
+  size_t written = std::fwrite(cache_ + from, 1, length - from, stream);
+  bool complete = written == length - from;
+  if (writeMarker(length)) {
     written += kMarkerSize;
   } else {
-    // The file's last marker, read at the length this core gave the file:
-    // nothing else writes it.
-    char marker[kMarkerSize] = {};
-    size_t count = 0;
-    if (current_->fileLength >= static_cast<int64_t>(kMarkerSize) &&
-        ::pread(::fileno(stream), marker, kMarkerSize,
-                static_cast<off_t>(current_->fileLength) - static_cast<off_t>(kMarkerSize)) ==
-            static_cast<ssize_t>(kMarkerSize)) {
-      count = markerCount(marker);
-    }
-    if (count != length) {
-      // A count past the text's end was made from another cache state (the
-      // spare block took over, or the date went back): none of this text is
-      // known to be in the file, so the file gets all of it.
-      size_t from = count > length ? 0 : count;
-      written = std::fwrite(cache_ + from, 1, length - from, stream);
-      writeMarker(length);
-      written += kMarkerSize;
-    }
+    complete = false;
   }
-  if (written > 0) std::fflush(stream);
+  complete = std::fflush(stream) == 0 && complete;
   current_->fileLength += static_cast<int64_t>(written);
   current_->pendingLength = 0;
+  wrote(complete, length);
 }
 
 int32_t ctessel_init(const char* cacheFolder, const char* logFolder, int32_t maxFileLength) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +16,14 @@
 // reach a log file at the next start; when it cannot be mapped, a memory
 // block takes its place and every record goes to the file at once.
 //
-// Not thread-safe: the log writer calls it from its one serial queue. The
-// process uses one core (process(), behind the ctessel_ functions); tests
+// Not thread-safe: the log writer calls it from its one serial queue, and a
+// debug build stops at a call from any thread but the first that called it.
+// The process uses one core (process(), behind the ctessel_ functions); tests
 // make their own.
+//
+// The current file and the cache file are looked for on disk when a file is
+// opened, at the first record after an explicit flush, after a write to the
+// file failed, and after recheckFiles(); not at every record.
 class QKTesselCore {
  public:
   static constexpr size_t kCacheSize = 153600;
@@ -24,6 +31,8 @@ class QKTesselCore {
   static constexpr size_t kFlushThreshold = kCacheSize / 3;
   static constexpr int64_t kDefaultMaxFileLength = 10485760;
   static constexpr size_t kMarkerSize = 16;
+  // Records printed as long as this or longer get a buffer of their own.
+  static constexpr size_t kPrintBufferSize = 4096;
   static constexpr const char* kCacheFolderName = "tessel_cache";
   static constexpr const char* kCacheFileName = "tessel.mmap2";
 
@@ -70,6 +79,9 @@ class QKTesselCore {
                 bool isMainThread);
   // Copies the cache text the current file lacks into it.
   int32_t flush();
+  // Something may have deleted the current file or the cache file (the
+  // writer cleared the log folder): the next record looks for them again.
+  void recheckFiles();
 
   bool isInitialised() const { return initialised_; }
   CacheKind cacheKind() const { return kind_; }
@@ -85,6 +97,10 @@ class QKTesselCore {
     int32_t streamState = 0;  // 0 not opened, 1 open, 2 closed
     FILE* stream = nullptr;
     int64_t fileLength = 0;
+    // The count of the file's last marker, kept from the last one written;
+    // -1 when it is to be read from the file (it was opened with content in
+    // it, or a write to it failed).
+    int64_t lastMarker = -1;
   };
 
   CacheKind setUpCache();
@@ -95,8 +111,14 @@ class QKTesselCore {
   // Only from write(), which has seen the current file on disk.
   void appendPiece(std::string_view piece);
   void emptyCache();
-  void writeMarker(size_t count);
+  // False when the stream refused it.
+  bool writeMarker(size_t count);
+  // After a marker of `count` went to the file, or failed to.
+  void wrote(bool succeeded, size_t count);
+  // The current file's last marker, read from the file only when not known.
+  size_t lastMarkerCount();
   size_t cacheLength() const;
+  void checkSequence(const char* what);
 
   bool initialised_ = false;
   bool open_ = false;
@@ -110,6 +132,14 @@ class QKTesselCore {
   std::string logFolder_;
   int64_t maxFileLength_ = kDefaultMaxFileLength;
   CurrentFile* current_ = nullptr;
+  std::string printBuffer_;
+  // Set when the next record must look for the files on disk.
+  bool checkFiles_ = true;
+#ifndef NDEBUG
+  // The thread of the first call, which every later one must come from.
+  bool bound_ = false;
+  pthread_t owner_{};
+#endif
 };
 
 // The plain interface of the process's core; every status is a diagnosis.

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "logging/QKTesselTestSupport.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "testing/Files.h"
+#include "testing/ProgrammingErrors.h"
 
 namespace {
 
@@ -30,8 +32,9 @@ std::string recordLine(const std::string& content, int64_t time = 1767571200123)
 class QKTesselCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = platform::AppDirectories::home() /
-              ("tessel-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ =
+        platform::AppDirectories::home() /
+        ("tessel-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     core_ = std::make_unique<QKTesselCore>();
   }
@@ -48,8 +51,7 @@ class QKTesselCoreTest : public ::testing::Test {
     fs::create_directories(folder_ / QKTesselCore::kCacheFolderName / QKTesselCore::kCacheFileName);
   }
   int32_t write(const std::string& content, QKTesselCore* core = nullptr) {
-    return (core ? core : core_.get())
-        ->write(1, content.c_str(), 1767571200123, "main", 1, true);
+    return (core ? core : core_.get())->write(1, content.c_str(), 1767571200123, "main", 1, true);
   }
   std::string file(const std::string& day = kDay) {
     return qktest::readFile(folder_ / day).value_or("<none>");
@@ -146,10 +148,11 @@ TEST_F(QKTesselCoreTest, LongRecordsAreCutIntoPiecesThatJoinBack) {
     size_t textLength;
     std::vector<size_t> lineLengths;
   };
-  for (const Case& c : {Case{50000, {20480, 20480, 9040}}, Case{20480, {20480, 0}},
-                        Case{20479, {20479}}}) {
+  for (const Case& c :
+       {Case{50000, {20480, 20480, 9040}}, Case{20480, {20480, 0}}, Case{20479, {20479}}}) {
     SCOPED_TRACE(c.textLength);
     fs::remove(folder_ / kDay);
+    core_->recheckFiles();
     std::string json = recordLine(std::string(c.textLength - overhead, 'x'));
     ASSERT_EQ(json.size(), c.textLength);
     ASSERT_EQ(write(std::string(c.textLength - overhead, 'x')), QKTesselCore::kWriteDone);
@@ -190,6 +193,7 @@ TEST_F(QKTesselCoreTest, LongRecordsAreCutBetweenCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(folder_ / kDay);
+    core_->recheckFiles();
     ASSERT_EQ(write(c.content), QKTesselCore::kWriteDone);
     auto lines = linesOf(file());
     ASSERT_GE(lines.size(), c.lineLengths.size());
@@ -260,13 +264,31 @@ TEST_F(QKTesselCoreTest, AMarkerCountPastTheCacheTextIsNeverReadPast) {
   EXPECT_EQ(linesOf(file()), (std::vector<std::string>{"old", kHeader, recordLine("new")}));
 }
 
+// Records do not look for the files on disk; a recheck, an explicit flush or
+// a failed write makes the next one look.
 TEST_F(QKTesselCoreTest, AFileDeletedWhileOpenIsMadeAgainWithTheWholeCacheText) {
-  ASSERT_EQ(init(), QKTesselCore::kInitMapped);
-  ASSERT_EQ(core_->open(kDay), QKTesselCore::kOpenDone);
-  write("one");
-  fs::remove_all(folder_ / kDay);
-  write("two");
-  EXPECT_EQ(linesOf(file()), (std::vector<std::string>{kHeader, recordLine("one"), recordLine("two")}));
+  struct Case {
+    const char* name;
+    void (*afterDeletion)(QKTesselCore&);
+  };
+  const Case cases[] = {
+      {"recheck", [](QKTesselCore& core) { core.recheckFiles(); }},
+      {"flush", [](QKTesselCore& core) { core.flush(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core_ = std::make_unique<QKTesselCore>();
+    fs::remove_all(folder_);
+    ASSERT_EQ(init(), QKTesselCore::kInitMapped);
+    ASSERT_EQ(core_->open(kDay), QKTesselCore::kOpenDone);
+    write("one");
+    fs::remove_all(folder_ / kDay);
+    c.afterDeletion(*core_);
+    write("two");
+    core_->flush();
+    EXPECT_EQ(linesOf(file()),
+              (std::vector<std::string>{kHeader, recordLine("one"), recordLine("two")}));
+  }
 }
 
 TEST_F(QKTesselCoreTest, AVanishedCacheFileTurnsToTheMemoryCache) {
@@ -274,9 +296,31 @@ TEST_F(QKTesselCoreTest, AVanishedCacheFileTurnsToTheMemoryCache) {
   ASSERT_EQ(core_->open(kDay), QKTesselCore::kOpenDone);
   write("one");
   fs::remove(core_->cacheFilePath());
+  core_->recheckFiles();
   ASSERT_EQ(write("two"), QKTesselCore::kWriteDone);
   EXPECT_EQ(core_->cacheKind(), QKTesselCore::CacheKind::Memory);
-  EXPECT_EQ(linesOf(file()), (std::vector<std::string>{kHeader, recordLine("one"), recordLine("two")}));
+  EXPECT_EQ(linesOf(file()),
+            (std::vector<std::string>{kHeader, recordLine("one"), recordLine("two")}));
+}
+
+// The count of the file's last marker is kept, not read back per flush: a
+// file that already holds markers from an earlier run is read once, and
+// every later flush continues from the count it wrote itself.
+TEST_F(QKTesselCoreTest, FlushesContinueFromTheLastMarkerWithoutRereadingIt) {
+  ASSERT_EQ(init(), QKTesselCore::kInitMapped);
+  ASSERT_EQ(core_->open(kDay), QKTesselCore::kOpenDone);
+  write("one");
+  core_ = std::make_unique<QKTesselCore>();
+  ASSERT_EQ(init(), QKTesselCore::kInitMapped);
+  ASSERT_EQ(core_->open(kDay), QKTesselCore::kOpenDone);
+  for (const char* text : {"two", "three"}) {
+    write(text);
+    core_->flush();
+  }
+  std::string cache(core_->cacheText());
+  EXPECT_EQ(linesOf(file()), (std::vector<std::string>{kHeader, recordLine("one"),
+                                                       recordLine("two"), recordLine("three")}));
+  EXPECT_EQ(markersOf(file()).back(), cache.size());
 }
 
 TEST_F(QKTesselCoreTest, ADayAfterARestartBeginsWithTheWholeCacheText) {
@@ -289,6 +333,37 @@ TEST_F(QKTesselCoreTest, ADayAfterARestartBeginsWithTheWholeCacheText) {
   write("tuesday");
   EXPECT_EQ(linesOf(file("2026-01-06")),
             (std::vector<std::string>{kHeader, recordLine("monday"), recordLine("tuesday")}));
+}
+
+TEST_F(QKTesselCoreTest, CallsFromASecondThreadAreReportedInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is a debug build's";
+#endif
+  struct Case {
+    const char* entry;
+    void (*call)(QKTesselCore&);
+  };
+  const Case cases[] = {
+      {"QKTesselCore::open", [](QKTesselCore& core) { core.open(kDay); }},
+      {"QKTesselCore::write",
+       [](QKTesselCore& core) { core.write(1, "x", 1767571200123, "", 2, false); }},
+      {"QKTesselCore::flush", [](QKTesselCore& core) { core.flush(); }},
+      {"QKTesselCore::recheckFiles", [](QKTesselCore& core) { core.recheckFiles(); }},
+  };
+  // The first call binds the core to its thread.
+  ASSERT_EQ(init(), QKTesselCore::kInitMapped);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    qktest::ProgrammingErrors errors;
+    c.call(*core_);
+    EXPECT_EQ(errors.messages().size(), 0u);
+    std::thread([&] { c.call(*core_); }).join();
+    EXPECT_EQ(errors.messages(),
+              (std::vector<std::string>{std::string(c.entry) + " called from a second thread"}));
+    // The check stays with the first thread.
+    c.call(*core_);
+    EXPECT_EQ(errors.messages().size(), 1u);
+  }
 }
 
 }  // namespace

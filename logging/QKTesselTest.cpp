@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,9 +54,9 @@ std::vector<std::string> contentsOf(const std::string& file) {
 class QKTesselTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = platform::AppDirectories::home() /
-              ("writer-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ =
+        platform::AppDirectories::home() /
+        ("writer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     now_->store(at("2026-01-05 10:00:00"));
   }
@@ -96,8 +97,14 @@ TEST_F(QKTesselTest, ARecordCarriesItsTimeTypeAndThread) {
   writer_->writeLog("", 1);
   writer_->writeLog("on main", 4);
   std::thread([&] { writer_->writeLog("elsewhere", 2); }).join();
+  // Each thread's own name, read at its first record.
+  std::thread([&] {
+    ::pthread_setname_np(::pthread_self(), "uploader");
+    writer_->writeLog("named", 1);
+    writer_->writeLog("named again", 1);
+  }).join();
   auto lines = linesOf(file());
-  ASSERT_EQ(lines.size(), 3u);  // the header, then the two records
+  ASSERT_EQ(lines.size(), 5u);  // the header, then the four records
   auto onMain = Json::parse(lines[1]);
   EXPECT_EQ(onMain["content"], "on main");
   EXPECT_EQ(onMain["type"], 4);
@@ -110,6 +117,11 @@ TEST_F(QKTesselTest, ARecordCarriesItsTimeTypeAndThread) {
   EXPECT_GE(other["threadID"].get<int64_t>(), 2);
   EXPECT_EQ(other["isMainThread"], false);
   EXPECT_EQ(other["threadName"], "");
+  for (size_t i : {3u, 4u}) {
+    auto named = Json::parse(lines[i]);
+    EXPECT_EQ(named["threadName"], "uploader");
+    EXPECT_GT(named["threadID"].get<int64_t>(), other["threadID"].get<int64_t>());
+  }
 }
 
 TEST_F(QKTesselTest, TheThreadNumberComesFromTheDescription) {
@@ -162,9 +174,9 @@ TEST_F(QKTesselTest, StartKeepsTodayAndTheSixDaysBeforeAndDeletesTheRest) {
     bool kept;
   };
   const Case cases[] = {
-      {"2026-01-01", false},      {"2026-01-02", true},   {"2026-01-07", true},
-      {"2026-01-09", true},       {"a-b", false},         {"2026-13-45", false},
-      {"2026-01-02.temp", false}, {"2026-01-0x", false},  {"notes", true},
+      {"2026-01-01", false},      {"2026-01-02", true},  {"2026-01-07", true},
+      {"2026-01-09", true},       {"a-b", false},        {"2026-13-45", false},
+      {"2026-01-02.temp", false}, {"2026-01-0x", false}, {"notes", true},
   };
   for (const Case& c : cases) qktest::writeFile(folder_ / c.name, "x");
   now_->store(at("2026-01-08 12:00:00"));
@@ -221,11 +233,11 @@ TEST_F(QKTesselTest, ReadingTodayDeliversAFreshCopyAndOtherDaysTheirFile) {
   };
   auto read = [&](const std::string& day) {
     Read result;
-    writer_->filePathForDate(day, [&](std::optional<std::string> path,
-                                      std::optional<std::string> text) {
-      EXPECT_TRUE(platform::isMainThread());
-      result = {true, std::move(path), std::move(text)};
-    });
+    writer_->filePathForDate(day,
+                             [&](std::optional<std::string> path, std::optional<std::string> text) {
+                               EXPECT_TRUE(platform::isMainThread());
+                               result = {true, std::move(path), std::move(text)};
+                             });
     EXPECT_TRUE(qktest::pumpUntil([&] { return result.called; }));
     return result;
   };
@@ -281,9 +293,8 @@ TEST_F(QKTesselTest, ReadingTodayWaitsForTheRecordThatMakesTheFile) {
   writer_->waitUntilIdle();
   writer_->writeLog("queued", 1);
   std::optional<std::string> text;
-  writer_->filePathForDate("2026-01-05", [&](auto, std::optional<std::string> t) {
-    text = t.value_or("<none>");
-  });
+  writer_->filePathForDate(
+      "2026-01-05", [&](auto, std::optional<std::string> t) { text = t.value_or("<none>"); });
   ASSERT_TRUE(qktest::pumpUntil([&] { return text.has_value(); }));
   EXPECT_EQ(contentsOf(*text), (std::vector<std::string>{"queued"}));
 }
