@@ -8,6 +8,7 @@
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "server/requests/QKNewSeverApi.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -86,6 +87,10 @@ void QKNetWork::installSources() {
     shardstance()->setCsrfString(csrf);
   };
   QKHttpClient::setEnvironment(environment);
+  // Block transfers and file contents go to the region's file server from
+  // the next request on.
+  QKNewSeverApi::setFileHostSink(
+      [](const std::string& host) { shardstance()->setFileHostUrl(host); });
 }
 
 void QKNetWork::setServerAddressReader(ServerAddressReader reader) {

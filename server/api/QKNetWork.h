@@ -42,7 +42,8 @@ class QKNetWork : public platform::Object, public QKMediatorRedirectMethodEnable
   static void setServerAddressReader(ServerAddressReader reader);
   // What the layers below read from the facade: the session's host for the
   // agreement pages and the password key, the hosts the session's cookies
-  // may go to and the CSRF text for the transport. Called once, by the
+  // may go to and the CSRF text for the transport, and the file host a
+  // region move hands out, which becomes this facade's. Called once, by the
   // app's wiring at launch.
   static void installSources();
   // The private-deployment edition's CSRF text ("S").
