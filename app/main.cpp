@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/framework/QKMAppDelegate.h"
+#include "app/wiring/QKAppWiring.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSProcessInfo.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  QKAppWiring::installSources();
   auto delegate = std::make_shared<QKMAppDelegate>();
   // What the main interface would give: a key window for the delegate.
   auto window = std::make_shared<platform::UIWindow>();

@@ -14,17 +14,6 @@ namespace {
 constexpr const char* kSettingServerAddress = "settingServerAddress";
 constexpr const char* kSetSettingServerAddress = "setSettingServerAddress:";
 
-// The server facade reads the stored server address through this.
-const bool kServerAddressReaderInstalled =
-    (QKNetWork::setServerAddressReader(&QKSetting::settingServerAddress), true);
-
-// The domain selection rewrites the address here.
-const bool kDomainAccessInstalled =
-    (QKDomainHelper::setServerAddressAccess(
-         {&QKSetting::settingServerAddress,
-          [](const std::string& address) { QKSetting::setSettingServerAddress(address); }}),
-     true);
-
 }  // namespace
 
 QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
@@ -39,6 +28,14 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
     .classMethod("settingServerAddressVersionPublic", &QKSetting::settingServerAddressVersionPublic)
     .classMethod("setSettingServerAddressVersionPublic:",
                  &QKSetting::setSettingServerAddressVersionPublic);
+
+void QKSetting::installSources() {
+  QKNetWork::setServerAddressReader(&QKSetting::settingServerAddress);
+  // The domain selection rewrites the address here.
+  QKDomainHelper::setServerAddressAccess(
+      {&QKSetting::settingServerAddress,
+       [](const std::string& address) { QKSetting::setSettingServerAddress(address); }});
+}
 
 std::string QKSetting::settingServerAddress() {
   return qkm_callEdition(&settingServerAddressVersionPrivate, &settingServerAddressVersionPublic)

@@ -25,6 +25,11 @@ class QKSetting : public platform::Object, public QKMediatorRedirectMethodEnable
 
   QKSetting() = delete;
 
+  // The stored server address as the server facade and the domain selection
+  // read (and the latter rewrites) it. Called once, by the app's wiring at
+  // launch.
+  static void installSources();
+
   // The server address of the sessions to come; may be "".
   static std::string settingServerAddress();
   // No address stores "".

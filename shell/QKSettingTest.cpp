@@ -9,15 +9,20 @@
 #include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Preferences.h"
+#include "testing/wiring/AppSources.h"
 #include "transport/QKDomain.h"
 #include "transport/QKDomainHelper.h"
 
 namespace {
 
-// Each test starts from an empty store in the private-deployment edition.
+// Each test starts from an empty store in the private-deployment edition,
+// the store's sources installed as in the app.
 class QKSettingTest : public testing::Test {
  protected:
-  void SetUp() override { qktest::clearStandardPreferences(); }
+  void SetUp() override {
+    qktest::clearStandardPreferences();
+    qktest::useAppSources<qktest::SourceOwner::settings>();
+  }
   void TearDown() override {
     qktest::clearStandardPreferences();
     QKNetWork::shardstance()->setHostUrl(std::nullopt);

@@ -10,9 +10,9 @@
 #include "app/config/QKConfig.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "platform/foundation/NSBundle.h"
-#include "transport/QKHttpClient.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/SCNetworkReachability.h"
+#include "transport/QKHttpClient.h"
 
 namespace {
 
@@ -128,17 +128,9 @@ bool QKUtil::isChineseLanguage() {
   return identifier == "zh_CN" || identifier == "zh-Hans_US" || identifier == "zh-Hans_CN";
 }
 
-namespace {
-
-// The transport asks here whether the device is online and which language
-// the requests name.
-bool installTransportEnvironment() {
+void QKUtil::installNetworkLanguageSources() {
   QKHttpClient::Environment environment;
   environment.connectedToNetwork = &QKUtil::connectedToNetwork;
   environment.currentLanguageShortening = &QKUtil::currentLanguageShortening;
   QKHttpClient::setEnvironment(environment);
-  return true;
 }
-const bool kTransportEnvironmentInstalled = installTransportEnvironment();
-
-}  // namespace

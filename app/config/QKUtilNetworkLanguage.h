@@ -31,4 +31,9 @@ std::string currentLanguageStr();
 // Yes for the locales "zh_CN", "zh-Hans_US" and "zh-Hans_CN" only.
 bool isChineseLanguage();
 
+// What the transport reads from here: whether the device is online and the
+// language's short code, the two above. Called once, by the app's wiring at
+// launch.
+void installNetworkLanguageSources();
+
 }  // namespace QKUtil

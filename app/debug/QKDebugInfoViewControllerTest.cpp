@@ -21,6 +21,7 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/wiring/AppSources.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -43,6 +44,8 @@ class QKDebugInfoViewControllerTest : public qktest::UITest {
  protected:
   void SetUp() override {
     qktest::UITest::SetUp();
+    // A confirmed address reaches the facade through the settings' reader.
+    qktest::useAppSources<qktest::SourceOwner::settings>();
     qktest::clearStandardPreferences();
     QKHUDHelper::resetToastRecordForTesting();
     QKNetWork::shardstance()->setHostUrl(std::nullopt);

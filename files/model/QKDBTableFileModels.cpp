@@ -41,14 +41,13 @@ std::shared_ptr<QKFileListModel> commonModel(const Row& row) {
   return model;
 }
 
-// The file model installs its FileListInfo reader into the database helper.
-const bool kFileListRowReaderInstalled = (QKDBHelper::setFileListRowReader(
-                                              [](const QKSQLiteResultSet& row) -> platform::ObjectPtr {
-                                                return fileListModelWithRow(row);
-                                              }),
-                                          true);
-
 }  // namespace
+
+void installSources() {
+  QKDBHelper::setFileListRowReader([](const QKSQLiteResultSet& row) -> platform::ObjectPtr {
+    return fileListModelWithRow(row);
+  });
+}
 
 std::shared_ptr<QKFileListModel> toFileModel(const QKDBTableRecentInfo& row) {
   auto model = commonModel(row);
@@ -71,7 +70,6 @@ std::shared_ptr<QKFileListModel> toFileModel(const QKDBTableDownloadInfo& row) {
 }
 
 std::shared_ptr<QKFileListModel> fileListModelWithRow(const QKSQLiteResultSet& row) {
-  (void)kFileListRowReaderInstalled;
   auto model = std::make_shared<QKFileListModel>();
   model->fileId = row.stringForColumnIndex(0);
   model->userId = row.stringForColumnIndex(1);

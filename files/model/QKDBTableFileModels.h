@@ -9,8 +9,12 @@
 
 // The app database's rows as file records: RecentInfo and DownLoadInfo rows
 // through their row models, and FileListInfo rows, which the database helper
-// reads through fileListModelWithRow() (installed at load).
+// reads through fileListModelWithRow() (see installSources()).
 namespace QKDBTableFileModels {
+
+// Makes the database helper read FileListInfo rows as file records. Called
+// once, by the app's wiring at launch.
+void installSources();
 
 // A file (never a folder) previewed at the row's time, with a fresh id.
 std::shared_ptr<QKFileListModel> toFileModel(const QKDBTableRecentInfo& row);

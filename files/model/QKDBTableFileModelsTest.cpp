@@ -9,18 +9,21 @@
 
 #include "platform/foundation/AppDirectories.h"
 #include "storage/QKDBHelper.h"
+#include "testing/wiring/AppSources.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// An app database of its own, with every table.
+// An app database of its own, with every table, read through the file
+// model's sources as in the app.
 class QKDBTableFileModelsTest : public testing::Test {
  protected:
   QKDBTableFileModelsTest()
       : folder_(platform::AppDirectories::home() / "file-model-db"),
         helper_(QKDBHelper::helperWithFilePath((folder_ / "appsqlite.sqlite").string())) {}
   void SetUp() override {
+    qktest::useAppSources<qktest::SourceOwner::fileModel>();
     fs::remove_all(folder_);
     QKDBHelper::createAllTablesVersionPublic(helper_.get());
   }

@@ -8,6 +8,7 @@
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "server/requests/QKNewSeverApi.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -66,32 +67,31 @@ namespace {
 
 std::atomic<QKNetWork::ServerAddressReader> gServerAddressReader{nullptr};
 
-// The agreement pages follow the session's host, which lives here.
-const bool kSessionHostSourceInstalled =
-    (qk_setSessionHostURLSource([] { return QKNetWork::shardstance()->hostUrl(); }), true);
+}  // namespace
 
-// The transport reads the session's hosts and CSRF text from here: the
-// credentials go to these hosts only, the password key follows the server.
-bool installTransportSources() {
+void QKNetWork::installSources() {
+  qk_setSessionHostURLSource([] { return shardstance()->hostUrl(); });
+  // The session's credentials go to these hosts only.
   QKShareCookie::setSessionOriginsSource([] {
-    auto facade = QKNetWork::shardstance();
+    auto facade = shardstance();
     std::vector<std::string> origins;
     if (auto host = facade->hostUrl()) origins.push_back(*host);
     if (auto fileHost = facade->fileHostUrl()) origins.push_back(*fileHost);
     return origins;
   });
-  QKPasswordHelper::setServerHostSource([] { return QKNetWork::shardstance()->hostUrl(); });
+  // The password key follows the server.
+  QKPasswordHelper::setServerHostSource([] { return shardstance()->hostUrl(); });
   QKHttpClient::Environment environment;
-  environment.csrfString = [] { return QKNetWork::shardstance()->csrfString(); };
+  environment.csrfString = [] { return shardstance()->csrfString(); };
   environment.setCsrfString = [](const std::optional<std::string>& csrf) {
-    QKNetWork::shardstance()->setCsrfString(csrf);
+    shardstance()->setCsrfString(csrf);
   };
   QKHttpClient::setEnvironment(environment);
-  return true;
+  // Block transfers and file contents go to the region's file server from
+  // the next request on.
+  QKNewSeverApi::setFileHostSink(
+      [](const std::string& host) { shardstance()->setFileHostUrl(host); });
 }
-const bool kTransportSourcesInstalled = installTransportSources();
-
-}  // namespace
 
 void QKNetWork::setServerAddressReader(ServerAddressReader reader) {
   gServerAddressReader.store(reader);

@@ -32,14 +32,20 @@ class QKNetWork : public platform::Object, public QKMediatorRedirectMethodEnable
   std::optional<std::string> fileHostUrl() const;
   void setFileHostUrl(std::optional<std::string> fileHostUrl);
   // Takes the stored server address (QKSetting's settingServerAddress) as
-  // the session's, so that later requests go there. Nothing changes where
-  // the preference store is not linked in.
+  // the session's, so that later requests go there. Nothing changes while
+  // no reader is installed.
   void isSetSeverInfo();
   // The preference store belongs to the app shell, a layer above this one:
-  // the shell installs its reader of the stored server address when it is
-  // loaded. Any thread.
+  // the shell's sources give the reader of the stored server address. Any
+  // thread.
   using ServerAddressReader = std::string (*)();
   static void setServerAddressReader(ServerAddressReader reader);
+  // What the layers below read from the facade: the session's host for the
+  // agreement pages and the password key, the hosts the session's cookies
+  // may go to and the CSRF text for the transport, and the file host a
+  // region move hands out, which becomes this facade's. Called once, by the
+  // app's wiring at launch.
+  static void installSources();
   // The private-deployment edition's CSRF text ("S").
   std::optional<std::string> csrfString() const;
   void setCsrfString(std::optional<std::string> csrfString);

@@ -8,12 +8,19 @@
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSURL.h"
 #include "testing/Edition.h"
+#include "testing/wiring/AppSources.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
 
-TEST(QKNetWorkTest, TheAgreementPagesFollowTheSessionHost) {
+// The facade's sources, as the app installs them.
+class QKNetWorkTest : public testing::Test {
+ protected:
+  void SetUp() override { qktest::useAppSources<qktest::SourceOwner::facade>(); }
+};
+
+TEST_F(QKNetWorkTest, TheAgreementPagesFollowTheSessionHost) {
   const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
   const std::optional<std::string> saved = facade->hostUrl();
 
@@ -32,7 +39,7 @@ TEST(QKNetWorkTest, TheAgreementPagesFollowTheSessionHost) {
   facade->setHostUrl(saved);
 }
 
-TEST(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
+TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
   const auto savedHost = facade->hostUrl();
   const auto savedFileHost = facade->fileHostUrl();

@@ -24,6 +24,7 @@
 #include "server/requests/QKReplyMakers.h"
 #include "testing/requests/WireCases.h"
 #include "testing/server/WireTest.h"
+#include "testing/wiring/AppSources.h"
 #include "transport/QKHttpClient.h"
 
 namespace qktest {
@@ -53,6 +54,8 @@ class RequestWireTest : public WireTest {
   using Case = WireRequestCase;
 
   void SetUp() override {
+    // The session's CSRF text lives in the facade, as in the app.
+    useAppSources<SourceOwner::facade>();
     WireTest::SetUp();
     savedObserver_ = QKNewSeverApi::setClientObserverForTesting(
         [this](QKHttpClient& client) { timeouts_.push_back(client.timeoutInterval()); });

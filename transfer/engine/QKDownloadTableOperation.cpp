@@ -3,24 +3,20 @@
 #include "foundation/util/QKUtil.h"
 #include "storage/QKDatabaseService.h"
 
-namespace {
-
-// The schema check rebuilds the transfer records through the shared table.
-const bool kRebuilderInstalled = (QKDatabaseService::setTransferRecordTableRebuilder([] {
-                                    auto table = QKDownloadTableOperation::shardDownloadTable();
-                                    table->dropTable();
-                                    table->createTable();
-                                  }),
-                                  true);
-
-}  // namespace
+void QKDownloadTableOperation::installSources() {
+  // Through the shared table, which the engine's records use.
+  QKDatabaseService::setTransferRecordTableRebuilder([] {
+    auto table = shardDownloadTable();
+    table->dropTable();
+    table->createTable();
+  });
+}
 
 std::string QKDownloadTableOperation::createSql() {
   return statementForTable(kCreateSqlFormat, kTableName);
 }
 
 std::shared_ptr<QKDownloadTableOperation> QKDownloadTableOperation::shardDownloadTable() {
-  (void)kRebuilderInstalled;
   static const std::shared_ptr<QKDownloadTableOperation> table = [] {
     auto made = std::make_shared<QKDownloadTableOperation>();
     made->createTableFromDBPath(QKUtil::getDBFilePath(), createSql());

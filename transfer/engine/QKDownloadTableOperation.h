@@ -17,6 +17,10 @@ class QKDownloadTableOperation : public QKDBOperationBase {
       "create table if not exists %@(id integer primary key,userId text not null,taskId text not "
       "null,otherParam text)";
 
+  // Makes the schema check rebuild this table. Called once, by the app's
+  // wiring at launch.
+  static void installSources();
+
   // Made once; making it makes the file and the table.
   static std::shared_ptr<QKDownloadTableOperation> shardDownloadTable();
   static std::string createSql();

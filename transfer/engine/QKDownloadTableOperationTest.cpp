@@ -12,6 +12,7 @@
 #include "storage/QKDBHelper.h"
 #include "storage/QKDatabaseService.h"
 #include "testing/Edition.h"
+#include "testing/wiring/AppSources.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int rows(const std::string& path) {
 // The engine's table is made with the shared object and emptied by the
 // schema check of a new version, not by one of the current version.
 TEST(QKDownloadTableOperationTest, TheSchemaCheckRebuildsTheTransferRecords) {
+  qktest::useAppSources<qktest::SourceOwner::transferEngine>();
   qktest::EditionScope edition("VersionPublic");
   auto table = QKDownloadTableOperation::shardDownloadTable();
   EXPECT_EQ(table->dbPath(), QKUtil::getDBFilePath());

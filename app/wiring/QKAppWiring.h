@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/config/QKUtilNetworkLanguage.h"
+#include "files/model/QKDBTableFileModels.h"
+#include "server/api/QKNetWork.h"
+#include "shell/QKSetting.h"
+#include "transfer/engine/QKDownloadTableOperation.h"
+
+// Where a lower layer reads what it needs from a higher one (a source, a
+// sink, a reply maker), it declares a hook; each owner of what goes in
+// installs its sources through one function, and this is the one place that
+// calls those, in layer order, at launch before the modules are set up.
+// Nothing else installs hooks (scripts/check-layers); QKAppWiringTest checks
+// that every hook is installed. Main thread, before anything reads a hook.
+class QKAppWiring {
+ public:
+  QKAppWiring() = delete;
+
+  // The owners of sources, in layer order.
+  enum class Owner { facade, configuration, fileModel, transferEngine, settings };
+
+  // Every owner's sources: the app's launch.
+  static void installSources();
+
+  // The sources of the owners named, in layer order whatever the order
+  // named. A template so that a test installs what the app would without
+  // linking the owners it does not name: their calls are never instantiated.
+  template <Owner... Owners>
+  static void installSourcesOf() {
+    if constexpr (named<Owner::facade, Owners...>()) QKNetWork::installSources();
+    if constexpr (named<Owner::configuration, Owners...>()) QKUtil::installNetworkLanguageSources();
+    if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
+    if constexpr (named<Owner::transferEngine, Owners...>())
+      QKDownloadTableOperation::installSources();
+    if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
+  }
+
+ private:
+  template <Owner Wanted, Owner... Owners>
+  static constexpr bool named() {
+    return ((Owners == Wanted) || ...);
+  }
+};

@@ -1,0 +1,311 @@
+#include "app/wiring/QKAppWiring.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKReplyMakers.h"
+#include "storage/QKDBHelper.h"
+#include "storage/QKDBOperationBase.h"
+#include "storage/QKDatabaseService.h"
+#include "storage/QKSQLite.h"
+#include "testing/Edition.h"
+#include "testing/Preferences.h"
+#include "testing/RefServerFixture.h"
+#include "testing/RunLoop.h"
+#include "testing/Threads.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "transport/NetworkTools.h"
+#include "transport/QKDomain.h"
+#include "transport/QKDomainHelper.h"
+#include "transport/QKHttpClient.h"
+#include "transport/QKPasswordHelper.h"
+#include "transport/QKShareCookie.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One hook: its setter as the code calls it, the part where one setter
+// takes several (an environment member, a reply class), and a probe that
+// answers whether something is installed there, by what it makes happen
+// where the setter keeps it hidden. A hook whose owner is not built yet
+// names who will install it; its probe, where it has one, must answer no.
+//
+// scripts/check-layers reads the setters of the wired() and notYetWired()
+// rows below: outside app/ and testing/, production code calls them only
+// in an owner's install function. A step that adds a hook adds its row.
+struct Hook {
+  std::string setter;
+  std::string part;
+  std::function<bool()> probe;
+  std::string notYetOwner;
+};
+
+Hook wired(std::string setter, std::string part, std::function<bool()> probe) {
+  return {std::move(setter), std::move(part), std::move(probe), ""};
+}
+
+Hook notYetWired(std::string setter,
+                 std::string part,
+                 std::string owner,
+                 std::function<bool()> probe = {}) {
+  return {std::move(setter), std::move(part), std::move(probe), std::move(owner)};
+}
+
+bool isSessionOrigin(const std::string& url) {
+  return QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(url).get());
+}
+
+// The app's wiring, installed as at launch, against a reference server of
+// the private deployment; the facade's session and the preferences are put
+// back afterwards.
+class QKAppWiringTest : public qktest::RefServerTest {
+ protected:
+  qktest::RefServer::Options serverOptions() const override {
+    qktest::RefServer::Options options;
+    options.edition = qktest::RefEdition::Private;
+    return options;
+  }
+
+  void SetUp() override {
+    RefServerTest::SetUp();
+    qktest::clearStandardPreferences();
+    QKAppWiring::installSources();
+  }
+
+  void TearDown() override {
+    facade_->setHostUrl(savedHost_);
+    facade_->setFileHostUrl(savedFileHost_);
+    facade_->setCsrfString(savedCsrf_);
+    QKShareCookie::cleanShareCookies();
+    QKPasswordHelper::clearPublicKey();
+    qktest::clearStandardPreferences();
+    RefServerTest::TearDown();
+  }
+
+  // A FileListInfo row read through a database helper of its own comes out
+  // as a file record.
+  static bool readsFileListRowsAsFileRecords() {
+    const fs::path folder = platform::AppDirectories::home() / "wiring-db";
+    fs::remove_all(folder);
+    auto helper = QKDBHelper::helperWithFilePath((folder / "appsqlite.sqlite").string());
+    QKDBHelper::createAllTablesVersionPublic(helper.get());
+    bool read = false;
+    if (helper->insertOrUedateTableData(
+            "insert into FileListInfo(id, userid, filename) values(?,?,?)",
+            {"f1", "u1", "a.txt"})) {
+      auto rows = helper->selectTableData("select * from FileListInfo");
+      auto record =
+          rows && rows->size() == 1 ? (*rows)[0].as<std::shared_ptr<QKFileListModel>>() : nullptr;
+      read = record && record->fileId == "f1";
+    }
+    helper->dataBaseQueue()->close();
+    fs::remove_all(folder);
+    return read;
+  }
+
+  // The schema check of a new version empties the transfer records.
+  static bool rebuildsTheTransferRecords() {
+    auto table = QKDownloadTableOperation::shardDownloadTable();
+    auto queue = QKDBOperationBase::getSharedDatabaseQueue(table->dbPath());
+    auto count = [&] {
+      int64_t rows = -1;
+      queue->inDatabase([&](QKSQLiteDatabase* db) {
+        auto result = db ? db->executeQuery("select count(*) from DownloadTable") : nullptr;
+        if (result && result->next()) rows = result->longLongIntForColumnIndex(0);
+      });
+      return rows;
+    };
+    bool inserted = false;
+    queue->inDatabase([&](QKSQLiteDatabase* db) {
+      inserted = db && db->executeUpdate("insert into DownloadTable(userId, taskId) values(?, ?)",
+                                         {"u", "t"});
+    });
+    auto defaults = platform::NSUserDefaults::standardUserDefaults();
+    defaults->setInteger(QKDatabaseService::kDataBaseVersion + 1,
+                         QKDatabaseService::kDataBaseVersionKey);
+    QKDatabaseService::checkDataBaseVersion();
+    defaults->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
+    QKDBHelper::sharedDBHelper()->dataBaseQueue()->close();
+    return inserted && count() == 0;
+  }
+
+  // The public cloud's start-up takes the latest domain into the settings.
+  static bool rewritesTheSettingsAddress() {
+    qktest::EditionScope publicEdition("VersionPublic");
+    QKDomain::currentDomain()->setLatestServerDomain("wiring.cloud.example.test");
+    QKDomainHelper::setup();
+    return QKSetting::settingServerAddress() == "https://wiring.cloud.example.test";
+  }
+
+  template <class Setter>
+  static bool swapsSomethingOut(Setter setter) {
+    auto installed = setter(nullptr);
+    setter(installed);
+    return installed != nullptr;
+  }
+
+  static bool makerInstalled(const std::string& replyClass) {
+    auto maker = QKReplyMakers::install(replyClass, nullptr);
+    QKReplyMakers::install(replyClass, maker);
+    return maker != nullptr;
+  }
+
+  std::vector<Hook> hooks() {
+    const std::string base = server().baseURL();
+    auto env = [] { return QKHttpClient::installedEnvironment(); };
+    auto makers = [](std::vector<Hook>& rows, std::initializer_list<const char*> classes,
+                     const std::string& owner) {
+      for (const char* name : classes) {
+        rows.push_back(notYetWired("QKReplyMakers::install", name, owner,
+                                   [name] { return makerInstalled(name); }));
+      }
+    };
+    std::vector<Hook> rows = {
+        // The server facade's.
+        wired("qk_setSessionHostURLSource", "",
+              [this, base] {
+                facade_->setHostUrl(base);
+                return qk_privacyAgreementURL() == base + "/privacy.html";
+              }),
+        wired("QKShareCookie::setSessionOriginsSource", "",
+              [this, base] {
+                facade_->setHostUrl(base);
+                return isSessionOrigin(base + "/v2/metadata");
+              }),
+        wired("QKPasswordHelper::setServerHostSource", "",
+              [this, base] {
+                facade_->setHostUrl(base);
+                // Fetched synchronously, which the main thread never does.
+                auto key = std::make_shared<std::optional<std::string>>();
+                return qktest::finishWithin(std::chrono::seconds(10), {[key] {
+                                              *key = QKPasswordHelper::_publicKeyFromServer();
+                                            }}) &&
+                       key->has_value();
+              }),
+        wired("QKHttpClient::setEnvironment", "csrfString",
+              [this, env] {
+                facade_->setCsrfString("wired-1");
+                auto read = env().csrfString;
+                return read && read() == "wired-1";
+              }),
+        wired("QKHttpClient::setEnvironment", "setCsrfString",
+              [this] {
+                QKHttpClient::takeCsrfString("wired-2");
+                return facade_->csrfString() == "wired-2";
+              }),
+        wired("QKNewSeverApi::setFileHostSink", "",
+              [this] {
+                QKNewSeverApi::checkRegionAddress(Json{{"region", "https://region.example.com"}});
+                return facade_->fileHostUrl() == "https://region.example.com";
+              }),
+        // The configuration's.
+        wired("QKHttpClient::setEnvironment", "connectedToNetwork",
+              [env] {
+                auto read = env().connectedToNetwork;
+                auto* installed = read.target<bool (*)()>();
+                return installed && *installed == &QKUtil::connectedToNetwork;
+              }),
+        wired("QKHttpClient::setEnvironment", "currentLanguageShortening",
+              [env] {
+                using Shortening = std::optional<std::string> (*)();
+                auto read = env().currentLanguageShortening;
+                auto* installed = read.target<Shortening>();
+                return installed && *installed == &QKUtil::currentLanguageShortening;
+              }),
+        // The file model's, the transfer engine's, the settings store's.
+        wired("QKDBHelper::setFileListRowReader", "",
+              [] { return readsFileListRowsAsFileRecords(); }),
+        wired("QKDatabaseService::setTransferRecordTableRebuilder", "",
+              [] { return rebuildsTheTransferRecords(); }),
+        wired("QKNetWork::setServerAddressReader", "",
+              [this] {
+                QKSetting::setSettingServerAddress("https://wired.example.com:8443");
+                facade_->isSetSeverInfo();
+                return facade_->hostUrl() == "https://wired.example.com:8443";
+              }),
+        wired("QKDomainHelper::setServerAddressAccess", "",
+              [] { return rewritesTheSettingsAddress(); }),
+
+        // Not built yet: each owner's step moves its rows up to the wired ones.
+        notYetWired("QKHttpClient::setEnvironment", "loginState", "the public edition's login",
+                    [env] { return static_cast<bool>(env().loginState); }),
+        notYetWired("QKHttpClient::setEnvironment", "setLoginState", "the public edition's login",
+                    [env] { return static_cast<bool>(env().setLoginState); }),
+        notYetWired("QKNewSeverApi::setCurrentUserIdSource", "", "the account layer",
+                    [] { return swapsSomethingOut(&QKNewSeverApi::setCurrentUserIdSource); }),
+        notYetWired("QKNewSeverApi::setLoginRecordSource", "", "the account layer"),
+        notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
+        notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
+        notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
+    };
+    makers(rows,
+           {QKReplyMakers::kFolderInfoResponse, QKReplyMakers::kRevisionResponse,
+            QKReplyMakers::kSearchResultResponse, QKReplyMakers::kFileTempleteInfosResponse,
+            QKReplyMakers::kFileTempleteCreateResponse, QKReplyMakers::kFavoriteFolerListResponse,
+            QKReplyMakers::kBookmarkListResponse, QKReplyMakers::kRecentInfoListResponse,
+            QKReplyMakers::kRecentPictureListResponse, QKReplyMakers::kRecentInfoCreateResponse,
+            QKReplyMakers::kRecentInfoDeleteResponse},
+           "the reply class's owner");
+    makers(rows,
+           {QKNewSeverApi::kUserInfoRecord, QKNewSeverApi::kAccountInfoRecord,
+            QKNewSeverApi::kStyleModelRecord},
+           "the record's owner");
+    return rows;
+  }
+
+  std::shared_ptr<QKNetWork> facade_ = QKNetWork::shardstance();
+
+ private:
+  qktest::EditionScope edition_{"VersionPrivate"};
+  std::optional<std::string> savedHost_ = facade_->hostUrl();
+  std::optional<std::string> savedFileHost_ = facade_->fileHostUrl();
+  std::optional<std::string> savedCsrf_ = facade_->csrfString();
+};
+
+TEST_F(QKAppWiringTest, EveryHookIsInstalled) {
+  for (const Hook& hook : hooks()) {
+    SCOPED_TRACE(hook.setter + (hook.part.empty() ? "" : " " + hook.part));
+    if (hook.notYetOwner.empty()) {
+      EXPECT_TRUE(hook.probe()) << "not installed by the app's wiring";
+    } else if (hook.probe) {
+      EXPECT_FALSE(hook.probe()) << "installed now: make it a wired() row of " << hook.notYetOwner;
+    }
+  }
+}
+
+// A region move in an upload authorisation: the request layer hands the new
+// file host up, the facade takes it and the session's cookies may go there.
+TEST_F(QKAppWiringTest, ARegionMoveReachesTheFacadesFileHost) {
+  const std::string base = server().baseURL();
+  const std::string region = "http://region.example:8080";
+  auto session = server().openSession("demo");
+  facade_->setHostUrl(base);
+  facade_->setFileHostUrl(base);
+  QKHttpClient::takeCsrfString(session.csrf);
+  auto api = QKNewSeverApi::initWithServer(base, base, session.id);
+  server().setState(qktest::kRefUploadRegionKey, region);
+  EXPECT_FALSE(isSessionOrigin(region + "/v2/put"));
+
+  std::shared_ptr<EntryResponse> reply;
+  api->authUpload("/Documents/u.bin", std::nullopt, std::nullopt, std::nullopt, 5,
+                  [&](const std::shared_ptr<EntryResponse>& r) { reply = r; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return reply != nullptr; }));
+  EXPECT_FALSE(reply->errorInfo);
+  EXPECT_EQ(facade_->fileHostUrl(), region);
+  EXPECT_TRUE(isSessionOrigin(region + "/v2/put"));
+}
+
+}  // namespace
