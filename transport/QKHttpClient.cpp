@@ -1,6 +1,7 @@
 #include "transport/QKHttpClient.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #include "app/framework/QKMEdition.h"
@@ -52,36 +53,18 @@ bool isTextOrJSONType(const std::optional<std::string>& mime) {
          mime->find("xml") != std::string::npos;
 }
 
-// A file endpoint's 200 or 206 with a body that declares itself neither
-// text nor JSON: the bytes are the answer, not a broken reply.
-bool isFileReply(const QKHttpOperation& operation) {
-  if (!operation.response || operation.responseData.empty()) return false;
-  const long status = operation.response->statusCode();
+// A file endpoint's 200 or 206 that declares itself neither text nor JSON:
+// its bytes are the answer, never parsed, and take no length limit.
+bool isFileReplyHeader(const platform::NSHTTPURLResponse& response) {
+  const long status = response.statusCode();
   if (status != 200 && status != 206) return false;
-  return !isTextOrJSONType(operation.response->MIMEType());
+  return !isTextOrJSONType(response.MIMEType());
 }
 
-std::string decodedText(const std::vector<uint8_t>& data,
-                        const std::shared_ptr<platform::NSHTTPURLResponse>& response) {
-  std::string text(data.begin(), data.end());
-  std::optional<std::string> charset = response ? response->textEncodingName() : std::nullopt;
-  if (charset) {
-    std::string lower;
-    for (char c : *charset) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "iso-8859-1" || lower == "latin1") {
-      std::string utf8;
-      for (unsigned char c : text) {
-        if (c < 0x80) {
-          utf8 += static_cast<char>(c);
-        } else {
-          utf8 += static_cast<char>(0xC0 | (c >> 6));
-          utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-      }
-      return utf8;
-    }
-  }
-  return text;
+// The same with bytes: an empty body is no file's answer.
+bool isFileReply(const QKHttpOperation& operation) {
+  return operation.response && !operation.responseData.empty() &&
+         isFileReplyHeader(*operation.response);
 }
 
 std::shared_ptr<ErrorInfo> noJSONError() {
@@ -97,16 +80,16 @@ std::shared_ptr<ErrorInfo> transportError(const QKHttpOperation& operation) {
                                       error.message);
 }
 
-// The fields both editions copy; answers the server's error, if the reply
-// is one.
-std::shared_ptr<ErrorInfo> copyReply(const QKHttpOperation& operation, HttpResponse& response) {
-  response.response = operation.responseString;
-  response.httpURLResponse = operation.response;
-  response.responseObject = operation.responseObject;
+// The fields both editions take, moved out of the operation: a large body
+// is never copied. Answers the server's error, if the reply is one.
+std::shared_ptr<ErrorInfo> takeReply(QKHttpOperation& operation, HttpResponse& response) {
   const long status = operation.response->statusCode();
   response.status_code = std::to_string(status);
-  if (status == 200 || status == 206) response.responseData = operation.responseData;
-  const auto& object = operation.responseObject;
+  response.httpURLResponse = operation.response;
+  response.response = std::move(operation.responseString);
+  if (status == 200 || status == 206) response.responseData = std::move(operation.responseData);
+  response.responseObject = std::move(operation.responseObject);
+  const auto& object = response.responseObject;
   if (!object || !ErrorInfo::isErrorReply(*object)) return nullptr;
   return ErrorInfo::initWithAttributes(*object);
 }
@@ -145,6 +128,7 @@ void QKHttpClient::setEnvironment(const Environment& update) {
   if (update.loginState) current.loginState = update.loginState;
   if (update.setLoginState) current.setLoginState = update.setLoginState;
   if (update.setCsrfString) current.setCsrfString = update.setCsrfString;
+  if (update.isWriteLogAll) current.isWriteLogAll = update.isWriteLogAll;
 }
 
 QKHttpClient::Environment QKHttpClient::installedEnvironment() { return currentEnvironment(); }
@@ -283,10 +267,11 @@ void QKHttpClient::cancel() {
 
 // The reply mapping -------------------------------------------------------------------
 
-QKHttpOperation QKHttpClient::operationWith(const std::shared_ptr<NSURLRequest>& request,
-                                            const std::vector<uint8_t>& data,
-                                            const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                                            const std::optional<platform::Error>& error) {
+QKHttpOperation QKHttpClient::operationWith(
+    const std::shared_ptr<NSURLRequest>& request,
+    std::vector<uint8_t> data,
+    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+    const std::optional<platform::Error>& error) {
   QKHttpOperation operation;
   operation.request = request;
   operation.response = response;
@@ -296,13 +281,15 @@ QKHttpOperation QKHttpClient::operationWith(const std::shared_ptr<NSURLRequest>&
     operation.response = nullptr;
     return operation;
   }
-  operation.responseData = data;
+  operation.responseData = std::move(data);
   if (!response) {
     operation.error = platform::NSURLError(platform::NSURLErrorBadServerResponse);
     return operation;
   }
-  operation.responseString = decodedText(data, response);
-  if (!data.empty()) operation.responseObject = qk_jsonObject(*operation.responseString);
+  operation.responseString = response->textWithData(operation.responseData);
+  if (!operation.responseData.empty() && !isFileReplyHeader(*response)) {
+    operation.responseObject = qk_jsonObject(*operation.responseString);
+  }
   const long status = response->statusCode();
   if (status < 200 || status > 299) {
     operation.error = platform::NSURLError(
@@ -318,31 +305,37 @@ QKHttpOperation QKHttpClient::operationWith(const std::shared_ptr<NSURLRequest>&
 
 std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperation(
     const QKHttpOperation& operation) {
-  auto response = qkm_callEdition(&QKHttpClient::httpResponseWithOperationVersionPrivate,
-                                  &QKHttpClient::httpResponseWithOperationVersionPublic, operation);
-  return response ? *response : httpResponseWithOperationVersionPrivate(operation);
+  return httpResponseWithOperation(QKHttpOperation(operation));
+}
+
+std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperation(QKHttpOperation&& operation) {
+  auto response =
+      qkm_callEdition(&QKHttpClient::httpResponseWithOperationVersionPrivate,
+                      &QKHttpClient::httpResponseWithOperationVersionPublic, std::move(operation));
+  // No edition called a twin, so the operation is still whole.
+  return response ? *response : httpResponseWithOperationVersionPrivate(std::move(operation));
 }
 
 namespace {
 
 // What both editions map alike: no reply is a transport error; a JSON reply
 // is a success unless it is the server's error, a refused session being
-// handed to `invalidSession`; a reply without JSON is "1001" where
-// `noJSONIsError` says so.
+// handed to `invalidSession`; any other reply but a file's bytes is "1001",
+// whatever its status: a captive portal's sign-in page is no answer.
 std::shared_ptr<HttpResponse> mapped(
-    const QKHttpOperation& operation,
-    const std::function<void(const std::shared_ptr<ErrorInfo>&)>& invalidSession,
-    bool (*noJSONIsError)(const QKHttpOperation&)) {
+    QKHttpOperation& operation,
+    const std::function<void(const std::shared_ptr<ErrorInfo>&)>& invalidSession) {
   auto response = std::make_shared<HttpResponse>();
   if (!operation.response) {
     response->errorInfo = transportError(operation);
     return response;
   }
-  auto serverError = copyReply(operation, *response);
-  if (operation.responseObject) {
+  const bool fileReply = isFileReply(operation);
+  auto serverError = takeReply(operation, *response);
+  if (response->responseObject) {
     response->errorInfo = serverError;
     if (isInvalidSession(serverError)) invalidSession(serverError);
-  } else if (noJSONIsError(operation)) {
+  } else if (!fileReply) {
     response->errorInfo = noJSONError();
   }
   return response;
@@ -351,14 +344,14 @@ std::shared_ptr<HttpResponse> mapped(
 }  // namespace
 
 std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPrivate(
-    const QKHttpOperation& operation) {
-  return mapped(
-      operation, [](const std::shared_ptr<ErrorInfo>& error) { post(kInvalidSessionNotification, error); },
-      [](const QKHttpOperation& reply) { return !isFileReply(reply); });
+    QKHttpOperation&& operation) {
+  return mapped(operation, [](const std::shared_ptr<ErrorInfo>& error) {
+    post(kInvalidSessionNotification, error);
+  });
 }
 
 std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPublic(
-    const QKHttpOperation& operation) {
+    QKHttpOperation&& operation) {
   auto invalidSession = [](const std::shared_ptr<ErrorInfo>& error) {
     const Environment env = currentEnvironment();
     const long state = env.loginState ? env.loginState() : 0;
@@ -370,24 +363,32 @@ std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPubl
       error->message.reset();
     }
   };
-  return mapped(operation, invalidSession, [](const QKHttpOperation& reply) {
-    const long status = reply.response->statusCode();
-    return status != 200 && status != 206;
-  });
+  return mapped(operation, invalidSession);
 }
 
 // Sending -----------------------------------------------------------------------------
 
 std::shared_ptr<platform::NSURLSession> QKHttpClient::httpRequestManager() {
-  if (!httpRequestManager_) {
+  const double wholeExchange = kWholeExchangeTimeouts * timeoutInterval();
+  if (!httpRequestManager_ ||
+      httpRequestManager_->configuration()->timeoutIntervalForResource != wholeExchange) {
     auto configuration = platform::NSURLSessionConfiguration::defaultSessionConfiguration();
     // The shared cookies are the one store; the platform's would send its
     // own copies on.
     configuration->HTTPShouldSetCookies = false;
+    configuration->credentialHeaderFields = {QKShareCookie::kSessionIdKey,
+                                             QKShareCookie::kTwoFactorIdKey};
+    configuration->timeoutIntervalForResource = wholeExchange;
     httpRequestManager_ = platform::NSURLSession::sessionWithConfiguration(
         configuration, nullptr, platform::NSURLSession::mainQueue());
   }
   return httpRequestManager_;
+}
+
+std::optional<int64_t> QKHttpClient::maximumReplyLength(
+    const platform::NSHTTPURLResponse& response) {
+  if (isFileReplyHeader(response)) return std::nullopt;
+  return kMaximumReplyLength;
 }
 
 void QKHttpClient::start(
@@ -404,12 +405,13 @@ void QKHttpClient::start(
     return;
   }
   auto task = httpRequestManager()->dataTaskWithRequest(
-      request, [request, finished = std::move(finished)](
-                   const std::vector<uint8_t>& data,
-                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                   const std::optional<platform::Error>& error) {
-        finished(operationWith(request, data, response, error));
+      request,
+      [request, finished = std::move(finished)](
+          std::vector<uint8_t> data, const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+          const std::optional<platform::Error>& error) {
+        finished(operationWith(request, std::move(data), response, error));
       });
+  task->setBodyLimitHandler(&QKHttpClient::maximumReplyLength);
   auto adapt = [](Progress progress) -> platform::NSURLSessionTask::ProgressHandler {
     if (!progress) return {};
     return [progress = std::move(progress)](int64_t now, int64_t total, int64_t expected) {
@@ -429,11 +431,11 @@ void QKHttpClient::sendRequestWithCompletion(Completion completion) {
     if (completion) completion(HttpResponse::responseWithNotReachable());
     return;
   }
-  start([completion = std::move(completion)](const QKHttpOperation& operation) {
+  start([completion = std::move(completion)](QKHttpOperation&& operation) {
     if (!operation.error && operation.response) {
       QKShareCookie::addShareCookieWithResponse(*operation.response);
     }
-    if (completion) completion(httpResponseWithOperation(operation));
+    if (completion) completion(httpResponseWithOperation(std::move(operation)));
   });
 }
 
@@ -464,17 +466,21 @@ std::shared_ptr<HttpResponse> QKHttpClient::sendSyncRequest() {
   }
   if (!request_) return httpResponseWithOperation(offlineOperation(nullptr, platform::NSURLErrorBadURL));
   auto result = httpRequestManager()->sendSynchronousRequest(
-      request_, [this](const std::shared_ptr<platform::NSURLSessionTask>& task) { operation_ = task; });
-  QKHttpOperation operation = operationWith(request_, result.data, result.response, result.error);
+      request_, [this](const std::shared_ptr<platform::NSURLSessionTask>& task) {
+        task->setBodyLimitHandler(&QKHttpClient::maximumReplyLength);
+        operation_ = task;
+      });
   if (result.response) QKShareCookie::addShareCookieWithResponse(*result.response);
-  return httpResponseWithOperation(operation);
+  return httpResponseWithOperation(
+      operationWith(request_, std::move(result.data), result.response, result.error));
 }
 
 void QKHttpClient::sendRequestofSuccess(Completion success, Failure failure) {
-  start([success = std::move(success), failure = std::move(failure)](const QKHttpOperation& operation) {
-    auto response = httpResponseWithOperation(operation);
-    if (!operation.error && operation.response) {
-      QKShareCookie::addShareCookieWithResponse(*operation.response);
+  start([success = std::move(success), failure = std::move(failure)](QKHttpOperation&& operation) {
+    const bool succeeded = !operation.error && operation.response;
+    if (succeeded) QKShareCookie::addShareCookieWithResponse(*operation.response);
+    auto response = httpResponseWithOperation(std::move(operation));
+    if (succeeded) {
       if (success) success(response);
     } else if (failure) {
       failure(response->errorInfo);
@@ -485,9 +491,9 @@ void QKHttpClient::sendRequestofSuccess(Completion success, Failure failure) {
 namespace {
 
 // The raw outcome of a progress variant: the operation as it is.
-std::function<void(const QKHttpOperation&)> rawOutcome(QKHttpClient::RawSuccess success,
-                                                      QKHttpClient::RawFailure failure) {
-  return [success = std::move(success), failure = std::move(failure)](const QKHttpOperation& operation) {
+std::function<void(QKHttpOperation&&)> rawOutcome(QKHttpClient::RawSuccess success,
+                                                  QKHttpClient::RawFailure failure) {
+  return [success = std::move(success), failure = std::move(failure)](QKHttpOperation&& operation) {
     if (!operation.error) {
       if (success) success(operation, operation.responseObject);
     } else if (failure) {
@@ -526,7 +532,7 @@ void QKHttpClient::sendRedirectRequestWithCompletion(
     return nullptr;
   };
   start(
-      [redirected, shared](const QKHttpOperation&) {
+      [redirected, shared](QKHttpOperation&&) {
         if (!redirected->load() && *shared) (*shared)(nullptr);
       },
       {}, {}, std::move(capture));
@@ -534,15 +540,30 @@ void QKHttpClient::sendRedirectRequestWithCompletion(
 
 std::shared_ptr<NSURLRequest> QKHttpClient::sendRequest(Completion completion) {
   std::weak_ptr<QKHttpClient> weakSelf = sharedAs<QKHttpClient>();
-  start([weakSelf, completion = std::move(completion)](const QKHttpOperation& operation) {
+  start([weakSelf, completion = std::move(completion)](QKHttpOperation&& operation) {
     auto response = std::make_shared<HttpResponse>();
     if (auto self = weakSelf.lock()) {
-      if (!operation.error) response->request = self->request_;
+      if (!operation.error) {
+        const Environment env = currentEnvironment();
+        if (env.isWriteLogAll && env.isWriteLogAll()) self->logResult();
+        response->request = self->request_;
+      }
       self->getHttpResponse(*response, operation);
     }
     if (completion) completion(response);
   });
   return request_;
+}
+
+void QKHttpClient::logResult(std::FILE* console) const {
+  if (!request_ || request_->HTTPMethod() != "POST" || !request_->URL()) return;
+  const std::string path = request_->URL()->path().value_or("");
+  if (path.find("metadata") != std::string::npos ||
+      path.find("/user/info/get") != std::string::npos) {
+    return;
+  }
+  std::fputs("\n\n", console);
+  std::fflush(console);
 }
 
 void QKHttpClient::getHttpResponse(HttpResponse& response, const QKHttpOperation& operation) {
@@ -588,8 +609,7 @@ void QKHttpClient::postRequestWithUrl(
     client->setRequestPostBody(std::move(data));
   }
   client->start(
-      [success = std::move(success), failure = std::move(failure)](
-          const QKHttpOperation& operation) {
+      [success = std::move(success), failure = std::move(failure)](QKHttpOperation&& operation) {
         // Raw bytes: any body of a 2xx reply is the answer.
         if (operation.response && operation.response->statusCode() >= 200 &&
             operation.response->statusCode() <= 299) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "transport/QKHttpOperation.h"
 
 namespace platform {
+class NSHTTPURLResponse;
 class NSURLSession;
 class NSURLSessionTask;
 }  // namespace platform
@@ -27,6 +29,16 @@ class NSURLSessionTask;
 // reply to an HttpResponse. It never throws; every outcome reaches the
 // caller.
 //
+// What a send takes from the network: the time-out bounds the time no byte
+// moves, and the whole exchange, redirects included, ends within
+// kWholeExchangeTimeouts time-outs, so a reply that trickles in still ends.
+// A reply kept as text and JSON ends at kMaximumReplyLength bytes; a file's
+// bytes take no limit. Redirects never take the session's cookies or
+// "X-VANTOR-SESS-ID" to another origin, nor a body (the send fails instead),
+// and never lead from https to http (see NSURLSessionTask). Replies bring
+// the shared cookies; the session's credentials only from its own origins
+// (QKShareCookie::addShareCookieWithResponse).
+//
 // Build and send a client on one thread. Completions and progress run on
 // the main queue; the offline answer runs at once on the caller's thread;
 // sendSyncRequest blocks its (background) calling thread only. A client
@@ -36,6 +48,14 @@ class QKHttpClient : public platform::Object {
 
  public:
   static constexpr double kDefaultTimeout = 30;
+  // The whole exchange ends within this many time-outs: two minutes at the
+  // default, room for a 4 MiB block at about 35 KB/s.
+  static constexpr double kWholeExchangeTimeouts = 4;
+  // The most body of a reply read as text and JSON (128 MiB): the largest
+  // listing, the 100,000 entries of the synchronous listing, at about
+  // 1.3 KB each. A longer reply ends as a "networkeError" of
+  // NSURLErrorDataLengthExceedsMaximum before it is held.
+  static constexpr int64_t kMaximumReplyLength = int64_t{128} << 20;
   static constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
   static constexpr const char* kInvalidSessionNotification = "kQKNotificationInvalidSession";
   static constexpr const char* kOfflineInvalidSessionNotification =
@@ -78,12 +98,19 @@ class QKHttpClient : public platform::Object {
   // No "S"; a list under a key gives one pair per text item.
   static std::string HTTPBodyWithParametersVersionPublic(const std::optional<Json>& params);
 
-  // The reply mapping of the running edition.
+  // The reply mapping of the running edition: a JSON reply is a success
+  // unless it is the server's error; any other reply but a file's bytes (a
+  // 200 or 206 that is neither text nor JSON) is "1001", in both editions.
   static std::shared_ptr<HttpResponse> httpResponseWithOperation(const QKHttpOperation& operation);
+  // The same, moving the body, its text and its JSON into the response.
+  static std::shared_ptr<HttpResponse> httpResponseWithOperation(QKHttpOperation&& operation);
   static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPrivate(
-      const QKHttpOperation& operation);
+      QKHttpOperation&& operation);
   static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPublic(
-      const QKHttpOperation& operation);
+      QKHttpOperation&& operation);
+  // The most body the reply may bring: kMaximumReplyLength, none for a
+  // file's bytes.
+  static std::optional<int64_t> maximumReplyLength(const platform::NSHTTPURLResponse& response);
 
   const std::shared_ptr<platform::NSURLRequest>& request() const { return request_; }
   const std::optional<std::string>& sessionId() const { return sessionId_; }
@@ -123,9 +150,13 @@ class QKHttpClient : public platform::Object {
       std::function<void(const std::shared_ptr<platform::NSURL>&)> completion);
 
   // The older send path, which maps the reply itself: the response's
-  // request is the client's on success; a client dropped before the reply
+  // request is the client's on success (after logResult when the
+  // configuration says isWriteLogAll); a client dropped before the reply
   // gives an empty response. Answers the request.
   std::shared_ptr<platform::NSURLRequest> sendRequest(Completion completion);
+  // Two empty lines on the console for a POST whose path holds neither
+  // "metadata" nor "/user/info/get"; requests and replies are not logged.
+  void logResult(std::FILE* console = stderr) const;
   // Fills the response from the operation: the reply's text and fields,
   // or a "networkeError" without a reply.
   void getHttpResponse(HttpResponse& response, const QKHttpOperation& operation);
@@ -161,6 +192,8 @@ class QKHttpClient : public platform::Object {
     std::function<void(long)> setLoginState;
     // Takes the CSRF text of a new private-edition session.
     std::function<void(const std::optional<std::string>&)> setCsrfString;
+    // The configuration's "write_log_all"; off until installed.
+    std::function<bool()> isWriteLogAll;
   };
   // The installed CSRF setter; does nothing until one is installed.
   static void takeCsrfString(const std::optional<std::string>& csrf);
@@ -169,19 +202,21 @@ class QKHttpClient : public platform::Object {
   // What is installed now (tests save it and put it back).
   static Environment installedEnvironment();
 
-  // The session the client's sends run on; made on first use.
+  // The session the client's sends run on; made on first use, and again
+  // when the request's time-out changed, since its deadline follows it.
   std::shared_ptr<platform::NSURLSession> httpRequestManager();
 
-  // The finished operation of a task's outcome: body text and JSON, and
-  // the error of a transport failure, a status outside 200 to 299 or a body
-  // that is not JSON.
+  // The finished operation of a task's outcome: the body, its text in
+  // UTF-8 (converted from the charset the reply declares) and its JSON (none
+  // for a file's bytes), and the error of a transport failure, a status
+  // outside 200 to 299 or a body that is not JSON.
   static QKHttpOperation operationWith(const std::shared_ptr<platform::NSURLRequest>& request,
-                                       const std::vector<uint8_t>& data,
+                                       std::vector<uint8_t> data,
                                        const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                                        const std::optional<platform::Error>& error);
 
  private:
-  using Finished = std::function<void(const QKHttpOperation&)>;
+  using Finished = std::function<void(QKHttpOperation&&)>;
   // Runs the request on the session; `finished` on the main queue.
   void start(Finished finished,
              Progress uploadProgress = {},

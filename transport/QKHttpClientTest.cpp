@@ -195,7 +195,13 @@ TEST(QKHttpClientTest, MapsRepliesPerEdition) {
        {QKHttpClient::kOfflineInvalidSessionNotification}, 4},
       {"VersionPublic", 2, finished(401, invalid), "Invalid session", std::nullopt, {}, 2},
       {"VersionPrivate", 0, finished(200, ""), "1001", "Original Server Error", {}, 0},
-      {"VersionPublic", 0, finished(200, ""), std::nullopt, std::nullopt, {}, 0},
+      // A reply that is not JSON is no answer in either edition, whatever its
+      // status: a captive portal's sign-in page is not an empty folder.
+      {"VersionPublic", 0, finished(200, ""), "1001", "Original Server Error", {}, 0},
+      {"VersionPublic", 0, finished(200, "<html>sign in</html>", "text/html"), "1001",
+       "Original Server Error", {}, 0},
+      {"VersionPrivate", 0, finished(200, "<html>sign in</html>", "text/html"), "1001",
+       "Original Server Error", {}, 0},
       {"VersionPrivate", 0, finished(500, "<html>oops</html>", "text/html"), "1001",
        "Original Server Error", {}, 0},
       {"VersionPublic", 0, finished(500, "<html>oops</html>", "text/html"), "1001",

@@ -168,8 +168,12 @@ void QKShareCookie::addShareCookieWithCookieKeyValues(const std::optional<Json>&
 
 void QKShareCookie::addShareCookieWithResponse(const platform::NSHTTPURLResponse& response) {
   if (!response.valueForHTTPHeaderField("Set-Cookie")) return;
+  // Any host a reply leads to (a preview, a sign-on or share-link page, a
+  // beacon) could otherwise sign the user out or fix a session it knows.
+  const bool fromSessionOrigin = isSessionOrigin(response.URL().get());
   Json keyValues = Json::object();
   for (const auto& cookie : platform::NSHTTPCookie::cookiesWithResponse(response)) {
+    if (isCredential(cookie->name()) && !fromSessionOrigin) continue;
     keyValues[cookie->name()] = cookie->value();
   }
   if (!keyValues.empty()) addShareCookieWithCookieKeyValues(keyValues);

@@ -38,7 +38,9 @@ class QKShareCookie : public platform::Object {
                                       const std::optional<std::string>& key);
   // Takes the shareable entries with text values; nothing for no dictionary.
   static void addShareCookieWithCookieKeyValues(const std::optional<Json>& keyValues);
-  // Takes the shareable cookies of the reply's "Set-Cookie" lines.
+  // Takes the shareable cookies of the reply's "Set-Cookie" lines: the
+  // session and second-factor ids only from a session origin (the URL the
+  // reply came from, the last one of a redirect).
   static void addShareCookieWithResponse(const platform::NSHTTPURLResponse& response);
   static void removeShareCookieForKey(const std::string& key);
   // Removes every shared cookie, credentials included: logout.

@@ -109,6 +109,8 @@ TEST_F(QKShareCookieTest, CredentialsLeftInTheClearMoveToTheKeychain) {
 }
 
 TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
+  auto saved =
+      QKShareCookie::setSessionOriginsSource([] { return std::vector<std::string>{"https://h"}; });
   platform::NSHTTPURLResponse response(
       platform::NSURL::URLWithString("https://h/v2/user/login"), 200,
       {{"Set-Cookie", "X-VANTOR-SESS-ID=s1; Path=/"}, {"Set-Cookie", "other=x; Path=/"}});
@@ -117,6 +119,19 @@ TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
   platform::NSHTTPURLResponse none(platform::NSURL::URLWithString("https://h/"), 200, {});
   QKShareCookie::addShareCookieWithResponse(none);
   EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s1"}}));
+
+  // Another host's reply sets no credential; its language is still one.
+  for (const char* url : {"https://preview.h/p", "http://h/v2/user/login", "https://h:8443/"}) {
+    SCOPED_TRACE(url);
+    platform::NSHTTPURLResponse foreign(platform::NSURL::URLWithString(url), 200,
+                                        {{"Set-Cookie", "X-VANTOR-SESS-ID=fixed; Path=/"},
+                                         {"Set-Cookie", "X-VANTOR-TFA-ID=t; Path=/"},
+                                         {"Set-Cookie", "language=ja; Path=/"}});
+    QKShareCookie::addShareCookieWithResponse(foreign);
+    EXPECT_EQ(QKShareCookie::shareCookies(),
+              (Json{{"X-VANTOR-SESS-ID", "s1"}, {"language", "ja"}}));
+  }
+  QKShareCookie::setSessionOriginsSource(saved);
 }
 
 TEST_F(QKShareCookieTest, ChangesFromManyThreadsAreNotLost) {

@@ -135,6 +135,12 @@ TEST_F(ImageViewLoadingTest, AViewGoneBeforeTheImageArrivesIsNotKeptAlive) {
   load(view, "/small.png");
   view.reset();
   EXPECT_TRUE(gone.expired());
+  // The load goes on without the view: its disk lookup answers on the main
+  // queue later, so a query queued behind it shows when it has. Work left
+  // queued would run in whichever test pumps next.
+  bool looked = false;
+  cache->queryDiskCacheForKey("after", false, [&](auto, auto) { looked = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return looked; }));
   ASSERT_TRUE(qktest::pumpUntil([&] { return downloader->currentDownloadCount() == 0; }));
   qktest::pumpUntilIdle();
 }

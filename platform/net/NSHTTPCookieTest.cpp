@@ -130,4 +130,41 @@ TEST(NSHTTPURLResponseTest, FieldsLengthTypeAndCharset) {
   EXPECT_FALSE(bare.textEncodingName());
 }
 
+TEST(NSHTTPURLResponseTest, ABodyReadsAsUTF8FromTheCharsetItDeclares) {
+  const struct {
+    const char* contentType;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"text/plain; charset=GBK", "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"text/plain; charset=gb2312", "\xD6\xD0", "\xE4\xB8\xAD"},
+      {"text/plain; charset=Shift_JIS", "\x82\xA0", "\xE3\x81\x82"},
+      {"text/plain; charset=ISO-8859-1", "caf\xE9", "caf\xC3\xA9"},
+      {"text/plain; charset=windows-1252", "\x80", "\xE2\x82\xAC"},
+      {"text/plain; charset=big5", "\xA4\xA4", "\xE4\xB8\xAD"},
+      {"application/json; charset=UTF-16LE", std::string("{\0}\0", 4), "{}"},
+      // UTF-8, none, or a charset nobody knows: the bytes as they are.
+      {"text/plain; charset=utf-8", "\xE4\xB8\xAD", "\xE4\xB8\xAD"},
+      {"text/plain", "\xE4\xB8\xAD", "\xE4\xB8\xAD"},
+      {"text/plain; charset=x-no-such-charset", "\xFF\x01", "\xFF\x01"},
+      // What the charset cannot decode becomes U+FFFD.
+      {"text/plain; charset=Shift_JIS", "a\x82", "a\xEF\xBF\xBD"},
+      {"text/plain; charset=GBK", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    NSHTTPURLResponse response(url("https://h.test/x"), 200, {{"Content-Type", c.contentType}});
+    const std::vector<uint8_t> data(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(response.textWithData(data), c.text);
+  }
+  // A body far larger than one block of the conversion.
+  std::string large;
+  for (int i = 0; i < 20000; ++i) large += "\xD6\xD0";
+  NSHTTPURLResponse gbk(url("https://h.test/x"), 200,
+                        {{"Content-Type", "text/plain; charset=GBK"}});
+  const std::string text = gbk.textWithData(std::vector<uint8_t>(large.begin(), large.end()));
+  EXPECT_EQ(text.size(), 60000u);
+  EXPECT_EQ(text.substr(59997), "\xE4\xB8\xAD");
+}
+
 }  // namespace nshttpcookie_test

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 #include "platform/net/HTTPText.h"
 
@@ -11,7 +15,42 @@ namespace platform {
 using http::lower;
 using http::trim;
 
-namespace {}  // namespace
+namespace {
+
+using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+Converter openConverter(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter converter(ucnv_open(name.c_str(), &status), &ucnv_close);
+  if (U_FAILURE(status)) converter.reset();
+  return converter;
+}
+
+// A sequence the charset cannot decode becomes U+FFFD, never the control
+// character some converters substitute.
+void toReplacementCharacter(const void*,
+                            UConverterToUnicodeArgs* arguments,
+                            const char*,
+                            int32_t,
+                            UConverterCallbackReason reason,
+                            UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close or clone
+  *status = U_ZERO_ERROR;
+  const UChar replacement = 0xFFFD;
+  ucnv_cbToUWriteUChars(arguments, &replacement, 1, 0, status);
+}
+
+bool isUTF8(const UConverter* converter) {
+  UErrorCode status = U_ZERO_ERROR;
+  const char* name = ucnv_getName(converter, &status);
+  return U_SUCCESS(status) && std::string_view(name) == "UTF-8";
+}
+
+std::string bytesAsText(std::span<const uint8_t> data) {
+  return std::string(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+}  // namespace
 
 NSHTTPURLResponse::NSHTTPURLResponse(std::shared_ptr<NSURL> url,
                                      long statusCode,
@@ -60,6 +99,39 @@ std::optional<std::string> NSHTTPURLResponse::textEncodingName() const {
     return value;
   }
   return std::nullopt;
+}
+
+std::string NSHTTPURLResponse::textWithData(std::span<const uint8_t> data) const {
+  auto charset = textEncodingName();
+  if (!charset || data.empty()) return bytesAsText(data);
+  Converter from = openConverter(*charset);
+  if (!from || isUTF8(from.get())) return bytesAsText(data);
+  Converter to = openConverter("UTF-8");
+  if (!to) return bytesAsText(data);
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_setToUCallBack(from.get(), &toReplacementCharacter, nullptr, nullptr, nullptr, &status);
+
+  // One pass through UTF-16, a block at a time, so that a large body never
+  // lives as a whole in a third form.
+  std::string text;
+  text.reserve(data.size());
+  const char* source = reinterpret_cast<const char*>(data.data());
+  const char* sourceEnd = source + data.size();
+  UChar pivot[4096];
+  UChar* pivotSource = pivot;
+  UChar* pivotTarget = pivot;
+  char buffer[16384];
+  for (bool first = true;; first = false) {
+    char* target = buffer;
+    status = U_ZERO_ERROR;
+    ucnv_convertEx(to.get(), from.get(), &target, buffer + sizeof buffer, &source, sourceEnd, pivot,
+                   &pivotSource, &pivotTarget, pivot + std::size(pivot),
+                   /*reset=*/first, /*flush=*/true, &status);
+    text.append(buffer, static_cast<size_t>(target - buffer));
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+  }
+  if (U_FAILURE(status)) return bytesAsText(data);
+  return text;
 }
 
 std::string NSHTTPURLResponse::localizedStringForStatusCode(long statusCode) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ class NSHTTPURLResponse : public Object {
   std::optional<std::string> MIMEType() const;
   // The "charset" parameter of "Content-Type" as written ("utf-8").
   std::optional<std::string> textEncodingName() const;
+  // A body of this reply as UTF-8 text, converted from the charset the reply
+  // declares (ICU's converters: "GBK", "Shift_JIS", "ISO-8859-1"...); the
+  // bytes as they are for UTF-8, no charset or one ICU does not know.
+  // Sequences the charset cannot decode become U+FFFD.
+  std::string textWithData(std::span<const uint8_t> data) const;
 
   // The standard reason phrase in lower case ("not found"), "" for an
   // unknown code.

@@ -34,6 +34,12 @@ const char* descriptionOf(long code) {
       return "cannot decode raw data";
     case NSURLErrorCannotParseResponse:
       return "cannot parse response";
+    case NSURLErrorRequestBodyStreamExhausted:
+      return "The redirect would send the request's body to another server; it was not followed.";
+    case NSURLErrorAppTransportSecurityRequiresSecureConnection:
+      return "The redirect leads from a secure connection to an insecure one; it was not followed.";
+    case NSURLErrorDataLengthExceedsMaximum:
+      return "The reply is larger than this request takes.";
     case NSURLErrorSecureConnectionFailed:
       return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case NSURLErrorServerCertificateUntrusted:

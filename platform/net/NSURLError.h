@@ -25,6 +25,12 @@ enum NSURLErrorCode : long {
   NSURLErrorZeroByteResource = -1014,
   NSURLErrorCannotDecodeContentData = -1016,
   NSURLErrorCannotParseResponse = -1017,
+  // A redirect to another origin would have to send the request's body again.
+  NSURLErrorRequestBodyStreamExhausted = -1021,
+  // A redirect from https to plain http.
+  NSURLErrorAppTransportSecurityRequiresSecureConnection = -1022,
+  // The body is larger than the task takes.
+  NSURLErrorDataLengthExceedsMaximum = -1103,
   NSURLErrorSecureConnectionFailed = -1200,
   NSURLErrorServerCertificateUntrusted = -1202,
   NSURLErrorClientCertificateRejected = -1205,

@@ -31,9 +31,11 @@ NSURLSessionConfiguration::defaultSessionConfiguration() {
 std::shared_ptr<NSURLSessionConfiguration> NSURLSessionConfiguration::copy() const {
   auto copy = std::make_shared<NSURLSessionConfiguration>();
   copy->timeoutIntervalForRequest = timeoutIntervalForRequest;
+  copy->timeoutIntervalForResource = timeoutIntervalForResource;
   copy->requestCachePolicy = requestCachePolicy;
   copy->allowsCellularAccess = allowsCellularAccess;
   copy->HTTPShouldSetCookies = HTTPShouldSetCookies;
+  copy->credentialHeaderFields = credentialHeaderFields;
   copy->additionalTrustedCertificatesFile = additionalTrustedCertificatesFile;
   copy->clientIdentity = clientIdentity;
   return copy;
@@ -164,6 +166,11 @@ void NSURLSessionTask::setDownloadProgressHandler(ProgressHandler handler) {
 void NSURLSessionTask::setRedirectHandler(RedirectHandler handler) {
   std::lock_guard lock(mutex_);
   redirect_ = std::move(handler);
+}
+
+void NSURLSessionTask::setBodyLimitHandler(BodyLimitHandler handler) {
+  std::lock_guard lock(mutex_);
+  bodyLimit_ = std::move(handler);
 }
 
 // Session.

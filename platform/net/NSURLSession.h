@@ -44,12 +44,20 @@ class NSURLSessionConfiguration : public Object {
   // time-out of NSURLRequest; a request's own time-out wins otherwise. A
   // transfer ends with NSURLErrorTimedOut when no byte moved for so long.
   double timeoutIntervalForRequest = 60;
+  // The most a task may take as a whole, in seconds, from resume() to its
+  // end, redirects and the delegate's answers included: a reply that
+  // trickles in never ends its idle time-out. NSURLErrorTimedOut past it.
+  double timeoutIntervalForResource = 7 * 24 * 60 * 60;
   // Nothing is cached here, so every policy loads afresh.
   uint32_t requestCachePolicy = NSURLRequest::kUseProtocolCachePolicy;
   bool allowsCellularAccess = true;
   // Stores the cookies replies set in the shared cookie storage and sends
   // the matching ones with requests that have no "Cookie" field of their own.
   bool HTTPShouldSetCookies = true;
+  // Header fields that carry credentials besides "Cookie", "Authorization"
+  // and "Proxy-Authorization": a redirect to another origin (scheme, host
+  // and port) drops them all.
+  std::vector<std::string> credentialHeaderFields;
 
   // PEM file of certificates trusted beside the system's (a private CA, or
   // a server's own self-signed certificate).
@@ -112,6 +120,14 @@ class NSURLSessionDelegate {
 
 // One transfer of a session. Made suspended; resume() starts it. Thread-safe.
 //
+// Redirects are followed hop by hop (at most 16): 303, and a POST of 301 or
+// 302, go on as a GET without body. A redirect from https to http ends the
+// task with NSURLErrorAppTransportSecurityRequiresSecureConnection. One to
+// another origin drops the credential fields (see credentialHeaderFields)
+// and never carries a body: a 307 or 308 that would have to ends the task
+// with NSURLErrorRequestBodyStreamExhausted. The checks hold for whatever
+// request the redirect handler or the delegate answers.
+//
 // A task ends exactly once: with the reply (whatever its status: a 404 is a
 // reply, not an error) or with an error of NSURLErrorDomain: cancelled
 // (-999), timed out (-1001), host not found (-1003), connection refused
@@ -131,6 +147,13 @@ class NSURLSessionTask : public Object {
   using RedirectHandler =
       std::function<std::shared_ptr<NSURLRequest>(const NSHTTPURLResponse& response,
                                                   std::shared_ptr<NSURLRequest> newRequest)>;
+  // Runs on the network thread when the header of the reply (not of a
+  // redirect that is followed) has come; answers the most bytes of body the
+  // task takes, or nothing for no limit. A reply that declares or sends more
+  // ends the task with NSURLErrorDataLengthExceedsMaximum as soon as that
+  // shows, so the excess is never held. Data and upload tasks only: a
+  // download goes to a file and takes no limit.
+  using BodyLimitHandler = std::function<std::optional<int64_t>(const NSHTTPURLResponse& response)>;
 
   ~NSURLSessionTask() override;
 
@@ -160,6 +183,7 @@ class NSURLSessionTask : public Object {
   void setUploadProgressHandler(ProgressHandler handler);
   void setDownloadProgressHandler(ProgressHandler handler);
   void setRedirectHandler(RedirectHandler handler);
+  void setBodyLimitHandler(BodyLimitHandler handler);
 
   const std::weak_ptr<NSURLSession>& session() const { return session_; }
 
@@ -189,6 +213,7 @@ class NSURLSessionTask : public Object {
   ProgressHandler uploadProgress_;
   ProgressHandler downloadProgress_;
   RedirectHandler redirect_;
+  BodyLimitHandler bodyLimit_;
 
   std::atomic<int64_t> bytesSent_{0};
   std::atomic<int64_t> bytesExpectedToSend_{0};
@@ -246,8 +271,9 @@ class NSURLSession : public Object {
 
  public:
   // On error there is neither data nor a reply (the task's response() still
-  // shows a header that came before the failure).
-  using DataCompletion = std::function<void(const std::vector<uint8_t>& data,
+  // shows a header that came before the failure). The body is handed over,
+  // not copied: a completion that takes it by value owns it.
+  using DataCompletion = std::function<void(std::vector<uint8_t> data,
                                             const std::shared_ptr<NSHTTPURLResponse>& response,
                                             const std::optional<Error>& error)>;
   // The file (none on error) is removed when the completion returns: move

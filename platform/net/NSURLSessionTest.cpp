@@ -285,8 +285,9 @@ TEST_F(NSURLSessionTest, RedirectsKeepOrDropTheBodyAndCredentialsByStatusAndOrig
       {303, "127.0.0.1", "GET", "", true},
       {307, "127.0.0.1", "POST", "payload", true},
       {308, "127.0.0.1", "POST", "payload", true},
-      // Another origin never gets the first one's cookie.
-      {307, "localhost", "POST", "payload", false},
+      // Another origin never gets the first one's cookie (nor the body:
+      // NSURLSessionHostileHostTest).
+      {302, "localhost", "GET", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.status) + " " + c.host);

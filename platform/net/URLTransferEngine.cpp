@@ -41,6 +41,24 @@ bool isRedirectStatus(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// The fields a redirect to another origin drops.
+bool isCredentialField(const std::string& lowered, const NSURLSessionConfiguration& configuration) {
+  if (lowered == "cookie" || lowered == "authorization" || lowered == "proxy-authorization") {
+    return true;
+  }
+  for (const auto& name : configuration.credentialHeaderFields) {
+    if (lower(name) == lowered) return true;
+  }
+  return false;
+}
+
+SteadyClock::duration secondsOf(double seconds) {
+  // Far enough for "no limit", near enough not to overflow the clock.
+  constexpr double kLongest = 100.0 * 365 * 24 * 60 * 60;
+  return std::chrono::duration_cast<SteadyClock::duration>(
+      std::chrono::duration<double>(std::clamp(seconds, 0.0, kLongest)));
+}
+
 std::string originOf(const NSURL& url) {
   auto port = url.port();
   std::string scheme = lower(url.scheme());
@@ -87,6 +105,7 @@ struct URLTransferEngine::Transfer {
   NSURLSessionTask::ProgressHandler uploadProgress;
   NSURLSessionTask::ProgressHandler downloadProgress;
   NSURLSessionTask::RedirectHandler redirectHandler;
+  NSURLSessionTask::BodyLimitHandler bodyLimitHandler;
   // The session was invalidated before the task was resumed.
   bool refused = false;
 
@@ -112,9 +131,14 @@ struct URLTransferEngine::Transfer {
   std::string downloadPath;
   bool writeFailed = false;
   int64_t received = 0;
+  // The most body this hop's reply may bring, and whether it brought more.
+  std::optional<int64_t> bodyLimit;
+  bool tooLarge = false;
 
   double timeoutSeconds = 60;
   SteadyClock::time_point lastActivity = SteadyClock::now();
+  // The end of the whole exchange (timeoutIntervalForResource).
+  SteadyClock::time_point deadline = SteadyClock::time_point::max();
   int redirects = 0;
   bool awaitingRedirect = false;
   bool challengeCancelled = false;
@@ -230,6 +254,7 @@ void URLTransferEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
     transfer->uploadProgress = task->uploadProgress_;
     transfer->downloadProgress = task->downloadProgress_;
     transfer->redirectHandler = task->redirect_;
+    transfer->bodyLimitHandler = task->bodyLimit_;
   }
   {
     // Judged at resume, not when the network thread gets to it: a task
@@ -298,14 +323,25 @@ void URLTransferEngine::run() {
   }
 }
 
+namespace {
+
+// When the transfer times out: its idle time-out while bytes may move (not
+// while the delegate decides a redirect), and its whole exchange's end.
+SteadyClock::time_point expiryOf(const Transfer& transfer) {
+  SteadyClock::time_point expiry = transfer.deadline;
+  if (!transfer.awaitingRedirect && transfer.easy) {
+    expiry = std::min(expiry, transfer.lastActivity + secondsOf(transfer.timeoutSeconds));
+  }
+  return expiry;
+}
+
+}  // namespace
+
 void URLTransferEngine::checkTimeouts() {
   const auto now = SteadyClock::now();
   std::vector<std::shared_ptr<Transfer>> expired;
   for (const auto& [id, transfer] : running_) {
-    if (transfer->awaitingRedirect || !transfer->easy) continue;
-    if (now - transfer->lastActivity >= std::chrono::duration<double>(transfer->timeoutSeconds)) {
-      expired.push_back(transfer);
-    }
+    if (now >= expiryOf(*transfer)) expired.push_back(transfer);
   }
   for (const auto& transfer : expired) finish(transfer, NSURLError(NSURLErrorTimedOut));
 }
@@ -314,11 +350,9 @@ long URLTransferEngine::nextTimeoutMs() const {
   long wait = 1000;
   const auto now = SteadyClock::now();
   for (const auto& [id, transfer] : running_) {
-    if (transfer->awaitingRedirect || !transfer->easy) continue;
-    auto deadline =
-        transfer->lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
-                                     std::chrono::duration<double>(transfer->timeoutSeconds));
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    const auto expiry = expiryOf(*transfer);
+    if (expiry == SteadyClock::time_point::max()) continue;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(expiry - now).count() + 1;
     wait = std::clamp<long>(left, 0, wait);
   }
   return wait;
@@ -341,6 +375,8 @@ void URLTransferEngine::begin(const std::shared_ptr<Transfer>& transfer) {
   }
   if (!request->URL()->host()) return finish(transfer, NSURLError(NSURLErrorBadURL));
   if (offlineByDevice()) return finish(transfer, NSURLError(NSURLErrorNotConnectedToInternet));
+  transfer->deadline = SteadyClock::now() +
+                       secondsOf(transfer->session->configuration()->timeoutIntervalForResource);
 
   auto& plan = *transfer->plan;
   transfer->planBody = plan.body != NSURLSessionTask::Plan::Body::Request;
@@ -367,6 +403,8 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   t.redirectReply = false;
   t.body.clear();
   t.received = 0;
+  t.bodyLimit.reset();
+  t.tooLarge = false;
   t.uploadOffset = 0;
   t.uploadReported = 0;
   t.errorBuffer[0] = '\0';
@@ -519,10 +557,20 @@ size_t URLTransferEngine::header(Transfer& t, const char* data, size_t size) {
   if (!t.redirectReply) {
     const int64_t expected = t.response->expectedContentLength();
     t.task->bytesExpectedToReceive_ = expected;
-    // Once, rather than doubling as the bytes come: a range is megabytes.
     const bool bodyComes = t.request->HTTPMethod() != "HEAD" && t.status != 204 && t.status != 304;
+    if (!t.isDownload() && t.bodyLimitHandler) t.bodyLimit = t.bodyLimitHandler(*t.response);
+    if (bodyComes && t.bodyLimit && expected > *t.bodyLimit) {
+      // Refused before a byte of it is read.
+      t.tooLarge = true;
+      return 0;
+    }
+    // Once, rather than doubling as the bytes come: a range is megabytes.
+    // Within a limit the declared length is reserved whole, so a large body
+    // is never moved as it grows; without one a false length costs at most
+    // kMaximumBodyReservation.
     if (!t.isDownload() && bodyComes && expected > 0) {
-      t.body.reserve(std::min(static_cast<size_t>(expected), kMaximumBodyReservation));
+      const auto most = t.bodyLimit ? static_cast<size_t>(*t.bodyLimit) : kMaximumBodyReservation;
+      t.body.reserve(std::min(static_cast<size_t>(expected), most));
     }
   }
   if (t.session->configuration()->HTTPShouldSetCookies) {
@@ -538,6 +586,10 @@ size_t URLTransferEngine::write(Transfer& t, const char* data, size_t size) {
     size_t room = kMaximumRedirectBody - std::min(kMaximumRedirectBody, t.body.size());
     t.body.insert(t.body.end(), data, data + std::min(room, size));
     return size;
+  }
+  if (t.bodyLimit && t.received + static_cast<int64_t>(size) > *t.bodyLimit) {
+    t.tooLarge = true;
+    return 0;
   }
   if (t.isDownload()) {
     if (!t.downloadFile) {
@@ -709,6 +761,10 @@ Error URLTransferEngine::errorFor(const Transfer& t, int curlCode) const {
   const bool tlsFailure = curlCode == CURLE_SSL_CONNECT_ERROR || curlCode == CURLE_RECV_ERROR ||
                           curlCode == CURLE_SEND_ERROR || curlCode == CURLE_GOT_NOTHING;
   if (t.challengeCancelled) return NSURLError(NSURLErrorCancelled, detail);
+  if (t.tooLarge) {
+    return NSURLError(NSURLErrorDataLengthExceedsMaximum,
+                      "more than " + std::to_string(t.bodyLimit.value_or(0)) + " bytes");
+  }
   if (t.certificateRequested && tlsFailure && t.received == 0) {
     return NSURLError(t.certificateOffered ? NSURLErrorClientCertificateRejected
                                            : NSURLErrorClientCertificateRequired,
@@ -784,11 +840,12 @@ void URLTransferEngine::redirect(const std::shared_ptr<Transfer>& transfer,
                          : (t.status == 301 || t.status == 302) && previous.HTTPMethod() == "POST";
   next->setHTTPMethod(toGET ? "GET" : previous.HTTPMethod());
   const bool sameOrigin = originOf(*previous.URL()) == originOf(*url);
+  const auto& configuration = *t.session->configuration();
   for (const auto& [name, value] : previous.allHTTPHeaderFields()) {
     const std::string field = lower(name);
     if (toGET && (field == "content-type" || field == "content-length")) continue;
     // Credentials stay with the server they were meant for.
-    if (!sameOrigin && (field == "cookie" || field == "authorization")) continue;
+    if (!sameOrigin && isCredentialField(field, configuration)) continue;
     next->setValue(value, name);
   }
   if (!toGET) next->setHTTPBody(previous.HTTPBody());
@@ -825,8 +882,20 @@ void URLTransferEngine::continueRedirect(const std::shared_ptr<Transfer>& transf
   if (scheme != "http" && scheme != "https") {
     return finish(transfer, NSURLError(NSURLErrorUnsupportedURL));
   }
+  const NSURL& from = *t.request->URL();
+  const std::string target = next->URL()->absoluteString();
+  if (lower(from.scheme()) == "https" && scheme == "http") {
+    return finish(transfer,
+                  NSURLError(NSURLErrorAppTransportSecurityRequiresSecureConnection, target));
+  }
+  const bool bodiless = next->HTTPMethod() == "GET" || next->HTTPMethod() == "HEAD";
+  const bool sendsBody = !next->HTTPBody().empty() || (t.planBody && !bodiless && t.uploadSize > 0);
+  if (sendsBody && originOf(from) != originOf(*next->URL())) {
+    // A password or a form's token is meant for the server it was sent to.
+    return finish(transfer, NSURLError(NSURLErrorRequestBodyStreamExhausted, target));
+  }
   // 303 and the POST of 301 and 302 go on as GET, without the task's body.
-  if (next->HTTPMethod() == "GET" || next->HTTPMethod() == "HEAD") t.planBody = false;
+  if (bodiless) t.planBody = false;
   t.request = next;
   {
     std::lock_guard lock(t.task->mutex_);
@@ -891,7 +960,7 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
         t.downloadPath.clear();
       }
     } else if (t.plan->dataCompletion) {
-      t.plan->dataCompletion(t.body, error ? nullptr : t.response, error);
+      t.plan->dataCompletion(std::move(t.body), error ? nullptr : t.response, error);
     }
     if (delegate) delegate->didCompleteWithError(session, *t.task, error);
     // Drops the completion's captures here, on the delegate queue.

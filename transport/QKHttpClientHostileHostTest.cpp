@@ -1,0 +1,411 @@
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/net/NSHTTPURLResponse.h"
+#include "platform/net/NSURLError.h"
+#include "platform/net/NSURLSession.h"
+#include "testing/Edition.h"
+#include "testing/HostileHTTPServer.h"
+#include "testing/RunLoop.h"
+#include "transport/QKHttpClient.h"
+#include "transport/QKShareCookie.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::string code(long platformCode) {
+  return std::to_string(platformCode);
+}
+
+// The transport against hosts that answer as broken and hostile ones do:
+// home is the session's origin, other a second origin, secure an https
+// host. Each test runs in both editions.
+class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(hosts.start());
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+        hosts.certificateFile());
+    const std::string home = hosts.home().baseURL();
+    savedOrigins_ =
+        QKShareCookie::setSessionOriginsSource([home] { return std::vector<std::string>{home}; });
+    savedEnvironment_ = QKHttpClient::installedEnvironment();
+    QKHttpClient::Environment environment;
+    environment.connectedToNetwork = [] { return true; };
+    environment.csrfString = [] { return std::optional<std::string>("csrf-1"); };
+    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
+    environment.loginState = [] { return 0L; };
+    environment.setLoginState = [](long) {};
+    environment.isWriteLogAll = [] { return false; };
+    QKHttpClient::setEnvironment(environment);
+    QKShareCookie::cleanShareCookies();
+  }
+
+  void TearDown() override {
+    QKShareCookie::cleanShareCookies();
+    QKHttpClient::setEnvironment(savedEnvironment_);
+    QKShareCookie::setSessionOriginsSource(savedOrigins_);
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  }
+
+  bool isPrivate() const { return std::string(GetParam()) == "VersionPrivate"; }
+
+  // The client's own form of the parameters, CSRF text included.
+  static std::vector<uint8_t> form(const QKHttpClient& client, const Json& params) {
+    const std::string body = client.HTTPBodyWithParameters(params);
+    return {body.begin(), body.end()};
+  }
+
+  static std::shared_ptr<HttpResponse> send(const std::shared_ptr<QKHttpClient>& client) {
+    std::shared_ptr<HttpResponse> response;
+    client->sendRequestWithCompletion(
+        [&](const std::shared_ptr<HttpResponse>& r) { response = r; });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
+    return response ? response : std::make_shared<HttpResponse>();
+  }
+
+  static std::shared_ptr<HttpResponse> sendSync(const std::shared_ptr<QKHttpClient>& client) {
+    std::shared_ptr<HttpResponse> response;
+    std::thread background([&] { response = client->sendSyncRequest(); });
+    background.join();
+    return response;
+  }
+
+  static std::string cookie(const char* name) {
+    const Json cookies = QKShareCookie::shareCookies();
+    return cookies.contains(name) ? cookies[name].get<std::string>() : "(none)";
+  }
+
+  qktest::HostileHosts hosts;
+  qktest::EditionScope edition_{GetParam()};
+
+ private:
+  QKShareCookie::OriginsSource savedOrigins_;
+  QKHttpClient::Environment savedEnvironment_;
+};
+
+TEST_P(QKHttpClientHostileHostTest, TheSessionsCookiesComeOnlyFromItsOrigins) {
+  send(QKHttpClient::initWithUrl(hosts.home().url("/cookie?name=X-VANTOR-SESS-ID&value=s-home"),
+                                 "GET", std::nullopt));
+  ASSERT_EQ(cookie("X-VANTOR-SESS-ID"), "s-home");
+
+  const std::string setSession = "/cookie?name=X-VANTOR-SESS-ID&value=fixed";
+  const std::string setSecondFactor = "/cookie?name=X-VANTOR-TFA-ID&value=fixed";
+  struct Case {
+    const char* name;
+    std::string url;
+    bool synchronous;
+  } cases[] = {
+      {"a second origin sets the session", hosts.other().url(setSession), false},
+      {"a second origin sets the second factor", hosts.other().url(setSecondFactor), false},
+      {"a redirect leads to a host that sets it",
+       hosts.home().redirectURL(302, hosts.other().url(setSession)), false},
+      {"an https host on another port sets it", hosts.secure().url(setSession), false},
+      {"a synchronous send to a second origin", hosts.other().url(setSession), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto client = QKHttpClient::initWithUrl(c.url, "GET", std::nullopt);
+    auto response = c.synchronous ? sendSync(client) : send(client);
+    EXPECT_FALSE(response->errorInfo) << response->errorInfo->description();
+    EXPECT_EQ(cookie("X-VANTOR-SESS-ID"), "s-home");
+    EXPECT_EQ(cookie("X-VANTOR-TFA-ID"), "(none)");
+  }
+
+  // The session's own host still sets both.
+  send(QKHttpClient::initWithUrl(hosts.home().url(setSecondFactor), "GET", std::nullopt));
+  EXPECT_EQ(cookie("X-VANTOR-TFA-ID"), "fixed");
+}
+
+TEST_P(QKHttpClientHostileHostTest, RedirectsNeverTakeTheSessionOrTheBodyElsewhere) {
+  const Json login = {{"user_slug", "demo"}, {"password", "secret"}};
+  enum Seen { Nothing, Everything, ABareGET };
+  struct Case {
+    const char* name;
+    std::string url;
+    const char* method;
+    qktest::HostileHTTPServer* target;
+    std::optional<std::string> error;
+    Seen seen;
+  } cases[] = {
+      {"a 307 of a login to another origin",
+       hosts.home().redirectURL(307, hosts.other().url("/echo")), "POST", &hosts.other(),
+       code(platform::NSURLErrorRequestBodyStreamExhausted), Nothing},
+      {"a 308 of a login to another origin",
+       hosts.home().redirectURL(308, hosts.other().url("/echo")), "POST", &hosts.other(),
+       code(platform::NSURLErrorRequestBodyStreamExhausted), Nothing},
+      {"a 307 of a login from https to http",
+       hosts.secure().redirectURL(307, hosts.home().url("/echo")), "POST", &hosts.home(),
+       code(platform::NSURLErrorAppTransportSecurityRequiresSecureConnection), Nothing},
+      {"a GET from https to http", hosts.secure().redirectURL(302, hosts.home().url("/echo")),
+       "GET", &hosts.home(), code(platform::NSURLErrorAppTransportSecurityRequiresSecureConnection),
+       Nothing},
+      {"a 303 to another origin", hosts.home().redirectURL(303, hosts.other().url("/echo")), "POST",
+       &hosts.other(), std::nullopt, ABareGET},
+      {"a 307 at home", hosts.home().redirectURL(307, hosts.home().url("/echo")), "POST",
+       &hosts.home(), std::nullopt, Everything},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hosts.clearRequests();
+    auto client = QKHttpClient::initWithUrl(c.url, c.method, "s1");
+    if (std::string(c.method) == "POST") client->setRequestPostBody(form(*client, login));
+    auto response = send(client);
+    auto seen = c.target->requestsTo("/echo");
+    if (c.error) {
+      ASSERT_TRUE(response->errorInfo);
+      EXPECT_EQ(response->errorInfo->type, "networkeError");
+      EXPECT_EQ(response->errorInfo->code, c.error);
+      EXPECT_FALSE(response->errorInfo->message.value_or("").empty());
+      EXPECT_TRUE(seen.empty());
+      continue;
+    }
+    EXPECT_FALSE(response->errorInfo) << response->errorInfo->description();
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string cookieSeen = seen[0].header("Cookie").value_or("");
+    if (c.seen == Everything) {
+      EXPECT_EQ(seen[0].method, "POST");
+      EXPECT_NE(seen[0].body.find("password=secret"), std::string::npos);
+      EXPECT_EQ(seen[0].body.ends_with("&S=csrf-1"), isPrivate()) << seen[0].body;
+      EXPECT_NE(cookieSeen.find("X-VANTOR-SESS-ID=s1"), std::string::npos);
+    } else {
+      EXPECT_EQ(seen[0].method, "GET");
+      EXPECT_EQ(seen[0].body, "");
+      EXPECT_EQ(cookieSeen.find("X-VANTOR-SESS-ID"), std::string::npos) << cookieSeen;
+    }
+  }
+
+  // The stand-alone POST carries the session as a header of its own.
+  struct HeaderCase {
+    const char* name;
+    std::string url;
+    qktest::HostileHTTPServer* target;
+    bool fails;
+    bool headerSeen;
+  } headerCases[] = {
+      {"a 303 to another origin", hosts.home().redirectURL(303, hosts.other().url("/echo")),
+       &hosts.other(), false, false},
+      {"a 307 to another origin", hosts.home().redirectURL(307, hosts.other().url("/echo")),
+       &hosts.other(), true, false},
+      {"a 307 at home", hosts.home().redirectURL(307, hosts.home().url("/echo")), &hosts.home(),
+       false, true},
+  };
+  for (const auto& c : headerCases) {
+    SCOPED_TRACE(std::string("stand-alone POST: ") + c.name);
+    hosts.clearRequests();
+    std::optional<long> failed;
+    bool succeeded = false;
+    QKHttpClient::postRequestWithUrl(
+        c.url, "s1", {'a', '=', '1'}, nullptr,
+        [&](const QKHttpOperation&, const std::vector<uint8_t>&) { succeeded = true; },
+        [&](const QKHttpOperation&, const platform::Error& error) { failed = error.code; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return succeeded || failed; }));
+    EXPECT_EQ(failed.value_or(0),
+              c.fails ? long{platform::NSURLErrorRequestBodyStreamExhausted} : 0L);
+    auto seen = c.target->requestsTo("/echo");
+    if (c.fails) {
+      EXPECT_TRUE(seen.empty());
+      continue;
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header("X-VANTOR-SESS-ID").has_value(), c.headerSeen);
+  }
+}
+
+TEST_P(QKHttpClientHostileHostTest, AReplyTooLargeToParseEndsWithAClearError) {
+  auto client = QKHttpClient::initWithUrl(
+      hosts.home().url("/oversized?declared=" +
+                       std::to_string(QKHttpClient::kMaximumReplyLength + 1)),
+      "GET", std::nullopt);
+  auto response = send(client);
+  ASSERT_TRUE(response->errorInfo);
+  EXPECT_EQ(response->errorInfo->type, "networkeError");
+  EXPECT_EQ(response->errorInfo->code, code(platform::NSURLErrorDataLengthExceedsMaximum));
+  EXPECT_FALSE(response->errorInfo->message.value_or("").empty());
+  EXPECT_FALSE(response->response);
+
+  // Only a file's bytes go beyond it.
+  struct Case {
+    long status;
+    std::optional<std::string> type;
+    bool limited;
+  } cases[] = {
+      {200, "application/json", true},
+      {200, "text/html; charset=utf-8", true},
+      {500, "application/json", true},
+      {404, "application/octet-stream", true},
+      {200, "application/octet-stream", false},
+      {206, "image/png", false},
+      {200, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.type.value_or("(no type)"));
+    std::vector<platform::HTTPHeaderFields::Field> fields;
+    if (c.type) fields.emplace_back("Content-Type", *c.type);
+    platform::NSHTTPURLResponse reply(platform::NSURL::URLWithString("https://h/f"), c.status,
+                                      fields);
+    EXPECT_EQ(QKHttpClient::maximumReplyLength(reply),
+              c.limited ? std::optional<int64_t>(QKHttpClient::kMaximumReplyLength) : std::nullopt);
+  }
+}
+
+TEST_P(QKHttpClientHostileHostTest, AReplyThatIsNotJSONIsAnErrorInBothEditions) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<std::string> code;
+    // What the response keeps: its text, and its bytes (200 and 206 only).
+    std::string textHas;
+    bool keepsData;
+  } cases[] = {
+      {"a captive portal's page", "/portal", "1001", "<html>", true},
+      {"a proxy's error page", "/portal?status=502", "1001", "<html>", false},
+      {"an empty JSON reply", "/text?hex=", "1001", "", true},
+      {"a file's bytes", "/text?type=application/octet-stream&hex=000102", std::nullopt,
+       std::string("\0\1\2", 3), true},
+      {"JSON", "/json", std::nullopt, "\"ok\"", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto response = send(QKHttpClient::initWithUrl(hosts.home().url(c.path), "GET", std::nullopt));
+    if (c.code) {
+      ASSERT_TRUE(response->errorInfo);
+      EXPECT_EQ(response->errorInfo->type, "error");
+      EXPECT_EQ(response->errorInfo->code, c.code);
+      EXPECT_EQ(response->errorInfo->message, "Original Server Error");
+    } else {
+      EXPECT_FALSE(response->errorInfo) << response->errorInfo->description();
+    }
+    EXPECT_NE(response->response.value_or("(none)").find(c.textHas), std::string::npos);
+    EXPECT_EQ(response->responseData.has_value(), c.keepsData);
+  }
+
+  // The pair of blocks: the portal's page reaches the failure block.
+  std::shared_ptr<ErrorInfo> failure;
+  bool succeeded = false;
+  QKHttpClient::initWithUrl(hosts.home().url("/portal"), "GET", std::nullopt)
+      ->sendRequestofSuccess([&](const std::shared_ptr<HttpResponse>&) { succeeded = true; },
+                             [&](const std::shared_ptr<ErrorInfo>& error) { failure = error; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return succeeded || failure; }));
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, "1001");
+}
+
+TEST_P(QKHttpClientHostileHostTest, RepliesInOtherCharsetsAreReadAsUTF8) {
+  // {"name":"<hex>"} in the reply's charset.
+  auto json = [](const std::string& hex) { return "7b226e616d65223a22" + hex + "227d"; };
+  struct Case {
+    const char* charset;
+    std::string hex;
+    std::string name;
+  } cases[] = {
+      {"GBK", "d6d0cec4", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"Shift_JIS", "82a082a2", "\xE3\x81\x82\xE3\x81\x84"},
+      {"Big5", "a4a4a4e5", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"ISO-8859-1", "636166e9", "caf\xC3\xA9"},
+      {"utf-8", "e4b8ad", "\xE4\xB8\xAD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset);
+    auto response = send(QKHttpClient::initWithUrl(
+        hosts.home().url(std::string("/text?charset=") + c.charset + "&hex=" + json(c.hex)), "GET",
+        std::nullopt));
+    ASSERT_FALSE(response->errorInfo) << response->errorInfo->description();
+    EXPECT_EQ(response->response, "{\"name\":\"" + c.name + "\"}");
+    EXPECT_EQ(response->responseObject, (Json{{"name", c.name}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKHttpClientHostileHostTest,
+                         testing::Values("VersionPrivate", "VersionPublic"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).substr(7);
+                         });
+
+// The deadline does not depend on the edition: one is enough.
+class QKHttpClientDeadlineTest : public QKHttpClientHostileHostTest {};
+
+TEST_P(QKHttpClientDeadlineTest, AReplyThatTricklesInEndsWithinItsDeadline) {
+  // A byte every 20 ms never lets the 0.25 s time-out pass; the whole
+  // exchange ends within four of them, long before the eight seconds the
+  // 400 bytes would take.
+  const std::string trickle = hosts.home().url("/trickle?bytes=400&every=20");
+  const auto began = SteadyClock::now();
+  auto client = QKHttpClient::initWithUrl(trickle, "GET", std::nullopt);
+  client->setTimeoutInterval(0.25);
+  auto response = send(client);
+  ASSERT_TRUE(response->errorInfo);
+  EXPECT_EQ(response->errorInfo->type, "networkeError");
+  EXPECT_EQ(response->errorInfo->code, code(platform::NSURLErrorTimedOut));
+  EXPECT_LT(SteadyClock::now() - began, std::chrono::seconds(4));
+
+  // What comes within the deadline is the reply.
+  auto quick =
+      QKHttpClient::initWithUrl(hosts.home().url("/trickle?bytes=20&every=5"), "GET", std::nullopt);
+  quick->setTimeoutInterval(0.25);
+  auto whole = send(quick);
+  EXPECT_FALSE(whole->errorInfo) << whole->errorInfo->description();
+  EXPECT_EQ(whole->responseObject, (Json{{"pad", std::string(10, 'x')}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneEdition, QKHttpClientDeadlineTest, testing::Values("VersionPrivate"));
+
+// The older send path's log line ---------------------------------------------------
+
+TEST(QKHttpClientLogTest, LogResultWritesTwoEmptyLinesForAPostOutsideTheQuietPaths) {
+  struct Case {
+    const char* method;
+    const char* url;
+    const char* written;
+  } cases[] = {
+      {"POST", "https://h/v2/fileops/delete", "\n\n"},
+      {"GET", "https://h/v2/fileops/delete", ""},
+      {"POST", "https://h/v2/metadata/datahalvex/a", ""},
+      {"POST", "https://h/v2/user/info/get", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.url);
+    std::FILE* console = std::tmpfile();
+    ASSERT_TRUE(console);
+    QKHttpClient::initWithUrl(c.url, c.method, std::nullopt)->logResult(console);
+    std::rewind(console);
+    char buffer[16] = {};
+    const size_t read = std::fread(buffer, 1, sizeof buffer, console);
+    std::fclose(console);
+    EXPECT_EQ(std::string(buffer, read), c.written);
+  }
+  QKHttpClient().logResult();  // no request: nothing, no crash
+  QKShareCookie::cleanShareCookies();
+}
+
+TEST(QKHttpClientLogTest, TheOlderSendPathLogsWhenTheConfigurationSaysSo) {
+  qktest::HostileHTTPServer server;
+  ASSERT_TRUE(server.start());
+  const auto saved = QKHttpClient::installedEnvironment();
+  for (bool writeLogAll : {true, false}) {
+    SCOPED_TRACE(writeLogAll);
+    QKHttpClient::Environment environment;
+    environment.isWriteLogAll = [writeLogAll] { return writeLogAll; };
+    QKHttpClient::setEnvironment(environment);
+    auto client = QKHttpClient::initWithUrl(server.url("/echo"), "POST", std::nullopt);
+    std::shared_ptr<HttpResponse> response;
+    testing::internal::CaptureStderr();
+    client->sendRequest([&](const std::shared_ptr<HttpResponse>& r) { response = r; });
+    const bool answered = qktest::pumpUntil([&] { return response != nullptr; });
+    const std::string written = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(response->errorInfo);
+    EXPECT_EQ(written.find("\n\n") != std::string::npos, writeLogAll) << written;
+  }
+  QKHttpClient::Environment off;
+  off.isWriteLogAll = saved.isWriteLogAll ? saved.isWriteLogAll : [] { return false; };
+  QKHttpClient::setEnvironment(off);
+  QKShareCookie::cleanShareCookies();
+}
+
+}  // namespace
