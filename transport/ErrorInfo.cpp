@@ -3,6 +3,10 @@
 #include "app/framework/QKMEdition.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/runtime/ClassBuilder.h"
+
+// Registered so that an error kept with a record archives and unarchives by name.
+QK_CLASS(ErrorInfo, QKBaseModelObject);
 
 namespace {
 

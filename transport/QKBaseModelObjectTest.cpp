@@ -160,4 +160,16 @@ TEST(QKBaseModelObjectTest, ArchivesAreKeyedArchivesOfTheModel) {
   EXPECT_EQ(error.domain, platform::NSKeyedArchiver::kErrorDomain);
 }
 
+TEST(QKBaseModelObjectTest, AnErrorArchivesAndComesBack) {
+  auto info = ErrorInfo::errorInfoWithType("error", "1001", "Original Server Error");
+  auto data = info->getArchivedData();
+  ASSERT_TRUE(data);
+  auto restored = platform::NSKeyedUnarchiver::unarchiveObjectWithData(*data)
+                      .as<std::shared_ptr<ErrorInfo>>();
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->type, "error");
+  EXPECT_EQ(restored->code, "1001");
+  EXPECT_EQ(restored->message, "Original Server Error");
+}
+
 }  // namespace

@@ -132,5 +132,9 @@ void QKUtil::installNetworkLanguageSources() {
   QKHttpClient::Environment environment;
   environment.connectedToNetwork = &QKUtil::connectedToNetwork;
   environment.currentLanguageShortening = &QKUtil::currentLanguageShortening;
+  environment.isWriteLogAll = [] {
+    std::shared_ptr<QKConfigInfoModel> config = QKConfig::getInfoFromXMLConfig();
+    return config && config->isWriteLogAll;
+  };
   QKHttpClient::setEnvironment(environment);
 }

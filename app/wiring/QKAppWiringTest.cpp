@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/QKConfig.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
@@ -224,6 +225,17 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 auto read = env().currentLanguageShortening;
                 auto* installed = read.target<Shortening>();
                 return installed && *installed == &QKUtil::currentLanguageShortening;
+              }),
+        wired("QKHttpClient::setEnvironment", "isWriteLogAll",
+              [env] {
+                auto read = env().isWriteLogAll;
+                QKConfigInfoModel model;
+                model.isWriteLogAll = true;
+                fs::create_directories(QKConfig::configFilePath().parent_path());
+                bool follows = read && QKConfig::saveConfigInfo(model) && read();
+                std::error_code ignored;
+                fs::remove(QKConfig::configFilePath(), ignored);
+                return follows;
               }),
         // The file model's, the transfer engine's, the settings store's.
         wired("QKDBHelper::setFileListRowReader", "",
