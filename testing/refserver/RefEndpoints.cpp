@@ -130,7 +130,7 @@ bool isChild(const std::string& parent, const std::string& path) {
 
 namespace {
 
-RefReply info(RefCall& call) {
+RefReply fileInfo(RefCall& call) {
   std::string path = normalised(call.filePath);
   json files = call.server.state("files");
   // Without a path the file is named by its neid.
@@ -255,7 +255,7 @@ std::vector<RefEndpoint> makeBaseTable() {
         {"nsid", P::Optional},
         {"uid", P::Optional},
         {"account_id", P::Optional}},
-       info},
+       fileInfo},
       {"extra_metadata",
        "POST",
        2,
