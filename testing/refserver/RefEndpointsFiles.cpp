@@ -233,8 +233,13 @@ RefReply download(RefCall& call) {
     return reply;
   }
   auto blocks = blocksOf(call.server, file);
-  if (!blocks) return RefReply::error(500, "block missing", path);
   const long long size = file.value("bytes", 0LL);
+  // A reply never claims bytes it cannot send.
+  long long held = 0;
+  for (const auto& block : blocks.value_or(std::vector<std::shared_ptr<const std::string>>{})) {
+    held += static_cast<long long>(block->size());
+  }
+  if (!blocks || held != size) return RefReply::error(500, "block missing", path);
   const auto range = request.header("Range");
   if (range) {
     if (request.header("x-vantorws-range") != range) {
@@ -482,6 +487,24 @@ std::optional<std::string> refFileContent(const RefServer& server, const std::st
   std::string content;
   for (const auto& block : *blocks) content += *block;
   return content;
+}
+
+void refSeedFileTree(RefServer& server) {
+  // Held as a block like an upload's, so that the file downloads as its
+  // size says; not counted among the uploads' blocks.
+  auto demo = std::make_shared<const std::string>("hello world");
+  const std::string hash = digest(EVP_sha256(), {demo});
+  server.setBlob(blockKey(hash), demo);
+  server.setState("files", {
+                               {"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}}},
+                               {"/Documents", {{"neid", "2"}, {"is_dir", true}, {"bytes", 0}}},
+                               {"/readme.txt",
+                                {{"neid", "3"},
+                                 {"is_dir", false},
+                                 {"bytes", demo->size()},
+                                 {"blocks", json::array({hash})},
+                                 {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
+                           });
 }
 
 size_t refBlockCount(const RefServer& server) {

@@ -15,6 +15,7 @@
 #include <httplib.h>
 
 #include "testing/refserver/RefCrypto.h"
+#include "testing/refserver/RefEndpointsFiles.h"
 
 namespace qktest {
 
@@ -272,15 +273,7 @@ RefServer::RefServer() : RefServer(Options{}) {}
 RefServer::RefServer(Options options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
   addAccount(options_.demo);
-  impl_->state["files"] = {
-      {"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}}},
-      {"/Documents", {{"neid", "2"}, {"is_dir", true}, {"bytes", 0}}},
-      {"/readme.txt",
-       {{"neid", "3"},
-        {"is_dir", false},
-        {"bytes", 11},
-        {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
-  };
+  refSeedFileTree(*this);
 }
 
 RefServer::~RefServer() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include <curl/curl.h>
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -427,6 +428,63 @@ TEST_F(PrivateServerTest, ALargeBodyReachesItsHandlerWholeAndIsRecordedByItsLeng
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->header("content-length"), std::to_string(size));
     EXPECT_EQ(seen->body, size == large ? "" : body);
+  }
+}
+
+// The bytes of a download through a client of its own, as the transfer
+// engine gets them: the body is as long as its "Content-Length" and holds
+// the asked range of the file.
+TEST_F(PrivateServerTest, ARangedDownloadSendsTheBytesItsHeadersClaim) {
+  const Login login = logIn(server());
+  struct Case {
+    std::optional<std::string> range;
+    long status;
+    std::string body;
+    std::string contentRange;
+  };
+  const std::vector<Case> cases = {
+      {"bytes=0-10", 206, "hello world", "bytes 0-10/11"},
+      {"bytes=6-10", 206, "world", "bytes 6-10/11"},
+      {"bytes=4-99", 206, "o world", "bytes 4-10/11"},
+      {std::nullopt, 200, "hello world", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range.value_or("whole"));
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    ASSERT_TRUE(curl);
+    const std::string url = server().url("/v2/dl_router/datahalvex/readme.txt?S=" + login.csrf);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_COOKIE, ("X-VANTOR-SESS-ID=" + login.session).c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 10000L);
+    curl_slist* headers = nullptr;
+    if (c.range) {
+      headers = curl_slist_append(headers, ("Range: " + *c.range).c_str());
+      headers = curl_slist_append(headers, ("x-vantorws-range: " + *c.range).c_str());
+    }
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+    std::string body;
+    std::string head;
+    auto append = +[](char* data, size_t size, size_t count, void* out) {
+      static_cast<std::string*>(out)->append(data, size * count);
+      return size * count;
+    };
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, append);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &head);
+    const CURLcode result = curl_easy_perform(curl.get());
+    curl_slist_free_all(headers);
+    ASSERT_EQ(result, CURLE_OK) << curl_easy_strerror(result);
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(length, static_cast<curl_off_t>(body.size())) << head;
+    EXPECT_EQ(body, c.body);
+    if (!c.contentRange.empty()) {
+      EXPECT_NE(head.find("Content-Range: " + c.contentRange + "\r\n"), std::string::npos) << head;
+    }
   }
 }
 
