@@ -88,6 +88,17 @@ constexpr size_t kWorkers = 32;
 // much; a larger one grows as it comes, so that a false length costs little.
 constexpr size_t kMostBodyReservation = 64 << 20;
 
+// Widens the queue of connections the kernel completes before the server
+// accepts them: the library's five drop a burst of connects, each of which
+// the peer then retries a second later. A listening socket takes a new
+// length from a second listen().
+struct ListeningSocket : httplib::Server {
+  static void widenQueue(httplib::Server& server) {
+    const auto socket = (server.*(&ListeningSocket::svr_sock_)).load();
+    if (socket != INVALID_SOCKET) ::listen(socket, SOMAXCONN);
+  }
+};
+
 void reserveFor(const httplib::Request& request, std::string& body) {
   const std::string length = request.get_header_value("Content-Length");
   char* end = nullptr;
@@ -327,6 +338,8 @@ bool RefServer::start() {
   // hundreds of blocks); stop() ends the idle ones. Each kept connection
   // holds a worker while idle, hence more workers than the library's few.
   http.set_keep_alive_max_count(kMostRequestsPerConnection);
+  http.set_keep_alive_timeout(std::max<time_t>(1, options_.idleTimeout.count()));
+  http.set_read_timeout(options_.readTimeout);
   http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   http.set_tcp_nodelay(true);
   auto route = [this](const httplib::Request& request, httplib::Response& response) {
@@ -382,6 +395,7 @@ bool RefServer::start() {
     port_ = http.bind_to_port(options_.host, options_.port) ? options_.port : -1;
   }
   if (port_ < 0) return false;
+  ListeningSocket::widenQueue(http);
   impl_->thread = std::thread([this] { impl_->http->listen_after_bind(); });
   // stop() is lost on a server that has not begun its accept loop.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

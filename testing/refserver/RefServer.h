@@ -110,6 +110,13 @@ class RefServer {
     // `body` is empty and its "content-length" field tells its size. The
     // handlers get every body whole.
     size_t recordedBodyLimit = 1 << 20;
+    // Each connection holds one of the server's workers while it is open,
+    // so that idle and stalled ones must end soon for the others to be
+    // answered: a connection waiting for its next request (or its first)
+    // closes after `idleTimeout` (whole seconds, at least one), one whose
+    // request stops coming in (its head or its body) after `readTimeout`.
+    std::chrono::seconds idleTimeout{1};
+    std::chrono::milliseconds readTimeout{1000};
     // The account a login succeeds with.
     RefAccount demo{"demo", "demo-password", "10001", "1", "Demo"};
   };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -486,6 +490,98 @@ TEST_F(PrivateServerTest, ARangedDownloadSendsTheBytesItsHeadersClaim) {
       EXPECT_NE(head.find("Content-Range: " + c.contentRange + "\r\n"), std::string::npos) << head;
     }
   }
+}
+
+// Connections that hold the server's workers without a request: open and
+// silent, or stalled in the middle of their head.
+class HeldConnections {
+ public:
+  HeldConnections(int port, int count, const std::string& head) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<uint16_t>(port));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+          (!head.empty() && ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0)) {
+        ADD_FAILURE() << "connection " << i;
+      }
+      fds_.push_back(fd);
+    }
+  }
+  ~HeldConnections() {
+    for (int fd : fds_) close(fd);
+  }
+  HeldConnections(const HeldConnections&) = delete;
+  HeldConnections& operator=(const HeldConnections&) = delete;
+
+  // Whether the server has closed every one of them within the time.
+  bool allClosedWithin(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (int fd : fds_) {
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd watched{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0) {
+          return false;
+        }
+        char bytes[512];
+        if (recv(fd, bytes, sizeof bytes, MSG_DONTWAIT) <= 0) break;  // else a reply: read on
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
+// How long a request takes to be answered, or nothing if it is not within
+// `most`.
+std::optional<std::chrono::milliseconds> answerTime(int port, std::chrono::milliseconds most) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(most);
+  client.set_read_timeout(most);
+  const auto asked = std::chrono::steady_clock::now();
+  auto answered = client.Get("/v2/system/get_publickey?S=");
+  if (!answered || answered->status != 200) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               asked);
+}
+
+constexpr int kMoreConnectionsThanWorkers = 40;
+
+// More idle connections than the server has workers: a request still gets
+// its answer soon, once the idle ones have timed out.
+TEST_F(PrivateServerTest, IdleConnectionsTimeOutAndLeaveRoomForRequests) {
+  HeldConnections idle(server().port(), kMoreConnectionsThanWorkers, "");
+  const auto most = std::chrono::milliseconds(3000);
+  const auto answered = answerTime(server().port(), most);
+  ASSERT_TRUE(answered) << "no answer within " << most.count() << " ms";
+  EXPECT_TRUE(idle.allClosedWithin(server().options().idleTimeout + std::chrono::seconds(1)));
+}
+
+class ShortReadTimeOutTest : public qktest::RefServerTest {
+  RefServer::Options serverOptions() const override {
+    RefServer::Options options = qktest::RefServerTest::serverOptions();
+    options.readTimeout = std::chrono::milliseconds(250);
+    return options;
+  }
+};
+
+// More connections stalled in their heads than the server has workers: the
+// read time-out answers them (400), the idle one then closes them, and a
+// request gets its answer.
+TEST_F(ShortReadTimeOutTest, SlowHeadsTimeOutAndLeaveRoomForRequests) {
+  HeldConnections slow(server().port(), kMoreConnectionsThanWorkers,
+                       "GET /v2/region/get HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  const auto most = std::chrono::milliseconds(3000);
+  const auto answered = answerTime(server().port(), most);
+  ASSERT_TRUE(answered) << "no answer within " << most.count() << " ms";
+  const auto& options = server().options();
+  EXPECT_LT(*answered, options.readTimeout + options.idleTimeout + std::chrono::seconds(1));
 }
 
 // The program: started as a process, logged in to over HTTP, stopped by a
