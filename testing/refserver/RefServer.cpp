@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <set>
+#include <variant>
 
 #include <httplib.h>
 
@@ -169,25 +170,40 @@ std::string randomToken(size_t length) {
   return token;
 }
 
-const RefEndpoint* matchEndpoint(const std::string& method,
-                                 const std::string& path,
-                                 RefEdition edition,
-                                 std::string* filePath) {
+bool pathMatches(const RefEndpoint& endpoint, const std::string& path, std::string* filePath) {
+  const std::string full = endpoint.fullPath();
+  if (path == full) {
+    filePath->clear();
+    return true;
+  }
+  if (endpoint.takesFilePath && path.size() > full.size() && path.starts_with(full) &&
+      path[full.size()] == '/') {
+    *filePath = path.substr(full.size());
+    return true;
+  }
+  return false;
+}
+
+// The rows the request may be: the first that matches, and the other forms
+// of that endpoint (rows of the same name and path after it).
+std::vector<const RefEndpoint*> matchEndpoint(const std::string& method,
+                                              const std::string& path,
+                                              RefEdition edition,
+                                              std::string* filePath) {
+  std::vector<const RefEndpoint*> forms;
   for (const auto& endpoint : refEndpoints()) {
     if (endpoint.method != method) continue;
     if (endpoint.edition && *endpoint.edition != edition) continue;
-    const std::string full = endpoint.fullPath();
-    if (path == full) {
-      filePath->clear();
-      return &endpoint;
+    if (!forms.empty()) {
+      if (endpoint.name == forms.front()->name && endpoint.path == forms.front()->path &&
+          endpoint.version == forms.front()->version) {
+        forms.push_back(&endpoint);
+      }
+      continue;
     }
-    if (endpoint.takesFilePath && path.size() > full.size() && path.starts_with(full) &&
-        path[full.size()] == '/') {
-      *filePath = path.substr(full.size());
-      return &endpoint;
-    }
+    if (pathMatches(endpoint, path, filePath)) forms.push_back(&endpoint);
   }
-  return nullptr;
+  return forms;
 }
 
 }  // namespace
@@ -584,32 +600,26 @@ void RefServer::setBlob(const std::string& key, std::shared_ptr<const std::strin
 
 namespace {
 
-// Checks what every request of the table must carry; an error reply when
-// it breaks a rule.
-std::optional<RefReply> checkRequest(const RefServer& server,
-                                     const RefEndpoint& endpoint,
-                                     const RefRequest& request,
-                                     std::optional<RefSession>& session) {
-  if (endpoint.needsSession) {
-    auto id = request.cookie("X-VANTOR-SESS-ID");
-    if (id) session = server.session(*id);
-    if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
+// The rules of a row's parameters that a request breaks, and the error of
+// the first of them.
+struct Breaks {
+  int count = 0;
+  std::optional<RefReply> first;
+
+  void add(const std::string& parameter) {
+    if (count++ == 0) first = RefReply::error(400, "invalid parameter", parameter);
   }
-  RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
-  if (server.edition() == RefEdition::Private && endpoint.csrf) {
-    if (parameters.empty() || parameters.back().first != "S") {
-      return RefReply::error(403, "csrf", "The CSRF pair \"S\" must come last.");
-    }
-    if (session && parameters.back().second != session->csrf) {
-      return RefReply::error(403, "csrf", "The CSRF text is not the session's.");
-    }
-    parameters.pop_back();
-  }
+};
+
+// Unknown keys first, then each parameter of the row in order: its
+// presence, then every value it came with.
+Breaks parameterBreaks(const RefEndpoint& endpoint, const RefRequest::Pairs& parameters) {
+  Breaks breaks;
   for (const auto& [key, value] : parameters) {
-    if (key == "S") return RefReply::error(400, "invalid parameter", "S");
-    const bool known = std::any_of(endpoint.parameters.begin(), endpoint.parameters.end(),
-                                   [&](const RefParameter& p) { return p.name == key; });
-    if (!known) return RefReply::error(400, "invalid parameter", key);
+    const bool known =
+        key != "S" && std::any_of(endpoint.parameters.begin(), endpoint.parameters.end(),
+                                  [&](const RefParameter& p) { return p.name == key; });
+    if (!known) breaks.add(key);
   }
   for (const auto& parameter : endpoint.parameters) {
     auto found = std::find_if(parameters.begin(), parameters.end(),
@@ -629,9 +639,46 @@ std::optional<RefReply> checkRequest(const RefServer& server,
         broken = present;
         break;
     }
-    if (broken) return RefReply::error(400, "invalid parameter", parameter.name);
+    for (const auto& [key, value] : parameters) {
+      if (key == parameter.name && !value.empty() && !parameter.kind().accepts(value))
+        broken = true;
+    }
+    if (broken) breaks.add(parameter.name);
   }
-  return std::nullopt;
+  return breaks;
+}
+
+// Checks what every request of the table must carry: the session and the
+// CSRF pair of the endpoint, then the parameters of one of its forms. The
+// form it keeps, or the error reply of the one it comes closest to.
+std::variant<const RefEndpoint*, RefReply> checkRequest(
+    const RefServer& server,
+    const std::vector<const RefEndpoint*>& forms,
+    const RefRequest& request,
+    std::optional<RefSession>& session) {
+  const RefEndpoint& endpoint = *forms.front();
+  if (endpoint.needsSession) {
+    auto id = request.cookie("X-VANTOR-SESS-ID");
+    if (id) session = server.session(*id);
+    if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
+  }
+  RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
+  if (server.edition() == RefEdition::Private && endpoint.csrf) {
+    if (parameters.empty() || parameters.back().first != "S") {
+      return RefReply::error(403, "csrf", "The CSRF pair \"S\" must come last.");
+    }
+    if (session && parameters.back().second != session->csrf) {
+      return RefReply::error(403, "csrf", "The CSRF text is not the session's.");
+    }
+    parameters.pop_back();
+  }
+  std::optional<Breaks> closest;
+  for (const RefEndpoint* form : forms) {
+    Breaks breaks = parameterBreaks(*form, parameters);
+    if (breaks.count == 0) return form;
+    if (!closest || breaks.count < closest->count) closest = std::move(breaks);
+  }
+  return *closest->first;
 }
 
 void render(RefReply&& reply, httplib::Response& response) {
@@ -680,8 +727,8 @@ void RefServer::dispatch(const httplib::Request& http,
     }
   }
   std::string filePath;
-  const RefEndpoint* endpoint = matchEndpoint(request.method, request.path, edition(), &filePath);
-  if (endpoint) request.endpoint = endpoint->name;
+  const auto forms = matchEndpoint(request.method, request.path, edition(), &filePath);
+  if (!forms.empty()) request.endpoint = forms.front()->name;
 
   std::optional<RefFault> fault;
   RawHandler raw;
@@ -726,17 +773,18 @@ void RefServer::dispatch(const httplib::Request& http,
     // Raw handlers read the body where the library puts it.
     if (http.body.empty()) const_cast<httplib::Request&>(http).body = request.body;
     raw(http, response);
-  } else if (endpoint) {
+  } else if (!forms.empty()) {
     // The table's handlers answer a "Range" themselves (the download checks
     // both range headers); the HTTP library must not cut their reply again.
     const_cast<httplib::Request&>(http).ranges.clear();
     std::optional<RefSession> session;
     RefReply reply;
-    if (auto refused = checkRequest(*this, *endpoint, request, session)) {
-      reply = *refused;
+    auto checked = checkRequest(*this, forms, request, session);
+    if (auto* refused = std::get_if<RefReply>(&checked)) {
+      reply = std::move(*refused);
     } else {
       RefCall call{*this, request, session ? &*session : nullptr, filePath};
-      reply = endpoint->reply(call);
+      reply = std::get<const RefEndpoint*>(checked)->reply(call);
     }
     render(std::move(reply), response);
   } else {

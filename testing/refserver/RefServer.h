@@ -87,8 +87,9 @@ struct RefFault {
 // Errors are the service's: {"type": "error", "code": ...}; status 401 with
 // "Invalid session" for a missing or unknown session, 403 "csrf" for a
 // private-edition request whose last pair is not "S" with the session's
-// CSRF text, 400 "invalid parameter" naming the first parameter that breaks
-// its presence rule.
+// CSRF text, 400 "invalid parameter" naming the first parameter that is
+// unknown to the row, breaks its presence rule or has a value not of its
+// kind (RefValue.h).
 //
 // Handlers run on the server's threads. Thread-safe.
 class RefServer {

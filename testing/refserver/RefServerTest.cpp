@@ -126,11 +126,22 @@ Login logIn(RefServer& server) {
   return {cookieValue(reply.headers, "X-VANTOR-SESS-ID"), cookieValue(reply.headers, "S")};
 }
 
-// A value each parameter of the table takes.
-std::string sampleValue(const std::string& name) {
-  if (name == "json" || name == "neids") return "[1,2]";
-  if (name == "user_slug" || name == "loginkey") return "demo";
-  return "1";
+// A value each parameter of the table takes: one of its kind, the demo
+// account for a login's user.
+std::string sampleValue(const qktest::RefParameter& parameter) {
+  if (parameter.name == "user_slug" || parameter.name == "loginkey") return "demo";
+  return parameter.kind().example();
+}
+
+// Whether another row is a form of the endpoint: its refusals then name
+// the parameter of whichever form the request came closest to.
+bool hasOtherForms(const RefEndpoint& endpoint) {
+  int forms = 0;
+  for (const auto& row : qktest::refEndpoints()) {
+    forms += row.name == endpoint.name && row.method == endpoint.method &&
+             row.path == endpoint.path && row.edition == endpoint.edition;
+  }
+  return forms > 1;
 }
 
 class EditionTest : public qktest::RefServerTest, public testing::WithParamInterface<RefEdition> {
@@ -142,14 +153,21 @@ class EditionTest : public qktest::RefServerTest, public testing::WithParamInter
   }
 
   // The parameters of a request that keeps every rule of the row, the CSRF
-  // pair last in the private edition.
-  Pairs validPairs(const RefEndpoint& endpoint, const Login& login, const std::string& left = {}) {
+  // pair last in the private edition; without `left`, or with its value
+  // replaced by `value`.
+  Pairs validPairs(const RefEndpoint& endpoint,
+                   const Login& login,
+                   const std::string& left = {},
+                   const std::optional<std::string>& value = std::nullopt) {
     Pairs pairs;
     for (const auto& parameter : endpoint.parameters) {
-      if (parameter.name == left) continue;
+      if (parameter.name == left) {
+        if (value) pairs.emplace_back(parameter.name, *value);
+        continue;
+      }
       if (parameter.presence == RefPresence::Required ||
           parameter.presence == RefPresence::Present) {
-        pairs.emplace_back(parameter.name, sampleValue(parameter.name));
+        pairs.emplace_back(parameter.name, sampleValue(parameter));
       }
     }
     if (GetParam() == RefEdition::Private && endpoint.csrf)
@@ -190,18 +208,25 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
       EXPECT_EQ(anonymous.field("type"), "error");
       EXPECT_EQ(anonymous.field("code"), "Invalid session");
     }
+    const bool oneForm = !hasOtherForms(endpoint);
     for (const auto& parameter : endpoint.parameters) {
       if (parameter.presence != RefPresence::Required && parameter.presence != RefPresence::Present)
         continue;
       Reply missing = sendByRow(server(), endpoint.method, target,
                            validPairs(endpoint, login, parameter.name), cookie);
       EXPECT_EQ(missing.status, 400) << parameter.name;
-      EXPECT_EQ(missing.field("message"), parameter.name);
+      EXPECT_EQ(missing.field("code"), "invalid parameter") << parameter.name;
+      if (oneForm) {
+        EXPECT_EQ(missing.field("message"), parameter.name);
+      }
     }
     Pairs unknown = validPairs(endpoint, login);
     unknown.insert(unknown.begin(), {"no_such_key", "1"});
-    EXPECT_EQ(sendByRow(server(), endpoint.method, target, unknown, cookie).field("message"),
-              "no_such_key");
+    Reply refused = sendByRow(server(), endpoint.method, target, unknown, cookie);
+    EXPECT_EQ(refused.field("code"), "invalid parameter");
+    if (oneForm) {
+      EXPECT_EQ(refused.field("message"), "no_such_key");
+    }
 
     Pairs withoutCSRF = validPairs(endpoint, login);
     if (GetParam() == RefEdition::Private && endpoint.csrf) {
@@ -225,6 +250,34 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
       EXPECT_EQ(sendByRow(server(), endpoint.method, target, withoutCSRF, cookie).field("message"), "S");
     }
   }
+}
+
+// A value of the wrong type, out of range or outside its choices is refused
+// as a missing one is, on every row; RefValueTest covers each kind's forms.
+TEST_P(EditionTest, EveryEndpointRefusesAValueNotOfItsParametersKind) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  size_t checked = 0;
+  for (const auto& endpoint : qktest::refEndpoints()) {
+    if (!served(endpoint) || endpoint.name == "user.logout") continue;
+    SCOPED_TRACE(endpoint.name);
+    for (const auto& parameter : endpoint.parameters) {
+      const auto refusedValues = parameter.kind().counterexamples();
+      if (parameter.presence == RefPresence::Absent || refusedValues.empty()) continue;
+      SCOPED_TRACE(parameter.name + "=" + refusedValues.front());
+      Reply refused = send(server(), endpoint.method, path(endpoint),
+                           validPairs(endpoint, login, parameter.name, refusedValues.front()),
+                           cookie, endpoint.parametersInQuery);
+      EXPECT_EQ(refused.status, 400);
+      EXPECT_EQ(refused.field("type"), "error");
+      EXPECT_EQ(refused.field("code"), "invalid parameter");
+      if (!hasOtherForms(endpoint)) {
+        EXPECT_EQ(refused.field("message"), parameter.name);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0u);
 }
 
 TEST_P(EditionTest, ALoginOpensASessionThatLaterRequestsUseAndLogoutCloses) {
@@ -433,6 +486,30 @@ TEST_F(PrivateServerTest, ALargeBodyReachesItsHandlerWholeAndIsRecordedByItsLeng
     EXPECT_EQ(seen->header("content-length"), std::to_string(size));
     EXPECT_EQ(seen->body, size == large ? "" : body);
   }
+}
+
+// What a real server says of values it cannot take, in the words of its
+// other errors.
+TEST_F(PrivateServerTest, AListingRefusesValuesOfTheWrongTypeRangeOrChoice) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"limit", "abc"}, {"offset", "-5"}, {"include_deleted", "banana"}, {"path_type", "mine"}};
+  for (const auto& [key, value] : cases) {
+    SCOPED_TRACE(key + "=" + value);
+    Reply refused = send(server(), "GET", "/v2/metadata/datahalvex",
+                         {{"list", "true"}, {key, value}, {"S", login.csrf}}, cookie);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.field("type"), "error");
+    EXPECT_EQ(refused.field("code"), "invalid parameter");
+    EXPECT_EQ(refused.field("message"), key);
+    EXPECT_EQ(refused.field("request_id").size(), 16u);
+  }
+  Reply listed =
+      send(server(), "GET", "/v2/metadata/datahalvex",
+           {{"list", "true"}, {"limit", "1"}, {"offset", "0"}, {"S", login.csrf}}, cookie);
+  EXPECT_EQ(listed.status, 200) << listed.body.dump();
+  EXPECT_EQ(listed.body["content"].size(), 1u);
 }
 
 // The bytes of a download through a client of its own, as the transfer
