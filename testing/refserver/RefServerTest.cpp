@@ -512,6 +512,138 @@ TEST_F(PrivateServerTest, AListingRefusesValuesOfTheWrongTypeRangeOrChoice) {
   EXPECT_EQ(listed.body["content"].size(), 1u);
 }
 
+// Requests in the form their endpoints are sent in, and near misses: the
+// rows hold what each request sends, not what a client happens to.
+TEST_F(PrivateServerTest, RowsHoldTheWireFormOfTheirRequests) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  const std::string hash(64, 'a');
+  struct Case {
+    const char* name;
+    const char* method;
+    std::string path;
+    Pairs pairs;
+    std::string refused;  // the parameter named, "" when it is taken
+  };
+  const std::vector<Case> cases = {
+      {"replies are asked for from the first page",
+       "GET",
+       "/v2/comment/getReply",
+       {{"neid", "3"}, {"commentId", "c1"}, {"limit", "20"}},
+       ""},
+      {"replies never page by offset",
+       "GET",
+       "/v2/comment/getReply",
+       {{"neid", "3"}, {"commentId", "c1"}, {"limit", "20"}, {"offset", "20"}},
+       "offset"},
+      {"mentionable users of the shared form come five a page",
+       "GET",
+       "/v2/comment/get_auth_list",
+       {{"neid", "3"}, {"limit", "5"}, {"offset", "10"}, {"query", ""}},
+       ""},
+      {"the private edition's own form names the space and its page size",
+       "GET",
+       "/v2/comment/get_auth_list",
+       {{"neid", "3"}, {"nsid", "1"}, {"query", ""}, {"offset", "0"}, {"limit", "20"}},
+       ""},
+      {"the archive listing address may carry the password",
+       "GET",
+       "/v2/pkg/task/create/meta",
+       {{"neid", "3"},
+        {"nsid", "1"},
+        {"path_type", "ent"},
+        {"sort", "asc"},
+        {"order_by", "path"},
+        {"offset", "0"},
+        {"limit", "1000"},
+        {"password", "p"}},
+       ""},
+      {"a task poll names the task alone",
+       "POST",
+       "/v2/pkg/task/create/meta",
+       {{"task_id", "t1"}, {"neid", "3"}},
+       "neid"},
+      {"a creation of the archive family keeps its own keys",
+       "POST",
+       "/v2/pkg/task/create/dl",
+       {{"pkg_id", "p1"}, {"neid", "3"}, {"nsid", "1"}, {"path_type", "ent"}},
+       "entry_id"},
+      {"the private link list names its root",
+       "GET",
+       "/v2/delivery/get/datahalvex/Documents",
+       {{"root", "other"}, {"neid", "2"}},
+       "root"},
+      {"a share link is recorded by its address, not by neids",
+       "POST",
+       "/v2/recent/create",
+       {{"account_id", "1"},
+        {"uid", "10001"},
+        {"nsid", "1"},
+        {"fileType", "7"},
+        {"deliveryUrl", "u"},
+        {"deliverydescription", "d"},
+        {"neids[]", "3"}},
+       "neids[]"},
+      {"a file is recorded by its neids, not by an address",
+       "POST",
+       "/v2/recent/create",
+       {{"account_id", "1"},
+        {"uid", "10001"},
+        {"nsid", "1"},
+        {"fileType", "1"},
+        {"deliveryUrl", "u"}},
+       "deliveryUrl"},
+      {"a block is named by its SHA-256",
+       "POST",
+       "/v2/commit_chunked_upload/commit/datahalvex",
+       {{"hashes[]", hash}, {"hashes[]", "b"}},
+       "hashes[]"},
+      {"each block is its own upload, from offset 0",
+       "POST",
+       "/v2/chunked_upload?upload_id=u1&hash=" + hash + "&offset=5&S=" + login.csrf,
+       {},
+       "offset"},
+      {"a second-generation link never expires as \"-1\"",
+       "POST",
+       "/v2/delivery/create_ex",
+       {{"neid", "3"},
+        {"mode", "r"},
+        {"expiration", "never"},
+        {"dl_limit", "0"},
+        {"mirror_ver", "0"},
+        {"staff_only", "0"},
+        {"security", "0"},
+        {"request_approval", "false"},
+        {"is_redazevude", "0"},
+        {"receiver_setting", ""}},
+       "expiration"},
+      {"a version's milestone is a digit",
+       "POST",
+       "/v2/revisions/update",
+       {{"rev", "r1"},
+        {"neid", "3"},
+        {"op", "op_milestone"},
+        {"milestone", "true"},
+        {"milestone_desc", ""}},
+       "milestone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pairs pairs = c.pairs;
+    const bool inQuery = c.path.find('?') != std::string::npos;
+    if (!inQuery) pairs.emplace_back("S", login.csrf);
+    Reply reply = inQuery ? send(server(), c.method, c.path, {}, cookie, true)
+                          : send(server(), c.method, c.path, pairs, cookie);
+    if (c.refused.empty()) {
+      EXPECT_NE(reply.field("code"), "invalid parameter") << reply.body.dump();
+    } else {
+      EXPECT_EQ(reply.status, 400) << reply.body.dump();
+      EXPECT_EQ(reply.field("code"), "invalid parameter");
+      EXPECT_EQ(reply.field("message"), c.refused);
+    }
+  }
+}
+
 // The bytes of a download through a client of its own, as the transfer
 // engine gets them: the body is as long as its "Content-Length" and holds
 // the asked range of the file.
