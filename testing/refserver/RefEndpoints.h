@@ -125,4 +125,9 @@ struct RefEndpoint {
 const std::vector<RefEndpoint>& refEndpoints();
 const RefEndpoint* findRefEndpoint(std::string_view name);
 
+// Whether the parameters, without the private edition's CSRF pair, keep
+// every rule of the form: no key it does not name, each of its keys as its
+// presence says, every value of its kind.
+bool refKeepsForm(const RefEndpoint& form, const RefRequest::Pairs& parameters);
+
 }  // namespace qktest

@@ -706,20 +706,21 @@ void addCommentEndpoints(std::vector<RefEndpoint>& table) {
         const json list = comments.value(param(call, "neid"), json::array());
         return ok({{"comments", page(call, list)}, {"total", list.size()}});
       }));
-  // The first page of replies only: no offset.
+  // Replies page by offset like the comments: without it only the first
+  // page could ever be read.
   table.push_back(sessionRow("comment.getReply", "GET", "/comment/getReply", true,
                              {{"neid", P::Present},
                               {"commentId", P::Present},
                               {"limit", P::Required},
-                              {"offset", P::Absent}},
+                              {"offset", P::Optional}},
                              [](RefCall& call) {
                                const json replies = stateOr(call, "replies", json::object());
                                const json list =
                                    replies.value(param(call, "commentId"), json::array());
                                return ok({{"replies", page(call, list)}, {"total", list.size()}});
                              }));
-  // Who may be mentioned: five users a page in the form both editions
-  // use, pages of the caller's size in the private edition's own.
+  // Who may be mentioned, in pages of the caller's size: the form both
+  // editions use, then the private edition's own.
   const RefReplyHandler mentionable = [](RefCall& call) {
     const json users = stateOr(call, "auth_users", json::array());
     json matching = json::array();
@@ -738,7 +739,7 @@ void addCommentEndpoints(std::vector<RefEndpoint>& table) {
   };
   table.push_back(sessionRow("comment.get_auth_list", "GET", "/comment/get_auth_list", true,
                              {{"neid", P::Present},
-                              {"limit", P::Required, V::oneOf({"5"})},
+                              {"limit", P::Required},
                               {"offset", P::Required},
                               {"query", P::Present}},
                              mentionable));

@@ -648,6 +648,14 @@ Breaks parameterBreaks(const RefEndpoint& endpoint, const RefRequest::Pairs& par
   return breaks;
 }
 
+}  // namespace
+
+bool refKeepsForm(const RefEndpoint& form, const RefRequest::Pairs& parameters) {
+  return parameterBreaks(form, parameters).count == 0;
+}
+
+namespace {
+
 // Checks what every request of the table must carry: the session and the
 // CSRF pair of the endpoint, then the parameters of one of its forms. The
 // form it keeps, or the error reply of the one it comes closest to.

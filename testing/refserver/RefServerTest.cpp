@@ -133,15 +133,27 @@ std::string sampleValue(const qktest::RefParameter& parameter) {
   return parameter.kind().example();
 }
 
+bool sameEndpoint(const RefEndpoint& a, const RefEndpoint& b) {
+  return a.name == b.name && a.method == b.method && a.path == b.path && a.edition == b.edition;
+}
+
 // Whether another row is a form of the endpoint: its refusals then name
 // the parameter of whichever form the request came closest to.
 bool hasOtherForms(const RefEndpoint& endpoint) {
   int forms = 0;
-  for (const auto& row : qktest::refEndpoints()) {
-    forms += row.name == endpoint.name && row.method == endpoint.method &&
-             row.path == endpoint.path && row.edition == endpoint.edition;
-  }
+  for (const auto& row : qktest::refEndpoints()) forms += sameEndpoint(row, endpoint);
   return forms > 1;
+}
+
+// Whether another form of the endpoint takes the parameters, a last CSRF
+// pair aside.
+bool anotherFormKeeps(const RefEndpoint& endpoint, Pairs pairs) {
+  if (!pairs.empty() && pairs.back().first == "S") pairs.pop_back();
+  for (const auto& row : qktest::refEndpoints()) {
+    if (&row != &endpoint && sameEndpoint(row, endpoint) && qktest::refKeepsForm(row, pairs))
+      return true;
+  }
+  return false;
 }
 
 class EditionTest : public qktest::RefServerTest, public testing::WithParamInterface<RefEdition> {
@@ -212,8 +224,13 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
     for (const auto& parameter : endpoint.parameters) {
       if (parameter.presence != RefPresence::Required && parameter.presence != RefPresence::Present)
         continue;
-      Reply missing = sendByRow(server(), endpoint.method, target,
-                           validPairs(endpoint, login, parameter.name), cookie);
+      const Pairs without = validPairs(endpoint, login, parameter.name);
+      Reply missing = sendByRow(server(), endpoint.method, target, without, cookie);
+      // Without it, the request may be one of another form: that form's.
+      if (anotherFormKeeps(endpoint, without)) {
+        EXPECT_NE(missing.field("code"), "invalid parameter") << parameter.name;
+        continue;
+      }
       EXPECT_EQ(missing.status, 400) << parameter.name;
       EXPECT_EQ(missing.field("code"), "invalid parameter") << parameter.name;
       if (oneForm) {
@@ -531,16 +548,26 @@ TEST_F(PrivateServerTest, RowsHoldTheWireFormOfTheirRequests) {
        "/v2/comment/getReply",
        {{"neid", "3"}, {"commentId", "c1"}, {"limit", "20"}},
        ""},
-      {"replies never page by offset",
+      {"replies page by offset",
        "GET",
        "/v2/comment/getReply",
        {{"neid", "3"}, {"commentId", "c1"}, {"limit", "20"}, {"offset", "20"}},
+       ""},
+      {"a replies' offset is a count",
+       "GET",
+       "/v2/comment/getReply",
+       {{"neid", "3"}, {"commentId", "c1"}, {"limit", "20"}, {"offset", "-20"}},
        "offset"},
-      {"mentionable users of the shared form come five a page",
+      {"mentionable users of the shared form come a page of the caller's size",
        "GET",
        "/v2/comment/get_auth_list",
-       {{"neid", "3"}, {"limit", "5"}, {"offset", "10"}, {"query", ""}},
+       {{"neid", "3"}, {"limit", "20"}, {"offset", "20"}, {"query", ""}},
        ""},
+      {"the shared form's page size is a count",
+       "GET",
+       "/v2/comment/get_auth_list",
+       {{"neid", "3"}, {"limit", "five"}, {"offset", "0"}, {"query", ""}},
+       "limit"},
       {"the private edition's own form names the space and its page size",
        "GET",
        "/v2/comment/get_auth_list",
@@ -635,7 +662,7 @@ TEST_F(PrivateServerTest, RowsHoldTheWireFormOfTheirRequests) {
     Reply reply = inQuery ? send(server(), c.method, c.path, {}, cookie, true)
                           : send(server(), c.method, c.path, pairs, cookie);
     if (c.refused.empty()) {
-      EXPECT_NE(reply.field("code"), "invalid parameter") << reply.body.dump();
+      EXPECT_NE(reply.status, 400) << reply.body.dump();
     } else {
       EXPECT_EQ(reply.status, 400) << reply.body.dump();
       EXPECT_EQ(reply.field("code"), "invalid parameter");
