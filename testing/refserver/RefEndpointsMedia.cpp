@@ -226,6 +226,10 @@ std::string parentOf(const std::string& path) {
 
 RefReply packageListing(RefCall& call) {
   if (call.request.parameter("task_id")) return pollTask(call, "meta");
+  // The offset of a page is said once.
+  if (call.request.parameterValues("offset").size() > 1) {
+    return RefReply::error(400, "duplicate parameter", "offset");
+  }
   auto package = packageWhere(call.server, "neid", param(call, "neid"));
   if (!package) return RefReply::error(404, "not a package", param(call, "neid"));
   if (auto refused = refusedPassword(call, package->second)) return *refused;
@@ -238,10 +242,7 @@ RefReply packageListing(RefCall& call) {
   std::sort(entries.begin(), entries.end(), [&](const json& a, const json& b) {
     return descending ? a["path"] > b["path"] : a["path"] < b["path"];
   });
-  // The archive manager adds the page's offset after the one the built
-  // address carries: the last one counts.
-  const auto offsets = call.request.parameterValues("offset");
-  const long long offset = offsets.empty() ? 0 : std::atoll(offsets.back().c_str());
+  const long long offset = std::atoll(param(call, "offset").c_str());
   const long long limit = std::atoll(call.request.parameter("limit").value_or("1000").c_str());
   json pageOf = json::array();
   for (long long i = std::max(0LL, offset);
@@ -254,6 +255,15 @@ RefReply packageListing(RefCall& call) {
                      {"offset", offset},
                      {"entries", pageOf}};
   return ok(startTask(call.server, "meta", {{"info", info}}));
+}
+
+// A GET carries its pairs in the URL: a password must never be among them.
+// The generic creation sends the key empty, which is no password.
+RefReply refuseQueryPassword(RefCall& call, RefReply (*handler)(RefCall&)) {
+  if (!param(call, "password").empty()) {
+    return RefReply::error(400, "password in url", "password");
+  }
+  return handler(call);
 }
 
 std::optional<json> entryById(const json& package, const std::string& id) {
@@ -595,16 +605,19 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
 
   table.push_back(row("pkg.router", "GET", "/pkg/router", all({"neid", "path_type"}, P::Present),
                       packageRouter));
-  // The listing address the request layer builds; the archive manager
-  // fetches it with the page's offset added.
+  // The listing address the request layer builds, fetched as it stands. A
+  // password never goes into a URL: a protected archive is listed by the
+  // form.
   auto listing = all({"neid", "nsid", "path_type", "order_by", "offset", "limit"}, P::Required);
   listing.push_back({"sort", P::Required, V::oneOf({"asc"})});
-  listing.push_back({"password", P::Optional});
-  table.push_back(row("pkg.meta.url", "GET", "/pkg/task/create/meta", listing, packageListing));
+  auto urlListing = listing;
+  urlListing.push_back({"password", P::Absent});
+  table.push_back(row("pkg.meta.url", "GET", "/pkg/task/create/meta", urlListing, packageListing));
   // Each task of the archive family is created by one form and polled by
   // another that names the task alone.
   const std::vector<RefParameter> poll = {{"task_id", P::Required}};
   auto postedListing = listing;
+  postedListing.push_back({"password", P::Optional});
   postedListing.push_back({"dir_path", P::Optional});
   table.push_back(row("pkg.meta", "POST", "/pkg/task/create/meta", postedListing, packageListing));
   table.push_back(row("pkg.meta", "POST", "/pkg/task/create/meta", poll, packageListing));
@@ -634,9 +647,11 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("pkg.dl", "POST", "/pkg/task/create/dl", download, packageDownload));
   table.push_back(row("pkg.dl", "POST", "/pkg/task/create/dl", poll, packageDownload));
   table.push_back(row("pkg.dl", "POST", "/pkg/task/create/dl", generic, packageDownload));
-  table.push_back(
-      row("pkg.extract.get", "GET", "/pkg/task/create/extract", generic, packageExtract));
-  table.push_back(row("pkg.dl.get", "GET", "/pkg/task/create/dl", generic, packageDownload));
+  // By GET the generic creation still sends the password's key, empty.
+  table.push_back(row("pkg.extract.get", "GET", "/pkg/task/create/extract", generic,
+                      [](RefCall& call) { return refuseQueryPassword(call, packageExtract); }));
+  table.push_back(row("pkg.dl.get", "GET", "/pkg/task/create/dl", generic,
+                      [](RefCall& call) { return refuseQueryPassword(call, packageDownload); }));
   table.push_back(row("pkg.task.info", "GET", "/pkg/task/info", {}, taskInfo, true));
 
   table.push_back(row("auth.privilege.list", "GET", "/auth/privilege/list",

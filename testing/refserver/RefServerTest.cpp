@@ -540,8 +540,20 @@ TEST_F(PrivateServerTest, RowsHoldTheWireFormOfTheirRequests) {
     const char* method;
     std::string path;
     Pairs pairs;
-    std::string refused;  // the parameter named, "" when it is taken
+    std::string refused;                     // the parameter named, "" when it is taken
+    std::string code = "invalid parameter";  // of the refusal
   };
+  auto plus = [](Pairs pairs, const char* key, const char* value) {
+    pairs.emplace_back(key, value);
+    return pairs;
+  };
+  // The archive listing as the request layer writes it, and the archive
+  // manager's generic creation.
+  const Pairs listing = {{"neid", "3"},    {"nsid", "1"},        {"path_type", "ent"},
+                         {"sort", "asc"},  {"order_by", "path"}, {"offset", "0"},
+                         {"limit", "1000"}};
+  const Pairs generic = {
+      {"neid", "3"}, {"path_type", "ent"}, {"prefix_neid", ""}, {"pkg_t", "zip"}};
   const std::vector<Case> cases = {
       {"replies are asked for from the first page",
        "GET",
@@ -573,18 +585,18 @@ TEST_F(PrivateServerTest, RowsHoldTheWireFormOfTheirRequests) {
        "/v2/comment/get_auth_list",
        {{"neid", "3"}, {"nsid", "1"}, {"query", ""}, {"offset", "0"}, {"limit", "20"}},
        ""},
-      {"the archive listing address may carry the password",
-       "GET",
-       "/v2/pkg/task/create/meta",
-       {{"neid", "3"},
-        {"nsid", "1"},
-        {"path_type", "ent"},
-        {"sort", "asc"},
-        {"order_by", "path"},
-        {"offset", "0"},
-        {"limit", "1000"},
-        {"password", "p"}},
-       ""},
+      {"the archive listing address never carries the password", "GET", "/v2/pkg/task/create/meta",
+       plus(listing, "password", "p"), "password"},
+      {"the archive listing address carries one offset", "GET", "/v2/pkg/task/create/meta",
+       plus(listing, "offset", "3"), "offset", "duplicate parameter"},
+      {"the posted listing carries the password", "POST", "/v2/pkg/task/create/meta",
+       plus(listing, "password", "p"), ""},
+      {"the generic creation by GET sends the password's key empty", "GET",
+       "/v2/pkg/task/create/extract", plus(generic, "password", ""), ""},
+      {"the generic creation by GET never carries a password", "GET", "/v2/pkg/task/create/dl",
+       plus(generic, "password", "p"), "password", "password in url"},
+      {"the generic creation by POST carries it", "POST", "/v2/pkg/task/create/dl",
+       plus(generic, "password", "p"), ""},
       {"a task poll names the task alone",
        "POST",
        "/v2/pkg/task/create/meta",
@@ -665,7 +677,7 @@ TEST_F(PrivateServerTest, RowsHoldTheWireFormOfTheirRequests) {
       EXPECT_NE(reply.status, 400) << reply.body.dump();
     } else {
       EXPECT_EQ(reply.status, 400) << reply.body.dump();
-      EXPECT_EQ(reply.field("code"), "invalid parameter");
+      EXPECT_EQ(reply.field("code"), c.code);
       EXPECT_EQ(reply.field("message"), c.refused);
     }
   }
