@@ -13,6 +13,7 @@ namespace qktest {
 namespace {
 
 using P = RefPresence;
+using V = RefValue;
 using nlohmann::json;
 
 json userJSON(const RefAccount& account, const RefSession& session) {
@@ -130,7 +131,7 @@ bool isChild(const std::string& parent, const std::string& path) {
 
 namespace {
 
-RefReply info(RefCall& call) {
+RefReply fileInfo(RefCall& call) {
   std::string path = normalised(call.filePath);
   json files = call.server.state("files");
   // Without a path the file is named by its neid.
@@ -164,10 +165,10 @@ RefReply info(RefCall& call) {
 
 // "[1,2]" as sent by both editions' extra-metadata requests.
 RefReply extraMetadata(RefCall& call, const std::string& key) {
-  json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
-  if (!neids.is_array()) return RefReply::error(400, "invalid parameter", key);
+  // Its row lets only a JSON list through.
+  const json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
   json out = json::array();
-  for (const auto& neid : neids) {
+  for (const auto& neid : neids.is_array() ? neids : json::array()) {
     out.push_back({{"neid", neid.is_string() ? neid.get<std::string>() : neid.dump()},
                    {"labels", json::array()},
                    {"comment_count", 0}});
@@ -178,9 +179,10 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
 }
 
 std::vector<RefEndpoint> makeBaseTable() {
+  // The union of the listing methods' keys: each sends some of them.
   const std::vector<RefParameter> listing = {{"include_deleted", P::Optional},
-                                             {"list", P::Optional},
-                                             {"with_seed", P::Optional},
+                                             {"list", P::Optional, V::boolean()},
+                                             {"with_seed", P::Optional, V::boolean()},
                                              {"limit", P::Optional},
                                              {"content_type", P::Optional},
                                              {"prefix_neid", P::Optional},
@@ -211,7 +213,7 @@ std::vector<RefEndpoint> makeBaseTable() {
        std::nullopt,
        {{"user_slug", P::Required},
         {"password", P::Required},
-        {"bind_type", P::Optional},
+        {"bind_type", P::Optional, V::boolean()},
         {"timesid", P::Optional}},
        login},
       {"user.login_new",
@@ -223,11 +225,11 @@ std::vector<RefEndpoint> makeBaseTable() {
        std::nullopt,
        {{"loginkey", P::Present},
         {"password", P::Present},
-        {"loginType", P::Present},
+        {"loginType", P::Required, V::count()},
         {"captcha", P::Present},
         {"uuid", P::Present},
         {"device_name", P::Present},
-        {"auto_login", P::Optional}},
+        {"auto_login", P::Optional, V::boolean()}},
        loginNew},
       {"user.logout",
        "POST",
@@ -255,7 +257,7 @@ std::vector<RefEndpoint> makeBaseTable() {
         {"nsid", P::Optional},
         {"uid", P::Optional},
         {"account_id", P::Optional}},
-       info},
+       fileInfo},
       {"extra_metadata",
        "POST",
        2,
@@ -263,7 +265,7 @@ std::vector<RefEndpoint> makeBaseTable() {
        false,
        true,
        RefEdition::Private,
-       {{"json", P::Required}},
+       {{"json", P::Required, V::jsonArray()}},
        [](RefCall& call) { return extraMetadata(call, "json"); }},
       {"extra_meta",
        "GET",
@@ -272,7 +274,7 @@ std::vector<RefEndpoint> makeBaseTable() {
        false,
        true,
        RefEdition::Public,
-       {{"neids", P::Required}},
+       {{"neids", P::Required, V::jsonArray()}},
        [](RefCall& call) { return extraMetadata(call, "neids"); }},
       // One "ids[]" pair per bookmark, in the list's order.
       {"bookmark.delete", "POST", 2, "/bookmark/delete", false, true, std::nullopt,

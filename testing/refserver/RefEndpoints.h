@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/refserver/RefValue.h"
+
 namespace qktest {
 
 class RefServer;
@@ -55,6 +57,10 @@ enum class RefPresence {
 struct RefParameter {
   std::string name;
   RefPresence presence;
+  // None: the vocabulary's kind of the key (RefValue::ofVocabulary).
+  std::optional<RefValue> value = std::nullopt;
+
+  const RefValue& kind() const { return value ? *value : RefValue::ofVocabulary(name); }
 };
 
 // What an endpoint answers.
@@ -85,6 +91,12 @@ using RefReplyHandler = std::function<RefReply(RefCall& call)>;
 
 // One endpoint of the REST API. The server routes by these rows and checks
 // each request against them; the wire tests walk the same table.
+//
+// Where one path takes requests of several forms (a task's creation and its
+// poll, two generations of one request), each form is a row of its own with
+// the same name, method and path, one after the other: a request is
+// answered by the first form whose rules it keeps, and one that keeps none
+// is refused by the form it breaks the fewest rules of.
 struct RefEndpoint {
   std::string name;  // "user.login"
   std::string method;
@@ -112,5 +124,10 @@ struct RefEndpoint {
 // Every endpoint the server knows, in one table.
 const std::vector<RefEndpoint>& refEndpoints();
 const RefEndpoint* findRefEndpoint(std::string_view name);
+
+// Whether the parameters, without the private edition's CSRF pair, keep
+// every rule of the form: no key it does not name, each of its keys as its
+// presence says, every value of its kind.
+bool refKeepsForm(const RefEndpoint& form, const RefRequest::Pairs& parameters);
 
 }  // namespace qktest

@@ -17,6 +17,7 @@ namespace refapprovals {
 namespace {
 
 using P = RefPresence;
+using V = RefValue;
 using nlohmann::json;
 using refrows::ok;
 using refrows::param;
@@ -134,7 +135,7 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
       },
       true));
   table.push_back(row(
-      "notice.top", "POST", "/notice/top", {{"top_index", P::Required}},
+      "notice.top", "POST", "/notice/top", {{"top_index", P::Required, V::count()}},
       [](RefCall& call) {
         const std::string index = param(call, "top_index");
         return changeNotice(call, [&](json& notice) { notice["top_index"] = index; });
@@ -231,14 +232,16 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
                         if (found.is_null()) return notFound("message " + id);
                         return ok(found);
                       }));
-  table.push_back(row("message.list_msg", "GET", "/message/list_msg",
-                      {{"page_num", P::Required}, {"page_size", P::Required}}, [](RefCall& call) {
-                        const json dynamics = stateOr(call, "dynamics", json::array());
-                        const size_t size = number(call, "page_size");
-                        const size_t page = std::max<size_t>(1, number(call, "page_num"));
-                        return ok({{"content", slice(dynamics, (page - 1) * size, size)},
-                                   {"total", dynamics.size()}});
-                      }));
+  table.push_back(
+      row("message.list_msg", "GET", "/message/list_msg",
+          {{"page_num", P::Required, V::count()}, {"page_size", P::Required, V::count()}},
+          [](RefCall& call) {
+            const json dynamics = stateOr(call, "dynamics", json::array());
+            const size_t size = number(call, "page_size");
+            const size_t page = std::max<size_t>(1, number(call, "page_num"));
+            return ok({{"content", slice(dynamics, (page - 1) * size, size)},
+                       {"total", dynamics.size()}});
+          }));
   // Clears the dynamics of the session's user; naming another is refused.
   table.push_back(row(
       "message.clear_msg", "POST", "/message/clear_msg", {{"uid", P::Present}}, [](RefCall& call) {
@@ -290,7 +293,9 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                       }));
   // Whether the files fall under more than one policy for the action.
   table.push_back(row("approve.is_approval", "GET", "/approve/is_approval",
-                      {{"neids", P::Required}, {"action_type", P::Required}, {"nsid", P::Present}},
+                      {{"neids", P::Required, V::joined(V::text())},
+                       {"action_type", P::Required, V::count()},
+                       {"nsid", P::Present}},
                       [](RefCall& call) {
                         const json byNeid = stateOr(call, "neid_policies", json::object());
                         std::set<std::string> policies;
@@ -303,12 +308,13 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                                    {"action_type", std::atoi(param(call, "action_type").c_str())}});
                       }));
   table.push_back(row("approve.get_policy_approver", "GET", "/approve/get_policy_approver",
-                      {{"policy_id", P::Present}, {"task_type", P::Required}}, [](RefCall& call) {
+                      {{"policy_id", P::Present}, {"task_type", P::Required, V::count()}},
+                      [](RefCall& call) {
                         const json approvers = stateOr(call, "approvers", json::object());
                         return ok(approvers.value(param(call, "policy_id"), json::array()));
                       }));
   table.push_back(row("approve.create_download_task", "POST", "/approve/create_download_task",
-                      {{"neids", P::Required},
+                      {{"neids", P::Required, V::joined(V::text())},
                        {"revision", P::Present},
                        {"apply_desc", P::Present},
                        {"nsid", P::Present}},
@@ -320,7 +326,9 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                                            {"status", "pending"}}));
                       }));
   table.push_back(row("approve.create_deletion_task", "POST", "/approve/create_deletion_task",
-                      {{"neids", P::Required}, {"apply_desc", P::Present}, {"nsid", P::Present}},
+                      {{"neids", P::Required, V::joined(V::text())},
+                       {"apply_desc", P::Present},
+                       {"nsid", P::Present}},
                       [](RefCall& call) {
                         return ok(newTask(call, "deletion",
                                           {{"neids", split(param(call, "neids"))},
@@ -427,7 +435,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
   // Only the user's own sent (type 0) or received (type 1) tasks, filtered.
   table.push_back(
       row("exchange.tasks.list", "GET", "/exchange/tasks/list",
-          {{"type", P::Required},
+          {{"type", P::Required, V::oneOf({"0", "1"})},
            {"sender", P::Present},
            {"receiver", P::Present},
            {"status", P::Present},
@@ -435,8 +443,8 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
            {"exchange_path", P::Present},
            {"exchange_serial_number", P::Present},
            {"exchange_sender", P::Present},
-           {"page", P::Required},
-           {"page_size", P::Required}},
+           {"page", P::Required, V::count()},
+           {"page_size", P::Required, V::count()}},
           [](RefCall& call) {
             const std::string type = param(call, "type");
             const std::string name = refrows::sessionAccount(call).userName;
@@ -478,7 +486,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(
       row("exchange.launch.batch", "POST", "/exchange/launch/batch",
           {{"send_id", P::Present},
-           {"content", P::Required},
+           {"content", P::Required, V::jsonArray()},
            {"receiver", P::Present},
            {"approve_desc", P::Present}},
           [](RefCall& call) {
@@ -533,23 +541,27 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
         return ok(task);
       },
       true));
-  table.push_back(row(
-      "metadata_page.datahalvex", "POST", "/metadata_page/datahalvex",
-      {{"neid", P::Present}, {"nsid", P::Present}, {"page", P::Present}, {"page_size", P::Present}},
-      [](RefCall& call) {
-        const json folders = stateOr(call, "exchange_folders", json::object());
-        const json files = folders.value(param(call, "neid"), json::array());
-        const size_t size = number(call, "page_size");
-        const size_t page = std::max<size_t>(1, number(call, "page"));
-        return ok({{"neid", param(call, "neid")},
-                   {"nsid", param(call, "nsid")},
-                   {"content", slice(files, (page - 1) * size, size)},
-                   {"total", files.size()}});
-      }));
+  table.push_back(row("metadata_page.datahalvex", "POST", "/metadata_page/datahalvex",
+                      {{"neid", P::Present},
+                       {"nsid", P::Present},
+                       {"page", P::Present, V::count()},
+                       {"page_size", P::Present, V::count()}},
+                      [](RefCall& call) {
+                        const json folders = stateOr(call, "exchange_folders", json::object());
+                        const json files = folders.value(param(call, "neid"), json::array());
+                        const size_t size = number(call, "page_size");
+                        const size_t page = std::max<size_t>(1, number(call, "page"));
+                        return ok({{"neid", param(call, "neid")},
+                                   {"nsid", param(call, "nsid")},
+                                   {"content", slice(files, (page - 1) * size, size)},
+                                   {"total", files.size()}});
+                      }));
   // All or nothing: every task must be the user's own of that list.
   table.push_back(row(
       "exchange.tasks.batch_delete", "POST", "/exchange/tasks/batch_delete",
-      {{"type", P::Required}, {"serial_number", P::Required}}, [](RefCall& call) {
+      {{"type", P::Required, V::oneOf({"0", "1"})},
+       {"serial_number", P::Required, V::joined(V::text())}},
+      [](RefCall& call) {
         const std::string type = param(call, "type");
         const std::string name = refrows::sessionAccount(call).userName;
         const auto serials = split(param(call, "serial_number"));

@@ -12,7 +12,11 @@ namespace qktest {
 namespace {
 
 using P = RefPresence;
+using V = RefValue;
 using nlohmann::json;
+
+// A block's name: the lowercase hex SHA-256 of its bytes.
+const RefValue kBlockHash = RefValue::hex(64);
 
 std::string hexOf(const unsigned char* bytes, unsigned length) {
   static const char digits[] = "0123456789abcdef";
@@ -233,8 +237,13 @@ RefReply download(RefCall& call) {
     return reply;
   }
   auto blocks = blocksOf(call.server, file);
-  if (!blocks) return RefReply::error(500, "block missing", path);
   const long long size = file.value("bytes", 0LL);
+  // A reply never claims bytes it cannot send.
+  long long held = 0;
+  for (const auto& block : blocks.value_or(std::vector<std::shared_ptr<const std::string>>{})) {
+    held += static_cast<long long>(block->size());
+  }
+  if (!blocks || held != size) return RefReply::error(500, "block missing", path);
   const auto range = request.header("Range");
   if (range) {
     if (request.header("x-vantorws-range") != range) {
@@ -301,8 +310,8 @@ RefReply previewLimit(RefCall& call) {
 }
 
 RefReply packer(RefCall& call) {
-  json request = json::parse(call.request.parameter("json").value_or(""), nullptr, false);
-  if (!request.is_object()) return RefReply::error(400, "invalid json", "json");
+  // Its row lets only a JSON object through.
+  const json request = json::parse(call.request.parameter("json").value_or(""), nullptr, false);
   RefReply reply;
   reply.body = {{"path", normalised(call.filePath)}, {"request", request}};
   return reply;
@@ -484,6 +493,24 @@ std::optional<std::string> refFileContent(const RefServer& server, const std::st
   return content;
 }
 
+void refSeedFileTree(RefServer& server) {
+  // Held as a block like an upload's, so that the file downloads as its
+  // size says; not counted among the uploads' blocks.
+  auto demo = std::make_shared<const std::string>("hello world");
+  const std::string hash = digest(EVP_sha256(), {demo});
+  server.setBlob(blockKey(hash), demo);
+  server.setState("files", {
+                               {"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}}},
+                               {"/Documents", {{"neid", "2"}, {"is_dir", true}, {"bytes", 0}}},
+                               {"/readme.txt",
+                                {{"neid", "3"},
+                                 {"is_dir", false},
+                                 {"bytes", demo->size()},
+                                 {"blocks", json::array({hash})},
+                                 {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
+                           });
+}
+
 size_t refBlockCount(const RefServer& server) {
   json blocks = server.state("stored_blocks");
   return blocks.is_object() ? blocks.size() : 0;
@@ -494,42 +521,53 @@ std::string refSHA256(const std::string& bytes) {
 }
 
 void addFileEndpoints(std::vector<RefEndpoint>& table) {
-  const std::vector<RefParameter> downloadParameters = {
-      {"prefix_neid", P::Optional}, {"rev", P::Optional},       {"path_type", P::Optional},
-      {"from", P::Optional},        {"neid", P::Optional},      {"op", P::Optional},
-      {"timestamp", P::Optional},   {"checksign", P::Optional}, {"confirm", P::Optional},
-      {"probe", P::Optional}};
+  const std::vector<RefParameter> downloadParameters = {{"prefix_neid", P::Optional},
+                                                        {"rev", P::Optional},
+                                                        {"path_type", P::Optional},
+                                                        {"from", P::Optional},
+                                                        {"neid", P::Optional},
+                                                        {"op", P::Optional, V::oneOf({"preview"})},
+                                                        {"timestamp", P::Optional, V::count()},
+                                                        {"checksign", P::Optional, V::hex(32)},
+                                                        {"confirm", P::Optional, V::oneOf({"yes"})},
+                                                        {"probe", P::Optional, V::oneOf({"1"})}};
   // The hash query before the commit: the same path without a file path.
-  table.push_back(fileRow("chunked.query_hash", "POST", "/commit_chunked_upload/commit/datahalvex", false,
-                      {{"hashes[]", P::Required}}, queryHash));
-  table.push_back(fileRow("chunked.commit", "POST", "/commit_chunked_upload/commit/datahalvex", true,
-                      {{"overwrite", P::Required},
-                       {"parent_rev", P::Present},
-                       {"is_file_commit", P::Required},
-                       {"path_type", P::Present},
-                       {"from", P::Present},
-                       {"prefix_neid", P::Present},
-                       {"bytes", P::Required},
-                       {"hashes[]", P::Optional},
-                       {"op_type", P::Optional}},
-                      commit));
+  table.push_back(fileRow("chunked.query_hash", "POST", "/commit_chunked_upload/commit/datahalvex",
+                          false, {{"hashes[]", P::Required, kBlockHash}}, queryHash));
+  table.push_back(fileRow("chunked.commit", "POST", "/commit_chunked_upload/commit/datahalvex",
+                          true,
+                          {{"overwrite", P::Required, V::boolean()},
+                           {"parent_rev", P::Present},
+                           {"is_file_commit", P::Required, V::oneOf({"true"})},
+                           {"path_type", P::Present},
+                           {"from", P::Present},
+                           {"prefix_neid", P::Present},
+                           {"bytes", P::Required, V::count()},
+                           {"hashes[]", P::Optional, kBlockHash},
+                           {"op_type", P::Optional}},
+                          commit));
   table.push_back(fileRow("chunked_upload", "POST", "/chunked_upload", false,
-                      {{"upload_id", P::Required}, {"hash", P::Required}, {"offset", P::Required}},
-                      uploadBlock, true));
-  table.push_back(fileRow("dl_router", "GET", "/dl_router/datahalvex", true, downloadParameters, download));
+                          // Each block is an upload of its own, from its start.
+                          {{"upload_id", P::Required},
+                           {"hash", P::Required, kBlockHash},
+                           {"offset", P::Required, V::oneOf({"0"})}},
+                          uploadBlock, true));
+  table.push_back(
+      fileRow("dl_router", "GET", "/dl_router/datahalvex", true, downloadParameters, download));
   table.push_back(fileRow("packer_router", "POST", "/packer_router/datahalvex", true,
-                      {{"json", P::Required}}, packer));
-  table.push_back(fileRow("files.put", "POST", "/files/datahalvex", true,
-                      {{"path_type", P::Required}, {"from", P::Present}, {"parent_rev", P::Optional}},
-                      putFile, true));
+                          {{"json", P::Required, V::jsonObject()}}, packer));
+  table.push_back(
+      fileRow("files.put", "POST", "/files/datahalvex", true,
+              {{"path_type", P::Required}, {"from", P::Present}, {"parent_rev", P::Optional}},
+              putFile, true));
   table.push_back(fileRow("fileops.auth_upload", "GET", "/fileops/auth_upload/datahalvex", true,
-                      {{"bytes", P::Required},
-                       {"path_type", P::Optional},
-                       {"from", P::Optional},
-                       {"prefix_neid", P::Optional},
-                       {"file_type", P::Optional},
-                       {"nsid", P::Optional}},
-                      authUpload));
+                          {{"bytes", P::Required, V::count()},
+                           {"path_type", P::Optional},
+                           {"from", P::Optional},
+                           {"prefix_neid", P::Optional},
+                           {"file_type", P::Optional},
+                           {"nsid", P::Optional}},
+                          authUpload));
   table.push_back(fileRow("metadata.preview_limit", "GET", "/metadata/preview/limit", false,
                       {{"neid", P::Required}, {"nsid", P::Required}, {"rev", P::Optional}},
                       previewLimit));
@@ -538,11 +576,11 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
                       {{"limit", P::Required}, {"offset", P::Required}, {"favorite_id", P::Optional}},
                       listBookmarks));
   table.push_back(fileRow("bookmark.create", "POST", "/bookmark/create", false,
-                      {{"neid", P::Present},
-                       {"favorite_id", P::Optional},
-                       {"need_create_favorite", P::Optional},
-                       {"name", P::Optional}},
-                      createBookmark));
+                          {{"neid", P::Present},
+                           {"favorite_id", P::Optional},
+                           {"need_create_favorite", P::Optional, V::boolean()},
+                           {"name", P::Optional}},
+                          createBookmark));
   table.push_back(fileRow("bookmark.delete_by_neid", "POST", "/bookmark/delete_by_neid", false,
                       {{"neid", P::Required}}, [](RefCall& call) {
                         return removed(removeWhere(call.server, "bookmarks", "neid",
@@ -563,20 +601,22 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
     endpoint.edition = RefEdition::Private;
     return endpoint;
   };
-  table.push_back(privateRow(fileRow("user.bookmark.batch_create", "POST", "/user/bookmark/batch_create",
-                                 false, {{"json", P::Required}}, batchCreateBookmarks)));
+  table.push_back(
+      privateRow(fileRow("user.bookmark.batch_create", "POST", "/user/bookmark/batch_create", false,
+                         {{"json", P::Required, V::jsonArray()}}, batchCreateBookmarks)));
   table.push_back(privateRow(fileRow("user.bookmark.delete", "GET", "/user/bookmark/delete", false,
-                                 {{"id", P::Present}}, [](RefCall& call) {
-                                   return removed(removeWhere(call.server, "bookmarks", "id",
-                                                              splitText(*call.request.parameter("id"))));
-                                 })));
+                                     {{"id", P::Present, V::joined(V::text())}}, [](RefCall& call) {
+                                       return removed(
+                                           removeWhere(call.server, "bookmarks", "id",
+                                                       splitText(*call.request.parameter("id"))));
+                                     })));
   table.push_back(privateRow(fileRow("user.bookmark.list", "GET", "/user/bookmark/list", false,
-                                 {{"type", P::Required},
-                                  {"p", P::Required},
-                                  {"n", P::Required},
-                                  {"order", P::Optional},
-                                  {"sort", P::Optional}},
-                                 listUserBookmarks)));
+                                     {{"type", P::Required, V::count()},
+                                      {"p", P::Required, V::count()},
+                                      {"n", P::Required, V::count()},
+                                      {"order", P::Optional},
+                                      {"sort", P::Optional}},
+                                     listUserBookmarks)));
 }
 
 }  // namespace qktest

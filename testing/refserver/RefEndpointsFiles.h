@@ -31,8 +31,11 @@ RefEndpoint refEndpointRow(std::string name, std::string method, std::string pat
 // The content of a stored file, joined from its blocks; none for a folder
 // or no such file.
 std::optional<std::string> refFileContent(const RefServer& server, const std::string& path);
-// How many distinct blocks the server holds.
+// How many distinct blocks uploads have stored.
 size_t refBlockCount(const RefServer& server);
+// The tree a server starts with: "/", "/Documents" and "/readme.txt", whose
+// 11 bytes are "hello world".
+void refSeedFileTree(RefServer& server);
 // The lowercase hex SHA-256 of the bytes.
 std::string refSHA256(const std::string& bytes);
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <regex>
 
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
@@ -12,6 +11,7 @@ namespace reflinks {
 namespace {
 
 using P = RefPresence;
+using V = RefValue;
 using nlohmann::json;
 
 // The links live in "links" of the state, code -> record; "link_seq"
@@ -25,8 +25,8 @@ RefReply ok(json body = json::object()) {
   return reply;
 }
 
-// What a row cannot say (which form a shared path's request is, the values
-// of flags and dates) the handler checks: 400 "invalid value" naming the key.
+// What a row cannot say (how the keys of one request go together) the
+// handler checks: 400 "invalid value" naming the key.
 RefReply invalid(const std::string& name) {
   return RefReply::error(400, "invalid value", name);
 }
@@ -50,24 +50,8 @@ size_t number(const RefCall& call, const char* key) {
   return value;
 }
 
-bool has(const RefCall& call, const char* key) { return call.request.parameter(key).has_value(); }
-
-// The first key of the list that is not sent; "" when all are.
-std::string firstMissing(const RefCall& call, std::initializer_list<const char*> keys) {
-  for (const char* key : keys) {
-    if (!has(call, key)) return key;
-  }
-  return "";
-}
-
-// The first key whose value is not one of the two.
-std::string firstNotOneOf(const RefCall& call, std::initializer_list<const char*> keys,
-                          const char* yes, const char* no) {
-  for (const char* key : keys) {
-    const std::string value = param(call, key);
-    if (value != yes && value != no) return key;
-  }
-  return "";
+bool has(const RefCall& call, const char* key) {
+  return call.request.parameter(key).has_value();
 }
 
 std::string today() {
@@ -77,16 +61,6 @@ std::string today() {
   char text[16];
   std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
   return text;
-}
-
-bool isDay(const std::string& text) {
-  static const std::regex day(R"(\d{4}-\d{2}-\d{2})");
-  return std::regex_match(text, day);
-}
-
-bool isISOTime(const std::string& text) {
-  static const std::regex iso(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}[+-]\d{4})");
-  return std::regex_match(text, iso);
 }
 
 // The pairs of the request, "S" left out.
@@ -150,26 +124,7 @@ RefReply createByPath(RefCall& call) {
   const std::string path = normalised(call.filePath);
   json record = formOf(call);
   record["path"] = path;
-  if (!has(call, "is_checked_watermark")) {
-    if (param(call, "mode").empty()) return invalid("mode");
-    auto missing = firstMissing(call, {"password", "description", "path_type", "from", "prefix_neid"});
-    if (!missing.empty()) return invalid(missing);
-    for (const char* key : {"neid", "nsid", "is_login_verify", "is_snapshot", "limited_download",
-                            "is_approval", "eod", "creator_remark", "delivery_id", "id",
-                            "approve_desc"}) {
-      if (has(call, key)) return invalid(key);
-    }
-    return ok(addLink(call, record, "path"));
-  }
-  auto missing = firstMissing(call, {"mode", "password", "description", "path_type",
-                                     "prefix_neid", "from", "neid", "nsid", "is_login_verify",
-                                     "is_snapshot", "limited_download", "is_approval",
-                                     "creator_remark", "delivery_id", "id"});
-  if (!missing.empty()) return invalid(missing);
-  auto notFlag = firstNotOneOf(call, {"is_checked_watermark", "is_login_verify", "is_snapshot",
-                                      "is_approval"}, "true", "false");
-  if (!notFlag.empty()) return invalid(notFlag);
-  if (has(call, "expiration") && !isDay(param(call, "expiration"))) return invalid("expiration");
+  if (!has(call, "is_checked_watermark")) return ok(addLink(call, record, "path"));
   const std::string code = param(call, "delivery_id");
   if (code.empty()) return ok(addLink(call, record, "private"));
   // Saving an existing link: its code and id must agree.
@@ -207,27 +162,12 @@ RefReply deleteByPath(RefCall& call) {
 // private list ("root" given) and the existence check (a neid only).
 RefReply getByPath(RefCall& call) {
   const std::string path = normalised(call.filePath);
-  if (has(call, "root")) {
-    if (param(call, "root") != "datahalvex") return invalid("root");
-    if (!has(call, "neid")) {
-      auto missing = firstMissing(call, {"path_type", "from"});
-      if (!missing.empty()) return invalid(missing);
-    } else if (has(call, "path_type") || has(call, "from") || param(call, "neid").empty()) {
-      return invalid("neid");
-    }
-    if (has(call, "prefix_neid") && param(call, "path_type") != "share_in" &&
-        has(call, "path_type")) {
-      return invalid("prefix_neid");
-    }
-    return ok(linksOf(call, param(call, "neid"), path));
+  // A prefix of the private list goes with a share from someone else only.
+  if (has(call, "root") && has(call, "prefix_neid") && has(call, "path_type") &&
+      param(call, "path_type") != "share_in") {
+    return invalid("prefix_neid");
   }
-  if (has(call, "neid")) {
-    if (param(call, "neid").empty() || has(call, "path_type")) return invalid("neid");
-    return ok(linksOf(call, param(call, "neid"), path));
-  }
-  auto missing = firstMissing(call, {"path_type", "from", "prefix_neid"});
-  if (!missing.empty()) return invalid(missing);
-  return ok(linksOf(call, "", path));
+  return ok(linksOf(call, param(call, "neid"), path));
 }
 
 RefReply batchDelete(RefCall& call) {
@@ -255,9 +195,6 @@ RefReply batchDelete(RefCall& call) {
 }
 
 RefReply sendMail(RefCall& call) {
-  if (param(call, "isfolder") != "true" && param(call, "isfolder") != "false") {
-    return invalid("isfolder");
-  }
   json mail = formOf(call);
   call.server.updateState("mails", [&](json& mails) {
     if (!mails.is_array()) mails = json::array();
@@ -267,33 +204,11 @@ RefReply sendMail(RefCall& call) {
   return ok();
 }
 
-// The second generation's create and update share their form.
-std::optional<RefReply> checkSecondGenerationForm(const RefCall& call) {
-  auto notDigit = firstNotOneOf(call, {"mirror_ver", "staff_only", "security", "is_redazevude"},
-                                "1", "0");
-  if (!notDigit.empty()) return invalid(notDigit);
-  if (param(call, "request_approval") != "true" && param(call, "request_approval") != "false") {
-    return invalid("request_approval");
-  }
-  const std::string expiration = param(call, "expiration");
-  if (has(call, "expiration") && expiration != "-1" && !isISOTime(expiration)) {
-    return invalid("expiration");
-  }
-  if (has(call, "start_time") && !isISOTime(param(call, "start_time"))) return invalid("start_time");
-  if (has(call, "security_setting") &&
-      !json::parse(param(call, "security_setting"), nullptr, false).is_object()) {
-    return invalid("security_setting");
-  }
-  return std::nullopt;
-}
-
 RefReply createByNeid(RefCall& call) {
-  if (auto refused = checkSecondGenerationForm(call)) return *refused;
   return ok(addLink(call, formOf(call), "neid"));
 }
 
 RefReply updateByCode(RefCall& call) {
-  if (auto refused = checkSecondGenerationForm(call)) return *refused;
   const std::string code = param(call, "delivery_code");
   json record = formOf(call);
   record.erase("delivery_code");
@@ -341,7 +256,6 @@ RefReply history(RefCall& call) {
 
 RefReply ruleDetail(RefCall& call) {
   const std::string security = param(call, "security");
-  if (security != "1" && security != "0") return invalid("security");
   const json rule = {{"security", security == "1"},
                      {"max_expiration_days", security == "1" ? 7 : 30},
                      {"password_required", security == "1"}};
@@ -355,7 +269,6 @@ RefReply smartTotal(RefCall& call) {
 
 RefReply precondition(RefCall& call) {
   const std::string isCreate = param(call, "is_create");
-  if (isCreate != "true" && isCreate != "false") return invalid("is_create");
   const bool exists = !linksOf(call, param(call, "neid"), "").empty();
   return ok({{"neid", param(call, "neid")},
              {"is_create", isCreate == "true"},
@@ -413,15 +326,27 @@ RefEndpoint row(std::string name, std::string method, std::string path,
                      .csrf = true};
 }
 
+// A link's rights: upload, download, preview.
+const RefValue kRights = V::letters("wrp");
+
 std::vector<RefParameter> secondGenerationParameters(const char* firstKey) {
-  return {{firstKey, P::Required},       {"mode", P::Present},
-          {"password", P::Optional},     {"expiration", P::Optional},
-          {"description", P::Optional},  {"name", P::Optional},
-          {"start_time", P::Optional},   {"security_setting", P::Optional},
-          {"applicant_reas", P::Optional}, {"dl_limit", P::Required},
-          {"mirror_ver", P::Required},   {"staff_only", P::Required},
-          {"security", P::Required},     {"request_approval", P::Required},
-          {"is_redazevude", P::Required}, {"receiver_setting", P::Present}};
+  return {{firstKey, P::Required},
+          {"mode", P::Present, kRights},
+          {"password", P::Optional},
+          // The expiry, or "-1" for none.
+          {"expiration", P::Optional, V::either({V::isoTime(), V::oneOf({"-1"})})},
+          {"description", P::Optional},
+          {"name", P::Optional},
+          {"start_time", P::Optional, V::isoTime()},
+          {"security_setting", P::Optional, V::jsonObject()},
+          {"applicant_reas", P::Optional},
+          {"dl_limit", P::Required, V::integer(-1)},
+          {"mirror_ver", P::Required, V::flag()},
+          {"staff_only", P::Required, V::flag()},
+          {"security", P::Required, V::flag()},
+          {"request_approval", P::Required, V::boolean()},
+          {"is_redazevude", P::Required, V::flag()},
+          {"receiver_setting", P::Present, V::count()}};
 }
 
 }  // namespace
@@ -429,35 +354,71 @@ std::vector<RefParameter> secondGenerationParameters(const char* firstKey) {
 
 void addLinksEndpoints(std::vector<RefEndpoint>& table) {
   using namespace reflinks;
-  // One row per path: the first generation and the private edition share
-  // theirs, and each handler tells their forms apart.
-  std::vector<RefParameter> byPath;
-  for (const char* key : {"mode", "password", "description", "path_type", "from", "prefix_neid",
-                          "expiration", "is_checked_watermark", "neid", "nsid", "is_login_verify",
-                          "is_snapshot", "limited_download", "is_approval", "eod",
-                          "creator_remark", "delivery_id", "id", "approve_desc"}) {
-    byPath.push_back({key, P::Optional});
-  }
-  table.push_back(row("delivery.create", "POST", "/delivery/create/datahalvex", byPath,
+  // The paths of the first generation serve the private edition too, each
+  // in a form of its own.
+  table.push_back(row("delivery.create", "POST", "/delivery/create/datahalvex",
+                      {{"mode", P::Required, kRights},
+                       {"password", P::Present},
+                       {"description", P::Present},
+                       {"path_type", P::Required},
+                       {"from", P::Present},
+                       {"prefix_neid", P::Present},
+                       {"expiration", P::Optional}},
                       createByPath, true));
-  table.push_back(row("delivery.delete", "POST", "/delivery/delete/datahalvex",
-                      {{"path_type", P::Present}, {"from", P::Present}, {"prefix_neid", P::Present}},
-                      deleteByPath, true));
+  table.push_back(row("delivery.create", "POST", "/delivery/create/datahalvex",
+                      {{"mode", P::Present, kRights},
+                       {"is_checked_watermark", P::Required, V::boolean()},
+                       {"password", P::Present},
+                       {"expiration", P::Optional, V::date()},
+                       {"description", P::Present},
+                       {"path_type", P::Present},
+                       {"prefix_neid", P::Present},
+                       {"from", P::Present},
+                       {"neid", P::Present},
+                       {"nsid", P::Present},
+                       {"is_login_verify", P::Required, V::boolean()},
+                       {"is_snapshot", P::Required, V::boolean()},
+                       {"limited_download", P::Required, V::integer(-1)},
+                       {"is_approval", P::Required, V::boolean()},
+                       {"eod", P::Optional, V::jsonObject()},
+                       {"creator_remark", P::Present},
+                       {"delivery_id", P::Present},
+                       {"id", P::Present},
+                       {"approve_desc", P::Optional}},
+                      createByPath, true));
+  table.push_back(
+      row("delivery.delete", "POST", "/delivery/delete/datahalvex",
+          {{"path_type", P::Present}, {"from", P::Present}, {"prefix_neid", P::Present}},
+          deleteByPath, true));
+  // The first generation's lookup; the private list by neid or by path;
+  // the private existence check.
+  const RefValue root = V::oneOf({"datahalvex"});
+  table.push_back(
+      row("delivery.get", "GET", "/delivery/get/datahalvex",
+          {{"path_type", P::Required}, {"from", P::Present}, {"prefix_neid", P::Present}},
+          getByPath, true));
   table.push_back(row("delivery.get", "GET", "/delivery/get/datahalvex",
-                      {{"root", P::Optional},
-                       {"neid", P::Optional},
+                      {{"root", P::Required, root},
+                       {"neid", P::Required},
                        {"nsid", P::Optional},
-                       {"path_type", P::Optional},
-                       {"from", P::Optional},
                        {"prefix_neid", P::Optional}},
                       getByPath, true));
+  table.push_back(row("delivery.get", "GET", "/delivery/get/datahalvex",
+                      {{"root", P::Required, root},
+                       {"path_type", P::Present},
+                       {"from", P::Present},
+                       {"nsid", P::Optional},
+                       {"prefix_neid", P::Optional}},
+                      getByPath, true));
+  table.push_back(row("delivery.get", "GET", "/delivery/get/datahalvex",
+                      {{"neid", P::Required}, {"nsid", P::Present}}, getByPath, true));
   table.push_back(row("delivery.batch_delete", "POST", "/delivery/batch_delete",
-                      {{"codes[]", P::Required}}, batchDelete));
+                      {{"codes[]", P::Required, V::joined(V::text())}}, batchDelete));
   const std::vector<RefParameter> mail = {{"link", P::Required},
                                           {"email", P::Required},
                                           {"message", P::Present},
                                           {"name", P::Present},
-                                          {"isfolder", P::Required}};
+                                          {"isfolder", P::Required, V::boolean()}};
   table.push_back(row("mail.sendlink", "POST", "/mail/sendlink", mail, sendMail));
   // The unversioned form: host, "/", the empty version segment, the path.
   table.push_back(row("mail.sendlink.unversioned", "POST", "//mail/sendlink", mail, sendMail,
@@ -474,12 +435,12 @@ void addLinksEndpoints(std::vector<RefEndpoint>& table) {
                       history));
   table.push_back(row("deliverymanagementsetting.rule.detail", "GET",
                       "/deliverymanagementsetting/rule/detail",
-                      {{"security", P::Required}, {"neid", P::Present}}, ruleDetail));
-  table.push_back(row("smart.list.total", "POST", "/smart/list/total", {{"bindId", P::Present}},
-                      smartTotal));
-  table.push_back(row("delivery.get_create_precondition", "POST",
-                      "/delivery/get_create_precondition",
-                      {{"neid", P::Present}, {"is_create", P::Required}}, precondition));
+                      {{"security", P::Required, V::flag()}, {"neid", P::Present}}, ruleDetail));
+  table.push_back(
+      row("smart.list.total", "POST", "/smart/list/total", {{"bindId", P::Present}}, smartTotal));
+  table.push_back(
+      row("delivery.get_create_precondition", "POST", "/delivery/get_create_precondition",
+          {{"neid", P::Present}, {"is_create", P::Required, V::boolean()}}, precondition));
   table.push_back(row("delivery.info", "GET", "/delivery/info",
                       {{"id", P::Required}, {"account_id", P::Present}, {"uid", P::Present}}, info,
                       true));

@@ -12,6 +12,7 @@ namespace qktest {
 namespace listing_rows {
 
 using P = RefPresence;
+using V = RefValue;
 using nlohmann::json;
 
 RefReply replyWith(json body) {
@@ -442,7 +443,6 @@ RefReply errorOf(const json& result, const std::string& path) {
 }
 
 RefReply move(RefCall& call) {
-  if (param(call, "root") != "datahalvex") return RefReply::error(400, "invalid root", "root");
   const std::string from = normalised(param(call, "from_path"));
   const std::string to = normalised(param(call, "to_path"));
   json moved = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, false); });
@@ -566,23 +566,44 @@ void add(std::vector<RefEndpoint>& table) {
                        {"prefix_neid", P::Optional}},
                       search));
   table.push_back(row("fts_search", "GET", "/fts_search", false,
-                      {{"query", P::Present},      {"path", P::Present},       {"neid", P::Present},
-                       {"path_type", P::Present},  {"offset", P::Required},    {"prefix_neid", P::Optional},
-                       {"from", P::Optional},      {"with_fts", P::Required},  {"creator", P::Optional},
-                       {"size_start", P::Optional}, {"size_end", P::Optional}, {"time_start", P::Optional},
-                       {"time_end", P::Optional},  {"type", P::Optional},      {"language", P::Optional}},
+                      // Sizes and times go only when not negative.
+                      {{"query", P::Present},
+                       {"path", P::Present},
+                       {"neid", P::Present},
+                       {"path_type", P::Present},
+                       {"offset", P::Required},
+                       {"prefix_neid", P::Optional},
+                       {"from", P::Optional},
+                       {"with_fts", P::Required, V::boolean()},
+                       {"creator", P::Optional},
+                       {"size_start", P::Optional, V::count()},
+                       {"size_end", P::Optional, V::count()},
+                       {"time_start", P::Optional, V::count()},
+                       {"time_end", P::Optional, V::count()},
+                       {"type", P::Optional},
+                       {"language", P::Optional}},
                       ftsSearch));
   table.push_back(row("search_fulltext", "GET", "/search_fulltext/datahalvex", true,
-                      {{"query", P::Present},          {"limit", P::Optional},
-                       {"content_type", P::Optional},  {"type", P::Optional},
-                       {"time_start", P::Optional},    {"time_end", P::Optional},
-                       {"size_start", P::Optional},    {"size_end", P::Optional},
-                       {"creator", P::Optional},       {"with_desc", P::Required},
-                       {"path_type", P::Optional},     {"prefix_neid", P::Optional},
-                       {"prefix_nsid", P::Optional},   {"with_label", P::Required},
-                       {"next_index", P::Required},    {"is_exact", P::Required},
-                       {"is_exact_path", P::Required}, {"with_content", P::Required},
-                       {"is_participles", P::Required}, {"is_full_halvex", P::Required}},
+                      {{"query", P::Present},
+                       {"limit", P::Optional},
+                       {"content_type", P::Optional},
+                       {"type", P::Optional},
+                       {"time_start", P::Optional, V::count()},
+                       {"time_end", P::Optional, V::count()},
+                       {"size_start", P::Optional, V::count()},
+                       {"size_end", P::Optional, V::count()},
+                       {"creator", P::Optional},
+                       {"with_desc", P::Required, V::boolean()},
+                       {"path_type", P::Optional},
+                       {"prefix_neid", P::Optional},
+                       {"prefix_nsid", P::Optional},
+                       {"with_label", P::Required, V::boolean()},
+                       {"next_index", P::Required, V::count()},
+                       {"is_exact", P::Required, V::boolean()},
+                       {"is_exact_path", P::Required, V::boolean()},
+                       {"with_content", P::Required, V::boolean()},
+                       {"is_participles", P::Required, V::boolean()},
+                       {"is_full_halvex", P::Required, V::boolean()}},
                       fullTextSearch));
   table.push_back(row("fileops.file_exists", "POST", "/fileops/fileExists", false,
                       {{"path", P::Optional},
@@ -595,14 +616,15 @@ void add(std::vector<RefEndpoint>& table) {
   table.push_back(row("fileops.delete", "POST", "/fileops/delete/datahalvex", true,
                       {{"path_type", P::Present},
                        {"from", P::Present},
-                       {"ignore_share", P::Required},
+                       {"ignore_share", P::Required, V::boolean()},
                        {"prefix_neid", P::Optional}},
                       [](RefCall& call) { return markDeleted(call, true); }));
-  table.push_back(row("fileops.undelete", "POST", "/fileops/undelete/datahalvex", true,
-                      {{"path_type", P::Required}, {"from", P::Present}, {"prefix_neid", P::Present}},
-                      [](RefCall& call) { return markDeleted(call, false); }));
-  table.push_back(row("fileops.batch_purge", "POST", "/fileops/batch_purge", false, {{"json", P::Required}},
-                      batchPurge));
+  table.push_back(
+      row("fileops.undelete", "POST", "/fileops/undelete/datahalvex", true,
+          {{"path_type", P::Required}, {"from", P::Present}, {"prefix_neid", P::Present}},
+          [](RefCall& call) { return markDeleted(call, false); }));
+  table.push_back(row("fileops.batch_purge", "POST", "/fileops/batch_purge", false,
+                      {{"json", P::Required, V::jsonObject()}}, batchPurge));
   table.push_back(row("restore", "POST", "/restore/datahalvex", true,
                       {{"path_type", P::Required},
                        {"from", P::Present},
@@ -614,14 +636,14 @@ void add(std::vector<RefEndpoint>& table) {
                       {{"rev", P::Present},
                        {"neid", P::Present},
                        {"op", P::Present},
-                       {"milestone", P::Required},
+                       {"milestone", P::Required, V::flag()},
                        {"milestone_desc", P::Present}},
                       updateRevision));
   table.push_back(row("revisions", "GET", "/revisions/datahalvex", true,
                       {{"path_type", P::Required},
                        {"from", P::Present},
                        {"prefix_neid", P::Present},
-                       {"rev_limit", P::Optional},
+                       {"rev_limit", P::Optional, V::count()},
                        {"neid", P::Optional}},
                       revisions));
   table.push_back(row("revisions_for_page", "GET", "/revisions_for_page/datahalvex", true,
@@ -629,8 +651,8 @@ void add(std::vector<RefEndpoint>& table) {
                        {"nsid", P::Optional},
                        {"uid", P::Optional},
                        {"account_id", P::Optional},
-                       {"page_num", P::Required},
-                       {"num_each_page", P::Required}},
+                       {"page_num", P::Required, V::count()},
+                       {"num_each_page", P::Required, V::count()}},
                       revisionsForPage));
   table.push_back(row("fileops.create_folder", "POST", "/fileops/create_folder/datahalvex", true,
                       {{"path_type", P::Present},
@@ -646,7 +668,7 @@ void add(std::vector<RefEndpoint>& table) {
                        {"pid", P::Optional},
                        {"nsid", P::Optional},
                        {"targetPath", P::Optional},
-                       {"is_update", P::Required}},
+                       {"is_update", P::Required, V::oneOf({"false"})}},
                       createFolder, RefEdition::Private));
   table.push_back(row("template.infos", "GET", "/template/file/infos", false, {{"regionId", P::Present}},
                       templateInfos));
@@ -657,39 +679,59 @@ void add(std::vector<RefEndpoint>& table) {
                        {"regionId", P::Present}},
                       createFromTemplate));
   table.push_back(row("fileops.move", "POST", "/fileops/move", false,
-                      {{"root", P::Required},           {"from_path", P::Present},
-                       {"from_path_type", P::Present},  {"from_from", P::Present},
-                       {"from_neid", P::Present},       {"from_prefix_neid", P::Present},
-                       {"to_path", P::Present},         {"to_path_type", P::Present},
-                       {"to_from", P::Present},         {"to_prefix_neid", P::Present},
-                       {"ignore_share", P::Required},   {"from_nsid", P::Present},
+                      {{"root", P::Required, V::oneOf({"datahalvex"})},
+                       {"from_path", P::Present},
+                       {"from_path_type", P::Present, V::ofVocabulary("path_type")},
+                       {"from_from", P::Present},
+                       {"from_neid", P::Present},
+                       {"from_prefix_neid", P::Present},
+                       {"to_path", P::Present},
+                       {"to_path_type", P::Present, V::ofVocabulary("path_type")},
+                       {"to_from", P::Present},
+                       {"to_prefix_neid", P::Present},
+                       {"ignore_share", P::Required, V::boolean()},
+                       {"from_nsid", P::Present},
                        {"to_nsid", P::Present}},
                       move));
-  table.push_back(row("fileops.batch_copy", "POST", "/fileops/batch_copy", false, {{"json", P::Required}},
+  table.push_back(row("fileops.batch_copy", "POST", "/fileops/batch_copy", false,
+                      {{"json", P::Required, V::jsonObject()}},
                       [](RefCall& call) { return batchRelocate(call, true); }));
-  table.push_back(row("fileops.batch_move", "POST", "/fileops/batch_move", false, {{"json", P::Required}},
+  table.push_back(row("fileops.batch_move", "POST", "/fileops/batch_move", false,
+                      {{"json", P::Required, V::jsonObject()}},
                       [](RefCall& call) { return batchRelocate(call, false); }));
 
   table.push_back(row("favorite.list", "GET", "/favorite/list", false, {}, [](RefCall& call) {
     json favorites = call.server.state("favorites");
     return replyWith({{"result", favorites.is_array() ? favorites : json::array()}});
   }));
-  const std::vector<RefParameter> owner = {{"account_id", P::Present}, {"uid", P::Present}, {"_", P::Required}};
+  // "_": the time of the request, in seconds since 1970.
+  const std::vector<RefParameter> owner = {
+      {"account_id", P::Present}, {"uid", P::Present}, {"_", P::Required, V::count()}};
   table.push_back(row("recent.list", "GET", "/recent/list", false, owner, listRecents));
   auto subList = owner;
   subList.insert(subList.end(), {{"id", P::Present}, {"offset", P::Required}, {"limit", P::Required}});
   table.push_back(row("recent.sub_list", "GET", "/recent/sub_list", false, subList, recentSubList));
+  // A share link (type 7) is recorded by its address, any other kind by
+  // its neids.
   table.push_back(row("recent.create", "POST", "/recent/create", false,
                       {{"account_id", P::Present},
                        {"uid", P::Present},
                        {"nsid", P::Present},
-                       {"fileType", P::Required},
-                       {"deliveryUrl", P::Optional},
-                       {"deliverydescription", P::Optional},
-                       {"neids[]", P::Optional}},
+                       {"fileType", P::Required, V::oneOf({"7"})},
+                       {"deliveryUrl", P::Present},
+                       {"deliverydescription", P::Present}},
+                      createRecent));
+  table.push_back(row("recent.create", "POST", "/recent/create", false,
+                      {{"account_id", P::Present},
+                       {"uid", P::Present},
+                       {"nsid", P::Present},
+                       {"fileType", P::Required, V::either({V::integer(0, 6), V::integer(8)})},
+                       {"neids[]", P::Optional, V::joined(V::text())}},
                       createRecent));
   table.push_back(row("recent.delete", "POST", "/recent/delete", false,
-                      {{"account_id", P::Present}, {"uid", P::Present}, {"ids[]", P::Optional}},
+                      {{"account_id", P::Present},
+                       {"uid", P::Present},
+                       {"ids[]", P::Optional, V::joined(V::text())}},
                       deleteRecents));
 }
 

@@ -13,6 +13,7 @@ namespace qktest {
 namespace media_rows {
 
 using P = RefPresence;
+using V = RefValue;
 using nlohmann::json;
 
 std::string param(const RefCall& call, const char* key) {
@@ -225,9 +226,6 @@ std::string parentOf(const std::string& path) {
 
 RefReply packageListing(RefCall& call) {
   if (call.request.parameter("task_id")) return pollTask(call, "meta");
-  for (const char* key : {"neid", "nsid", "path_type"}) {
-    if (param(call, key).empty()) return RefReply::error(400, "missing parameter", key);
-  }
   // The offset of a page is said once.
   if (call.request.parameterValues("offset").size() > 1) {
     return RefReply::error(400, "duplicate parameter", "offset");
@@ -260,6 +258,7 @@ RefReply packageListing(RefCall& call) {
 }
 
 // A GET carries its pairs in the URL: a password must never be among them.
+// The generic creation sends the key empty, which is no password.
 RefReply refuseQueryPassword(RefCall& call, RefReply (*handler)(RefCall&)) {
   if (!param(call, "password").empty()) {
     return RefReply::error(400, "password in url", "password");
@@ -321,11 +320,9 @@ RefReply packageExtract(RefCall& call) {
   if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
     return RefReply::error(404, "folder not found", param(call, "neid"));
   }
-  json chosen = json::array();
-  if (auto paths = call.request.parameter("paths")) {
-    chosen = json::parse(*paths, nullptr, false);
-    if (!chosen.is_array()) return RefReply::error(400, "invalid value", "paths");
-  }
+  // Its row lets a JSON list through, or nothing: every entry.
+  json chosen = json::parse(param(call, "paths"), nullptr, false);
+  if (!chosen.is_array()) chosen = json::array();
   json extracted = json::array();
   for (const auto& entry : package->second.value("entries", json::array())) {
     const std::string path = entry.value("path", "");
@@ -509,16 +506,11 @@ std::optional<json> grantOf(const json& item) {
 RefReply grantBatch(RefCall& call) {
   std::string path;
   if (auto missing = missingFolder(call, path)) return *missing;
-  json create = json::array();
-  if (auto text = call.request.parameter("entry_infos")) {
-    create = json::parse(*text, nullptr, false);
-    if (!create.is_array()) return RefReply::error(400, "invalid value", "entry_infos");
-  }
-  json remove = json::array();
-  if (auto text = call.request.parameter("delete_json")) {
-    remove = json::parse(*text, nullptr, false);
-    if (!remove.is_array()) return RefReply::error(400, "invalid value", "delete_json");
-  }
+  // The row lets JSON lists through, or nothing.
+  json create = json::parse(param(call, "entry_infos"), nullptr, false);
+  if (!create.is_array()) create = json::array();
+  json remove = json::parse(param(call, "delete_json"), nullptr, false);
+  if (!remove.is_array()) remove = json::array();
   json made = json::array();
   for (const auto& item : create) {
     auto grant = grantOf(item);
@@ -607,69 +599,104 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
                       all({"neid", "nsid", "hash", "rev"}, P::Optional), mediaPreviewState));
   table.push_back(row("third_party.edit", "POST", "/third_party/edit",
                       all({"neid", "third_party_uid"}, P::Required), onlineEditing));
-  table.push_back(
-      row("odc.user.managed", "GET", "/odc/user/managed", all({"neid"}, P::Optional), odcManaged));
+  // Without a neid: the user's own state; with one, the JSON list of files.
+  table.push_back(row("odc.user.managed", "GET", "/odc/user/managed",
+                      {{"neid", P::Optional, V::jsonArray()}}, odcManaged));
 
   table.push_back(row("pkg.router", "GET", "/pkg/router", all({"neid", "path_type"}, P::Present),
                       packageRouter));
-  // The listing by URL: a GET, so the password may not come at all.
-  auto urlListing =
-      all({"neid", "nsid", "path_type", "sort", "order_by", "offset", "limit"}, P::Required);
-  urlListing.push_back({"dir_path", P::Optional});
+  // The listing address the request layer builds, fetched as it stands. A
+  // password never goes into a URL: a protected archive is listed by the
+  // form.
+  auto listing = all({"neid", "nsid", "path_type", "order_by", "offset", "limit"}, P::Required);
+  listing.push_back({"sort", P::Required, V::oneOf({"asc"})});
+  auto urlListing = listing;
   urlListing.push_back({"password", P::Absent});
   table.push_back(row("pkg.meta.url", "GET", "/pkg/task/create/meta", urlListing, packageListing));
-  table.push_back(row("pkg.meta", "POST", "/pkg/task/create/meta",
-                      all({"neid", "nsid", "path_type", "sort", "order_by", "offset", "limit",
-                           "password", "dir_path", "task_id"},
-                          P::Optional),
-                      packageListing));
-  table.push_back(row(
-      "pkg.preview", "POST", "/pkg/task/create/preview",
-      all({"pkg_id", "entry_id", "neid", "nsid", "password", "path_type", "prefix_neid", "task_id"},
-          P::Optional),
-      packagePreview));
-  const auto generic = {"pkg_id", "neid",    "nsid",  "path_type", "prefix_neid", "password",
-                        "paths",  "task_id", "pkg_t", "entry_id",  "from"};
-  for (const char* method : {"POST", "GET"}) {
-    const bool get = std::string(method) == "GET";
-    RefReplyHandler extract = packageExtract;
-    RefReplyHandler download = packageDownload;
-    if (get) {
-      extract = [](RefCall& call) { return refuseQueryPassword(call, packageExtract); };
-      download = [](RefCall& call) { return refuseQueryPassword(call, packageDownload); };
-    }
-    table.push_back(row(get ? "pkg.extract.get" : "pkg.extract", method, "/pkg/task/create/extract",
-                        all(generic, P::Optional), extract));
-    table.push_back(row(get ? "pkg.dl.get" : "pkg.dl", method, "/pkg/task/create/dl",
-                        all(generic, P::Optional), download));
+  // Each task of the archive family is created by one form and polled by
+  // another that names the task alone.
+  const std::vector<RefParameter> poll = {{"task_id", P::Required}};
+  auto postedListing = listing;
+  postedListing.push_back({"password", P::Optional});
+  postedListing.push_back({"dir_path", P::Optional});
+  table.push_back(row("pkg.meta", "POST", "/pkg/task/create/meta", postedListing, packageListing));
+  table.push_back(row("pkg.meta", "POST", "/pkg/task/create/meta", poll, packageListing));
+  auto preview = all({"pkg_id", "entry_id"}, P::Required);
+  for (const char* key : {"neid", "nsid", "password", "path_type", "prefix_neid"}) {
+    preview.push_back({key, P::Optional});
   }
+  table.push_back(row("pkg.preview", "POST", "/pkg/task/create/preview", preview, packagePreview));
+  table.push_back(row("pkg.preview", "POST", "/pkg/task/create/preview", poll, packagePreview));
+  // The archive manager's generic creation, by either method: the archive
+  // by neid, its entries as "paths".
+  auto generic = all({"neid", "path_type", "prefix_neid", "password", "pkg_t"}, P::Present);
+  generic.push_back({"paths", P::Optional});
+  auto extract = all({"pkg_id", "neid", "nsid"}, P::Required);
+  for (const char* key : {"path_type", "prefix_neid", "password"}) {
+    extract.push_back({key, P::Optional});
+  }
+  extract.push_back({"paths", P::Optional, V::jsonArray()});
+  table.push_back(row("pkg.extract", "POST", "/pkg/task/create/extract", extract, packageExtract));
+  table.push_back(row("pkg.extract", "POST", "/pkg/task/create/extract", poll, packageExtract));
+  table.push_back(row("pkg.extract", "POST", "/pkg/task/create/extract", generic, packageExtract));
+  auto download = all({"pkg_id", "neid", "nsid", "path_type"}, P::Required);
+  download.push_back({"entry_id", P::Required, V::joined(V::text())});
+  for (const char* key : {"from", "prefix_neid", "password"}) {
+    download.push_back({key, P::Optional});
+  }
+  table.push_back(row("pkg.dl", "POST", "/pkg/task/create/dl", download, packageDownload));
+  table.push_back(row("pkg.dl", "POST", "/pkg/task/create/dl", poll, packageDownload));
+  table.push_back(row("pkg.dl", "POST", "/pkg/task/create/dl", generic, packageDownload));
+  // By GET the generic creation still sends the password's key, empty.
+  table.push_back(row("pkg.extract.get", "GET", "/pkg/task/create/extract", generic,
+                      [](RefCall& call) { return refuseQueryPassword(call, packageExtract); }));
+  table.push_back(row("pkg.dl.get", "GET", "/pkg/task/create/dl", generic,
+                      [](RefCall& call) { return refuseQueryPassword(call, packageDownload); }));
   table.push_back(row("pkg.task.info", "GET", "/pkg/task/info", {}, taskInfo, true));
 
   table.push_back(row("auth.privilege.list", "GET", "/auth/privilege/list",
                       all({"limit"}, P::Present), privilegeList));
-  table.push_back(row("auth.list_by_resource", "GET", "/auth/list_by_resource",
-                      all({"neid", "path_type", "with_profile", "from", "prefix_neid", "team_id",
-                           "agent_type", "nsid", "with_parent"},
-                          P::Optional),
-                      grantList, true));
+  // The older grant list, then the private edition's.
+  auto olderGrants = all({"neid", "path_type"}, P::Present);
+  olderGrants.push_back({"with_profile", P::Required, V::flag()});
   table.push_back(
-      row("auth.batch_create", "POST", "/auth/batch_create/datahalvex",
-          all({"path_type", "neid", "entry_infos", "delete_json", "from", "prefix_neid", "nsid"},
-              P::Optional),
-          grantBatch, true));
-  auto search = all({"keyword", "type"}, P::Present);
-  search.push_back({"num_each_page", P::Required});
-  for (const char* key :
-       {"page_num", "is_filter_master", "is_contain_safety", "is_contain_business",
-        "is_contain_admin", "is_allow_self_cloud", "is_allow_ent_cloud"}) {
-    search.push_back({key, P::Optional});
+      row("auth.list_by_resource", "GET", "/auth/list_by_resource", olderGrants, grantList, true));
+  auto grants = all({"path_type", "neid", "from", "prefix_neid", "team_id", "nsid"}, P::Optional);
+  grants.push_back({"agent_type", P::Optional, V::oneOf({"user", "team", "all"})});
+  grants.push_back({"with_parent", P::Required, V::boolean()});
+  table.push_back(
+      row("auth.list_by_resource", "GET", "/auth/list_by_resource", grants, grantList, true));
+  // The older batch sends a part of the private edition's keys.
+  auto batch = all({"path_type", "neid", "from", "prefix_neid", "nsid"}, P::Optional);
+  batch.push_back({"entry_infos", P::Optional, V::jsonArray()});
+  batch.push_back({"delete_json", P::Optional, V::jsonArray()});
+  table.push_back(
+      row("auth.batch_create", "POST", "/auth/batch_create/datahalvex", batch, grantBatch, true));
+  const RefValue holder = V::oneOf({"user", "team", "all"});
+  // The older search, then the private edition's with its filter flags.
+  table.push_back(row("user_team.search", "GET", "/user_team/search",
+                      {{"keyword", P::Present},
+                       {"num_each_page", P::Required, V::count()},
+                       {"type", P::Present, holder}},
+                      userTeamSearch));
+  std::vector<RefParameter> search = {{"keyword", P::Present},
+                                      {"page_num", P::Required, V::count()},
+                                      {"num_each_page", P::Required, V::count()},
+                                      {"type", P::Present, holder}};
+  for (const char* key : {"is_filter_master", "is_contain_safety", "is_contain_business",
+                          "is_contain_admin", "is_allow_self_cloud", "is_allow_ent_cloud"}) {
+    search.push_back({key, P::Required, V::flag()});
   }
   table.push_back(row("user_team.search", "GET", "/user_team/search", search, userTeamSearch));
-  table.push_back(row("user.list_for_pages", "GET", "/user/list_for_pages",
-                      all({"page_num", "num_each_page", "keyword", "sort_by_name", "sort_by_email",
-                           "sort_by_ctime", "is_allow_self_cloud", "is_allow_ent_cloud"},
-                          P::Present),
-                      userListForPages));
+  std::vector<RefParameter> members = {{"page_num", P::Required, V::count()},
+                                       {"num_each_page", P::Required, V::count()},
+                                       {"keyword", P::Present}};
+  for (const char* key : {"sort_by_name", "sort_by_email", "sort_by_ctime", "is_allow_self_cloud",
+                          "is_allow_ent_cloud"}) {
+    members.push_back({key, P::Required, V::flag()});
+  }
+  table.push_back(
+      row("user.list_for_pages", "GET", "/user/list_for_pages", members, userListForPages));
   table.push_back(row("comment.check_whether_auth", "POST", "/comment/check_whether_auth",
                       all({"pushId", "neid", "nsid"}, P::Required), checkWhetherAuth));
 }

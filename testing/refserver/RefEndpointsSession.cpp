@@ -14,6 +14,7 @@ namespace qktest {
 namespace {
 
 using P = RefPresence;
+using V = RefValue;
 using nlohmann::json;
 
 using refrows::ok;
@@ -82,20 +83,22 @@ void addLoginEndpoints(std::vector<RefEndpoint>& table) {
                         return refLoginReply(call, call.server.options().demo.user);
                       }));
   table.push_back(sessionRow("sso.get_ent_login_addr", "GET", "/sso/get_ent_login_addr", false,
-                      {{"ent_code", P::Present}}, [](RefCall& call) {
-                        const json enterprises = call.server.state("enterprises");
-                        const std::string code = param(call, "ent_code");
-                        if (!enterprises.is_object() || !enterprises.contains(code)) {
-                          return RefReply::error(404, "enterprise not found", code);
-                        }
-                        return ok(enterprises[code]);
-                      }));
-  table.push_back(sessionRow("authlogin.get", "GET", "/authlogin/get", false,
-                      {{"ent_code", P::Present}, {"terminal", P::Required}}, [](RefCall& call) {
-                        return ok({{"ent_code", param(call, "ent_code")},
-                                   {"terminal", param(call, "terminal")},
-                                   {"methods", json::array({"qrcode"})}});
-                      }));
+                             {{"ent_code", P::Present}}, [](RefCall& call) {
+                               const json enterprises = call.server.state("enterprises");
+                               const std::string code = param(call, "ent_code");
+                               if (!enterprises.is_object() || !enterprises.contains(code)) {
+                                 return RefReply::error(404, "enterprise not found", code);
+                               }
+                               return ok(enterprises[code]);
+                             }));
+  table.push_back(
+      sessionRow("authlogin.get", "GET", "/authlogin/get", false,
+                 {{"ent_code", P::Present}, {"terminal", P::Required, V::oneOf({"iphone"})}},
+                 [](RefCall& call) {
+                   return ok({{"ent_code", param(call, "ent_code")},
+                              {"terminal", param(call, "terminal")},
+                              {"methods", json::array({"qrcode"})}});
+                 }));
 }
 
 std::string hex(const unsigned char* bytes, size_t size) {
@@ -191,21 +194,21 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
     return ok();
   }));
   table.push_back(sessionRow("tfa.qrcode.login", "POST", "/tfa/qrcode/login", true,
-                      {{"challenge", P::Required}, {"sid", P::Required}, {"option", P::Optional}},
-                      [](RefCall& call) {
-                        if (auto refused = checkChallenge(call, false)) return *refused;
-                        return ok({{"sid", param(call, "sid")}});
-                      }));
+                             {{"challenge", P::Required},
+                              {"sid", P::Required},
+                              {"option", P::Optional, V::oneOf({"confirm", "cancel"})}},
+                             [](RefCall& call) {
+                               if (auto refused = checkChallenge(call, false)) return *refused;
+                               return ok({{"sid", param(call, "sid")}});
+                             }));
   table.push_back(sessionRow("tfa.login.confirm", "POST", "/tfa/login/confirm", true,
-                      {{"challenge", P::Required}, {"sid", P::Required}, {"option", P::Required}},
-                      [](RefCall& call) {
-                        if (auto refused = checkChallenge(call, false)) return *refused;
-                        const std::string option = param(call, "option");
-                        if (option != "confirm" && option != "cancel") {
-                          return RefReply::error(400, "invalid parameter", "option");
-                        }
-                        return ok({{"option", option}});
-                      }));
+                             {{"challenge", P::Required},
+                              {"sid", P::Required},
+                              {"option", P::Required, V::oneOf({"confirm", "cancel"})}},
+                             [](RefCall& call) {
+                               if (auto refused = checkChallenge(call, false)) return *refused;
+                               return ok({{"option", param(call, "option")}});
+                             }));
   table.push_back(sessionRow("tfa.qrcode.scan_notify", "POST", "/tfa/qrcode/scan_notify", true,
                       {{"challenge", P::Required}, {"sid", P::Required}}, [](RefCall& call) {
                         if (auto refused = checkChallenge(call, true)) return *refused;
@@ -213,43 +216,48 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                       }));
   // Signed: the MD5 of the number, the signing word, the time stamp and the
   // number reversed, when the server is given the word.
-  table.push_back(sessionRow("captcha.sendsms", "POST", "/captcha/sendsms", false,
-                      {{"mobile", P::Present},
-                       {"type", P::Required},
-                       {"op_type", P::Required},
-                       {"timestamp", P::Required},
-                       {"sig", P::Present}},
-                      [](RefCall& call) {
-                        const std::string mobile = param(call, "mobile");
-                        const json word = call.server.state("sms_sign_word");
-                        if (word.is_string()) {
-                          std::string reversed(mobile.rbegin(), mobile.rend());
-                          const std::string sig = md5(mobile + word.get<std::string>() +
-                                                      param(call, "timestamp") + reversed);
-                          if (param(call, "sig") != sig) {
-                            return RefReply::error(403, "sign error", "The signature is wrong.");
-                          }
-                        }
-                        return sendCode(call, mobile);
-                      }));
+  table.push_back(sessionRow(
+      "captcha.sendsms", "POST", "/captcha/sendsms", false,
+      {{"mobile", P::Present},
+       {"type", P::Required},
+       {"op_type", P::Required, V::count()},
+       {"timestamp", P::Required, V::count()},
+       {"sig", P::Present}},
+      [](RefCall& call) {
+        const std::string mobile = param(call, "mobile");
+        const json word = call.server.state("sms_sign_word");
+        if (word.is_string()) {
+          std::string reversed(mobile.rbegin(), mobile.rend());
+          const std::string sig =
+              md5(mobile + word.get<std::string>() + param(call, "timestamp") + reversed);
+          if (param(call, "sig") != sig) {
+            return RefReply::error(403, "sign error", "The signature is wrong.");
+          }
+        }
+        return sendCode(call, mobile);
+      }));
   table.push_back(sessionRow("captcha.sendemail", "POST", "/captcha/sendemail", false,
-                      {{"email", P::Present}, {"op_type", P::Required}},
-                      [](RefCall& call) { return sendCode(call, param(call, "email")); }));
-  table.push_back(sessionRow("captcha.check", "POST", "/captcha/check", false,
-                      {{"check_key", P::Present}, {"verify_code", P::Present}, {"op_type", P::Required}},
-                      [](RefCall& call) {
-                        if (!codeMatches(call, param(call, "check_key"), param(call, "verify_code"))) {
-                          return wrongCode();
-                        }
-                        return ok();
-                      }));
-  table.push_back(sessionRow("user.captche_send", "POST", "/user/captche_send", false,
-                      {{"user_slug", P::Present}, {"vantor_token", P::Present}}, [](RefCall& call) {
-                        if (param(call, "vantor_token") != call.server.state("vantor_token")) {
-                          return RefReply::error(403, "invalid token", "The token is wrong.");
-                        }
-                        return sendCode(call, param(call, "user_slug"));
-                      }));
+                             {{"email", P::Present}, {"op_type", P::Required, V::count()}},
+                             [](RefCall& call) { return sendCode(call, param(call, "email")); }));
+  table.push_back(
+      sessionRow("captcha.check", "POST", "/captcha/check", false,
+                 {{"check_key", P::Present},
+                  {"verify_code", P::Present},
+                  {"op_type", P::Required, V::count()}},
+                 [](RefCall& call) {
+                   if (!codeMatches(call, param(call, "check_key"), param(call, "verify_code"))) {
+                     return wrongCode();
+                   }
+                   return ok();
+                 }));
+  table.push_back(
+      sessionRow("user.captche_send", "POST", "/user/captche_send", false,
+                 {{"user_slug", P::Present}, {"vantor_token", P::Present}}, [](RefCall& call) {
+                   if (param(call, "vantor_token") != call.server.state("vantor_token")) {
+                     return RefReply::error(403, "invalid token", "The token is wrong.");
+                   }
+                   return sendCode(call, param(call, "user_slug"));
+                 }));
   // The second verification completes the login.
   table.push_back(sessionRow("user.captche_verify", "POST", "/user/captche_verify", false,
                       {{"user_slug", P::Present}, {"vantor_token", P::Present}, {"captcha", P::Present}},
@@ -333,31 +341,37 @@ void addAccountEndpoints(std::vector<RefEndpoint>& table) {
                            {{"accountId", P::Present}}, "dcz_switch"));
   // The configuration items; "name" picks one, which comes alone.
   table.push_back(sessionRow("config.get", "GET", "/config/get", false,
-                      {{"config_type", P::Optional}, {"config_id", P::Optional}, {"name", P::Optional},
-                       {"extra", P::Optional}},
-                      [](RefCall& call) {
-                        const json items = stateOr(call, "configs", json::array());
-                        const auto name = call.request.parameter("name");
-                        if (!name) return ok(items);
-                        for (const auto& item : items) {
-                          if (item.value("name", "") == *name) return ok(item);
-                        }
-                        return RefReply::error(404, "config not found", *name);
-                      }));
-  RefEndpoint ability = stateRow("user.get.ability", "GET", "/user/get/ability", true, {},
-                                 "abilities");
+                             {{"config_type", P::Optional, V::count()},
+                              {"config_id", P::Optional},
+                              {"name", P::Optional},
+                              {"extra", P::Optional}},
+                             [](RefCall& call) {
+                               const json items = stateOr(call, "configs", json::array());
+                               const auto name = call.request.parameter("name");
+                               if (!name) return ok(items);
+                               for (const auto& item : items) {
+                                 if (item.value("name", "") == *name) return ok(item);
+                               }
+                               return RefReply::error(404, "config not found", *name);
+                             }));
+  RefEndpoint ability =
+      stateRow("user.get.ability", "GET", "/user/get/ability", true, {}, "abilities");
   ability.takesFilePath = true;
   table.push_back(std::move(ability));
-  table.push_back(sessionRow("ad.get_domains", "GET", "/ad/get_domains", false,
-                      {{"isPhoneLogin", P::Required}},
-                      [](RefCall& call) { return ok(stateOr(call, "domains", json::array())); }));
+  table.push_back(sessionRow(
+      "ad.get_domains", "GET", "/ad/get_domains", false, {{"isPhoneLogin", P::Required, V::flag()}},
+      [](RefCall& call) { return ok(stateOr(call, "domains", json::array())); }));
   table.push_back(stateRow("security.switch.get", "GET", "/security/switch/get", true,
                            {{"account_id", P::Required}, {"uid", P::Required}}, "security_switches"));
   table.push_back(sessionRow("security.file.is_enable_operate", "POST",
-                      "/security/file/is_enable_operate", true,
-                      {{"account_id", P::Required}, {"uid", P::Required}, {"neids", P::Required},
-                       {"nsid", P::Optional}},
-                      [](RefCall& call) { return ok({{"neids", param(call, "neids")}, {"enable", true}}); }));
+                             "/security/file/is_enable_operate", true,
+                             {{"account_id", P::Required},
+                              {"uid", P::Required},
+                              {"neids", P::Required, V::joined(V::text())},
+                              {"nsid", P::Optional}},
+                             [](RefCall& call) {
+                               return ok({{"neids", param(call, "neids")}, {"enable", true}});
+                             }));
   table.push_back(stateRow("gl.std.countdown", "GET", "/gl/std/countdown", false, {}, "countdown"));
   table.push_back(stateRow("gl.loginframe.show", "GET", "/gl/brandctrl/loginframe/show", false,
                            launch, "launch_images"));
@@ -369,16 +383,19 @@ void addAccountEndpoints(std::vector<RefEndpoint>& table) {
                         return ok({{"online", call.server.session(param(call, "sessionId")).has_value()}});
                       }));
   table.push_back(stateRow("morvel.qrcodeconfigs", "GET", "/morvel/qrcodeconfigs", false,
-                           {{"mapView", P::Required}}, "morvel_configs"));
+                           {{"mapView", P::Required, V::boolean()}}, "morvel_configs"));
   // The outside app's sign-in code completes a login.
-  RefEndpoint callback = sessionRow("morvel.qrcodecallback", "POST", "/morvel/qrcodecallback", false,
-                             {{"code", P::Present}, {"client", P::Required}, {"client_type", P::Required}},
-                             [](RefCall& call) {
-                               if (param(call, "code") != call.server.state("morvel_code")) {
-                                 return RefReply::error(403, "invalid code", "The code is wrong.");
-                               }
-                               return refLoginReply(call, call.server.options().demo.user);
-                             });
+  RefEndpoint callback =
+      sessionRow("morvel.qrcodecallback", "POST", "/morvel/qrcodecallback", false,
+                 {{"code", P::Present},
+                  {"client", P::Required, V::oneOf({"true"})},
+                  {"client_type", P::Required, V::oneOf({"ios"})}},
+                 [](RefCall& call) {
+                   if (param(call, "code") != call.server.state("morvel_code")) {
+                     return RefReply::error(403, "invalid code", "The code is wrong.");
+                   }
+                   return refLoginReply(call, call.server.options().demo.user);
+                 });
   callback.takesFilePath = true;
   table.push_back(std::move(callback));
 }
@@ -403,16 +420,26 @@ void addReportEndpoints(std::vector<RefEndpoint>& table) {
                       {{"user_info", P::Present}, {"feature_info", P::Present}, {"device_info", P::Present}},
                       [](RefCall&) { return ok(); }, 0));
   table.back().csrf = false;
-  const std::vector<RefParameter> audit = {{"category", P::Required}, {"action", P::Required},
-                                           {"pathType", P::Required}, {"entityStr1", P::Present},
-                                           {"entityStr2", P::Present}, {"entityStr3", P::Present},
-                                           {"neid", P::Present},       {"nsid", P::Present}};
+  // The codes: the kind of record, what was done, the space (0 for none
+  // of the four).
+  const std::vector<RefParameter> codes = {{"category", P::Required, V::count()},
+                                           {"action", P::Required, V::count()},
+                                           {"pathType", P::Required, V::integer(0, 4)}};
+  auto audit = codes;
+  for (const char* key : {"entityStr1", "entityStr2", "entityStr3", "neid", "nsid"}) {
+    audit.push_back({key, P::Present});
+  }
   table.push_back(sessionRow("log.logging", "POST", "/log/logging", true, audit,
-                      [](RefCall&) { return ok(); }));
-  table.push_back(sessionRow("log.batch_logging", "POST", "/log/batch_logging", true,
-                      {{"category", P::Required}, {"action", P::Required}, {"pathType", P::Required},
-                       {"entityStr1[]", P::Optional}, {"neid", P::Present}, {"nsid", P::Present}},
-                      [](RefCall&) { return ok(); }));
+                             [](RefCall&) { return ok(); }));
+  table.push_back(sessionRow(
+      "log.batch_logging", "POST", "/log/batch_logging", true,
+      [&] {
+        auto batch = codes;
+        batch.insert(batch.end(),
+                     {{"entityStr1[]", P::Optional}, {"neid", P::Present}, {"nsid", P::Present}});
+        return batch;
+      }(),
+      [](RefCall&) { return ok(); }));
 }
 
 // "limit" items of the list from "offset" on.
@@ -529,7 +556,9 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
   // Both editions' own comments; the private edition asks for the total.
   table.push_back(sessionRow(
       "comment.list_comment", "GET", "/comment/list_comment", true,
-      {{"page_num", P::Required}, {"num_each_page", P::Required}, {"is_need_total", P::Optional}},
+      {{"page_num", P::Required, V::count()},
+       {"num_each_page", P::Required, V::count()},
+       {"is_need_total", P::Optional, V::boolean()}},
       [](RefCall& call) {
         const json mine = myComments(call);
         json reply = {{"commlist",
@@ -627,7 +656,8 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
       {{"path_type", P::Present},
        {"neid", P::Required},
        {"nsid", P::Present},
-       {"comm_type", P::Required},
+       // 1 answers another comment, 2 is a new one.
+       {"comm_type", P::Required, V::oneOf({"1", "2"})},
        {"comm_icon", P::Present},
        {"commTos", P::Present},
        {"words", P::Present},
@@ -654,7 +684,9 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
       }));
   table.push_back(sessionRow(
       "comment.get_comment", "GET", "/comment/get_comment", true,
-      {{"neid", P::Required}, {"page_num", P::Required}, {"num_each_page", P::Required}},
+      {{"neid", P::Required},
+       {"page_num", P::Required, V::count()},
+       {"num_each_page", P::Required, V::count()}},
       [](RefCall& call) {
         const json comments = stateOr(call, "comments", json::object());
         const json list = comments.value(param(call, "neid"), json::array());
@@ -667,41 +699,57 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
 }
 
 void addCommentEndpoints(std::vector<RefEndpoint>& table) {
-  table.push_back(sessionRow("comment.get", "GET", "/comment/get", true,
-                      {{"neid", P::Present}, {"limit", P::Required}, {"offset", P::Required}},
-                      [](RefCall& call) {
-                        const json comments = stateOr(call, "comments", json::object());
-                        const json list = comments.value(param(call, "neid"), json::array());
-                        return ok({{"comments", page(call, list)}, {"total", list.size()}});
-                      }));
+  table.push_back(sessionRow(
+      "comment.get", "GET", "/comment/get", true,
+      {{"neid", P::Present}, {"limit", P::Required}, {"offset", P::Required}}, [](RefCall& call) {
+        const json comments = stateOr(call, "comments", json::object());
+        const json list = comments.value(param(call, "neid"), json::array());
+        return ok({{"comments", page(call, list)}, {"total", list.size()}});
+      }));
+  // Replies page by offset like the comments: without it only the first
+  // page could ever be read.
   table.push_back(sessionRow("comment.getReply", "GET", "/comment/getReply", true,
-                      {{"neid", P::Present}, {"commentId", P::Present}, {"limit", P::Required},
-                       {"offset", P::Optional}},
-                      [](RefCall& call) {
-                        const json replies = stateOr(call, "replies", json::object());
-                        const json list = replies.value(param(call, "commentId"), json::array());
-                        return ok({{"replies", page(call, list)}, {"total", list.size()}});
-                      }));
+                             {{"neid", P::Present},
+                              {"commentId", P::Present},
+                              {"limit", P::Required},
+                              {"offset", P::Optional}},
+                             [](RefCall& call) {
+                               const json replies = stateOr(call, "replies", json::object());
+                               const json list =
+                                   replies.value(param(call, "commentId"), json::array());
+                               return ok({{"replies", page(call, list)}, {"total", list.size()}});
+                             }));
+  // Who may be mentioned, in pages of the caller's size: the form both
+  // editions use, then the private edition's own.
+  const RefReplyHandler mentionable = [](RefCall& call) {
+    const json users = stateOr(call, "auth_users", json::array());
+    json matching = json::array();
+    for (const auto& user : users) {
+      if (user.get<std::string>().find(param(call, "query")) != std::string::npos) {
+        matching.push_back(user);
+      }
+    }
+    // The private edition reads the users as records.
+    json contents = json::array();
+    for (const auto& user : page(call, matching)) {
+      contents.push_back({{"uid", user}, {"name", user}});
+    }
+    return ok(
+        {{"users", page(call, matching)}, {"contents", contents}, {"total_size", matching.size()}});
+  };
   table.push_back(sessionRow("comment.get_auth_list", "GET", "/comment/get_auth_list", true,
-                      {{"neid", P::Present}, {"nsid", P::Optional}, {"limit", P::Required},
-                       {"offset", P::Required}, {"query", P::Present}},
-                      [](RefCall& call) {
-                        const json users = stateOr(call, "auth_users", json::array());
-                        json matching = json::array();
-                        for (const auto& user : users) {
-                          if (user.get<std::string>().find(param(call, "query")) != std::string::npos) {
-                            matching.push_back(user);
-                          }
-                        }
-                        // The private edition reads the users as records.
-                        json contents = json::array();
-                        for (const auto& user : page(call, matching)) {
-                          contents.push_back({{"uid", user}, {"name", user}});
-                        }
-                        return ok({{"users", page(call, matching)},
-                                   {"contents", contents},
-                                   {"total_size", matching.size()}});
-                      }));
+                             {{"neid", P::Present},
+                              {"limit", P::Required},
+                              {"offset", P::Required},
+                              {"query", P::Present}},
+                             mentionable));
+  table.push_back(sessionRow("comment.get_auth_list", "GET", "/comment/get_auth_list", true,
+                             {{"neid", P::Required},
+                              {"nsid", P::Required},
+                              {"query", P::Present},
+                              {"offset", P::Required},
+                              {"limit", P::Required}},
+                             mentionable));
   addCommentStateEndpoints(table);
 }
 

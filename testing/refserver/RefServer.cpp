@@ -11,10 +11,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <set>
+#include <variant>
 
 #include <httplib.h>
 
 #include "testing/refserver/RefCrypto.h"
+#include "testing/refserver/RefEndpointsFiles.h"
 
 namespace qktest {
 
@@ -87,6 +89,17 @@ constexpr size_t kWorkers = 32;
 // much; a larger one grows as it comes, so that a false length costs little.
 constexpr size_t kMostBodyReservation = 64 << 20;
 
+// Widens the queue of connections the kernel completes before the server
+// accepts them: the library's five drop a burst of connects, each of which
+// the peer then retries a second later. A listening socket takes a new
+// length from a second listen().
+struct ListeningSocket : httplib::Server {
+  static void widenQueue(httplib::Server& server) {
+    const auto socket = (server.*(&ListeningSocket::svr_sock_)).load();
+    if (socket != INVALID_SOCKET) ::listen(socket, SOMAXCONN);
+  }
+};
+
 void reserveFor(const httplib::Request& request, std::string& body) {
   const std::string length = request.get_header_value("Content-Length");
   char* end = nullptr;
@@ -157,25 +170,40 @@ std::string randomToken(size_t length) {
   return token;
 }
 
-const RefEndpoint* matchEndpoint(const std::string& method,
-                                 const std::string& path,
-                                 RefEdition edition,
-                                 std::string* filePath) {
+bool pathMatches(const RefEndpoint& endpoint, const std::string& path, std::string* filePath) {
+  const std::string full = endpoint.fullPath();
+  if (path == full) {
+    filePath->clear();
+    return true;
+  }
+  if (endpoint.takesFilePath && path.size() > full.size() && path.starts_with(full) &&
+      path[full.size()] == '/') {
+    *filePath = path.substr(full.size());
+    return true;
+  }
+  return false;
+}
+
+// The rows the request may be: the first that matches, and the other forms
+// of that endpoint (rows of the same name and path after it).
+std::vector<const RefEndpoint*> matchEndpoint(const std::string& method,
+                                              const std::string& path,
+                                              RefEdition edition,
+                                              std::string* filePath) {
+  std::vector<const RefEndpoint*> forms;
   for (const auto& endpoint : refEndpoints()) {
     if (endpoint.method != method) continue;
     if (endpoint.edition && *endpoint.edition != edition) continue;
-    const std::string full = endpoint.fullPath();
-    if (path == full) {
-      filePath->clear();
-      return &endpoint;
+    if (!forms.empty()) {
+      if (endpoint.name == forms.front()->name && endpoint.path == forms.front()->path &&
+          endpoint.version == forms.front()->version) {
+        forms.push_back(&endpoint);
+      }
+      continue;
     }
-    if (endpoint.takesFilePath && path.size() > full.size() && path.starts_with(full) &&
-        path[full.size()] == '/') {
-      *filePath = path.substr(full.size());
-      return &endpoint;
-    }
+    if (pathMatches(endpoint, path, filePath)) forms.push_back(&endpoint);
   }
-  return nullptr;
+  return forms;
 }
 
 }  // namespace
@@ -272,15 +300,7 @@ RefServer::RefServer() : RefServer(Options{}) {}
 RefServer::RefServer(Options options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
   addAccount(options_.demo);
-  impl_->state["files"] = {
-      {"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}}},
-      {"/Documents", {{"neid", "2"}, {"is_dir", true}, {"bytes", 0}}},
-      {"/readme.txt",
-       {{"neid", "3"},
-        {"is_dir", false},
-        {"bytes", 11},
-        {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
-  };
+  refSeedFileTree(*this);
 }
 
 RefServer::~RefServer() {
@@ -334,6 +354,8 @@ bool RefServer::start() {
   // hundreds of blocks); stop() ends the idle ones. Each kept connection
   // holds a worker while idle, hence more workers than the library's few.
   http.set_keep_alive_max_count(kMostRequestsPerConnection);
+  http.set_keep_alive_timeout(std::max<time_t>(1, options_.idleTimeout.count()));
+  http.set_read_timeout(options_.readTimeout);
   http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   http.set_tcp_nodelay(true);
   auto route = [this](const httplib::Request& request, httplib::Response& response) {
@@ -389,6 +411,7 @@ bool RefServer::start() {
     port_ = http.bind_to_port(options_.host, options_.port) ? options_.port : -1;
   }
   if (port_ < 0) return false;
+  ListeningSocket::widenQueue(http);
   impl_->thread = std::thread([this] { impl_->http->listen_after_bind(); });
   // stop() is lost on a server that has not begun its accept loop.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -577,32 +600,26 @@ void RefServer::setBlob(const std::string& key, std::shared_ptr<const std::strin
 
 namespace {
 
-// Checks what every request of the table must carry; an error reply when
-// it breaks a rule.
-std::optional<RefReply> checkRequest(const RefServer& server,
-                                     const RefEndpoint& endpoint,
-                                     const RefRequest& request,
-                                     std::optional<RefSession>& session) {
-  if (endpoint.needsSession) {
-    auto id = request.cookie("X-VANTOR-SESS-ID");
-    if (id) session = server.session(*id);
-    if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
+// The rules of a row's parameters that a request breaks, and the error of
+// the first of them.
+struct Breaks {
+  int count = 0;
+  std::optional<RefReply> first;
+
+  void add(const std::string& parameter) {
+    if (count++ == 0) first = RefReply::error(400, "invalid parameter", parameter);
   }
-  RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
-  if (server.edition() == RefEdition::Private && endpoint.csrf) {
-    if (parameters.empty() || parameters.back().first != "S") {
-      return RefReply::error(403, "csrf", "The CSRF pair \"S\" must come last.");
-    }
-    if (session && parameters.back().second != session->csrf) {
-      return RefReply::error(403, "csrf", "The CSRF text is not the session's.");
-    }
-    parameters.pop_back();
-  }
+};
+
+// Unknown keys first, then each parameter of the row in order: its
+// presence, then every value it came with.
+Breaks parameterBreaks(const RefEndpoint& endpoint, const RefRequest::Pairs& parameters) {
+  Breaks breaks;
   for (const auto& [key, value] : parameters) {
-    if (key == "S") return RefReply::error(400, "invalid parameter", "S");
-    const bool known = std::any_of(endpoint.parameters.begin(), endpoint.parameters.end(),
-                                   [&](const RefParameter& p) { return p.name == key; });
-    if (!known) return RefReply::error(400, "invalid parameter", key);
+    const bool known =
+        key != "S" && std::any_of(endpoint.parameters.begin(), endpoint.parameters.end(),
+                                  [&](const RefParameter& p) { return p.name == key; });
+    if (!known) breaks.add(key);
   }
   for (const auto& parameter : endpoint.parameters) {
     auto found = std::find_if(parameters.begin(), parameters.end(),
@@ -622,9 +639,54 @@ std::optional<RefReply> checkRequest(const RefServer& server,
         broken = present;
         break;
     }
-    if (broken) return RefReply::error(400, "invalid parameter", parameter.name);
+    for (const auto& [key, value] : parameters) {
+      if (key == parameter.name && !value.empty() && !parameter.kind().accepts(value))
+        broken = true;
+    }
+    if (broken) breaks.add(parameter.name);
   }
-  return std::nullopt;
+  return breaks;
+}
+
+}  // namespace
+
+bool refKeepsForm(const RefEndpoint& form, const RefRequest::Pairs& parameters) {
+  return parameterBreaks(form, parameters).count == 0;
+}
+
+namespace {
+
+// Checks what every request of the table must carry: the session and the
+// CSRF pair of the endpoint, then the parameters of one of its forms. The
+// form it keeps, or the error reply of the one it comes closest to.
+std::variant<const RefEndpoint*, RefReply> checkRequest(
+    const RefServer& server,
+    const std::vector<const RefEndpoint*>& forms,
+    const RefRequest& request,
+    std::optional<RefSession>& session) {
+  const RefEndpoint& endpoint = *forms.front();
+  if (endpoint.needsSession) {
+    auto id = request.cookie("X-VANTOR-SESS-ID");
+    if (id) session = server.session(*id);
+    if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
+  }
+  RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
+  if (server.edition() == RefEdition::Private && endpoint.csrf) {
+    if (parameters.empty() || parameters.back().first != "S") {
+      return RefReply::error(403, "csrf", "The CSRF pair \"S\" must come last.");
+    }
+    if (session && parameters.back().second != session->csrf) {
+      return RefReply::error(403, "csrf", "The CSRF text is not the session's.");
+    }
+    parameters.pop_back();
+  }
+  std::optional<Breaks> closest;
+  for (const RefEndpoint* form : forms) {
+    Breaks breaks = parameterBreaks(*form, parameters);
+    if (breaks.count == 0) return form;
+    if (!closest || breaks.count < closest->count) closest = std::move(breaks);
+  }
+  return *closest->first;
 }
 
 void render(RefReply&& reply, httplib::Response& response) {
@@ -673,8 +735,8 @@ void RefServer::dispatch(const httplib::Request& http,
     }
   }
   std::string filePath;
-  const RefEndpoint* endpoint = matchEndpoint(request.method, request.path, edition(), &filePath);
-  if (endpoint) request.endpoint = endpoint->name;
+  const auto forms = matchEndpoint(request.method, request.path, edition(), &filePath);
+  if (!forms.empty()) request.endpoint = forms.front()->name;
 
   std::optional<RefFault> fault;
   RawHandler raw;
@@ -719,17 +781,18 @@ void RefServer::dispatch(const httplib::Request& http,
     // Raw handlers read the body where the library puts it.
     if (http.body.empty()) const_cast<httplib::Request&>(http).body = request.body;
     raw(http, response);
-  } else if (endpoint) {
+  } else if (!forms.empty()) {
     // The table's handlers answer a "Range" themselves (the download checks
     // both range headers); the HTTP library must not cut their reply again.
     const_cast<httplib::Request&>(http).ranges.clear();
     std::optional<RefSession> session;
     RefReply reply;
-    if (auto refused = checkRequest(*this, *endpoint, request, session)) {
-      reply = *refused;
+    auto checked = checkRequest(*this, forms, request, session);
+    if (auto* refused = std::get_if<RefReply>(&checked)) {
+      reply = std::move(*refused);
     } else {
       RefCall call{*this, request, session ? &*session : nullptr, filePath};
-      reply = endpoint->reply(call);
+      reply = std::get<const RefEndpoint*>(checked)->reply(call);
     }
     render(std::move(reply), response);
   } else {

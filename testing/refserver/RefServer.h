@@ -87,8 +87,9 @@ struct RefFault {
 // Errors are the service's: {"type": "error", "code": ...}; status 401 with
 // "Invalid session" for a missing or unknown session, 403 "csrf" for a
 // private-edition request whose last pair is not "S" with the session's
-// CSRF text, 400 "invalid parameter" naming the first parameter that breaks
-// its presence rule.
+// CSRF text, 400 "invalid parameter" naming the first parameter that is
+// unknown to the row, breaks its presence rule or has a value not of its
+// kind (RefValue.h).
 //
 // Handlers run on the server's threads. Thread-safe.
 class RefServer {
@@ -110,6 +111,13 @@ class RefServer {
     // `body` is empty and its "content-length" field tells its size. The
     // handlers get every body whole.
     size_t recordedBodyLimit = 1 << 20;
+    // Each connection holds one of the server's workers while it is open,
+    // so that idle and stalled ones must end soon for the others to be
+    // answered: a connection waiting for its next request (or its first)
+    // closes after `idleTimeout` (whole seconds, at least one), one whose
+    // request stops coming in (its head or its body) after `readTimeout`.
+    std::chrono::seconds idleTimeout{1};
+    std::chrono::milliseconds readTimeout{1000};
     // The account a login succeeds with.
     RefAccount demo{"demo", "demo-password", "10001", "1", "Demo"};
   };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include <curl/curl.h>
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -121,11 +126,34 @@ Login logIn(RefServer& server) {
   return {cookieValue(reply.headers, "X-VANTOR-SESS-ID"), cookieValue(reply.headers, "S")};
 }
 
-// A value each parameter of the table takes.
-std::string sampleValue(const std::string& name) {
-  if (name == "json" || name == "neids") return "[1,2]";
-  if (name == "user_slug" || name == "loginkey") return "demo";
-  return "1";
+// A value each parameter of the table takes: one of its kind, the demo
+// account for a login's user.
+std::string sampleValue(const qktest::RefParameter& parameter) {
+  if (parameter.name == "user_slug" || parameter.name == "loginkey") return "demo";
+  return parameter.kind().example();
+}
+
+bool sameEndpoint(const RefEndpoint& a, const RefEndpoint& b) {
+  return a.name == b.name && a.method == b.method && a.path == b.path && a.edition == b.edition;
+}
+
+// Whether another row is a form of the endpoint: its refusals then name
+// the parameter of whichever form the request came closest to.
+bool hasOtherForms(const RefEndpoint& endpoint) {
+  int forms = 0;
+  for (const auto& row : qktest::refEndpoints()) forms += sameEndpoint(row, endpoint);
+  return forms > 1;
+}
+
+// Whether another form of the endpoint takes the parameters, a last CSRF
+// pair aside.
+bool anotherFormKeeps(const RefEndpoint& endpoint, Pairs pairs) {
+  if (!pairs.empty() && pairs.back().first == "S") pairs.pop_back();
+  for (const auto& row : qktest::refEndpoints()) {
+    if (&row != &endpoint && sameEndpoint(row, endpoint) && qktest::refKeepsForm(row, pairs))
+      return true;
+  }
+  return false;
 }
 
 class EditionTest : public qktest::RefServerTest, public testing::WithParamInterface<RefEdition> {
@@ -137,14 +165,21 @@ class EditionTest : public qktest::RefServerTest, public testing::WithParamInter
   }
 
   // The parameters of a request that keeps every rule of the row, the CSRF
-  // pair last in the private edition.
-  Pairs validPairs(const RefEndpoint& endpoint, const Login& login, const std::string& left = {}) {
+  // pair last in the private edition; without `left`, or with its value
+  // replaced by `value`.
+  Pairs validPairs(const RefEndpoint& endpoint,
+                   const Login& login,
+                   const std::string& left = {},
+                   const std::optional<std::string>& value = std::nullopt) {
     Pairs pairs;
     for (const auto& parameter : endpoint.parameters) {
-      if (parameter.name == left) continue;
+      if (parameter.name == left) {
+        if (value) pairs.emplace_back(parameter.name, *value);
+        continue;
+      }
       if (parameter.presence == RefPresence::Required ||
           parameter.presence == RefPresence::Present) {
-        pairs.emplace_back(parameter.name, sampleValue(parameter.name));
+        pairs.emplace_back(parameter.name, sampleValue(parameter));
       }
     }
     if (GetParam() == RefEdition::Private && endpoint.csrf)
@@ -185,18 +220,30 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
       EXPECT_EQ(anonymous.field("type"), "error");
       EXPECT_EQ(anonymous.field("code"), "Invalid session");
     }
+    const bool oneForm = !hasOtherForms(endpoint);
     for (const auto& parameter : endpoint.parameters) {
       if (parameter.presence != RefPresence::Required && parameter.presence != RefPresence::Present)
         continue;
-      Reply missing = sendByRow(server(), endpoint.method, target,
-                           validPairs(endpoint, login, parameter.name), cookie);
+      const Pairs without = validPairs(endpoint, login, parameter.name);
+      Reply missing = sendByRow(server(), endpoint.method, target, without, cookie);
+      // Without it, the request may be one of another form: that form's.
+      if (anotherFormKeeps(endpoint, without)) {
+        EXPECT_NE(missing.field("code"), "invalid parameter") << parameter.name;
+        continue;
+      }
       EXPECT_EQ(missing.status, 400) << parameter.name;
-      EXPECT_EQ(missing.field("message"), parameter.name);
+      EXPECT_EQ(missing.field("code"), "invalid parameter") << parameter.name;
+      if (oneForm) {
+        EXPECT_EQ(missing.field("message"), parameter.name);
+      }
     }
     Pairs unknown = validPairs(endpoint, login);
     unknown.insert(unknown.begin(), {"no_such_key", "1"});
-    EXPECT_EQ(sendByRow(server(), endpoint.method, target, unknown, cookie).field("message"),
-              "no_such_key");
+    Reply refused = sendByRow(server(), endpoint.method, target, unknown, cookie);
+    EXPECT_EQ(refused.field("code"), "invalid parameter");
+    if (oneForm) {
+      EXPECT_EQ(refused.field("message"), "no_such_key");
+    }
 
     Pairs withoutCSRF = validPairs(endpoint, login);
     if (GetParam() == RefEdition::Private && endpoint.csrf) {
@@ -220,6 +267,34 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
       EXPECT_EQ(sendByRow(server(), endpoint.method, target, withoutCSRF, cookie).field("message"), "S");
     }
   }
+}
+
+// A value of the wrong type, out of range or outside its choices is refused
+// as a missing one is, on every row; RefValueTest covers each kind's forms.
+TEST_P(EditionTest, EveryEndpointRefusesAValueNotOfItsParametersKind) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  size_t checked = 0;
+  for (const auto& endpoint : qktest::refEndpoints()) {
+    if (!served(endpoint) || endpoint.name == "user.logout") continue;
+    SCOPED_TRACE(endpoint.name);
+    for (const auto& parameter : endpoint.parameters) {
+      const auto refusedValues = parameter.kind().counterexamples();
+      if (parameter.presence == RefPresence::Absent || refusedValues.empty()) continue;
+      SCOPED_TRACE(parameter.name + "=" + refusedValues.front());
+      Reply refused = send(server(), endpoint.method, path(endpoint),
+                           validPairs(endpoint, login, parameter.name, refusedValues.front()),
+                           cookie, endpoint.parametersInQuery);
+      EXPECT_EQ(refused.status, 400);
+      EXPECT_EQ(refused.field("type"), "error");
+      EXPECT_EQ(refused.field("code"), "invalid parameter");
+      if (!hasOtherForms(endpoint)) {
+        EXPECT_EQ(refused.field("message"), parameter.name);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0u);
 }
 
 TEST_P(EditionTest, ALoginOpensASessionThatLaterRequestsUseAndLogoutCloses) {
@@ -428,6 +503,333 @@ TEST_F(PrivateServerTest, ALargeBodyReachesItsHandlerWholeAndIsRecordedByItsLeng
     EXPECT_EQ(seen->header("content-length"), std::to_string(size));
     EXPECT_EQ(seen->body, size == large ? "" : body);
   }
+}
+
+// What a real server says of values it cannot take, in the words of its
+// other errors.
+TEST_F(PrivateServerTest, AListingRefusesValuesOfTheWrongTypeRangeOrChoice) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"limit", "abc"}, {"offset", "-5"}, {"include_deleted", "banana"}, {"path_type", "mine"}};
+  for (const auto& [key, value] : cases) {
+    SCOPED_TRACE(key + "=" + value);
+    Reply refused = send(server(), "GET", "/v2/metadata/datahalvex",
+                         {{"list", "true"}, {key, value}, {"S", login.csrf}}, cookie);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.field("type"), "error");
+    EXPECT_EQ(refused.field("code"), "invalid parameter");
+    EXPECT_EQ(refused.field("message"), key);
+    EXPECT_EQ(refused.field("request_id").size(), 16u);
+  }
+  Reply listed =
+      send(server(), "GET", "/v2/metadata/datahalvex",
+           {{"list", "true"}, {"limit", "1"}, {"offset", "0"}, {"S", login.csrf}}, cookie);
+  EXPECT_EQ(listed.status, 200) << listed.body.dump();
+  EXPECT_EQ(listed.body["content"].size(), 1u);
+}
+
+// Requests in the form their endpoints are sent in, and near misses: the
+// rows hold what each request sends, not what a client happens to.
+TEST_F(PrivateServerTest, RowsHoldTheWireFormOfTheirRequests) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  const std::string hash(64, 'a');
+  struct Case {
+    const char* name;
+    const char* method;
+    std::string path;
+    Pairs pairs;
+    std::string refused;                     // the parameter named, "" when it is taken
+    std::string code = "invalid parameter";  // of the refusal
+  };
+  auto plus = [](Pairs pairs, const char* key, const char* value) {
+    pairs.emplace_back(key, value);
+    return pairs;
+  };
+  // The archive listing as the request layer writes it, and the archive
+  // manager's generic creation.
+  const Pairs listing = {{"neid", "3"},    {"nsid", "1"},        {"path_type", "ent"},
+                         {"sort", "asc"},  {"order_by", "path"}, {"offset", "0"},
+                         {"limit", "1000"}};
+  const Pairs generic = {
+      {"neid", "3"}, {"path_type", "ent"}, {"prefix_neid", ""}, {"pkg_t", "zip"}};
+  const std::vector<Case> cases = {
+      {"replies are asked for from the first page",
+       "GET",
+       "/v2/comment/getReply",
+       {{"neid", "3"}, {"commentId", "c1"}, {"limit", "20"}},
+       ""},
+      {"replies page by offset",
+       "GET",
+       "/v2/comment/getReply",
+       {{"neid", "3"}, {"commentId", "c1"}, {"limit", "20"}, {"offset", "20"}},
+       ""},
+      {"a replies' offset is a count",
+       "GET",
+       "/v2/comment/getReply",
+       {{"neid", "3"}, {"commentId", "c1"}, {"limit", "20"}, {"offset", "-20"}},
+       "offset"},
+      {"mentionable users of the shared form come a page of the caller's size",
+       "GET",
+       "/v2/comment/get_auth_list",
+       {{"neid", "3"}, {"limit", "20"}, {"offset", "20"}, {"query", ""}},
+       ""},
+      {"the shared form's page size is a count",
+       "GET",
+       "/v2/comment/get_auth_list",
+       {{"neid", "3"}, {"limit", "five"}, {"offset", "0"}, {"query", ""}},
+       "limit"},
+      {"the private edition's own form names the space and its page size",
+       "GET",
+       "/v2/comment/get_auth_list",
+       {{"neid", "3"}, {"nsid", "1"}, {"query", ""}, {"offset", "0"}, {"limit", "20"}},
+       ""},
+      {"the archive listing address never carries the password", "GET", "/v2/pkg/task/create/meta",
+       plus(listing, "password", "p"), "password"},
+      {"the archive listing address carries one offset", "GET", "/v2/pkg/task/create/meta",
+       plus(listing, "offset", "3"), "offset", "duplicate parameter"},
+      {"the posted listing carries the password", "POST", "/v2/pkg/task/create/meta",
+       plus(listing, "password", "p"), ""},
+      {"the generic creation by GET sends the password's key empty", "GET",
+       "/v2/pkg/task/create/extract", plus(generic, "password", ""), ""},
+      {"the generic creation by GET never carries a password", "GET", "/v2/pkg/task/create/dl",
+       plus(generic, "password", "p"), "password", "password in url"},
+      {"the generic creation by POST carries it", "POST", "/v2/pkg/task/create/dl",
+       plus(generic, "password", "p"), ""},
+      {"a task poll names the task alone",
+       "POST",
+       "/v2/pkg/task/create/meta",
+       {{"task_id", "t1"}, {"neid", "3"}},
+       "neid"},
+      {"a creation of the archive family keeps its own keys",
+       "POST",
+       "/v2/pkg/task/create/dl",
+       {{"pkg_id", "p1"}, {"neid", "3"}, {"nsid", "1"}, {"path_type", "ent"}},
+       "entry_id"},
+      {"the private link list names its root",
+       "GET",
+       "/v2/delivery/get/datahalvex/Documents",
+       {{"root", "other"}, {"neid", "2"}},
+       "root"},
+      {"a share link is recorded by its address, not by neids",
+       "POST",
+       "/v2/recent/create",
+       {{"account_id", "1"},
+        {"uid", "10001"},
+        {"nsid", "1"},
+        {"fileType", "7"},
+        {"deliveryUrl", "u"},
+        {"deliverydescription", "d"},
+        {"neids[]", "3"}},
+       "neids[]"},
+      {"a file is recorded by its neids, not by an address",
+       "POST",
+       "/v2/recent/create",
+       {{"account_id", "1"},
+        {"uid", "10001"},
+        {"nsid", "1"},
+        {"fileType", "1"},
+        {"deliveryUrl", "u"}},
+       "deliveryUrl"},
+      {"a block is named by its SHA-256",
+       "POST",
+       "/v2/commit_chunked_upload/commit/datahalvex",
+       {{"hashes[]", hash}, {"hashes[]", "b"}},
+       "hashes[]"},
+      {"each block is its own upload, from offset 0",
+       "POST",
+       "/v2/chunked_upload?upload_id=u1&hash=" + hash + "&offset=5&S=" + login.csrf,
+       {},
+       "offset"},
+      {"a second-generation link never expires as \"-1\"",
+       "POST",
+       "/v2/delivery/create_ex",
+       {{"neid", "3"},
+        {"mode", "r"},
+        {"expiration", "never"},
+        {"dl_limit", "0"},
+        {"mirror_ver", "0"},
+        {"staff_only", "0"},
+        {"security", "0"},
+        {"request_approval", "false"},
+        {"is_redazevude", "0"},
+        {"receiver_setting", ""}},
+       "expiration"},
+      {"a version's milestone is a digit",
+       "POST",
+       "/v2/revisions/update",
+       {{"rev", "r1"},
+        {"neid", "3"},
+        {"op", "op_milestone"},
+        {"milestone", "true"},
+        {"milestone_desc", ""}},
+       "milestone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pairs pairs = c.pairs;
+    const bool inQuery = c.path.find('?') != std::string::npos;
+    if (!inQuery) pairs.emplace_back("S", login.csrf);
+    Reply reply = inQuery ? send(server(), c.method, c.path, {}, cookie, true)
+                          : send(server(), c.method, c.path, pairs, cookie);
+    if (c.refused.empty()) {
+      EXPECT_NE(reply.status, 400) << reply.body.dump();
+    } else {
+      EXPECT_EQ(reply.status, 400) << reply.body.dump();
+      EXPECT_EQ(reply.field("code"), c.code);
+      EXPECT_EQ(reply.field("message"), c.refused);
+    }
+  }
+}
+
+// The bytes of a download through a client of its own, as the transfer
+// engine gets them: the body is as long as its "Content-Length" and holds
+// the asked range of the file.
+TEST_F(PrivateServerTest, ARangedDownloadSendsTheBytesItsHeadersClaim) {
+  const Login login = logIn(server());
+  struct Case {
+    std::optional<std::string> range;
+    long status;
+    std::string body;
+    std::string contentRange;
+  };
+  const std::vector<Case> cases = {
+      {"bytes=0-10", 206, "hello world", "bytes 0-10/11"},
+      {"bytes=6-10", 206, "world", "bytes 6-10/11"},
+      {"bytes=4-99", 206, "o world", "bytes 4-10/11"},
+      {std::nullopt, 200, "hello world", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range.value_or("whole"));
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    ASSERT_TRUE(curl);
+    const std::string url = server().url("/v2/dl_router/datahalvex/readme.txt?S=" + login.csrf);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_COOKIE, ("X-VANTOR-SESS-ID=" + login.session).c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 10000L);
+    curl_slist* headers = nullptr;
+    if (c.range) {
+      headers = curl_slist_append(headers, ("Range: " + *c.range).c_str());
+      headers = curl_slist_append(headers, ("x-vantorws-range: " + *c.range).c_str());
+    }
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+    std::string body;
+    std::string head;
+    auto append = +[](char* data, size_t size, size_t count, void* out) {
+      static_cast<std::string*>(out)->append(data, size * count);
+      return size * count;
+    };
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, append);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &head);
+    const CURLcode result = curl_easy_perform(curl.get());
+    curl_slist_free_all(headers);
+    ASSERT_EQ(result, CURLE_OK) << curl_easy_strerror(result);
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(length, static_cast<curl_off_t>(body.size())) << head;
+    EXPECT_EQ(body, c.body);
+    if (!c.contentRange.empty()) {
+      EXPECT_NE(head.find("Content-Range: " + c.contentRange + "\r\n"), std::string::npos) << head;
+    }
+  }
+}
+
+// Connections that hold the server's workers without a request: open and
+// silent, or stalled in the middle of their head.
+class HeldConnections {
+ public:
+  HeldConnections(int port, int count, const std::string& head) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<uint16_t>(port));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+          (!head.empty() && ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0)) {
+        ADD_FAILURE() << "connection " << i;
+      }
+      fds_.push_back(fd);
+    }
+  }
+  ~HeldConnections() {
+    for (int fd : fds_) close(fd);
+  }
+  HeldConnections(const HeldConnections&) = delete;
+  HeldConnections& operator=(const HeldConnections&) = delete;
+
+  // Whether the server has closed every one of them within the time.
+  bool allClosedWithin(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (int fd : fds_) {
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd watched{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0) {
+          return false;
+        }
+        char bytes[512];
+        if (recv(fd, bytes, sizeof bytes, MSG_DONTWAIT) <= 0) break;  // else a reply: read on
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
+// How long a request takes to be answered, or nothing if it is not within
+// `most`.
+std::optional<std::chrono::milliseconds> answerTime(int port, std::chrono::milliseconds most) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(most);
+  client.set_read_timeout(most);
+  const auto asked = std::chrono::steady_clock::now();
+  auto answered = client.Get("/v2/system/get_publickey?S=");
+  if (!answered || answered->status != 200) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               asked);
+}
+
+constexpr int kMoreConnectionsThanWorkers = 40;
+
+// More idle connections than the server has workers: a request still gets
+// its answer soon, once the idle ones have timed out.
+TEST_F(PrivateServerTest, IdleConnectionsTimeOutAndLeaveRoomForRequests) {
+  HeldConnections idle(server().port(), kMoreConnectionsThanWorkers, "");
+  const auto most = std::chrono::milliseconds(3000);
+  const auto answered = answerTime(server().port(), most);
+  ASSERT_TRUE(answered) << "no answer within " << most.count() << " ms";
+  EXPECT_TRUE(idle.allClosedWithin(server().options().idleTimeout + std::chrono::seconds(1)));
+}
+
+class ShortReadTimeOutTest : public qktest::RefServerTest {
+  RefServer::Options serverOptions() const override {
+    RefServer::Options options = qktest::RefServerTest::serverOptions();
+    options.readTimeout = std::chrono::milliseconds(250);
+    return options;
+  }
+};
+
+// More connections stalled in their heads than the server has workers: the
+// read time-out answers them (400), the idle one then closes them, and a
+// request gets its answer.
+TEST_F(ShortReadTimeOutTest, SlowHeadsTimeOutAndLeaveRoomForRequests) {
+  HeldConnections slow(server().port(), kMoreConnectionsThanWorkers,
+                       "GET /v2/region/get HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  const auto most = std::chrono::milliseconds(3000);
+  const auto answered = answerTime(server().port(), most);
+  ASSERT_TRUE(answered) << "no answer within " << most.count() << " ms";
+  const auto& options = server().options();
+  EXPECT_LT(*answered, options.readTimeout + options.idleTimeout + std::chrono::seconds(1));
 }
 
 // The program: started as a process, logged in to over HTTP, stopped by a
