@@ -67,8 +67,10 @@ class UIView : public UIResponder {
   ~UIView() override;
 
   // The frame is in the superview's coordinates; the bounds in the view's own.
+  // Every setting is announced to observers of "frame"; a new size lays the
+  // view out again. setBounds goes through setFrame.
   const CGRect& frame() const { return frame_; }
-  void setFrame(const CGRect& frame);
+  virtual void setFrame(const CGRect& frame);
   CGRect bounds() const { return {boundsOrigin_, frame_.size}; }
   void setBounds(const CGRect& bounds);  // keeps the center
   CGPoint center() const { return {frame_.midX(), frame_.midY()}; }
