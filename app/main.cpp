@@ -1,5 +1,7 @@
 // Starts the application on the platform layer, lets it settle, prints what its
-// window shows (and, with --screenshot, writes it as a picture) and exits.
+// window shows (and, with --screenshot, writes it as a picture) and exits. The
+// app's folders (Documents, Library, tmp) are made under the home: --home DIR,
+// else $VANTORHALVEX_HOME, else the user's data folder.
 
 #include <cstdio>
 #include <cstring>
@@ -49,6 +51,12 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // The app's folders, under the home chosen above, before anything runs.
+  platform::AppDirectories::documents();
+  platform::AppDirectories::applicationSupport();
+  platform::AppDirectories::caches();
+  platform::AppDirectories::tmp();
+
   QKAppWiring::installSources();
   auto delegate = std::make_shared<QKMAppDelegate>();
   // What the main interface would give: a key window for the delegate.

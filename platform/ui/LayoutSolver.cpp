@@ -4,7 +4,9 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <numeric>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/NSLayoutConstraint.h"
@@ -129,9 +131,25 @@ class Solver {
     double pos = 0, size = 0;
   };
 
+  // The constraints this solve settles. A subview kept by its frame, whose
+  // subtree no constraint collected so far reaches into, is settled by its
+  // own solve when it lays out (each cell of a list, say): nothing here
+  // moves what lies inside it.
   void collect(UIView& view) {
     for (const auto& c : view.constraints()) constraints_.push_back(c);
-    for (const auto& sub : view.subviews()) collect(*sub);
+    for (const auto& sub : view.subviews()) {
+      if (sub->translatesAutoresizingMaskIntoConstraints() && !reachedInto(*sub)) continue;
+      collect(*sub);
+    }
+  }
+
+  bool reachedInto(const UIView& view) const {
+    for (const auto& c : constraints_) {
+      for (const auto& item : {c->firstItem(), c->secondItem()}) {
+        if (item && item.get() != &view && item->isDescendantOfView(&view)) return true;
+      }
+    }
+    return false;
   }
 
   // Views laid out by constraints inside the root; the root and views kept
@@ -139,16 +157,15 @@ class Solver {
   void addParticipant(UIView* view) {
     if (!view || view == &root_ || view->translatesAutoresizingMaskIntoConstraints()) return;
     if (placedAbove_.count(view)) return;
-    if (!view->isDescendantOfView(&root_)) return;
-    if (std::find(participants_.begin(), participants_.end(), view) == participants_.end()) {
-      participants_.push_back(view);
-    }
+    if (index_.count(view) || !view->isDescendantOfView(&root_)) return;
+    index_.emplace(view, participants_.size());
+    participants_.push_back(view);
   }
 
   std::optional<size_t> indexOf(const UIView* view) const {
-    auto it = std::find(participants_.begin(), participants_.end(), view);
-    if (it == participants_.end()) return std::nullopt;
-    return static_cast<size_t>(it - participants_.begin());
+    auto it = index_.find(view);
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
   }
 
   // The origin of the view's frame, in the root's bounds coordinates, on
@@ -264,13 +281,45 @@ class Solver {
       if (a.rank != b.rank) return a.rank < b.rank;
       return a.order < b.order;
     });
-    Elimination elimination(2 * participants_.size());
-    for (const auto& eq : equations) elimination.add(eq.expr);
-    auto x = elimination.solution();
+    // Views that no equation ties together are solved apart: a list of
+    // cells is many small systems, not one large one.
+    std::vector<size_t> group(participants_.size());
+    std::iota(group.begin(), group.end(), size_t{0});
+    auto find = [&](size_t i) {
+      while (group[i] != i) i = group[i] = group[group[i]];
+      return i;
+    };
+    for (const auto& eq : equations) {
+      if (eq.expr.terms.empty()) continue;
+      size_t first = find(eq.expr.terms.begin()->first / 2);
+      for (const auto& [var, coef] : eq.expr.terms) group[find(var / 2)] = first;
+    }
+    std::unordered_map<size_t, std::vector<size_t>> members;
+    for (size_t i = 0; i < participants_.size(); ++i) members[find(i)].push_back(i);
+    std::unordered_map<size_t, std::vector<const Equation*>> systems;
+    for (const auto& eq : equations) {
+      if (!eq.expr.terms.empty()) systems[find(eq.expr.terms.begin()->first / 2)].push_back(&eq);
+    }
     auto& out = axis == Axis::kHorizontal ? horizontal_ : vertical_;
     out.assign(participants_.size(), {});
-    for (size_t i = 0; i < participants_.size(); ++i) {
-      out[i] = {x[2 * i], std::max(0.0, x[2 * i + 1])};
+    for (const auto& [key, views] : members) {
+      // The group's unknowns, numbered from 0.
+      std::unordered_map<size_t, size_t> local;
+      for (size_t i : views) {
+        local.emplace(2 * i, local.size());
+        local.emplace(2 * i + 1, local.size());
+      }
+      Elimination elimination(local.size());
+      for (const Equation* eq : systems[key]) {
+        Expr e;
+        e.constant = eq->expr.constant;
+        for (const auto& [var, coef] : eq->expr.terms) e.terms[local.at(var)] = coef;
+        elimination.add(e);
+      }
+      auto x = elimination.solution();
+      for (size_t i : views) {
+        out[i] = {x[local.at(2 * i)], std::max(0.0, x[local.at(2 * i + 1)])};
+      }
     }
   }
 
@@ -320,6 +369,7 @@ class Solver {
   UIView& root_;
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
   std::vector<UIView*> participants_;
+  std::unordered_map<const UIView*, size_t> index_;
   std::set<const UIView*> placedAbove_;
   std::vector<Solved> horizontal_, vertical_;
 };

@@ -9,6 +9,9 @@ class UIView;
 // constraints installed in that subtree; the root and the views kept by
 // their frames stay where they are, and so do views that constraints
 // installed above the root take part in (the ancestor's solve placed them).
+// Below a view kept by its frame that no constraint from above reaches
+// into, its own solve settles its subtree when it lays out. Views that no
+// equation ties together are solved apart.
 //
 // A small solver for the forms the screens use: equalities between edges,
 // centres and sizes, with multipliers and constants. Equations are taken

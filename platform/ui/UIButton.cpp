@@ -114,6 +114,8 @@ void UIButton::stateDidChange() {
 }
 
 void UIButton::updateContent() {
+  const std::string oldTitle = titleLabel_->text();
+  const auto oldImage = imageView_->image();
   if (auto attributed = currentAttributedTitle()) {
     titleLabel_->setAttributedText(std::move(attributed));
   } else {
@@ -130,7 +132,12 @@ void UIButton::updateContent() {
     }
   }
   if (!titleLabel_->text().empty() && !titleLabel_->superview()) addSubview(titleLabel_);
-  setNeedsLayout();
+  // The button's own size follows its title and image.
+  if (titleLabel_->text() != oldTitle || imageView_->image() != oldImage) {
+    invalidateIntrinsicContentSize();
+  } else {
+    setNeedsLayout();
+  }
 }
 
 CGSize UIButton::imageSize() const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <typeinfo>
+#include <unordered_set>
 #include <utility>
 
 namespace platform {
@@ -31,40 +32,21 @@ UICollectionView::~UICollectionView() {
 std::optional<UICollectionViewLayoutAttributes>
 UICollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(const NSIndexPath& path) const {
   if (!collectionView_) return std::nullopt;
-  auto it = collectionView_->flowFrames_.find(path);
-  if (it == collectionView_->flowFrames_.end()) return std::nullopt;
-  return UICollectionViewLayoutAttributes{path, it->second, std::nullopt};
+  auto frame = collectionView_->flowFrameForItem(path);
+  if (!frame) return std::nullopt;
+  return UICollectionViewLayoutAttributes{path, *frame, std::nullopt};
 }
 
 std::vector<UICollectionViewLayoutAttributes>
 UICollectionViewFlowLayout::layoutAttributesForElementsInRect(const CGRect& rect) const {
-  std::vector<UICollectionViewLayoutAttributes> found;
-  if (!collectionView_) return found;
-  auto meets = [&](const CGRect& frame) {
-    return frame.minX() < rect.maxX() && frame.maxX() > rect.minX() && frame.minY() < rect.maxY() &&
-           frame.maxY() > rect.minY();
-  };
-  // In the flow's order: each section's header before its items.
-  const auto& headers = collectionView_->flowHeaderFrames_;
-  auto header = headers.begin();
-  auto emitHeadersUpTo = [&](long section) {
-    for (; header != headers.end() && header->first <= section; ++header) {
-      if (meets(header->second)) {
-        found.push_back({NSIndexPath::indexPathForItem(0, header->first), header->second,
-                         UICollectionElementKindSectionHeader});
-      }
-    }
-  };
-  for (const auto& [path, frame] : collectionView_->flowFrames_) {
-    emitHeadersUpTo(path.section);
-    if (meets(frame)) found.push_back({path, frame, std::nullopt});
-  }
-  emitHeadersUpTo(std::numeric_limits<long>::max());
-  return found;
+  if (!collectionView_) return {};
+  return collectionView_->flowElementsInRect(rect);
 }
 
 CGSize UICollectionViewFlowLayout::collectionViewContentSize() const {
-  return collectionView_ ? collectionView_->flowContentSize_ : CGSize{};
+  if (!collectionView_) return {};
+  collectionView_->prepareFlow();
+  return collectionView_->flowContentSize_;
 }
 
 bool UICollectionView::placesByFlow() const {
@@ -143,18 +125,202 @@ std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCell
 }
 
 CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
-  if (layout_->scrollDirection == UICollectionViewScrollDirection::Horizontal || !placesByFlow() ||
-      sizedFlow_) {
-    // Columns depend on every item before this one, and a layout of its own
-    // places as it likes: read them off the layout.
-    if (!valid_ || laidOutFor_ != bounds().size) layoutSubviews();
-    auto it = frames_.find(path);
-    return it == frames_.end() ? CGRect{} : it->second;
-  }
-  return flowFrameForItem(path);
+  prepareLayoutIfNeeded();
+  if (placesByFlow()) return flowFrameForItem(path).value_or(CGRect{});
+  auto attributes = layout_->layoutAttributesForItemAtIndexPath(path);
+  return attributes ? attributes->frame : CGRect{};
 }
 
-CGRect UICollectionView::flowFrameForItem(const NSIndexPath& path) {
+namespace {
+
+bool isVertical(const UICollectionViewFlowLayout& layout) {
+  return layout.scrollDirection == UICollectionViewScrollDirection::Vertical;
+}
+
+bool meets(const CGRect& a, const CGRect& b) {
+  return a.minX() < b.maxX() && a.maxX() > b.minX() && a.minY() < b.maxY() && a.maxY() > b.minY();
+}
+
+}  // namespace
+
+void UICollectionView::prepareFlow() {
+  if (flowValid_) return;
+  flowValid_ = true;
+  flowSections_.clear();
+  flowItemFrames_.clear();
+  flowItemsLaidOut_ = 0;
+  auto* source = dataSource();
+  long sections = numberOfSections();
+  flowSections_.resize(static_cast<size_t>(sections));
+  for (long s = 0; s < sections; ++s) {
+    flowSections_[s].items =
+        source ? std::max(0L, source->collectionViewNumberOfItemsInSection(*this, s)) : 0;
+  }
+  sizedFlow_ = false;
+  if (!isVertical(*layout_)) {
+    layOutHorizontalSections();
+  } else {
+    sizedFlow_ = layOutSizedSections();
+    if (!sizedFlow_) layOutEvenSections();
+  }
+}
+
+CGFloat UICollectionView::walkSizedRows(long section,
+                                        const FlowSection& placed,
+                                        std::vector<CGRect>* frames,
+                                        bool* sized) {
+  const auto& l = *layout_;
+  auto* d = delegate();
+  // A hair of rounding must not push the last of seven equal cells out.
+  const CGFloat right = bounds().width() - placed.inset.right + 1e-6;
+  CGFloat x = placed.inset.left, rowTop = placed.itemsStart, rowHeight = 0;
+  bool rowEmpty = true;
+  for (long i = 0; i < placed.items; ++i) {
+    CGSize size = l.itemSize;
+    if (d) {
+      if (auto own = d->collectionViewLayoutSizeForItemAtIndexPath(*this, {section, i})) {
+        size = *own;
+        if (sized) *sized = true;
+      }
+    }
+    if (!rowEmpty && x + size.width > right) {
+      rowTop += rowHeight + placed.line;
+      x = placed.inset.left;
+      rowHeight = 0;
+    }
+    if (frames) frames->push_back({x, rowTop, size.width, size.height});
+    x += size.width + placed.between;
+    rowHeight = std::max(rowHeight, size.height);
+    rowEmpty = false;
+  }
+  return rowEmpty ? placed.itemsStart : rowTop + rowHeight;
+}
+
+bool UICollectionView::layOutSizedSections() {
+  const auto& l = *layout_;
+  auto* d = delegate();
+  bool sized = false;
+  CGFloat width = bounds().width();
+  CGFloat y = 0;
+  for (size_t s = 0; s < flowSections_.size(); ++s) {
+    auto& section = flowSections_[s];
+    const long index = static_cast<long>(s);
+    CGSize header = l.headerReferenceSize;
+    section.inset = l.sectionInset;
+    section.line = l.minimumLineSpacing;
+    section.between = l.minimumInteritemSpacing;
+    if (d) {
+      header = d->collectionViewLayoutReferenceSizeForHeaderInSection(*this, index).value_or(header);
+      section.inset = d->collectionViewLayoutInsetForSectionAtIndex(*this, index).value_or(section.inset);
+      section.line = d->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*this, index)
+                         .value_or(section.line);
+      section.between = d->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*this, index)
+                            .value_or(section.between);
+    }
+    section.start = y;
+    if (header.height > 0) {
+      section.header = CGRect{0, y, width, header.height};
+      y += header.height;
+      sized = true;
+    }
+    section.itemsStart = y + section.inset.top;
+    section.itemsEnd = walkSizedRows(index, section, nullptr, &sized);
+    section.end = section.itemsEnd + section.inset.bottom;
+    y = section.end;
+  }
+  if (!sized) return false;
+  flowContentSize_ = {width, y};
+  return true;
+}
+
+void UICollectionView::layOutEvenSections() {
+  const auto& l = *layout_;
+  const long perRow = evenRows().first;
+  CGFloat y = 0;
+  for (auto& section : flowSections_) {
+    const long items = section.items;
+    section = FlowSection{};
+    section.items = items;
+    section.inset = l.sectionInset;
+    section.line = l.minimumLineSpacing;
+    section.between = l.minimumInteritemSpacing;
+    section.start = y;
+    section.itemsStart = y + l.sectionInset.top;
+    long rows = (section.items + perRow - 1) / perRow;
+    section.itemsEnd = section.itemsStart +
+                       (rows > 0 ? rows * l.itemSize.height + (rows - 1) * l.minimumLineSpacing : 0);
+    section.end = section.itemsEnd + l.sectionInset.bottom;
+    y = section.end;
+  }
+  flowContentSize_ = {bounds().width(), y};
+}
+
+CGFloat UICollectionView::walkColumns(long section,
+                                      const FlowSection& placed,
+                                      std::vector<CGRect>* frames) {
+  const auto& l = *layout_;
+  auto* d = delegate();
+  CGFloat top = placed.inset.top, bottom = bounds().height() - placed.inset.bottom;
+  CGFloat columnX = placed.itemsStart, columnWidth = 0, y = top;
+  for (long i = 0; i < placed.items; ++i) {
+    CGSize size = l.itemSize;
+    if (d) size = d->collectionViewLayoutSizeForItemAtIndexPath(*this, {section, i}).value_or(size);
+    // A new column once this one is full; a column holds one item at least.
+    if (y > top && y + size.height > bottom) {
+      columnX += columnWidth + placed.line;
+      columnWidth = 0;
+      y = top;
+    }
+    if (frames) frames->push_back({columnX, y, size.width, size.height});
+    y += size.height + placed.between;
+    columnWidth = std::max(columnWidth, size.width);
+  }
+  return columnX + columnWidth;
+}
+
+void UICollectionView::layOutHorizontalSections() {
+  const auto& l = *layout_;
+  CGFloat end = 0;
+  for (size_t s = 0; s < flowSections_.size(); ++s) {
+    auto& section = flowSections_[s];
+    section.inset = l.sectionInset;
+    section.line = l.minimumLineSpacing;
+    section.between = l.minimumInteritemSpacing;
+    section.start = end;
+    section.itemsStart = end + l.sectionInset.left;
+    section.itemsEnd = walkColumns(static_cast<long>(s), section, nullptr);
+    section.end = section.itemsEnd + l.sectionInset.right;
+    end = section.end;
+  }
+  flowContentSize_ = {end, bounds().height()};
+}
+
+const std::vector<CGRect>& UICollectionView::flowFramesOfSection(long section) {
+  prepareFlow();
+  auto found = flowItemFrames_.find(section);
+  if (found != flowItemFrames_.end()) return found->second;
+  auto& frames = flowItemFrames_[section];
+  const FlowSection& placed = flowSections_[static_cast<size_t>(section)];
+  frames.reserve(static_cast<size_t>(placed.items));
+  if (!isVertical(*layout_)) {
+    walkColumns(section, placed, &frames);
+  } else if (sizedFlow_) {
+    walkSizedRows(section, placed, &frames, nullptr);
+  } else {
+    const auto& l = *layout_;
+    auto [perRow, gap] = evenRows();
+    for (long i = 0; i < placed.items; ++i) {
+      long row = i / perRow, column = i % perRow;
+      frames.push_back({l.sectionInset.left + column * (l.itemSize.width + gap),
+                        placed.itemsStart + row * (l.itemSize.height + l.minimumLineSpacing),
+                        l.itemSize.width, l.itemSize.height});
+    }
+  }
+  flowItemsLaidOut_ += frames.size();
+  return frames;
+}
+
+std::pair<long, CGFloat> UICollectionView::evenRows() const {
   const auto& l = *layout_;
   CGFloat width = bounds().width() - l.sectionInset.left - l.sectionInset.right;
   long perRow = 1;
@@ -165,196 +331,96 @@ CGRect UICollectionView::flowFrameForItem(const NSIndexPath& path) {
   }
   // Left-over room spreads between the items of a row.
   CGFloat gap = perRow > 1 ? (width - perRow * l.itemSize.width) / (perRow - 1) : 0;
-  CGFloat y = 0;
-  for (long s = 0; s < path.section; ++s) {
-    long rows = (numberOfItemsInSection(s) + perRow - 1) / perRow;
-    y += l.sectionInset.top + l.sectionInset.bottom +
-         (rows > 0 ? rows * l.itemSize.height + (rows - 1) * l.minimumLineSpacing : 0);
-  }
-  long row = path.row / perRow, column = path.row % perRow;
-  return {l.sectionInset.left + column * (l.itemSize.width + gap),
-          y + l.sectionInset.top + row * (l.itemSize.height + l.minimumLineSpacing),
-          l.itemSize.width, l.itemSize.height};
+  return {perRow, gap};
 }
 
-void UICollectionView::layOutFrames() {
-  layOutFlowFrames();
-  frames_.clear();
-  supplementaryFrames_.clear();
-  sectionEnds_.clear();
-  if (placesByFlow()) {
-    frames_ = flowFrames_;
-    for (const auto& [section, frame] : flowHeaderFrames_) {
-      supplementaryFrames_[{UICollectionElementKindSectionHeader, {section, 0}}] = frame;
-    }
-    setContentSize(flowContentSize_);
-  } else {
-    layout_->collectionView_ = this;
-    layout_->prepareLayout();
-    CGRect everywhere{-1e12, -1e12, 2e12, 2e12};
-    for (const auto& attributes : layout_->layoutAttributesForElementsInRect(everywhere)) {
-      if (attributes.isDecoration) continue;
-      if (attributes.representedElementKind) {
-        supplementaryFrames_[{*attributes.representedElementKind, attributes.indexPath}] =
-            attributes.frame;
-      } else {
-        // Layouts list their items in order mostly: insert at the end cheaply.
-        frames_.insert_or_assign(frames_.end(), attributes.indexPath, attributes.frame);
-      }
-    }
-    setContentSize(layout_->collectionViewContentSize());
-  }
-  sectionStarts_.clear();
-  auto last = sectionEnds_.end();
-  auto first = sectionStarts_.end();
-  for (const auto& [path, frame] : frames_) {
-    if (last == sectionEnds_.end() || last->first != path.section) {
-      last = sectionEnds_.try_emplace(sectionEnds_.end(), path.section, frame.maxY());
-      first = sectionStarts_.try_emplace(sectionStarts_.end(), path.section, frame.minY());
-    }
-    last->second = std::max(last->second, frame.maxY());
-    first->second = std::min(first->second, frame.minY());
-  }
+std::pair<size_t, size_t> UICollectionView::flowSectionsMeeting(const CGRect& rect) {
+  prepareFlow();
+  bool vertical = isVertical(*layout_);
+  CGFloat lo = vertical ? rect.minY() : rect.minX();
+  CGFloat hi = vertical ? rect.maxY() : rect.maxX();
+  // Sections follow one another along the axis: their ends never go back.
+  auto first = std::partition_point(flowSections_.begin(), flowSections_.end(),
+                                    [&](const FlowSection& s) { return s.end <= lo; });
+  auto last = first;
+  while (last != flowSections_.end() && last->start < hi) ++last;
+  return {static_cast<size_t>(first - flowSections_.begin()),
+          static_cast<size_t>(last - flowSections_.begin())};
 }
 
-bool UICollectionView::layOutSizedVerticalFlow() {
-  const auto& l = *layout_;
-  auto* d = delegate();
-  long sections = numberOfSections();
-  std::vector<CGSize> headers(static_cast<size_t>(sections), l.headerReferenceSize);
-  bool sized = false;
-  for (long s = 0; s < sections; ++s) {
-    if (d) {
-      headers[s] = d->collectionViewLayoutReferenceSizeForHeaderInSection(*this, s)
-                       .value_or(l.headerReferenceSize);
+std::vector<UICollectionViewLayoutAttributes> UICollectionView::flowElementsInRect(
+    const CGRect& rect) {
+  std::vector<UICollectionViewLayoutAttributes> found;
+  auto [first, last] = flowSectionsMeeting(rect);
+  // In the flow's order: each section's header before its items.
+  for (size_t s = first; s < last; ++s) {
+    const long section = static_cast<long>(s);
+    if (const auto& header = flowSections_[s].header; header && meets(*header, rect)) {
+      found.push_back({NSIndexPath::indexPathForItem(0, section), *header,
+                       UICollectionElementKindSectionHeader});
     }
-    sized = sized || headers[s].height > 0;
+    const auto& frames = flowFramesOfSection(section);
+    for (size_t i = 0; i < frames.size(); ++i) {
+      if (meets(frames[i], rect)) found.push_back({{section, static_cast<long>(i)}, frames[i], std::nullopt});
+    }
   }
-  CGFloat width = bounds().width();
-  CGFloat y = 0;
-  for (long s = 0; s < sections; ++s) {
-    if (headers[s].height > 0) {
-      flowHeaderFrames_[s] = {0, y, width, headers[s].height};
-      y += headers[s].height;
-    }
-    UIEdgeInsets inset = l.sectionInset;
-    CGFloat line = l.minimumLineSpacing, between = l.minimumInteritemSpacing;
-    if (d) {
-      inset = d->collectionViewLayoutInsetForSectionAtIndex(*this, s).value_or(inset);
-      line = d->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*this, s).value_or(line);
-      between =
-          d->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*this, s).value_or(between);
-    }
-    y += inset.top;
-    // A hair of rounding must not push the last of seven equal cells out.
-    const CGFloat right = width - inset.right + 1e-6;
-    CGFloat x = inset.left, rowTop = y, rowHeight = 0;
-    bool rowEmpty = true;
-    long items = numberOfItemsInSection(s);
-    for (long i = 0; i < items; ++i) {
-      CGSize size = l.itemSize;
-      if (d) {
-        if (auto own = d->collectionViewLayoutSizeForItemAtIndexPath(*this, {s, i})) {
-          size = *own;
-          sized = true;
-        }
-      }
-      if (!rowEmpty && x + size.width > right) {
-        rowTop += rowHeight + line;
-        x = inset.left;
-        rowHeight = 0;
-      }
-      flowFrames_.emplace_hint(flowFrames_.end(), NSIndexPath{s, i},
-                               CGRect{x, rowTop, size.width, size.height});
-      x += size.width + between;
-      rowHeight = std::max(rowHeight, size.height);
-      rowEmpty = false;
-    }
-    y = (rowEmpty ? y : rowTop + rowHeight) + inset.bottom;
-  }
-  if (!sized) {
-    flowFrames_.clear();
-    flowHeaderFrames_.clear();
-    return false;
-  }
-  flowContentSize_ = {width, y};
-  return true;
+  return found;
 }
 
-void UICollectionView::layOutFlowFrames() {
-  flowFrames_.clear();
-  flowHeaderFrames_.clear();
-  sizedFlow_ = false;
-  long sections = numberOfSections();
-  const auto& l = *layout_;
-  if (l.scrollDirection == UICollectionViewScrollDirection::Vertical) {
-    sizedFlow_ = layOutSizedVerticalFlow();
-    if (sizedFlow_) return;
-    for (long s = 0; s < sections; ++s) {
-      long items = numberOfItemsInSection(s);
-      for (long i = 0; i < items; ++i) flowFrames_[{s, i}] = flowFrameForItem({s, i});
-    }
-    // The flow's end: where a section after the last would begin.
-    CGFloat height =
-        sections > 0 ? flowFrameForItem({sections, 0}).minY() - l.sectionInset.top : 0;
-    flowContentSize_ = {bounds().width(), height};
-    return;
+std::optional<CGRect> UICollectionView::flowFrameForItem(const NSIndexPath& path) {
+  prepareFlow();
+  if (path.section < 0 || path.section >= static_cast<long>(flowSections_.size()) || path.row < 0 ||
+      path.row >= flowSections_[static_cast<size_t>(path.section)].items) {
+    return std::nullopt;
   }
-  auto* d = delegate();
-  CGFloat top = l.sectionInset.top, bottom = bounds().height() - l.sectionInset.bottom;
-  CGFloat end = 0;
-  for (long s = 0; s < sections; ++s) {
-    CGFloat columnX = end + l.sectionInset.left, columnWidth = 0, y = top;
-    long items = numberOfItemsInSection(s);
-    for (long i = 0; i < items; ++i) {
-      CGSize size = l.itemSize;
-      if (d) size = d->collectionViewLayoutSizeForItemAtIndexPath(*this, {s, i}).value_or(size);
-      // A new column once this one is full; a column holds one item at least.
-      if (y > top && y + size.height > bottom) {
-        columnX += columnWidth + l.minimumLineSpacing;
-        columnWidth = 0;
-        y = top;
-      }
-      flowFrames_[{s, i}] = {columnX, y, size.width, size.height};
-      y += size.height + l.minimumInteritemSpacing;
-      columnWidth = std::max(columnWidth, size.width);
-    }
-    end = columnX + columnWidth + l.sectionInset.right;
-  }
-  flowContentSize_ = {end, bounds().height()};
+  return flowFramesOfSection(path.section)[static_cast<size_t>(path.row)];
+}
+
+bool UICollectionView::pinsHeaders() const {
+  return layout_->sectionHeadersPinToVisibleBounds && isVertical(*layout_);
 }
 
 void UICollectionView::updateVisibleCells() {
   auto* source = dataSource();
-  CGRect shown = bounds();
-  auto overlaps = [&](const CGRect& f) {
-    return f.minX() < shown.maxX() && f.maxX() > shown.minX() && f.minY() < shown.maxY() &&
-           f.maxY() > shown.minY();
-  };
+  const CGRect shown = bounds();
+  // A pinned header stays on show while its section does, though its own
+  // place lies above the bounds: the section's top is asked for as well.
+  CGRect asked = shown;
+  if (pinsHeaders()) {
+    auto [first, last] = flowSectionsMeeting(shown);
+    if (first < last && flowSections_[first].start < shown.minY()) {
+      CGFloat top = flowSections_[first].start;
+      asked = {shown.minX(), top, shown.width(), shown.maxY() - top};
+    }
+  }
+  frames_.clear();
+  supplementaryFrames_.clear();
+  layout_->collectionView_ = this;
+  for (auto& attributes : layout_->layoutAttributesForElementsInRect(asked)) {
+    if (attributes.isDecoration) continue;
+    if (attributes.representedElementKind) {
+      supplementaryFrames_[{*attributes.representedElementKind, attributes.indexPath}] =
+          attributes.frame;
+    } else if (meets(attributes.frame, shown)) {
+      frames_.insert_or_assign(frames_.end(), attributes.indexPath, attributes.frame);
+    }
+  }
+
   auto keep = weak_from_this().lock();
   bool added = false;
   std::vector<std::pair<NSIndexPath, std::shared_ptr<UICollectionViewCell>>> leaving;
   for (auto it = cells_.begin(); it != cells_.end();) {
     auto frame = frames_.find(it->first);
-    if (frame == frames_.end() || !overlaps(frame->second)) {
+    if (frame == frames_.end()) {
       leaving.emplace_back(it->first, std::move(it->second));
       it = cells_.erase(it);
     } else {
+      it->second->setFrame(frame->second);
       ++it;
     }
   }
-  // Only sections that reach into the bounds have items on show.
-  std::vector<const std::pair<const NSIndexPath, CGRect>*> candidates;
-  for (const auto& [section, start] : sectionStarts_) {
-    if (start >= shown.maxY() || sectionEnds_[section] <= shown.minY()) continue;
-    for (auto it = frames_.lower_bound({section, 0});
-         it != frames_.end() && it->first.section == section; ++it) {
-      candidates.push_back(&*it);
-    }
-  }
-  for (const auto* entry : candidates) {
-    const auto& [path, frame] = *entry;
-    if (!overlaps(frame) || cells_.count(path) || !source) continue;
+  for (const auto& [path, frame] : frames_) {
+    if (cells_.count(path) || !source) continue;
     auto cell = source->collectionViewCellForItemAtIndexPath(*this, path);
     if (!cell) continue;
     cell->setFrame(frame);
@@ -366,10 +432,11 @@ void UICollectionView::updateVisibleCells() {
   updateSupplementaryViews(added);
   for (auto& [path, cell] : stale_) leaving.emplace_back(path, std::move(cell));
   stale_.clear();
+  std::unordered_set<const UICollectionViewCell*> onShow;
+  for (const auto& [p, c] : cells_) onShow.insert(c.get());
   for (auto& [path, cell] : leaving) {
     // A cell handed out again for an item on show stays.
-    bool reused = false;
-    for (const auto& [p, c] : cells_) reused = reused || c == cell;
+    bool reused = onShow.count(cell.get()) > 0;
     if (!reused) cell->removeFromSuperview();
     if (auto* d = delegate()) d->collectionViewDidEndDisplayingCell(*this, *cell, path);
     if (!reused) free_[cell->reuseIdentifier_].push_back(cell);
@@ -377,15 +444,15 @@ void UICollectionView::updateVisibleCells() {
 }
 
 CGRect UICollectionView::pinnedFrame(const SupplementaryKey& key, const CGRect& frame) const {
-  if (!layout_->sectionHeadersPinToVisibleBounds ||
-      layout_->scrollDirection != UICollectionViewScrollDirection::Vertical ||
-      key.first != UICollectionElementKindSectionHeader) {
-    return frame;
-  }
+  if (!pinsHeaders() || key.first != UICollectionElementKindSectionHeader) return frame;
   CGRect pinned = frame;
   CGFloat top = contentOffset().y + contentInset().top;
-  auto end = sectionEnds_.find(key.second.section);
-  CGFloat limit = end == sectionEnds_.end() ? frame.maxY() : std::max(end->second, frame.maxY());
+  CGFloat limit = frame.maxY();
+  const long section = key.second.section;
+  if (flowValid_ && section >= 0 && section < static_cast<long>(flowSections_.size())) {
+    const auto& placed = flowSections_[static_cast<size_t>(section)];
+    if (placed.items > 0) limit = std::max(placed.itemsEnd, frame.maxY());
+  }
   pinned.origin.y = std::max(frame.minY(), std::min(top, limit - frame.height()));
   return pinned;
 }
@@ -469,16 +536,24 @@ void UICollectionView::layoutAfterScroll() {
   if (valid_) updateVisibleCells();
 }
 
+void UICollectionView::prepareLayoutIfNeeded() {
+  if (valid_ && laidOutFor_ == bounds().size) return;
+  valid_ = true;
+  laidOutFor_ = bounds().size;
+  flowValid_ = false;
+  layout_->collectionView_ = this;
+  if (placesByFlow()) {
+    prepareFlow();
+    setContentSize(flowContentSize_);
+  } else {
+    layout_->prepareLayout();
+    setContentSize(layout_->collectionViewContentSize());
+  }
+}
+
 void UICollectionView::layoutSubviews() {
   UIScrollView::layoutSubviews();
-  if (!valid_ || laidOutFor_ != bounds().size) {
-    valid_ = true;
-    laidOutFor_ = bounds().size;
-    layOutFrames();
-    for (auto& [path, cell] : cells_) {
-      if (auto f = frames_.find(path); f != frames_.end()) cell->setFrame(f->second);
-    }
-  }
+  prepareLayoutIfNeeded();
   updateVisibleCells();
 }
 

@@ -172,10 +172,12 @@ enum class UICollectionViewScrollPosition {
   Bottom,
 };
 
-// Items from a data source laid out by a flow layout. Cells are asked for at
-// layout and as the content scrolls, for the items that overlap the bounds,
-// and kept for reuse by identifier; a reload lets the cells on show go only
-// once their replacements have been displayed, as the platform does.
+// Items from a data source laid out by a flow layout. A layout pass (after a
+// reload or a change of size) asks for the counts and the items' sizes, and
+// works out the frames only of what reaches the bounds; cells are asked for
+// at layout and as the content scrolls, for the items that overlap the
+// bounds, and kept for reuse by identifier. A reload lets the cells on show
+// go only once their replacements have been displayed, as the platform does.
 class UICollectionView : public UIScrollView {
   QK_OBJECT(UICollectionView)
 
@@ -220,7 +222,8 @@ class UICollectionView : public UIScrollView {
   // Only after layout, and only for items on show.
   std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& path) const;
   std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells() const;
-  // Where the flow puts the item, in content coordinates.
+  // Where the layout puts the item, in content coordinates; empty for an
+  // item that is not there.
   CGRect frameForItemAtIndexPath(const NSIndexPath& path);
 
   // Scrolls so that the item stands at the position (the horizontal ones
@@ -235,6 +238,11 @@ class UICollectionView : public UIScrollView {
   // and takes touches. Answers whether it was selected.
   bool selectItemByTouch(const NSIndexPath& path);
 
+  // How many items' frames the flow has worked out since the last reload or
+  // change of size: those of the sections that reached the bounds or that a
+  // layout or caller asked for. The rest wait until they are needed.
+  size_t flowItemsLaidOut() const { return flowItemsLaidOut_; }
+
   void layoutSubviews() override;
 
  protected:
@@ -243,18 +251,48 @@ class UICollectionView : public UIScrollView {
  private:
   friend class UICollectionViewFlowLayout;
 
+  // Where the flow puts one section along the scroll axis (y for a vertical
+  // flow, x for a horizontal one): from its start to its end, header and
+  // insets included; its items from itemsStart to itemsEnd.
+  struct FlowSection {
+    long items = 0;
+    CGFloat start = 0, end = 0;
+    CGFloat itemsStart = 0, itemsEnd = 0;
+    std::optional<CGRect> header;
+    UIEdgeInsets inset;
+    CGFloat line = 0, between = 0;
+  };
+
+  // Prepares the layout once per reload or change of size: the flow's
+  // sections and the content size; no cell is asked for.
+  void prepareLayoutIfNeeded();
   // Brings the cells on show in line with the offset: new ones first.
   void updateVisibleCells();
-  void layOutFrames();
-  // The flow's own placement, before the layout has its say.
-  void layOutFlowFrames();
-  CGRect flowFrameForItem(const NSIndexPath& path);
-  bool placesByFlow() const;
+  // The flow's placement, section by section, before the layout has its say.
+  // Sections need their items' sizes only; their items' frames are worked
+  // out when first asked for, and kept until the next reload.
+  void prepareFlow();
   // A vertical flow with headers or items of their own sizes, row by row;
   // false when it has neither (the even flow then places the items).
-  bool layOutSizedVerticalFlow();
+  bool layOutSizedSections();
+  void layOutEvenSections();
+  // The even flow's items a row and the room between two of them.
+  std::pair<long, CGFloat> evenRows() const;
+  void layOutHorizontalSections();
+  // Walks a section's items as the flow places them, putting their frames
+  // in `frames` when given; answers where the items end along the axis.
+  CGFloat walkSizedRows(long section, const FlowSection& placed, std::vector<CGRect>* frames,
+                        bool* sized);
+  CGFloat walkColumns(long section, const FlowSection& placed, std::vector<CGRect>* frames);
+  const std::vector<CGRect>& flowFramesOfSection(long section);
+  // The sections whose extent along the axis meets the rectangle's.
+  std::pair<size_t, size_t> flowSectionsMeeting(const CGRect& rect);
+  std::vector<UICollectionViewLayoutAttributes> flowElementsInRect(const CGRect& rect);
+  std::optional<CGRect> flowFrameForItem(const NSIndexPath& path);
+  bool placesByFlow() const;
   void updateSupplementaryViews(bool cellsAdded);
   CGRect pinnedFrame(const std::pair<std::string, NSIndexPath>& key, const CGRect& frame) const;
+  bool pinsHeaders() const;
 
   std::shared_ptr<UICollectionViewFlowLayout> layout_;
   std::weak_ptr<UICollectionViewDataSource> dataSource_;
@@ -264,11 +302,10 @@ class UICollectionView : public UIScrollView {
   std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> cells_;
   // The cells a reload replaces, until their replacements are on show.
   std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> stale_;
+  // The items and supplementary views the layout gave for the bounds.
   std::map<NSIndexPath, CGRect> frames_;
-  std::map<NSIndexPath, CGRect> flowFrames_;
-  CGSize flowContentSize_;
-  bool sizedFlow_ = false;
   using SupplementaryKey = std::pair<std::string, NSIndexPath>;
+  std::map<SupplementaryKey, CGRect> supplementaryFrames_;
   struct Supplementary {
     std::shared_ptr<UIView> view;
     std::string identifier;
@@ -278,11 +315,13 @@ class UICollectionView : public UIScrollView {
   std::map<const UIView*, std::string> supplementaryIdentifiers_;
   std::map<SupplementaryKey, Supplementary> supplementary_;
   std::vector<Supplementary> staleSupplementary_;
-  std::map<long, CGRect> flowHeaderFrames_;
-  std::map<SupplementaryKey, CGRect> supplementaryFrames_;
-  // Where each section's items end, for pinned headers.
-  std::map<long, CGFloat> sectionEnds_;
-  std::map<long, CGFloat> sectionStarts_;
+  // The flow's geometry of the last preparation.
+  bool flowValid_ = false;
+  std::vector<FlowSection> flowSections_;
+  std::map<long, std::vector<CGRect>> flowItemFrames_;
+  size_t flowItemsLaidOut_ = 0;
+  bool sizedFlow_ = false;
+  CGSize flowContentSize_;
   bool valid_ = false;
   CGSize laidOutFor_;
 };

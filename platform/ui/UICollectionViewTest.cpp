@@ -22,7 +22,10 @@ class CollectionMonths : public platform::UICollectionViewDataSource,
                public platform::UICollectionViewDelegate {
  public:
   long numberOfSectionsInCollectionView(UICollectionView&) override { return sections; }
-  long collectionViewNumberOfItemsInSection(UICollectionView&, long) override { return 14; }
+  long collectionViewNumberOfItemsInSection(UICollectionView&, long) override {
+    ++countsAsked;
+    return 14;
+  }
   std::shared_ptr<platform::UICollectionViewCell> collectionViewCellForItemAtIndexPath(
       UICollectionView& view,
       const NSIndexPath& path) override {
@@ -49,6 +52,7 @@ class CollectionMonths : public platform::UICollectionViewDataSource,
 
   long sections = 20;
   int headersAsked = 0;
+  long countsAsked = 0;
   std::vector<NSIndexPath> picked;
 };
 
@@ -163,6 +167,77 @@ TEST_F(UICollectionViewTest, AFlowWithoutOwnSizesOrHeadersKeepsItsEvenRows) {
   EXPECT_EQ(plain->frameForItemAtIndexPath({0, 6}).minY(), 60);
   EXPECT_EQ(plain->supplementaryViewForElementKind(UICollectionElementKindSectionHeader, {0, 0}),
             nullptr);
+}
+
+// Counts the items it hands the view.
+class CountingFlowLayout : public UICollectionViewFlowLayout {
+ public:
+  std::vector<platform::UICollectionViewLayoutAttributes> layoutAttributesForElementsInRect(
+      const CGRect& rect) const override {
+    auto found = UICollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
+    for (const auto& element : found) items += element.representedElementKind ? 0 : 1;
+    return found;
+  }
+  mutable size_t items = 0;
+};
+
+// A reload of a long list works out the places of what reaches the bounds
+// only, whichever layout places the items.
+TEST_F(UICollectionViewTest, AReloadLaysOutOnlyWhatReachesTheBounds) {
+  months->sections = 1000;
+  auto counting = std::make_shared<CountingFlowLayout>();
+  counting->minimumInteritemSpacing = 0;
+  counting->minimumLineSpacing = 0;
+  counting->sectionHeadersPinToVisibleBounds = true;
+  for (const auto& flow : {layout, std::shared_ptr<UICollectionViewFlowLayout>(counting)}) {
+    SCOPED_TRACE(flow == layout ? "flow" : "subclass");
+    auto list = std::make_shared<UICollectionView>(CGRect{0, 0, 375, 200}, flow);
+    list->registerClass([] { return std::make_shared<platform::UICollectionViewCell>(); }, "day");
+    list->registerClassForSupplementaryViewOfKind(
+        [] { return std::make_shared<platform::UIView>(); }, UICollectionElementKindSectionHeader,
+        "month");
+    window->addSubview(list);
+    list->setDataSource(months);
+    list->setDelegate(months);
+    list->layoutIfNeeded();
+    list->setContentOffset({0, 500 * 110 + 50});
+    counting->items = 0;
+    list->reloadData();
+    list->layoutIfNeeded();
+    EXPECT_EQ(list->contentSize(), (CGSize{375, 1000 * 110}));
+    // Sections 500 and 501 on show, and the header of 502.
+    EXPECT_EQ(list->visibleCells().size(), 28u);
+    ASSERT_NE(list->cellForItemAtIndexPath({500, 13}), nullptr);
+    EXPECT_EQ(list->cellForItemAtIndexPath({500, 13})->frame().minY(), 500 * 110 + 70);
+    EXPECT_EQ(list->supplementaryViewForElementKind(UICollectionElementKindSectionHeader, {500, 0})
+                  ->frame()
+                  .minY(),
+              500 * 110 + 50);  // pinned
+    EXPECT_EQ(list->flowItemsLaidOut(), 3 * 14u);
+    if (flow == counting) {
+      EXPECT_LE(counting->items, 3 * 14u);
+    }
+    // A far item is placed when asked for, with the sections before it
+    // measured, not laid out.
+    EXPECT_EQ(list->frameForItemAtIndexPath({900, 7}), (CGRect{0, 900 * 110 + 70, 375.0 / 7, 40}));
+    EXPECT_EQ(list->flowItemsLaidOut(), 4 * 14u);
+    list->removeFromSuperview();
+  }
+}
+
+TEST_F(UICollectionViewTest, AnEvenFlowAsksEachSectionsCountOncePerLayout) {
+  auto plain = std::make_shared<UICollectionView>(CGRect{0, 0, 320, 200}, nullptr);
+  auto source = std::make_shared<CollectionMonths>();
+  source->sections = 300;
+  plain->setDataSource(source);
+  plain->layoutIfNeeded();
+  source->countsAsked = 0;
+  plain->reloadData();
+  plain->layoutIfNeeded();
+  EXPECT_EQ(source->countsAsked, 300);
+  // 14 items six a row: 3 rows of 50, 10 apart, 170 a section.
+  EXPECT_EQ(plain->contentSize().height, 300 * 170);
+  EXPECT_EQ(plain->frameForItemAtIndexPath({299, 13}).minY(), 299 * 170 + 120);
 }
 
 }  // namespace

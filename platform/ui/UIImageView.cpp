@@ -37,6 +37,12 @@ void UIImageView::startAnimating() {
   animating_ = !animationImages_.empty() || (image_ && !image_->images().empty());
 }
 
+void UIImageView::setImage(std::shared_ptr<UIImage> image) {
+  if (image == image_) return;
+  image_ = std::move(image);
+  invalidateIntrinsicContentSize();
+}
+
 CGSize UIImageView::sizeThatFits(const CGSize&) const {
   auto shown = displayedImage();
   return shown ? shown->size() : CGSize{};

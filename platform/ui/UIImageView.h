@@ -22,7 +22,8 @@ class UIImageView : public UIView {
                        std::shared_ptr<UIImage> highlightedImage = nullptr);
 
   const std::shared_ptr<UIImage>& image() const { return image_; }
-  void setImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
+  // A new image invalidates the view's content size.
+  void setImage(std::shared_ptr<UIImage> image);
   const std::shared_ptr<UIImage>& highlightedImage() const { return highlightedImage_; }
   void setHighlightedImage(std::shared_ptr<UIImage> image) { highlightedImage_ = std::move(image); }
   bool isHighlighted() const { return highlighted_; }

@@ -57,9 +57,10 @@ const std::string& UILabel::text() const {
 }
 
 void UILabel::setText(std::string text) {
+  if (!attributedText_ && text == text_) return;
   text_ = std::move(text);
   attributedText_ = nullptr;
-  setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
 NSAttributes UILabel::labelAttributes() const {
@@ -80,7 +81,7 @@ std::shared_ptr<NSAttributedString> UILabel::attributedText() const {
 void UILabel::setAttributedText(std::shared_ptr<NSAttributedString> text) {
   text_.clear();
   attributedText_ = std::move(text);
-  setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
 void UILabel::applyToAttributedText(const NSAttributes& attributes) {
@@ -91,9 +92,11 @@ void UILabel::applyToAttributedText(const NSAttributes& attributes) {
 }
 
 void UILabel::setFont(std::shared_ptr<UIFont> font) {
-  font_ = font ? std::move(font) : UIFont::defaultFont();
+  if (!font) font = UIFont::defaultFont();
+  if (font == font_) return;
+  font_ = std::move(font);
   applyToAttributedText(NSAttributes::text(font_, std::nullopt, std::nullopt));
-  setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
 void UILabel::setTextColor(std::optional<UIColor> color) {
@@ -114,13 +117,15 @@ void UILabel::setTextAlignment(NSTextAlignment alignment) {
 }
 
 void UILabel::setNumberOfLines(int lines) {
+  if (lines == numberOfLines_) return;
   numberOfLines_ = lines;
-  setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
 void UILabel::setLineBreakMode(NSLineBreakMode mode) {
+  if (mode == lineBreakMode_) return;
   lineBreakMode_ = mode;
-  setNeedsLayout();
+  invalidateIntrinsicContentSize();
 }
 
 CGRect UILabel::textRectForBounds(const CGRect& bounds, int numberOfLines) const {
@@ -131,6 +136,11 @@ CGSize UILabel::sizeThatFits(const CGSize& size) const {
   CGRect limit{0, 0, size.width > 0 ? size.width : kLabelUnlimited,
                size.height > 0 ? size.height : kLabelUnlimited};
   return textRectForBounds(limit, numberOfLines_).size;
+}
+
+void UILabel::sizeToFit() {
+  CGSize limit{numberOfLines_ == 1 ? 0 : frame().width(), 0};
+  setFrame({frame().origin, sizeThatFits(limit)});
 }
 
 void UILabel::drawTextInRect(const CGRect& rect) const {

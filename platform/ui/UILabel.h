@@ -15,6 +15,8 @@ namespace platform {
 
 // Shows a text: a plain one in the label's font, colour and paragraph
 // settings, or an attributed one whose missing attributes take the label's.
+// A change of what it measures (text, font, lines, line breaks) invalidates
+// its content size, so that whatever sizes it from its text does so again.
 // Setting the font, colour or alignment of a label with an attributed text
 // applies it to the whole text, as the platform does. The text sits
 // vertically centred in the bounds.
@@ -55,6 +57,9 @@ class UILabel : public UIView {
   virtual CGRect textRectForBounds(const CGRect& bounds, int numberOfLines) const;
   // The text's size within `size`; a side of 0 does not limit.
   CGSize sizeThatFits(const CGSize& size) const override;
+  // The whole text on one line, or wrapped within the current width when
+  // the label takes more lines; keeps the origin.
+  void sizeToFit() override;
   bool hasIntrinsicContentSize() const override { return true; }
   // Draws the text, vertically centred in the rectangle.
   virtual void drawTextInRect(const CGRect& rect) const;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/graphics/UIGraphics.h"
+#include "platform/ui/NSLayoutConstraint.h"
 
 namespace {
 
@@ -98,6 +99,59 @@ TEST(UILabelTest, TextRectKeepsToTheBoundsAndRoundsUp) {
   CGFloat scale = platform::graphicsMainScreenScale();
   EXPECT_DOUBLE_EQ(rect.height() * scale, std::ceil(rect.height() * scale));
   EXPECT_LT(rect.height(), label.textRectForBounds({10, 20, 150, 1000}, 0).height());
+}
+
+// Sizes its label to fit and centres it, in its own layout.
+class LabelHolder : public platform::UIView {
+ public:
+  LabelHolder() : UIView(CGRect{0, 0, 100, 50}) { addSubview(label); }
+  void layoutSubviews() override {
+    label->sizeToFit();
+    label->setCenter({bounds().midX(), bounds().midY()});
+  }
+  std::shared_ptr<UILabel> label = std::make_shared<UILabel>();
+};
+
+// Whatever places a label by its text places it again when the text
+// changes: its superview's layout, or constraints held by the superview or
+// higher up (a cell's number centred in its content view).
+TEST(UILabelTest, ANewTextSizesTheLabelAgainWhereverItsPlaceFollowsIt) {
+  using platform::NSLayoutAttribute;
+  using platform::NSLayoutConstraint;
+  using platform::NSLayoutRelation;
+  enum class Placement { kSuperviewLayout, kSuperviewConstraints, kAncestorConstraints };
+  for (auto placement : {Placement::kSuperviewLayout, Placement::kSuperviewConstraints,
+                         Placement::kAncestorConstraints}) {
+    SCOPED_TRACE(static_cast<int>(placement));
+    auto root = std::make_shared<platform::UIView>(CGRect{0, 0, 100, 50});
+    auto holder = std::make_shared<LabelHolder>();
+    root->addSubview(holder);
+    auto label = holder->label;
+    if (placement != Placement::kSuperviewLayout) {
+      label->setTranslatesAutoresizingMaskIntoConstraints(false);
+      auto across = placement == Placement::kAncestorConstraints ? root : std::shared_ptr<platform::UIView>(holder);
+      NSLayoutConstraint::activateConstraints(
+          {NSLayoutConstraint::constraintWithItem(label, NSLayoutAttribute::CenterX,
+                                                  NSLayoutRelation::Equal, across,
+                                                  NSLayoutAttribute::CenterX, 1, 0),
+           NSLayoutConstraint::constraintWithItem(label, NSLayoutAttribute::CenterY,
+                                                  NSLayoutRelation::Equal, holder,
+                                                  NSLayoutAttribute::CenterY, 1, 0)});
+    }
+    label->setText("1");
+    root->layoutIfNeeded();
+    const CGFloat narrow = label->frame().width();
+    label->setText("13");
+    root->layoutIfNeeded();
+    EXPECT_GT(label->frame().width(), narrow);
+    EXPECT_EQ(label->frame().width(), std::ceil(label->sizeThatFits({}).width));
+    EXPECT_EQ(label->center().x, 50);
+    // A bigger font takes more room too.
+    const CGFloat before = label->frame().height();
+    label->setFont(UIFont::systemFontOfSize(40));
+    root->layoutIfNeeded();
+    EXPECT_GT(label->frame().height(), before);
+  }
 }
 
 TEST(UILabelTest, DescribesItsTextAndLines) {

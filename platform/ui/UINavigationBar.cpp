@@ -1,5 +1,8 @@
 #include "platform/ui/UINavigationBar.h"
 
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationItem.h"
 
@@ -88,6 +91,50 @@ bool UINavigationBar::showsLargeTitle() const {
     }
   }
   return true;
+}
+
+void UINavigationBar::setTranslucent(bool translucent) {
+  if (translucent == translucent_) return;
+  translucent_ = translucent;
+  if (auto superview = this->superview()) superview->setNeedsLayout();
+}
+
+void UINavigationBar::setBackgroundImage(std::shared_ptr<UIImage> image) {
+  backgroundImage_ = std::move(image);
+}
+
+void UINavigationBar::drawRect(const CGRect&) const {
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  const CGRect area = bounds();
+  if (auto colour = barTintColor_ ? barTintColor_ : standardAppearance_.backgroundColor) {
+    context->setFillColor(*colour);
+    context->fillRect(area);
+  }
+  if (backgroundImage_) backgroundImage_->drawInContext(*context, area);
+  auto item = topItem();
+  if (!item || item->title().empty()) return;
+  const bool large = showsLargeTitle() && area.height() > kHeight;
+  NSParagraphStyle style;
+  style.alignment = large ? NSTextAlignment::kLeft : NSTextAlignment::kCenter;
+  style.lineBreakMode = NSLineBreakMode::kByTruncatingTail;
+  auto font = large ? UIFont::boldSystemFontOfSize(kLargeTitleFontSize)
+                    : UIFont::systemFontOfSize(kTitleFontSize, UIFontWeight::kSemibold);
+  std::optional<UIColor> colour = UIColor::blackColor();
+  if (titleTextAttributes_) {
+    if (titleTextAttributes_->font && !large) font = titleTextAttributes_->font;
+    if (titleTextAttributes_->foregroundColor) colour = titleTextAttributes_->foregroundColor;
+  }
+  auto text = NSAttributedString::make(item->title(), NSAttributes::text(font, colour, style));
+  const CGFloat lineHeight = font->lineHeight();
+  CGRect line = large ? CGRect{area.minX() + kLargeTitleLeft,
+                               area.maxY() - 8 - font->ascender(),
+                               area.width() - 2 * kLargeTitleLeft, lineHeight}
+                      : CGRect{area.minX() + kBackButtonLeft + kBackButtonWidth,
+                               area.minY() + (kHeight - lineHeight) / 2,
+                               area.width() - 2 * (kBackButtonLeft + kBackButtonWidth),
+                               lineHeight};
+  drawInRect(*context, *text, line, 1);
 }
 
 CGFloat UINavigationBar::preferredHeight() const {

@@ -61,6 +61,16 @@ class UINavigationBar : public UIView {
     titleTextAttributes_ = std::move(attributes);
   }
 
+  // Whether content may show through the bar: a view whose controller
+  // extends its layout under the top edge lies under a translucent bar,
+  // else below it. Opaque until set (the stand-in's default, which keeps
+  // every view below the bar).
+  bool isTranslucent() const { return translucent_; }
+  void setTranslucent(bool translucent);
+  // Drawn across the bar, over its colour; none by default.
+  const std::shared_ptr<UIImage>& backgroundImage() const { return backgroundImage_; }
+  void setBackgroundImage(std::shared_ptr<UIImage> image);
+
   // The look at rest, and the one while scrolled content reaches the bar's
   // edge (none: the look at rest).
   const UINavigationBarAppearance& standardAppearance() const { return standardAppearance_; }
@@ -108,6 +118,16 @@ class UINavigationBar : public UIView {
   CGFloat preferredHeight() const;
 
   void layoutSubviews() override;
+  // The colour (or the background image), then the top item's title:
+  // centred in the row of the buttons, or large at the left below them
+  // while the bar shows a large title.
+  void drawRect(const CGRect& rect) const override;
+
+  // The title's looks: 17 points centred, or 34 points bold 16 points in
+  // from the left, its baseline 8 points above the bar's bottom.
+  static constexpr CGFloat kTitleFontSize = 17;
+  static constexpr CGFloat kLargeTitleFontSize = 34;
+  static constexpr CGFloat kLargeTitleLeft = 16;
 
  private:
   // After a change of items: the back button, and the height in the
@@ -123,6 +143,8 @@ class UINavigationBar : public UIView {
   std::vector<std::shared_ptr<UINavigationItem>> items_;
   std::shared_ptr<UIButton> backButton_;
   bool prefersLargeTitles_ = false;
+  bool translucent_ = false;
+  std::shared_ptr<UIImage> backgroundImage_;
 };
 
 }  // namespace platform

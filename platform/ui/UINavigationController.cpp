@@ -293,6 +293,12 @@ void UINavigationController::layoutContent() {
   CGFloat height = navigationBar_->preferredHeight();
   navigationBar_->setFrame({bounds.minX(), bounds.minY(), bounds.width(), height});
   CGFloat barHeight = navigationBar_->isHidden() ? 0 : height;
+  // A view that asks for it reaches under a translucent bar.
+  auto top = topViewController();
+  if (top && navigationBar_->isTranslucent() &&
+      (top->edgesForExtendedLayout() & UIRectEdgeTop) != 0) {
+    barHeight = 0;
+  }
   if (auto shown = shownView_.lock()) {
     shown->setFrame(
         {bounds.minX(), bounds.minY() + barHeight, bounds.width(), bounds.height() - barHeight});

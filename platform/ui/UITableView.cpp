@@ -125,11 +125,15 @@ void UITableView::reloadSections(const std::vector<long>&) {
   reloadData();
 }
 
-void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>&) {
+void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>&,
+                                         UITableViewRowAnimation animation) {
+  lastRowAnimation_ = animation;
   reloadData();
 }
 
-void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& paths) {
+void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& paths,
+                                         UITableViewRowAnimation animation) {
+  lastRowAnimation_ = animation;
   if (selected_ && std::find(paths.begin(), paths.end(), *selected_) != paths.end()) {
     selected_.reset();
   }

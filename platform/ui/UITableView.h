@@ -19,6 +19,17 @@ class UITableView;
 enum class UITableViewStyle { Plain = 0, Grouped = 1 };
 enum class UITableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
 enum class UITableViewCellSeparatorStyle { None = 0, SingleLine = 1, SingleLineEtched = 2 };
+// How inserted and deleted rows come and go.
+enum class UITableViewRowAnimation : long {
+  Fade = 0,
+  Right = 1,
+  Left = 2,
+  Top = 3,
+  Bottom = 4,
+  None = 5,
+  Middle = 6,
+  Automatic = 100,
+};
 
 // A height the table works out itself (see UITableView).
 inline constexpr CGFloat UITableViewAutomaticDimension = -1;
@@ -112,8 +123,14 @@ class UITableView : public UIScrollView {
   void reloadData();
   void reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& paths);
   void reloadSections(const std::vector<long>& sections);
-  void insertRowsAtIndexPaths(const std::vector<NSIndexPath>& paths);
-  void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& paths);
+  // The rows show their end state at once; the animation asked for is kept
+  // (lastRowAnimation) for what looks at the table.
+  void insertRowsAtIndexPaths(const std::vector<NSIndexPath>& paths,
+                              UITableViewRowAnimation animation = UITableViewRowAnimation::Automatic);
+  void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& paths,
+                              UITableViewRowAnimation animation = UITableViewRowAnimation::Automatic);
+  // The animation of the last insertion or deletion of rows; none before one.
+  std::optional<UITableViewRowAnimation> lastRowAnimation() const { return lastRowAnimation_; }
   void beginUpdates() {}
   void endUpdates() { reloadData(); }
 
@@ -241,6 +258,7 @@ class UITableView : public UIScrollView {
       reusableHeaderFooterViews_;
   std::map<std::string, HeaderFooterViewFactory> headerFooterFactories_;
   std::optional<NSIndexPath> selected_;
+  std::optional<UITableViewRowAnimation> lastRowAnimation_;
 };
 
 }  // namespace platform

@@ -192,6 +192,21 @@ void UIView::layoutIfNeeded() {
   for (const auto& view : subviews) view->layoutIfNeeded();
 }
 
+void UIView::invalidateIntrinsicContentSize() {
+  setNeedsLayout();
+  auto parent = superview();
+  if (!parent) return;
+  parent->setNeedsLayout();
+  for (auto above = parent->superview(); above; above = above->superview()) {
+    for (const auto& constraint : above->constraints()) {
+      if (constraint->firstItem().get() == this || constraint->secondItem().get() == this) {
+        above->setNeedsLayout();
+        break;
+      }
+    }
+  }
+}
+
 UIEdgeInsets UIView::safeAreaInsets() const {
   auto window = this->window();
   if (!window || window.get() == this) return {};

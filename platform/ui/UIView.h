@@ -67,8 +67,10 @@ class UIView : public UIResponder {
   ~UIView() override;
 
   // The frame is in the superview's coordinates; the bounds in the view's own.
+  // Every setting is announced to observers of "frame"; a new size lays the
+  // view out again. setBounds goes through setFrame.
   const CGRect& frame() const { return frame_; }
-  void setFrame(const CGRect& frame);
+  virtual void setFrame(const CGRect& frame);
   CGRect bounds() const { return {boundsOrigin_, frame_.size}; }
   void setBounds(const CGRect& bounds);  // keeps the center
   CGPoint center() const { return {frame_.midX(), frame_.midY()}; }
@@ -140,9 +142,9 @@ class UIView : public UIResponder {
   CGRect convertRectFromView(const CGRect& rect, const UIView* view) const;
 
   // The size the view would like within `size`; the default is its current
-  // size. sizeToFit() takes it, keeping the origin.
+  // size. sizeToFit() takes it for the current size, keeping the origin.
   virtual CGSize sizeThatFits(const CGSize& size) const;
-  void sizeToFit();
+  virtual void sizeToFit();
 
   // Draws the view's own content in its bounds coordinates into the current
   // graphics context (UIGraphicsGetCurrentContext), over the background and
@@ -177,6 +179,11 @@ class UIView : public UIResponder {
   void setContentHuggingPriority(float priority, bool horizontal) {
     (horizontal ? huggingH_ : huggingV_) = priority;
   }
+  // The content size changed (a label's text, an image view's image): the
+  // views that place this one lay out again at the next layout pass, as
+  // constraints do: its superview, and every ancestor holding a constraint
+  // this view takes part in.
+  void invalidateIntrinsicContentSize();
 
   // Constraints installed on this view; layoutIfNeeded solves those of the
   // subtree after layoutSubviews (platform/ui/LayoutSolver.h).

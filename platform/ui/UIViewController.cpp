@@ -110,6 +110,14 @@ void UIViewController::sendCallback(UIViewControllerCallback callback, bool anim
   for (const auto& hook : callbackHooks()) hook(*this, callback, animated);
 }
 
+void UIViewController::setEdgesForExtendedLayout(UIRectEdge edges) {
+  if (edges == edgesForExtendedLayout_) return;
+  edgesForExtendedLayout_ = edges;
+  if (auto parent = parentViewController()) {
+    if (auto view = parent->viewIfLoaded()) view->setNeedsLayout();
+  }
+}
+
 UIStatusBarStyle UIViewController::preferredStatusBarStyle() const {
   return uiViewControllerQuestionAnswer(
       answerFromHooks(UIViewControllerQuestion::PreferredStatusBarStyle),
@@ -172,6 +180,11 @@ void UIViewController::setView(std::shared_ptr<UIView> view) {
   if (view_) view_->viewController_.reset();
   view_ = std::move(view);
   if (view_) view_->viewController_.link(anchor_);
+}
+
+void UIViewController::setTitle(std::string title) {
+  navigationItem()->setTitle(title);
+  title_ = std::move(title);
 }
 
 const std::shared_ptr<UINavigationItem>& UIViewController::navigationItem() {

@@ -42,6 +42,16 @@ inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAll =
 inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAllButUpsideDown =
     UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscape;
 
+// The edges of a rectangle, one bit each.
+using UIRectEdge = unsigned long;
+inline constexpr UIRectEdge UIRectEdgeNone = 0;
+inline constexpr UIRectEdge UIRectEdgeTop = 1UL << 0;
+inline constexpr UIRectEdge UIRectEdgeLeft = 1UL << 1;
+inline constexpr UIRectEdge UIRectEdgeBottom = 1UL << 2;
+inline constexpr UIRectEdge UIRectEdgeRight = 1UL << 3;
+inline constexpr UIRectEdge UIRectEdgeAll =
+    UIRectEdgeTop | UIRectEdgeLeft | UIRectEdgeBottom | UIRectEdgeRight;
+
 // The calls a view controller gets about its view, for the hooks below.
 enum class UIViewControllerCallback {
   ViewDidLoad,
@@ -109,7 +119,8 @@ class UIViewController : public UIResponder {
   void endAppearanceTransition();
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); }
+  // Also the navigation item's title, as on the platform.
+  void setTitle(std::string title);
   // Made on first use.
   const std::shared_ptr<UINavigationItem>& navigationItem();
 
@@ -166,6 +177,13 @@ class UIViewController : public UIResponder {
 
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
+
+  // The edges at which the view reaches under a translucent bar of its
+  // container (all by default): a navigation controller lays the top view
+  // from its own top, under the bar, when this holds the top edge and the
+  // bar is translucent; else below the bar.
+  UIRectEdge edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
+  void setEdgesForExtendedLayout(UIRectEdge edges);
 
   // The screen's wishes for the status bar and rotation. The defaults: dark
   // content, shown, rotating, every orientation but upside down on phones
@@ -245,6 +263,7 @@ class UIViewController : public UIResponder {
   Appearance appearance_ = Appearance::Disappeared;
   bool appearanceAnimated_ = false;
   bool hidesBottomBarWhenPushed_ = false;
+  UIRectEdge edgesForExtendedLayout_ = UIRectEdgeAll;
   UIModalPresentationStyle modalPresentationStyle_ = UIModalPresentationStyle::FullScreen;
   std::weak_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate_;
   CGSize preferredContentSize_;

@@ -1,5 +1,7 @@
 #include "platform/ui/UIWindow.h"
 
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/AnswerHooks.h"
 #include "platform/ui/UIApplication.h"
@@ -36,6 +38,15 @@ UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 
 UIWindow::UIWindow(const CGRect& frame) : UIView(frame) {
   UIView::setHidden(true);
+}
+
+void UIWindow::drawRect(const CGRect&) const {
+  // A colour of its own is drawn already, under this.
+  if (backgroundColor()) return;
+  if (auto context = UIGraphicsGetCurrentContext()) {
+    context->setFillColor(UIColor::whiteColor());
+    context->fillRect(bounds());
+  }
 }
 
 void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {

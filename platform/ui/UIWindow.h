@@ -40,6 +40,10 @@ class UIWindow : public UIView {
 
   // Sizes the root's view and the presented ones to the window.
   void layoutSubviews() override;
+  // The backdrop behind the root's view: the window's own background
+  // colour, else the system's white, so that a picture of the window is
+  // opaque wherever no view draws.
+  void drawRect(const CGRect& rect) const override;
 
   // Whether a window can be the first responder, which is what lets it take
   // the device's motions. Every window asks the hooks, the last added first;

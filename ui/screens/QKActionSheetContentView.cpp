@@ -57,9 +57,10 @@ void QKActionSheetContentView::prepare() {
   cancelButtonContainer()->addSubview(cancelButton());
 }
 
-const std::shared_ptr<platform::UILabel>& QKActionSheetContentView::titleLabel() {
+const std::shared_ptr<platform::RichTextLabel>& QKActionSheetContentView::titleLabel() {
   if (!titleLabel_) {
-    titleLabel_ = std::make_shared<platform::UILabel>();
+    titleLabel_ = std::make_shared<platform::RichTextLabel>();
+    titleLabel_->setTextContainerInset({0, 15, 0, 15});
     titleLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
     titleLabel_->setBackgroundColor(config_->titleBackgroundColor());
     titleLabel_->setTextColor(config_->titleColor());

@@ -8,7 +8,7 @@
 
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionView.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/RichTextLabel.h"
 #include "platform/ui/UIPageControl.h"
 #include "ui/screens/QKActionSheetCollectionViewCell.h"
 #include "ui/screens/QKActionSheetConfig.h"
@@ -50,7 +50,8 @@ class QKActionSheetContentView : public platform::UIView,
   void reloadData();
   double viewHeight() const { return viewHeight_; }
 
-  const std::shared_ptr<platform::UILabel>& titleLabel();
+  // The rich-text label of the title, its text 15 points in from each side.
+  const std::shared_ptr<platform::RichTextLabel>& titleLabel();
   const std::shared_ptr<platform::UIView>& lineView();
   const std::shared_ptr<platform::UICollectionView>& collectionView();
   const std::shared_ptr<QKActionSheetHorizontalFlowLauyout>& collectionViewLayout();
@@ -83,7 +84,7 @@ class QKActionSheetContentView : public platform::UIView,
   ItemTapedBlock itemTapedBlock_;
   std::function<void()> cancelTapedBlock_;
   double viewHeight_ = 0;
-  std::shared_ptr<platform::UILabel> titleLabel_;
+  std::shared_ptr<platform::RichTextLabel> titleLabel_;
   std::shared_ptr<platform::UIView> lineView_;
   std::shared_ptr<platform::UICollectionView> collectionView_;
   std::shared_ptr<QKActionSheetHorizontalFlowLauyout> collectionViewLayout_;

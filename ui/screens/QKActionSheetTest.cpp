@@ -12,8 +12,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Images.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -181,6 +183,55 @@ TEST_F(QKActionSheetTest, GridsOfOneOrTwoRowsPageByEightWithTheirHeights) {
     sheet->dismiss();
     clock.advanceSeconds(0.3);
   }
+}
+
+// A title wider than the screen runs out 15 points before each side, over
+// its own background; the separator line, the grid and the cancel row draw
+// below it.
+TEST_F(QKActionSheetTest, TheTitleKeepsFifteenPointsClearAtEachSide) {
+  using namespace qktest::pixel;
+  owner->add(3);
+  auto sheet = makeSheet([](QKActionSheetConfig& c) {
+    c.setTitleBackgroundColor()(platform::UIColor::colorWithRed(0, 0, 1));
+  });
+  sheet->setTitle(std::string(120, 'W'));
+  sheet->setCancelTitle("Cancel");
+  sheet->show();
+  clock.advanceSeconds(0.3);
+  window->layoutIfNeeded();
+  auto panel = sheet->contentView();
+  EXPECT_EQ(panel->titleLabel()->textContainerInset(), (platform::UIEdgeInsets{0, 15, 0, 15}));
+  auto picture = platform::snapshotView(*panel, 2);
+  ASSERT_NE(picture, nullptr);
+  const auto& image = *picture->cgImage();
+  const int width = static_cast<int>(panel->bounds().width()) * 2;
+  bool clearSides = true, inkBetween = false;
+  for (int y = 0; y < 88; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bool blue = qktest::pixelIs(image, x, y, kBlue, 8);
+      if (x < 30 || x >= width - 30) {
+        clearSides = clearSides && blue;
+      } else {
+        inkBetween = inkBetween || !blue;
+      }
+    }
+  }
+  EXPECT_TRUE(clearSides);
+  EXPECT_TRUE(inkBetween);
+  EXPECT_TRUE(qktest::pixelIs(image, 10, 88, 0xFF000000));  // the half-point line
+  EXPECT_TRUE(qktest::pixelIs(image, 10, 100, kWhite));     // the grid's background
+  const int cancelTop = static_cast<int>(panel->cancelButton()->convertRectToView(
+                            panel->cancelButton()->bounds(), panel.get()).minY()) * 2;
+  EXPECT_TRUE(qktest::pixelIs(image, 10, cancelTop + 10, kWhite));
+  bool cancelTitle = false;
+  for (int y = cancelTop; y < cancelTop + 88; ++y) {
+    for (int x = width / 2 - 60; x < width / 2 + 60; ++x) {
+      cancelTitle = cancelTitle || !qktest::pixelIs(image, x, y, kWhite, 8);
+    }
+  }
+  EXPECT_TRUE(cancelTitle);
+  EXPECT_EQ(platform::writeViewPNG(*window, ::testing::TempDir() + "/grid-sheet.png"),
+            std::nullopt);
 }
 
 TEST_F(QKActionSheetTest, AFullScreenDeviceAddsRoomUnderTheCancelButton) {

@@ -6,10 +6,12 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKImageGeometry.h"
 #include "foundation/ui/QKNavigationControllerHelper.h"
+#include "foundation/ui/QKViewControllerHelper.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -93,10 +95,20 @@ void QKBaseBackViewController::presentFromViewController(
 
 void QKBaseBackViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
+  // Only a screen that wants it sets the wish: one set by the screen's
+  // owner before the view loaded stays.
+  if (displayLargeTitle()) qk_setPrefersLargeTitles(*this, true);
+  auto navigation = navigationController();
+  if (navigation) {
+    auto bar = navigation->navigationBar();
+    bar->setBackgroundImage(nullptr);
+    bar->setTranslucent(true);
+  }
+  setEdgesForExtendedLayout(displayLargeTitle() ? platform::UIRectEdgeTop
+                                                : platform::UIRectEdgeNone);
   setNavigationBarShadowStyle(defaultNavigationBarShadowStyle());
   view()->setBackgroundColor(qk_colorWithRGB(0xF3F3F3));
 
-  auto navigation = navigationController();
   if (!navigation) return;
   auto& item = navigationItem();
   if (presentingViewController() && navigation->viewControllers().size() == 1) {

@@ -48,6 +48,11 @@ class QKBaseBackViewController : public platform::UIViewController {
   virtual bool canTouchToCloseKeyboard() const { return true; }
   virtual long defaultNavigationBarShadowStyle() const { return 0; }
   virtual bool shouldChangeNavigationBarShadowStyleWhenScroll() const { return true; }
+  // A screen that answers true wants the large title in its navigation bar
+  // (qk_prefersLargeTitles, set when its view loads, the first moment the
+  // answer of a subclass can be heard) and lays its view from the top of
+  // the translucent bar, under it; otherwise its view starts below the bar.
+  virtual bool displayLargeTitle() const { return false; }
 
   // The bar's shadow line: 0 none, 1 the light hairline, 2 the shadow image;
   // any other value changes nothing. The style in force is kept for the

@@ -5,9 +5,14 @@
 #include <memory>
 
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKViewControllerHelper.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 
@@ -21,6 +26,13 @@ class Screen : public QKBaseBackViewController {
  public:
   bool shouldTapToGoBack() const override { return canGoBack; }
   bool canGoBack = true;
+};
+
+class LargeTitleScreen : public QKBaseBackViewController {
+  QK_OBJECT(LargeTitleScreen)
+
+ public:
+  bool displayLargeTitle() const override { return true; }
 };
 
 class QKBaseBackViewControllerTest : public qktest::UITest {
@@ -136,6 +148,57 @@ TEST_F(QKBaseBackViewControllerTest, ShadowStylesOutsideTheThreeChangeNothing) {
   EXPECT_TRUE(screen_->prefersStatusBarHidden());
   EXPECT_EQ(screen_->supportedInterfaceOrientations(),
             platform::UIInterfaceOrientationMaskPortrait);
+}
+
+
+// A screen that displays the large title wants it, and lies from the top of
+// the translucent bar, which draws the title large at its left below the
+// row of the buttons; the screen pushed above it starts below the bar of
+// the buttons' height.
+TEST_F(QKBaseBackViewControllerTest, ALargeTitleScreenLiesUnderItsTallBar) {
+  auto large = std::make_shared<LargeTitleScreen>();
+  large->navigationItem()->setTitle("Documents");
+  auto navigation = std::make_shared<UINavigationController>(large);
+  auto window = show(navigation);
+  qktest::pumpUntilIdle();
+  window->layoutIfNeeded();
+  auto bar = navigation->navigationBar();
+  EXPECT_TRUE(qk_prefersLargeTitles(*large));
+  EXPECT_EQ(large->navigationItem()->largeTitleDisplayMode(),
+            platform::UINavigationItemLargeTitleDisplayMode::Always);
+  EXPECT_TRUE(bar->isTranslucent());
+  EXPECT_EQ(bar->backgroundImage(), nullptr);
+  EXPECT_EQ(large->edgesForExtendedLayout(), platform::UIRectEdgeTop);
+  EXPECT_EQ(bar->frame().height(), platform::UINavigationBar::kLargeTitleHeight);
+  EXPECT_EQ(large->view()->frame(), navigation->view()->bounds());
+
+  auto picture = platform::snapshotView(*window, 1);
+  ASSERT_NE(picture, nullptr);
+  const auto& image = *picture->cgImage();
+  constexpr uint32_t kGrey = 0xFFF3F3F3;
+  using qktest::pixel::kWhite;
+  EXPECT_TRUE(qktest::pixelIs(image, 10, 300, kGrey));  // the screen
+  // The bar's own white (the app's bar look) over the screen's top.
+  EXPECT_TRUE(qktest::pixelIs(image, 8, 70, kWhite));
+  bool titleInk = false, topRowInk = false;
+  for (int y = 0; y < 96; ++y) {
+    for (int x = 16; x < 200; ++x) {
+      bool ink = !qktest::pixelIs(image, x, y, kWhite, 8);
+      (y < 44 ? topRowInk : titleInk) |= ink;
+    }
+  }
+  EXPECT_TRUE(titleInk);
+  EXPECT_FALSE(topRowInk);
+  EXPECT_EQ(platform::writeViewPNG(*window, ::testing::TempDir() + "/large-title.png"),
+            std::nullopt);
+
+  navigation->pushViewController(screen_, false);
+  qktest::pumpUntilIdle();
+  window->layoutIfNeeded();
+  EXPECT_FALSE(qk_prefersLargeTitles(*screen_));
+  EXPECT_EQ(screen_->edgesForExtendedLayout(), platform::UIRectEdgeNone);
+  EXPECT_EQ(bar->frame().height(), platform::UINavigationBar::kHeight);
+  EXPECT_EQ(screen_->view()->frame().minY(), platform::UINavigationBar::kHeight);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "ui/widgets/QKCalendarDateCell.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/NSLayoutConstraint.h"
 
 QK_CLASS(QKCalendarCollectionViewCell, platform::UICollectionViewCell);
 QK_CLASS(QKCalendarBlankCell, QKCalendarCollectionViewCell);
@@ -30,8 +32,50 @@ QKCalendarDateCell::QKCalendarDateCell(const platform::CGRect& frame)
     : QKCalendarCollectionViewCell(frame) {
   for (const auto& label : {titleLabel_, desLabel_, subtitleLabel_}) {
     label->setTextAlignment(platform::NSTextAlignment::kCenter);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
     contentView()->addSubview(label);
   }
+}
+
+void QKCalendarDateCell::layoutSubviews() {
+  // The constraints name the cell itself, which has an owner only now.
+  if (!placed_) {
+    placed_ = true;
+    placeSubViews();
+  }
+  QKCalendarCollectionViewCell::layoutSubviews();
+}
+
+void QKCalendarDateCell::placeSubViews() {
+  // The number in the middle at the size of its text, the description
+  // above it and the subtitle below it, each as wide as the cell.
+  using platform::NSLayoutAttribute;
+  auto pin = [](const std::shared_ptr<platform::UIView>& view, NSLayoutAttribute attribute,
+                const std::shared_ptr<platform::UIView>& to, NSLayoutAttribute toAttribute) {
+    return platform::NSLayoutConstraint::constraintWithItem(
+        view, attribute, platform::NSLayoutRelation::Equal, to, toAttribute, 1, 0);
+  };
+  auto self = std::static_pointer_cast<platform::UIView>(shared_from_this());
+  const auto& content = contentView();
+  using A = NSLayoutAttribute;
+  // A band between the number's edge and the content's, the cell's width.
+  auto band = [&](const std::shared_ptr<platform::UILabel>& label, A outer, A inner) {
+    return std::vector<std::shared_ptr<platform::NSLayoutConstraint>>{
+        pin(label, A::CenterX, content, A::CenterX),
+        pin(label, outer, content, outer),
+        pin(label, inner, titleLabel_, outer),
+        pin(label, A::Left, self, A::Left),
+        pin(label, A::Right, self, A::Right),
+    };
+  };
+  std::vector<std::shared_ptr<platform::NSLayoutConstraint>> constraints{
+      pin(titleLabel_, A::CenterX, content, A::CenterX),
+      pin(titleLabel_, A::CenterY, content, A::CenterY),
+  };
+  for (auto more : {band(desLabel_, A::Top, A::Bottom), band(subtitleLabel_, A::Bottom, A::Top)}) {
+    constraints.insert(constraints.end(), more.begin(), more.end());
+  }
+  platform::NSLayoutConstraint::activateConstraints(constraints);
 }
 
 void QKCalendarDateCell::setEnabled(bool enabled) {
@@ -112,18 +156,6 @@ void QKCalendarDateCell::prepareForReuse() {
   titleLabel_->setText("");
   subtitleLabel_->setText("");
   desLabel_->setText("");
-}
-
-void QKCalendarDateCell::layoutSubviews() {
-  QKCalendarCollectionViewCell::layoutSubviews();
-  // The number in the middle, the description above it, the subtitle below.
-  platform::CGRect c = contentView()->bounds();
-  platform::CGSize t = titleLabel_->sizeThatFits({c.width(), 0});
-  platform::CGFloat top = (c.height() - t.height) / 2;
-  titleLabel_->setFrame({(c.width() - t.width) / 2, top, t.width, t.height});
-  desLabel_->setFrame({0, 0, c.width(), std::max<platform::CGFloat>(0, top)});
-  platform::CGFloat bottom = top + t.height;
-  subtitleLabel_->setFrame({0, bottom, c.width(), std::max<platform::CGFloat>(0, c.height() - bottom)});
 }
 
 QKCalendarSeparatorReusableView::QKCalendarSeparatorReusableView() {

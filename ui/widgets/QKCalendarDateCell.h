@@ -80,6 +80,7 @@ class QKCalendarDateCell : public QKCalendarCollectionViewCell {
   void layoutSubviews() override;
 
  private:
+  void placeSubViews();
   void customCell();
   void setTextColors(const platform::UIColor& color);
 
@@ -93,6 +94,7 @@ class QKCalendarDateCell : public QKCalendarCollectionViewCell {
   long state_ = QKCalendarDateCellStateNormal;
   std::optional<std::string> startSubTitle_;
   std::optional<std::string> endSubTitle_;
+  bool placed_ = false;
 };
 
 // The month header: its title inset by the configuration's margins.

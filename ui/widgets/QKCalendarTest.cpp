@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <set>
 
 #include "platform/foundation/NSTimeZone.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 
@@ -283,6 +286,82 @@ TEST_F(QKCalendarTest, RowsSitOnWholePointsAndScrollingClampsToTheRange) {
   EXPECT_EQ(view->contentOffset().y, y + 20);
   view->setScrollsToTop(true);
   EXPECT_FALSE(view->scrollsToTop());
+}
+
+// The columns of the picture's rows from top to bottom that hold ink other
+// than the background: the first and the last, or nothing.
+std::optional<std::pair<int, int>> inkColumns(const platform::CGImage& image,
+                                              const platform::CGRect& rect,
+                                              uint32_t background) {
+  std::optional<std::pair<int, int>> found;
+  for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y) {
+    for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+      if (qktest::pixelIs(image, x, y, background, 8)) continue;
+      if (!found) found = std::pair{x, x};
+      found->first = std::min(found->first, x);
+      found->second = std::max(found->second, x);
+    }
+  }
+  return found;
+}
+
+// Cells that come back for other days show their whole number: a cell that
+// showed the 1st shows the 13th with both digits.
+TEST_F(QKCalendarTest, ReusedDayCellsShowTheWholeNumberOfTheirDay) {
+  make(QKCalendarSelectionSingle);
+  auto& view = calendar->collectionView();
+  std::set<const platform::UICollectionViewCell*> seen;
+  bool reused = false;
+  for (int64_t month = 1; month <= 6; ++month) {
+    SCOPED_TRACE(month);
+    auto at = pathOf(day(2030, month, 15));
+    calendar->layoutIfNeeded();
+    for (long item = 0; item < view->numberOfItemsInSection(at.section); ++item) {
+      auto shown = std::dynamic_pointer_cast<QKCalendarDateCell>(
+          view->cellForItemAtIndexPath({at.section, item}));
+      if (!shown) continue;
+      reused = reused || seen.count(shown.get()) > 0;
+      seen.insert(shown.get());
+      NSDate date = *calendar->calculator()->dateAtIndexPath(NSIndexPath{at.section, item});
+      auto number = calendar->calculator()->calendar()->components(platform::NSCalendarUnitDay, date).day;
+      const auto& title = shown->titleLabel();
+      EXPECT_EQ(title->text(), std::to_string(*number)) << item;
+      EXPECT_EQ(title->frame().width(), std::ceil(title->sizeThatFits({}).width)) << title->text();
+      EXPECT_NEAR(title->center().x, shown->bounds().midX(), 0.01) << title->text();
+    }
+    // The 13th as a person sees it: both digits drawn, on the cell's white.
+    auto thirteen = std::dynamic_pointer_cast<QKCalendarDateCell>(
+        view->cellForItemAtIndexPath(*calendar->calculator()->indexPathForDate(day(2030, month, 13))));
+    ASSERT_NE(thirteen, nullptr);
+    auto picture = platform::snapshotView(*thirteen, 1);
+    ASSERT_NE(picture, nullptr);
+    const auto& image = *picture->cgImage();
+    EXPECT_TRUE(qktest::pixelIs(image, 1, 1, qktest::pixel::kWhite));
+    auto ink = inkColumns(image, thirteen->titleLabel()->frame(), qktest::pixel::kWhite);
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GE(ink->second - ink->first + 1,
+              std::ceil(thirteen->titleLabel()->sizeThatFits({}).width) - 3);
+    if (month == 6) {
+      EXPECT_EQ(platform::writeViewPNG(*calendar, ::testing::TempDir() + "/calendar-june.png"),
+                std::nullopt);
+    }
+  }
+  EXPECT_TRUE(reused);
+}
+
+// A tap reloads the list, which lays out the months on show only, not the
+// other 80.
+TEST_F(QKCalendarTest, ATapLaysOutOnlyTheMonthsOnShow) {
+  make(QKCalendarSelectionRange);
+  auto& view = calendar->collectionView();
+  ASSERT_GE(view->numberOfSections(), 84);
+  pathOf(march(15));
+  ASSERT_TRUE(tap(march(15)));
+  view->layoutIfNeeded();
+  EXPECT_EQ(cell(march(15))->state(), QKCalendarDateCellStateStart);
+  // What 560 points show: parts of three months, of six rows at most.
+  EXPECT_LE(view->flowItemsLaidOut(), 3u * 42);
+  EXPECT_GE(view->visibleCells().size(), 50u);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "platform/foundation/NSTimeZone.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 
@@ -105,6 +108,33 @@ class QKDatePickerViewControllerTest : public qktest::UITest {
     return titles;
   }
   bool stays() { return navigation->topViewController() == picker; }
+  // Every day cell on show in the section reads the number of its own day,
+  // in a label of that number's size; answers how many there were.
+  int checkDayTexts(long section) {
+    auto& calendar = picker->calendarView();
+    auto& view = calendar->collectionView();
+    int checked = 0;
+    for (long item = 0; item < view->numberOfItemsInSection(section); ++item) {
+      auto shown = std::dynamic_pointer_cast<QKCalendarDateCell>(
+          view->cellForItemAtIndexPath({section, item}));
+      if (!shown) continue;
+      auto date = calendar->calculator()->dateAtIndexPath(platform::NSIndexPath{section, item});
+      if (!date) continue;
+      auto number = calendar->calculator()->calendar()->components(platform::NSCalendarUnitDay,
+                                                                     *date).day;
+      const auto& title = shown->titleLabel();
+      EXPECT_EQ(title->text(), std::to_string(*number)) << section << " " << item;
+      EXPECT_EQ(title->frame().width(), std::ceil(title->sizeThatFits({}).width))
+          << title->text();
+      ++checked;
+    }
+    return checked;
+  }
+  // Where the view lies in the window's picture of the scale.
+  platform::CGRect inWindow(platform::UIView& view, platform::CGFloat scale = 1) {
+    auto r = view.convertRectToView(view.bounds(), window.get());
+    return {r.minX() * scale, r.minY() * scale, r.width() * scale, r.height() * scale};
+  }
 
   std::shared_ptr<DatePickerOwner> owner = std::make_shared<DatePickerOwner>();
   std::shared_ptr<platform::UIViewController> root = controller("root");
@@ -227,6 +257,106 @@ TEST_F(QKDatePickerViewControllerTest, APresentedPickerDismissesItself) {
   ASSERT_TRUE(tap(day(2031, 1, 20)));
   EXPECT_EQ(owner->take(), (std::vector<std::string>{"should", "range"}));
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation->presentedViewController() == nullptr; }));
+}
+
+// A picked range as the user sees it: the ends blue, the days between light
+// grey, the week-day header and the month title drawn; a tap after it
+// reloads the list and the cells, reused for other days, read their own.
+TEST_F(QKDatePickerViewControllerTest, ThePickedRangeIsDrawnAndReusedCellsReadTheirDays) {
+  using namespace qktest::pixel;
+  auto calendarDay = [](int64_t d) {
+    return *platform::NSCalendar::currentCalendar()->dateFromComponents(
+        {.year = 2030, .month = 9, .day = d});
+  };
+  open(QKCalendarSelectionRange, true,
+       QKCalendarDateRange::rangeWithStartDate(calendarDay(3), calendarDay(7)));
+  auto& calendar = picker->calendarView();
+  auto& view = calendar->collectionView();
+  const auto start = *calendar->calculator()->indexPathForDate(day(2030, 9, 3));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return view->cellForItemAtIndexPath(start) != nullptr; }));
+  window->layoutIfNeeded();
+  auto at = [&](int d) {
+    return std::dynamic_pointer_cast<QKCalendarDateCell>(
+        view->cellForItemAtIndexPath(*calendar->calculator()->indexPathForDate(day(2030, 9, d))));
+  };
+  ASSERT_NE(at(3), nullptr);
+  ASSERT_NE(at(5), nullptr);
+  ASSERT_NE(at(7), nullptr);
+  EXPECT_EQ(at(3)->state(), QKCalendarDateCellStateStart);
+  EXPECT_EQ(at(5)->state(), QKCalendarDateCellStateInRange);
+  EXPECT_EQ(at(7)->state(), QKCalendarDateCellStateEnd);
+  EXPECT_GT(checkDayTexts(start.section), 20);
+
+  auto picture = platform::snapshotView(*window, 2);
+  ASSERT_NE(picture, nullptr);
+  const auto& image = *picture->cgImage();
+  constexpr uint32_t kPickerBlue = 0xFF2C7DF1;
+  auto corner = [&](platform::UIView& v) {
+    auto r = inWindow(v, 2);
+    return std::pair{static_cast<int>(r.minX()) + 2, static_cast<int>(r.minY()) + 2};
+  };
+  auto [sx, sy] = corner(*at(3));
+  EXPECT_TRUE(qktest::pixelIs(image, sx, sy, kPickerBlue));
+  auto [mx, my] = corner(*at(5));
+  EXPECT_TRUE(qktest::pixelIs(image, mx, my, 0xFFEEEEEE));
+  auto [ex, ey] = corner(*at(7));
+  EXPECT_TRUE(qktest::pixelIs(image, ex, ey, kPickerBlue));
+  auto [nx, ny] = corner(*at(20));
+  EXPECT_TRUE(qktest::pixelIs(image, nx, ny, kWhite));
+  // The end's number in white on the blue.
+  bool whiteInk = false;
+  auto end = inWindow(*at(7)->titleLabel(), 2);
+  for (int y = static_cast<int>(end.minY()); y < static_cast<int>(end.maxY()); ++y) {
+    for (int x = static_cast<int>(end.minX()); x < static_cast<int>(end.maxX()); ++x) {
+      whiteInk = whiteInk || qktest::pixelIs(image, x, y, kWhite, 16);
+    }
+  }
+  EXPECT_TRUE(whiteInk);
+  // The week-day header: white, its names in ink, its line along the bottom.
+  auto& weekdays = calendar->weekdayView();
+  auto header = inWindow(*weekdays, 2);
+  EXPECT_TRUE(qktest::pixelIs(image, static_cast<int>(header.minX()) + 2,
+                              static_cast<int>(header.minY()) + 2, kWhite));
+  EXPECT_TRUE(qktest::pixelIs(image, static_cast<int>(header.minX()) + 2,
+                              static_cast<int>(header.maxY()) - 1, 0xFFF8F8F8));
+  bool names = false;
+  for (const auto& label : weekdays->weekDayViews()) {
+    auto r = inWindow(*label, 2);
+    for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()) && !names; ++y) {
+      for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x) {
+        names = names || !qktest::pixelIs(image, x, y, kWhite, 16);
+      }
+    }
+  }
+  EXPECT_TRUE(names);
+  // The month's title, black on white.
+  auto month = std::dynamic_pointer_cast<QKCalendarSeparatorReusableView>(
+      view->supplementaryViewForElementKind(platform::UICollectionElementKindSectionHeader,
+                                            {start.section, 0}));
+  ASSERT_NE(month, nullptr);
+  auto title = inWindow(*month, 2);
+  EXPECT_TRUE(qktest::pixelIs(image, static_cast<int>(title.minX()) + 2,
+                              static_cast<int>(title.minY()) + 2, kWhite));
+  bool titleInk = false;
+  for (int y = static_cast<int>(title.minY()); y < static_cast<int>(title.maxY()); ++y) {
+    for (int x = static_cast<int>(title.minX()); x < static_cast<int>(title.maxX()); ++x) {
+      titleInk = titleInk || qktest::pixelIs(image, x, y, 0xFF000000, 64);
+    }
+  }
+  EXPECT_TRUE(titleInk);
+  EXPECT_EQ(platform::writeViewPNG(*window, ::testing::TempDir() + "/date-picker.png", 2),
+            std::nullopt);
+
+  // A tap starts a new range; the reload lays out what is on show only.
+  ASSERT_TRUE(tap(day(2031, 2, 13)));
+  EXPECT_TRUE(stays());
+  window->layoutIfNeeded();
+  const auto thirteen = *calendar->calculator()->indexPathForDate(day(2031, 2, 13));
+  EXPECT_EQ(std::dynamic_pointer_cast<QKCalendarDateCell>(view->cellForItemAtIndexPath(thirteen))
+                ->state(),
+            QKCalendarDateCellStateStart);
+  EXPECT_GT(checkDayTexts(thirteen.section), 20);
+  EXPECT_LE(view->flowItemsLaidOut(), 3u * 42);
 }
 
 }  // namespace

@@ -210,14 +210,19 @@ void QKExpandableTableView::tableViewDidSelectRowAtIndexPath(UITableView&, const
   if (auto now = indexPathForCell(*cell)) expandCellAtIndexPath(*now, true);
 }
 
-void QKExpandableTableView::expandCellAtIndexPath(const NSIndexPath& path, bool) {
+UITableViewRowAnimation QKExpandableTableView::rowAnimation(bool animated) const {
+  return animated ? static_cast<UITableViewRowAnimation>(expansionAnimation_)
+                  : UITableViewRowAnimation::None;
+}
+
+void QKExpandableTableView::expandCellAtIndexPath(const NSIndexPath& path, bool animated) {
   if (!qk_dataSource()) return;
   if (qk_isExpandedCell(*processor_.isExpandedCellAtIndexPath(path))) return;
   if (!processor_.isExpandableAtIndexPath(path)) return;
-  openRow(path);
+  openRow(path, animated);
 }
 
-void QKExpandableTableView::openRow(const NSIndexPath& p) {
+void QKExpandableTableView::openRow(const NSIndexPath& p, bool animated) {
   auto* source = qk_dataSource();
   auto* d = qk_delegate();
   if (!source || !d) return;
@@ -227,43 +232,69 @@ void QKExpandableTableView::openRow(const NSIndexPath& p) {
   if (!cells || !heights) return;
   auto* cell = expandableCellAt(p);
   processor_.insertExpandedCells(*cells, *heights, cell && cell->isSelectable(), p);
-  insertRowsAtIndexPaths(processor_.indexPathsWhereContainsIndexPath(p));
+  insertRowsAtIndexPaths(processor_.indexPathsWhereContainsIndexPath(p), rowAnimation(animated));
   if (auto* shown = expandableCellAt(p)) shown->open();
 }
 
-void QKExpandableTableView::collapseCellAtIndexPath(const NSIndexPath& p, bool) {
+void QKExpandableTableView::collapseCellAtIndexPath(const NSIndexPath& p, bool animated) {
   auto* cell = expandableCellAt(p);
   if (!cell || !cell->isExpanded()) return;
   processor_.deleteExpandedCellsAtIndexPath(p);
   if (processor_.willRemovedIndexPaths().empty()) return;
-  deleteRowsAtIndexPaths(processor_.willRemovedIndexPaths());
+  deleteRowsAtIndexPaths(processor_.willRemovedIndexPaths(), rowAnimation(animated));
   if (auto* shown = expandableCellAt(p)) shown->close();
 }
 
 namespace {
 
 std::vector<NSIndexPath> closeGroup(QKExpandableTableView& table,
-                                    const QKExpandableIndexPathGroup& group) {
+                                    const QKExpandableIndexPathGroup& group,
+                                    UITableViewRowAnimation animation) {
   for (const auto& path : group.indexPaths) {
     if (auto* cell = dynamic_cast<QKExpandableTableViewCell*>(table.cellForRowAtIndexPath(path).get())) {
       cell->close();
     }
   }
-  table.deleteRowsAtIndexPaths(group.expandedIndexPaths);
+  if (!group.expandedIndexPaths.empty()) table.deleteRowsAtIndexPaths(group.expandedIndexPaths, animation);
   return group.indexPaths;
 }
 
 }  // namespace
 
-std::vector<NSIndexPath> QKExpandableTableView::collapseIndexPathsInSection(long section, bool) {
+std::vector<NSIndexPath> QKExpandableTableView::collapseIndexPathsInSection(long section,
+                                                                           bool animated) {
   // The cells close while the rows are still where the group says.
   auto open = processor_.deleteAllIndexPathsInSection(section);
-  return closeGroup(*this, *open);
+  return closeGroup(*this, *open, rowAnimation(animated));
 }
 
-std::vector<NSIndexPath> QKExpandableTableView::collapseAllIndexPaths(bool) {
+std::vector<NSIndexPath> QKExpandableTableView::collapseAllIndexPaths(bool animated) {
   auto open = processor_.deleteAllIndexPaths();
-  return closeGroup(*this, *open);
+  return closeGroup(*this, *open, rowAnimation(animated));
+}
+
+void QKExpandableTableView::reloadExpandableExpandedCellsWithIndexPaths(
+    const std::vector<NSIndexPath>& paths) {
+  if (!qk_dataSource()) return;
+  std::vector<std::shared_ptr<QKExpandableTableViewCell>> cells;
+  for (const auto& path : paths) {
+    auto cell = std::dynamic_pointer_cast<QKExpandableTableViewCell>(cellForRowAtIndexPath(path));
+    if (cell) cells.push_back(std::move(cell));
+  }
+  reloadExpandableExpandedCells(cells);
+}
+
+void QKExpandableTableView::reloadExpandableExpandedCells(
+    const std::vector<std::shared_ptr<QKExpandableTableViewCell>>& cells) {
+  auto keep = weak_from_this().lock();
+  for (const auto& cell : cells) {
+    if (!cell || !cell->isExpanded()) continue;
+    auto path = indexPathForCell(*cell);
+    if (!path) continue;
+    collapseCellAtIndexPath(*path, true);
+    // Where the row stands once its extra rows have gone.
+    if (auto again = indexPathForCell(*cell)) expandCellAtIndexPath(*again, true);
+  }
 }
 
 void QKExpandableTableView::expandAllAnimated(bool animated) {

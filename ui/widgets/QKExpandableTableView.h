@@ -145,6 +145,10 @@ class QKExpandableTableView : public platform::UITableView,
   // 1 closes every open row before opening one, 2 those of the same section.
   long expansionStyle() const { return expansionStyle_; }
   void setExpansionStyle(long style) { expansionStyle_ = style; }
+  // How extra rows come and go when animated (from the top unless set);
+  // without animation they come and go with none (5).
+  long expansionAnimation() const { return expansionAnimation_; }
+  void setExpansionAnimation(long animation) { expansionAnimation_ = animation; }
   bool autoRemoveSelection() const { return autoRemoveSelection_; }
   void setAutoRemoveSelection(bool remove) { autoRemoveSelection_ = remove; }
   QKExpandableProcessor& processor() { return processor_; }
@@ -155,8 +159,15 @@ class QKExpandableTableView : public platform::UITableView,
   void collapseCellAtIndexPath(const platform::NSIndexPath& path, bool animated = true);
   std::vector<platform::NSIndexPath> collapseIndexPathsInSection(long section, bool animated = true);
   std::vector<platform::NSIndexPath> collapseAllIndexPaths(bool animated = true);
-  void collapseAll() { collapseAllIndexPaths(true); }
-  void collapseAllInSection(long section) { collapseIndexPathsInSection(section, true); }
+  void collapseAll(bool animated = true) { collapseAllIndexPaths(animated); }
+  void collapseAllInSection(long section, bool animated = true) {
+    collapseIndexPathsInSection(section, animated);
+  }
+  // Closes and opens again, animated, the open rows whose cells are on show
+  // at these displayed index paths, so that their extra rows are asked anew.
+  void reloadExpandableExpandedCellsWithIndexPaths(const std::vector<platform::NSIndexPath>& paths);
+  // The same for these cells: those that have a row and are open.
+  void reloadExpandableExpandedCells(const std::vector<std::shared_ptr<QKExpandableTableViewCell>>& cells);
   // Asks the data source for the extra cells of every open row again.
   void reloadData();
   void layoutSubviews() override;
@@ -192,11 +203,13 @@ class QKExpandableTableView : public platform::UITableView,
 
  private:
   QKExpandableTableViewCell* expandableCellAt(const platform::NSIndexPath& path);
-  void openRow(const platform::NSIndexPath& path);
+  void openRow(const platform::NSIndexPath& path, bool animated);
+  platform::UITableViewRowAnimation rowAnimation(bool animated) const;
 
   std::weak_ptr<QKExpandableTableViewDataSource> dataSource_;
   std::weak_ptr<QKExpandableTableViewDelegate> delegate_;
   long expansionStyle_ = 1;
+  long expansionAnimation_ = static_cast<long>(platform::UITableViewRowAnimation::Top);
   bool autoRemoveSelection_ = false;
   QKExpandableProcessor processor_;
 };

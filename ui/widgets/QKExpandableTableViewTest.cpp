@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ui/QKTableViewHelper.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/UITestSupport.h"
 
 using platform::NSIndexPath;
@@ -152,6 +155,45 @@ TEST_F(QKExpandableTableViewTest, AReloadWithAnotherCountOfExtraCellsKeepsTheRow
   EXPECT_EQ(at(5), options->rows[4]);
 }
 
+TEST_F(QKExpandableTableViewTest, ReloadingAnOpenRowAsksForItsExtraRowsAnew) {
+  ASSERT_TRUE(tap(1));
+  options->extra[1] = Options::make(3);
+  // Row 4 (data-source row 2) is closed: passed over.
+  table->reloadExpandableExpandedCellsWithIndexPaths({{0, 1}, {0, 4}});
+  EXPECT_EQ(table->numberOfRowsInSection(0), 8);
+  EXPECT_EQ(at(2), options->extra[1][0]);
+  EXPECT_EQ(at(4), options->extra[1][2]);
+  EXPECT_EQ(at(5), options->rows[2]);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 4}).height(), 30);
+  EXPECT_TRUE(row(1).isExpanded());
+  EXPECT_EQ(row(1).arrorImageView()->transform().b, 1);
+  EXPECT_EQ(table->lastRowAnimation(), platform::UITableViewRowAnimation::Top);
+  // Closed cells and cells of no row change nothing.
+  auto closed = std::static_pointer_cast<QKExpandableTableViewCell>(options->rows[3]);
+  auto stray = std::make_shared<QKExpandableTableViewCell>();
+  table->reloadExpandableExpandedCells({closed, stray, nullptr});
+  EXPECT_EQ(table->numberOfRowsInSection(0), 8);
+  EXPECT_EQ(at(4), options->extra[1][2]);
+}
+
+TEST_F(QKExpandableTableViewTest, ExtraRowsComeAndGoWithTheExpansionAnimation) {
+  using Animation = platform::UITableViewRowAnimation;
+  EXPECT_EQ(table->expansionAnimation(), 3);
+  ASSERT_TRUE(tap(1));
+  EXPECT_EQ(table->lastRowAnimation(), Animation::Top);
+  table->setExpansionAnimation(static_cast<long>(Animation::Fade));
+  ASSERT_TRUE(tap(1));
+  EXPECT_EQ(table->lastRowAnimation(), Animation::Fade);
+  table->expandCellAtIndexPath({0, 3}, false);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 8);
+  EXPECT_EQ(table->lastRowAnimation(), Animation::None);
+  table->expandCellAtIndexPath({0, 1}, true);
+  EXPECT_EQ(table->lastRowAnimation(), Animation::Fade);
+  EXPECT_EQ(table->collapseAllIndexPaths(false).size(), 2u);
+  EXPECT_EQ(table->lastRowAnimation(), Animation::None);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 5);
+}
+
 TEST_F(QKExpandableTableViewTest, RowsWithoutExtraCellsNeverOpen) {
   ASSERT_TRUE(tap(0));
   EXPECT_EQ(table->numberOfRowsInSection(0), 5);
@@ -196,6 +238,34 @@ TEST_F(QKExpandableTableViewTest, ExtraRowsTakeIndentedLinesAndOtherRowsFullOnes
     EXPECT_EQ(x, 15);
     EXPECT_EQ(color, grey);
   }
+}
+
+// As drawn: each row's arrow 15 points in from the right, the line under a
+// row across its width and under an extra row from 15 points in.
+TEST_F(QKExpandableTableViewTest, TheArrowsAndTheLinesAreDrawn) {
+  using namespace qktest::pixel;
+  for (size_t i = 0; i < options->rows.size(); ++i) {
+    row(i).arrorImageView()->setImage(qktest::solidImage({8, 8}, platform::UIColor::colorWithRed(1, 0, 0)));
+  }
+  table->setBackgroundColor(platform::UIColor::whiteColor());
+  ASSERT_TRUE(tap(1));
+  table->layoutIfNeeded();
+  auto picture = platform::snapshotView(*table, 2);
+  ASSERT_NE(picture, nullptr);
+  const auto& image = *picture->cgImage();
+  // Row 0: the arrow's middle, 15 + 7.5 points from the right, and the
+  // space left of it.
+  EXPECT_TRUE(qktest::pixelIs(image, 2 * (375 - 22), 2 * 25, kRed));
+  EXPECT_TRUE(qktest::pixelIs(image, 2 * (375 - 40), 2 * 25, kWhite));
+  EXPECT_TRUE(qktest::pixelIs(image, 2 * (375 - 5), 2 * 25, kWhite));
+  // The grey line at 40 % on white, along the bottom of row 0 (50 points)
+  // and of the first extra row (50 + 50 + 30 points) from 15 points in.
+  constexpr uint32_t kLine = 0xFFE8EBEF;
+  EXPECT_TRUE(qktest::pixelIs(image, 4, 2 * 50 - 1, kLine, 3));
+  EXPECT_TRUE(qktest::pixelIs(image, 4, 2 * 130 - 1, kWhite));
+  EXPECT_TRUE(qktest::pixelIs(image, 2 * 20, 2 * 130 - 1, kLine, 3));
+  EXPECT_EQ(platform::writeViewPNG(*table, ::testing::TempDir() + "/expandable.png", 2),
+            std::nullopt);
 }
 
 class Sections : public Options {

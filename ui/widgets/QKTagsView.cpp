@@ -187,6 +187,11 @@ std::pair<std::vector<CGRect>, double> wrapChips(const std::vector<CGSize>& size
 
 }  // namespace
 
+void QKTagsView::setFrame(const CGRect& frame) {
+  if (frame == this->frame()) return;
+  UIView::setFrame(frame);
+}
+
 void QKTagsView::layoutSubviews() {
   if (style_ == 0) {
     collectionView()->setFrame(bounds());

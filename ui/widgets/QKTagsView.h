@@ -73,6 +73,9 @@ class QKTagsView : public platform::UIView,
   const std::vector<std::shared_ptr<platform::UILabel>>& tagLabels() const { return tagLabels_; }
   const std::shared_ptr<platform::UICollectionView>& collectionView();
 
+  // Passed on only when it differs from the frame the view has: an equal
+  // frame is neither announced nor laid out.
+  void setFrame(const platform::CGRect& frame) override;
   void layoutSubviews() override;
 
   long collectionViewNumberOfItemsInSection(platform::UICollectionView&, long) override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/KeyValueObserving.h"
 #include "testing/UITestSupport.h"
 
 using platform::CGRect;
@@ -50,6 +51,57 @@ TEST_F(QKTagsViewTest, ATagWiderThanTheLineTakesALineOfItsOwn) {
   EXPECT_EQ(second.minX(), 0);
   EXPECT_EQ(second.width(), 80);
   EXPECT_EQ(second.minY(), 30);
+}
+
+// Counts the frames announced.
+class FrameWatcher : public platform::KeyValueObserver {
+ public:
+  int heard = 0;
+  void observeValueForKeyPath(const std::string&,
+                              platform::Object&,
+                              const platform::KeyValueChange&,
+                              void*) override {
+    ++heard;
+  }
+};
+
+class CountingTagsView : public QKTagsView {
+ public:
+  using QKTagsView::QKTagsView;
+  int layouts = 0;
+  void layoutSubviews() override {
+    ++layouts;
+    QKTagsView::layoutSubviews();
+  }
+};
+
+TEST_F(QKTagsViewTest, AnEqualFrameIsIgnored) {
+  auto view = std::make_shared<CountingTagsView>(CGRect{0, 0, 200, 0}, 1);
+  window->rootViewController()->view()->addSubview(view);
+  view->reloadWithTags(tags({"contract", "budget"}));
+  // The layout that gives the view its height asks for one more.
+  window->layoutIfNeeded();
+  window->layoutIfNeeded();
+  const CGRect laidOut = view->frame();
+  ASSERT_EQ(laidOut.height(), 25);
+  auto watcher = std::make_shared<FrameWatcher>();
+  platform::addObserver(*view, watcher, "frame", platform::KeyValueObservingOptions::New);
+  const int layouts = view->layouts;
+
+  view->setFrame(laidOut);
+  // Through the upcast too: the override is the view's setFrame.
+  static_cast<platform::UIView&>(*view).setFrame(laidOut);
+  window->layoutIfNeeded();
+  EXPECT_EQ(watcher->heard, 0);
+  EXPECT_EQ(view->layouts, layouts);
+
+  view->setFrame({10, 0, 200, 25});
+  EXPECT_EQ(watcher->heard, 1);
+  view->setFrame({10, 0, 120, 25});
+  window->layoutIfNeeded();
+  EXPECT_EQ(watcher->heard, 2 + (view->frame().height() != 25 ? 1 : 0));
+  EXPECT_GT(view->layouts, layouts);
+  platform::removeObserver(*view, *watcher, "frame");
 }
 
 TEST(QKTagItemTest, ServerMarksColourTheirSpansAndOtherMarkupStaysText) {
