@@ -11,6 +11,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
+#include "server/requests/QKFileRef.h"
 #include "server/requests/QKRequestPath.h"
 #include "server/requests/QKSessionResponses.h"
 #include "server/requests/QKShareLinkResponses.h"
@@ -626,48 +627,67 @@ class QKNewSeverApi : public platform::Object {
   // (folder statistics, search hits) come as their owner's maker makes them
   // (QKReplyMakers.h). The synchronous forms block a background thread.
   using DeltaCompletion = std::function<void(const std::shared_ptr<DeltaResponse>&)>;
+  // A page of a folder's listing, as the three listings and the built one
+  // below take it: the folder's "path_type", "path", "neid", "from" and
+  // "prefix_neid", whether deleted items come too ("include_deleted"), the
+  // content type ("content_type"), "with_seed", "list", "limit", "offset",
+  // "sort" and "orderby".
+  struct MetadataListing {
+    QKFileRef file{};
+    bool isIncludeDel = false;
+    Text strType{};
+    bool withSeed = false;
+    bool list = false;
+    int64_t limit = 0;
+    Text offset{};
+    Text sortBy{};
+    Text orderBy{};
+  };
   // The Files tab's listing: the folder in the URL path, "content_type"
   // always, "neid" when given.
-  void metaDatawithPathTypeWithPathWithNeid(const Text& pathType, const Text& path,
-                                            const Text& neid, bool isIncludeDel,
-                                            const Text& strType, const Text& from,
-                                            const Text& prefixNeid, bool withSeed, bool list,
-                                            int64_t limit, const Text& offset, const Text& sortBy,
-                                            const Text& orderBy, EntryCompletion result) const;
+  void metaDatawithPathTypeWithPathWithNeid(const MetadataListing& listing,
+                                            EntryCompletion result) const;
   // Under "root", the path as a key; "content_type" only when not empty and
   // a "from" of "null" left out.
-  void metaDatawithPathTypeWithPathNeid(const Text& pathType, const Text& path, const Text& neid,
-                                        bool isIncludeDel, const Text& strType, const Text& from,
-                                        const Text& prefixNeid, bool withSeed, bool list,
-                                        int64_t limit, const Text& offset, const Text& sortBy,
-                                        const Text& orderBy, EntryCompletion result) const;
-  // As the one above, by neid alone.
-  void metaDatawithPathType(const Text& pathType, const Text& neid, bool isIncludeDel,
-                            const Text& strType, const Text& from, const Text& prefixNeid,
-                            bool withSeed, bool list, int64_t limit, const Text& offset,
-                            const Text& sortBy, const Text& orderBy, EntryCompletion result) const;
+  void metaDatawithPathTypeWithPathNeid(const MetadataListing& listing,
+                                        EntryCompletion result) const;
+  // As the one above, by neid alone: no "path".
+  void metaDatawithPathType(const MetadataListing& listing, EntryCompletion result) const;
   // Every key sent, absent ones empty; an empty path lists the bare path.
-  void fileMetadataWithPath(const Text& path, const Text& neid, const Text& nsid,
-                            const Text& pathType, const Text& from, const Text& prefixNeid,
-                            const Text& contentType, bool includeDeletedFiles, bool listSubFiles,
-                            int64_t offset, int64_t limit, const Text& sortName,
-                            const Text& orderByName, EntryCompletion completion) const;
+  struct FileMetadataListing {
+    QKFileRef file{};
+    Text contentType{};
+    bool includeDeletedFiles = false;
+    bool listSubFiles = false;
+    int64_t offset = 0;
+    int64_t limit = 0;
+    Text sortName{};
+    Text orderByName{};
+  };
+  void fileMetadataWithPath(const FileMetadataListing& listing, EntryCompletion completion) const;
   // A whole folder in one page of up to 100,000 children; nothing when the
   // reply carries an error.
+  struct SubEntriesListing {
+    QKFileRef file{};
+    bool includeDeletedFile = false;
+    Text contentType{};
+    bool seed = false;
+    bool list = false;
+    Text sortBy{};
+    Text orderBy{};
+  };
   std::shared_ptr<EntryResponse> syncRequestSubEntriesWithFilePathType(
-      const Text& pathType, const Text& filePath, const Text& neid, bool includeDeletedFile,
-      const Text& contentType, const Text& from, const Text& prefixNeid, bool seed, bool list,
-      const Text& sortBy, const Text& orderBy) const;
-  // Built, not sent.
-  std::shared_ptr<platform::NSURLRequest> getmetaDataRequest(
-      const Text& pathType, const Text& path, bool isIncludeDel, const Text& strType,
-      const Text& from, const Text& prefixNeid, const Text& neid, bool withSeed, bool list,
-      int64_t limit, const Text& offset) const;
-  // Absent ids go as empty values.
-  void requestFileInfoWithNeid(const Text& neid, const Text& nsid, const Text& pathType,
-                               const Text& prefixNeid, const Text& from,
-                               const Text& currentUserId, const Text& tenantId,
-                               ResponseCompletion completion) const;
+      const SubEntriesListing& listing) const;
+  // Built, not sent; no "sort" or "orderby".
+  std::shared_ptr<platform::NSURLRequest> getmetaDataRequest(const MetadataListing& listing) const;
+  // Absent ids go as empty values; the file's "neid", "nsid", "path_type",
+  // and "prefix_neid" and "from" when given.
+  struct FileInfoQuery {
+    QKFileRef file{};
+    Text currentUserId{};
+    Text tenantId{};
+  };
+  void requestFileInfoWithNeid(const FileInfoQuery& query, ResponseCompletion completion) const;
   // "path_type" "self" when absent; the reply made as a FolderInfoResponse.
   void getFolderInfo(const Text& path, const Text& pathType, const Text& from,
                      const Text& prefixNeid, ResponseCompletion result) const;
@@ -680,35 +700,47 @@ class QKNewSeverApi : public platform::Object {
                                      ResponseCompletion completion) const;
   void deltaWithCursor(const Text& cursor, const Text& pathType, const Text& path,
                        const Text& from, DeltaCompletion result) const;
-  // "orderby" "name" when absent; no "query" without a search text.
-  void searchWithPathType(const Text& pathType, const Text& path, const Text& from,
-                          const Text& prefixNeid, const Text& orderBy, const Text& content,
-                          EntryCompletion result) const;
+  // The folder's "path_type", "from" and "prefix_neid", its path in the URL
+  // path; "orderby" "name" when absent; no "query" without a search text.
+  struct TitleSearch {
+    QKFileRef file{};
+    Text orderBy{};
+    Text content{};
+  };
+  void searchWithPathType(const TitleSearch& search, EntryCompletion result) const;
   // The older full-text search: negative sizes and times are left out, a
-  // time is sent without its fraction. The reply made as a
+  // time is sent without its fraction. The folder's "path", "neid",
+  // "path_type", "prefix_neid" and "from". The reply made as a
   // QKSearchResultResponse.
-  void ftsSearchWithKeyword(const Text& keyword, const Text& path, const Text& neid,
-                            const Text& pathType, int64_t offset, const Text& prefixNeid,
-                            const Text& from, bool withFTS, const Text& creator,
-                            int64_t sizeStart, int64_t sizeEnd, double timeStart, double timeEnd,
-                            const Text& type, const Text& language,
-                            ResponseCompletion completion) const;
-  // The newer one; dates are seconds since 1970.
+  struct KeywordSearch {
+    Text keyword{};
+    QKFileRef file{};
+    int64_t offset = 0;
+    bool withFTS = false;
+    Text creator{};
+    int64_t sizeStart = -1;
+    int64_t sizeEnd = -1;
+    double timeStart = -1;
+    double timeEnd = -1;
+    Text type{};
+    Text language{};
+  };
+  void ftsSearchWithKeyword(const KeywordSearch& search, ResponseCompletion completion) const;
+  // The newer one; dates are seconds since 1970. The folder's path goes into
+  // the URL path, its "path_type" and "prefix_neid" as keys.
   struct FullTextQuery {
-    Text query;
-    Text path;
+    Text query{};
+    QKFileRef file{};
+    Text prefixNsid{};
     int64_t limit = -1;
-    Text contentType;
-    Text type;
-    std::optional<double> startDate;
-    std::optional<double> endDate;
+    Text contentType{};
+    Text type{};
+    std::optional<double> startDate{};
+    std::optional<double> endDate{};
     int64_t minSize = -1;
     int64_t maxSize = -1;
-    Text creator;
+    Text creator{};
     bool includeDesc = false;
-    Text pathType;
-    Text prefixNeid;
-    Text prefixNsid;
     bool includeLabel = false;
     int64_t nextIndex = 0;
     bool exactableSeach = false;

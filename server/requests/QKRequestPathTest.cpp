@@ -188,20 +188,22 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     invalid),
         // Listings, statistics, changes and searches.
         sendNothing("listing", typed([=](auto& api, auto done) {
-                      api.metaDatawithPathTypeWithPathWithNeid("self", climb, Text(), false, Text(),
-                                                               Text(), Text(), false, true, 10,
-                                                               Text(), Text(), Text(), done);
+                      api.metaDatawithPathTypeWithPathWithNeid(
+                          {.file = {.path = climb, .pathType = "self"}, .list = true, .limit = 10},
+                          done);
                     }),
                     invalid),
         sendNothing("file metadata", typed([=](auto& api, auto done) {
-                      api.fileMetadataWithPath(climb, Text(), Text(), "self", Text(), Text(),
-                                               Text(), false, true, 0, 10, Text(), Text(), done);
+                      api.fileMetadataWithPath({.file = {.path = climb, .pathType = "self"},
+                                                .listSubFiles = true,
+                                                .offset = 0,
+                                                .limit = 10},
+                                               done);
                     }),
                     invalid),
         sendNothing("whole folder", blocking([=](auto& api) {
-                      return api.syncRequestSubEntriesWithFilePathType("self", climb, Text(), false,
-                                                                       Text(), Text(), Text(),
-                                                                       false, true, Text(), Text());
+                      return api.syncRequestSubEntriesWithFilePathType(
+                          {.file = {.path = climb, .pathType = "self"}, .list = true});
                     }),
                     "nothing"),
         sendNothing("folder information",
@@ -228,16 +230,14 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     invalid),
         sendNothing("search", typed([=](auto& api, auto done) {
-                      api.searchWithPathType("self", climb, Text(), Text(), Text(), "x", done);
+                      api.searchWithPathType(
+                          {.file = {.path = climb, .pathType = "self"}, .content = "x"}, done);
                     }),
                     invalid),
         sendNothing("full-text search",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          QKNewSeverApi::FullTextQuery query;
-                          query.query = "x";
-                          query.path = climb;
-                          api.ftsSearchWithQuerry(query, done);
+                          api.ftsSearchWithQuerry({.query = "x", .file = {.path = climb}}, done);
                         },
                         asIs),
                     invalid),
