@@ -161,15 +161,21 @@ class QKNewSeverApi : public platform::Object {
   // The URL as given, not re-encoded, with both range headers.
   static std::shared_ptr<platform::NSURLRequest> requestForDownloadFileWithURL(
       const std::string& url, int64_t fileOffset, int64_t fileSize);
+  // A file's content from an offset on: "path" of the file is the URL
+  // path, its "rev", "from", "path_type", "prefix_neid" and "neid" the
+  // location (getFileWithFileName sends no neid).
+  struct FileDownload {
+    QKFileRef file{};
+    Text rev{};
+    int64_t fileOffset = 0;
+    int64_t size = 0;
+  };
   std::shared_ptr<platform::NSURLRequest> getdownloadFileRequest(
-      const std::string& path, const Text& rev, const Text& from, const Text& pathType,
-      const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size) const;
+      const FileDownload& download) const;
   // With the flag also "op", "timestamp" and "checksign"; nothing when the
   // signing word or the user id is missing.
-  std::shared_ptr<platform::NSURLRequest> getdownloadFileRequest(
-      const std::string& path, const Text& rev, const Text& from, const Text& pathType,
-      const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size,
-      bool isUnauthorizedDownload) const;
+  std::shared_ptr<platform::NSURLRequest> getdownloadFileRequest(const FileDownload& download,
+                                                                 bool isUnauthorizedDownload) const;
   std::shared_ptr<platform::NSURLRequest> getDownloadFilePermissionRequest(
       const std::string& path, const Text& rev, const Text& from, const Text& pathType,
       const Text& prefixNeid, const Text& neid) const;
@@ -185,14 +191,28 @@ class QKNewSeverApi : public platform::Object {
   std::shared_ptr<platform::NSURLRequest> getUploadDataRequest(const Text& uploadId,
                                                                const Text& hash,
                                                                const std::string& serverPath) const;
-  std::shared_ptr<platform::NSURLRequest> getCommitReuest(
-      const std::string& fileName, const Text& pathType, const Text& from, const Text& prefixNeid,
-      int64_t fileSize, bool isOverwrite, const Text& parentRev,
-      const std::vector<std::string>& hashArr, const std::string& serverPath,
-      const Text& opType) const;
-  std::shared_ptr<platform::NSURLRequest> getPutFileRequest(
-      const std::string& fileName, const Text& pathType, const Text& from, const Text& prefixNeid,
-      const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const;
+  // A chunked upload's commit: "path" of the file is the URL path, its
+  // "path_type", "from" and "prefix_neid" pairs of the form; the hashes in
+  // order, "serverPath" the region host.
+  struct ChunkCommit {
+    QKFileRef file{};
+    int64_t fileSize = 0;
+    bool isOverwrite = false;
+    Text parentRev{};
+    std::vector<std::string> hashArr{};
+    std::string serverPath{};
+  };
+  // "op_type" when not empty.
+  std::shared_ptr<platform::NSURLRequest> getCommitReuest(const ChunkCommit& commit,
+                                                          const Text& opType) const;
+  // A whole file: "path" of the file is the URL path, its "path_type" and
+  // "from" pairs of the query; its prefix is not sent.
+  struct FilePut {
+    QKFileRef file{};
+    std::optional<std::vector<uint8_t>> fileContent{};
+    Text rev{};
+  };
+  std::shared_ptr<platform::NSURLRequest> getPutFileRequest(const FilePut& put) const;
 
   using RegionCompletion = std::function<void(const std::shared_ptr<RegionResponse>&)>;
   using EntryCompletion = std::function<void(const std::shared_ptr<EntryResponse>&)>;
@@ -203,33 +223,36 @@ class QKNewSeverApi : public platform::Object {
   // before the block.
   void authUpload(const std::string& path, const Text& pathType, const Text& from,
                   const Text& prefixNeid, int64_t size, EntryCompletion result) const;
-  // The newer one: every key, empty when absent; no region check.
-  void authUpload(const std::string& path, const Text& pathType, const Text& from,
-                  const Text& prefixNeid, const Text& nsid, int64_t size, const Text& fileType,
-                  EntryCompletion result) const;
+  // The newer one: every key, empty when absent; no region check. "path"
+  // of the file is the URL path, its "path_type", "from", "prefix_neid"
+  // and "nsid" pairs.
+  struct UploadAuthorisation {
+    QKFileRef file{};
+    int64_t size = 0;
+    Text fileType{};
+  };
+  void authUpload(const UploadAuthorisation& upload, EntryCompletion result) const;
   // Blocks a background calling thread.
   std::shared_ptr<CommitResponse> queryHash(const Json& hashes, const std::string& serverPath) const;
   void queryHash(const Json& hashes, const std::string& serverPath, CommitCompletion result) const;
+  // One block of a chunked upload, to the region host "serverPath".
+  struct BlockUpload {
+    Text uploadId{};
+    Text hash{};
+    std::optional<std::vector<uint8_t>> chunkData{};
+    std::string serverPath{};
+  };
   // Nothing, and nothing sent, when the upload id, the hash or the block is
   // missing.
-  std::shared_ptr<QKHttpClient> uploadWithUploadId(const Text& uploadId, const Text& hash,
-                                                   const std::optional<std::vector<uint8_t>>& chunkData,
-                                                   const std::string& serverPath,
+  std::shared_ptr<QKHttpClient> uploadWithUploadId(const BlockUpload& block,
                                                    QKHttpClient::Progress progress,
                                                    QKHttpClient::RawSuccess success,
                                                    QKHttpClient::RawFailure failure) const;
-  void commitWithFileName(const std::string& fileName, const Text& pathType, const Text& from,
-                          const Text& prefixNeid, int64_t fileSize, bool isOverwrite,
-                          const Text& parentRev, const std::vector<std::string>& hashArr,
-                          const std::string& serverPath, CommitCompletion result) const;
-  void putFileWithFileName(const std::string& fileName, const Text& pathType, const Text& from,
-                           const Text& prefixNeid,
-                           const std::optional<std::vector<uint8_t>>& fileContent,
-                           const Text& rev, EntryCompletion result) const;
-  std::shared_ptr<QKHttpClient> getFileWithFileName(const std::string& fileName, const Text& rev,
-                                                    const Text& from, const Text& pathType,
-                                                    const Text& prefixNeid, int64_t fileOffset,
-                                                    int64_t size, QKHttpClient::RawSuccess success,
+  void commitWithFileName(const ChunkCommit& commit, CommitCompletion result) const;
+  void putFileWithFileName(const FilePut& put, EntryCompletion result) const;
+  // "from", "prefix_neid", "rev" and "path_type" only with a revision.
+  std::shared_ptr<QKHttpClient> getFileWithFileName(const FileDownload& download,
+                                                    QKHttpClient::RawSuccess success,
                                                     QKHttpClient::RawFailure failure) const;
   // Yes and no error when the file may be previewed online.
   void checkFileSizeWithNeid(const Text& neid, const Text& nsid, const Text& revision,
@@ -1191,10 +1214,7 @@ class QKNewSeverApi : public platform::Object {
   std::shared_ptr<QKHttpClient> blockClient(const std::string& uploadId, const std::string& hash,
                                             const std::vector<uint8_t>* block,
                                             const std::string& serverPath) const;
-  std::shared_ptr<QKHttpClient> putClient(const std::string& fileName, const Text& pathType,
-                                          const Text& from,
-                                          const std::optional<std::vector<uint8_t>>& fileContent,
-                                          const Text& rev) const;
+  std::shared_ptr<QKHttpClient> putClient(const FilePut& put) const;
 
   std::optional<std::string> host_;
   std::optional<std::string> fileHost_;

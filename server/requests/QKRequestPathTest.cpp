@@ -243,13 +243,18 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     invalid),
         // Transfers.
         sendNothing("ranged download", built([=](auto& api) {
-                      return api.getdownloadFileRequest(download, Text(), Text(), "self", Text(),
-                                                        Text(), 0, 10);
+                      return api.getdownloadFileRequest(
+                          {.file = {.path = download, .pathType = "self"},
+                           .fileOffset = 0,
+                           .size = 10});
                     }),
                     "nothing"),
         sendNothing("signed download", built([=](auto& api) {
-                      return api.getdownloadFileRequest(download, Text(), Text(), "self", Text(),
-                                                        Text(), 0, 10, false);
+                      return api.getdownloadFileRequest(
+                          {.file = {.path = download, .pathType = "self"},
+                           .fileOffset = 0,
+                           .size = 10},
+                          false);
                     }),
                     "nothing"),
         sendNothing("download permission", built([=](auto& api) {
@@ -262,13 +267,17 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     "nothing"),
         sendNothing("commit request", built([=](auto& api) {
-                      return api.getCommitReuest(climb, "self", Text(), Text(), 1, false, Text(),
-                                                 none, api.host().value_or(""), Text());
+                      return api.getCommitReuest({.file = {.path = climb, .pathType = "self"},
+                                                  .fileSize = 1,
+                                                  .isOverwrite = false,
+                                                  .hashArr = none,
+                                                  .serverPath = api.host().value_or("")},
+                                                 Text());
                     }),
                     "nothing"),
         sendNothing("whole-file request", built([=](auto& api) {
-                      return api.getPutFileRequest(climb, "self", Text(), Text(),
-                                                   std::vector<uint8_t>{1}, Text());
+                      return api.getPutFileRequest({.file = {.path = climb, .pathType = "self"},
+                                                    .fileContent = std::vector<uint8_t>{1}});
                     }),
                     "nothing"),
         sendNothing("upload authorisation", typed([=](auto& api, auto done) {
@@ -276,22 +285,32 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     invalid),
         sendNothing("upload authorisation with a space", typed([=](auto& api, auto done) {
-                      api.authUpload(climb, "self", Text(), Text(), "1", 1, Text(), done);
+                      api.authUpload(
+                          {.file = {.path = climb, .pathType = "self", .nsid = "1"}, .size = 1},
+                          done);
                     }),
                     invalid),
         sendNothing("commit", typed([=](auto& api, auto done) {
-                      api.commitWithFileName(climb, "self", Text(), Text(), 1, false, Text(), none,
-                                             api.host().value_or(""), done);
+                      api.commitWithFileName({.file = {.path = climb, .pathType = "self"},
+                                              .fileSize = 1,
+                                              .isOverwrite = false,
+                                              .hashArr = none,
+                                              .serverPath = api.host().value_or("")},
+                                             done);
                     }),
                     invalid),
         sendNothing("whole-file upload", typed([=](auto& api, auto done) {
-                      api.putFileWithFileName(climb, "self", Text(), Text(),
-                                              std::vector<uint8_t>{1}, Text(), done);
+                      api.putFileWithFileName({.file = {.path = climb, .pathType = "self"},
+                                               .fileContent = std::vector<uint8_t>{1}},
+                                              done);
                     }),
                     invalid),
         sendNothing("download with progress", progress([=](auto& api, auto success, auto failure) {
-                      return api.getFileWithFileName(download, Text(), Text(), "self", Text(), 0,
-                                                     10, success, failure);
+                      return api.getFileWithFileName(
+                          {.file = {.path = download, .pathType = "self"},
+                           .fileOffset = 0,
+                           .size = 10},
+                          success, failure);
                     }),
                     failed),
         sendNothing("version file", blocking([=](auto& api) {
