@@ -1017,11 +1017,17 @@ class QKNewSeverApi : public platform::Object {
   using DeliveryInfoCompletion = ReplyCompletion<QKDeliveryInfoResponse>;
 
   // First generation. The create answers an error at once, sending nothing,
-  // without a mode; "expiration" goes only when not empty.
-  void createDeliveryPathType(const Text& pathType, const std::string& path, const Text& from,
-                              const Text& prefixNeid, const Text& expired,
-                              const Text& description, const Text& mode, const Text& password,
-                              DeliveryCompletion result) const;
+  // without a mode; "expiration" goes only when not empty. The file's path
+  // goes into the URL path, its "path_type" ("self" when absent), "from"
+  // and "prefix_neid" beside the link's pairs.
+  struct FileLinkCreation {
+    QKFileRef file{};
+    Text expired{};
+    Text description{};
+    Text mode{};
+    Text password{};
+  };
+  void createDeliveryPathType(const FileLinkCreation& link, DeliveryCompletion result) const;
   void deleteDeliveryPathType(const Text& pathType, const std::string& path, const Text& from,
                               const Text& prefixNeid, DeliveryCompletion result) const;
   void getDeliveryInfo(const std::string& path, const Text& pathType, const Text& from,
@@ -1038,24 +1044,38 @@ class QKNewSeverApi : public platform::Object {
                                                      const Text& message) const;
 
   // Second generation. Expiry and start time are ISO texts, the expiry "-1"
-  // for never; the texts but neid or code, mode and receiver setting go only
-  // when not empty.
-  void createAnDeliveryWithFileNeid(const Text& neid, const Text& mode, const Text& password,
-                                    const Text& expiration, const Text& description,
-                                    const Text& name, const Text& startTime, long downloadLimit,
-                                    bool mirrorVersion, bool staffOnly, bool security,
-                                    const Text& securitySetting, const Text& applicantReason,
-                                    bool requestApproval, bool isRedazevude,
-                                    const Text& receiverSetting,
+  // for never; the texts but mode and receiver setting go only when not
+  // empty.
+  struct LinkSettings {
+    Text mode{};
+    Text password{};
+    Text expiration{};
+    Text description{};
+    Text name{};
+    Text startTime{};
+    long downloadLimit = 0;
+    bool mirrorVersion = false;
+    bool staffOnly = false;
+    bool security = false;
+    Text securitySetting{};
+    Text applicantReason{};
+    bool requestApproval = false;
+    bool isRedazevude = false;
+    Text receiverSetting{};
+  };
+  // "neid" always, empty when absent.
+  struct LinkCreation {
+    Text neid{};
+    LinkSettings settings{};
+  };
+  void createAnDeliveryWithFileNeid(const LinkCreation& link,
                                     DeliveryRecordCompletion completion) const;
-  void updateTheDeliveryWithCode(const Text& code, const Text& mode, const Text& password,
-                                 const Text& expiration, const Text& description,
-                                 const Text& name, const Text& startTime, long downloadLimit,
-                                 bool mirrorVersion, bool staffOnly, bool security,
-                                 const Text& securitySetting, const Text& applicantReason,
-                                 bool requestApproval, bool isRedazevude,
-                                 const Text& receiverSetting,
-                                 DeliveryRecordCompletion completion) const;
+  // "delivery_code" always, empty when absent.
+  struct LinkUpdate {
+    Text code{};
+    LinkSettings settings{};
+  };
+  void updateTheDeliveryWithCode(const LinkUpdate& link, DeliveryRecordCompletion completion) const;
   void securityInfoOfDeliveryWithCode(const Text& code,
                                       DeliverySecurityCompletion completion) const;
   // The codes already joined by ",".
@@ -1074,21 +1094,32 @@ class QKNewSeverApi : public platform::Object {
   void preconditionOfDeliveryForFileModelWithNeid(const Text& neid, bool isCreate,
                                                   DeliveryPreconditionCompletion completion) const;
   // By neid, or without one by path type and source; "prefix_neid" only for
-  // "share_in".
-  void deliveryListOfFileModelWithNeid(const Text& neid, const Text& nsid, const Text& path,
-                                       const Text& pathType, const Text& from,
-                                       const Text& prefixNeid,
+  // "share_in". The path goes into the URL path, "nsid" when not empty.
+  void deliveryListOfFileModelWithNeid(const QKFileRef& file,
                                        DeliveryListCompletion completion) const;
   // Makes a new link, or saves the one whose code and id are given. The
-  // expiry is written as its day, "yyyy-MM-dd".
-  void createAnDeliveryWithFilePath(
-      const Text& filePath, const Text& mode, bool waterMarkEnable, const Text& password,
-      const std::optional<platform::NSDate>& expiration, const Text& description,
-      const Text& filePathType, const Text& filePrefixNeid, const Text& from, const Text& neid,
-      const Text& nsid, bool needLoginVerify, bool snapshotEnable, long downloadTimesLimit,
-      const Text& eodJson, const Text& name, const Text& deliveryCode, const Text& deliveryId,
-      const Text& approveDescription, bool needApproval,
-      CreateDeliveryCompletion compltion) const;
+  // expiry is written as its day, "yyyy-MM-dd". The file's path goes into
+  // the URL path, its "path_type", "prefix_neid", "from", "neid" and
+  // "nsid" empty when absent.
+  struct PrivateLinkForm {
+    QKFileRef file{};
+    Text mode{};
+    bool waterMarkEnable = false;
+    Text password{};
+    std::optional<platform::NSDate> expiration{};
+    Text description{};
+    bool needLoginVerify = false;
+    bool snapshotEnable = false;
+    long downloadTimesLimit = 0;
+    Text eodJson{};
+    Text name{};
+    Text deliveryCode{};
+    Text deliveryId{};
+    Text approveDescription{};
+    bool needApproval = false;
+  };
+  void createAnDeliveryWithFilePath(const PrivateLinkForm& link,
+                                    CreateDeliveryCompletion compltion) const;
   // The id is the last path segment and "id".
   void deliveryInfoWithDeliveryId(const Text& deliveryId, const Text& accountId,
                                   const Text& userId, DeliveryInfoCompletion completion) const;

@@ -379,8 +379,8 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     invalid),
         // Share links and file references.
         sendNothing("link creation", typed([=](auto& api, auto done) {
-                      api.createDeliveryPathType("self", climb, Text(), Text(), Text(), Text(), "r",
-                                                 Text(), done);
+                      api.createDeliveryPathType(
+                          {.file = {.path = climb, .pathType = "self"}, .mode = "r"}, done);
                     }),
                     invalid),
         sendNothing("link deletion", typed([=](auto& api, auto done) {
@@ -392,15 +392,15 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     invalid),
         sendNothing("private links of a path", typed([=](auto& api, auto done) {
-                      api.deliveryListOfFileModelWithNeid(Text(), "1", climb, "self", Text(),
-                                                          Text(), done);
+                      api.deliveryListOfFileModelWithNeid(
+                          {.path = climb, .pathType = "self", .nsid = "1"}, done);
                     }),
                     invalid),
         sendNothing("private link creation", typed([=](auto& api, auto done) {
-                      api.createAnDeliveryWithFilePath(climb, "r", false, Text(), std::nullopt,
-                                                       Text(), "self", Text(), Text(), "43", "1",
-                                                       false, false, 0, Text(), Text(), Text(),
-                                                       Text(), Text(), false, done);
+                      api.createAnDeliveryWithFilePath(
+                          {.file = {.path = climb, .pathType = "self", .neid = "43", .nsid = "1"},
+                           .mode = "r"},
+                          done);
                     }),
                     invalid),
         sendNothing("link existence",
