@@ -327,10 +327,16 @@ class QKNewSeverApi : public platform::Object {
                                              ResponseCompletion completion) const;
   // A share link (type 7) carries its address and description, every other
   // type its neids joined into one "neids[]", none for no neids.
-  void createRecentInfoWithAccountAId(const Text& accountId, const Text& userId,
-                                      const std::vector<std::string>& neids, const Text& nsid,
-                                      int64_t recentInfoType, const Text& deliveryURL,
-                                      const Text& deliveryDescription,
+  struct RecentInfoCreation {
+    Text accountId{};
+    Text userId{};
+    std::vector<std::string> neids{};
+    Text nsid{};
+    int64_t recentInfoType = 0;
+    Text deliveryURL{};
+    Text deliveryDescription{};
+  };
+  void createRecentInfoWithAccountAId(const RecentInfoCreation& info,
                                       ResponseCompletion completion) const;
   // One "ids[]" of the joined ids when the list is given.
   void deleteRecentInfosWithAccountAId(const Text& accountId, const Text& userId,
@@ -362,14 +368,17 @@ class QKNewSeverApi : public platform::Object {
                             SessionCompletion completion);
   std::shared_ptr<SessionResponse> syncEntLoginWithLoginKey(
       const std::optional<std::string>& loginKey, const std::optional<std::string>& password);
-  void loginWithLoginKey(const std::optional<std::string>& loginKey,
-                         const std::optional<std::string>& password, long loginType,
-                         bool autoLogin, const std::optional<std::string>& captcha,
-                         const std::optional<std::string>& UUID, SessionCompletion completion);
-  std::shared_ptr<SessionResponse> syncNormalLoginWithLoginKey(
-      const std::optional<std::string>& loginKey, const std::optional<std::string>& password,
-      long loginType, bool autoLogin, const std::optional<std::string>& captcha,
-      const std::optional<std::string>& UUID);
+  // The login by login key; "auto_login" goes only in the blocking form.
+  struct LoginKeyLogin {
+    Text loginKey{};
+    Text password{};
+    long loginType = 0;
+    bool autoLogin = false;
+    Text captcha{};
+    Text UUID{};
+  };
+  void loginWithLoginKey(const LoginKeyLogin& login, SessionCompletion completion);
+  std::shared_ptr<SessionResponse> syncNormalLoginWithLoginKey(const LoginKeyLogin& login);
   void entAuthorizeLoginWithLoginKey(const std::optional<std::string>& loginKey,
                                      const std::optional<std::string>& password,
                                      const std::optional<std::string>& enterpriseCode,
@@ -567,19 +576,27 @@ class QKNewSeverApi : public platform::Object {
               const std::optional<std::string>& deviceInfo, QKHttpClient::Completion completion);
   // "pathType" from a path type: 1 "ent", 2 "self", 3 "share_out", 4 "share_in", else 0.
   static unsigned pathTypeCode(const std::string& pathType);
-  void recordLoggingWithCategory(unsigned category, unsigned actionCode, unsigned pathTypeCode,
-                                 const std::optional<std::string>& entityParam1,
-                                 const std::optional<std::string>& entityParam2,
-                                 const std::optional<std::string>& entityParam3,
-                                 const std::optional<std::string>& neid,
-                                 const std::optional<std::string>& nsid,
-                                 QKHttpClient::Completion completion);
-  void recordBatchLoggingWithCategory(unsigned category, unsigned actionCode,
-                                      unsigned pathTypeCode,
-                                      const std::vector<std::string>& entityStrings,
-                                      const std::optional<std::string>& neid,
-                                      const std::optional<std::string>& nsid,
-                                      QKHttpClient::Completion completion);
+  // An audit record of an action on a file: "neid" and "nsid" of the file,
+  // every key sent, absent texts empty.
+  struct AuditRecord {
+    unsigned category = 0;
+    unsigned actionCode = 0;
+    unsigned pathTypeCode = 0;
+    Text entityParam1{};
+    Text entityParam2{};
+    Text entityParam3{};
+    QKFileRef file{};
+  };
+  void recordLoggingWithCategory(const AuditRecord& record, QKHttpClient::Completion completion);
+  // The entities joined into one "entityStr1[]", none for none.
+  struct AuditBatch {
+    unsigned category = 0;
+    unsigned actionCode = 0;
+    unsigned pathTypeCode = 0;
+    std::vector<std::string> entityStrings{};
+    QKFileRef file{};
+  };
+  void recordBatchLoggingWithCategory(const AuditBatch& batch, QKHttpClient::Completion completion);
 
   // Comments (QKNewSeverApiComments.cpp): `result` gets every completed
   // request's response, `failure` only a transport failure's error.
@@ -600,9 +617,16 @@ class QKNewSeverApi : public platform::Object {
   void pingLunListPageSize(long pageNumber, long numEachPage, QKHttpClient::Completion result,
                            CommentFailure failure);
   // "a_list": the mentioned user ids joined by ",".
-  void pinglunCreate(const std::string& neid, const Text& content, const Text& userList,
-                     const Text& replyComment, const Text& reply_name,
-                     QKHttpClient::Completion result, CommentFailure failure);
+  struct CommentPost {
+    std::string neid{};
+    Text content{};
+    Text userList{};
+    Text replyComment{};
+    Text reply_name{};
+  };
+  void pinglunCreate(const CommentPost& post,
+                     QKHttpClient::Completion result,
+                     CommentFailure failure);
   void pingLunDelete(const Text& commentId, const Text& neid, QKHttpClient::Completion result,
                      CommentFailure failure);
   void pingLunClear(QKHttpClient::Completion result, CommentFailure failure);
@@ -624,11 +648,17 @@ class QKNewSeverApi : public platform::Object {
   using CommentAuthCompletion =
       std::function<void(const std::shared_ptr<class QKCommentAuthResponse>&)>;
   // `commentType` 1 for a reply, 2 for a new comment; `atUsers` the
-  // mentioned ids joined by ",". Every key is sent, empty when absent.
-  void createCommentWithFilePathType(const Text& filePathType, const Text& neid, const Text& nsid,
-                                     long commentType, const Text& commentIcon,
-                                     const Text& atUsers, const Text& words,
-                                     const Text& replyCommentId,
+  // mentioned ids joined by ",". Every key is sent, empty when absent: the
+  // file's "path_type", "neid" and "nsid" among them.
+  struct CommentCreation {
+    QKFileRef file{};
+    long commentType = 0;
+    Text commentIcon{};
+    Text atUsers{};
+    Text words{};
+    Text replyCommentId{};
+  };
+  void createCommentWithFilePathType(const CommentCreation& comment,
                                      CommentCreateCompletion completion);
   void listCommentsWithNeid(const Text& neid, long pageIndex, long pageSize,
                             CommentListCompletion completion);
@@ -811,40 +841,72 @@ class QKNewSeverApi : public platform::Object {
                               const std::optional<std::vector<std::string>>& prefixNeids,
                               const std::optional<std::vector<std::string>>& neids,
                               BatchCompletion result) const;
-  // "nsid" only when not empty.
-  void restore(const Text& path, const Text& pathType, const Text& from, const Text& prefixNeid,
-               const Text& rev, const Text& nsid, EntryCompletion result) const;
+  // A file at a revision (the restore below and the leak check of a
+  // file): what of the file goes is each request's own.
+  struct FileRevision {
+    QKFileRef file{};
+    Text rev{};
+  };
+  // The file's path in the URL path, "path_type" ("self" when absent),
+  // "from", "prefix_neid" and "rev", "nsid" only when not empty.
+  void restore(const FileRevision& revision, EntryCompletion result) const;
   // "milestone" "1" or "0"; the comment is kept by no server and not sent.
-  void updateVersion(const Text& rev, const Text& neid, const Text& op, bool milestone,
-                     const Text& milestoneDesc, const Text& comment,
-                     ResponseCompletion completion) const;
-  // "rev_limit" only for a limit given as a non-empty text.
-  void revisionList(const Text& path, const Text& pathType, const Text& neid, const Text& from,
-                    const Text& prefixNeid, const std::optional<Json>& limit,
-                    ResponseCompletion result) const;
-  void listFileRevisionsWithPath(const Text& path, const Text& neid, const Text& nsid,
-                                 const Text& userId, const Text& accountId, int64_t pageIndex,
-                                 int64_t pageSize, ResponseCompletion completion) const;
+  struct VersionUpdate {
+    Text rev{};
+    Text neid{};
+    Text op{};
+    bool milestone = false;
+    Text milestoneDesc{};
+    Text comment{};
+  };
+  void updateVersion(const VersionUpdate& update, ResponseCompletion completion) const;
+  // "rev_limit" only for a limit given as a non-empty text; the file's
+  // "path_type" ("self" when absent), "from", "prefix_neid" and "neid".
+  struct RevisionListing {
+    QKFileRef file{};
+    std::optional<Json> limit{};
+  };
+  void revisionList(const RevisionListing& listing, ResponseCompletion result) const;
+  // The file's "neid" and "nsid", "uid" and "account_id", each when not
+  // empty.
+  struct RevisionPage {
+    QKFileRef file{};
+    Text userId{};
+    Text accountId{};
+    int64_t pageIndex = 0;
+    int64_t pageSize = 0;
+  };
+  void listFileRevisionsWithPath(const RevisionPage& page, ResponseCompletion completion) const;
   // The public-cloud edition's folder creation; the path trimmed of blanks
-  // and line breaks at both ends.
-  void newFolderWithPathTypeNeidDcId(const Text& pathType, const Text& path, const Text& from,
-                                     const Text& prefixNeid, const Text& neid, const Text& dcId,
+  // and line breaks at both ends. The folder's "path_type", "from", its
+  // "prefix_neid" when given and "neid"; "dc_id" when not empty.
+  struct FolderInDataCenter {
+    QKFileRef file{};
+    Text dcId{};
+  };
+  void newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder,
                                      EntryCompletion result) const;
-  // The private deployment's: also "targetPath" and "is_update" "false".
-  void newFolderWithPathTypePidNsid(const Text& pathType, const Text& path, const Text& from,
-                                    const Text& prefixNeid, const Text& pid, const Text& nsid,
-                                    EntryCompletion result) const;
+  // The private deployment's: the folder's "path_type", "from",
+  // "prefix_neid" and "nsid" and the "pid", each when not empty; also
+  // "targetPath" and "is_update" "false".
+  struct FolderUnderParent {
+    QKFileRef file{};
+    Text pid{};
+  };
+  void newFolderWithPathTypePidNsid(const FolderUnderParent& folder, EntryCompletion result) const;
   void fileTempleteInfosWitlRegionId(const Text& regionId, ResponseCompletion completion) const;
   void createFileFromTempleteWithTempleteId(const Text& templateId, const Text& targetFolderNeid,
                                             const Text& filePath, const Text& regionId,
                                             ResponseCompletion completion) const;
   // Also how the private deployment renames. Every key sent, absent ones
-  // empty.
-  void moveWithSrcPathType(const Text& srcPathType, const Text& srcPath, const Text& srcFrom,
-                           const Text& srcNeid, const Text& srcNsid, const Text& srcPrefixNeid,
-                           const Text& dstPathType, const Text& dstPath, const Text& dstFrom,
-                           const Text& dstNsid, const Text& dstPrefixNeid, bool ignoreShare,
-                           EntryCompletion result) const;
+  // empty: the source's path, path type, from, neid, nsid and prefix; the
+  // destination's the same but its neid.
+  struct FileMove {
+    QKFileRef source{};
+    QKFileRef destination{};
+    bool ignoreShare = false;
+  };
+  void moveWithSrcPathType(const FileMove& move, EntryCompletion result) const;
   // The caller's JSON text as it is.
   void batchCopyWithJson(const Text& json, ResponseCompletion completion) const;
   void batchMoveWithJson(const Text& json, ResponseCompletion completion) const;
@@ -873,23 +935,27 @@ class QKNewSeverApi : public platform::Object {
   void previewRouterWithNeid(const Text& neid, const Text& pathType, const Text& prefixNeid,
                              const Text& from, const Text& rev,
                              ResponseCompletion completion) const;
-  void videoStateWithFilePath(const Text& path, const Text& pathType, const Text& from,
-                              const Text& neid, const Text& prifixNeid, const Text& fileVersion,
-                              const Text& type, const Text& root,
-                              ResponseCompletion completion) const;
+  // A video's state and stream: the file's "path", "path_type" and "neid"
+  // ("from" and "prifix_neid" only for the state), "rev" the version, every
+  // key empty when absent.
+  struct VideoFile {
+    QKFileRef file{};
+    Text fileVersion{};
+    Text type{};
+    Text root{};
+  };
+  void videoStateWithFilePath(const VideoFile& video, ResponseCompletion completion) const;
   // The first redirect's target; nothing when the server does not redirect.
-  void videoResourceURLWithFilePath(const Text& path, const Text& pathType, const Text& neid,
-                                    const Text& fileVersion, const Text& type, const Text& root,
-                                    URLCompletion completion) const;
+  void videoResourceURLWithFilePath(const VideoFile& video, URLCompletion completion) const;
   void getMediaPreviewStateWithFileNeid(const Text& neid, const Text& nsid, const Text& fileHash,
                                         const Text& fileRev, ResponseCompletion completion) const;
   // The editing page from the reply's "url" (nothing when missing or
   // empty) beside the reply's error.
   void wpsOnlineEditingURLWithFileNeid(const Text& neid, const Text& username,
                                        EditingURLCompletion completion) const;
-  void checkSingleFileDLPStateWithFileName(const std::string& fileName, const Text& rev,
-                                           const Text& from, const Text& pathType,
-                                           const Text& prefixNeid, const Text& neid,
+  // The file's path in the URL path, its "prefix_neid", "path_type",
+  // "from", "neid" and the trimmed "rev" each when not empty.
+  void checkSingleFileDLPStateWithFileName(const FileRevision& revision,
                                            ResponseCompletion completion) const;
   // An empty JSON text sends nothing and answers nothing at once.
   void checkFilesDLPStateWithJsonString(const Text& json, const std::string& rootFilePath,
@@ -906,40 +972,72 @@ class QKNewSeverApi : public platform::Object {
                                                                   const Text& pathType,
                                                                   const Text& password,
                                                                   int64_t offset = 0) const;
-  // On status 0 the result is the reply's "info".
-  void extractFilesFromPackageWithNeid(const Text& neid, const Text& nsid, const Text& pathType,
-                                       const Text& password, int64_t offset, int64_t length,
-                                       const Text& parentPath,
+  // On status 0 the result is the reply's "info". The package's "neid",
+  // "nsid" and "path_type" are required.
+  struct PackageListing {
+    QKFileRef package{};
+    Text password{};
+    int64_t offset = 0;
+    int64_t length = 0;
+    Text parentPath{};
+  };
+  void extractFilesFromPackageWithNeid(const PackageListing& listing,
                                        PackageTaskCompletion completion) const;
   void extractFilesWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
+  // The package's "neid", "nsid" and "path_type" when given, its
   // "prefix_neid" only into a folder shared in.
-  void previewFileInPackage(const Text& packageId, const Text& packageNeid,
-                            const Text& packageNsid, const Text& fileId, const Text& password,
-                            const Text& pathType, const Text& prefixNeid,
+  struct PackageEntryPreview {
+    Text packageId{};
+    QKFileRef package{};
+    Text fileId{};
+    Text password{};
+  };
+  void previewFileInPackage(const PackageEntryPreview& preview,
                             PackageTaskCompletion completion) const;
   void previewFileInPackageWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
-  // "paths": the entries as pretty-printed JSON, left out for none.
-  void onlineUnzipFiles(const std::vector<Json>& files, const Text& packageId,
-                        const Text& destinationNeid, const Text& destinationNsid,
-                        const Text& destinationPathType, const Text& destinationPrefixNeid,
-                        const Text& password, PackageTaskCompletion completion) const;
+  // "paths": the entries as pretty-printed JSON, left out for none. The
+  // destination's "neid" and "nsid" are required, its "path_type" and
+  // "prefix_neid" go when given.
+  struct PackageExtraction {
+    std::vector<Json> files{};
+    Text packageId{};
+    QKFileRef destination{};
+    Text password{};
+  };
+  void onlineUnzipFiles(const PackageExtraction& extraction,
+                        PackageTaskCompletion completion) const;
   void onlineUnzipWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
-  // The entry ids as the caller joined them.
-  void unzipAndDownloadWithFileIds(const Text& fileIds, const Text& packageId,
-                                   const Text& packageNeid, const Text& packageNsid,
-                                   const Text& packagePathType, const Text& packageFrom,
-                                   const Text& packagePrefixNeid, const Text& password,
+  // The entry ids as the caller joined them. The package's "neid", "nsid"
+  // and "path_type" are required, its "from" and "prefix_neid" go when
+  // given.
+  struct PackageDownload {
+    Text fileIds{};
+    Text packageId{};
+    QKFileRef package{};
+    Text password{};
+  };
+  void unzipAndDownloadWithFileIds(const PackageDownload& download,
                                    PackageTaskCompletion completion) const;
   void unzipAndDownloadWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
   // The generic task creation at a full URL; type, limit, offset, orderBy,
   // sort and dirPath are not sent. A password turns a GET into a POST, so
-  // that it travels in the body and never in a URL.
-  void pkgTaskCreate(const std::string& url, const Text& type, const Text& limit,
-                     const Text& offset, const Text& orderBy, const Text& sort,
-                     const Text& dirPath, const Text& password, const std::optional<Json>& paths,
-                     const Text& neid, const Text& pathType, const Text& prefixNeid,
-                     const Text& pkgT, const std::string& method,
-                     ResponseCompletion completion) const;
+  // that it travels in the body and never in a URL. The file's "neid",
+  // "path_type" and "prefix_neid" go empty when absent.
+  struct PackageTask {
+    std::string url{};
+    Text type{};
+    Text limit{};
+    Text offset{};
+    Text orderBy{};
+    Text sort{};
+    Text dirPath{};
+    Text password{};
+    std::optional<Json> paths{};
+    QKFileRef file{};
+    Text pkgT{};
+    std::string method{};
+  };
+  void pkgTaskCreate(const PackageTask& task, ResponseCompletion completion) const;
   void pkgTaskInfo(const Text& taskId, ResponseCompletion completion) const;
   // Blocks a background calling thread.
   std::shared_ptr<HttpResponse> requestUnzipTaskInfo(const Text& taskId) const;
@@ -960,37 +1058,72 @@ class QKNewSeverApi : public platform::Object {
   };
   // The offset is not sent.
   void listPrivilegeOffset(const Text& offset, const Text& limit, ResponseCompletion result) const;
-  // Only "neid", "path_type" and "with_profile" are sent.
-  void listByResource(const std::string& path, const Text& path_type, const Text& from,
-                      const Text& neid, const Text& prefix_neid, const Text& team_id,
-                      const Text& agent_type, bool with_parent, bool with_profile,
-                      ResponseCompletion result) const;
-  // "entry_infos" is made here from the grants.
-  void batchCreate(const std::string& path, const Text& path_type, const Text& from,
-                   const Text& neid, const Text& prefix_neid,
-                   const std::vector<AuthGrant>& entry_infos, ResponseCompletion result) const;
+  // Only the file's "neid" and "path_type" and "with_profile" are sent; its
+  // path goes into the URL path.
+  struct ResourceGrants {
+    QKFileRef file{};
+    Text team_id{};
+    Text agent_type{};
+    bool with_parent = false;
+    bool with_profile = false;
+  };
+  void listByResource(const ResourceGrants& grants, ResponseCompletion result) const;
+  // "entry_infos" is made here from the grants; the file's "path_type" and
+  // "neid" when not empty.
+  struct GrantBatch {
+    QKFileRef file{};
+    std::vector<AuthGrant> entry_infos{};
+  };
+  void batchCreate(const GrantBatch& batch, ResponseCompletion result) const;
   // The page number is not sent.
   void userTeamSearch(const Text& keyword, const Text& num_each_page, const Text& page_num,
                       const Text& type, ResponseCompletion result) const;
-  void listAuthWithFilPath(const std::string& path, const Text& pathType, const Text& neid,
-                           const Text& from, const Text& prefixNeid, const Text& teamId,
-                           const Text& agentType, bool includeParent, const Text& nsid,
-                           ResponseCompletion completion) const;
+  // The private edition's grants: the file's path in the URL path, its
+  // "path_type", "neid", "from", "prefix_neid" and "nsid" each when not
+  // empty.
+  struct FileGrants {
+    QKFileRef file{};
+    Text teamId{};
+    Text agentType{};
+    bool includeParent = false;
+  };
+  void listAuthWithFilPath(const FileGrants& grants, ResponseCompletion completion) const;
   // Both JSON texts are the caller's.
-  void batchCreateAuthWithFilPath(const std::string& path, const Text& pathType, const Text& neid,
-                                  const Text& from, const Text& prefixNeid, const Text& nsid,
-                                  const Text& entryInfoJson, const Text& deleteInfoJson,
+  struct FileGrantChanges {
+    QKFileRef file{};
+    Text entryInfoJson{};
+    Text deleteInfoJson{};
+  };
+  void batchCreateAuthWithFilPath(const FileGrantChanges& changes,
                                   ResponseCompletion completion) const;
   // "type": 0 "user", 1 "team", 2 "all", anything else "".
-  void searchUserOfTeamWithKeywords(const Text& keywords, int64_t pageIndex, int64_t pageSize,
-                                    int64_t type, bool filterMaster, bool containsSafety,
-                                    bool containsBusiness, bool containsAdmin, bool allowSelfCloud,
-                                    bool allowEntCloud, UserListCompletion completion) const;
+  struct TeamUserSearch {
+    Text keywords{};
+    int64_t pageIndex = 0;
+    int64_t pageSize = 0;
+    int64_t type = 0;
+    bool filterMaster = false;
+    bool containsSafety = false;
+    bool containsBusiness = false;
+    bool containsAdmin = false;
+    bool allowSelfCloud = false;
+    bool allowEntCloud = false;
+  };
+  void searchUserOfTeamWithKeywords(const TeamUserSearch& search,
+                                    UserListCompletion completion) const;
   // The screening condition is not sent.
-  void allUsersOfTeamWithPageIndex(int64_t pageIndex, int64_t pageSize, const Text& keywords,
-                                   bool sortByName, bool sortByEmail, bool sortByCtime,
-                                   bool allowSelfCloud, bool allowEntCloud,
-                                   int64_t screeningCondition, UserListCompletion completion) const;
+  struct TeamUserPage {
+    int64_t pageIndex = 0;
+    int64_t pageSize = 0;
+    Text keywords{};
+    bool sortByName = false;
+    bool sortByEmail = false;
+    bool sortByCtime = false;
+    bool allowSelfCloud = false;
+    bool allowEntCloud = false;
+    int64_t screeningCondition = 0;
+  };
+  void allUsersOfTeamWithPageIndex(const TeamUserPage& page, UserListCompletion completion) const;
   // Every reply that arrives goes to `resutl`, error replies included; the
   // failure block gets only a transport failure.
   void userListCheckWhetherAuth(const Text& pushId, const Text& neid, const Text& nsid,
@@ -1211,10 +1344,19 @@ class QKNewSeverApi : public platform::Object {
   void getApprovalKind(ApprovalKindCompletion completion);
 
   // `type` 0 for the tasks sent, 1 for those received; every key is sent.
-  void exchangeTasksList(unsigned long type, const Text& sender, const Text& receiver,
-                         const Text& status, const Text& exchangeContent, const Text& exchangePath,
-                         const Text& exchangeSerialNumber, const Text& exchangeSender, long page,
-                         long pageSize, QKHttpClient::Completion completion);
+  struct ExchangeTaskQuery {
+    unsigned long type = 0;
+    Text sender{};
+    Text receiver{};
+    Text status{};
+    Text exchangeContent{};
+    Text exchangePath{};
+    Text exchangeSerialNumber{};
+    Text exchangeSender{};
+    long page = 0;
+    long pageSize = 0;
+  };
+  void exchangeTasksList(const ExchangeTaskQuery& query, QKHttpClient::Completion completion);
   void exchangeLaunchWithSendId(const Text& sendId, const Text& neid, const Text& nsid,
                                 const Text& receiver, const Text& approveDesc,
                                 QKHttpClient::Completion completion);

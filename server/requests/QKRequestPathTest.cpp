@@ -157,33 +157,35 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     invalid),
         sendNothing("restore", typed([=](auto& api, auto done) {
-                      api.restore(climb, "self", Text(), Text(), "r1", Text(), done);
+                      api.restore({.file = {.path = climb, .pathType = "self"}, .rev = "r1"}, done);
                     }),
                     invalid),
         sendNothing("versions",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.revisionList(climb, "self", Text(), Text(), Text(), std::nullopt,
-                                           done);
+                          api.revisionList({.file = {.path = climb, .pathType = "self"}}, done);
                         },
                         asIs),
                     invalid),
         sendNothing("versions by page",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.listFileRevisionsWithPath(climb, "1", "1", Text(), Text(), 1, 20,
-                                                        done);
+                          api.listFileRevisionsWithPath(
+                              {.file = {.path = climb, .neid = "1", .nsid = "1"},
+                               .pageIndex = 1,
+                               .pageSize = 20},
+                              done);
                         },
                         asIs),
                     invalid),
         sendNothing("public folder creation", typed([=](auto& api, auto done) {
-                      api.newFolderWithPathTypeNeidDcId("self", "/a/../../../user/logout", Text(),
-                                                        Text(), Text(), Text(), done);
+                      api.newFolderWithPathTypeNeidDcId(
+                          {.file = {.path = "/a/../../../user/logout", .pathType = "self"}}, done);
                     }),
                     invalid),
         sendNothing("private folder creation", typed([=](auto& api, auto done) {
-                      api.newFolderWithPathTypePidNsid("self", " /../x ", Text(), Text(), Text(),
-                                                       Text(), done);
+                      api.newFolderWithPathTypePidNsid(
+                          {.file = {.path = " /../x ", .pathType = "self"}}, done);
                     }),
                     invalid),
         // Listings, statistics, changes and searches.
@@ -326,8 +328,8 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
         sendNothing("leak check of a file",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.checkSingleFileDLPStateWithFileName(download, Text(), Text(), "self",
-                                                                  Text(), Text(), done);
+                          api.checkSingleFileDLPStateWithFileName(
+                              {.file = {.path = download, .pathType = "self"}}, done);
                         },
                         asIs),
                     invalid),
@@ -349,31 +351,41 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
         sendNothing("grants",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.listByResource(climb, "self", Text(), "1", Text(), Text(), Text(),
-                                             false, false, done);
+                          api.listByResource(
+                              {.file = {.path = climb, .pathType = "self", .neid = "1"}}, done);
                         },
                         asIs),
                     invalid),
         sendNothing("grant batch",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.batchCreate(climb, "self", Text(), "1", Text(), {}, done);
+                          api.batchCreate(
+                              {.file = {.path = climb, .pathType = "self", .neid = "1"}}, done);
                         },
                         asIs),
                     invalid),
         sendNothing("private grants",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.listAuthWithFilPath(climb, "self", "1", Text(), Text(), Text(),
-                                                  Text(), false, "1", done);
+                          api.listAuthWithFilPath({.file = {.path = climb,
+                                                            .pathType = "self",
+                                                            .neid = "1",
+                                                            .nsid = "1"}},
+                                                  done);
                         },
                         asIs),
                     invalid),
         sendNothing("private grant batch",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.batchCreateAuthWithFilPath(climb, "self", "1", Text(), Text(), "1",
-                                                         "[]", "[]", done);
+                          api.batchCreateAuthWithFilPath(
+                              {.file = {.path = climb,
+                                        .pathType = "self",
+                                        .neid = "1",
+                                        .nsid = "1"},
+                               .entryInfoJson = "[]",
+                               .deleteInfoJson = "[]"},
+                              done);
                         },
                         asIs),
                     invalid),
