@@ -319,8 +319,13 @@ class Client {
     }
     auto committed = QKNewSeverApi::parseCommit(reply([&](auto completion) {
       return session_->dataTaskWithRequest(
-          api_->getCommitReuest(path, std::string("ent"), std::string(""), std::string(""), size,
-                                false, std::nullopt, hashes, regionHost_, std::nullopt),
+          api_->getCommitReuest(
+              {.file = {.path = path, .pathType = "ent", .from = "", .prefixNeid = ""},
+               .fileSize = size,
+               .isOverwrite = false,
+               .hashArr = hashes,
+               .serverPath = regionHost_},
+              std::nullopt),
           completion);
     }));
     if (!committed || committed->errorInfo || !committed->entry) {
@@ -341,8 +346,11 @@ class Client {
     bool failed = false;
     std::function<void(int64_t)> fetch = [&](int64_t offset) {
       const int64_t length = std::min<int64_t>(static_cast<int64_t>(blockSize), size - offset);
-      auto request = api_->getdownloadFileRequest(path, rev_, std::string(""), std::string("ent"),
-                                                  std::nullopt, neid_, offset, length);
+      auto request = api_->getdownloadFileRequest(
+          {.file = {.path = path, .pathType = "ent", .from = "", .neid = neid_},
+           .rev = rev_,
+           .fileOffset = offset,
+           .size = length});
       session_
           ->dataTaskWithRequest(
               request,

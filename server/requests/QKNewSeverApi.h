@@ -11,6 +11,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
+#include "server/requests/QKFileRef.h"
 #include "server/requests/QKRequestPath.h"
 #include "server/requests/QKSessionResponses.h"
 #include "server/requests/QKShareLinkResponses.h"
@@ -160,15 +161,21 @@ class QKNewSeverApi : public platform::Object {
   // The URL as given, not re-encoded, with both range headers.
   static std::shared_ptr<platform::NSURLRequest> requestForDownloadFileWithURL(
       const std::string& url, int64_t fileOffset, int64_t fileSize);
+  // A file's content from an offset on: "path" of the file is the URL
+  // path, its "rev", "from", "path_type", "prefix_neid" and "neid" the
+  // location (getFileWithFileName sends no neid).
+  struct FileDownload {
+    QKFileRef file{};
+    Text rev{};
+    int64_t fileOffset = 0;
+    int64_t size = 0;
+  };
   std::shared_ptr<platform::NSURLRequest> getdownloadFileRequest(
-      const std::string& path, const Text& rev, const Text& from, const Text& pathType,
-      const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size) const;
+      const FileDownload& download) const;
   // With the flag also "op", "timestamp" and "checksign"; nothing when the
   // signing word or the user id is missing.
-  std::shared_ptr<platform::NSURLRequest> getdownloadFileRequest(
-      const std::string& path, const Text& rev, const Text& from, const Text& pathType,
-      const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size,
-      bool isUnauthorizedDownload) const;
+  std::shared_ptr<platform::NSURLRequest> getdownloadFileRequest(const FileDownload& download,
+                                                                 bool isUnauthorizedDownload) const;
   std::shared_ptr<platform::NSURLRequest> getDownloadFilePermissionRequest(
       const std::string& path, const Text& rev, const Text& from, const Text& pathType,
       const Text& prefixNeid, const Text& neid) const;
@@ -184,14 +191,28 @@ class QKNewSeverApi : public platform::Object {
   std::shared_ptr<platform::NSURLRequest> getUploadDataRequest(const Text& uploadId,
                                                                const Text& hash,
                                                                const std::string& serverPath) const;
-  std::shared_ptr<platform::NSURLRequest> getCommitReuest(
-      const std::string& fileName, const Text& pathType, const Text& from, const Text& prefixNeid,
-      int64_t fileSize, bool isOverwrite, const Text& parentRev,
-      const std::vector<std::string>& hashArr, const std::string& serverPath,
-      const Text& opType) const;
-  std::shared_ptr<platform::NSURLRequest> getPutFileRequest(
-      const std::string& fileName, const Text& pathType, const Text& from, const Text& prefixNeid,
-      const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const;
+  // A chunked upload's commit: "path" of the file is the URL path, its
+  // "path_type", "from" and "prefix_neid" pairs of the form; the hashes in
+  // order, "serverPath" the region host.
+  struct ChunkCommit {
+    QKFileRef file{};
+    int64_t fileSize = 0;
+    bool isOverwrite = false;
+    Text parentRev{};
+    std::vector<std::string> hashArr{};
+    std::string serverPath{};
+  };
+  // "op_type" when not empty.
+  std::shared_ptr<platform::NSURLRequest> getCommitReuest(const ChunkCommit& commit,
+                                                          const Text& opType) const;
+  // A whole file: "path" of the file is the URL path, its "path_type" and
+  // "from" pairs of the query; its prefix is not sent.
+  struct FilePut {
+    QKFileRef file{};
+    std::optional<std::vector<uint8_t>> fileContent{};
+    Text rev{};
+  };
+  std::shared_ptr<platform::NSURLRequest> getPutFileRequest(const FilePut& put) const;
 
   using RegionCompletion = std::function<void(const std::shared_ptr<RegionResponse>&)>;
   using EntryCompletion = std::function<void(const std::shared_ptr<EntryResponse>&)>;
@@ -202,33 +223,36 @@ class QKNewSeverApi : public platform::Object {
   // before the block.
   void authUpload(const std::string& path, const Text& pathType, const Text& from,
                   const Text& prefixNeid, int64_t size, EntryCompletion result) const;
-  // The newer one: every key, empty when absent; no region check.
-  void authUpload(const std::string& path, const Text& pathType, const Text& from,
-                  const Text& prefixNeid, const Text& nsid, int64_t size, const Text& fileType,
-                  EntryCompletion result) const;
+  // The newer one: every key, empty when absent; no region check. "path"
+  // of the file is the URL path, its "path_type", "from", "prefix_neid"
+  // and "nsid" pairs.
+  struct UploadAuthorisation {
+    QKFileRef file{};
+    int64_t size = 0;
+    Text fileType{};
+  };
+  void authUpload(const UploadAuthorisation& upload, EntryCompletion result) const;
   // Blocks a background calling thread.
   std::shared_ptr<CommitResponse> queryHash(const Json& hashes, const std::string& serverPath) const;
   void queryHash(const Json& hashes, const std::string& serverPath, CommitCompletion result) const;
+  // One block of a chunked upload, to the region host "serverPath".
+  struct BlockUpload {
+    Text uploadId{};
+    Text hash{};
+    std::optional<std::vector<uint8_t>> chunkData{};
+    std::string serverPath{};
+  };
   // Nothing, and nothing sent, when the upload id, the hash or the block is
   // missing.
-  std::shared_ptr<QKHttpClient> uploadWithUploadId(const Text& uploadId, const Text& hash,
-                                                   const std::optional<std::vector<uint8_t>>& chunkData,
-                                                   const std::string& serverPath,
+  std::shared_ptr<QKHttpClient> uploadWithUploadId(const BlockUpload& block,
                                                    QKHttpClient::Progress progress,
                                                    QKHttpClient::RawSuccess success,
                                                    QKHttpClient::RawFailure failure) const;
-  void commitWithFileName(const std::string& fileName, const Text& pathType, const Text& from,
-                          const Text& prefixNeid, int64_t fileSize, bool isOverwrite,
-                          const Text& parentRev, const std::vector<std::string>& hashArr,
-                          const std::string& serverPath, CommitCompletion result) const;
-  void putFileWithFileName(const std::string& fileName, const Text& pathType, const Text& from,
-                           const Text& prefixNeid,
-                           const std::optional<std::vector<uint8_t>>& fileContent,
-                           const Text& rev, EntryCompletion result) const;
-  std::shared_ptr<QKHttpClient> getFileWithFileName(const std::string& fileName, const Text& rev,
-                                                    const Text& from, const Text& pathType,
-                                                    const Text& prefixNeid, int64_t fileOffset,
-                                                    int64_t size, QKHttpClient::RawSuccess success,
+  void commitWithFileName(const ChunkCommit& commit, CommitCompletion result) const;
+  void putFileWithFileName(const FilePut& put, EntryCompletion result) const;
+  // "from", "prefix_neid", "rev" and "path_type" only with a revision.
+  std::shared_ptr<QKHttpClient> getFileWithFileName(const FileDownload& download,
+                                                    QKHttpClient::RawSuccess success,
                                                     QKHttpClient::RawFailure failure) const;
   // Yes and no error when the file may be previewed online.
   void checkFileSizeWithNeid(const Text& neid, const Text& nsid, const Text& revision,
@@ -303,10 +327,16 @@ class QKNewSeverApi : public platform::Object {
                                              ResponseCompletion completion) const;
   // A share link (type 7) carries its address and description, every other
   // type its neids joined into one "neids[]", none for no neids.
-  void createRecentInfoWithAccountAId(const Text& accountId, const Text& userId,
-                                      const std::vector<std::string>& neids, const Text& nsid,
-                                      int64_t recentInfoType, const Text& deliveryURL,
-                                      const Text& deliveryDescription,
+  struct RecentInfoCreation {
+    Text accountId{};
+    Text userId{};
+    std::vector<std::string> neids{};
+    Text nsid{};
+    int64_t recentInfoType = 0;
+    Text deliveryURL{};
+    Text deliveryDescription{};
+  };
+  void createRecentInfoWithAccountAId(const RecentInfoCreation& info,
                                       ResponseCompletion completion) const;
   // One "ids[]" of the joined ids when the list is given.
   void deleteRecentInfosWithAccountAId(const Text& accountId, const Text& userId,
@@ -338,14 +368,17 @@ class QKNewSeverApi : public platform::Object {
                             SessionCompletion completion);
   std::shared_ptr<SessionResponse> syncEntLoginWithLoginKey(
       const std::optional<std::string>& loginKey, const std::optional<std::string>& password);
-  void loginWithLoginKey(const std::optional<std::string>& loginKey,
-                         const std::optional<std::string>& password, long loginType,
-                         bool autoLogin, const std::optional<std::string>& captcha,
-                         const std::optional<std::string>& UUID, SessionCompletion completion);
-  std::shared_ptr<SessionResponse> syncNormalLoginWithLoginKey(
-      const std::optional<std::string>& loginKey, const std::optional<std::string>& password,
-      long loginType, bool autoLogin, const std::optional<std::string>& captcha,
-      const std::optional<std::string>& UUID);
+  // The login by login key; "auto_login" goes only in the blocking form.
+  struct LoginKeyLogin {
+    Text loginKey{};
+    Text password{};
+    long loginType = 0;
+    bool autoLogin = false;
+    Text captcha{};
+    Text UUID{};
+  };
+  void loginWithLoginKey(const LoginKeyLogin& login, SessionCompletion completion);
+  std::shared_ptr<SessionResponse> syncNormalLoginWithLoginKey(const LoginKeyLogin& login);
   void entAuthorizeLoginWithLoginKey(const std::optional<std::string>& loginKey,
                                      const std::optional<std::string>& password,
                                      const std::optional<std::string>& enterpriseCode,
@@ -543,19 +576,27 @@ class QKNewSeverApi : public platform::Object {
               const std::optional<std::string>& deviceInfo, QKHttpClient::Completion completion);
   // "pathType" from a path type: 1 "ent", 2 "self", 3 "share_out", 4 "share_in", else 0.
   static unsigned pathTypeCode(const std::string& pathType);
-  void recordLoggingWithCategory(unsigned category, unsigned actionCode, unsigned pathTypeCode,
-                                 const std::optional<std::string>& entityParam1,
-                                 const std::optional<std::string>& entityParam2,
-                                 const std::optional<std::string>& entityParam3,
-                                 const std::optional<std::string>& neid,
-                                 const std::optional<std::string>& nsid,
-                                 QKHttpClient::Completion completion);
-  void recordBatchLoggingWithCategory(unsigned category, unsigned actionCode,
-                                      unsigned pathTypeCode,
-                                      const std::vector<std::string>& entityStrings,
-                                      const std::optional<std::string>& neid,
-                                      const std::optional<std::string>& nsid,
-                                      QKHttpClient::Completion completion);
+  // An audit record of an action on a file: "neid" and "nsid" of the file,
+  // every key sent, absent texts empty.
+  struct AuditRecord {
+    unsigned category = 0;
+    unsigned actionCode = 0;
+    unsigned pathTypeCode = 0;
+    Text entityParam1{};
+    Text entityParam2{};
+    Text entityParam3{};
+    QKFileRef file{};
+  };
+  void recordLoggingWithCategory(const AuditRecord& record, QKHttpClient::Completion completion);
+  // The entities joined into one "entityStr1[]", none for none.
+  struct AuditBatch {
+    unsigned category = 0;
+    unsigned actionCode = 0;
+    unsigned pathTypeCode = 0;
+    std::vector<std::string> entityStrings{};
+    QKFileRef file{};
+  };
+  void recordBatchLoggingWithCategory(const AuditBatch& batch, QKHttpClient::Completion completion);
 
   // Comments (QKNewSeverApiComments.cpp): `result` gets every completed
   // request's response, `failure` only a transport failure's error.
@@ -576,9 +617,16 @@ class QKNewSeverApi : public platform::Object {
   void pingLunListPageSize(long pageNumber, long numEachPage, QKHttpClient::Completion result,
                            CommentFailure failure);
   // "a_list": the mentioned user ids joined by ",".
-  void pinglunCreate(const std::string& neid, const Text& content, const Text& userList,
-                     const Text& replyComment, const Text& reply_name,
-                     QKHttpClient::Completion result, CommentFailure failure);
+  struct CommentPost {
+    std::string neid{};
+    Text content{};
+    Text userList{};
+    Text replyComment{};
+    Text reply_name{};
+  };
+  void pinglunCreate(const CommentPost& post,
+                     QKHttpClient::Completion result,
+                     CommentFailure failure);
   void pingLunDelete(const Text& commentId, const Text& neid, QKHttpClient::Completion result,
                      CommentFailure failure);
   void pingLunClear(QKHttpClient::Completion result, CommentFailure failure);
@@ -600,11 +648,17 @@ class QKNewSeverApi : public platform::Object {
   using CommentAuthCompletion =
       std::function<void(const std::shared_ptr<class QKCommentAuthResponse>&)>;
   // `commentType` 1 for a reply, 2 for a new comment; `atUsers` the
-  // mentioned ids joined by ",". Every key is sent, empty when absent.
-  void createCommentWithFilePathType(const Text& filePathType, const Text& neid, const Text& nsid,
-                                     long commentType, const Text& commentIcon,
-                                     const Text& atUsers, const Text& words,
-                                     const Text& replyCommentId,
+  // mentioned ids joined by ",". Every key is sent, empty when absent: the
+  // file's "path_type", "neid" and "nsid" among them.
+  struct CommentCreation {
+    QKFileRef file{};
+    long commentType = 0;
+    Text commentIcon{};
+    Text atUsers{};
+    Text words{};
+    Text replyCommentId{};
+  };
+  void createCommentWithFilePathType(const CommentCreation& comment,
                                      CommentCreateCompletion completion);
   void listCommentsWithNeid(const Text& neid, long pageIndex, long pageSize,
                             CommentListCompletion completion);
@@ -626,48 +680,67 @@ class QKNewSeverApi : public platform::Object {
   // (folder statistics, search hits) come as their owner's maker makes them
   // (QKReplyMakers.h). The synchronous forms block a background thread.
   using DeltaCompletion = std::function<void(const std::shared_ptr<DeltaResponse>&)>;
+  // A page of a folder's listing, as the three listings and the built one
+  // below take it: the folder's "path_type", "path", "neid", "from" and
+  // "prefix_neid", whether deleted items come too ("include_deleted"), the
+  // content type ("content_type"), "with_seed", "list", "limit", "offset",
+  // "sort" and "orderby".
+  struct MetadataListing {
+    QKFileRef file{};
+    bool isIncludeDel = false;
+    Text strType{};
+    bool withSeed = false;
+    bool list = false;
+    int64_t limit = 0;
+    Text offset{};
+    Text sortBy{};
+    Text orderBy{};
+  };
   // The Files tab's listing: the folder in the URL path, "content_type"
   // always, "neid" when given.
-  void metaDatawithPathTypeWithPathWithNeid(const Text& pathType, const Text& path,
-                                            const Text& neid, bool isIncludeDel,
-                                            const Text& strType, const Text& from,
-                                            const Text& prefixNeid, bool withSeed, bool list,
-                                            int64_t limit, const Text& offset, const Text& sortBy,
-                                            const Text& orderBy, EntryCompletion result) const;
+  void metaDatawithPathTypeWithPathWithNeid(const MetadataListing& listing,
+                                            EntryCompletion result) const;
   // Under "root", the path as a key; "content_type" only when not empty and
   // a "from" of "null" left out.
-  void metaDatawithPathTypeWithPathNeid(const Text& pathType, const Text& path, const Text& neid,
-                                        bool isIncludeDel, const Text& strType, const Text& from,
-                                        const Text& prefixNeid, bool withSeed, bool list,
-                                        int64_t limit, const Text& offset, const Text& sortBy,
-                                        const Text& orderBy, EntryCompletion result) const;
-  // As the one above, by neid alone.
-  void metaDatawithPathType(const Text& pathType, const Text& neid, bool isIncludeDel,
-                            const Text& strType, const Text& from, const Text& prefixNeid,
-                            bool withSeed, bool list, int64_t limit, const Text& offset,
-                            const Text& sortBy, const Text& orderBy, EntryCompletion result) const;
+  void metaDatawithPathTypeWithPathNeid(const MetadataListing& listing,
+                                        EntryCompletion result) const;
+  // As the one above, by neid alone: no "path".
+  void metaDatawithPathType(const MetadataListing& listing, EntryCompletion result) const;
   // Every key sent, absent ones empty; an empty path lists the bare path.
-  void fileMetadataWithPath(const Text& path, const Text& neid, const Text& nsid,
-                            const Text& pathType, const Text& from, const Text& prefixNeid,
-                            const Text& contentType, bool includeDeletedFiles, bool listSubFiles,
-                            int64_t offset, int64_t limit, const Text& sortName,
-                            const Text& orderByName, EntryCompletion completion) const;
+  struct FileMetadataListing {
+    QKFileRef file{};
+    Text contentType{};
+    bool includeDeletedFiles = false;
+    bool listSubFiles = false;
+    int64_t offset = 0;
+    int64_t limit = 0;
+    Text sortName{};
+    Text orderByName{};
+  };
+  void fileMetadataWithPath(const FileMetadataListing& listing, EntryCompletion completion) const;
   // A whole folder in one page of up to 100,000 children; nothing when the
   // reply carries an error.
+  struct SubEntriesListing {
+    QKFileRef file{};
+    bool includeDeletedFile = false;
+    Text contentType{};
+    bool seed = false;
+    bool list = false;
+    Text sortBy{};
+    Text orderBy{};
+  };
   std::shared_ptr<EntryResponse> syncRequestSubEntriesWithFilePathType(
-      const Text& pathType, const Text& filePath, const Text& neid, bool includeDeletedFile,
-      const Text& contentType, const Text& from, const Text& prefixNeid, bool seed, bool list,
-      const Text& sortBy, const Text& orderBy) const;
-  // Built, not sent.
-  std::shared_ptr<platform::NSURLRequest> getmetaDataRequest(
-      const Text& pathType, const Text& path, bool isIncludeDel, const Text& strType,
-      const Text& from, const Text& prefixNeid, const Text& neid, bool withSeed, bool list,
-      int64_t limit, const Text& offset) const;
-  // Absent ids go as empty values.
-  void requestFileInfoWithNeid(const Text& neid, const Text& nsid, const Text& pathType,
-                               const Text& prefixNeid, const Text& from,
-                               const Text& currentUserId, const Text& tenantId,
-                               ResponseCompletion completion) const;
+      const SubEntriesListing& listing) const;
+  // Built, not sent; no "sort" or "orderby".
+  std::shared_ptr<platform::NSURLRequest> getmetaDataRequest(const MetadataListing& listing) const;
+  // Absent ids go as empty values; the file's "neid", "nsid", "path_type",
+  // and "prefix_neid" and "from" when given.
+  struct FileInfoQuery {
+    QKFileRef file{};
+    Text currentUserId{};
+    Text tenantId{};
+  };
+  void requestFileInfoWithNeid(const FileInfoQuery& query, ResponseCompletion completion) const;
   // "path_type" "self" when absent; the reply made as a FolderInfoResponse.
   void getFolderInfo(const Text& path, const Text& pathType, const Text& from,
                      const Text& prefixNeid, ResponseCompletion result) const;
@@ -680,35 +753,47 @@ class QKNewSeverApi : public platform::Object {
                                      ResponseCompletion completion) const;
   void deltaWithCursor(const Text& cursor, const Text& pathType, const Text& path,
                        const Text& from, DeltaCompletion result) const;
-  // "orderby" "name" when absent; no "query" without a search text.
-  void searchWithPathType(const Text& pathType, const Text& path, const Text& from,
-                          const Text& prefixNeid, const Text& orderBy, const Text& content,
-                          EntryCompletion result) const;
+  // The folder's "path_type", "from" and "prefix_neid", its path in the URL
+  // path; "orderby" "name" when absent; no "query" without a search text.
+  struct TitleSearch {
+    QKFileRef file{};
+    Text orderBy{};
+    Text content{};
+  };
+  void searchWithPathType(const TitleSearch& search, EntryCompletion result) const;
   // The older full-text search: negative sizes and times are left out, a
-  // time is sent without its fraction. The reply made as a
+  // time is sent without its fraction. The folder's "path", "neid",
+  // "path_type", "prefix_neid" and "from". The reply made as a
   // QKSearchResultResponse.
-  void ftsSearchWithKeyword(const Text& keyword, const Text& path, const Text& neid,
-                            const Text& pathType, int64_t offset, const Text& prefixNeid,
-                            const Text& from, bool withFTS, const Text& creator,
-                            int64_t sizeStart, int64_t sizeEnd, double timeStart, double timeEnd,
-                            const Text& type, const Text& language,
-                            ResponseCompletion completion) const;
-  // The newer one; dates are seconds since 1970.
+  struct KeywordSearch {
+    Text keyword{};
+    QKFileRef file{};
+    int64_t offset = 0;
+    bool withFTS = false;
+    Text creator{};
+    int64_t sizeStart = -1;
+    int64_t sizeEnd = -1;
+    double timeStart = -1;
+    double timeEnd = -1;
+    Text type{};
+    Text language{};
+  };
+  void ftsSearchWithKeyword(const KeywordSearch& search, ResponseCompletion completion) const;
+  // The newer one; dates are seconds since 1970. The folder's path goes into
+  // the URL path, its "path_type" and "prefix_neid" as keys.
   struct FullTextQuery {
-    Text query;
-    Text path;
+    Text query{};
+    QKFileRef file{};
+    Text prefixNsid{};
     int64_t limit = -1;
-    Text contentType;
-    Text type;
-    std::optional<double> startDate;
-    std::optional<double> endDate;
+    Text contentType{};
+    Text type{};
+    std::optional<double> startDate{};
+    std::optional<double> endDate{};
     int64_t minSize = -1;
     int64_t maxSize = -1;
-    Text creator;
+    Text creator{};
     bool includeDesc = false;
-    Text pathType;
-    Text prefixNeid;
-    Text prefixNsid;
     bool includeLabel = false;
     int64_t nextIndex = 0;
     bool exactableSeach = false;
@@ -756,40 +841,72 @@ class QKNewSeverApi : public platform::Object {
                               const std::optional<std::vector<std::string>>& prefixNeids,
                               const std::optional<std::vector<std::string>>& neids,
                               BatchCompletion result) const;
-  // "nsid" only when not empty.
-  void restore(const Text& path, const Text& pathType, const Text& from, const Text& prefixNeid,
-               const Text& rev, const Text& nsid, EntryCompletion result) const;
+  // A file at a revision (the restore below and the leak check of a
+  // file): what of the file goes is each request's own.
+  struct FileRevision {
+    QKFileRef file{};
+    Text rev{};
+  };
+  // The file's path in the URL path, "path_type" ("self" when absent),
+  // "from", "prefix_neid" and "rev", "nsid" only when not empty.
+  void restore(const FileRevision& revision, EntryCompletion result) const;
   // "milestone" "1" or "0"; the comment is kept by no server and not sent.
-  void updateVersion(const Text& rev, const Text& neid, const Text& op, bool milestone,
-                     const Text& milestoneDesc, const Text& comment,
-                     ResponseCompletion completion) const;
-  // "rev_limit" only for a limit given as a non-empty text.
-  void revisionList(const Text& path, const Text& pathType, const Text& neid, const Text& from,
-                    const Text& prefixNeid, const std::optional<Json>& limit,
-                    ResponseCompletion result) const;
-  void listFileRevisionsWithPath(const Text& path, const Text& neid, const Text& nsid,
-                                 const Text& userId, const Text& accountId, int64_t pageIndex,
-                                 int64_t pageSize, ResponseCompletion completion) const;
+  struct VersionUpdate {
+    Text rev{};
+    Text neid{};
+    Text op{};
+    bool milestone = false;
+    Text milestoneDesc{};
+    Text comment{};
+  };
+  void updateVersion(const VersionUpdate& update, ResponseCompletion completion) const;
+  // "rev_limit" only for a limit given as a non-empty text; the file's
+  // "path_type" ("self" when absent), "from", "prefix_neid" and "neid".
+  struct RevisionListing {
+    QKFileRef file{};
+    std::optional<Json> limit{};
+  };
+  void revisionList(const RevisionListing& listing, ResponseCompletion result) const;
+  // The file's "neid" and "nsid", "uid" and "account_id", each when not
+  // empty.
+  struct RevisionPage {
+    QKFileRef file{};
+    Text userId{};
+    Text accountId{};
+    int64_t pageIndex = 0;
+    int64_t pageSize = 0;
+  };
+  void listFileRevisionsWithPath(const RevisionPage& page, ResponseCompletion completion) const;
   // The public-cloud edition's folder creation; the path trimmed of blanks
-  // and line breaks at both ends.
-  void newFolderWithPathTypeNeidDcId(const Text& pathType, const Text& path, const Text& from,
-                                     const Text& prefixNeid, const Text& neid, const Text& dcId,
+  // and line breaks at both ends. The folder's "path_type", "from", its
+  // "prefix_neid" when given and "neid"; "dc_id" when not empty.
+  struct FolderInDataCenter {
+    QKFileRef file{};
+    Text dcId{};
+  };
+  void newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder,
                                      EntryCompletion result) const;
-  // The private deployment's: also "targetPath" and "is_update" "false".
-  void newFolderWithPathTypePidNsid(const Text& pathType, const Text& path, const Text& from,
-                                    const Text& prefixNeid, const Text& pid, const Text& nsid,
-                                    EntryCompletion result) const;
+  // The private deployment's: the folder's "path_type", "from",
+  // "prefix_neid" and "nsid" and the "pid", each when not empty; also
+  // "targetPath" and "is_update" "false".
+  struct FolderUnderParent {
+    QKFileRef file{};
+    Text pid{};
+  };
+  void newFolderWithPathTypePidNsid(const FolderUnderParent& folder, EntryCompletion result) const;
   void fileTempleteInfosWitlRegionId(const Text& regionId, ResponseCompletion completion) const;
   void createFileFromTempleteWithTempleteId(const Text& templateId, const Text& targetFolderNeid,
                                             const Text& filePath, const Text& regionId,
                                             ResponseCompletion completion) const;
   // Also how the private deployment renames. Every key sent, absent ones
-  // empty.
-  void moveWithSrcPathType(const Text& srcPathType, const Text& srcPath, const Text& srcFrom,
-                           const Text& srcNeid, const Text& srcNsid, const Text& srcPrefixNeid,
-                           const Text& dstPathType, const Text& dstPath, const Text& dstFrom,
-                           const Text& dstNsid, const Text& dstPrefixNeid, bool ignoreShare,
-                           EntryCompletion result) const;
+  // empty: the source's path, path type, from, neid, nsid and prefix; the
+  // destination's the same but its neid.
+  struct FileMove {
+    QKFileRef source{};
+    QKFileRef destination{};
+    bool ignoreShare = false;
+  };
+  void moveWithSrcPathType(const FileMove& move, EntryCompletion result) const;
   // The caller's JSON text as it is.
   void batchCopyWithJson(const Text& json, ResponseCompletion completion) const;
   void batchMoveWithJson(const Text& json, ResponseCompletion completion) const;
@@ -818,23 +935,27 @@ class QKNewSeverApi : public platform::Object {
   void previewRouterWithNeid(const Text& neid, const Text& pathType, const Text& prefixNeid,
                              const Text& from, const Text& rev,
                              ResponseCompletion completion) const;
-  void videoStateWithFilePath(const Text& path, const Text& pathType, const Text& from,
-                              const Text& neid, const Text& prifixNeid, const Text& fileVersion,
-                              const Text& type, const Text& root,
-                              ResponseCompletion completion) const;
+  // A video's state and stream: the file's "path", "path_type" and "neid"
+  // ("from" and "prifix_neid" only for the state), "rev" the version, every
+  // key empty when absent.
+  struct VideoFile {
+    QKFileRef file{};
+    Text fileVersion{};
+    Text type{};
+    Text root{};
+  };
+  void videoStateWithFilePath(const VideoFile& video, ResponseCompletion completion) const;
   // The first redirect's target; nothing when the server does not redirect.
-  void videoResourceURLWithFilePath(const Text& path, const Text& pathType, const Text& neid,
-                                    const Text& fileVersion, const Text& type, const Text& root,
-                                    URLCompletion completion) const;
+  void videoResourceURLWithFilePath(const VideoFile& video, URLCompletion completion) const;
   void getMediaPreviewStateWithFileNeid(const Text& neid, const Text& nsid, const Text& fileHash,
                                         const Text& fileRev, ResponseCompletion completion) const;
   // The editing page from the reply's "url" (nothing when missing or
   // empty) beside the reply's error.
   void wpsOnlineEditingURLWithFileNeid(const Text& neid, const Text& username,
                                        EditingURLCompletion completion) const;
-  void checkSingleFileDLPStateWithFileName(const std::string& fileName, const Text& rev,
-                                           const Text& from, const Text& pathType,
-                                           const Text& prefixNeid, const Text& neid,
+  // The file's path in the URL path, its "prefix_neid", "path_type",
+  // "from", "neid" and the trimmed "rev" each when not empty.
+  void checkSingleFileDLPStateWithFileName(const FileRevision& revision,
                                            ResponseCompletion completion) const;
   // An empty JSON text sends nothing and answers nothing at once.
   void checkFilesDLPStateWithJsonString(const Text& json, const std::string& rootFilePath,
@@ -851,40 +972,72 @@ class QKNewSeverApi : public platform::Object {
                                                                   const Text& pathType,
                                                                   const Text& password,
                                                                   int64_t offset = 0) const;
-  // On status 0 the result is the reply's "info".
-  void extractFilesFromPackageWithNeid(const Text& neid, const Text& nsid, const Text& pathType,
-                                       const Text& password, int64_t offset, int64_t length,
-                                       const Text& parentPath,
+  // On status 0 the result is the reply's "info". The package's "neid",
+  // "nsid" and "path_type" are required.
+  struct PackageListing {
+    QKFileRef package{};
+    Text password{};
+    int64_t offset = 0;
+    int64_t length = 0;
+    Text parentPath{};
+  };
+  void extractFilesFromPackageWithNeid(const PackageListing& listing,
                                        PackageTaskCompletion completion) const;
   void extractFilesWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
+  // The package's "neid", "nsid" and "path_type" when given, its
   // "prefix_neid" only into a folder shared in.
-  void previewFileInPackage(const Text& packageId, const Text& packageNeid,
-                            const Text& packageNsid, const Text& fileId, const Text& password,
-                            const Text& pathType, const Text& prefixNeid,
+  struct PackageEntryPreview {
+    Text packageId{};
+    QKFileRef package{};
+    Text fileId{};
+    Text password{};
+  };
+  void previewFileInPackage(const PackageEntryPreview& preview,
                             PackageTaskCompletion completion) const;
   void previewFileInPackageWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
-  // "paths": the entries as pretty-printed JSON, left out for none.
-  void onlineUnzipFiles(const std::vector<Json>& files, const Text& packageId,
-                        const Text& destinationNeid, const Text& destinationNsid,
-                        const Text& destinationPathType, const Text& destinationPrefixNeid,
-                        const Text& password, PackageTaskCompletion completion) const;
+  // "paths": the entries as pretty-printed JSON, left out for none. The
+  // destination's "neid" and "nsid" are required, its "path_type" and
+  // "prefix_neid" go when given.
+  struct PackageExtraction {
+    std::vector<Json> files{};
+    Text packageId{};
+    QKFileRef destination{};
+    Text password{};
+  };
+  void onlineUnzipFiles(const PackageExtraction& extraction,
+                        PackageTaskCompletion completion) const;
   void onlineUnzipWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
-  // The entry ids as the caller joined them.
-  void unzipAndDownloadWithFileIds(const Text& fileIds, const Text& packageId,
-                                   const Text& packageNeid, const Text& packageNsid,
-                                   const Text& packagePathType, const Text& packageFrom,
-                                   const Text& packagePrefixNeid, const Text& password,
+  // The entry ids as the caller joined them. The package's "neid", "nsid"
+  // and "path_type" are required, its "from" and "prefix_neid" go when
+  // given.
+  struct PackageDownload {
+    Text fileIds{};
+    Text packageId{};
+    QKFileRef package{};
+    Text password{};
+  };
+  void unzipAndDownloadWithFileIds(const PackageDownload& download,
                                    PackageTaskCompletion completion) const;
   void unzipAndDownloadWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
   // The generic task creation at a full URL; type, limit, offset, orderBy,
   // sort and dirPath are not sent. A password turns a GET into a POST, so
-  // that it travels in the body and never in a URL.
-  void pkgTaskCreate(const std::string& url, const Text& type, const Text& limit,
-                     const Text& offset, const Text& orderBy, const Text& sort,
-                     const Text& dirPath, const Text& password, const std::optional<Json>& paths,
-                     const Text& neid, const Text& pathType, const Text& prefixNeid,
-                     const Text& pkgT, const std::string& method,
-                     ResponseCompletion completion) const;
+  // that it travels in the body and never in a URL. The file's "neid",
+  // "path_type" and "prefix_neid" go empty when absent.
+  struct PackageTask {
+    std::string url{};
+    Text type{};
+    Text limit{};
+    Text offset{};
+    Text orderBy{};
+    Text sort{};
+    Text dirPath{};
+    Text password{};
+    std::optional<Json> paths{};
+    QKFileRef file{};
+    Text pkgT{};
+    std::string method{};
+  };
+  void pkgTaskCreate(const PackageTask& task, ResponseCompletion completion) const;
   void pkgTaskInfo(const Text& taskId, ResponseCompletion completion) const;
   // Blocks a background calling thread.
   std::shared_ptr<HttpResponse> requestUnzipTaskInfo(const Text& taskId) const;
@@ -905,37 +1058,72 @@ class QKNewSeverApi : public platform::Object {
   };
   // The offset is not sent.
   void listPrivilegeOffset(const Text& offset, const Text& limit, ResponseCompletion result) const;
-  // Only "neid", "path_type" and "with_profile" are sent.
-  void listByResource(const std::string& path, const Text& path_type, const Text& from,
-                      const Text& neid, const Text& prefix_neid, const Text& team_id,
-                      const Text& agent_type, bool with_parent, bool with_profile,
-                      ResponseCompletion result) const;
-  // "entry_infos" is made here from the grants.
-  void batchCreate(const std::string& path, const Text& path_type, const Text& from,
-                   const Text& neid, const Text& prefix_neid,
-                   const std::vector<AuthGrant>& entry_infos, ResponseCompletion result) const;
+  // Only the file's "neid" and "path_type" and "with_profile" are sent; its
+  // path goes into the URL path.
+  struct ResourceGrants {
+    QKFileRef file{};
+    Text team_id{};
+    Text agent_type{};
+    bool with_parent = false;
+    bool with_profile = false;
+  };
+  void listByResource(const ResourceGrants& grants, ResponseCompletion result) const;
+  // "entry_infos" is made here from the grants; the file's "path_type" and
+  // "neid" when not empty.
+  struct GrantBatch {
+    QKFileRef file{};
+    std::vector<AuthGrant> entry_infos{};
+  };
+  void batchCreate(const GrantBatch& batch, ResponseCompletion result) const;
   // The page number is not sent.
   void userTeamSearch(const Text& keyword, const Text& num_each_page, const Text& page_num,
                       const Text& type, ResponseCompletion result) const;
-  void listAuthWithFilPath(const std::string& path, const Text& pathType, const Text& neid,
-                           const Text& from, const Text& prefixNeid, const Text& teamId,
-                           const Text& agentType, bool includeParent, const Text& nsid,
-                           ResponseCompletion completion) const;
+  // The private edition's grants: the file's path in the URL path, its
+  // "path_type", "neid", "from", "prefix_neid" and "nsid" each when not
+  // empty.
+  struct FileGrants {
+    QKFileRef file{};
+    Text teamId{};
+    Text agentType{};
+    bool includeParent = false;
+  };
+  void listAuthWithFilPath(const FileGrants& grants, ResponseCompletion completion) const;
   // Both JSON texts are the caller's.
-  void batchCreateAuthWithFilPath(const std::string& path, const Text& pathType, const Text& neid,
-                                  const Text& from, const Text& prefixNeid, const Text& nsid,
-                                  const Text& entryInfoJson, const Text& deleteInfoJson,
+  struct FileGrantChanges {
+    QKFileRef file{};
+    Text entryInfoJson{};
+    Text deleteInfoJson{};
+  };
+  void batchCreateAuthWithFilPath(const FileGrantChanges& changes,
                                   ResponseCompletion completion) const;
   // "type": 0 "user", 1 "team", 2 "all", anything else "".
-  void searchUserOfTeamWithKeywords(const Text& keywords, int64_t pageIndex, int64_t pageSize,
-                                    int64_t type, bool filterMaster, bool containsSafety,
-                                    bool containsBusiness, bool containsAdmin, bool allowSelfCloud,
-                                    bool allowEntCloud, UserListCompletion completion) const;
+  struct TeamUserSearch {
+    Text keywords{};
+    int64_t pageIndex = 0;
+    int64_t pageSize = 0;
+    int64_t type = 0;
+    bool filterMaster = false;
+    bool containsSafety = false;
+    bool containsBusiness = false;
+    bool containsAdmin = false;
+    bool allowSelfCloud = false;
+    bool allowEntCloud = false;
+  };
+  void searchUserOfTeamWithKeywords(const TeamUserSearch& search,
+                                    UserListCompletion completion) const;
   // The screening condition is not sent.
-  void allUsersOfTeamWithPageIndex(int64_t pageIndex, int64_t pageSize, const Text& keywords,
-                                   bool sortByName, bool sortByEmail, bool sortByCtime,
-                                   bool allowSelfCloud, bool allowEntCloud,
-                                   int64_t screeningCondition, UserListCompletion completion) const;
+  struct TeamUserPage {
+    int64_t pageIndex = 0;
+    int64_t pageSize = 0;
+    Text keywords{};
+    bool sortByName = false;
+    bool sortByEmail = false;
+    bool sortByCtime = false;
+    bool allowSelfCloud = false;
+    bool allowEntCloud = false;
+    int64_t screeningCondition = 0;
+  };
+  void allUsersOfTeamWithPageIndex(const TeamUserPage& page, UserListCompletion completion) const;
   // Every reply that arrives goes to `resutl`, error replies included; the
   // failure block gets only a transport failure.
   void userListCheckWhetherAuth(const Text& pushId, const Text& neid, const Text& nsid,
@@ -962,11 +1150,17 @@ class QKNewSeverApi : public platform::Object {
   using DeliveryInfoCompletion = ReplyCompletion<QKDeliveryInfoResponse>;
 
   // First generation. The create answers an error at once, sending nothing,
-  // without a mode; "expiration" goes only when not empty.
-  void createDeliveryPathType(const Text& pathType, const std::string& path, const Text& from,
-                              const Text& prefixNeid, const Text& expired,
-                              const Text& description, const Text& mode, const Text& password,
-                              DeliveryCompletion result) const;
+  // without a mode; "expiration" goes only when not empty. The file's path
+  // goes into the URL path, its "path_type" ("self" when absent), "from"
+  // and "prefix_neid" beside the link's pairs.
+  struct FileLinkCreation {
+    QKFileRef file{};
+    Text expired{};
+    Text description{};
+    Text mode{};
+    Text password{};
+  };
+  void createDeliveryPathType(const FileLinkCreation& link, DeliveryCompletion result) const;
   void deleteDeliveryPathType(const Text& pathType, const std::string& path, const Text& from,
                               const Text& prefixNeid, DeliveryCompletion result) const;
   void getDeliveryInfo(const std::string& path, const Text& pathType, const Text& from,
@@ -983,24 +1177,38 @@ class QKNewSeverApi : public platform::Object {
                                                      const Text& message) const;
 
   // Second generation. Expiry and start time are ISO texts, the expiry "-1"
-  // for never; the texts but neid or code, mode and receiver setting go only
-  // when not empty.
-  void createAnDeliveryWithFileNeid(const Text& neid, const Text& mode, const Text& password,
-                                    const Text& expiration, const Text& description,
-                                    const Text& name, const Text& startTime, long downloadLimit,
-                                    bool mirrorVersion, bool staffOnly, bool security,
-                                    const Text& securitySetting, const Text& applicantReason,
-                                    bool requestApproval, bool isRedazevude,
-                                    const Text& receiverSetting,
+  // for never; the texts but mode and receiver setting go only when not
+  // empty.
+  struct LinkSettings {
+    Text mode{};
+    Text password{};
+    Text expiration{};
+    Text description{};
+    Text name{};
+    Text startTime{};
+    long downloadLimit = 0;
+    bool mirrorVersion = false;
+    bool staffOnly = false;
+    bool security = false;
+    Text securitySetting{};
+    Text applicantReason{};
+    bool requestApproval = false;
+    bool isRedazevude = false;
+    Text receiverSetting{};
+  };
+  // "neid" always, empty when absent.
+  struct LinkCreation {
+    Text neid{};
+    LinkSettings settings{};
+  };
+  void createAnDeliveryWithFileNeid(const LinkCreation& link,
                                     DeliveryRecordCompletion completion) const;
-  void updateTheDeliveryWithCode(const Text& code, const Text& mode, const Text& password,
-                                 const Text& expiration, const Text& description,
-                                 const Text& name, const Text& startTime, long downloadLimit,
-                                 bool mirrorVersion, bool staffOnly, bool security,
-                                 const Text& securitySetting, const Text& applicantReason,
-                                 bool requestApproval, bool isRedazevude,
-                                 const Text& receiverSetting,
-                                 DeliveryRecordCompletion completion) const;
+  // "delivery_code" always, empty when absent.
+  struct LinkUpdate {
+    Text code{};
+    LinkSettings settings{};
+  };
+  void updateTheDeliveryWithCode(const LinkUpdate& link, DeliveryRecordCompletion completion) const;
   void securityInfoOfDeliveryWithCode(const Text& code,
                                       DeliverySecurityCompletion completion) const;
   // The codes already joined by ",".
@@ -1019,21 +1227,32 @@ class QKNewSeverApi : public platform::Object {
   void preconditionOfDeliveryForFileModelWithNeid(const Text& neid, bool isCreate,
                                                   DeliveryPreconditionCompletion completion) const;
   // By neid, or without one by path type and source; "prefix_neid" only for
-  // "share_in".
-  void deliveryListOfFileModelWithNeid(const Text& neid, const Text& nsid, const Text& path,
-                                       const Text& pathType, const Text& from,
-                                       const Text& prefixNeid,
+  // "share_in". The path goes into the URL path, "nsid" when not empty.
+  void deliveryListOfFileModelWithNeid(const QKFileRef& file,
                                        DeliveryListCompletion completion) const;
   // Makes a new link, or saves the one whose code and id are given. The
-  // expiry is written as its day, "yyyy-MM-dd".
-  void createAnDeliveryWithFilePath(
-      const Text& filePath, const Text& mode, bool waterMarkEnable, const Text& password,
-      const std::optional<platform::NSDate>& expiration, const Text& description,
-      const Text& filePathType, const Text& filePrefixNeid, const Text& from, const Text& neid,
-      const Text& nsid, bool needLoginVerify, bool snapshotEnable, long downloadTimesLimit,
-      const Text& eodJson, const Text& name, const Text& deliveryCode, const Text& deliveryId,
-      const Text& approveDescription, bool needApproval,
-      CreateDeliveryCompletion compltion) const;
+  // expiry is written as its day, "yyyy-MM-dd". The file's path goes into
+  // the URL path, its "path_type", "prefix_neid", "from", "neid" and
+  // "nsid" empty when absent.
+  struct PrivateLinkForm {
+    QKFileRef file{};
+    Text mode{};
+    bool waterMarkEnable = false;
+    Text password{};
+    std::optional<platform::NSDate> expiration{};
+    Text description{};
+    bool needLoginVerify = false;
+    bool snapshotEnable = false;
+    long downloadTimesLimit = 0;
+    Text eodJson{};
+    Text name{};
+    Text deliveryCode{};
+    Text deliveryId{};
+    Text approveDescription{};
+    bool needApproval = false;
+  };
+  void createAnDeliveryWithFilePath(const PrivateLinkForm& link,
+                                    CreateDeliveryCompletion compltion) const;
   // The id is the last path segment and "id".
   void deliveryInfoWithDeliveryId(const Text& deliveryId, const Text& accountId,
                                   const Text& userId, DeliveryInfoCompletion completion) const;
@@ -1125,10 +1344,19 @@ class QKNewSeverApi : public platform::Object {
   void getApprovalKind(ApprovalKindCompletion completion);
 
   // `type` 0 for the tasks sent, 1 for those received; every key is sent.
-  void exchangeTasksList(unsigned long type, const Text& sender, const Text& receiver,
-                         const Text& status, const Text& exchangeContent, const Text& exchangePath,
-                         const Text& exchangeSerialNumber, const Text& exchangeSender, long page,
-                         long pageSize, QKHttpClient::Completion completion);
+  struct ExchangeTaskQuery {
+    unsigned long type = 0;
+    Text sender{};
+    Text receiver{};
+    Text status{};
+    Text exchangeContent{};
+    Text exchangePath{};
+    Text exchangeSerialNumber{};
+    Text exchangeSender{};
+    long page = 0;
+    long pageSize = 0;
+  };
+  void exchangeTasksList(const ExchangeTaskQuery& query, QKHttpClient::Completion completion);
   void exchangeLaunchWithSendId(const Text& sendId, const Text& neid, const Text& nsid,
                                 const Text& receiver, const Text& approveDesc,
                                 QKHttpClient::Completion completion);
@@ -1159,10 +1387,7 @@ class QKNewSeverApi : public platform::Object {
   std::shared_ptr<QKHttpClient> blockClient(const std::string& uploadId, const std::string& hash,
                                             const std::vector<uint8_t>* block,
                                             const std::string& serverPath) const;
-  std::shared_ptr<QKHttpClient> putClient(const std::string& fileName, const Text& pathType,
-                                          const Text& from,
-                                          const std::optional<std::vector<uint8_t>>& fileContent,
-                                          const Text& rev) const;
+  std::shared_ptr<QKHttpClient> putClient(const FilePut& put) const;
 
   std::optional<std::string> host_;
   std::optional<std::string> fileHost_;

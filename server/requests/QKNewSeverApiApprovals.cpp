@@ -114,22 +114,19 @@ void QKNewSeverApi::getApprovalKind(ApprovalKindCompletion completion) {
                 });
 }
 
-void QKNewSeverApi::exchangeTasksList(unsigned long type, const Text& sender, const Text& receiver,
-                                      const Text& status, const Text& exchangeContent,
-                                      const Text& exchangePath, const Text& exchangeSerialNumber,
-                                      const Text& exchangeSender, long page, long pageSize,
+void QKNewSeverApi::exchangeTasksList(const ExchangeTaskQuery& query,
                                       QKHttpClient::Completion completion) {
   // A list of pairs keeps the server's order of the fields.
-  const Json params = Json::array({{{"type", std::to_string(type)}},
-                                   {{"sender", text(sender)}},
-                                   {{"receiver", text(receiver)}},
-                                   {{"status", text(status)}},
-                                   {{"exchange_content", text(exchangeContent)}},
-                                   {{"exchange_path", text(exchangePath)}},
-                                   {{"exchange_serial_number", text(exchangeSerialNumber)}},
-                                   {{"exchange_sender", text(exchangeSender)}},
-                                   {{"page", std::to_string(page)}},
-                                   {{"page_size", std::to_string(pageSize)}}});
+  const Json params = Json::array({{{"type", std::to_string(query.type)}},
+                                   {{"sender", text(query.sender)}},
+                                   {{"receiver", text(query.receiver)}},
+                                   {{"status", text(query.status)}},
+                                   {{"exchange_content", text(query.exchangeContent)}},
+                                   {{"exchange_path", text(query.exchangePath)}},
+                                   {{"exchange_serial_number", text(query.exchangeSerialNumber)}},
+                                   {{"exchange_sender", text(query.exchangeSender)}},
+                                   {{"page", std::to_string(query.page)}},
+                                   {{"page_size", std::to_string(query.pageSize)}}});
   sessreq::send(*this, "/exchange/tasks/list", "GET", params, std::move(completion));
 }
 

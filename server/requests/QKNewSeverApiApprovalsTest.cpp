@@ -180,8 +180,7 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
        json{true, nullptr}},
 
       {"sent tasks: every key, the filters empty", serials([](auto& api, auto c) {
-         api.exchangeTasksList(0, "Demo", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                               std::nullopt, std::nullopt, 1, 20, c);
+         api.exchangeTasksList({.type = 0, .sender = "Demo", .page = 1, .pageSize = 20}, c);
        }),
        "GET", "/v2/exchange/tasks/list",
        P{{"type", "0"},
@@ -196,7 +195,17 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
          {"page_size", "20"}},
        json{"S01", "S04"}},
       {"received tasks of a state", serials([](auto& api, auto c) {
-         api.exchangeTasksList(1, "", "Demo", "3", "rep", "/a", "", "", 1, 20, c);
+         api.exchangeTasksList({.type = 1,
+                                .sender = "",
+                                .receiver = "Demo",
+                                .status = "3",
+                                .exchangeContent = "rep",
+                                .exchangePath = "/a",
+                                .exchangeSerialNumber = "",
+                                .exchangeSender = "",
+                                .page = 1,
+                                .pageSize = 20},
+                               c);
        }),
        "GET", "/v2/exchange/tasks/list",
        P{{"type", "1"},

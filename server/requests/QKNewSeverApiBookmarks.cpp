@@ -133,21 +133,17 @@ void QKNewSeverApi::listPictureFileModelsWithRecentInfoId(const Text& recentInfo
                      QKReplyMakers::kRecentPictureListResponse, std::move(completion));
 }
 
-void QKNewSeverApi::createRecentInfoWithAccountAId(const Text& accountId, const Text& userId,
-                                                   const std::vector<std::string>& neids,
-                                                   const Text& nsid, int64_t recentInfoType,
-                                                   const Text& deliveryURL,
-                                                   const Text& deliveryDescription,
+void QKNewSeverApi::createRecentInfoWithAccountAId(const RecentInfoCreation& info,
                                                    ResponseCompletion completion) const {
-  Json params = {{"account_id", orEmpty(accountId)},
-                 {"uid", orEmpty(userId)},
-                 {"nsid", orEmpty(nsid)},
-                 {"fileType", std::to_string(recentInfoType)}};
-  if (recentInfoType == kRecentShareLinkType) {
-    params["deliveryUrl"] = orEmpty(deliveryURL);
-    params["deliverydescription"] = orEmpty(deliveryDescription);
-  } else if (!neids.empty()) {
-    params["neids[]"] = joinedValue(neids);
+  Json params = {{"account_id", orEmpty(info.accountId)},
+                 {"uid", orEmpty(info.userId)},
+                 {"nsid", orEmpty(info.nsid)},
+                 {"fileType", std::to_string(info.recentInfoType)}};
+  if (info.recentInfoType == kRecentShareLinkType) {
+    params["deliveryUrl"] = orEmpty(info.deliveryURL);
+    params["deliverydescription"] = orEmpty(info.deliveryDescription);
+  } else if (!info.neids.empty()) {
+    params["neids[]"] = joinedValue(info.neids);
   }
   sendMade(clientWithPath("/recent/create", "POST", params),
                      QKReplyMakers::kRecentInfoCreateResponse, std::move(completion));

@@ -191,8 +191,13 @@ TEST_P(CommonUseRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRule
        })},
       {"a group of pictures: its neids joined into one \"neids[]\"",
        [&](auto done) {
-         api_->createRecentInfoWithAccountAId(Text("1"), Text("10001"), {"3", "2"}, Text("1"), 4, Text("ignored"),
-                                              none, done);
+         api_->createRecentInfoWithAccountAId({.accountId = "1",
+                                               .userId = "10001",
+                                               .neids = {"3", "2"},
+                                               .nsid = "1",
+                                               .recentInfoType = 4,
+                                               .deliveryURL = "ignored"},
+                                              done);
        },
        "recent.create", "POST",
        {{"account_id", "1"}, {"fileType", "4"}, {"neids[]", "3,2"}, {"nsid", "1"}, {"uid", "10001"}},
@@ -202,8 +207,11 @@ TEST_P(CommonUseRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRule
        })},
       {"a share link: its address and description, no neids",
        [&](auto done) {
-         api_->createRecentInfoWithAccountAId(none, none, {"3"}, none, QKNewSeverApi::kRecentShareLinkType,
-                                              Text("https://example.invalid/l/a&b=c"), none, done);
+         api_->createRecentInfoWithAccountAId(
+             {.neids = {"3"},
+              .recentInfoType = QKNewSeverApi::kRecentShareLinkType,
+              .deliveryURL = "https://example.invalid/l/a&b=c"},
+             done);
        },
        "recent.create", "POST",
        {{"account_id", ""}, {"deliveryUrl", "https://example.invalid/l/a&b=c"}, {"deliverydescription", ""},
@@ -211,7 +219,9 @@ TEST_P(CommonUseRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRule
        madeWith(QKReplyMakers::kRecentInfoCreateResponse,
                 [](const Json& reply) { EXPECT_EQ(reply.value("id", ""), "r101"); })},
       {"a file without neids sends no \"neids[]\"",
-       [&](auto done) { api_->createRecentInfoWithAccountAId(none, none, {}, none, 1, none, none, done); },
+       [&](auto done) {
+         api_->createRecentInfoWithAccountAId({.neids = {}, .recentInfoType = 1}, done);
+       },
        "recent.create", "POST", {{"account_id", ""}, {"fileType", "1"}, {"nsid", ""}, {"uid", ""}},
        [](const std::shared_ptr<HttpResponse>& reply) {
          auto made = std::dynamic_pointer_cast<qktest::MadeReplyDouble>(reply);

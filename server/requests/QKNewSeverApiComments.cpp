@@ -88,17 +88,16 @@ void QKNewSeverApi::pingLunListPageSize(long pageNumber, long numEachPage,
       std::move(result), std::move(failure));
 }
 
-void QKNewSeverApi::pinglunCreate(const std::string& neid, const Text& content,
-                                  const Text& userList, const Text& replyComment,
-                                  const Text& reply_name, QKHttpClient::Completion result,
+void QKNewSeverApi::pinglunCreate(const CommentPost& post,
+                                  QKHttpClient::Completion result,
                                   CommentFailure failure) {
   using sessreq::text;
   sessreq::sendPair(*this, "/comment/create", "POST",
-                    {{"neid", neid},
-                     {"content", text(content)},
-                     {"a_list", text(userList)},
-                     {"reply_id", text(replyComment)},
-                     {"reply_name", text(reply_name)}},
+                    {{"neid", post.neid},
+                     {"content", text(post.content)},
+                     {"a_list", text(post.userList)},
+                     {"reply_id", text(post.replyComment)},
+                     {"reply_name", text(post.reply_name)}},
                     std::move(result), std::move(failure));
 }
 
@@ -138,21 +137,18 @@ void QKNewSeverApi::commentBatchUpdate(const Text& latestId, QKHttpClient::Compl
                     std::move(result), std::move(failure));
 }
 
-void QKNewSeverApi::createCommentWithFilePathType(const Text& filePathType, const Text& neid,
-                                                  const Text& nsid, long commentType,
-                                                  const Text& commentIcon, const Text& atUsers,
-                                                  const Text& words, const Text& replyCommentId,
+void QKNewSeverApi::createCommentWithFilePathType(const CommentCreation& comment,
                                                   CommentCreateCompletion completion) {
   using sessreq::text;
   // A list of pairs keeps the server's order of the fields.
-  const Json params = Json::array({{{"path_type", text(filePathType)}},
-                                   {{"neid", text(neid)}},
-                                   {{"nsid", text(nsid)}},
-                                   {{"comm_type", std::to_string(commentType)}},
-                                   {{"comm_icon", text(commentIcon)}},
-                                   {{"commTos", text(atUsers)}},
-                                   {{"words", text(words)}},
-                                   {{"id", text(replyCommentId)}}});
+  const Json params = Json::array({{{"path_type", text(comment.file.pathType)}},
+                                   {{"neid", text(comment.file.neid)}},
+                                   {{"nsid", text(comment.file.nsid)}},
+                                   {{"comm_type", std::to_string(comment.commentType)}},
+                                   {{"comm_icon", text(comment.commentIcon)}},
+                                   {{"commTos", text(comment.atUsers)}},
+                                   {{"words", text(comment.words)}},
+                                   {{"id", text(comment.replyCommentId)}}});
   sessreq::sendTyped<QKCommentCreateResponse>(*this, "/comment/create_comment", "POST", params,
                                               std::move(completion));
 }

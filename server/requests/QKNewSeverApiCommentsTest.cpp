@@ -155,7 +155,7 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
       {"create without a reply target",
        wirePair(
            [](auto& api, auto r, auto f) {
-             api.pinglunCreate("9", "hi", "20002", std::nullopt, std::nullopt, r, f);
+             api.pinglunCreate({.neid = "9", .content = "hi", .userList = "20002"}, r, f);
            },
            [](const Response& r) {
              return json{wireField(r, "id"), wireField(r, "uid"), wireField(r, "a_list")};
@@ -199,7 +199,9 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
       {"private create: all eight keys without mentions, icon or target",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.createCommentWithFilePathType(
-             "ent", "9", "3", 2, std::nullopt, std::nullopt, "words", std::nullopt,
+             {.file = {.pathType = "ent", .neid = "9", .nsid = "3"},
+              .commentType = 2,
+              .words = "words"},
              [done](const auto& reply) {
                if (!reply || reply->errorInfo || !reply->comment) return done(qktest::wireTypedError(reply));
                done({(*reply->comment)["id"], (*reply->comment)["content"]});

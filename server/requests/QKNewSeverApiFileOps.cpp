@@ -51,88 +51,82 @@ void QKNewSeverApi::batchPurgeWithPathType(const std::optional<std::vector<std::
   sendAs<BatchResponse>(clientWithPath("/fileops/batch_purge", "POST", params), std::move(result));
 }
 
-void QKNewSeverApi::restore(const Text& path, const Text& pathType, const Text& from,
-                            const Text& prefixNeid, const Text& rev, const Text& nsid,
-                            EntryCompletion result) const {
-  Json params = {{"path_type", orDefault(pathType, "self")},
-                 {"from", orEmpty(from)},
-                 {"prefix_neid", orEmpty(prefixNeid)},
-                 {"rev", orEmpty(rev)}};
-  setWhenNotEmpty(params, "nsid", nsid);
-  sendEntry(clientWithPath(QKRequestPath("/restore/datahalvex").appendingFilePath(orEmpty(path)),
-                           "POST", params),
-            std::move(result));
-}
-
-void QKNewSeverApi::updateVersion(const Text& rev, const Text& neid, const Text& op,
-                                  bool milestone, const Text& milestoneDesc, const Text& comment,
-                                  ResponseCompletion completion) const {
-  (void)comment;
-  const Json params = {{"rev", orEmpty(rev)},
-                       {"neid", orEmpty(neid)},
-                       {"op", orEmpty(op)},
-                       {"milestone", milestone ? "1" : "0"},
-                       {"milestone_desc", orEmpty(milestoneDesc)}};
-  sendPlain(clientWithPath("/revisions/update", "POST", params), std::move(completion));
-}
-
-void QKNewSeverApi::revisionList(const Text& path, const Text& pathType, const Text& neid,
-                                 const Text& from, const Text& prefixNeid,
-                                 const std::optional<Json>& limit,
-                                 ResponseCompletion result) const {
-  Json params = {{"path_type", orDefault(pathType, "self")},
-                 {"from", orEmpty(from)},
-                 {"prefix_neid", orEmpty(prefixNeid)}};
-  // Only a text limit counts; a number was never sent.
-  if (limit && limit->is_string()) setWhenNotEmpty(params, "rev_limit", limit->get<std::string>());
-  setWhenNotEmpty(params, "neid", neid);
-  sendMade(clientWithPath(QKRequestPath("/revisions/datahalvex").appendingFilePath(orEmpty(path)),
-                          "GET", params),
-           QKReplyMakers::kRevisionResponse, std::move(result));
-}
-
-void QKNewSeverApi::listFileRevisionsWithPath(const Text& path, const Text& neid,
-                                              const Text& nsid, const Text& userId,
-                                              const Text& accountId, int64_t pageIndex,
-                                              int64_t pageSize,
-                                              ResponseCompletion completion) const {
-  Json params = {{"page_num", std::to_string(pageIndex)},
-                 {"num_each_page", std::to_string(pageSize)}};
-  setWhenNotEmpty(params, "neid", neid);
-  setWhenNotEmpty(params, "nsid", nsid);
-  setWhenNotEmpty(params, "uid", userId);
-  setWhenNotEmpty(params, "account_id", accountId);
-  sendMade(clientWithPath(
-               QKRequestPath("/revisions_for_page/datahalvex").appendingFilePath(orEmpty(path)),
-               "GET", params),
-           QKReplyMakers::kRevisionResponse, std::move(completion));
-}
-
-void QKNewSeverApi::newFolderWithPathTypeNeidDcId(const Text& pathType, const Text& path,
-                                                  const Text& from, const Text& prefixNeid,
-                                                  const Text& neid, const Text& dcId,
-                                                  EntryCompletion result) const {
-  Json params = {{"path_type", orEmpty(pathType)}, {"from", orEmpty(from)}};
-  setWhenGiven(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "dc_id", dcId);
-  params["neid"] = orEmpty(neid);
+void QKNewSeverApi::restore(const FileRevision& revision, EntryCompletion result) const {
+  const QKFileRef& file = revision.file;
+  Json params = {{"path_type", orDefault(file.pathType, "self")},
+                 {"from", orEmpty(file.from)},
+                 {"prefix_neid", orEmpty(file.prefixNeid)},
+                 {"rev", orEmpty(revision.rev)}};
+  setWhenNotEmpty(params, "nsid", file.nsid);
   sendEntry(
-      clientWithPath(QKRequestPath(kCreateFolderPath).appendingFilePath(trimmed(orEmpty(path))),
+      clientWithPath(QKRequestPath("/restore/datahalvex").appendingFilePath(orEmpty(file.path)),
                      "POST", params),
       std::move(result));
 }
 
-void QKNewSeverApi::newFolderWithPathTypePidNsid(const Text& pathType, const Text& path,
-                                                 const Text& from, const Text& prefixNeid,
-                                                 const Text& pid, const Text& nsid,
+void QKNewSeverApi::updateVersion(const VersionUpdate& update,
+                                  ResponseCompletion completion) const {
+  const Json params = {{"rev", orEmpty(update.rev)},
+                       {"neid", orEmpty(update.neid)},
+                       {"op", orEmpty(update.op)},
+                       {"milestone", update.milestone ? "1" : "0"},
+                       {"milestone_desc", orEmpty(update.milestoneDesc)}};
+  sendPlain(clientWithPath("/revisions/update", "POST", params), std::move(completion));
+}
+
+void QKNewSeverApi::revisionList(const RevisionListing& listing, ResponseCompletion result) const {
+  const QKFileRef& file = listing.file;
+  Json params = {{"path_type", orDefault(file.pathType, "self")},
+                 {"from", orEmpty(file.from)},
+                 {"prefix_neid", orEmpty(file.prefixNeid)}};
+  // Only a text limit counts; a number was never sent.
+  if (listing.limit && listing.limit->is_string()) {
+    setWhenNotEmpty(params, "rev_limit", listing.limit->get<std::string>());
+  }
+  setWhenNotEmpty(params, "neid", file.neid);
+  sendMade(
+      clientWithPath(QKRequestPath("/revisions/datahalvex").appendingFilePath(orEmpty(file.path)),
+                     "GET", params),
+      QKReplyMakers::kRevisionResponse, std::move(result));
+}
+
+void QKNewSeverApi::listFileRevisionsWithPath(const RevisionPage& page,
+                                              ResponseCompletion completion) const {
+  Json params = {{"page_num", std::to_string(page.pageIndex)},
+                 {"num_each_page", std::to_string(page.pageSize)}};
+  setWhenNotEmpty(params, "neid", page.file.neid);
+  setWhenNotEmpty(params, "nsid", page.file.nsid);
+  setWhenNotEmpty(params, "uid", page.userId);
+  setWhenNotEmpty(params, "account_id", page.accountId);
+  sendMade(clientWithPath(QKRequestPath("/revisions_for_page/datahalvex")
+                              .appendingFilePath(orEmpty(page.file.path)),
+                          "GET", params),
+           QKReplyMakers::kRevisionResponse, std::move(completion));
+}
+
+void QKNewSeverApi::newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder,
+                                                  EntryCompletion result) const {
+  const QKFileRef& file = folder.file;
+  Json params = {{"path_type", orEmpty(file.pathType)}, {"from", orEmpty(file.from)}};
+  setWhenGiven(params, "prefix_neid", file.prefixNeid);
+  setWhenNotEmpty(params, "dc_id", folder.dcId);
+  params["neid"] = orEmpty(file.neid);
+  sendEntry(clientWithPath(
+                QKRequestPath(kCreateFolderPath).appendingFilePath(trimmed(orEmpty(file.path))),
+                "POST", params),
+            std::move(result));
+}
+
+void QKNewSeverApi::newFolderWithPathTypePidNsid(const FolderUnderParent& folder,
                                                  EntryCompletion result) const {
-  const std::string target = trimmed(orEmpty(path));
+  const QKFileRef& file = folder.file;
+  const std::string target = trimmed(orEmpty(file.path));
   Json params = Json::object();
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "from", from);
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "pid", pid);
-  setWhenNotEmpty(params, "nsid", nsid);
+  setWhenNotEmpty(params, "path_type", file.pathType);
+  setWhenNotEmpty(params, "from", file.from);
+  setWhenNotEmpty(params, "prefix_neid", file.prefixNeid);
+  setWhenNotEmpty(params, "pid", folder.pid);
+  setWhenNotEmpty(params, "nsid", file.nsid);
   if (!target.empty()) params["targetPath"] = target;
   params["is_update"] = "false";
   sendEntry(
@@ -159,26 +153,22 @@ void QKNewSeverApi::createFileFromTempleteWithTempleteId(const Text& templateId,
            QKReplyMakers::kFileTempleteCreateResponse, std::move(completion));
 }
 
-void QKNewSeverApi::moveWithSrcPathType(const Text& srcPathType, const Text& srcPath,
-                                        const Text& srcFrom, const Text& srcNeid,
-                                        const Text& srcNsid, const Text& srcPrefixNeid,
-                                        const Text& dstPathType, const Text& dstPath,
-                                        const Text& dstFrom, const Text& dstNsid,
-                                        const Text& dstPrefixNeid, bool ignoreShare,
-                                        EntryCompletion result) const {
+void QKNewSeverApi::moveWithSrcPathType(const FileMove& move, EntryCompletion result) const {
+  const QKFileRef& source = move.source;
+  const QKFileRef& destination = move.destination;
   const Json params = {{"root", kRootSegment},
-                       {"from_path", orEmpty(srcPath)},
-                       {"from_path_type", orEmpty(srcPathType)},
-                       {"from_from", orEmpty(srcFrom)},
-                       {"from_neid", orEmpty(srcNeid)},
-                       {"from_prefix_neid", orEmpty(srcPrefixNeid)},
-                       {"to_path", orEmpty(dstPath)},
-                       {"to_path_type", orEmpty(dstPathType)},
-                       {"to_from", orEmpty(dstFrom)},
-                       {"to_prefix_neid", orEmpty(dstPrefixNeid)},
-                       {"ignore_share", boolText(ignoreShare)},
-                       {"from_nsid", orEmpty(srcNsid)},
-                       {"to_nsid", orEmpty(dstNsid)}};
+                       {"from_path", orEmpty(source.path)},
+                       {"from_path_type", orEmpty(source.pathType)},
+                       {"from_from", orEmpty(source.from)},
+                       {"from_neid", orEmpty(source.neid)},
+                       {"from_prefix_neid", orEmpty(source.prefixNeid)},
+                       {"to_path", orEmpty(destination.path)},
+                       {"to_path_type", orEmpty(destination.pathType)},
+                       {"to_from", orEmpty(destination.from)},
+                       {"to_prefix_neid", orEmpty(destination.prefixNeid)},
+                       {"ignore_share", boolText(move.ignoreShare)},
+                       {"from_nsid", orEmpty(source.nsid)},
+                       {"to_nsid", orEmpty(destination.nsid)}};
   sendEntry(clientWithPath("/fileops/move", "POST", params), std::move(result));
 }
 

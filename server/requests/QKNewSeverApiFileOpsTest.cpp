@@ -100,7 +100,7 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
          EXPECT_TRUE(file("/Documents/p1.txt").is_null());
        }},
       {"a restore of a revision, no nsid",
-       [&](auto done) { api_->restore(Text("/Documents/v.txt"), none, none, none, Text("r1"), none, done); },
+       [&](auto done) { api_->restore({.file = {.path = "/Documents/v.txt"}, .rev = "r1"}, done); },
        "restore", "POST", {{"from", ""}, {"path_type", "self"}, {"prefix_neid", ""}, {"rev", "r1"}},
        entryAt("/Documents/v.txt", [](const Entry& e) {
          EXPECT_EQ(e.rev, Json("r3"));
@@ -108,15 +108,25 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
        })},
       {"one with an nsid and no revision",
        [&](auto done) {
-         api_->restore(Text("/Documents/v.txt"), Text("ent"), Text(""), Text(""), none, Text("1"), done);
+         api_->restore({.file = {.path = "/Documents/v.txt",
+                                 .pathType = "ent",
+                                 .from = "",
+                                 .prefixNeid = "",
+                                 .nsid = "1"}},
+                       done);
        },
        "restore", "POST",
        {{"from", ""}, {"nsid", "1"}, {"path_type", "ent"}, {"prefix_neid", ""}, {"rev", ""}},
        entryAt("/Documents/v.txt", [](const Entry& e) { EXPECT_EQ(e.rev, Json("r3")); })},
       {"a milestone: \"1\", the comment not sent",
        [&](auto done) {
-         api_->updateVersion(Text("r3"), Text("20"), Text("op_milestone"), true, Text("v1.0"),
-                             Text("a comment"), done);
+         api_->updateVersion({.rev = "r3",
+                              .neid = "20",
+                              .op = "op_milestone",
+                              .milestone = true,
+                              .milestoneDesc = "v1.0",
+                              .comment = "a comment"},
+                             done);
        },
        "revisions.update", "POST",
        {{"milestone", "1"}, {"milestone_desc", "v1.0"}, {"neid", "20"}, {"op", "op_milestone"}, {"rev", "r3"}},
@@ -126,27 +136,35 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
          EXPECT_EQ(reply->responseObject->value("milestone_desc", ""), "v1.0");
        }},
       {"no milestone, nothing else: \"0\" and empty values",
-       [&](auto done) { api_->updateVersion(none, none, none, false, none, none, done); },
+       [&](auto done) { api_->updateVersion({.milestone = false}, done); },
        "revisions.update", "POST",
        {{"milestone", "0"}, {"milestone_desc", ""}, {"neid", ""}, {"op", ""}, {"rev", ""}},
        [](const std::shared_ptr<HttpResponse>& reply) { EXPECT_TRUE(reply->errorInfo); }},
       {"the versions, a limit given as a number not sent",
        [&](auto done) {
-         api_->revisionList(Text("/Documents/v.txt"), none, none, none, none, Json(1), done);
+         api_->revisionList({.file = {.path = "/Documents/v.txt"}, .limit = Json(1)}, done);
        },
        "revisions", "GET", {{"from", ""}, {"path_type", "self"}, {"prefix_neid", ""}},
        versions(QKReplyMakers::kRevisionResponse, 3)},
       {"a limit as text and the neid",
        [&](auto done) {
-         api_->revisionList(Text("/Documents/v.txt"), Text("ent"), Text("20"), none, none, Json("1"), done);
+         api_->revisionList(
+             {.file = {.path = "/Documents/v.txt", .pathType = "ent", .neid = "20"},
+              .limit = Json("1")},
+             done);
        },
        "revisions", "GET",
        {{"from", ""}, {"neid", "20"}, {"path_type", "ent"}, {"prefix_neid", ""}, {"rev_limit", "1"}},
        versions(QKReplyMakers::kRevisionResponse, 1)},
       {"a page of versions",
        [&](auto done) {
-         api_->listFileRevisionsWithPath(Text("/Documents/v.txt"), Text("20"), Text("1"), Text("10001"),
-                                         Text(""), 1, 2, done);
+         api_->listFileRevisionsWithPath(
+             {.file = {.path = "/Documents/v.txt", .neid = "20", .nsid = "1"},
+              .userId = "10001",
+              .accountId = "",
+              .pageIndex = 1,
+              .pageSize = 2},
+             done);
        },
        "revisions_for_page", "GET",
        {{"neid", "20"}, {"nsid", "1"}, {"num_each_page", "2"}, {"page_num", "1"}, {"uid", "10001"}},
@@ -179,9 +197,11 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
        }},
       {"a move, which also renames: every key, \"root\" \"datahalvex\"",
        [&](auto done) {
-         api_->moveWithSrcPathType(Text("ent"), Text("/Documents/a&b=c#d+e.txt"), none, Text("10"), none, none,
-                                   Text("ent"), Text("/Documents/renamed&x=1#.txt"), none, none, none, false,
-                                   done);
+         api_->moveWithSrcPathType(
+             {.source = {.path = "/Documents/a&b=c#d+e.txt", .pathType = "ent", .neid = "10"},
+              .destination = {.path = "/Documents/renamed&x=1#.txt", .pathType = "ent"},
+              .ignoreShare = false},
+             done);
        },
        "fileops.move", "POST",
        {{"from_from", ""}, {"from_neid", "10"}, {"from_nsid", ""}, {"from_path", "/Documents/a&b=c#d+e.txt"},
@@ -214,16 +234,22 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
   if (isPublic) {
     cases.push_back({"a folder of the public cloud: trimmed, the keys empty when absent",
                      [&](auto done) {
-                       api_->newFolderWithPathTypeNeidDcId(Text("ent"), Text("  /Documents/New & Co=1 \n"),
-                                                           none, none, none, none, done);
+                       api_->newFolderWithPathTypeNeidDcId(
+                           {.file = {.path = "  /Documents/New & Co=1 \n", .pathType = "ent"}},
+                           done);
                      },
                      "fileops.create_folder", "POST", {{"from", ""}, {"neid", ""}, {"path_type", "ent"}},
                      entryAt("/Documents/New & Co=1"), std::nullopt,
                      "/v2/fileops/create_folder/datahalvex/Documents/New & Co=1"});
     cases.push_back({"with its data centre and prefix",
                      [&](auto done) {
-                       api_->newFolderWithPathTypeNeidDcId(Text("ent"), Text("/Documents/DC"), Text("x"),
-                                                           Text("5"), Text("2"), Text("dc1"), done);
+                       api_->newFolderWithPathTypeNeidDcId({.file = {.path = "/Documents/DC",
+                                                                     .pathType = "ent",
+                                                                     .from = "x",
+                                                                     .prefixNeid = "5",
+                                                                     .neid = "2"},
+                                                            .dcId = "dc1"},
+                                                           done);
                      },
                      "fileops.create_folder", "POST",
                      {{"dc_id", "dc1"}, {"from", "x"}, {"neid", "2"}, {"path_type", "ent"}, {"prefix_neid", "5"}},
@@ -231,8 +257,12 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
   } else {
     cases.push_back({"a folder of the private deployment: the trimmed path also as \"targetPath\"",
                      [&](auto done) {
-                       api_->newFolderWithPathTypePidNsid(Text("ent"), Text(" /Documents/Neu#1 \t"), none, none,
-                                                          Text("2"), Text("1"), done);
+                       api_->newFolderWithPathTypePidNsid(
+                           {.file = {.path = " /Documents/Neu#1 \t",
+                                     .pathType = "ent",
+                                     .nsid = "1"},
+                            .pid = "2"},
+                           done);
                      },
                      "fileops.create_folder", "POST",
                      {{"is_update", "false"}, {"nsid", "1"}, {"path_type", "ent"}, {"pid", "2"},
@@ -241,8 +271,8 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
                      "/v2/fileops/create_folder/datahalvex/Documents/Neu#1"});
     cases.push_back({"with nothing but the path",
                      [&](auto done) {
-                       api_->newFolderWithPathTypePidNsid(none, Text("/Documents/Bare"), Text(""), none, none,
-                                                          Text(""), done);
+                       api_->newFolderWithPathTypePidNsid(
+                           {.file = {.path = "/Documents/Bare", .from = "", .nsid = ""}}, done);
                      },
                      "fileops.create_folder", "POST", {{"is_update", "false"}, {"targetPath", "/Documents/Bare"}},
                      entryAt("/Documents/Bare")});

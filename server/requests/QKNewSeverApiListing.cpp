@@ -24,32 +24,30 @@ Json listingFlags(bool includeDeleted, bool list, bool withSeed, int64_t limit) 
 }
 
 // The keys of the two listings that always send "content_type".
-Json typedListing(const Text& pathType, const Text& path, bool isIncludeDel, const Text& strType,
-                  const Text& from, const Text& prefixNeid, bool withSeed, bool list,
-                  int64_t limit, const Text& offset) {
-  Json params = listingFlags(isIncludeDel, list, withSeed, limit);
-  params["content_type"] = orEmpty(strType);
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "offset", offset);
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "path", path);
-  setWhenNotEmpty(params, "from", from);
+Json typedListing(const QKNewSeverApi::MetadataListing& listing) {
+  const QKFileRef& folder = listing.file;
+  Json params = listingFlags(listing.isIncludeDel, listing.list, listing.withSeed, listing.limit);
+  params["content_type"] = orEmpty(listing.strType);
+  setWhenNotEmpty(params, "prefix_neid", folder.prefixNeid);
+  setWhenNotEmpty(params, "offset", listing.offset);
+  setWhenNotEmpty(params, "path_type", folder.pathType);
+  setWhenNotEmpty(params, "path", folder.path);
+  setWhenNotEmpty(params, "from", folder.from);
   return params;
 }
 
 // The keys the two listings under "root" share.
-Json rootListing(const Text& pathType, const Text& neid, bool isIncludeDel, const Text& strType,
-                 const Text& from, const Text& prefixNeid, bool withSeed, bool list, int64_t limit,
-                 const Text& offset, const Text& sortBy, const Text& orderBy) {
-  Json params = listingFlags(isIncludeDel, list, withSeed, limit);
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "neid", neid);
-  setWhenNotEmpty(params, "offset", offset);
-  setWhenNotEmpty(params, "sort", sortBy);
-  setWhenNotEmpty(params, "orderby", orderBy);
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "content_type", strType);
-  if (!isEmpty(from) && *from != "null") params["from"] = *from;
+Json rootListing(const QKNewSeverApi::MetadataListing& listing) {
+  const QKFileRef& folder = listing.file;
+  Json params = listingFlags(listing.isIncludeDel, listing.list, listing.withSeed, listing.limit);
+  setWhenNotEmpty(params, "prefix_neid", folder.prefixNeid);
+  setWhenNotEmpty(params, "neid", folder.neid);
+  setWhenNotEmpty(params, "offset", listing.offset);
+  setWhenNotEmpty(params, "sort", listing.sortBy);
+  setWhenNotEmpty(params, "orderby", listing.orderBy);
+  setWhenNotEmpty(params, "path_type", folder.pathType);
+  setWhenNotEmpty(params, "content_type", listing.strType);
+  if (!isEmpty(folder.from) && *folder.from != "null") params["from"] = *folder.from;
   return params;
 }
 
@@ -65,109 +63,86 @@ std::string bracketed(const std::vector<std::string>& neids) {
 
 }  // namespace
 
-void QKNewSeverApi::metaDatawithPathTypeWithPathWithNeid(
-    const Text& pathType, const Text& path, const Text& neid, bool isIncludeDel,
-    const Text& strType, const Text& from, const Text& prefixNeid, bool withSeed, bool list,
-    int64_t limit, const Text& offset, const Text& sortBy, const Text& orderBy,
-    EntryCompletion result) const {
-  Json params = typedListing(pathType, path, isIncludeDel, strType, from, prefixNeid, withSeed,
-                             list, limit, offset);
-  setWhenNotEmpty(params, "sort", sortBy);
-  setWhenNotEmpty(params, "orderby", orderBy);
-  setWhenGiven(params, "neid", neid);
+void QKNewSeverApi::metaDatawithPathTypeWithPathWithNeid(const MetadataListing& listing,
+                                                         EntryCompletion result) const {
+  Json params = typedListing(listing);
+  setWhenNotEmpty(params, "sort", listing.sortBy);
+  setWhenNotEmpty(params, "orderby", listing.orderBy);
+  setWhenGiven(params, "neid", listing.file.neid);
   sendEntry(
-      clientWithPath(QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(path)), "GET", params),
+      clientWithPath(QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(listing.file.path)),
+                     "GET", params),
       std::move(result));
 }
 
-void QKNewSeverApi::metaDatawithPathTypeWithPathNeid(
-    const Text& pathType, const Text& path, const Text& neid, bool isIncludeDel,
-    const Text& strType, const Text& from, const Text& prefixNeid, bool withSeed, bool list,
-    int64_t limit, const Text& offset, const Text& sortBy, const Text& orderBy,
-    EntryCompletion result) const {
-  Json params = rootListing(pathType, neid, isIncludeDel, strType, from, prefixNeid, withSeed, list,
-                            limit, offset, sortBy, orderBy);
-  setWhenNotEmpty(params, "path", path);
+void QKNewSeverApi::metaDatawithPathTypeWithPathNeid(const MetadataListing& listing,
+                                                     EntryCompletion result) const {
+  Json params = rootListing(listing);
+  setWhenNotEmpty(params, "path", listing.file.path);
   sendEntry(clientWithPath(kMetadataRootPath, "GET", params), std::move(result));
 }
 
-void QKNewSeverApi::metaDatawithPathType(const Text& pathType, const Text& neid,
-                                         bool isIncludeDel, const Text& strType, const Text& from,
-                                         const Text& prefixNeid, bool withSeed, bool list,
-                                         int64_t limit, const Text& offset, const Text& sortBy,
-                                         const Text& orderBy, EntryCompletion result) const {
-  sendEntry(clientWithPath(kMetadataRootPath, "GET",
-                           rootListing(pathType, neid, isIncludeDel, strType, from, prefixNeid,
-                                       withSeed, list, limit, offset, sortBy, orderBy)),
-            std::move(result));
+void QKNewSeverApi::metaDatawithPathType(const MetadataListing& listing,
+                                         EntryCompletion result) const {
+  sendEntry(clientWithPath(kMetadataRootPath, "GET", rootListing(listing)), std::move(result));
 }
 
-void QKNewSeverApi::fileMetadataWithPath(const Text& path, const Text& neid, const Text& nsid,
-                                         const Text& pathType, const Text& from,
-                                         const Text& prefixNeid, const Text& contentType,
-                                         bool includeDeletedFiles, bool listSubFiles,
-                                         int64_t offset, int64_t limit, const Text& sortName,
-                                         const Text& orderByName,
+void QKNewSeverApi::fileMetadataWithPath(const FileMetadataListing& listing,
                                          EntryCompletion completion) const {
-  const Json params = {{"neid", orEmpty(neid)},
-                       {"nsid", orEmpty(nsid)},
-                       {"path_type", orEmpty(pathType)},
-                       {"from", orEmpty(from)},
-                       {"prefix_neid", orEmpty(prefixNeid)},
-                       {"include_deleted", boolText(includeDeletedFiles)},
-                       {"list", boolText(listSubFiles)},
-                       {"offset", std::to_string(offset)},
-                       {"limit", std::to_string(limit)},
-                       {"sort", orEmpty(sortName)},
-                       {"orderby", orEmpty(orderByName)},
-                       {"content_type", orEmpty(contentType)}};
-  sendEntry(
-      clientWithPath(QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(path)), "GET", params),
-      std::move(completion));
+  const QKFileRef& file = listing.file;
+  const Json params = {{"neid", orEmpty(file.neid)},
+                       {"nsid", orEmpty(file.nsid)},
+                       {"path_type", orEmpty(file.pathType)},
+                       {"from", orEmpty(file.from)},
+                       {"prefix_neid", orEmpty(file.prefixNeid)},
+                       {"include_deleted", boolText(listing.includeDeletedFiles)},
+                       {"list", boolText(listing.listSubFiles)},
+                       {"offset", std::to_string(listing.offset)},
+                       {"limit", std::to_string(listing.limit)},
+                       {"sort", orEmpty(listing.sortName)},
+                       {"orderby", orEmpty(listing.orderByName)},
+                       {"content_type", orEmpty(listing.contentType)}};
+  sendEntry(clientWithPath(QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(file.path)),
+                           "GET", params),
+            std::move(completion));
 }
 
 std::shared_ptr<EntryResponse> QKNewSeverApi::syncRequestSubEntriesWithFilePathType(
-    const Text& pathType, const Text& filePath, const Text& neid, bool includeDeletedFile,
-    const Text& contentType, const Text& from, const Text& prefixNeid, bool seed, bool list,
-    const Text& sortBy, const Text& orderBy) const {
-  Json params = listingFlags(includeDeletedFile, list, seed, 100000);
+    const SubEntriesListing& listing) const {
+  const QKFileRef& folder = listing.file;
+  Json params = listingFlags(listing.includeDeletedFile, listing.list, listing.seed, 100000);
   params["offset"] = "0";
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  params["neid"] = orEmpty(neid);
-  params["path_type"] = orEmpty(pathType);
-  params["path"] = orEmpty(filePath);
-  params["content_type"] = orEmpty(contentType);
-  setWhenNotEmpty(params, "from", from);
-  params["sort"] = isEmpty(sortBy) ? std::string("desc") : *sortBy;
-  params["orderby"] = isEmpty(orderBy) ? std::string("mtime") : *orderBy;
+  setWhenNotEmpty(params, "prefix_neid", folder.prefixNeid);
+  params["neid"] = orEmpty(folder.neid);
+  params["path_type"] = orEmpty(folder.pathType);
+  params["path"] = orEmpty(folder.path);
+  params["content_type"] = orEmpty(listing.contentType);
+  setWhenNotEmpty(params, "from", folder.from);
+  params["sort"] = isEmpty(listing.sortBy) ? std::string("desc") : *listing.sortBy;
+  params["orderby"] = isEmpty(listing.orderBy) ? std::string("mtime") : *listing.orderBy;
   auto response = sendBlocking(clientWithPath(
-      QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(filePath)), "GET", params));
+      QKRequestPath(kMetadataPath).appendingFilePath(orEmpty(folder.path)), "GET", params));
   if (!response || response->errorInfo) return nullptr;
   return EntryResponse::responseWithHttpResponse(*response);
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getmetaDataRequest(
-    const Text& pathType, const Text& path, bool isIncludeDel, const Text& strType,
-    const Text& from, const Text& prefixNeid, const Text& neid, bool withSeed, bool list,
-    int64_t limit, const Text& offset) const {
-  Json params = typedListing(pathType, path, isIncludeDel, strType, from, prefixNeid, withSeed,
-                             list, limit, offset);
-  setWhenNotEmpty(params, "neid", neid);
+    const MetadataListing& listing) const {
+  Json params = typedListing(listing);
+  setWhenNotEmpty(params, "neid", listing.file.neid);
   return clientWithPath(kMetadataRootPath, "GET", params)->request();
 }
 
-void QKNewSeverApi::requestFileInfoWithNeid(const Text& neid, const Text& nsid,
-                                            const Text& pathType, const Text& prefixNeid,
-                                            const Text& from, const Text& currentUserId,
-                                            const Text& tenantId,
+void QKNewSeverApi::requestFileInfoWithNeid(const FileInfoQuery& query,
                                             ResponseCompletion completion) const {
-  Json params = {{"neid", orEmpty(neid)},
-                 {"nsid", orEmpty(nsid)},
-                 {"path_type", orEmpty(pathType)},
-                 {"uid", orEmpty(currentUserId)},
-                 {"account_id", orEmpty(tenantId)}};
-  setWhenGiven(params, "prefix_neid", prefixNeid);
-  setWhenGiven(params, "from", from);
+  const QKFileRef& file = query.file;
+  Json params = {{"neid", orEmpty(file.neid)},
+                 {"nsid", orEmpty(file.nsid)},
+                 {"path_type", orEmpty(file.pathType)},
+                 {"uid", orEmpty(query.currentUserId)},
+                 {"account_id", orEmpty(query.tenantId)}};
+  setWhenGiven(params, "prefix_neid", file.prefixNeid);
+  setWhenGiven(params, "from", file.from);
   sendPlain(clientWithPath(kInfoPath, "GET", params), std::move(completion));
 }
 
@@ -226,41 +201,37 @@ void QKNewSeverApi::deltaWithCursor(const Text& cursor, const Text& pathType, co
       std::move(result));
 }
 
-void QKNewSeverApi::searchWithPathType(const Text& pathType, const Text& path, const Text& from,
-                                       const Text& prefixNeid, const Text& orderBy,
-                                       const Text& content, EntryCompletion result) const {
-  Json params = {{"path_type", orEmpty(pathType)},
-                 {"orderby", orDefault(orderBy, "name")},
-                 {"from", orEmpty(from)}};
-  setWhenGiven(params, "query", content);
-  setWhenGiven(params, "prefix_neid", prefixNeid);
-  sendEntry(clientWithPath(QKRequestPath("/search/datahalvex").appendingFilePath(orEmpty(path)),
-                           "GET", params),
-            std::move(result));
+void QKNewSeverApi::searchWithPathType(const TitleSearch& search, EntryCompletion result) const {
+  const QKFileRef& folder = search.file;
+  Json params = {{"path_type", orEmpty(folder.pathType)},
+                 {"orderby", orDefault(search.orderBy, "name")},
+                 {"from", orEmpty(folder.from)}};
+  setWhenGiven(params, "query", search.content);
+  setWhenGiven(params, "prefix_neid", folder.prefixNeid);
+  sendEntry(
+      clientWithPath(QKRequestPath("/search/datahalvex").appendingFilePath(orEmpty(folder.path)),
+                     "GET", params),
+      std::move(result));
 }
 
-void QKNewSeverApi::ftsSearchWithKeyword(const Text& keyword, const Text& path, const Text& neid,
-                                         const Text& pathType, int64_t offset,
-                                         const Text& prefixNeid, const Text& from, bool withFTS,
-                                         const Text& creator, int64_t sizeStart, int64_t sizeEnd,
-                                         double timeStart, double timeEnd, const Text& type,
-                                         const Text& language,
+void QKNewSeverApi::ftsSearchWithKeyword(const KeywordSearch& search,
                                          ResponseCompletion completion) const {
-  Json params = {{"query", orEmpty(keyword)},
-                 {"path", orEmpty(path)},
-                 {"neid", orEmpty(neid)},
-                 {"path_type", orEmpty(pathType)},
-                 {"offset", std::to_string(offset)},
-                 {"with_fts", boolText(withFTS)}};
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "from", from);
-  setWhenNotEmpty(params, "creator", creator);
-  if (sizeStart >= 0) params["size_start"] = std::to_string(sizeStart);
-  if (sizeEnd >= 0) params["size_end"] = std::to_string(sizeEnd);
-  setWhenGiven(params, "time_start", wholeSeconds(timeStart));
-  setWhenGiven(params, "time_end", wholeSeconds(timeEnd));
-  setWhenNotEmpty(params, "type", type);
-  setWhenNotEmpty(params, "language", language);
+  const QKFileRef& folder = search.file;
+  Json params = {{"query", orEmpty(search.keyword)},
+                 {"path", orEmpty(folder.path)},
+                 {"neid", orEmpty(folder.neid)},
+                 {"path_type", orEmpty(folder.pathType)},
+                 {"offset", std::to_string(search.offset)},
+                 {"with_fts", boolText(search.withFTS)}};
+  setWhenNotEmpty(params, "prefix_neid", folder.prefixNeid);
+  setWhenNotEmpty(params, "from", folder.from);
+  setWhenNotEmpty(params, "creator", search.creator);
+  if (search.sizeStart >= 0) params["size_start"] = std::to_string(search.sizeStart);
+  if (search.sizeEnd >= 0) params["size_end"] = std::to_string(search.sizeEnd);
+  setWhenGiven(params, "time_start", wholeSeconds(search.timeStart));
+  setWhenGiven(params, "time_end", wholeSeconds(search.timeEnd));
+  setWhenNotEmpty(params, "type", search.type);
+  setWhenNotEmpty(params, "language", search.language);
   sendMade(clientWithPath("/fts_search", "GET", params), QKReplyMakers::kSearchResultResponse,
            std::move(completion));
 }
@@ -282,8 +253,8 @@ void QKNewSeverApi::ftsSearchWithQuerry(const FullTextQuery& query,
   if (query.maxSize >= 0) params["size_end"] = std::to_string(query.maxSize);
   setWhenGiven(params, "creator", query.creator);
   params["with_desc"] = boolText(query.includeDesc);
-  setWhenGiven(params, "path_type", query.pathType);
-  setWhenGiven(params, "prefix_neid", query.prefixNeid);
+  setWhenGiven(params, "path_type", query.file.pathType);
+  setWhenGiven(params, "prefix_neid", query.file.prefixNeid);
   setWhenGiven(params, "prefix_nsid", query.prefixNsid);
   params["with_label"] = boolText(query.includeLabel);
   params["next_index"] = std::to_string(query.nextIndex);
@@ -293,7 +264,7 @@ void QKNewSeverApi::ftsSearchWithQuerry(const FullTextQuery& query,
   params["is_participles"] = boolText(query.fuzzySearch);
   params["is_full_halvex"] = boolText(query.fullHalvexSearch);
   const QKRequestPath path = QKRequestPath("/search_fulltext/datahalvex")
-                                 .appendingFilePath(orEmpty(query.path))
+                                 .appendingFilePath(orEmpty(query.file.path))
                                  .appendingFixed("/");
   sendMade(clientWithPath(path, "GET", params), QKReplyMakers::kSearchResultResponse,
            std::move(completion));

@@ -68,9 +68,14 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
   const std::vector<Case> cases = {
       {"the Files tab's page: the folder in the URL path, content_type empty",
        [&](auto done) {
-         api_->metaDatawithPathTypeWithPathWithNeid(Text("ent"), Text("/Documents"), none, false, none,
-                                                    none, none, false, true, 2, Text("0"), Text("asc"),
-                                                    Text("name"), done);
+         api_->metaDatawithPathTypeWithPathWithNeid(
+             {.file = {.path = "/Documents", .pathType = "ent"},
+              .list = true,
+              .limit = 2,
+              .offset = "0",
+              .sortBy = "asc",
+              .orderBy = "name"},
+             done);
        },
        "metadata", "GET",
        {{"content_type", ""}, {"include_deleted", "false"}, {"limit", "2"}, {"list", "true"},
@@ -80,9 +85,19 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        std::nullopt, "/v2/metadata/datahalvex/Documents"},
       {"its next page, a given neid sent as it is, in reverse size order",
        [&](auto done) {
-         api_->metaDatawithPathTypeWithPathWithNeid(Text("ent"), Text("/Documents"), Text(""), true,
-                                                    Text("doc"), Text("share"), Text("7"), true,
-                                                    true, 2, Text("2"), Text("desc"), Text("size"),
+         api_->metaDatawithPathTypeWithPathWithNeid({.file = {.path = "/Documents",
+                                                              .pathType = "ent",
+                                                              .from = "share",
+                                                              .prefixNeid = "7",
+                                                              .neid = ""},
+                                                     .isIncludeDel = true,
+                                                     .strType = "doc",
+                                                     .withSeed = true,
+                                                     .list = true,
+                                                     .limit = 2,
+                                                     .offset = "2",
+                                                     .sortBy = "desc",
+                                                     .orderBy = "size"},
                                                     done);
        },
        "metadata", "GET",
@@ -92,9 +107,12 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        listsChildren("/Documents", {"/Documents/old.txt", "/Documents/C.txt"})},
       {"under root by path: no content_type, a from of \"null\" left out",
        [&](auto done) {
-         api_->metaDatawithPathTypeWithPathNeid(Text("ent"), Text("/Documents"), none, false, none,
-                                                Text("null"), Text(""), false, true, 50, none, none,
-                                                Text("mtime"), done);
+         api_->metaDatawithPathTypeWithPathNeid(
+             {.file = {.path = "/Documents", .pathType = "ent", .from = "null", .prefixNeid = ""},
+              .list = true,
+              .limit = 50,
+              .orderBy = "mtime"},
+             done);
        },
        "metadata", "GET",
        {{"include_deleted", "false"}, {"limit", "50"}, {"list", "true"}, {"orderby", "mtime"},
@@ -104,8 +122,11 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        std::nullopt, "/v2/metadata/datahalvex/root"},
       {"under root by neid alone",
        [&](auto done) {
-         api_->metaDatawithPathType(Text("ent"), Text("2"), false, Text("image"), Text("share"),
-                                    none, false, false, 50, Text(""), none, none, done);
+         api_->metaDatawithPathType({.file = {.pathType = "ent", .from = "share", .neid = "2"},
+                                     .strType = "image",
+                                     .limit = 50,
+                                     .offset = ""},
+                                    done);
        },
        "metadata", "GET",
        {{"content_type", "image"}, {"from", "share"}, {"include_deleted", "false"}, {"limit", "50"},
@@ -113,8 +134,8 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        listsChildren("/Documents", {}), std::nullopt, "/v2/metadata/datahalvex/root"},
       {"the file service's listing with an empty path: every key, absent ones empty",
        [&](auto done) {
-         api_->fileMetadataWithPath(Text(""), none, none, none, none, none, none, false, true, 0, 50,
-                                    none, none, done);
+         api_->fileMetadataWithPath(
+             {.file = {.path = ""}, .listSubFiles = true, .offset = 0, .limit = 50}, done);
        },
        "metadata", "GET",
        {{"content_type", ""}, {"from", ""}, {"include_deleted", "false"}, {"limit", "50"},
@@ -123,8 +144,11 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        listsChildren("/", {"/Documents", "/readme.txt"}), std::nullopt, "/v2/metadata/datahalvex"},
       {"a file's information: the ids as given",
        [&](auto done) {
-         api_->requestFileInfoWithNeid(Text("3"), Text("1"), Text("ent"), none, Text(""),
-                                       Text("10001"), Text("1"), done);
+         api_->requestFileInfoWithNeid(
+             {.file = {.pathType = "ent", .from = "", .neid = "3", .nsid = "1"},
+              .currentUserId = "10001",
+              .tenantId = "1"},
+             done);
        },
        "info", "GET",
        {{"account_id", "1"}, {"from", ""}, {"neid", "3"}, {"nsid", "1"}, {"path_type", "ent"},
@@ -158,21 +182,31 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        }},
       {"a title search: \"orderby\" \"name\" by default, the text one value",
        [&](auto done) {
-         api_->searchWithPathType(Text("ent"), Text("/"), none, none, none, Text("&b=c#d+"), done);
+         api_->searchWithPathType({.file = {.path = "/", .pathType = "ent"}, .content = "&b=c#d+"},
+                                  done);
        },
        "search", "GET", {{"from", ""}, {"orderby", "name"}, {"path_type", "ent"}, {"query", "&b=c#d+"}},
        listsChildren("/", {"/Documents/a&b=c#d+e.txt"})},
       {"no search text, no \"query\"",
        [&](auto done) {
-         api_->searchWithPathType(none, Text("/Documents"), Text("x"), Text("5"), Text("size"), none,
-                                  done);
+         api_->searchWithPathType(
+             {.file = {.path = "/Documents", .from = "x", .prefixNeid = "5"}, .orderBy = "size"},
+             done);
        },
        "search", "GET", {{"from", "x"}, {"orderby", "size"}, {"path_type", ""}, {"prefix_neid", "5"}},
        listsChildren("/Documents", {})},
       {"the older full-text search as the facade sends it",
        [&](auto done) {
-         api_->ftsSearchWithKeyword(Text("txt"), Text("/Documents"), Text("2"), Text("ent"), 0, none,
-                                    none, true, none, -1, -1, -1.0, -1.0, none, Text("en"), done);
+         api_->ftsSearchWithKeyword({.keyword = "txt",
+                                     .file = {.path = "/Documents", .pathType = "ent", .neid = "2"},
+                                     .offset = 0,
+                                     .withFTS = true,
+                                     .sizeStart = -1,
+                                     .sizeEnd = -1,
+                                     .timeStart = -1.0,
+                                     .timeEnd = -1.0,
+                                     .language = "en"},
+                                    done);
        },
        "fts_search", "GET",
        {{"language", "en"}, {"neid", "2"}, {"offset", "0"}, {"path", "/Documents"},
@@ -180,8 +214,16 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        madeWith(QKReplyMakers::kSearchResultResponse, "total", 3)},
       {"its sizes and times: a time without its fraction",
        [&](auto done) {
-         api_->ftsSearchWithKeyword(none, none, none, none, 20, Text("7"), Text("share"), false,
-                                    Text("Demo"), 0, 1024, 1700000000.9, 0.5, Text("doc"), Text(""),
+         api_->ftsSearchWithKeyword({.file = {.from = "share", .prefixNeid = "7"},
+                                     .offset = 20,
+                                     .withFTS = false,
+                                     .creator = "Demo",
+                                     .sizeStart = 0,
+                                     .sizeEnd = 1024,
+                                     .timeStart = 1700000000.9,
+                                     .timeEnd = 0.5,
+                                     .type = "doc",
+                                     .language = ""},
                                     done);
        },
        "fts_search", "GET",
@@ -192,18 +234,15 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        madeWith(QKReplyMakers::kSearchResultResponse, "total", 5)},
       {"the newer full-text search of the root as the private facade sends it",
        [&](auto done) {
-         QKNewSeverApi::FullTextQuery query;
-         query.query = "a&b";
-         query.path = "/";
-         query.limit = 10;
-         query.pathType = "ent";
-         query.prefixNeid = "";
-         query.prefixNsid = "1";
-         query.nextIndex = 0;
-         query.exactSeachPath = false;
-         query.fuzzySearch = true;
-         query.includeContent = true;
-         api_->ftsSearchWithQuerry(query, done);
+         api_->ftsSearchWithQuerry({.query = "a&b",
+                                    .file = {.path = "/", .pathType = "ent", .prefixNeid = ""},
+                                    .prefixNsid = "1",
+                                    .limit = 10,
+                                    .nextIndex = 0,
+                                    .exactSeachPath = false,
+                                    .includeContent = true,
+                                    .fuzzySearch = true},
+                                   done);
        },
        "search_fulltext", "GET",
        {{"is_exact", "false"}, {"is_exact_path", "false"}, {"is_full_halvex", "false"},
@@ -214,22 +253,21 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        "/v2/search_fulltext/datahalvex/"},
       {"a folder's, with every filter",
        [&](auto done) {
-         QKNewSeverApi::FullTextQuery query;
-         query.path = "/Documents";
-         query.contentType = "text";
-         query.type = "file";
-         query.startDate = 1700000000.75;
-         query.endDate = -5;
-         query.minSize = 1;
-         query.maxSize = 100;
-         query.creator = "Demo";
-         query.includeDesc = true;
-         query.includeLabel = true;
-         query.nextIndex = 1;
-         query.exactableSeach = true;
-         query.exactSeachPath = true;
-         query.fullHalvexSearch = true;
-         api_->ftsSearchWithQuerry(query, done);
+         api_->ftsSearchWithQuerry({.file = {.path = "/Documents"},
+                                    .contentType = "text",
+                                    .type = "file",
+                                    .startDate = 1700000000.75,
+                                    .endDate = -5,
+                                    .minSize = 1,
+                                    .maxSize = 100,
+                                    .creator = "Demo",
+                                    .includeDesc = true,
+                                    .includeLabel = true,
+                                    .nextIndex = 1,
+                                    .exactableSeach = true,
+                                    .exactSeachPath = true,
+                                    .fullHalvexSearch = true},
+                                   done);
        },
        "search_fulltext", "GET",
        {{"content_type", "text"}, {"creator", "Demo"}, {"is_exact", "true"},
@@ -292,9 +330,11 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
 }
 
 TEST_P(ListingRequestsTest, TheBuiltListingIsSentByItsCaller) {
-  auto request = api_->getmetaDataRequest(Text("ent"), Text("/Documents"), false, std::nullopt,
-                                          std::nullopt, Text(""), Text("2"), false, true, 1,
-                                          Text("1"));
+  auto request = api_->getmetaDataRequest(
+      {.file = {.path = "/Documents", .pathType = "ent", .prefixNeid = "", .neid = "2"},
+       .list = true,
+       .limit = 1,
+       .offset = "1"});
   ASSERT_TRUE(request);
   EXPECT_EQ(request->timeoutInterval(), QKHttpClient::kDefaultTimeout);
   EXPECT_EQ(server().requestCount(), 0u);
@@ -319,13 +359,20 @@ TEST_P(ListingRequestsTest, TheSynchronousFormsBlockTheirThreadAndAnswerNothingO
   std::shared_ptr<HttpResponse> folder;
   std::shared_ptr<HttpResponse> noFolder;
   std::thread background([&] {
-    whole = api_->syncRequestSubEntriesWithFilePathType(Text("ent"), Text("/Documents"), std::nullopt,
-                                                         false, std::nullopt, std::nullopt,
-                                                         std::nullopt, false, true, Text(""),
-                                                         std::nullopt);
-    missing = api_->syncRequestSubEntriesWithFilePathType(Text("ent"), Text("/nowhere"), Text("9"),
-                                                           true, Text("doc"), Text("x"), Text("4"),
-                                                           true, true, Text("asc"), Text("name"));
+    whole = api_->syncRequestSubEntriesWithFilePathType(
+        {.file = {.path = "/Documents", .pathType = "ent"}, .list = true, .sortBy = ""});
+    missing = api_->syncRequestSubEntriesWithFilePathType(
+        {.file = {.path = "/nowhere",
+                  .pathType = "ent",
+                  .from = "x",
+                  .prefixNeid = "4",
+                  .neid = "9"},
+         .includeDeletedFile = true,
+         .contentType = "doc",
+         .seed = true,
+         .list = true,
+         .sortBy = "asc",
+         .orderBy = "name"});
     folder = api_->getFolder(Text("/Documents"), std::nullopt, std::nullopt, std::nullopt,
                              Text("2"));
     noFolder = api_->getFolder(Text("/nowhere"), Text("ent"), std::nullopt, std::nullopt,

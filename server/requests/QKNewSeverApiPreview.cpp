@@ -143,36 +143,26 @@ void QKNewSeverApi::previewRouterWithNeid(const Text& neid,
   qk_sends::sendPlain(clientWithPath("/preview/router", "GET", params), std::move(completion));
 }
 
-void QKNewSeverApi::videoStateWithFilePath(const Text& path,
-                                           const Text& pathType,
-                                           const Text& from,
-                                           const Text& neid,
-                                           const Text& prifixNeid,
-                                           const Text& fileVersion,
-                                           const Text& type,
-                                           const Text& root,
+void QKNewSeverApi::videoStateWithFilePath(const VideoFile& video,
                                            ResponseCompletion completion) const {
-  const Json params = {{"path", orEmpty(path)},
-                       {"path_type", orEmpty(pathType)},
-                       {"from", orEmpty(from)},
-                       {"neid", orEmpty(neid)},
-                       {"prifix_neid", orEmpty(prifixNeid)},
-                       {"rev", orEmpty(fileVersion)},
-                       {"type", orEmpty(type)},
-                       {"root", orEmpty(root)}};
+  const QKFileRef& file = video.file;
+  const Json params = {{"path", orEmpty(file.path)},
+                       {"path_type", orEmpty(file.pathType)},
+                       {"from", orEmpty(file.from)},
+                       {"neid", orEmpty(file.neid)},
+                       {"prifix_neid", orEmpty(file.prefixNeid)},
+                       {"rev", orEmpty(video.fileVersion)},
+                       {"type", orEmpty(video.type)},
+                       {"root", orEmpty(video.root)}};
   qk_sends::sendPlain(clientWithPath("/video_stat", "GET", params), std::move(completion));
 }
 
-void QKNewSeverApi::videoResourceURLWithFilePath(const Text& path,
-                                                 const Text& pathType,
-                                                 const Text& neid,
-                                                 const Text& fileVersion,
-                                                 const Text& type,
-                                                 const Text& root,
+void QKNewSeverApi::videoResourceURLWithFilePath(const VideoFile& video,
                                                  URLCompletion completion) const {
-  const Json params = {{"type", orEmpty(type)}, {"root", orEmpty(root)},
-                       {"path", orEmpty(path)}, {"path_type", orEmpty(pathType)},
-                       {"neid", orEmpty(neid)}, {"rev", orEmpty(fileVersion)}};
+  const QKFileRef& file = video.file;
+  const Json params = {{"type", orEmpty(video.type)}, {"root", orEmpty(video.root)},
+                       {"path", orEmpty(file.path)},  {"path_type", orEmpty(file.pathType)},
+                       {"neid", orEmpty(file.neid)},  {"rev", orEmpty(video.fileVersion)}};
   clientWithPath("/preview_router", "GET", params)
       ->sendRedirectRequestWithCompletion(
           [completion = std::move(completion)](const std::shared_ptr<platform::NSURL>& location) {
@@ -217,23 +207,19 @@ void QKNewSeverApi::wpsOnlineEditingURLWithFileNeid(const Text& neid,
       });
 }
 
-void QKNewSeverApi::checkSingleFileDLPStateWithFileName(const std::string& fileName,
-                                                        const Text& rev,
-                                                        const Text& from,
-                                                        const Text& pathType,
-                                                        const Text& prefixNeid,
-                                                        const Text& neid,
+void QKNewSeverApi::checkSingleFileDLPStateWithFileName(const FileRevision& revision,
                                                         ResponseCompletion completion) const {
+  const QKFileRef& file = revision.file;
   Json params = Json::object();
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "from", from);
-  setWhenNotEmpty(params, "neid", neid);
-  setWhenNotEmpty(params, "rev", trimmed(rev));
+  setWhenNotEmpty(params, "prefix_neid", file.prefixNeid);
+  setWhenNotEmpty(params, "path_type", file.pathType);
+  setWhenNotEmpty(params, "from", file.from);
+  setWhenNotEmpty(params, "neid", file.neid);
+  setWhenNotEmpty(params, "rev", trimmed(revision.rev));
   params["probe"] = "1";
   qk_sends::sendPlain(
-      clientWithPath(QKRequestPath("/dl_router/datahalvex").appendingFilePath(fileName), "GET",
-                     params),
+      clientWithPath(QKRequestPath("/dl_router/datahalvex").appendingFilePath(orEmpty(file.path)),
+                     "GET", params),
       std::move(completion));
 }
 
@@ -288,78 +274,59 @@ std::optional<std::string> QKNewSeverApi::generatePackageMetaUrlStringWithNeid(
   return request->URL()->absoluteString();
 }
 
-void QKNewSeverApi::extractFilesFromPackageWithNeid(const Text& neid,
-                                                    const Text& nsid,
-                                                    const Text& pathType,
-                                                    const Text& password,
-                                                    int64_t offset,
-                                                    int64_t length,
-                                                    const Text& parentPath,
+void QKNewSeverApi::extractFilesFromPackageWithNeid(const PackageListing& listing,
                                                     PackageTaskCompletion completion) const {
-  Json params = packageMetaParams(neid, nsid, pathType, offset, length);
+  const QKFileRef& package = listing.package;
+  Json params = packageMetaParams(package.neid, package.nsid, package.pathType, listing.offset,
+                                  listing.length);
   if (params.is_object()) {
-    setWhenGiven(params, "password", password);
-    if (parentPath && *parentPath != "/") params["dir_path"] = *parentPath;
+    setWhenGiven(params, "password", listing.password);
+    if (listing.parentPath && *listing.parentPath != "/") params["dir_path"] = *listing.parentPath;
   }
   createPackageTask(*this, kPackageMetaPath, true, params, std::move(completion));
 }
 
-void QKNewSeverApi::previewFileInPackage(const Text& packageId,
-                                         const Text& packageNeid,
-                                         const Text& packageNsid,
-                                         const Text& fileId,
-                                         const Text& password,
-                                         const Text& pathType,
-                                         const Text& prefixNeid,
+void QKNewSeverApi::previewFileInPackage(const PackageEntryPreview& preview,
                                          PackageTaskCompletion completion) const {
-  Json params = requiredPairs({{"pkg_id", &packageId}, {"entry_id", &fileId}});
+  const QKFileRef& package = preview.package;
+  Json params = requiredPairs({{"pkg_id", &preview.packageId}, {"entry_id", &preview.fileId}});
   if (params.is_object()) {
-    setWhenGiven(params, "neid", packageNeid);
-    setWhenGiven(params, "nsid", packageNsid);
-    setWhenGiven(params, "password", password);
-    setWhenGiven(params, "path_type", pathType);
-    if (pathType == "share_in") setWhenGiven(params, "prefix_neid", prefixNeid);
+    setWhenGiven(params, "neid", package.neid);
+    setWhenGiven(params, "nsid", package.nsid);
+    setWhenGiven(params, "password", preview.password);
+    setWhenGiven(params, "path_type", package.pathType);
+    if (package.pathType == "share_in") setWhenGiven(params, "prefix_neid", package.prefixNeid);
   }
   createPackageTask(*this, kPackagePreviewPath, false, params, std::move(completion));
 }
 
-void QKNewSeverApi::onlineUnzipFiles(const std::vector<Json>& files,
-                                     const Text& packageId,
-                                     const Text& destinationNeid,
-                                     const Text& destinationNsid,
-                                     const Text& destinationPathType,
-                                     const Text& destinationPrefixNeid,
-                                     const Text& password,
+void QKNewSeverApi::onlineUnzipFiles(const PackageExtraction& extraction,
                                      PackageTaskCompletion completion) const {
-  Json params = requiredPairs(
-      {{"pkg_id", &packageId}, {"neid", &destinationNeid}, {"nsid", &destinationNsid}});
+  const QKFileRef& destination = extraction.destination;
+  Json params = requiredPairs({{"pkg_id", &extraction.packageId},
+                               {"neid", &destination.neid},
+                               {"nsid", &destination.nsid}});
   if (params.is_object()) {
-    setWhenGiven(params, "path_type", destinationPathType);
-    setWhenGiven(params, "prefix_neid", destinationPrefixNeid);
-    setWhenGiven(params, "password", password);
-    if (!files.empty()) params["paths"] = Json(files).dump(2);
+    setWhenGiven(params, "path_type", destination.pathType);
+    setWhenGiven(params, "prefix_neid", destination.prefixNeid);
+    setWhenGiven(params, "password", extraction.password);
+    if (!extraction.files.empty()) params["paths"] = Json(extraction.files).dump(2);
   }
   createPackageTask(*this, kPackageExtractPath, false, params, std::move(completion));
 }
 
-void QKNewSeverApi::unzipAndDownloadWithFileIds(const Text& fileIds,
-                                                const Text& packageId,
-                                                const Text& packageNeid,
-                                                const Text& packageNsid,
-                                                const Text& packagePathType,
-                                                const Text& packageFrom,
-                                                const Text& packagePrefixNeid,
-                                                const Text& password,
+void QKNewSeverApi::unzipAndDownloadWithFileIds(const PackageDownload& download,
                                                 PackageTaskCompletion completion) const {
-  Json params = requiredPairs({{"entry_id", &fileIds},
-                               {"pkg_id", &packageId},
-                               {"neid", &packageNeid},
-                               {"nsid", &packageNsid},
-                               {"path_type", &packagePathType}});
+  const QKFileRef& package = download.package;
+  Json params = requiredPairs({{"entry_id", &download.fileIds},
+                               {"pkg_id", &download.packageId},
+                               {"neid", &package.neid},
+                               {"nsid", &package.nsid},
+                               {"path_type", &package.pathType}});
   if (params.is_object()) {
-    setWhenGiven(params, "from", packageFrom);
-    setWhenGiven(params, "prefix_neid", packagePrefixNeid);
-    setWhenGiven(params, "password", password);
+    setWhenGiven(params, "from", package.from);
+    setWhenGiven(params, "prefix_neid", package.prefixNeid);
+    setWhenGiven(params, "password", download.password);
   }
   createPackageTask(*this, kPackageDownloadPath, false, params, std::move(completion));
 }
@@ -402,30 +369,16 @@ void QKNewSeverApi::unzipAndDownloadWithTaskId(const Text& taskId,
   pollPackageTask(*this, kPackageDownloadPath, false, taskId, std::move(completion));
 }
 
-void QKNewSeverApi::pkgTaskCreate(const std::string& url,
-                                  const Text&,
-                                  const Text&,
-                                  const Text&,
-                                  const Text&,
-                                  const Text&,
-                                  const Text&,
-                                  const Text& password,
-                                  const std::optional<Json>& paths,
-                                  const Text& neid,
-                                  const Text& pathType,
-                                  const Text& prefixNeid,
-                                  const Text& pkgT,
-                                  const std::string& method,
-                                  ResponseCompletion completion) const {
-  Json params = {{"neid", orEmpty(neid)},
-                 {"path_type", orEmpty(pathType)},
-                 {"prefix_neid", orEmpty(prefixNeid)},
-                 {"password", orEmpty(password)},
-                 {"pkg_t", orEmpty(pkgT)}};
-  if (paths && !paths->is_null()) params["paths"] = *paths;
+void QKNewSeverApi::pkgTaskCreate(const PackageTask& task, ResponseCompletion completion) const {
+  Json params = {{"neid", orEmpty(task.file.neid)},
+                 {"path_type", orEmpty(task.file.pathType)},
+                 {"prefix_neid", orEmpty(task.file.prefixNeid)},
+                 {"password", orEmpty(task.password)},
+                 {"pkg_t", orEmpty(task.pkgT)}};
+  if (task.paths && !task.paths->is_null()) params["paths"] = *task.paths;
   // A GET would write the password into the URL's query.
-  const std::string sent = method == "GET" && !isEmpty(password) ? "POST" : method;
-  QKHttpClient::initWithHost(url, 0, std::nullopt, sent, params, sessionid_)
+  const std::string sent = task.method == "GET" && !isEmpty(task.password) ? "POST" : task.method;
+  QKHttpClient::initWithHost(task.url, 0, std::nullopt, sent, params, sessionid_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 

@@ -96,7 +96,7 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"video state with every argument missing still sends all eight keys",
        [&] {
          auto r = await([&](auto done) {
-           api_->videoStateWithFilePath(none, none, none, none, none, none, none, none, done);
+           api_->videoStateWithFilePath({}, done);
          });
          ASSERT_TRUE(r->errorInfo);
          EXPECT_EQ(r->errorInfo->code, "file not found");
@@ -116,8 +116,11 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        [&] {
          std::shared_ptr<platform::NSURL> url;
          bool done = false;
-         api_->videoResourceURLWithFilePath(Text("/readme.txt"), Text("ent"), Text("3"), Text("r1"),
-                                            Text("mp4"), Text("datahalvex"),
+         api_->videoResourceURLWithFilePath(
+             {.file = {.path = "/readme.txt", .pathType = "ent", .neid = "3"},
+              .fileVersion = "r1",
+              .type = "mp4",
+              .root = "datahalvex"},
                                             [&](const std::shared_ptr<platform::NSURL>& u) {
                                               url = u;
                                               done = true;
@@ -187,8 +190,13 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"leak check of one file: the rev trimmed, the empty ones left out",
        [&] {
          auto r = await([&](auto done) {
-           api_->checkSingleFileDLPStateWithFileName("/readme.txt", Text(" r1 "), Text(""),
-                                                     Text("ent"), Text("(null)"), Text("3"), done);
+           api_->checkSingleFileDLPStateWithFileName({.file = {.path = "/readme.txt",
+                                                               .pathType = "ent",
+                                                               .from = "",
+                                                               .prefixNeid = "(null)",
+                                                               .neid = "3"},
+                                                      .rev = " r1 "},
+                                                     done);
          });
          ASSERT_FALSE(r->errorInfo);
          EXPECT_EQ(r->responseObject->value("allowed", false), true);
@@ -248,8 +256,12 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"listing from the root sends no folder",
        [&] {
          auto got = awaitTask([&](auto done) {
-           api_->extractFilesFromPackageWithNeid(Text(boxNeid_), Text("1"), Text("ent"), none, 1, 2,
-                                                 Text("/"), done);
+           api_->extractFilesFromPackageWithNeid(
+               {.package = {.pathType = "ent", .neid = boxNeid_, .nsid = "1"},
+                .offset = 1,
+                .length = 2,
+                .parentPath = "/"},
+               done);
          });
          EXPECT_FALSE(got.error);
          EXPECT_FALSE(got.taskId);
@@ -273,8 +285,13 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"listing of a folder with the password",
        [&] {
          auto got = awaitTask([&](auto done) {
-           api_->extractFilesFromPackageWithNeid(Text(lockedNeid_), Text("1"), Text("ent"),
-                                                 Text(kPassword), 0, 10, Text("/"), done);
+           api_->extractFilesFromPackageWithNeid(
+               {.package = {.pathType = "ent", .neid = lockedNeid_, .nsid = "1"},
+                .password = kPassword,
+                .offset = 0,
+                .length = 10,
+                .parentPath = "/"},
+               done);
          });
          EXPECT_FALSE(got.error);
          ASSERT_TRUE(got.result);
@@ -294,8 +311,11 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"preview of an entry in a space of one's own: no prefix",
        [&] {
          auto got = awaitTask([&](auto done) {
-           api_->previewFileInPackage(Text("p1"), Text(boxNeid_), Text("1"), Text("e3"), none,
-                                      Text("self"), Text("77"), done);
+           api_->previewFileInPackage(
+               {.packageId = "p1",
+                .package = {.pathType = "self", .prefixNeid = "77", .neid = boxNeid_, .nsid = "1"},
+                .fileId = "e3"},
+               done);
          });
          EXPECT_FALSE(got.error);
          ASSERT_TRUE(got.result);
@@ -313,8 +333,10 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"preview of an entry shared in: the prefix",
        [&] {
          auto got = awaitTask([&](auto done) {
-           api_->previewFileInPackage(Text("p1"), none, none, Text("e1"), none, Text("share_in"),
-                                      Text("77"), done);
+           api_->previewFileInPackage({.packageId = "p1",
+                                       .package = {.pathType = "share_in", .prefixNeid = "77"},
+                                       .fileId = "e1"},
+                                      done);
          });
          EXPECT_FALSE(got.error);
        },
@@ -325,7 +347,9 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"unpacking everything into a folder sends no paths",
        [&] {
          auto got = awaitTask([&](auto done) {
-           api_->onlineUnzipFiles({}, Text("p1"), Text("2"), Text("1"), Text("ent"), none, none,
+           api_->onlineUnzipFiles({.files = {},
+                                   .packageId = "p1",
+                                   .destination = {.pathType = "ent", .neid = "2", .nsid = "1"}},
                                   done);
          });
          ASSERT_FALSE(got.error);
@@ -339,8 +363,10 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"unpacking chosen entries",
        [&] {
          auto got = awaitTask([&](auto done) {
-           api_->onlineUnzipFiles({"/c.txt"}, Text("p1"), Text("1"), Text("1"), none, Text("5"),
-                                  none, done);
+           api_->onlineUnzipFiles({.files = {"/c.txt"},
+                                   .packageId = "p1",
+                                   .destination = {.prefixNeid = "5", .neid = "1", .nsid = "1"}},
+                                  done);
          });
          ASSERT_FALSE(got.error);
          EXPECT_EQ(got.result->value("extracted", Json()), Json{"/c.txt"});
@@ -357,8 +383,11 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"unpacking for download",
        [&] {
          auto got = awaitTask([&](auto done) {
-           api_->unzipAndDownloadWithFileIds(Text("e1,e4"), Text("p1"), Text(boxNeid_), Text("1"),
-                                             Text("ent"), Text(""), none, none, done);
+           api_->unzipAndDownloadWithFileIds(
+               {.fileIds = "e1,e4",
+                .packageId = "p1",
+                .package = {.pathType = "ent", .from = "", .neid = boxNeid_, .nsid = "1"}},
+               done);
          });
          ASSERT_FALSE(got.error);
          EXPECT_EQ(got.result->value("entry_ids", Json()), (Json{"e1", "e4"}));
@@ -375,10 +404,18 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"generic creation by GET: every key, the unsent arguments dropped",
        [&] {
          auto r = await([&](auto done) {
-           api_->pkgTaskCreate(server().url("/v2/pkg/task/create/extract"), Text("t"), Text("9"),
-                               Text("9"), Text("name"), Text("desc"), Text("/d"), none,
-                               Json("[\"/a.txt\"]"), Text(boxNeid_), Text("ent"), none, Text("zip"),
-                               "GET", done);
+           api_->pkgTaskCreate({.url = server().url("/v2/pkg/task/create/extract"),
+                                .type = "t",
+                                .limit = "9",
+                                .offset = "9",
+                                .orderBy = "name",
+                                .sort = "desc",
+                                .dirPath = "/d",
+                                .paths = Json("[\"/a.txt\"]"),
+                                .file = {.pathType = "ent", .neid = boxNeid_},
+                                .pkgT = "zip",
+                                .method = "GET"},
+                               done);
          });
          ASSERT_FALSE(r->errorInfo) << r->response.value_or("");
          EXPECT_EQ(r->responseObject->value("pkg_t", ""), "zip");
@@ -395,9 +432,13 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"generic creation by GET with a password goes as a POST",
        [&] {
          auto r = await([&](auto done) {
-           api_->pkgTaskCreate(server().url("/v2/pkg/task/create/dl"), none, none, none, none, none,
-                               none, Text(kPassword), std::nullopt, Text(lockedNeid_), Text("ent"),
-                               none, Text("zip"), "GET", done);
+           api_->pkgTaskCreate({.url = server().url("/v2/pkg/task/create/dl"),
+                                .password = kPassword,
+                                .paths = std::nullopt,
+                                .file = {.pathType = "ent", .neid = lockedNeid_},
+                                .pkgT = "zip",
+                                .method = "GET"},
+                               done);
          });
          ASSERT_FALSE(r->errorInfo) << r->response.value_or("");
          auto seen = server().lastRequest();
@@ -420,8 +461,12 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
 TEST_P(PreviewRequestsTest, ArchiveTasksRunUntilTheServerHasTheResult) {
   server().setState(qktest::kRefPackageTaskPollsKey, 2);
   auto created = awaitTask([&](auto done) {
-    api_->extractFilesFromPackageWithNeid(Text(boxNeid_), Text("1"), Text("ent"), std::nullopt, 0,
-                                          100, Text("/docs"), done);
+    api_->extractFilesFromPackageWithNeid(
+        {.package = {.pathType = "ent", .neid = boxNeid_, .nsid = "1"},
+         .offset = 0,
+         .length = 100,
+         .parentPath = "/docs"},
+        done);
   });
   ASSERT_FALSE(created.error);
   EXPECT_FALSE(created.result);
@@ -444,8 +489,7 @@ TEST_P(PreviewRequestsTest, ArchiveTasksRunUntilTheServerHasTheResult) {
 
   // The other kinds poll their own paths and get the whole reply.
   auto preview = awaitTask([&](auto done) {
-    api_->previewFileInPackage(Text("p1"), std::nullopt, std::nullopt, Text("e1"), std::nullopt,
-                               std::nullopt, std::nullopt, done);
+    api_->previewFileInPackage({.packageId = "p1", .fileId = "e1"}, done);
   });
   ASSERT_TRUE(preview.taskId);
   const std::string previewId = preview.taskId->get<std::string>();
@@ -471,14 +515,19 @@ TEST_P(PreviewRequestsTest, ArchiveTasksRunUntilTheServerHasTheResult) {
            std::function<void(QKNewSeverApi::PackageTaskCompletion)>,
            std::function<void(const std::string&, QKNewSeverApi::PackageResultCompletion)>>>{
            {[&](auto done) {
-              api_->onlineUnzipFiles({"/a.txt"}, Text("p1"), Text("2"), Text("1"), std::nullopt,
-                                     std::nullopt, std::nullopt, done);
+              api_->onlineUnzipFiles(
+                  {.files = {"/a.txt"},
+                   .packageId = "p1",
+                   .destination = {.neid = "2", .nsid = "1"}},
+                  done);
             },
             [&](const std::string&id, auto done) { api_->onlineUnzipWithTaskId(Text(id), done); }},
            {[&](auto done) {
-              api_->unzipAndDownloadWithFileIds(Text("e4"), Text("p1"), Text(boxNeid_), Text("1"),
-                                                Text("ent"), std::nullopt, std::nullopt,
-                                                std::nullopt, done);
+              api_->unzipAndDownloadWithFileIds(
+                  {.fileIds = "e4",
+                   .packageId = "p1",
+                   .package = {.pathType = "ent", .neid = boxNeid_, .nsid = "1"}},
+                  done);
             },
             [&](const std::string&id, auto done) {
               api_->unzipAndDownloadWithTaskId(Text(id), done);
@@ -541,8 +590,12 @@ TEST_P(PreviewRequestsTest, TheListingURLCarriesOneOffsetAndNoPassword) {
   // And the server refuses a protected archive without the right one.
   for (const Text& password : {Text(), Text("wrong")}) {
     auto refused = awaitTask([&](auto done) {
-      api_->extractFilesFromPackageWithNeid(Text(lockedNeid_), Text("1"), Text("ent"), password, 0,
-                                            10, std::nullopt, done);
+      api_->extractFilesFromPackageWithNeid(
+          {.package = {.pathType = "ent", .neid = lockedNeid_, .nsid = "1"},
+           .password = password,
+           .offset = 0,
+           .length = 10},
+          done);
     });
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, password ? "wrong password" : "password required");
@@ -568,19 +621,21 @@ TEST_P(PreviewRequestsTest, UnusableRepliesAndMissingKeysGiveClearErrors) {
                  });
   const auto invalid = QKNewSeverApi::invalidResponseFormatError()->code;
   auto odd = awaitTask([&](auto done) {
-    api_->previewFileInPackage(Text("p1"), std::nullopt, std::nullopt, Text("e1"), std::nullopt,
-                               std::nullopt, std::nullopt, done);
+    api_->previewFileInPackage({.packageId = "p1", .fileId = "e1"}, done);
   });
   ASSERT_TRUE(odd.error);
   EXPECT_EQ(odd.error->code, invalid);
   auto noTask = awaitTask([&](auto done) {
-    api_->onlineUnzipFiles({}, Text("p1"), Text("2"), Text("1"), std::nullopt, std::nullopt,
-                           std::nullopt, done);
+    api_->onlineUnzipFiles(
+        {.files = {}, .packageId = "p1", .destination = {.neid = "2", .nsid = "1"}}, done);
   });
   ASSERT_TRUE(noTask.error);  // running, but no task to follow
   auto finished = awaitTask([&](auto done) {
-    api_->unzipAndDownloadWithFileIds(Text("e1"), Text("p1"), Text(boxNeid_), Text("1"),
-                                      Text("ent"), std::nullopt, std::nullopt, std::nullopt, done);
+    api_->unzipAndDownloadWithFileIds(
+        {.fileIds = "e1",
+         .packageId = "p1",
+         .package = {.pathType = "ent", .neid = boxNeid_, .nsid = "1"}},
+        done);
   });
   EXPECT_FALSE(finished.error);
   EXPECT_FALSE(finished.taskId);
@@ -599,8 +654,7 @@ TEST_P(PreviewRequestsTest, UnusableRepliesAndMissingKeysGiveClearErrors) {
   server().clearRequests();
   const std::string missing = QKNewSeverApi::kMissingParameterCode;
   auto noPackage = awaitTask([&](auto done) {
-    api_->previewFileInPackage(std::nullopt, std::nullopt, std::nullopt, Text("e1"), std::nullopt,
-                               std::nullopt, std::nullopt, done);
+    api_->previewFileInPackage({.fileId = "e1"}, done);
   });
   ASSERT_TRUE(noPackage.error);
   EXPECT_EQ(noPackage.error->code, missing);
@@ -635,8 +689,7 @@ TEST_P(PreviewRequestsTest, UnusableRepliesAndMissingKeysGiveClearErrors) {
   // A file the router does not redirect for: no address.
   std::shared_ptr<platform::NSURL> url;
   bool done = false;
-  api_->videoResourceURLWithFilePath(std::nullopt, std::nullopt, Text("999"), std::nullopt,
-                                     std::nullopt, std::nullopt,
+  api_->videoResourceURLWithFilePath({.file = {.neid = "999"}},
                                      [&](const std::shared_ptr<platform::NSURL>& u) {
                                        url = u;
                                        done = true;

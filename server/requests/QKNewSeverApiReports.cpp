@@ -174,39 +174,29 @@ unsigned QKNewSeverApi::pathTypeCode(const std::string& pathType) {
   return 0;
 }
 
-void QKNewSeverApi::recordLoggingWithCategory(unsigned category, unsigned actionCode,
-                                              unsigned pathTypeCode,
-                                              const std::optional<std::string>& entityParam1,
-                                              const std::optional<std::string>& entityParam2,
-                                              const std::optional<std::string>& entityParam3,
-                                              const std::optional<std::string>& neid,
-                                              const std::optional<std::string>& nsid,
+void QKNewSeverApi::recordLoggingWithCategory(const AuditRecord& record,
                                               QKHttpClient::Completion completion) {
   using namespace sessreq;
   send(*this, "/log/logging", "POST",
-       {{"category", std::to_string(category)},
-        {"action", std::to_string(actionCode)},
-        {"pathType", std::to_string(pathTypeCode)},
-        {"entityStr1", text(entityParam1)},
-        {"entityStr2", text(entityParam2)},
-        {"entityStr3", text(entityParam3)},
-        {"neid", text(neid)},
-        {"nsid", text(nsid)}},
+       {{"category", std::to_string(record.category)},
+        {"action", std::to_string(record.actionCode)},
+        {"pathType", std::to_string(record.pathTypeCode)},
+        {"entityStr1", text(record.entityParam1)},
+        {"entityStr2", text(record.entityParam2)},
+        {"entityStr3", text(record.entityParam3)},
+        {"neid", text(record.file.neid)},
+        {"nsid", text(record.file.nsid)}},
        std::move(completion));
 }
 
-void QKNewSeverApi::recordBatchLoggingWithCategory(unsigned category, unsigned actionCode,
-                                                   unsigned pathTypeCode,
-                                                   const std::vector<std::string>& entityStrings,
-                                                   const std::optional<std::string>& neid,
-                                                   const std::optional<std::string>& nsid,
+void QKNewSeverApi::recordBatchLoggingWithCategory(const AuditBatch& batch,
                                                    QKHttpClient::Completion completion) {
   using namespace sessreq;
-  Json params = {{"category", std::to_string(category)},
-                 {"action", std::to_string(actionCode)},
-                 {"pathType", std::to_string(pathTypeCode)},
-                 {"neid", text(neid)},
-                 {"nsid", text(nsid)}};
-  if (!entityStrings.empty()) params["entityStr1[]"] = joinedValue(entityStrings);
+  Json params = {{"category", std::to_string(batch.category)},
+                 {"action", std::to_string(batch.actionCode)},
+                 {"pathType", std::to_string(batch.pathTypeCode)},
+                 {"neid", text(batch.file.neid)},
+                 {"nsid", text(batch.file.nsid)}};
+  if (!batch.entityStrings.empty()) params["entityStr1[]"] = joinedValue(batch.entityStrings);
   send(*this, "/log/batch_logging", "POST", params, std::move(completion));
 }

@@ -65,31 +65,45 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
   const std::vector<Case> cases = {
       {"a file in a received share",
        [](auto& api, auto completion) {
-         api.recordLoggingWithCategory(0, 16, QKNewSeverApi::pathTypeCode("share_in"), "a.txt",
-                                       "/docs", std::nullopt, "4", std::nullopt, completion);
+         api.recordLoggingWithCategory({.category = 0,
+                                        .actionCode = 16,
+                                        .pathTypeCode = QKNewSeverApi::pathTypeCode("share_in"),
+                                        .entityParam1 = "a.txt",
+                                        .entityParam2 = "/docs",
+                                        .file = {.neid = "4"}},
+                                       completion);
        },
        "log.logging",
        {{"category", "0"}, {"action", "16"}, {"pathType", "4"}, {"entityStr1", "a.txt"},
         {"entityStr2", "/docs"}, {"entityStr3", ""}, {"neid", "4"}, {"nsid", ""}}},
       {"an unknown path type",
        [](auto& api, auto completion) {
-         api.recordLoggingWithCategory(0, 2, QKNewSeverApi::pathTypeCode("other"), "b", "/", "",
-                                       "5", "1", completion);
+         api.recordLoggingWithCategory({.category = 0,
+                                        .actionCode = 2,
+                                        .pathTypeCode = QKNewSeverApi::pathTypeCode("other"),
+                                        .entityParam1 = "b",
+                                        .entityParam2 = "/",
+                                        .entityParam3 = "",
+                                        .file = {.neid = "5", .nsid = "1"}},
+                                       completion);
        },
        "log.logging",
        {{"category", "0"}, {"action", "2"}, {"pathType", "0"}, {"entityStr1", "b"},
         {"entityStr2", "/"}, {"entityStr3", ""}, {"neid", "5"}, {"nsid", "1"}}},
       {"a batch of two in one pair",
        [](auto& api, auto completion) {
-         api.recordBatchLoggingWithCategory(4, 402, 0, {"c1", "c2"}, std::nullopt, std::nullopt,
-                                            completion);
+         api.recordBatchLoggingWithCategory(
+             {.category = 4, .actionCode = 402, .pathTypeCode = 0, .entityStrings = {"c1", "c2"}},
+             completion);
        },
        "log.batch_logging",
        {{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"entityStr1[]", "c1,c2"},
         {"neid", ""}, {"nsid", ""}}},
       {"an empty batch sends no entities",
        [](auto& api, auto completion) {
-         api.recordBatchLoggingWithCategory(4, 402, 0, {}, std::nullopt, std::nullopt, completion);
+         api.recordBatchLoggingWithCategory(
+             {.category = 4, .actionCode = 402, .pathTypeCode = 0, .entityStrings = {}},
+             completion);
        },
        "log.batch_logging",
        {{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"neid", ""}, {"nsid", ""}}},

@@ -147,38 +147,30 @@ std::shared_ptr<SessionResponse> QKNewSeverApi::syncEntLoginWithLoginKey(
 
 namespace sessreq {
 
-Json loginKeyParams(const std::optional<std::string>& loginKey,
-                    const std::optional<std::string>& password, long loginType,
-                    const std::optional<std::string>& captcha,
-                    const std::optional<std::string>& UUID) {
-  return {{"loginkey", text(loginKey)},   {"password", text(password)},
-          {"loginType", std::to_string(loginType)}, {"captcha", text(captcha)},
-          {"uuid", text(UUID)},            {"device_name", deviceName()}};
+Json loginKeyParams(const QKNewSeverApi::LoginKeyLogin& login) {
+  return {{"loginkey", text(login.loginKey)},
+          {"password", text(login.password)},
+          {"loginType", std::to_string(login.loginType)},
+          {"captcha", text(login.captcha)},
+          {"uuid", text(login.UUID)},
+          {"device_name", deviceName()}};
 }
 
 }  // namespace sessreq
 
-void QKNewSeverApi::loginWithLoginKey(const std::optional<std::string>& loginKey,
-                                      const std::optional<std::string>& password, long loginType,
-                                      bool /*autoLogin: not sent by this form*/,
-                                      const std::optional<std::string>& captcha,
-                                      const std::optional<std::string>& UUID,
-                                      SessionCompletion completion) {
+void QKNewSeverApi::loginWithLoginKey(const LoginKeyLogin& login, SessionCompletion completion) {
   using namespace sessreq;
-  asyncLogin(*this,
-             sessionClient(*this, "/user/login_new", "POST",
-                           loginKeyParams(loginKey, password, loginType, captcha, UUID), true),
+  // This form does not send autoLogin.
+  asyncLogin(*this, sessionClient(*this, "/user/login_new", "POST", loginKeyParams(login), true),
              {.sessionID = true, .offlineSessionID = true, .provider = true},
              std::move(completion));
 }
 
 std::shared_ptr<SessionResponse> QKNewSeverApi::syncNormalLoginWithLoginKey(
-    const std::optional<std::string>& loginKey, const std::optional<std::string>& password,
-    long loginType, bool autoLogin, const std::optional<std::string>& captcha,
-    const std::optional<std::string>& UUID) {
+    const LoginKeyLogin& login) {
   using namespace sessreq;
-  Json params = loginKeyParams(loginKey, password, loginType, captcha, UUID);
-  params["auto_login"] = flag(autoLogin);
+  Json params = loginKeyParams(login);
+  params["auto_login"] = flag(login.autoLogin);
   return syncLogin(*this, sessionClient(*this, "/user/login_new", "POST", params, true),
                    {.sessionID = true});
 }

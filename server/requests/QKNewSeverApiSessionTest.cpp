@@ -103,7 +103,13 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
       {"login key, async: no auto_login, type in decimal, absent captcha empty",
        [](QKNewSeverApi& api) {
          return awaited<SessionResponse>([&](auto done) {
-           api.loginWithLoginKey("demo", "demo-password", 1, true, std::nullopt, "U1", done);
+           api.loginWithLoginKey({.loginKey = "demo",
+                                  .password = "demo-password",
+                                  .loginType = 1,
+                                  .autoLogin = true,
+                                  .captcha = std::nullopt,
+                                  .UUID = "U1"},
+                                 done);
          });
        },
        "user.login_new",
@@ -113,7 +119,12 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
       {"login key, sync: auto_login always",
        [](QKNewSeverApi& api) {
          return onBackground<SessionResponse>([&] {
-           return api.syncNormalLoginWithLoginKey("demo", "demo-password", 0, false, "c", "U2");
+           return api.syncNormalLoginWithLoginKey({.loginKey = "demo",
+                                                   .password = "demo-password",
+                                                   .loginType = 0,
+                                                   .autoLogin = false,
+                                                   .captcha = "c",
+                                                   .UUID = "U2"});
          });
        },
        "user.login_new",
@@ -169,7 +180,7 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
   // A refused login adopts and writes nothing.
   auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), "old");
   auto refused = awaited<SessionResponse>([&](auto done) {
-    api->loginWithLoginKey("demo", std::nullopt, 0, false, std::nullopt, std::nullopt, done);
+    api->loginWithLoginKey({.loginKey = "demo", .loginType = 0, .autoLogin = false}, done);
   });
   EXPECT_EQ(received().at("password"), "");
   ASSERT_TRUE(refused->errorInfo);

@@ -23,28 +23,25 @@ const char* digit(bool value) { return value ? "1" : "0"; }
 using sessreq::sendTyped;
 
 // The second generation's create and update: one form, the first key apart.
-Json secondGenerationForm(const char* firstKey, const Text& first, const Text& mode,
-                          const Text& password, const Text& expiration, const Text& description,
-                          const Text& name, const Text& startTime, long downloadLimit,
-                          bool mirrorVersion, bool staffOnly, bool security,
-                          const Text& securitySetting, const Text& applicantReason,
-                          bool requestApproval, bool isRedazevude, const Text& receiverSetting) {
+Json secondGenerationForm(const char* firstKey,
+                          const Text& first,
+                          const QKNewSeverApi::LinkSettings& link) {
   using qk_params::setWhenNotEmpty;
-  Json params = {{firstKey, orEmpty(first)}, {"mode", orEmpty(mode)}};
-  setWhenNotEmpty(params, "password", password);
-  setWhenNotEmpty(params, "expiration", expiration);
-  setWhenNotEmpty(params, "description", description);
-  setWhenNotEmpty(params, "name", name);
-  setWhenNotEmpty(params, "start_time", startTime);
-  setWhenNotEmpty(params, "security_setting", securitySetting);
-  setWhenNotEmpty(params, "applicant_reas", applicantReason);
-  params["dl_limit"] = std::to_string(downloadLimit);
-  params["mirror_ver"] = digit(mirrorVersion);
-  params["staff_only"] = digit(staffOnly);
-  params["security"] = digit(security);
-  params["request_approval"] = qk_params::boolText(requestApproval);
-  params["is_redazevude"] = digit(isRedazevude);
-  params["receiver_setting"] = orEmpty(receiverSetting);
+  Json params = {{firstKey, orEmpty(first)}, {"mode", orEmpty(link.mode)}};
+  setWhenNotEmpty(params, "password", link.password);
+  setWhenNotEmpty(params, "expiration", link.expiration);
+  setWhenNotEmpty(params, "description", link.description);
+  setWhenNotEmpty(params, "name", link.name);
+  setWhenNotEmpty(params, "start_time", link.startTime);
+  setWhenNotEmpty(params, "security_setting", link.securitySetting);
+  setWhenNotEmpty(params, "applicant_reas", link.applicantReason);
+  params["dl_limit"] = std::to_string(link.downloadLimit);
+  params["mirror_ver"] = digit(link.mirrorVersion);
+  params["staff_only"] = digit(link.staffOnly);
+  params["security"] = digit(link.security);
+  params["request_approval"] = qk_params::boolText(link.requestApproval);
+  params["is_redazevude"] = digit(link.isRedazevude);
+  params["receiver_setting"] = orEmpty(link.receiverSetting);
   return params;
 }
 
@@ -92,24 +89,24 @@ std::shared_ptr<T> refused(const char* message) {
 
 // First generation -------------------------------------------------------------
 
-void QKNewSeverApi::createDeliveryPathType(const Text& pathType, const std::string& path,
-                                           const Text& from, const Text& prefixNeid,
-                                           const Text& expired, const Text& description,
-                                           const Text& mode, const Text& password,
+void QKNewSeverApi::createDeliveryPathType(const FileLinkCreation& link,
                                            DeliveryCompletion result) const {
   using namespace sharelinks;
   // A link without rights cannot be made; rather than a form that silently
   // loses its other pairs, the caller hears so at once.
-  if (!mode) {
+  if (!link.mode) {
     if (result) result(refused<DeliveryResponse>("mode"));
     return;
   }
-  Json params = {
-      {"mode", *mode}, {"password", orEmpty(password)}, {"description", orEmpty(description)}};
-  params.update(fileForm(pathType, from, prefixNeid));
-  qk_params::setWhenNotEmpty(params, "expiration", expired);
+  const QKFileRef& file = link.file;
+  Json params = {{"mode", *link.mode},
+                 {"password", orEmpty(link.password)},
+                 {"description", orEmpty(link.description)}};
+  params.update(fileForm(file.pathType, file.from, file.prefixNeid));
+  qk_params::setWhenNotEmpty(params, "expiration", link.expired);
   sendTyped<DeliveryResponse>(
-      clientWithPath(QKRequestPath(kCreatePath).appendingFilePath(path), "POST", params),
+      clientWithPath(QKRequestPath(kCreatePath).appendingFilePath(orEmpty(file.path)), "POST",
+                     params),
       std::move(result));
 }
 
@@ -162,37 +159,21 @@ std::shared_ptr<HttpResponse> QKNewSeverApi::sendMailWithPathName(const Text& na
 
 // Second generation ------------------------------------------------------------
 
-void QKNewSeverApi::createAnDeliveryWithFileNeid(
-    const Text& neid, const Text& mode, const Text& password, const Text& expiration,
-    const Text& description, const Text& name, const Text& startTime, long downloadLimit,
-    bool mirrorVersion, bool staffOnly, bool security, const Text& securitySetting,
-    const Text& applicantReason, bool requestApproval, bool isRedazevude,
-    const Text& receiverSetting, DeliveryRecordCompletion completion) const {
+void QKNewSeverApi::createAnDeliveryWithFileNeid(const LinkCreation& link,
+                                                 DeliveryRecordCompletion completion) const {
   using namespace sharelinks;
   sendTyped<QKDeliveryResponse>(
       sessreq::sessionClient(*this, "/delivery/create_ex", "POST",
-                             secondGenerationForm("neid", neid, mode, password, expiration,
-                                                  description, name, startTime, downloadLimit,
-                                                  mirrorVersion, staffOnly, security,
-                                                  securitySetting, applicantReason,
-                                                  requestApproval, isRedazevude, receiverSetting)),
+                             secondGenerationForm("neid", link.neid, link.settings)),
       std::move(completion));
 }
 
-void QKNewSeverApi::updateTheDeliveryWithCode(
-    const Text& code, const Text& mode, const Text& password, const Text& expiration,
-    const Text& description, const Text& name, const Text& startTime, long downloadLimit,
-    bool mirrorVersion, bool staffOnly, bool security, const Text& securitySetting,
-    const Text& applicantReason, bool requestApproval, bool isRedazevude,
-    const Text& receiverSetting, DeliveryRecordCompletion completion) const {
+void QKNewSeverApi::updateTheDeliveryWithCode(const LinkUpdate& link,
+                                              DeliveryRecordCompletion completion) const {
   using namespace sharelinks;
   sendTyped<QKDeliveryResponse>(
       sessreq::sessionClient(*this, "/delivery/update", "POST",
-                             secondGenerationForm("delivery_code", code, mode, password,
-                                                  expiration, description, name, startTime,
-                                                  downloadLimit, mirrorVersion, staffOnly,
-                                                  security, securitySetting, applicantReason,
-                                                  requestApproval, isRedazevude, receiverSetting)),
+                             secondGenerationForm("delivery_code", link.code, link.settings)),
       std::move(completion));
 }
 
@@ -266,56 +247,51 @@ void QKNewSeverApi::preconditionOfDeliveryForFileModelWithNeid(
       std::move(completion));
 }
 
-void QKNewSeverApi::deliveryListOfFileModelWithNeid(const Text& neid, const Text& nsid,
-                                                    const Text& path, const Text& pathType,
-                                                    const Text& from, const Text& prefixNeid,
+void QKNewSeverApi::deliveryListOfFileModelWithNeid(const QKFileRef& file,
                                                     DeliveryListCompletion completion) const {
   using namespace sharelinks;
   Json params = {{"root", kRootSegment}};
-  if (isEmpty(neid)) {
-    params["path_type"] = orEmpty(pathType);
-    params["from"] = orEmpty(from);
+  if (isEmpty(file.neid)) {
+    params["path_type"] = orEmpty(file.pathType);
+    params["from"] = orEmpty(file.from);
   } else {
-    params["neid"] = *neid;
+    params["neid"] = *file.neid;
   }
-  qk_params::setWhenNotEmpty(params, "nsid", nsid);
-  if (!isEmpty(prefixNeid) && pathType == "share_in") params["prefix_neid"] = *prefixNeid;
+  qk_params::setWhenNotEmpty(params, "nsid", file.nsid);
+  if (!isEmpty(file.prefixNeid) && file.pathType == "share_in") {
+    params["prefix_neid"] = *file.prefixNeid;
+  }
   sendTyped<QKDeliveryListResponse>(
-      clientWithPath(QKRequestPath(kGetPath).appendingFilePath(orEmpty(path)), "GET", params),
+      clientWithPath(QKRequestPath(kGetPath).appendingFilePath(orEmpty(file.path)), "GET", params),
       std::move(completion));
 }
 
-void QKNewSeverApi::createAnDeliveryWithFilePath(
-    const Text& filePath, const Text& mode, bool waterMarkEnable, const Text& password,
-    const std::optional<platform::NSDate>& expiration, const Text& description,
-    const Text& filePathType, const Text& filePrefixNeid, const Text& from, const Text& neid,
-    const Text& nsid, bool needLoginVerify, bool snapshotEnable, long downloadTimesLimit,
-    const Text& eodJson, const Text& name, const Text& deliveryCode, const Text& deliveryId,
-    const Text& approveDescription, bool needApproval,
-    CreateDeliveryCompletion compltion) const {
+void QKNewSeverApi::createAnDeliveryWithFilePath(const PrivateLinkForm& link,
+                                                 CreateDeliveryCompletion compltion) const {
   using namespace sharelinks;
   using qk_params::boolText;
-  Json params = {{"mode", orEmpty(mode)},
-                 {"is_checked_watermark", boolText(waterMarkEnable)},
-                 {"password", orEmpty(password)}};
-  if (expiration) params["expiration"] = expiryDay(*expiration);
-  params["description"] = orEmpty(description);
-  params["path_type"] = orEmpty(filePathType);
-  params["prefix_neid"] = orEmpty(filePrefixNeid);
-  params["from"] = orEmpty(from);
-  params["neid"] = orEmpty(neid);
-  params["nsid"] = orEmpty(nsid);
-  params["is_login_verify"] = boolText(needLoginVerify);
-  params["is_snapshot"] = boolText(snapshotEnable);
-  params["limited_download"] = std::to_string(downloadTimesLimit);
-  params["is_approval"] = boolText(needApproval);
-  qk_params::setWhenNotEmpty(params, "eod", eodJson);
-  params["creator_remark"] = orEmpty(name);
-  params["delivery_id"] = orEmpty(deliveryCode);
-  params["id"] = orEmpty(deliveryId);
-  qk_params::setWhenGiven(params, "approve_desc", approveDescription);
+  const QKFileRef& file = link.file;
+  Json params = {{"mode", orEmpty(link.mode)},
+                 {"is_checked_watermark", boolText(link.waterMarkEnable)},
+                 {"password", orEmpty(link.password)}};
+  if (link.expiration) params["expiration"] = expiryDay(*link.expiration);
+  params["description"] = orEmpty(link.description);
+  params["path_type"] = orEmpty(file.pathType);
+  params["prefix_neid"] = orEmpty(file.prefixNeid);
+  params["from"] = orEmpty(file.from);
+  params["neid"] = orEmpty(file.neid);
+  params["nsid"] = orEmpty(file.nsid);
+  params["is_login_verify"] = boolText(link.needLoginVerify);
+  params["is_snapshot"] = boolText(link.snapshotEnable);
+  params["limited_download"] = std::to_string(link.downloadTimesLimit);
+  params["is_approval"] = boolText(link.needApproval);
+  qk_params::setWhenNotEmpty(params, "eod", link.eodJson);
+  params["creator_remark"] = orEmpty(link.name);
+  params["delivery_id"] = orEmpty(link.deliveryCode);
+  params["id"] = orEmpty(link.deliveryId);
+  qk_params::setWhenGiven(params, "approve_desc", link.approveDescription);
   sendTyped<QKCreateDeliveryResponse>(
-      clientWithPath(QKRequestPath(kCreatePath).appendingFilePath(orEmpty(filePath)), "POST",
+      clientWithPath(QKRequestPath(kCreatePath).appendingFilePath(orEmpty(file.path)), "POST",
                      params),
       std::move(compltion));
 }

@@ -66,8 +66,11 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"by path: create",
        typed<DeliveryResponse>(
            [](auto& api, auto done) {
-             api.createDeliveryPathType("ent", "/docs/a.txt", std::nullopt, std::nullopt,
-                                        "2099-01-01", std::nullopt, "rp", "pw1", done);
+             api.createDeliveryPathType({.file = {.path = "/docs/a.txt", .pathType = "ent"},
+                                         .expired = "2099-01-01",
+                                         .mode = "rp",
+                                         .password = "pw1"},
+                                        done);
            },
            [](const DeliveryResponse& r) {
              ASSERT_EQ(r.deliveries.size(), 1u);
@@ -105,10 +108,17 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"by neid: create with nothing optional",
        typed<QKDeliveryResponse>(
            [](auto& api, auto done) {
-             api.createAnDeliveryWithFileNeid("42", "r", std::nullopt, std::nullopt, "(null)",
-                                              "", std::nullopt, 0, false, false, false,
-                                              std::nullopt, std::nullopt, false, false,
-                                              std::nullopt, done);
+             api.createAnDeliveryWithFileNeid({.neid = "42",
+                                               .settings = {.mode = "r",
+                                                            .description = "(null)",
+                                                            .name = "",
+                                                            .downloadLimit = 0,
+                                                            .mirrorVersion = false,
+                                                            .staffOnly = false,
+                                                            .security = false,
+                                                            .requestApproval = false,
+                                                            .isRedazevude = false}},
+                                              done);
            },
            [](const QKDeliveryResponse& r) {
              ASSERT_TRUE(r.delivery);
@@ -122,10 +132,24 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"by neid: create with everything",
        typed<QKDeliveryResponse>(
            [iso](auto& api, auto done) {
-             api.createAnDeliveryWithFileNeid("42", "rwp", "pw2", iso, "desc", "nm",
-                                              "2099-02-01T10:00:00+0800", 5, true, true, true,
-                                              R"({"read_times":3})", "reason", true, true, "2",
-                                              done);
+             api.createAnDeliveryWithFileNeid(
+                 {.neid = "42",
+                  .settings = {.mode = "rwp",
+                               .password = "pw2",
+                               .expiration = iso,
+                               .description = "desc",
+                               .name = "nm",
+                               .startTime = "2099-02-01T10:00:00+0800",
+                               .downloadLimit = 5,
+                               .mirrorVersion = true,
+                               .staffOnly = true,
+                               .security = true,
+                               .securitySetting = R"({"read_times":3})",
+                               .applicantReason = "reason",
+                               .requestApproval = true,
+                               .isRedazevude = true,
+                               .receiverSetting = "2"}},
+                 done);
            },
            [](const QKDeliveryResponse& r) {
              ASSERT_TRUE(r.delivery);
@@ -141,10 +165,18 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"by code: update, never expiring, without password",
        typed<QKDeliveryResponse>(
            [](auto& api, auto done) {
-             api.updateTheDeliveryWithCode("L3", "r", std::nullopt, "-1", std::nullopt,
-                                           std::nullopt, std::nullopt, 2, false, true, true,
-                                           R"({"read_times":4})", std::nullopt, false, false,
-                                           "0", done);
+             api.updateTheDeliveryWithCode({.code = "L3",
+                                            .settings = {.mode = "r",
+                                                         .expiration = "-1",
+                                                         .downloadLimit = 2,
+                                                         .mirrorVersion = false,
+                                                         .staffOnly = true,
+                                                         .security = true,
+                                                         .securitySetting = R"({"read_times":4})",
+                                                         .requestApproval = false,
+                                                         .isRedazevude = false,
+                                                         .receiverSetting = "0"}},
+                                           done);
            },
            [](const QKDeliveryResponse& r) {
              ASSERT_TRUE(r.delivery);
@@ -243,11 +275,17 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"private: create, no EOD, no approval text",
        typed<QKCreateDeliveryResponse>(
            [](auto& api, auto done) {
-             api.createAnDeliveryWithFilePath("/docs/b.txt", "rp", true, std::nullopt,
-                                              day("2025-03-03"), std::nullopt, "ent",
-                                              std::nullopt, std::nullopt, "43", "1", false, true,
-                                              3, std::nullopt, "nm", std::nullopt, std::nullopt,
-                                              std::nullopt, false, done);
+             api.createAnDeliveryWithFilePath(
+                 {.file = {.path = "/docs/b.txt", .pathType = "ent", .neid = "43", .nsid = "1"},
+                  .mode = "rp",
+                  .waterMarkEnable = true,
+                  .expiration = day("2025-03-03"),
+                  .needLoginVerify = false,
+                  .snapshotEnable = true,
+                  .downloadTimesLimit = 3,
+                  .name = "nm",
+                  .needApproval = false},
+                 done);
            },
            [](const QKCreateDeliveryResponse& r) {
              ASSERT_TRUE(r.delivery);
@@ -264,10 +302,22 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"private: save the existing link",
        typed<QKCreateDeliveryResponse>(
            [](auto& api, auto done) {
-             api.createAnDeliveryWithFilePath("/docs/b.txt", "r", false, "pw3", std::nullopt,
-                                              "d", "ent", std::nullopt, std::nullopt, "43", "1",
-                                              true, false, -1, R"({"eod":1})", "nm", "L4", "4",
-                                              "why", true, done);
+             api.createAnDeliveryWithFilePath(
+                 {.file = {.path = "/docs/b.txt", .pathType = "ent", .neid = "43", .nsid = "1"},
+                  .mode = "r",
+                  .waterMarkEnable = false,
+                  .password = "pw3",
+                  .description = "d",
+                  .needLoginVerify = true,
+                  .snapshotEnable = false,
+                  .downloadTimesLimit = -1,
+                  .eodJson = R"({"eod":1})",
+                  .name = "nm",
+                  .deliveryCode = "L4",
+                  .deliveryId = "4",
+                  .approveDescription = "why",
+                  .needApproval = true},
+                 done);
            },
            [](const QKCreateDeliveryResponse& r) {
              ASSERT_TRUE(r.delivery);
@@ -284,8 +334,12 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"private: list in a shared-in space",
        typed<QKDeliveryListResponse>(
            [](auto& api, auto done) {
-             api.deliveryListOfFileModelWithNeid("43", "1", "/docs/b.txt", "share_in",
-                                                 std::nullopt, "9", done);
+             api.deliveryListOfFileModelWithNeid({.path = "/docs/b.txt",
+                                                  .pathType = "share_in",
+                                                  .prefixNeid = "9",
+                                                  .neid = "43",
+                                                  .nsid = "1"},
+                                                 done);
            },
            [](const QKDeliveryListResponse& r) {
              ASSERT_TRUE(r.deliveries);
@@ -297,8 +351,13 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"private: list in an enterprise space sends no prefix",
        typed<QKDeliveryListResponse>(
            [](auto& api, auto done) {
-             api.deliveryListOfFileModelWithNeid("43", "1", "/docs/b.txt", "ent", std::nullopt,
-                                                 "9", done);
+             api.deliveryListOfFileModelWithNeid(
+                 {.path = "/docs/b.txt",
+                  .pathType = "ent",
+                  .prefixNeid = "9",
+                  .neid = "43",
+                  .nsid = "1"},
+                 done);
            },
            [](const QKDeliveryListResponse& r) { ASSERT_EQ(r.deliveries->size(), 1u); }),
        "delivery.get", "GET", "/v2/delivery/get/datahalvex/docs/b.txt",
@@ -306,8 +365,7 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
       {"private: list without a neid",
        typed<QKDeliveryListResponse>(
            [](auto& api, auto done) {
-             api.deliveryListOfFileModelWithNeid(std::nullopt, std::nullopt, "/docs/b.txt", "ent",
-                                                 std::nullopt, std::nullopt, done);
+             api.deliveryListOfFileModelWithNeid({.path = "/docs/b.txt", .pathType = "ent"}, done);
            },
            [](const QKDeliveryListResponse& r) { ASSERT_EQ(r.deliveries->size(), 1u); }),
        "delivery.get", "GET", "/v2/delivery/get/datahalvex/docs/b.txt",
@@ -421,16 +479,18 @@ TEST_P(ShareLinkWireTest, WithoutItsKeyNothingIsSent) {
   // A first-generation link without rights is refused here, not sent
   // without its other pairs.
   std::shared_ptr<DeliveryResponse> refused;
-  api_->createDeliveryPathType("ent", "/a", std::nullopt, std::nullopt, "2099-01-01", "d",
-                               std::nullopt, "pw", [&](const auto& r) { refused = r; });
+  api_->createDeliveryPathType({.file = {.path = "/a", .pathType = "ent"},
+                                .expired = "2099-01-01",
+                                .description = "d",
+                                .password = "pw"},
+                               [&](const auto& r) { refused = r; });
   ASSERT_TRUE(refused);
   ASSERT_TRUE(refused->errorInfo);
   EXPECT_TRUE(refused->deliveries.empty());
   EXPECT_EQ(server().requestCount(), 0u);
 
   // The three that must have a block are sent without one all the same.
-  api_->createDeliveryPathType("ent", "/a", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                               "r", std::nullopt, nullptr);
+  api_->createDeliveryPathType({.file = {.path = "/a", .pathType = "ent"}, .mode = "r"}, nullptr);
   api_->getDeliveryInfo("/a", std::nullopt, std::nullopt, std::nullopt, nullptr);
   api_->deleteDeliveryPathType(std::nullopt, "/a", std::nullopt, std::nullopt, nullptr);
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestCount() == 3; }));
@@ -442,8 +502,11 @@ TEST_P(ShareLinkWireTest, ValuesAndPathsAreEncoded) {
   const std::string path = "/a?b#c&d e%.txt";
   const std::string password = "p&w=1?x#y%";
   auto created = qktest::awaitedResult<DeliveryResponse>([&](auto done) {
-    api_->createDeliveryPathType("ent", path, std::nullopt, std::nullopt, std::nullopt, "x&mode=w",
-                                 "r", password, done);
+    api_->createDeliveryPathType({.file = {.path = path, .pathType = "ent"},
+                                  .description = "x&mode=w",
+                                  .mode = "r",
+                                  .password = password},
+                                 done);
   });
   ASSERT_TRUE(created);
   ASSERT_FALSE(created->errorInfo) << created->response.value_or("");
@@ -478,10 +541,12 @@ TEST_P(ShareLinkWireTest, APrivateExpiryIsItsDayInAnyLocale) {
   const std::string saved = platform::NSLocale::currentLocale()->localeIdentifier();
   platform::NSLocale::setCurrentLocaleIdentifier("ar_EG");
   auto created = qktest::awaitedResult<QKCreateDeliveryResponse>([&](auto done) {
-    api_->createAnDeliveryWithFilePath("/b", "r", false, std::nullopt, day("2099-03-03"),
-                                       std::nullopt, "ent", std::nullopt, std::nullopt, "43", "1",
-                                       false, false, 0, std::nullopt, std::nullopt, std::nullopt,
-                                       std::nullopt, std::nullopt, false, done);
+    api_->createAnDeliveryWithFilePath(
+        {.file = {.path = "/b", .pathType = "ent", .neid = "43", .nsid = "1"},
+         .mode = "r",
+         .expiration = day("2099-03-03"),
+         .downloadTimesLimit = 0},
+        done);
   });
   platform::NSLocale::setCurrentLocaleIdentifier(saved);
   ASSERT_TRUE(created);
@@ -501,9 +566,8 @@ TEST_P(ShareLinkWireTest, MailSendsEveryPairEvenWithoutAMessage) {
 
 TEST_P(ShareLinkWireTest, AServerErrorLeavesTheTypedFieldsEmpty) {
   auto updated = qktest::awaitedResult<QKDeliveryResponse>([&](auto done) {
-    api_->updateTheDeliveryWithCode("L404", "r", std::nullopt, std::nullopt, std::nullopt,
-                                    std::nullopt, std::nullopt, 0, false, false, false,
-                                    std::nullopt, std::nullopt, false, false, std::nullopt, done);
+    api_->updateTheDeliveryWithCode({.code = "L404", .settings = {.mode = "r", .downloadLimit = 0}},
+                                    done);
   });
   ASSERT_TRUE(updated->errorInfo);
   EXPECT_FALSE(updated->delivery);

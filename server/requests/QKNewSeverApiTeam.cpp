@@ -53,17 +53,13 @@ std::string grantEntryInfosOf(const std::vector<QKNewSeverApi::AuthGrant>& grant
 }
 
 // Where the private edition's grant requests point: each when not empty.
-Json grantLocationParams(const Text& pathType,
-                         const Text& neid,
-                         const Text& from,
-                         const Text& prefixNeid,
-                         const Text& nsid) {
+Json grantLocationParams(const QKFileRef& file) {
   Json params = Json::object();
-  setWhenNotEmpty(params, "path_type", pathType);
-  setWhenNotEmpty(params, "neid", neid);
-  setWhenNotEmpty(params, "from", from);
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
-  setWhenNotEmpty(params, "nsid", nsid);
+  setWhenNotEmpty(params, "path_type", file.pathType);
+  setWhenNotEmpty(params, "neid", file.neid);
+  setWhenNotEmpty(params, "from", file.from);
+  setWhenNotEmpty(params, "prefix_neid", file.prefixNeid);
+  setWhenNotEmpty(params, "nsid", file.nsid);
   return params;
 }
 
@@ -90,37 +86,24 @@ void QKNewSeverApi::listPrivilegeOffset(const Text&,
       std::move(result));
 }
 
-void QKNewSeverApi::listByResource(const std::string& path,
-                                   const Text& path_type,
-                                   const Text&,
-                                   const Text& neid,
-                                   const Text&,
-                                   const Text&,
-                                   const Text&,
-                                   bool,
-                                   bool with_profile,
-                                   ResponseCompletion result) const {
-  const Json params = {{"neid", orEmpty(neid)},
-                       {"path_type", orEmpty(path_type)},
-                       {"with_profile", teamFlag(with_profile)}};
+void QKNewSeverApi::listByResource(const ResourceGrants& grants, ResponseCompletion result) const {
+  const Json params = {{"neid", orEmpty(grants.file.neid)},
+                       {"path_type", orEmpty(grants.file.pathType)},
+                       {"with_profile", teamFlag(grants.with_profile)}};
   qk_sends::sendPlain(
-      clientWithPath(QKRequestPath(kGrantListPath).appendingFilePath(path), "GET", params),
+      clientWithPath(QKRequestPath(kGrantListPath).appendingFilePath(orEmpty(grants.file.path)),
+                     "GET", params),
       std::move(result));
 }
 
-void QKNewSeverApi::batchCreate(const std::string& path,
-                                const Text& path_type,
-                                const Text&,
-                                const Text& neid,
-                                const Text&,
-                                const std::vector<AuthGrant>& entry_infos,
-                                ResponseCompletion result) const {
+void QKNewSeverApi::batchCreate(const GrantBatch& batch, ResponseCompletion result) const {
   Json params = Json::object();
-  setWhenNotEmpty(params, "path_type", path_type);
-  setWhenNotEmpty(params, "neid", neid);
-  if (!entry_infos.empty()) params["entry_infos"] = grantEntryInfosOf(entry_infos);
+  setWhenNotEmpty(params, "path_type", batch.file.pathType);
+  setWhenNotEmpty(params, "neid", batch.file.neid);
+  if (!batch.entry_infos.empty()) params["entry_infos"] = grantEntryInfosOf(batch.entry_infos);
   qk_sends::sendPlain(
-      clientWithPath(QKRequestPath(kGrantBatchPath).appendingFilePath(path), "POST", params),
+      clientWithPath(QKRequestPath(kGrantBatchPath).appendingFilePath(orEmpty(batch.file.path)),
+                     "POST", params),
       std::move(result));
 }
 
@@ -138,85 +121,55 @@ void QKNewSeverApi::userTeamSearch(const Text& keyword,
   qk_sends::sendPlain(clientWithPath(kTeamUserSearchPath, "GET", params), std::move(result));
 }
 
-void QKNewSeverApi::listAuthWithFilPath(const std::string& path,
-                                        const Text& pathType,
-                                        const Text& neid,
-                                        const Text& from,
-                                        const Text& prefixNeid,
-                                        const Text& teamId,
-                                        const Text& agentType,
-                                        bool includeParent,
-                                        const Text& nsid,
+void QKNewSeverApi::listAuthWithFilPath(const FileGrants& grants,
                                         ResponseCompletion completion) const {
-  Json params = grantLocationParams(pathType, neid, from, prefixNeid, nsid);
-  setWhenNotEmpty(params, "team_id", teamId);
-  setWhenNotEmpty(params, "agent_type", agentType);
-  params["with_parent"] = boolText(includeParent);
+  Json params = grantLocationParams(grants.file);
+  setWhenNotEmpty(params, "team_id", grants.teamId);
+  setWhenNotEmpty(params, "agent_type", grants.agentType);
+  params["with_parent"] = boolText(grants.includeParent);
   qk_sends::sendPlain(
-      clientWithPath(QKRequestPath(kGrantListPath).appendingFilePath(path), "GET", params),
+      clientWithPath(QKRequestPath(kGrantListPath).appendingFilePath(orEmpty(grants.file.path)),
+                     "GET", params),
       std::move(completion));
 }
 
-void QKNewSeverApi::batchCreateAuthWithFilPath(const std::string& path,
-                                               const Text& pathType,
-                                               const Text& neid,
-                                               const Text& from,
-                                               const Text& prefixNeid,
-                                               const Text& nsid,
-                                               const Text& entryInfoJson,
-                                               const Text& deleteInfoJson,
+void QKNewSeverApi::batchCreateAuthWithFilPath(const FileGrantChanges& changes,
                                                ResponseCompletion completion) const {
-  Json params = grantLocationParams(pathType, neid, from, prefixNeid, nsid);
-  setWhenNotEmpty(params, "entry_infos", entryInfoJson);
-  setWhenNotEmpty(params, "delete_json", deleteInfoJson);
+  Json params = grantLocationParams(changes.file);
+  setWhenNotEmpty(params, "entry_infos", changes.entryInfoJson);
+  setWhenNotEmpty(params, "delete_json", changes.deleteInfoJson);
   qk_sends::sendPlain(
-      clientWithPath(QKRequestPath(kGrantBatchPath).appendingFilePath(path), "POST", params),
+      clientWithPath(QKRequestPath(kGrantBatchPath).appendingFilePath(orEmpty(changes.file.path)),
+                     "POST", params),
       std::move(completion));
 }
 
-void QKNewSeverApi::searchUserOfTeamWithKeywords(const Text& keywords,
-                                                 int64_t pageIndex,
-                                                 int64_t pageSize,
-                                                 int64_t type,
-                                                 bool filterMaster,
-                                                 bool containsSafety,
-                                                 bool containsBusiness,
-                                                 bool containsAdmin,
-                                                 bool allowSelfCloud,
-                                                 bool allowEntCloud,
+void QKNewSeverApi::searchUserOfTeamWithKeywords(const TeamUserSearch& search,
                                                  UserListCompletion completion) const {
-  const Json params = {{"keyword", orEmpty(keywords)},
-                       {"page_num", std::to_string(pageIndex)},
-                       {"num_each_page", std::to_string(pageSize)},
-                       {"type", teamSearchType(type)},
-                       {"is_filter_master", teamFlag(filterMaster)},
-                       {"is_contain_safety", teamFlag(containsSafety)},
-                       {"is_contain_business", teamFlag(containsBusiness)},
-                       {"is_contain_admin", teamFlag(containsAdmin)},
-                       {"is_allow_self_cloud", teamFlag(allowSelfCloud)},
-                       {"is_allow_ent_cloud", teamFlag(allowEntCloud)}};
+  const Json params = {{"keyword", orEmpty(search.keywords)},
+                       {"page_num", std::to_string(search.pageIndex)},
+                       {"num_each_page", std::to_string(search.pageSize)},
+                       {"type", teamSearchType(search.type)},
+                       {"is_filter_master", teamFlag(search.filterMaster)},
+                       {"is_contain_safety", teamFlag(search.containsSafety)},
+                       {"is_contain_business", teamFlag(search.containsBusiness)},
+                       {"is_contain_admin", teamFlag(search.containsAdmin)},
+                       {"is_allow_self_cloud", teamFlag(search.allowSelfCloud)},
+                       {"is_allow_ent_cloud", teamFlag(search.allowEntCloud)}};
   qk_sends::sendPlain(clientWithPath(kTeamUserSearchPath, "GET", params),
                       teamUserListReply(std::move(completion)));
 }
 
-void QKNewSeverApi::allUsersOfTeamWithPageIndex(int64_t pageIndex,
-                                                int64_t pageSize,
-                                                const Text& keywords,
-                                                bool sortByName,
-                                                bool sortByEmail,
-                                                bool sortByCtime,
-                                                bool allowSelfCloud,
-                                                bool allowEntCloud,
-                                                int64_t,
+void QKNewSeverApi::allUsersOfTeamWithPageIndex(const TeamUserPage& page,
                                                 UserListCompletion completion) const {
-  const Json params = {{"page_num", std::to_string(pageIndex)},
-                       {"num_each_page", std::to_string(pageSize)},
-                       {"keyword", orEmpty(keywords)},
-                       {"sort_by_name", teamFlag(sortByName)},
-                       {"sort_by_email", teamFlag(sortByEmail)},
-                       {"sort_by_ctime", teamFlag(sortByCtime)},
-                       {"is_allow_self_cloud", teamFlag(allowSelfCloud)},
-                       {"is_allow_ent_cloud", teamFlag(allowEntCloud)}};
+  const Json params = {{"page_num", std::to_string(page.pageIndex)},
+                       {"num_each_page", std::to_string(page.pageSize)},
+                       {"keyword", orEmpty(page.keywords)},
+                       {"sort_by_name", teamFlag(page.sortByName)},
+                       {"sort_by_email", teamFlag(page.sortByEmail)},
+                       {"sort_by_ctime", teamFlag(page.sortByCtime)},
+                       {"is_allow_self_cloud", teamFlag(page.allowSelfCloud)},
+                       {"is_allow_ent_cloud", teamFlag(page.allowEntCloud)}};
   qk_sends::sendPlain(clientWithPath("/user/list_for_pages", "GET", params),
                       teamUserListReply(std::move(completion)));
 }

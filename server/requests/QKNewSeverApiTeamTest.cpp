@@ -62,7 +62,12 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
       {"older batch: the grants made into the entry-info JSON",
        [&] {
          auto r = await([&](auto done) {
-           api_->batchCreate("/Documents", Text("ent"), Text("f"), Text("2"), Text("9"), grants,
+           api_->batchCreate({.file = {.path = "/Documents",
+                                       .pathType = "ent",
+                                       .from = "f",
+                                       .prefixNeid = "9",
+                                       .neid = "2"},
+                              .entry_infos = grants},
                              done);
          });
          ASSERT_FALSE(r->errorInfo) << r->response.value_or("");
@@ -85,8 +90,16 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
       {"older grant list: only neid, path type and the profile flag",
        [&] {
          auto r = await([&](auto done) {
-           api_->listByResource("/Documents", Text("ent"), Text("f"), Text("2"), Text("9"),
-                                Text("t1"), Text("user"), true, true, done);
+           api_->listByResource({.file = {.path = "/Documents",
+                                          .pathType = "ent",
+                                          .from = "f",
+                                          .prefixNeid = "9",
+                                          .neid = "2"},
+                                 .team_id = "t1",
+                                 .agent_type = "user",
+                                 .with_parent = true,
+                                 .with_profile = true},
+                                done);
          });
          ASSERT_FALSE(r->errorInfo);
          EXPECT_EQ(r->responseObject->at("data").size(), 2u);
@@ -110,8 +123,15 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
       {"private grant list: the empty ones left out, with_parent false",
        [&] {
          auto r = await([&](auto done) {
-           api_->listAuthWithFilPath("/Documents", Text("ent"), Text("2"), Text(""), Text("(null)"),
-                                     none, Text("team"), false, Text("1"), done);
+           api_->listAuthWithFilPath({.file = {.path = "/Documents",
+                                               .pathType = "ent",
+                                               .from = "",
+                                               .prefixNeid = "(null)",
+                                               .neid = "2",
+                                               .nsid = "1"},
+                                      .agentType = "team",
+                                      .includeParent = false},
+                                     done);
          });
          ASSERT_FALSE(r->errorInfo);
          EXPECT_EQ(r->responseObject->at("Modifiable").size(), 1u);
@@ -128,10 +148,12 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
        [&] {
          auto r = await([&](auto done) {
            api_->batchCreateAuthWithFilPath(
-               "/", Text("self"), Text("1"), Text(""), none, Text("1"),
-               Text(R"([{"agent_id":"all","agent_type":"all","privilege_id":"1","allowed_mask":"",)"
-                    R"("denied_mask":"","grant_type":"1","is_subteam_inheritable":""}])"),
-               Text(""), done);
+               {.file = {.path = "/", .pathType = "self", .from = "", .neid = "1", .nsid = "1"},
+                .entryInfoJson =
+                    R"([{"agent_id":"all","agent_type":"all","privilege_id":"1","allowed_mask":"",)"
+                    R"("denied_mask":"","grant_type":"1","is_subteam_inheritable":""}])",
+                .deleteInfoJson = ""},
+               done);
          });
          ASSERT_FALSE(r->errorInfo) << r->response.value_or("");
        },
@@ -147,8 +169,17 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
       {"team search as the facade sends it",
        [&] {
          auto r = awaitUsers([&](auto done) {
-           api_->searchUserOfTeamWithKeywords(Text("o"), 1, 2, 0, false, true, true, true, false,
-                                              false, done);
+           api_->searchUserOfTeamWithKeywords({.keywords = "o",
+                                               .pageIndex = 1,
+                                               .pageSize = 2,
+                                               .type = 0,
+                                               .filterMaster = false,
+                                               .containsSafety = true,
+                                               .containsBusiness = true,
+                                               .containsAdmin = true,
+                                               .allowSelfCloud = false,
+                                               .allowEntCloud = false},
+                                              done);
          });
          ASSERT_FALSE(r->errorInfo);
          EXPECT_EQ(r->totalCount, 2);  // Demo, Bob
@@ -170,8 +201,17 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
       {"team search of another type: an empty type, which the server refuses",
        [&] {
          auto r = awaitUsers([&](auto done) {
-           api_->searchUserOfTeamWithKeywords(std::nullopt, 1, 15, 3, true, false, false, false,
-                                              true, true, done);
+           api_->searchUserOfTeamWithKeywords({.keywords = std::nullopt,
+                                               .pageIndex = 1,
+                                               .pageSize = 15,
+                                               .type = 3,
+                                               .filterMaster = true,
+                                               .containsSafety = false,
+                                               .containsBusiness = false,
+                                               .containsAdmin = false,
+                                               .allowSelfCloud = true,
+                                               .allowEntCloud = true},
+                                              done);
          });
          ASSERT_TRUE(r->errorInfo);
          EXPECT_EQ(r->errorInfo->code, "invalid value");
@@ -194,8 +234,16 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
       {"member list by name, the screening condition not sent",
        [&] {
          auto r = awaitUsers([&](auto done) {
-           api_->allUsersOfTeamWithPageIndex(1, 2, std::nullopt, true, false, false, false, false,
-                                             7, done);
+           api_->allUsersOfTeamWithPageIndex({.pageIndex = 1,
+                                              .pageSize = 2,
+                                              .keywords = std::nullopt,
+                                              .sortByName = true,
+                                              .sortByEmail = false,
+                                              .sortByCtime = false,
+                                              .allowSelfCloud = false,
+                                              .allowEntCloud = false,
+                                              .screeningCondition = 7},
+                                             done);
          });
          ASSERT_FALSE(r->errorInfo);
          EXPECT_EQ(r->totalCount, 3);
@@ -241,10 +289,11 @@ TEST_P(TeamRequestsTest, GrantsAndRevokesInOneBatchOnAnyFolderName) {
   });
   auto created = await([&](auto done) {
     api_->batchCreateAuthWithFilPath(
-        folder, Text("ent"), Text("60"), std::nullopt, std::nullopt, std::nullopt,
-        Text(R"([{"agent_id":"10003","agent_type":"user","privilege_id":"3","allowed_mask":"",)"
-             R"("denied_mask":"","grant_type":"0","is_subteam_inheritable":""}])"),
-        std::nullopt, done);
+        {.file = {.path = folder, .pathType = "ent", .neid = "60"},
+         .entryInfoJson =
+             R"([{"agent_id":"10003","agent_type":"user","privilege_id":"3","allowed_mask":"",)"
+             R"("denied_mask":"","grant_type":"0","is_subteam_inheritable":""}])"},
+        done);
   });
   ASSERT_FALSE(created->errorInfo) << created->response.value_or("");
   EXPECT_EQ(lastTo("auth.batch_create")->path, "/v2/auth/batch_create/datahalvex" + folder);
@@ -252,8 +301,8 @@ TEST_P(TeamRequestsTest, GrantsAndRevokesInOneBatchOnAnyFolderName) {
   const std::string authId = grantsOn(folder)[0].value("auth_id", "");
 
   auto listed = await([&](auto done) {
-    api_->listAuthWithFilPath(folder, Text("ent"), Text("60"), std::nullopt, std::nullopt,
-                              std::nullopt, std::nullopt, true, std::nullopt, done);
+    api_->listAuthWithFilPath(
+        {.file = {.path = folder, .pathType = "ent", .neid = "60"}, .includeParent = true}, done);
   });
   ASSERT_FALSE(listed->errorInfo);
   EXPECT_EQ(listed->responseObject->at("data")[0].value("agent_id", ""), "10003");
@@ -265,8 +314,9 @@ TEST_P(TeamRequestsTest, GrantsAndRevokesInOneBatchOnAnyFolderName) {
                                                      {"grant_type", "0"}}})
                                  .dump();
   auto revoked = await([&](auto done) {
-    api_->batchCreateAuthWithFilPath(folder, Text("ent"), Text("60"), std::nullopt, std::nullopt,
-                                     std::nullopt, std::nullopt, Text(revoke), done);
+    api_->batchCreateAuthWithFilPath(
+        {.file = {.path = folder, .pathType = "ent", .neid = "60"}, .deleteInfoJson = revoke},
+        done);
   });
   ASSERT_FALSE(revoked->errorInfo);
   EXPECT_EQ(revoked->responseObject->value("deleted", 0), 1);
@@ -277,8 +327,9 @@ TEST_P(TeamRequestsTest, GrantsAndRevokesInOneBatchOnAnyFolderName) {
   // A grant the server cannot read is refused, and nothing changes.
   auto refused = await([&](auto done) {
     api_->batchCreate(
-        folder, Text("ent"), std::nullopt, Text("60"), std::nullopt,
-        {{Text(""), Text("user"), Json(1), std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+        {.file = {.path = folder, .pathType = "ent", .neid = "60"},
+         .entry_infos = {{Text(""), Text("user"), Json(1), std::nullopt, std::nullopt, std::nullopt,
+                          std::nullopt}}},
         done);
   });
   ASSERT_TRUE(refused->errorInfo);
@@ -323,7 +374,16 @@ TEST_P(TeamRequestsTest, TheMentionCheckAndTheSearchesReportFailures) {
   server().injectFault("/v2/user/list_for_pages",
                        qktest::RefFault::withStatus(500, qktest::RefFault::Body::NotJSON));
   auto list = awaitUsers([&](auto done) {
-    api_->allUsersOfTeamWithPageIndex(1, 10, Text("x"), false, false, false, false, false, 0, done);
+    api_->allUsersOfTeamWithPageIndex({.pageIndex = 1,
+                                       .pageSize = 10,
+                                       .keywords = "x",
+                                       .sortByName = false,
+                                       .sortByEmail = false,
+                                       .sortByCtime = false,
+                                       .allowSelfCloud = false,
+                                       .allowEntCloud = false,
+                                       .screeningCondition = 0},
+                                      done);
   });
   EXPECT_TRUE(list->errorInfo);
   EXPECT_FALSE(list->commentUsers);

@@ -60,20 +60,27 @@ Json hashPairs(const Json& hashes) {
   return pairs;
 }
 
-Json commitPairs(const Text& pathType, const Text& from, const Text& prefixNeid, int64_t fileSize,
-                 bool isOverwrite, const Text& parentRev, const std::vector<std::string>& hashArr,
-                 const Text& opType) {
+Json commitPairs(const QKNewSeverApi::ChunkCommit& commit, const Text& opType) {
   Json pairs = Json::array();
-  pairs.push_back(Json{{"overwrite", boolText(isOverwrite)},
-                       {"parent_rev", orEmpty(parentRev)},
+  pairs.push_back(Json{{"overwrite", boolText(commit.isOverwrite)},
+                       {"parent_rev", orEmpty(commit.parentRev)},
                        {"is_file_commit", "true"},
-                       {"path_type", orEmpty(pathType)},
-                       {"from", orEmpty(from)},
-                       {"prefix_neid", orEmpty(prefixNeid)},
-                       {"bytes", std::to_string(fileSize)}});
-  for (const auto& hash : hashArr) pairs.push_back(Json{{"hashes[]", hash}});
+                       {"path_type", orEmpty(commit.file.pathType)},
+                       {"from", orEmpty(commit.file.from)},
+                       {"prefix_neid", orEmpty(commit.file.prefixNeid)},
+                       {"bytes", std::to_string(commit.fileSize)}});
+  for (const auto& hash : commit.hashArr) pairs.push_back(Json{{"hashes[]", hash}});
   if (!isEmpty(opType)) pairs.push_back(Json{{"op_type", *opType}});
   return pairs;
+}
+
+// The commit of the chunked upload on the region host.
+std::shared_ptr<QKHttpClient> commitClient(const QKNewSeverApi& api,
+                                           const QKNewSeverApi::ChunkCommit& commit,
+                                           const Text& opType) {
+  return api.clientOnHost(commit.serverPath,
+                          QKRequestPath(kCommitPath).appendingFilePath(orEmpty(commit.file.path)),
+                          "POST", commitPairs(commit, opType));
 }
 
 const Json* member(const Json& dict, const char* key) {
@@ -85,15 +92,14 @@ const Json* member(const Json& dict, const char* key) {
 // The location pairs of a download: the prefix when not empty, the rev
 // trimmed, the rest as the builder's rule says ("when given" or "when not
 // empty").
-Json downloadParams(const Text& rev, const Text& from, const Text& pathType,
-                    const Text& prefixNeid, const Text& neid, bool onlyNotEmpty) {
+Json downloadParams(const QKFileRef& file, const Text& rev, bool onlyNotEmpty) {
   auto set = onlyNotEmpty ? setWhenNotEmpty : setWhenGiven;
   Json params = Json::object();
-  setWhenNotEmpty(params, "prefix_neid", prefixNeid);
+  setWhenNotEmpty(params, "prefix_neid", file.prefixNeid);
   set(params, "rev", trimmed(rev));
-  set(params, "path_type", pathType);
-  set(params, "from", from);
-  set(params, "neid", neid);
+  set(params, "path_type", file.pathType);
+  set(params, "from", file.from);
+  set(params, "neid", file.neid);
   return params;
 }
 
@@ -153,17 +159,16 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::requestForDownloadFileWit
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
-    const std::string& path, const Text& rev, const Text& from, const Text& pathType,
-    const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size) const {
-  const Json params = downloadParams(rev, from, pathType, prefixNeid, neid, false);
-  return rangedRequestOf(downloadClient(*this, path, params), fileOffset, size);
+    const FileDownload& download) const {
+  const Json params = downloadParams(download.file, download.rev, false);
+  return rangedRequestOf(downloadClient(*this, orEmpty(download.file.path), params),
+                         download.fileOffset, download.size);
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
-    const std::string& path, const Text& rev, const Text& from, const Text& pathType,
-    const Text& prefixNeid, const Text& neid, int64_t fileOffset, int64_t size,
+    const FileDownload& download,
     bool isUnauthorizedDownload) const {
-  Json params = downloadParams(rev, from, pathType, prefixNeid, neid, true);
+  Json params = downloadParams(download.file, download.rev, true);
   if (isUnauthorizedDownload) {
     const auto userId = currentUserId();
     const auto word = downloadSignWord();
@@ -173,16 +178,19 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getdownloadFileRequest(
     params["op"] = "preview";
     params["timestamp"] = timestamp;
     params["checksign"] =
-        qk_toMD5(timestamp + "_" + orEmpty(neid) + "_" + *userId + "_" + *word).value_or("");
+        qk_toMD5(timestamp + "_" + orEmpty(download.file.neid) + "_" + *userId + "_" + *word)
+            .value_or("");
   }
   params["confirm"] = "yes";
-  return rangedRequestOf(downloadClient(*this, path, params), fileOffset, size);
+  return rangedRequestOf(downloadClient(*this, orEmpty(download.file.path), params),
+                         download.fileOffset, download.size);
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getDownloadFilePermissionRequest(
     const std::string& path, const Text& rev, const Text& from, const Text& pathType,
     const Text& prefixNeid, const Text& neid) const {
-  Json params = downloadParams(rev, from, pathType, prefixNeid, neid, true);
+  const QKFileRef file{.pathType = pathType, .from = from, .prefixNeid = prefixNeid, .neid = neid};
+  Json params = downloadParams(file, rev, true);
   params["probe"] = "1";
   return requestOf(downloadClient(*this, path, params));
 }
@@ -224,32 +232,24 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getUploadDataRequest(
   return getUploadDataRequest(uploadId, hash, std::nullopt, serverPath);
 }
 
-std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getCommitReuest(
-    const std::string& fileName, const Text& pathType, const Text& from, const Text& prefixNeid,
-    int64_t fileSize, bool isOverwrite, const Text& parentRev,
-    const std::vector<std::string>& hashArr, const std::string& serverPath,
-    const Text& opType) const {
-  return requestOf(clientOnHost(
-      serverPath, QKRequestPath(kCommitPath).appendingFilePath(fileName), "POST",
-      commitPairs(pathType, from, prefixNeid, fileSize, isOverwrite, parentRev, hashArr, opType)));
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getCommitReuest(const ChunkCommit& commit,
+                                                                       const Text& opType) const {
+  return requestOf(commitClient(*this, commit, opType));
 }
 
-std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getPutFileRequest(
-    const std::string& fileName, const Text& pathType, const Text& from, const Text&,
-    const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const {
-  return requestOf(putClient(fileName, pathType, from, fileContent, rev));
+std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getPutFileRequest(const FilePut& put) const {
+  return requestOf(putClient(put));
 }
 
-std::shared_ptr<QKHttpClient> QKNewSeverApi::putClient(
-    const std::string& fileName, const Text& pathType, const Text& from,
-    const std::optional<std::vector<uint8_t>>& fileContent, const Text& rev) const {
-  Json params = {{"path_type", orDefault(pathType, "self")}, {"from", orEmpty(from)}};
-  setWhenNotEmpty(params, "parent_rev", rev);
-  auto client = fileClientWithPath(QKRequestPath("/files/datahalvex").appendingFilePath(fileName),
-                                   "GET", params);
+std::shared_ptr<QKHttpClient> QKNewSeverApi::putClient(const FilePut& put) const {
+  Json params = {{"path_type", orDefault(put.file.pathType, "self")},
+                 {"from", orEmpty(put.file.from)}};
+  setWhenNotEmpty(params, "parent_rev", put.rev);
+  auto client = fileClientWithPath(
+      QKRequestPath("/files/datahalvex").appendingFilePath(orEmpty(put.file.path)), "GET", params);
   if (!client) return nullptr;
   client->setRequestMethod("POST");
-  client->setRequestPostBody(fileContent.value_or(std::vector<uint8_t>{}));
+  client->setRequestPostBody(put.fileContent.value_or(std::vector<uint8_t>{}));
   return client;
 }
 
@@ -278,14 +278,17 @@ void QKNewSeverApi::authUpload(const std::string& path, const Text& pathType, co
       });
 }
 
-void QKNewSeverApi::authUpload(const std::string& path, const Text& pathType, const Text& from,
-                               const Text& prefixNeid, const Text& nsid, int64_t size,
-                               const Text& fileType, EntryCompletion result) const {
-  const Json params = {{"bytes", std::to_string(size)},   {"path_type", orEmpty(pathType)},
-                       {"from", orEmpty(from)},           {"prefix_neid", orEmpty(prefixNeid)},
-                       {"file_type", orEmpty(fileType)},  {"nsid", orEmpty(nsid)}};
+void QKNewSeverApi::authUpload(const UploadAuthorisation& upload, EntryCompletion result) const {
+  const QKFileRef& file = upload.file;
+  const Json params = {{"bytes", std::to_string(upload.size)},
+                       {"path_type", orEmpty(file.pathType)},
+                       {"from", orEmpty(file.from)},
+                       {"prefix_neid", orEmpty(file.prefixNeid)},
+                       {"file_type", orEmpty(upload.fileType)},
+                       {"nsid", orEmpty(file.nsid)}};
   qk_sends::sendEntry(
-      clientWithPath(QKRequestPath(kAuthUploadPath).appendingFilePath(path), "GET", params),
+      clientWithPath(QKRequestPath(kAuthUploadPath).appendingFilePath(orEmpty(file.path)), "GET",
+                     params),
       std::move(result));
 }
 
@@ -302,53 +305,44 @@ void QKNewSeverApi::queryHash(const Json& hashes, const std::string& serverPath,
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::uploadWithUploadId(
-    const Text& uploadId, const Text& hash, const std::optional<std::vector<uint8_t>>& chunkData,
-    const std::string& serverPath, QKHttpClient::Progress progress,
-    QKHttpClient::RawSuccess success, QKHttpClient::RawFailure failure) const {
-  if (!uploadId || !hash || !chunkData) return nullptr;
-  auto client = blockClient(*uploadId, *hash, &*chunkData, serverPath);
+    const BlockUpload& block,
+    QKHttpClient::Progress progress,
+    QKHttpClient::RawSuccess success,
+    QKHttpClient::RawFailure failure) const {
+  if (!block.uploadId || !block.hash || !block.chunkData) return nullptr;
+  auto client = blockClient(*block.uploadId, *block.hash, &*block.chunkData, block.serverPath);
   if (!client) return nullptr;
   client->sendAsyncRequestProgress(std::move(progress), std::move(success), std::move(failure));
   return client;
 }
 
-void QKNewSeverApi::commitWithFileName(const std::string& fileName, const Text& pathType,
-                                       const Text& from, const Text& prefixNeid, int64_t fileSize,
-                                       bool isOverwrite, const Text& parentRev,
-                                       const std::vector<std::string>& hashArr,
-                                       const std::string& serverPath, CommitCompletion result) const {
-  qk_sends::sendAs<CommitResponse>(
-      clientOnHost(serverPath, QKRequestPath(kCommitPath).appendingFilePath(fileName), "POST",
-                   commitPairs(pathType, from, prefixNeid, fileSize, isOverwrite, parentRev,
-                               hashArr, std::nullopt)),
-      std::move(result));
+void QKNewSeverApi::commitWithFileName(const ChunkCommit& commit, CommitCompletion result) const {
+  qk_sends::sendAs<CommitResponse>(commitClient(*this, commit, std::nullopt), std::move(result));
 }
 
-void QKNewSeverApi::putFileWithFileName(const std::string& fileName, const Text& pathType,
-                                        const Text& from, const Text&,
-                                        const std::optional<std::vector<uint8_t>>& fileContent,
-                                        const Text& rev, EntryCompletion result) const {
-  qk_sends::sendEntry(putClient(fileName, pathType, from, fileContent, rev), std::move(result));
+void QKNewSeverApi::putFileWithFileName(const FilePut& put, EntryCompletion result) const {
+  qk_sends::sendEntry(putClient(put), std::move(result));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::getFileWithFileName(
-    const std::string& fileName, const Text& rev, const Text& from, const Text& pathType,
-    const Text& prefixNeid, int64_t fileOffset, int64_t size, QKHttpClient::RawSuccess success,
+    const FileDownload& download,
+    QKHttpClient::RawSuccess success,
     QKHttpClient::RawFailure failure) const {
   Json params = Json::object();
-  if (!isEmpty(rev)) {
-    setWhenGiven(params, "from", from);
-    setWhenGiven(params, "prefix_neid", prefixNeid);
-    params["rev"] = *rev;
-    params["path_type"] = orEmpty(pathType);
+  if (!isEmpty(download.rev)) {
+    setWhenGiven(params, "from", download.file.from);
+    setWhenGiven(params, "prefix_neid", download.file.prefixNeid);
+    params["rev"] = *download.rev;
+    params["path_type"] = orEmpty(download.file.pathType);
   }
-  auto client = downloadClient(
-      *this, fileName, params.empty() ? std::optional<Json>() : std::optional<Json>(params));
+  auto client =
+      downloadClient(*this, orEmpty(download.file.path),
+                     params.empty() ? std::optional<Json>() : std::optional<Json>(params));
   if (!client) {
     qk_sends::failRefused(failure);
     return nullptr;
   }
-  client->setRequestHeadersWithfileOffset(fileOffset, size);
+  client->setRequestHeadersWithfileOffset(download.fileOffset, download.size);
   client->sendAsyncRequestProgress([](uint64_t, int64_t, int64_t) {}, std::move(success),
                                    std::move(failure));
   return client;

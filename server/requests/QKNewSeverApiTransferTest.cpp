@@ -60,10 +60,14 @@ class TransferRequestsTest : public qktest::RequestWireTest {
       auto sent = run(api_->getUploadDataRequest(uploadId, hash, block, regionHost_));
       EXPECT_EQ(sent.status, 200) << sent.text();
     }
-    return parsedCommit(run(api_->getCommitReuest(path, std::string("ent"), std::string(""),
-                                                  std::string(""), static_cast<int64_t>(file.size()),
-                                                  overwrite, parentRev, hashes, regionHost_,
-                                                  std::nullopt)));
+    return parsedCommit(run(api_->getCommitReuest(
+        {.file = {.path = path, .pathType = "ent", .from = "", .prefixNeid = ""},
+         .fileSize = static_cast<int64_t>(file.size()),
+         .isOverwrite = overwrite,
+         .parentRev = parentRev,
+         .hashArr = hashes,
+         .serverPath = regionHost_},
+        std::nullopt)));
   }
 
   std::string regionHost_;
@@ -129,9 +133,14 @@ TEST_P(TransferRequestsTest, UploadsInBlocksSendingOnlyTheMissingOnes) {
     EXPECT_EQ(query->neededBlock, std::vector<Json>{});
   }
   std::shared_ptr<CommitResponse> again;
-  api_->commitWithFileName("/Documents/data.bin", std::string("ent"), std::nullopt, std::nullopt,
-                           static_cast<int64_t>(file.size()), true, std::string("r1"), hashes,
-                           regionHost_, [&](const std::shared_ptr<CommitResponse>& r) { again = r; });
+  const QKNewSeverApi::ChunkCommit recommit = {
+      .file = {.path = "/Documents/data.bin", .pathType = "ent"},
+      .fileSize = static_cast<int64_t>(file.size()),
+      .isOverwrite = true,
+      .parentRev = "r1",
+      .hashArr = hashes,
+      .serverPath = regionHost_};
+  api_->commitWithFileName(recommit, [&](const std::shared_ptr<CommitResponse>& r) { again = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return again != nullptr; }));
   ASSERT_FALSE(again->errorInfo) << again->response.value_or("");
   EXPECT_EQ(again->entry->rev, Json("r2"));
@@ -141,9 +150,7 @@ TEST_P(TransferRequestsTest, UploadsInBlocksSendingOnlyTheMissingOnes) {
 
   // A stale parent revision does not replace the newer file.
   std::shared_ptr<CommitResponse> stale;
-  api_->commitWithFileName("/Documents/data.bin", std::string("ent"), std::nullopt, std::nullopt,
-                           static_cast<int64_t>(file.size()), true, std::string("r1"), hashes,
-                           regionHost_, [&](const std::shared_ptr<CommitResponse>& r) { stale = r; });
+  api_->commitWithFileName(recommit, [&](const std::shared_ptr<CommitResponse>& r) { stale = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return stale != nullptr; }));
   ASSERT_TRUE(stale->errorInfo);
   EXPECT_FALSE(stale->entry);
@@ -157,10 +164,14 @@ TEST_P(TransferRequestsTest, DownloadsInRangesThatReassembleTheFile) {
 
   std::vector<uint8_t> assembled;
   for (int64_t i = 0; i < 3; ++i) {
-    auto request = api_->getdownloadFileRequest("/Documents/data.bin", std::string(" r1 "),
-                                                std::string(""), std::string("ent"), std::nullopt,
-                                                committed->entry->neid->get<std::string>(),
-                                                i * static_cast<int64_t>(kBlockSize), kBlockSize);
+    auto request = api_->getdownloadFileRequest(
+        {.file = {.path = "/Documents/data.bin",
+                  .pathType = "ent",
+                  .from = "",
+                  .neid = committed->entry->neid->get<std::string>()},
+         .rev = " r1 ",
+         .fileOffset = i * static_cast<int64_t>(kBlockSize),
+         .size = kBlockSize});
     auto got = run(request);
     EXPECT_EQ(got.status, 206) << got.text();
     assembled.insert(assembled.end(), got.data.begin(), got.data.end());
@@ -188,9 +199,9 @@ TEST_P(TransferRequestsTest, FileNamesAndValuesNeverChangeTheRequestsParts) {
   const std::string name = "/Documents/a&b=c#d+e%20f?g.txt";
   const std::vector<uint8_t> content = {'x', 'y'};
   std::shared_ptr<EntryResponse> put;
-  api_->putFileWithFileName(name, std::nullopt, std::string("&path_type=ent"), std::string("p"),
-                            content, std::nullopt,
-                            [&](const std::shared_ptr<EntryResponse>& r) { put = r; });
+  api_->putFileWithFileName(
+      {.file = {.path = name, .from = "&path_type=ent", .prefixNeid = "p"}, .fileContent = content},
+      [&](const std::shared_ptr<EntryResponse>& r) { put = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return put != nullptr; }));
   ASSERT_FALSE(put->errorInfo) << put->response.value_or("");
   EXPECT_EQ(put->entry->path, Json(name));
@@ -202,8 +213,8 @@ TEST_P(TransferRequestsTest, FileNamesAndValuesNeverChangeTheRequestsParts) {
             (Pairs{{"from", "&path_type=ent"}, {"path_type", "self"}}));
   EXPECT_EQ(qktest::refFileContent(server(), name), "xy");
 
-  auto got = run(api_->getdownloadFileRequest(name, std::nullopt, std::nullopt, std::nullopt,
-                                              std::nullopt, std::nullopt, 0, 2));
+  auto got =
+      run(api_->getdownloadFileRequest({.file = {.path = name}, .fileOffset = 0, .size = 2}));
   EXPECT_EQ(got.text(), "xy");
 
   // Without a session the path is encoded all the same.
@@ -230,15 +241,23 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
        "/v2/region/get", {}},
       {"plain download: a blank rev is sent empty, an empty prefix left out",
        [&] {
-         run(api_->getdownloadFileRequest("/readme.txt", Text("  "), Text(""), Text("ent"),
-                                          Text(""), Text("3"), 0, 11));
+         run(api_->getdownloadFileRequest(
+             {.file = {.path = "/readme.txt", .pathType = "ent", .from = "", .prefixNeid = "",
+                       .neid = "3"},
+              .rev = "  ",
+              .fileOffset = 0,
+              .size = 11}));
        },
        "dl_router", "GET", "/v2/dl_router/datahalvex/readme.txt",
        {{"from", ""}, {"neid", "3"}, {"path_type", "ent"}, {"rev", ""}}},
       {"download with the flag off: only what is not empty, and confirm",
        [&] {
-         run(api_->getdownloadFileRequest("/readme.txt", Text(" \t"), Text(""), Text("ent"),
-                                          none, Text("3"), 0, 11, false));
+         run(api_->getdownloadFileRequest(
+             {.file = {.path = "/readme.txt", .pathType = "ent", .from = "", .neid = "3"},
+              .rev = " \t",
+              .fileOffset = 0,
+              .size = 11},
+             false));
        },
        "dl_router", "GET", "/v2/dl_router/datahalvex/readme.txt",
        {{"confirm", "yes"}, {"neid", "3"}, {"path_type", "ent"}}},
@@ -262,16 +281,21 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
        "POST", "/v2/commit_chunked_upload/commit/datahalvex", {}},
       {"commit with an operation type",
        [&] {
-         run(api_->getCommitReuest("/Documents/n.bin", none, none, none, 0, true, none, {},
-                                   regionHost_, Text("copy")));
+         run(api_->getCommitReuest({.file = {.path = "/Documents/n.bin"},
+                                    .fileSize = 0,
+                                    .isOverwrite = true,
+                                    .hashArr = {},
+                                    .serverPath = regionHost_},
+                                   Text("copy")));
        },
        "chunked.commit", "POST", "/v2/commit_chunked_upload/commit/datahalvex/Documents/n.bin",
        {{"bytes", "0"}, {"from", ""}, {"is_file_commit", "true"}, {"op_type", "copy"},
         {"overwrite", "true"}, {"parent_rev", ""}, {"path_type", ""}, {"prefix_neid", ""}}},
       {"whole-file put: path type self, no prefix",
        [&] {
-         run(api_->getPutFileRequest("/Documents/p.txt", none, none, Text("9"),
-                                     std::vector<uint8_t>{'p'}, Text("r1")));
+         run(api_->getPutFileRequest({.file = {.path = "/Documents/p.txt", .prefixNeid = "9"},
+                                      .fileContent = std::vector<uint8_t>{'p'},
+                                      .rev = "r1"}));
        },
        "files.put", "POST", "/v2/files/datahalvex/Documents/p.txt",
        {{"from", ""}, {"parent_rev", "r1"}, {"path_type", "self"}}, true},
@@ -287,7 +311,7 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
       {"newer upload authorisation: every key",
        [&] {
          bool done = false;
-         api_->authUpload("/Documents/u.bin", none, none, none, none, 5, none,
+         api_->authUpload({.file = {.path = "/Documents/u.bin"}, .size = 5},
                           [&](const std::shared_ptr<EntryResponse>&) { done = true; });
          await(done);
        },
@@ -305,7 +329,10 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
       {"content request without a rev sends nothing",
        [&] {
          bool done = false;
-         api_->getFileWithFileName("/readme.txt", Text(""), Text("f"), Text("ent"), none, 0, 4,
+         api_->getFileWithFileName({.file = {.path = "/readme.txt", .pathType = "ent", .from = "f"},
+                                    .rev = "",
+                                    .fileOffset = 0,
+                                    .size = 4},
                                    [&](const QKHttpOperation&, const std::optional<Json>&) { done = true; },
                                    [&](const QKHttpOperation&, const platform::Error&) { done = true; });
          await(done);
@@ -314,7 +341,10 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
       {"content request with a rev",
        [&] {
          bool done = false;
-         api_->getFileWithFileName("/readme.txt", Text("r1"), Text("f"), none, none, 0, 4,
+         api_->getFileWithFileName({.file = {.path = "/readme.txt", .from = "f"},
+                                    .rev = "r1",
+                                    .fileOffset = 0,
+                                    .size = 4},
                                    [&](const QKHttpOperation&, const std::optional<Json>&) { done = true; },
                                    [&](const QKHttpOperation&, const platform::Error&) { done = true; });
          await(done);
@@ -332,9 +362,8 @@ TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {
   {
     // Without the word there is nothing to sign with: no request.
     qktest::FixtureBundle bare;
-    EXPECT_FALSE(api_->getdownloadFileRequest("/readme.txt", std::nullopt, std::nullopt,
-                                              std::nullopt, std::nullopt, std::string("3"), 0, 4,
-                                              true));
+    EXPECT_FALSE(api_->getdownloadFileRequest(
+        {.file = {.path = "/readme.txt", .neid = "3"}, .fileOffset = 0, .size = 4}, true));
   }
   qktest::FixtureBundle bundle({{"Info.plist",
                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -345,8 +374,8 @@ TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {
   auto committed = upload("/readme.txt", {'h', 'e', 'l', 'l', 'o'}, true, std::nullopt);
   ASSERT_TRUE(committed && committed->entry);
   const std::string neid = committed->entry->neid->get<std::string>();
-  auto got = run(api_->getdownloadFileRequest("/readme.txt", std::nullopt, std::nullopt,
-                                              std::nullopt, std::nullopt, neid, 1, 3, true));
+  auto got = run(api_->getdownloadFileRequest(
+      {.file = {.path = "/readme.txt", .neid = neid}, .fileOffset = 1, .size = 3}, true));
   EXPECT_EQ(got.status, 206) << got.text();
   EXPECT_EQ(got.text(), "ell");
   auto seen = lastTo("dl_router");
@@ -359,8 +388,9 @@ TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {
 
   // A signature the server's word does not make is refused.
   server().setState(qktest::kRefDownloadSignWordKey, "other-word");
-  EXPECT_EQ(run(api_->getdownloadFileRequest("/readme.txt", std::nullopt, std::nullopt,
-                                             std::nullopt, std::nullopt, neid, 0, 4, true))
+  EXPECT_EQ(run(api_->getdownloadFileRequest(
+                    {.file = {.path = "/readme.txt", .neid = neid}, .fileOffset = 0, .size = 4},
+                    true))
                 .status,
             403);
   QKNewSeverApi::setCurrentUserIdSource(saved);
@@ -394,8 +424,8 @@ TEST_P(TransferRequestsTest, MovesToTheRegionAnAuthorisationHandsOut) {
   EXPECT_EQ(posted, std::vector<std::string>{"http://region.example:8080"});
   // The newer authorisation reads no region.
   bool done = false;
-  api_->authUpload("/Documents/u.bin", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 5,
-                   std::nullopt, [&](const std::shared_ptr<EntryResponse>&) { done = true; });
+  api_->authUpload({.file = {.path = "/Documents/u.bin"}, .size = 5},
+                   [&](const std::shared_ptr<EntryResponse>&) { done = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   EXPECT_EQ(hosts.size(), 1u);
   platform::NSNotificationCenter::defaultCenter().removeObserver(&observer);
@@ -429,8 +459,9 @@ TEST_P(TransferRequestsTest, ChecksThePreviewSizeAndRefusesIncompleteBlocks) {
   EXPECT_FALSE(api_->getUploadDataRequest(std::nullopt, std::string("h"), regionHost_));
   EXPECT_FALSE(api_->getUploadDataRequest(std::string("u"), std::nullopt, regionHost_));
   server().clearRequests();
-  EXPECT_FALSE(api_->uploadWithUploadId(std::string("u"), std::string("h"), std::nullopt,
-                                        regionHost_, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(api_->uploadWithUploadId(
+      {.uploadId = "u", .hash = "h", .chunkData = std::nullopt, .serverPath = regionHost_}, nullptr,
+      nullptr, nullptr));
   // The send-style block upload, as the older tasks send it.
   const std::vector<uint8_t> block = {9, 8, 7};
   const std::string hash = qk_sha256String(block);
@@ -445,7 +476,10 @@ TEST_P(TransferRequestsTest, ChecksThePreviewSizeAndRefusesIncompleteBlocks) {
   bool stored = false;
   std::uint64_t progressed = 0;
   auto client = api_->uploadWithUploadId(
-      asked->uploadId->get<std::string>(), hash, block, regionHost_,
+      {.uploadId = asked->uploadId->get<std::string>(),
+       .hash = hash,
+       .chunkData = block,
+       .serverPath = regionHost_},
       [&](uint64_t, int64_t sent, int64_t) { progressed = static_cast<std::uint64_t>(sent); },
       [&](const QKHttpOperation& operation, const std::optional<Json>&) {
         stored = !operation.error;
@@ -457,9 +491,12 @@ TEST_P(TransferRequestsTest, ChecksThePreviewSizeAndRefusesIncompleteBlocks) {
   EXPECT_EQ(qktest::refBlockCount(server()), 1u);
 
   // A commit of a block the server never got stores nothing and says what it lacks.
-  auto missing = parsedCommit(run(api_->getCommitReuest(
-      "/Documents/m.bin", std::nullopt, std::nullopt, std::nullopt, 3, false, std::nullopt,
-      {qk_sha256String({1, 2, 3})}, regionHost_, std::nullopt)));
+  auto missing = parsedCommit(run(api_->getCommitReuest({.file = {.path = "/Documents/m.bin"},
+                                                         .fileSize = 3,
+                                                         .isOverwrite = false,
+                                                         .hashArr = {qk_sha256String({1, 2, 3})},
+                                                         .serverPath = regionHost_},
+                                                        std::nullopt)));
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->neededBlock, std::vector<Json>{qk_sha256String({1, 2, 3})});
   EXPECT_FALSE(qktest::refFileContent(server(), "/Documents/m.bin"));

@@ -157,51 +157,55 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     invalid),
         sendNothing("restore", typed([=](auto& api, auto done) {
-                      api.restore(climb, "self", Text(), Text(), "r1", Text(), done);
+                      api.restore({.file = {.path = climb, .pathType = "self"}, .rev = "r1"}, done);
                     }),
                     invalid),
         sendNothing("versions",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.revisionList(climb, "self", Text(), Text(), Text(), std::nullopt,
-                                           done);
+                          api.revisionList({.file = {.path = climb, .pathType = "self"}}, done);
                         },
                         asIs),
                     invalid),
         sendNothing("versions by page",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.listFileRevisionsWithPath(climb, "1", "1", Text(), Text(), 1, 20,
-                                                        done);
+                          api.listFileRevisionsWithPath(
+                              {.file = {.path = climb, .neid = "1", .nsid = "1"},
+                               .pageIndex = 1,
+                               .pageSize = 20},
+                              done);
                         },
                         asIs),
                     invalid),
         sendNothing("public folder creation", typed([=](auto& api, auto done) {
-                      api.newFolderWithPathTypeNeidDcId("self", "/a/../../../user/logout", Text(),
-                                                        Text(), Text(), Text(), done);
+                      api.newFolderWithPathTypeNeidDcId(
+                          {.file = {.path = "/a/../../../user/logout", .pathType = "self"}}, done);
                     }),
                     invalid),
         sendNothing("private folder creation", typed([=](auto& api, auto done) {
-                      api.newFolderWithPathTypePidNsid("self", " /../x ", Text(), Text(), Text(),
-                                                       Text(), done);
+                      api.newFolderWithPathTypePidNsid(
+                          {.file = {.path = " /../x ", .pathType = "self"}}, done);
                     }),
                     invalid),
         // Listings, statistics, changes and searches.
         sendNothing("listing", typed([=](auto& api, auto done) {
-                      api.metaDatawithPathTypeWithPathWithNeid("self", climb, Text(), false, Text(),
-                                                               Text(), Text(), false, true, 10,
-                                                               Text(), Text(), Text(), done);
+                      api.metaDatawithPathTypeWithPathWithNeid(
+                          {.file = {.path = climb, .pathType = "self"}, .list = true, .limit = 10},
+                          done);
                     }),
                     invalid),
         sendNothing("file metadata", typed([=](auto& api, auto done) {
-                      api.fileMetadataWithPath(climb, Text(), Text(), "self", Text(), Text(),
-                                               Text(), false, true, 0, 10, Text(), Text(), done);
+                      api.fileMetadataWithPath({.file = {.path = climb, .pathType = "self"},
+                                                .listSubFiles = true,
+                                                .offset = 0,
+                                                .limit = 10},
+                                               done);
                     }),
                     invalid),
         sendNothing("whole folder", blocking([=](auto& api) {
-                      return api.syncRequestSubEntriesWithFilePathType("self", climb, Text(), false,
-                                                                       Text(), Text(), Text(),
-                                                                       false, true, Text(), Text());
+                      return api.syncRequestSubEntriesWithFilePathType(
+                          {.file = {.path = climb, .pathType = "self"}, .list = true});
                     }),
                     "nothing"),
         sendNothing("folder information",
@@ -228,28 +232,31 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     invalid),
         sendNothing("search", typed([=](auto& api, auto done) {
-                      api.searchWithPathType("self", climb, Text(), Text(), Text(), "x", done);
+                      api.searchWithPathType(
+                          {.file = {.path = climb, .pathType = "self"}, .content = "x"}, done);
                     }),
                     invalid),
         sendNothing("full-text search",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          QKNewSeverApi::FullTextQuery query;
-                          query.query = "x";
-                          query.path = climb;
-                          api.ftsSearchWithQuerry(query, done);
+                          api.ftsSearchWithQuerry({.query = "x", .file = {.path = climb}}, done);
                         },
                         asIs),
                     invalid),
         // Transfers.
         sendNothing("ranged download", built([=](auto& api) {
-                      return api.getdownloadFileRequest(download, Text(), Text(), "self", Text(),
-                                                        Text(), 0, 10);
+                      return api.getdownloadFileRequest(
+                          {.file = {.path = download, .pathType = "self"},
+                           .fileOffset = 0,
+                           .size = 10});
                     }),
                     "nothing"),
         sendNothing("signed download", built([=](auto& api) {
-                      return api.getdownloadFileRequest(download, Text(), Text(), "self", Text(),
-                                                        Text(), 0, 10, false);
+                      return api.getdownloadFileRequest(
+                          {.file = {.path = download, .pathType = "self"},
+                           .fileOffset = 0,
+                           .size = 10},
+                          false);
                     }),
                     "nothing"),
         sendNothing("download permission", built([=](auto& api) {
@@ -262,13 +269,17 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     "nothing"),
         sendNothing("commit request", built([=](auto& api) {
-                      return api.getCommitReuest(climb, "self", Text(), Text(), 1, false, Text(),
-                                                 none, api.host().value_or(""), Text());
+                      return api.getCommitReuest({.file = {.path = climb, .pathType = "self"},
+                                                  .fileSize = 1,
+                                                  .isOverwrite = false,
+                                                  .hashArr = none,
+                                                  .serverPath = api.host().value_or("")},
+                                                 Text());
                     }),
                     "nothing"),
         sendNothing("whole-file request", built([=](auto& api) {
-                      return api.getPutFileRequest(climb, "self", Text(), Text(),
-                                                   std::vector<uint8_t>{1}, Text());
+                      return api.getPutFileRequest({.file = {.path = climb, .pathType = "self"},
+                                                    .fileContent = std::vector<uint8_t>{1}});
                     }),
                     "nothing"),
         sendNothing("upload authorisation", typed([=](auto& api, auto done) {
@@ -276,22 +287,32 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     invalid),
         sendNothing("upload authorisation with a space", typed([=](auto& api, auto done) {
-                      api.authUpload(climb, "self", Text(), Text(), "1", 1, Text(), done);
+                      api.authUpload(
+                          {.file = {.path = climb, .pathType = "self", .nsid = "1"}, .size = 1},
+                          done);
                     }),
                     invalid),
         sendNothing("commit", typed([=](auto& api, auto done) {
-                      api.commitWithFileName(climb, "self", Text(), Text(), 1, false, Text(), none,
-                                             api.host().value_or(""), done);
+                      api.commitWithFileName({.file = {.path = climb, .pathType = "self"},
+                                              .fileSize = 1,
+                                              .isOverwrite = false,
+                                              .hashArr = none,
+                                              .serverPath = api.host().value_or("")},
+                                             done);
                     }),
                     invalid),
         sendNothing("whole-file upload", typed([=](auto& api, auto done) {
-                      api.putFileWithFileName(climb, "self", Text(), Text(),
-                                              std::vector<uint8_t>{1}, Text(), done);
+                      api.putFileWithFileName({.file = {.path = climb, .pathType = "self"},
+                                               .fileContent = std::vector<uint8_t>{1}},
+                                              done);
                     }),
                     invalid),
         sendNothing("download with progress", progress([=](auto& api, auto success, auto failure) {
-                      return api.getFileWithFileName(download, Text(), Text(), "self", Text(), 0,
-                                                     10, success, failure);
+                      return api.getFileWithFileName(
+                          {.file = {.path = download, .pathType = "self"},
+                           .fileOffset = 0,
+                           .size = 10},
+                          success, failure);
                     }),
                     failed),
         sendNothing("version file", blocking([=](auto& api) {
@@ -307,8 +328,8 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
         sendNothing("leak check of a file",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.checkSingleFileDLPStateWithFileName(download, Text(), Text(), "self",
-                                                                  Text(), Text(), done);
+                          api.checkSingleFileDLPStateWithFileName(
+                              {.file = {.path = download, .pathType = "self"}}, done);
                         },
                         asIs),
                     invalid),
@@ -330,38 +351,48 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
         sendNothing("grants",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.listByResource(climb, "self", Text(), "1", Text(), Text(), Text(),
-                                             false, false, done);
+                          api.listByResource(
+                              {.file = {.path = climb, .pathType = "self", .neid = "1"}}, done);
                         },
                         asIs),
                     invalid),
         sendNothing("grant batch",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.batchCreate(climb, "self", Text(), "1", Text(), {}, done);
+                          api.batchCreate(
+                              {.file = {.path = climb, .pathType = "self", .neid = "1"}}, done);
                         },
                         asIs),
                     invalid),
         sendNothing("private grants",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.listAuthWithFilPath(climb, "self", "1", Text(), Text(), Text(),
-                                                  Text(), false, "1", done);
+                          api.listAuthWithFilPath({.file = {.path = climb,
+                                                            .pathType = "self",
+                                                            .neid = "1",
+                                                            .nsid = "1"}},
+                                                  done);
                         },
                         asIs),
                     invalid),
         sendNothing("private grant batch",
                     qktest::wirePlain(
                         [=](auto& api, auto done) {
-                          api.batchCreateAuthWithFilPath(climb, "self", "1", Text(), Text(), "1",
-                                                         "[]", "[]", done);
+                          api.batchCreateAuthWithFilPath(
+                              {.file = {.path = climb,
+                                        .pathType = "self",
+                                        .neid = "1",
+                                        .nsid = "1"},
+                               .entryInfoJson = "[]",
+                               .deleteInfoJson = "[]"},
+                              done);
                         },
                         asIs),
                     invalid),
         // Share links and file references.
         sendNothing("link creation", typed([=](auto& api, auto done) {
-                      api.createDeliveryPathType("self", climb, Text(), Text(), Text(), Text(), "r",
-                                                 Text(), done);
+                      api.createDeliveryPathType(
+                          {.file = {.path = climb, .pathType = "self"}, .mode = "r"}, done);
                     }),
                     invalid),
         sendNothing("link deletion", typed([=](auto& api, auto done) {
@@ -373,15 +404,15 @@ class PathRefusalWireTest : public qktest::RequestWireTest {
                     }),
                     invalid),
         sendNothing("private links of a path", typed([=](auto& api, auto done) {
-                      api.deliveryListOfFileModelWithNeid(Text(), "1", climb, "self", Text(),
-                                                          Text(), done);
+                      api.deliveryListOfFileModelWithNeid(
+                          {.path = climb, .pathType = "self", .nsid = "1"}, done);
                     }),
                     invalid),
         sendNothing("private link creation", typed([=](auto& api, auto done) {
-                      api.createAnDeliveryWithFilePath(climb, "r", false, Text(), std::nullopt,
-                                                       Text(), "self", Text(), Text(), "43", "1",
-                                                       false, false, 0, Text(), Text(), Text(),
-                                                       Text(), Text(), false, done);
+                      api.createAnDeliveryWithFilePath(
+                          {.file = {.path = climb, .pathType = "self", .neid = "43", .nsid = "1"},
+                           .mode = "r"},
+                          done);
                     }),
                     invalid),
         sendNothing("link existence",
