@@ -375,12 +375,12 @@ void URLTransferEngine::wake() {
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-void URLTransferEngine::push(std::function<void()> command) {
+void URLTransferEngine::push(std::function<void()> command, bool wakeNow) {
   {
     std::lock_guard lock(mutex_);
     commands_.push_back(std::move(command));
   }
-  wake();
+  if (wakeNow) wake();
 }
 
 void URLTransferEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
@@ -414,17 +414,21 @@ void URLTransferEngine::cancel(uint64_t taskIdentifier) {
   });
 }
 
+// A session goes after each request: its release waits for the thread's
+// next turn (the next transfer, or a second at most) rather than waking it.
 void URLTransferEngine::releaseSession(const NSURLSession* session) {
-  push([this, session] {
-    auto found = sessionPools_.find(session);
-    if (found == sessionPools_.end()) return;
-    auto pool = found->second;
-    sessionPools_.erase(found);
-    if (--pool->sessions == 0) {
-      pool->lastUsed = ++poolTick_;
-      dropUnusedPools();
-    }
-  });
+  push(
+      [this, session] {
+        auto found = sessionPools_.find(session);
+        if (found == sessionPools_.end()) return;
+        auto pool = found->second;
+        sessionPools_.erase(found);
+        if (--pool->sessions == 0) {
+          pool->lastUsed = ++poolTick_;
+          dropUnusedPools();
+        }
+      },
+      /*wakeNow=*/false);
 }
 
 std::shared_ptr<Transfer> URLTransferEngine::byIdentifier(uint64_t identifier) const {

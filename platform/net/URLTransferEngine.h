@@ -72,7 +72,9 @@ class URLTransferEngine {
       const std::optional<std::string>& path);
   static std::string identityDigest(const SecIdentity& identity);
   Error errorFor(const Transfer& transfer, int curlCode) const;
-  void push(std::function<void()> command);
+  // Runs the command on the network thread; one that can wait for the
+  // thread's next turn does not wake it.
+  void push(std::function<void()> command, bool wakeNow = true);
   std::shared_ptr<Transfer> byIdentifier(uint64_t identifier) const;
 
  public:
