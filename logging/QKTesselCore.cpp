@@ -101,22 +101,8 @@ std::string_view QKTesselCore::cacheText() const {
   return cache_ ? std::string_view(cache_, cacheLength()) : std::string_view();
 }
 
-void QKTesselCore::checkSequence(const char* what) {
-#ifndef NDEBUG
-  const pthread_t self = ::pthread_self();
-  if (!bound_) {
-    bound_ = true;
-    owner_ = self;
-  } else if (!::pthread_equal(owner_, self)) {
-    platform::programmingError(std::string(what) + " called from a second thread");
-  }
-#else
-  (void)what;
-#endif
-}
-
 int32_t QKTesselCore::init(const char* cacheFolder, const char* logFolder, int32_t maxFileLength) {
-  checkSequence("QKTesselCore::init");
+  sequence_.check("QKTesselCore::init");
   if (initialised_ || !cacheFolder || !*cacheFolder || !logFolder || !*logFolder) {
     return kInitRefused;
   }
@@ -236,7 +222,7 @@ bool QKTesselCore::reopenIfGone() {
 }
 
 int32_t QKTesselCore::open(const char* name) {
-  checkSequence("QKTesselCore::open");
+  sequence_.check("QKTesselCore::open");
   if (!initialised_) return kOpenNotInitialised;
   open_ = false;
   if (!name || !*name || !cache_ || logFolder_.empty()) return kOpenRefused;
@@ -292,7 +278,7 @@ int32_t QKTesselCore::write(int32_t type,
                             const char* threadName,
                             int64_t threadID,
                             bool isMainThread) {
-  checkSequence("QKTesselCore::write");
+  sequence_.check("QKTesselCore::write");
   if (!initialised_ || !current_ || !open_) return kWriteRefused;
   // Looking for both files costs two system calls, more than the rest of a
   // record that stays in the cache: only when something may have changed.
@@ -411,7 +397,7 @@ void QKTesselCore::wrote(bool succeeded, size_t count) {
 }
 
 int32_t QKTesselCore::flush() {
-  checkSequence("QKTesselCore::flush");
+  sequence_.check("QKTesselCore::flush");
   if (!initialised_ || !current_) return kFlushRefused;
   flushCurrent();
   // Flushes come when the app changes state or a day's log is read: a
@@ -421,7 +407,7 @@ int32_t QKTesselCore::flush() {
 }
 
 void QKTesselCore::recheckFiles() {
-  checkSequence("QKTesselCore::recheckFiles");
+  sequence_.check("QKTesselCore::recheckFiles");
   checkFiles_ = true;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <pthread.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "platform/foundation/SequenceChecker.h"
 
 // The log file core: turns one record at a time into a line of JSON text,
 // gathers the lines in a cache of kCacheSize bytes and copies the cache's new
@@ -118,7 +118,6 @@ class QKTesselCore {
   // The current file's last marker, read from the file only when not known.
   size_t lastMarkerCount();
   size_t cacheLength() const;
-  void checkSequence(const char* what);
 
   bool initialised_ = false;
   bool open_ = false;
@@ -135,11 +134,8 @@ class QKTesselCore {
   std::string printBuffer_;
   // Set when the next record must look for the files on disk.
   bool checkFiles_ = true;
-#ifndef NDEBUG
   // The thread of the first call, which every later one must come from.
-  bool bound_ = false;
-  pthread_t owner_{};
-#endif
+  platform::SequenceChecker sequence_;
 };
 
 // The plain interface of the process's core; every status is a diagnosis.

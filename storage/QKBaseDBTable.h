@@ -36,7 +36,7 @@ class QKBaseDBTable : public platform::Object {
   virtual std::optional<KeyValues> _tableKeyValueDictionary() const { return std::nullopt; }
   // "insert into <table>(<columns>) values(?,...)" and the values in the
   // same order; nothing without a table name or a map.
-  std::optional<InsertSql> _insertSql() const;
+  [[nodiscard]] std::optional<InsertSql> _insertSql() const;
 
   // The column name a result set gives: without brackets.
   static std::string resultColumnName(const std::string& column);
@@ -73,7 +73,7 @@ class QKDBTable : public QKBaseDBTable {
   }
 
   // One model per row, in row order; nothing without a result set.
-  static std::optional<std::vector<std::shared_ptr<Model>>> tableModelsWithResult(
+  [[nodiscard]] static std::optional<std::vector<std::shared_ptr<Model>>> tableModelsWithResult(
       QKSQLiteResultSet* rows) {
     if (!rows) return std::nullopt;
     std::vector<std::shared_ptr<Model>> models;

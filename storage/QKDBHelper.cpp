@@ -121,14 +121,17 @@ void QKDBHelper::createTable(const std::string& sql) {
   dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
     if (!db) return;
     // "Create Table UserLoginInfo" has no "if not exists": after the first
-    // launch it fails here and the table keeps its rows.
+    // launch it fails here and the table keeps its rows. Logged, not
+    // reported.
     db->setLogsErrors(true);
-    db->executeUpdate(sql);
+    (void)db->executeUpdate(sql);
   });
 }
 
 void QKDBHelper::dropTable(const std::string& sql) {
-  if (auto db = openDirect()) db->executeStatements(sql);
+  // Not reported, as the header says: the drops make room for a table
+  // made anew, whose own failure is logged.
+  if (auto db = openDirect()) (void)db->executeStatements(sql);
 }
 
 // MARK: - Direct connections

@@ -116,12 +116,12 @@ class QKDBHelper : public platform::Object {
   void dropTable(const std::string& sql);
 
   // Direct connection; the first statement of the text only.
-  bool insertOrUedateTableData(const std::string& sql,
-                               const QKSQLValues& values = {},
-                               platform::Error* error = nullptr) const;
-  bool deleteTableData(const std::string& sql,
-                       const QKSQLValues& values = {},
-                       platform::Error* error = nullptr) const;
+  [[nodiscard]] bool insertOrUedateTableData(const std::string& sql,
+                                             const QKSQLValues& values = {},
+                                             platform::Error* error = nullptr) const;
+  [[nodiscard]] bool deleteTableData(const std::string& sql,
+                                     const QKSQLValues& values = {},
+                                     platform::Error* error = nullptr) const;
   // One object per row, chosen by the table the text names: FileListInfo
   // rows give file records, UserLoginInfo rows DBUserInfo, PhotoUploadedInfo
   // rows the text of their first column; other tables nothing per row.
@@ -129,29 +129,29 @@ class QKDBHelper : public platform::Object {
   // The reads answer whole or not at all: when the connection, the
   // statement or any step fails, even after some rows, they give nothing
   // (-1 for isExistInfo) and the error, never the rows read so far.
-  std::optional<std::vector<platform::Value>> selectTableData(
+  [[nodiscard]] std::optional<std::vector<platform::Value>> selectTableData(
       const std::string& sql,
       const QKSQLValues& values = {},
       platform::Error* error = nullptr) const;
   // The last row's columns 0 to 4; an empty user without rows.
-  std::shared_ptr<DBUserInfo> selectTableData(const std::string& sql,
-                                              const QKSQLValues& values,
-                                              const std::string& filterStr,
-                                              platform::Error* error = nullptr) const;
+  [[nodiscard]] std::shared_ptr<DBUserInfo> selectTableData(const std::string& sql,
+                                                            const QKSQLValues& values,
+                                                            const std::string& filterStr,
+                                                            platform::Error* error = nullptr) const;
   // The first column of the last row as a number; 0 without rows, -1 on
   // failure.
-  int32_t isExistInfo(const std::string& sql, const QKSQLValues& values = {}) const;
+  [[nodiscard]] int32_t isExistInfo(const std::string& sql, const QKSQLValues& values = {}) const;
   // Columns 0 to count - 1 of every row, "" for NULL.
-  std::optional<std::vector<std::vector<std::string>>> selectTable(
+  [[nodiscard]] std::optional<std::vector<std::vector<std::string>>> selectTable(
       const std::string& sql,
       int32_t columns,
       const QKSQLValues& values = {},
       platform::Error* error = nullptr) const;
   // The first column of the last row; nothing without rows or on failure
   // (then the error says which).
-  std::optional<std::string> excuteQueryBySql(const std::string& sql,
-                                              const QKSQLValues& values = {},
-                                              platform::Error* error = nullptr) const;
+  [[nodiscard]] std::optional<std::string> excuteQueryBySql(const std::string& sql,
+                                                            const QKSQLValues& values = {},
+                                                            platform::Error* error = nullptr) const;
 
   // Empties UserLoginInfo, FileListInfo, RecentInfo, CollectInfo,
   // DownLoadInfo and ShareInfo, one statement each in this order; the first
@@ -175,18 +175,22 @@ class QKDBHelper : public platform::Object {
   void excuteSqlInDatabaseWithBlock(const std::function<void(QKSQLiteDatabase*)>& block);
   // The first column of the last row on the connection given; 0 without a
   // connection, for an empty text, without rows or when the query fails.
-  static int64_t querryCountWithSql(const std::string& sql,
-                                    QKSQLiteDatabase* db,
-                                    const QKSQLValues& values = {});
+  [[nodiscard]] static int64_t querryCountWithSql(const std::string& sql,
+                                                  QKSQLiteDatabase* db,
+                                                  const QKSQLValues& values = {});
   // On the second connection, opened when it is not; read the result set
   // before the next call.
-  std::unique_ptr<QKSQLiteResultSet> excuteQuerryWithSql(const std::string& sql,
-                                                         const QKSQLValues& values = {});
+  [[nodiscard]] std::unique_ptr<QKSQLiteResultSet> excuteQuerryWithSql(
+      const std::string& sql,
+      const QKSQLValues& values = {});
 
  private:
   // Opens a direct connection to an existing file; nothing when it cannot.
-  std::unique_ptr<QKSQLiteDatabase> openDirect(platform::Error* error = nullptr) const;
-  bool runChange(const std::string& sql, const QKSQLValues& values, platform::Error* error) const;
+  [[nodiscard]] std::unique_ptr<QKSQLiteDatabase> openDirect(
+      platform::Error* error = nullptr) const;
+  [[nodiscard]] bool runChange(const std::string& sql,
+                               const QKSQLValues& values,
+                               platform::Error* error) const;
   void createTablesOfEdition(bool withPhotos);
 
   const std::string filePath_;

@@ -206,7 +206,8 @@ bool QKUserTableOperation::change(Change kind, const QKDBOperationParams& params
     if (!ok) break;
   }
   if (ok && db.commit()) return true;
-  db.rollback();
+  // The connection closes on return, which ends what a failed rollback left.
+  (void)db.rollback();
   return false;
 }
 

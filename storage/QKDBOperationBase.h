@@ -35,24 +35,26 @@ class QKDBOperationBase : public platform::Object {
 
   // True when the file exists, or was made and opens. A damaged file is set
   // aside first (QKSQLiteDatabase::setAsideIfDamaged) and a new one made.
-  bool createDatabase(const std::string& dbPath);
+  [[nodiscard]] bool createDatabase(const std::string& dbPath);
   // Sets dbPath; true when the file is there and the statement ran. No
   // statement makes only the file, and gives false.
-  virtual bool createTableFromDBPath(const std::string& dbPath,
-                                     const std::optional<std::string>& tableSql);
-  bool isExistTableFromDB(QKSQLiteDatabase* db, const std::string& tableName);
+  [[nodiscard]] virtual bool createTableFromDBPath(const std::string& dbPath,
+                                                   const std::optional<std::string>& tableSql);
+  [[nodiscard]] bool isExistTableFromDB(QKSQLiteDatabase* db, const std::string& tableName);
   // The statement with the table's name in place of its "%@".
   static std::string statementForTable(const std::string& format, const std::string& tableName);
-  bool isExistDataFromDB(QKSQLiteDatabase* db, const std::string& sql, const QKSQLValues& values);
+  [[nodiscard]] bool isExistDataFromDB(QKSQLiteDatabase* db,
+                                       const std::string& sql,
+                                       const QKSQLValues& values);
 
   // Drop and make the object's table; nothing in the base.
   virtual void dropTable() {}
   virtual void createTable() {}
 
-  virtual bool insertData(const QKDBOperationParams& params);
-  virtual bool updateData(const QKDBOperationParams& params);
-  virtual bool deleteData(const QKDBOperationParams& params);
-  virtual std::optional<std::vector<std::shared_ptr<DBUserInfo>>> queryData(
+  [[nodiscard]] virtual bool insertData(const QKDBOperationParams& params);
+  [[nodiscard]] virtual bool updateData(const QKDBOperationParams& params);
+  [[nodiscard]] virtual bool deleteData(const QKDBOperationParams& params);
+  [[nodiscard]] virtual std::optional<std::vector<std::shared_ptr<DBUserInfo>>> queryData(
       const QKDBOperationParams& params);
 
   const std::string& dbPath() const { return dbPath_; }
@@ -65,9 +67,9 @@ class QKDBOperationBase : public platform::Object {
 
 // The count of a query on a connection: the first column of the last row;
 // 0 without rows or when the query fails.
-int64_t qk_excuteQuerryCountWithSQLFormat(QKSQLiteDatabase* db,
-                                          const std::string& sql,
-                                          const QKSQLValues& values = {});
+[[nodiscard]] int64_t qk_excuteQuerryCountWithSQLFormat(QKSQLiteDatabase* db,
+                                                        const std::string& sql,
+                                                        const QKSQLValues& values = {});
 
 // A user table in the legacy task database (no role column; unrelated to
 // the app database's table of the same name). Its `password` column holds
@@ -87,15 +89,15 @@ class QKUserTableOperation : public QKDBOperationBase {
   static std::shared_ptr<QKUserTableOperation> shardUserTable();
   static std::string createSql();
 
-  bool insertData(const QKDBOperationParams& params) override;
-  bool updateData(const QKDBOperationParams& params) override;
-  bool deleteData(const QKDBOperationParams& params) override;
-  std::optional<std::vector<std::shared_ptr<DBUserInfo>>> queryData(
+  [[nodiscard]] bool insertData(const QKDBOperationParams& params) override;
+  [[nodiscard]] bool updateData(const QKDBOperationParams& params) override;
+  [[nodiscard]] bool deleteData(const QKDBOperationParams& params) override;
+  [[nodiscard]] std::optional<std::vector<std::shared_ptr<DBUserInfo>>> queryData(
       const QKDBOperationParams& params) override;
 
  private:
   enum class Change { Insert, Update, Delete };
-  bool change(Change kind, const QKDBOperationParams& params);
+  [[nodiscard]] bool change(Change kind, const QKDBOperationParams& params);
 };
 
 // Answers fixed values and leaves its file alone.
@@ -106,10 +108,10 @@ class QKFileListTableOperation : public QKDBOperationBase {
   static std::shared_ptr<QKFileListTableOperation> shardFilelistTable();
   std::optional<std::string> getCreateSql() const { return std::nullopt; }
 
-  bool insertData(const QKDBOperationParams&) override { return true; }
-  bool updateData(const QKDBOperationParams&) override { return true; }
-  bool deleteData(const QKDBOperationParams&) override { return true; }
-  std::optional<std::vector<std::shared_ptr<DBUserInfo>>> queryData(
+  [[nodiscard]] bool insertData(const QKDBOperationParams&) override { return true; }
+  [[nodiscard]] bool updateData(const QKDBOperationParams&) override { return true; }
+  [[nodiscard]] bool deleteData(const QKDBOperationParams&) override { return true; }
+  [[nodiscard]] std::optional<std::vector<std::shared_ptr<DBUserInfo>>> queryData(
       const QKDBOperationParams&) override {
     return std::nullopt;
   }

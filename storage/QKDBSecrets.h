@@ -21,29 +21,31 @@ inline constexpr const char* kShareLinkPasswordService = "QKShareLinkPassword";
 inline constexpr int kVerifierIterations = 310000;
 // The count new verifiers use (a verifier keeps its own); tests lower it.
 void setVerifierIterationsForTesting(int iterations);
-std::optional<std::string> makePasswordVerifier(const std::string& password);
+[[nodiscard]] std::optional<std::string> makePasswordVerifier(const std::string& password);
 // Compares in constant time; false for anything that is not a verifier.
-bool verifyPassword(const std::string& password, const std::string& verifier);
+[[nodiscard]] bool verifyPassword(const std::string& password, const std::string& verifier);
 bool isPasswordVerifier(const std::string& text);
 
 // The text a password column holds: "(null)" for no password (empty or
 // "(null)"), otherwise the password's verifier. Nothing when no verifier can
 // be made.
-std::optional<std::string> passwordColumnValue(const std::optional<std::string>& password);
+[[nodiscard]] std::optional<std::string> passwordColumnValue(
+    const std::optional<std::string>& password);
 // The same for a password in rc4EncryptPassword's form, which callers hand
 // over and earlier versions stored as it was; a verifier stays as it is.
-std::optional<std::string> protectedPasswordColumnValue(
+[[nodiscard]] std::optional<std::string> protectedPasswordColumnValue(
     const std::optional<std::string>& protectedPassword);
 // Whether a password column holds what an earlier version wrote there: a
 // password form other than a verifier.
 bool isLegacyPasswordColumn(const std::optional<std::string>& column);
 
 // The secret of the item, nothing when there is none or it cannot be read.
-std::optional<std::string> secret(const std::string& service, const std::string& account);
+[[nodiscard]] std::optional<std::string> secret(const std::string& service,
+                                                const std::string& account);
 // A missing or empty secret removes the item.
-bool setSecret(const std::string& service,
-               const std::string& account,
-               const std::optional<std::string>& secret,
-               platform::Error* error = nullptr);
+[[nodiscard]] bool setSecret(const std::string& service,
+                             const std::string& account,
+                             const std::optional<std::string>& secret,
+                             platform::Error* error = nullptr);
 
 }  // namespace QKDBSecrets

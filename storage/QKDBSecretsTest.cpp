@@ -75,7 +75,7 @@ class QKDBSecretsTest : public testing::Test {
 
   void SetUp() override {
     helper_->createAllTables();
-    legacy_.createDatabase();
+    ASSERT_TRUE(legacy_.createDatabase());
   }
 
   qktest::FastVerifiers fast_;

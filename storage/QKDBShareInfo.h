@@ -17,24 +17,24 @@ struct Settings {
 };
 
 // Inserts or updates the row of the user and path; no password removes it.
-bool saveSettings(const QKDBHelper& helper,
-                  const std::string& userId,
-                  const std::string& filePath,
-                  const std::optional<std::string>& password,
-                  const std::string& validDate,
-                  platform::Error* error = nullptr);
+[[nodiscard]] bool saveSettings(const QKDBHelper& helper,
+                                const std::string& userId,
+                                const std::string& filePath,
+                                const std::optional<std::string>& password,
+                                const std::string& validDate,
+                                platform::Error* error = nullptr);
 
 // Nothing without a row (or when it cannot be read). A row of an earlier
 // version, whose `fileSharePass` holds the reversible form, has its
 // password moved to the keychain and the column emptied.
-std::optional<Settings> settings(const QKDBHelper& helper,
-                                 const std::string& userId,
-                                 const std::string& filePath);
+[[nodiscard]] std::optional<Settings> settings(const QKDBHelper& helper,
+                                               const std::string& userId,
+                                               const std::string& filePath);
 
 // Moves the link passwords that earlier versions kept in the table to the
 // keychain and wipes them from the file. Answers the rows moved; nothing
 // when the table cannot be read.
-std::optional<int> replaceLegacyPasswords(const QKDBHelper& helper);
+[[nodiscard]] std::optional<int> replaceLegacyPasswords(const QKDBHelper& helper);
 
 // The keychain account of a user's link password for a path.
 std::string secretAccount(const std::string& userId, const std::string& filePath);

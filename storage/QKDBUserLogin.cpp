@@ -29,7 +29,8 @@ bool recordLogin(const QKDBHelper& helper,
 bool checkOfflineLogin(const QKDBHelper& helper,
                        const std::string& name,
                        const std::string& password) {
-  replaceLegacyPasswords(helper);
+  // A row it could not replace holds no verifier, so it never matches.
+  (void)replaceLegacyPasswords(helper);
   if (password.empty()) return false;
   auto rows =
       helper.selectTable("select password from UserLoginInfo where username = ?", 1, {name});

@@ -14,25 +14,25 @@ namespace QKDBUserLogin {
 
 // Writes the user's row at every login (insert or replace by user id), so
 // that the stored name, verifier, time and role follow the latest login.
-bool recordLogin(const QKDBHelper& helper,
-                 const std::string& userId,
-                 const std::string& name,
-                 const std::optional<std::string>& password,
-                 const std::string& lastLoginTime,
-                 const std::string& role,
-                 platform::Error* error = nullptr);
+[[nodiscard]] bool recordLogin(const QKDBHelper& helper,
+                               const std::string& userId,
+                               const std::string& name,
+                               const std::optional<std::string>& password,
+                               const std::string& lastLoginTime,
+                               const std::string& role,
+                               platform::Error* error = nullptr);
 
 // Whether a row of that login name has a verifier the password matches.
 // Rows of earlier versions are replaced first and never matched as they
 // were.
-bool checkOfflineLogin(const QKDBHelper& helper,
-                       const std::string& name,
-                       const std::string& password);
+[[nodiscard]] bool checkOfflineLogin(const QKDBHelper& helper,
+                                     const std::string& name,
+                                     const std::string& password);
 
 // Earlier versions kept the password in a reversible form: each such row
 // gets the verifier of the password it held, and the old text is wiped
 // from the file. Answers the rows replaced; nothing when it failed.
-std::optional<int> replaceLegacyPasswords(const QKDBHelper& helper,
-                                          platform::Error* error = nullptr);
+[[nodiscard]] std::optional<int> replaceLegacyPasswords(const QKDBHelper& helper,
+                                                        platform::Error* error = nullptr);
 
 }  // namespace QKDBUserLogin

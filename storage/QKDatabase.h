@@ -45,31 +45,32 @@ class QKDatabase : public platform::Object {
 
   // True when it made the file and both tables; false when the file exists.
   // A damaged file is set aside first and a new one made.
-  bool createDatabase() const;
+  [[nodiscard]] bool createDatabase() const;
   // Records a sign-in; the protected password (rc4EncryptPassword's form)
   // goes to the keychain, "" removes it. The user's id, or nothing.
-  std::optional<std::string> insertUserWithUserSlug(const std::string& userSlug,
-                                                    const std::string& password) const;
-  std::optional<std::string> uuidInDBWithUserSlug(const std::string& userSlug) const;
+  [[nodiscard]] std::optional<std::string> insertUserWithUserSlug(
+      const std::string& userSlug,
+      const std::string& password) const;
+  [[nodiscard]] std::optional<std::string> uuidInDBWithUserSlug(const std::string& userSlug) const;
   // Deletes the user's row and kept password; false when that failed.
-  bool deleteUserWithId(const std::string& userId) const;
+  [[nodiscard]] bool deleteUserWithId(const std::string& userId) const;
   // Moves the passwords earlier versions kept in the table to the keychain;
   // false when the file cannot be opened.
-  bool replaceLegacyPasswords() const;
+  [[nodiscard]] bool replaceLegacyPasswords() const;
   // Newest sign-in first, each with the clear password; nothing when the
   // file cannot be opened or read.
-  std::optional<std::vector<std::shared_ptr<DBUserInfo>>> getAllUser() const;
+  [[nodiscard]] std::optional<std::vector<std::shared_ptr<DBUserInfo>>> getAllUser() const;
   // An empty user when there is none of that name; nothing when the file
   // cannot be opened or read.
-  std::shared_ptr<DBUserInfo> getUserWithUserName(const std::string& userName) const;
+  [[nodiscard]] std::shared_ptr<DBUserInfo> getUserWithUserName(const std::string& userName) const;
 
  private:
-  std::unique_ptr<QKSQLiteDatabase> openExisting() const;
+  [[nodiscard]] std::unique_ptr<QKSQLiteDatabase> openExisting() const;
   // The id of the user's row in `id` (nothing when there is none); false
   // when the look-up failed.
-  bool userIdWithSlug(QKSQLiteDatabase& db,
-                      const std::string& userSlug,
-                      std::optional<std::string>& id) const;
+  [[nodiscard]] bool userIdWithSlug(QKSQLiteDatabase& db,
+                                    const std::string& userSlug,
+                                    std::optional<std::string>& id) const;
   std::shared_ptr<DBUserInfo> userFromRow(const class QKSQLiteResultSet& row) const;
 
   std::string filePath_;

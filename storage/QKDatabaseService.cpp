@@ -133,12 +133,14 @@ void QKDatabaseService::setupDatabase() {
   }
   // The task store's creation of the legacy task database is this one.
   QKDatabase legacy;
-  legacy.createDatabase();
+  // False also when the file is there already; one that cannot be made
+  // fails its first use.
+  (void)legacy.createDatabase();
   // Rows of earlier versions lose their reversible passwords at the first
-  // launch that can read them.
-  QKDBUserLogin::replaceLegacyPasswords(*helper);
-  QKDBShareInfo::replaceLegacyPasswords(*helper);
-  legacy.replaceLegacyPasswords();
+  // launch that can read them: what fails now is tried at the next.
+  (void)QKDBUserLogin::replaceLegacyPasswords(*helper);
+  (void)QKDBShareInfo::replaceLegacyPasswords(*helper);
+  (void)legacy.replaceLegacyPasswords();
 }
 
 void QKDatabaseService::setTransferRecordTableRebuilder(std::function<void()> rebuild) {

@@ -56,18 +56,23 @@ void QKSQLiteSetFaultHookForTesting(QKSQLiteFaultHook hook) {
 // MARK: - Result set
 
 QKSQLiteResultSet::QKSQLiteResultSet(sqlite3_stmt* statement, std::string sql)
-    : statement_(statement), sql_(std::move(sql)) {}
+    : statement_(statement), sql_(std::move(sql)) {
+  // Bound to the thread that made it.
+  sequence_.check("QKSQLiteResultSet::QKSQLiteResultSet");
+}
 
 QKSQLiteResultSet::~QKSQLiteResultSet() {
   close();
 }
 
 void QKSQLiteResultSet::close() {
+  sequence_.check("QKSQLiteResultSet::close");
   sqlite3_finalize(statement_);
   statement_ = nullptr;
 }
 
 bool QKSQLiteResultSet::next() {
+  sequence_.check("QKSQLiteResultSet::next");
   if (!statement_) return false;
   int result = step(statement_, sql_);
   if (result == SQLITE_ROW) return true;
@@ -81,10 +86,12 @@ bool QKSQLiteResultSet::next() {
 }
 
 int QKSQLiteResultSet::columnCount() const {
+  sequence_.check("QKSQLiteResultSet::columnCount");
   return statement_ ? sqlite3_column_count(statement_) : 0;
 }
 
 int QKSQLiteResultSet::columnIndexForName(std::string_view name) const {
+  sequence_.check("QKSQLiteResultSet::columnIndexForName");
   if (!statement_) return -1;
   if (columns_.empty()) {
     int count = sqlite3_column_count(statement_);
@@ -98,7 +105,8 @@ int QKSQLiteResultSet::columnIndexForName(std::string_view name) const {
 }
 
 bool QKSQLiteResultSet::columnIsNull(int index) const {
-  return !statement_ || index < 0 || index >= columnCount() ||
+  sequence_.check("QKSQLiteResultSet::columnIsNull");
+  return !statement_ || index < 0 || index >= sqlite3_column_count(statement_) ||
          sqlite3_column_type(statement_, index) == SQLITE_NULL;
 }
 
@@ -440,7 +448,9 @@ bool QKSQLiteDatabaseQueue::inTransaction(
       } else {
         committed = db->commit(&failure);
       }
-      if (!committed) db->rollback();
+      // The caller gets the batch's own error; a transaction that a failed
+      // rollback leaves open fails the next begin, which reports it.
+      if (!committed) (void)db->rollback();
     }
     if (!committed && error) *error = failure;
   });

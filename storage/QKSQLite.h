@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/SequenceChecker.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -59,7 +60,8 @@ using QKSQLiteFaultHook = std::function<int(QKSQLiteOperation, std::string_view 
 void QKSQLiteSetFaultHookForTesting(QKSQLiteFaultHook hook);
 
 // The rows of one query. Owns its statement; valid while its connection is
-// open. Not thread-safe: read it where it was made.
+// open. Not thread-safe: read and close it where it was made (a debug build
+// stops at a call from another thread).
 class QKSQLiteResultSet {
  public:
   ~QKSQLiteResultSet();
@@ -67,7 +69,7 @@ class QKSQLiteResultSet {
   QKSQLiteResultSet& operator=(const QKSQLiteResultSet&) = delete;
 
   // Steps to the next row; false at the end or on an error (then error()).
-  bool next();
+  [[nodiscard]] bool next();
   // Whether a step failed; the rows read before stay valid.
   const std::optional<platform::Error>& error() const { return error_; }
   // False when a step failed, with its error: the rows read so far are then
@@ -96,6 +98,7 @@ class QKSQLiteResultSet {
   std::string sql_;
   std::optional<platform::Error> error_;
   mutable std::map<std::string, int> columns_;
+  platform::SequenceChecker sequence_;
 };
 
 // What a look at a database file found.
@@ -136,8 +139,8 @@ class QKSQLiteDatabase {
 
   // Opens the file, creating it when it is missing (unless createIfMissing
   // is false).
-  bool open(platform::Error* error = nullptr, bool createIfMissing = true);
-  bool openReadOnly(platform::Error* error = nullptr);
+  [[nodiscard]] bool open(platform::Error* error = nullptr, bool createIfMissing = true);
+  [[nodiscard]] bool openReadOnly(platform::Error* error = nullptr);
   bool isOpen() const { return db_ != nullptr; }
   void close();
 
@@ -152,19 +155,19 @@ class QKSQLiteDatabase {
   // to the end. True only when SQLite answers SQLITE_DONE (a row-yielding
   // statement counts when its rows end well); a busy, full, read-only or
   // constraint failure is false with its code in the error.
-  bool executeUpdate(std::string_view sql,
-                     const QKSQLValues& values = {},
-                     platform::Error* error = nullptr);
+  [[nodiscard]] bool executeUpdate(std::string_view sql,
+                                   const QKSQLValues& values = {},
+                                   platform::Error* error = nullptr);
   // Nothing when the statement does not prepare or a value does not bind.
-  std::unique_ptr<QKSQLiteResultSet> executeQuery(std::string_view sql,
-                                                  const QKSQLValues& values = {},
-                                                  platform::Error* error = nullptr);
+  [[nodiscard]] std::unique_ptr<QKSQLiteResultSet> executeQuery(std::string_view sql,
+                                                                const QKSQLValues& values = {},
+                                                                platform::Error* error = nullptr);
   // Runs every statement of the text, none of which takes a value.
-  bool executeStatements(std::string_view sql, platform::Error* error = nullptr);
+  [[nodiscard]] bool executeStatements(std::string_view sql, platform::Error* error = nullptr);
 
-  bool beginTransaction(platform::Error* error = nullptr);
-  bool commit(platform::Error* error = nullptr);
-  bool rollback(platform::Error* error = nullptr);
+  [[nodiscard]] bool beginTransaction(platform::Error* error = nullptr);
+  [[nodiscard]] bool commit(platform::Error* error = nullptr);
+  [[nodiscard]] bool rollback(platform::Error* error = nullptr);
   bool isInTransaction() const;
 
   // Copies the write-ahead log into the file and empties it, so that what
@@ -182,11 +185,11 @@ class QKSQLiteDatabase {
  private:
   void configure(bool readOnly);
   bool fail(int code, std::string_view sql, platform::Error* error);
-  sqlite3_stmt* prepare(std::string_view sql, platform::Error* error);
-  bool bind(sqlite3_stmt* statement,
-            const QKSQLValues& values,
-            std::string_view sql,
-            platform::Error* error);
+  [[nodiscard]] sqlite3_stmt* prepare(std::string_view sql, platform::Error* error);
+  [[nodiscard]] bool bind(sqlite3_stmt* statement,
+                          const QKSQLValues& values,
+                          std::string_view sql,
+                          platform::Error* error);
   void finalizeCache();
 
   std::string path_;
@@ -224,8 +227,9 @@ class QKSQLiteDatabaseQueue {
   // true and the commit succeeds, rolled back otherwise. Answers whether
   // it was committed; the error says why not (the block may set it; a file
   // that does not open gives the open's own error).
-  bool inTransaction(const std::function<bool(QKSQLiteDatabase*, platform::Error*)>& block,
-                     platform::Error* error = nullptr);
+  [[nodiscard]] bool inTransaction(
+      const std::function<bool(QKSQLiteDatabase*, platform::Error*)>& block,
+      platform::Error* error = nullptr);
   // Closes the connection after the blocks already queued; the next block
   // opens it again (on a file that may have been replaced).
   void close();

@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "storage/QKStorageTesting.h"
+#include "testing/ProgrammingErrors.h"
 
 namespace {
 
@@ -79,6 +81,38 @@ TEST_F(QKSQLiteTest, AResultSetReadsByIndexAndName) {
   EXPECT_FALSE(rows->stringForColumnIndex(0));
   EXPECT_FALSE(rows->next());
   EXPECT_FALSE(rows->error());
+}
+
+TEST_F(QKSQLiteTest, AResultSetReadOnAnotherThreadIsReportedInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is a debug build's";
+#endif
+  struct Case {
+    const char* entry;
+    void (*call)(QKSQLiteResultSet&);
+  };
+  const Case cases[] = {
+      {"QKSQLiteResultSet::next", [](QKSQLiteResultSet& rows) { (void)rows.next(); }},
+      {"QKSQLiteResultSet::columnCount", [](QKSQLiteResultSet& rows) { (void)rows.columnCount(); }},
+      {"QKSQLiteResultSet::columnIndexForName",
+       [](QKSQLiteResultSet& rows) { (void)rows.columnIndexForName("a"); }},
+      {"QKSQLiteResultSet::columnIsNull",
+       [](QKSQLiteResultSet& rows) { (void)rows.stringForColumnIndex(0); }},
+      {"QKSQLiteResultSet::close", [](QKSQLiteResultSet& rows) { rows.close(); }},
+  };
+  ASSERT_TRUE(db_.executeUpdate("insert into T values(?, ?)", {"a", 1}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    // Made here, so bound here.
+    auto rows = db_.executeQuery("select a, b from T");
+    ASSERT_TRUE(rows);
+    qktest::ProgrammingErrors errors;
+    std::thread([&] { c.call(*rows); }).join();
+    EXPECT_EQ(errors.messages(),
+              (std::vector<std::string>{std::string(c.entry) + " called from a second thread"}));
+    c.call(*rows);
+    EXPECT_EQ(errors.messages().size(), 1u);
+  }
 }
 
 TEST(QKSQLiteQueueTest, BlocksNestAndBatchesRollBack) {

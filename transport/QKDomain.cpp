@@ -154,7 +154,8 @@ void QKDomain::setLatestServerDomain(const std::optional<std::string>& domain) {
 std::optional<std::string> QKDomain::updatedDomainWithOldDomain(const std::string& oldDomain,
                                                                 bool needReload) {
   auto shared = currentDomain();
-  if (needReload) shared->syncReload();
+  // A list that fails to come leaves the ones read before to answer.
+  if (needReload) (void)shared->syncReload();
   QKDomainDictionary dictionary = shared->domainsDictionary();
   // The list's own items name no domain.
   dictionary.erase(kProductionKey);
@@ -191,6 +192,7 @@ bool QKDomain::availableHost(const std::string& host, bool requestNewDomain) {
   auto error = QKHostAvailableRequest::requestWithHost(host)->send();
   if (!error) return true;
   if (!isDisabledCode(error->code)) return true;
-  if (requestNewDomain) currentDomain()->syncReload();
+  // For the next look-up; one that fails keeps the lists read before.
+  if (requestNewDomain) (void)currentDomain()->syncReload();
   return false;
 }

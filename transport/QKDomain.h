@@ -56,7 +56,7 @@ class QKDomain : public platform::Object {
 
   // Downloads the list and merges it; the error says why nothing was
   // merged.
-  std::optional<platform::Error> syncReload();
+  [[nodiscard]] std::optional<platform::Error> syncReload();
   // The same without waiting; the block (optional) runs on the download's
   // queue once the list is merged or has failed.
   void reloadWithCompletion(std::function<void(const std::optional<platform::Error>&)> completion);
@@ -69,10 +69,11 @@ class QKDomain : public platform::Object {
   // Nothing while no list was read, and nothing for a domain no list
   // knows: an address of the company's own is never taken for an old
   // public domain.
-  static std::optional<std::string> updatedDomainWithOldDomain(const std::string& oldDomain,
-                                                               bool needReload = false);
+  [[nodiscard]] static std::optional<std::string> updatedDomainWithOldDomain(
+      const std::string& oldDomain,
+      bool needReload = false);
   // Probes the host; only the unavailability codes count against it.
-  static bool availableHost(const std::string& host, bool requestNewDomain);
+  [[nodiscard]] static bool availableHost(const std::string& host, bool requestNewDomain);
   static bool isDisabledCode(long code);
   static const std::vector<long>& notAvailableCode();
 

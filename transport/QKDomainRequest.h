@@ -31,7 +31,7 @@ class QKDomainRequest : public platform::Object, public platform::NSURLSessionDe
   // Sends and waits for the end (the request's time-out bounds it). On the
   // main thread it sends nothing and answers QKDomainErrorMainThread: the
   // main queue is never blocked on the network.
-  QKDomainReading send();
+  [[nodiscard]] QKDomainReading send();
   void cancel();
 
   std::shared_ptr<platform::NSURLSessionConfiguration> sessionConfig();

@@ -46,7 +46,7 @@ struct QKDomainReading {
   std::optional<QKDomainDictionary> dictionary;
   std::optional<platform::Error> error;
 };
-QKDomainReading qkd_dictionaryWithXMLData(const std::vector<uint8_t>& data);
-QKDomainReading qkd_dictionaryWithXMLString(std::string_view text);
+[[nodiscard]] QKDomainReading qkd_dictionaryWithXMLData(const std::vector<uint8_t>& data);
+[[nodiscard]] QKDomainReading qkd_dictionaryWithXMLString(std::string_view text);
 // Text or bytes; anything else reads as nothing, without an error.
-QKDomainReading qkd_dictionaryWithXML(const platform::Value& xml);
+[[nodiscard]] QKDomainReading qkd_dictionaryWithXML(const platform::Value& xml);

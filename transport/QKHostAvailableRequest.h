@@ -32,14 +32,14 @@ class QKHostAvailableRequest : public platform::Object {
   const std::string& host() const { return host_; }
   // The host with its path replaced by the probe path; nothing when the
   // host is no URL.
-  std::optional<std::string> requestUrl() const;
+  [[nodiscard]] std::optional<std::string> requestUrl() const;
 
   using Completion =
       std::function<void(const std::optional<platform::Error>&, const std::optional<std::string>&)>;
   void sendWithCompletion(Completion completion);
   // Sends and waits; never on the probe's queue or the main thread (there
   // it answers NSURLErrorUnknown without sending).
-  std::optional<platform::Error> send();
+  [[nodiscard]] std::optional<platform::Error> send();
   void cancel();
 
   std::shared_ptr<platform::NSURLSessionConfiguration> sessionConfig();

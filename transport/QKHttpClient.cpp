@@ -224,10 +224,12 @@ std::string QKHttpClient::HTTPBodyWithParametersVersionPublic(const std::optiona
 // Adjusting -----------------------------------------------------------------------
 
 void QKHttpClient::setRequestMethod(const std::string& method) {
+  sequence_.check("QKHttpClient::setRequestMethod");
   if (request_) request_->setHTTPMethod(method);
 }
 
 void QKHttpClient::setRequestPostBody(std::vector<uint8_t> body) {
+  sequence_.check("QKHttpClient::setRequestPostBody");
   if (!request_) return;
   const std::string length = std::to_string(body.size());
   request_->setHTTPBody(std::move(body));
@@ -235,6 +237,7 @@ void QKHttpClient::setRequestPostBody(std::vector<uint8_t> body) {
 }
 
 void QKHttpClient::setRequestHeadersWithfileOffset(int64_t offset, int64_t size) {
+  sequence_.check("QKHttpClient::setRequestHeadersWithfileOffset");
   if (!request_) return;
   const std::string range =
       "bytes=" + std::to_string(offset) + "-" + std::to_string(offset + size - 1);
@@ -243,6 +246,7 @@ void QKHttpClient::setRequestHeadersWithfileOffset(int64_t offset, int64_t size)
 }
 
 void QKHttpClient::setRequestTimeoutInterval(double seconds) {
+  sequence_.check("QKHttpClient::setRequestTimeoutInterval");
   if (request_) request_->setTimeoutInterval(seconds);
 }
 
@@ -253,6 +257,7 @@ double QKHttpClient::timeoutInterval() const {
 }
 
 void QKHttpClient::setCookieWithSession(const std::optional<std::string>& session) {
+  sequence_.check("QKHttpClient::setCookieWithSession");
   if (session) QKShareCookie::addShareCookieWithValue(session, QKShareCookie::kSessionIdKey);
   const auto reader = currentEnvironment().currentLanguageShortening;
   if (reader) QKShareCookie::addShareCookieWithValue(reader(), QKShareCookie::kLanguageKey);
@@ -262,6 +267,7 @@ void QKHttpClient::setCookieWithSession(const std::optional<std::string>& sessio
 }
 
 void QKHttpClient::cancel() {
+  sequence_.check("QKHttpClient::cancel");
   if (operation_) operation_->cancel();
 }
 
@@ -426,6 +432,11 @@ void QKHttpClient::start(
 }
 
 void QKHttpClient::sendRequestWithCompletion(Completion completion) {
+  sequence_.check("QKHttpClient::sendRequestWithCompletion");
+  sendWithCompletion(std::move(completion));
+}
+
+void QKHttpClient::sendWithCompletion(Completion completion) {
   const auto online = currentEnvironment().connectedToNetwork;
   if (online && !online()) {
     if (completion) completion(HttpResponse::responseWithNotReachable());
@@ -440,6 +451,7 @@ void QKHttpClient::sendRequestWithCompletion(Completion completion) {
 }
 
 void QKHttpClient::sendRequestWithResendTimes(unsigned times, Completion completion) {
+  sequence_.check("QKHttpClient::sendRequestWithResendTimes");
   if (times == 0) {
     if (completion) completion(nullptr);
     return;
@@ -449,7 +461,7 @@ void QKHttpClient::sendRequestWithResendTimes(unsigned times, Completion complet
 
 void QKHttpClient::resend(unsigned times, Completion completion) {
   std::weak_ptr<QKHttpClient> weakSelf = sharedAs<QKHttpClient>();
-  sendRequestWithCompletion([weakSelf, times, completion](const std::shared_ptr<HttpResponse>& response) {
+  sendWithCompletion([weakSelf, times, completion](const std::shared_ptr<HttpResponse>& response) {
     auto self = weakSelf.lock();
     if (!response->errorInfo || times <= 1 || !self) {
       if (completion) completion(response);
@@ -460,6 +472,7 @@ void QKHttpClient::resend(unsigned times, Completion completion) {
 }
 
 std::shared_ptr<HttpResponse> QKHttpClient::sendSyncRequest() {
+  sequence_.check("QKHttpClient::sendSyncRequest");
   if (platform::isMainThread()) {
     // Waiting here would stop every completion and timer of the app.
     return httpResponseWithOperation(offlineOperation(request_, platform::NSURLErrorUnknown));
@@ -476,6 +489,7 @@ std::shared_ptr<HttpResponse> QKHttpClient::sendSyncRequest() {
 }
 
 void QKHttpClient::sendRequestofSuccess(Completion success, Failure failure) {
+  sequence_.check("QKHttpClient::sendRequestofSuccess");
   start([success = std::move(success), failure = std::move(failure)](QKHttpOperation&& operation) {
     const bool succeeded = !operation.error && operation.response;
     if (succeeded) QKShareCookie::addShareCookieWithResponse(*operation.response);
@@ -507,15 +521,18 @@ std::function<void(QKHttpOperation&&)> rawOutcome(QKHttpClient::RawSuccess succe
 void QKHttpClient::sendAsyncRequestProgress(Progress uploadProgress,
                                             RawSuccess success,
                                             RawFailure failure) {
+  sequence_.check("QKHttpClient::sendAsyncRequestProgress");
   start(rawOutcome(std::move(success), std::move(failure)), std::move(uploadProgress), {});
 }
 
 void QKHttpClient::downloadProgress(Progress progress, RawSuccess success, RawFailure failure) {
+  sequence_.check("QKHttpClient::downloadProgress");
   start(rawOutcome(std::move(success), std::move(failure)), {}, std::move(progress));
 }
 
 void QKHttpClient::sendRedirectRequestWithCompletion(
     std::function<void(const std::shared_ptr<platform::NSURL>&)> completion) {
+  sequence_.check("QKHttpClient::sendRedirectRequestWithCompletion");
   auto redirected = std::make_shared<std::atomic<bool>>(false);
   auto shared = std::make_shared<decltype(completion)>(std::move(completion));
   // Runs on the network thread: the redirect is reported, never followed.
@@ -539,6 +556,7 @@ void QKHttpClient::sendRedirectRequestWithCompletion(
 }
 
 std::shared_ptr<NSURLRequest> QKHttpClient::sendRequest(Completion completion) {
+  sequence_.check("QKHttpClient::sendRequest");
   std::weak_ptr<QKHttpClient> weakSelf = sharedAs<QKHttpClient>();
   start([weakSelf, completion = std::move(completion)](QKHttpOperation&& operation) {
     auto response = std::make_shared<HttpResponse>();

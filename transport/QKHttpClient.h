@@ -13,6 +13,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/SequenceChecker.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpOperation.h"
 
@@ -39,10 +40,12 @@ class NSURLSessionTask;
 // the shared cookies; the session's credentials only from its own origins
 // (QKShareCookie::addShareCookieWithResponse).
 //
-// Build and send a client on one thread. Completions and progress run on
-// the main queue; the offline answer runs at once on the caller's thread;
-// sendSyncRequest blocks its (background) calling thread only. A client
-// dropped right after an asynchronous send still completes.
+// Build and send a client on one thread (a debug build stops at a call
+// from another); the sends again of sendRequestWithResendTimes are its own.
+// Completions and progress run on the main queue; the offline answer runs
+// at once on the caller's thread; sendSyncRequest blocks its (background)
+// calling thread only. A client dropped right after an asynchronous send
+// still completes.
 class QKHttpClient : public platform::Object {
   QK_OBJECT(QKHttpClient)
 
@@ -101,12 +104,14 @@ class QKHttpClient : public platform::Object {
   // The reply mapping of the running edition: a JSON reply is a success
   // unless it is the server's error; any other reply but a file's bytes (a
   // 200 or 206 that is neither text nor JSON) is "1001", in both editions.
-  static std::shared_ptr<HttpResponse> httpResponseWithOperation(const QKHttpOperation& operation);
+  [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperation(
+      const QKHttpOperation& operation);
   // The same, moving the body, its text and its JSON into the response.
-  static std::shared_ptr<HttpResponse> httpResponseWithOperation(QKHttpOperation&& operation);
-  static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPrivate(
+  [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperation(
       QKHttpOperation&& operation);
-  static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPublic(
+  [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPrivate(
+      QKHttpOperation&& operation);
+  [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPublic(
       QKHttpOperation&& operation);
   // The most body the reply may bring: kMaximumReplyLength, none for a
   // file's bytes.
@@ -138,7 +143,7 @@ class QKHttpClient : public platform::Object {
   // Blocks the calling thread until the reply is there, on a background
   // thread; on the main thread it sends nothing and answers a
   // "networkeError", since the main queue must never wait.
-  std::shared_ptr<HttpResponse> sendSyncRequest();
+  [[nodiscard]] std::shared_ptr<HttpResponse> sendSyncRequest();
   void sendRequestofSuccess(Completion success, Failure failure);
   void sendRequest(Completion success, Failure failure) {
     sendRequestofSuccess(std::move(success), std::move(failure));
@@ -166,7 +171,7 @@ class QKHttpClient : public platform::Object {
   void parseResponse(HttpResponse& response, const QKHttpOperation& operation);
   // The server's error of a JSON text reply, a "networkeError" without a
   // text, else the empty error.
-  static std::shared_ptr<ErrorInfo> getErrorInfo(const QKHttpOperation& operation);
+  [[nodiscard]] static std::shared_ptr<ErrorInfo> getErrorInfo(const QKHttpOperation& operation);
   // Records nothing: requests and replies are not logged.
   static void logWithOperation(const QKHttpOperation&) {}
   const std::optional<Json>& parseResponseDic() const { return parseResponseDic_; }
@@ -210,10 +215,11 @@ class QKHttpClient : public platform::Object {
   // UTF-8 (converted from the charset the reply declares) and its JSON (none
   // for a file's bytes), and the error of a transport failure, a status
   // outside 200 to 299 or a body that is not JSON.
-  static QKHttpOperation operationWith(const std::shared_ptr<platform::NSURLRequest>& request,
-                                       std::vector<uint8_t> data,
-                                       const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                                       const std::optional<platform::Error>& error);
+  [[nodiscard]] static QKHttpOperation operationWith(
+      const std::shared_ptr<platform::NSURLRequest>& request,
+      std::vector<uint8_t> data,
+      const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+      const std::optional<platform::Error>& error);
 
  private:
   using Finished = std::function<void(QKHttpOperation&&)>;
@@ -225,6 +231,7 @@ class QKHttpClient : public platform::Object {
                  const platform::NSHTTPURLResponse&, std::shared_ptr<platform::NSURLRequest>)>
                  redirect = {});
   void resend(unsigned times, Completion completion);
+  void sendWithCompletion(Completion completion);
   static void setUserAgent(platform::NSURLRequest& request);
 
   std::shared_ptr<platform::NSURLRequest> request_;
@@ -232,4 +239,5 @@ class QKHttpClient : public platform::Object {
   std::shared_ptr<platform::NSURLSession> httpRequestManager_;
   std::optional<std::string> sessionId_;
   std::optional<Json> parseResponseDic_;
+  platform::SequenceChecker sequence_;
 };

@@ -68,9 +68,11 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
     return response ? response : std::make_shared<HttpResponse>();
   }
 
-  static std::shared_ptr<HttpResponse> sendSync(const std::shared_ptr<QKHttpClient>& client) {
+  // Built and sent on a background thread: a client belongs to one thread.
+  static std::shared_ptr<HttpResponse> sendSync(const std::string& url) {
     std::shared_ptr<HttpResponse> response;
-    std::thread background([&] { response = client->sendSyncRequest(); });
+    std::thread background(
+        [&] { response = QKHttpClient::initWithUrl(url, "GET", std::nullopt)->sendSyncRequest(); });
     background.join();
     return response;
   }
@@ -109,8 +111,8 @@ TEST_P(QKHttpClientHostileHostTest, TheSessionsCookiesComeOnlyFromItsOrigins) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto client = QKHttpClient::initWithUrl(c.url, "GET", std::nullopt);
-    auto response = c.synchronous ? sendSync(client) : send(client);
+    auto response = c.synchronous ? sendSync(c.url)
+                                  : send(QKHttpClient::initWithUrl(c.url, "GET", std::nullopt));
     EXPECT_FALSE(response->errorInfo) << response->errorInfo->description();
     EXPECT_EQ(cookie("X-VANTOR-SESS-ID"), "s-home");
     EXPECT_EQ(cookie("X-VANTOR-TFA-ID"), "(none)");

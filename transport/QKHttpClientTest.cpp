@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/NSHTTPURLResponse.h"
 #include "platform/net/NSURLError.h"
 #include "testing/Edition.h"
+#include "testing/ProgrammingErrors.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
@@ -247,6 +250,34 @@ TEST(QKHttpClientTest, MapsRepliesPerEdition) {
   environment.loginState = [] { return 0L; };
   environment.setLoginState = [](long) {};
   QKHttpClient::setEnvironment(environment);
+}
+
+TEST(QKHttpClientTest, ACallFromAnotherThreadThanTheBuildersIsReportedInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is a debug build's";
+#endif
+  struct Case {
+    const char* entry;
+    void (*call)(QKHttpClient&);
+  };
+  const Case cases[] = {
+      {"QKHttpClient::setRequestMethod", [](QKHttpClient& c) { c.setRequestMethod("POST"); }},
+      {"QKHttpClient::setRequestPostBody", [](QKHttpClient& c) { c.setRequestPostBody({1}); }},
+      {"QKHttpClient::setCookieWithSession", [](QKHttpClient& c) { c.setCookieWithSession("s"); }},
+      {"QKHttpClient::cancel", [](QKHttpClient& c) { c.cancel(); }},
+      // No URL: it ends without a send.
+      {"QKHttpClient::sendSyncRequest", [](QKHttpClient& c) { (void)c.sendSyncRequest(); }},
+  };
+  TransportScope scope({}, std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    // Built here, so bound here.
+    auto client = QKHttpClient::initWithUrl("not a url", "GET", std::nullopt);
+    qktest::ProgrammingErrors errors;
+    std::thread([&] { c.call(*client); }).join();
+    EXPECT_EQ(errors.messages(),
+              (std::vector<std::string>{std::string(c.entry) + " called from a second thread"}));
+  }
 }
 
 TEST(QKHttpClientTest, ErrorInfoReadsTheServersError) {

@@ -324,10 +324,12 @@ TEST_P(QKHttpClientFaultTest, ResendsWhileTheReplyIsAnError) {
 }
 
 TEST_P(QKHttpClientFaultTest, SynchronousSendsNeverWaitOnTheMainQueue) {
-  auto request = client("GET", "/system/get_publickey", Json(), std::nullopt);
-  // The main queue is not pumped while the background thread waits.
+  // The main queue is not pumped while the background thread waits. The
+  // client is built there too: it belongs to one thread.
   std::shared_ptr<HttpResponse> response;
-  std::thread background([&] { response = request->sendSyncRequest(); });
+  std::thread background([&] {
+    response = client("GET", "/system/get_publickey", Json(), std::nullopt)->sendSyncRequest();
+  });
   background.join();
   ASSERT_TRUE(response);
   EXPECT_FALSE(response->errorInfo) << response->response.value_or("");

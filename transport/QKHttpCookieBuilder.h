@@ -17,7 +17,7 @@ class QKHttpCookieBuilder : public platform::Object {
 
  public:
   // None without a name or a value.
-  std::shared_ptr<platform::NSHTTPCookie> buildCookie() const;
+  [[nodiscard]] std::shared_ptr<platform::NSHTTPCookie> buildCookie() const;
 
   std::optional<std::string> qk_cookieComment;
   std::optional<std::string> qk_cookieCommentURL;
@@ -35,7 +35,7 @@ class QKHttpCookieBuilder : public platform::Object {
 };
 
 // A builder handed to the block, then built.
-std::shared_ptr<platform::NSHTTPCookie> qk_cookieUseBuildBlock(
+[[nodiscard]] std::shared_ptr<platform::NSHTTPCookie> qk_cookieUseBuildBlock(
     const std::function<void(QKHttpCookieBuilder&)>& block);
 
 // The script statement that sets the cookie in a web page:

@@ -23,11 +23,12 @@ class QKPasswordHelper : public platform::Object {
 
   // Base64 of the PKCS#1 v1.5 pieces; "" for an empty password; nothing
   // without a key or when the key is refused.
-  static std::optional<std::string> encryptedStringWithPassword(const std::string& password);
+  [[nodiscard]] static std::optional<std::string> encryptedStringWithPassword(
+      const std::string& password);
   // No text is taken as already encrypted.
   static bool isEncryptedWithPassword(const std::string&) { return false; }
   // The kept key of the current server, fetched first when there is none.
-  static std::optional<std::string> _publicKeyFromServer();
+  [[nodiscard]] static std::optional<std::string> _publicKeyFromServer();
 
   // The server's base address, read at each call; installed by the server
   // facade. Without one no key is fetched.

@@ -36,11 +36,12 @@ class QKSessionManager : public platform::Object, public platform::NSURLSessionD
 
   // Imports the data with the configured passphrase; errSecSuccess writes
   // the identity. errSecParam without a passphrase.
-  platform::OSStatus extractP12Data(const std::vector<uint8_t>& data,
-                                    std::shared_ptr<platform::SecIdentity>* identity) const;
+  [[nodiscard]] platform::OSStatus extractP12Data(
+      const std::vector<uint8_t>& data,
+      std::shared_ptr<platform::SecIdentity>* identity) const;
   // The identity file's bytes when the settings name one that only its
   // owner (this user) can read; nothing otherwise.
-  static std::optional<std::vector<uint8_t>> clientIdentityData();
+  [[nodiscard]] static std::optional<std::vector<uint8_t>> clientIdentityData();
 
   void didReceiveChallenge(platform::NSURLSession& session,
                            const platform::NSURLAuthenticationChallenge& challenge,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "foundation/values/QKDictionaryHelper.h"
@@ -55,20 +57,59 @@ void writeDefaults(const Json& dictionary) {
   }
 }
 
+// The credentials as this process last read or wrote them, for the
+// keychain of one folder. Every request reads both, and a read of the
+// sealed store costs more than the request; nothing but this class writes
+// these items, so what it kept is what the keychain holds. Under
+// storeLock().
+struct KeptCredentials {
+  std::filesystem::path folder;
+  std::map<std::string, std::optional<std::string>> values;
+};
+
+KeptCredentials& keptCredentials() {
+  static KeptCredentials kept;
+  return kept;
+}
+
+// The values kept for this keychain; another folder (a new home) starts
+// afresh.
+std::map<std::string, std::optional<std::string>>& keptFor(const platform::Keychain& keychain) {
+  auto& kept = keptCredentials();
+  if (kept.folder != keychain.folder()) {
+    kept.folder = keychain.folder();
+    kept.values.clear();
+  }
+  return kept.values;
+}
+
 std::optional<std::string> keychainValue(const std::string& name) {
-  auto secret =
-      platform::Keychain::defaultKeychain()->itemData(QKShareCookie::kKeychainService, name);
-  if (!secret) return std::nullopt;
-  return std::string(secret->begin(), secret->end());
+  auto keychain = platform::Keychain::defaultKeychain();
+  auto& kept = keptFor(*keychain);
+  if (auto found = kept.find(name); found != kept.end()) return found->second;
+  platform::Error error;
+  auto secret = keychain->itemData(QKShareCookie::kKeychainService, name, &error);
+  std::optional<std::string> value;
+  if (secret) value = std::string(secret->begin(), secret->end());
+  // A store that could not be read is asked again next time.
+  if (secret || error.code == platform::Keychain::kItemNotFoundError) kept[name] = value;
+  return value;
 }
 
 void setKeychainValue(const std::string& name, const std::optional<std::string>& value) {
   auto keychain = platform::Keychain::defaultKeychain();
-  if (value) {
-    keychain->setItem(QKShareCookie::kKeychainService, name,
-                      std::vector<uint8_t>(value->begin(), value->end()));
+  auto& kept = keptFor(*keychain);
+  platform::Error error;
+  const bool written =
+      value ? keychain->setItem(QKShareCookie::kKeychainService, name,
+                                std::vector<uint8_t>(value->begin(), value->end()), &error)
+            : keychain->deleteItem(QKShareCookie::kKeychainService, name, &error) ||
+                  error.code == platform::Keychain::kItemNotFoundError;
+  // What a failed change left is read again.
+  if (written) {
+    kept[name] = value;
   } else {
-    keychain->deleteItem(QKShareCookie::kKeychainService, name);
+    kept.erase(name);
   }
 }
 

@@ -15,9 +15,11 @@ class NSURL;
 
 // The cookies the session shares between requests and web pages: the
 // session id, the second-factor id and the language; no other name enters.
-// The two ids are credentials and live in the keychain; the language stays
-// in the user defaults under kShareCookieKeyValuesKey. Every change is made
-// under one lock, so changes from several threads are never lost. Any thread.
+// The two ids are credentials and live in the keychain, which only this
+// class writes for them: it keeps what it read or wrote there, so that a
+// request reads no sealed file. The language stays in the user defaults
+// under kShareCookieKeyValuesKey. Every change is made under one lock, so
+// changes from several threads are never lost. Any thread.
 class QKShareCookie : public platform::Object {
   QK_OBJECT(QKShareCookie)
 

@@ -88,46 +88,50 @@ class QKFileHelper {
   static std::string pathForPlistNamed(const std::string& name);
 
   // The path the resolving operations use; nothing when it is refused.
-  static std::optional<std::string> absolutePath(const std::string& path,
-                                                 platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<std::string> absolutePath(const std::string& path,
+                                                               platform::Error* error = nullptr);
 
   // Tests and attributes ---------------------------------------------------
 
   // Resolved; links are followed.
-  static bool existsItemAtPath(const std::string& path);
-  static bool isReadableItemAtPath(const std::string& path);
-  static bool isWritableItemAtPath(const std::string& path);
-  static bool isExecutableItemAtPath(const std::string& path);
+  [[nodiscard]] static bool existsItemAtPath(const std::string& path);
+  [[nodiscard]] static bool isReadableItemAtPath(const std::string& path);
+  [[nodiscard]] static bool isWritableItemAtPath(const std::string& path);
+  [[nodiscard]] static bool isExecutableItemAtPath(const std::string& path);
 
   // As given; a link is not followed. NSFileType, NSFileSize,
   // NSFileModificationDate, NSFileCreationDate, NSFilePosixPermissions.
-  static std::optional<Attributes> attributesOfItemAtPath(const std::string& path,
-                                                          platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<Attributes> attributesOfItemAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
   // Nil when the attribute or the item is missing.
   static platform::Value attributeOfItemAtPath(const std::string& path,
                                                const std::string& key,
                                                platform::Error* error = nullptr);
-  static std::optional<std::chrono::system_clock::time_point> creationDateOfItemAtPath(
-      const std::string& path,
-      platform::Error* error = nullptr);
-  static bool isDirectoryItemAtPath(const std::string& path, platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<std::chrono::system_clock::time_point>
+  creationDateOfItemAtPath(const std::string& path, platform::Error* error = nullptr);
+  [[nodiscard]] static bool isDirectoryItemAtPath(const std::string& path,
+                                                  platform::Error* error = nullptr);
   // Regular files only: links and other kinds are not files.
-  static bool isFileItemAtPath(const std::string& path, platform::Error* error = nullptr);
+  [[nodiscard]] static bool isFileItemAtPath(const std::string& path,
+                                             platform::Error* error = nullptr);
   // A file of 0 bytes or a folder without entries; anything else, a missing
   // item included, is not empty.
-  static bool isEmptyItemAtPath(const std::string& path, platform::Error* error = nullptr);
+  [[nodiscard]] static bool isEmptyItemAtPath(const std::string& path,
+                                              platform::Error* error = nullptr);
 
-  static std::optional<uint64_t> sizeOfItemAtPath(const std::string& path,
-                                                  platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<uint64_t> sizeOfItemAtPath(const std::string& path,
+                                                                platform::Error* error = nullptr);
   // Nothing when the item is not a regular file.
-  static std::optional<uint64_t> sizeOfFileAtPath(const std::string& path,
-                                                  platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<uint64_t> sizeOfFileAtPath(const std::string& path,
+                                                                platform::Error* error = nullptr);
   // The sizes of every entry below the folder, files and folders alike.
   // Nothing when the item is not a folder. An entry whose size cannot be
   // read ends the walk with nothing when an error is asked for, and adds 0
   // when not.
-  static std::optional<double> sizeOfDirectoryAtPath(const std::string& path,
-                                                     platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<double> sizeOfDirectoryAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
   // The same walk on a background queue, reported on the main queue (an
   // unreadable entry adds 0). When the item is no folder the completion is
   // called at once, on the calling thread, with 0.
@@ -137,11 +141,13 @@ class QKFileHelper {
   // above 1024, up to TB; no decimals after at most one division, two after
   // more.
   static std::string sizeFormatted(double bytes);
-  static std::optional<std::string> sizeFormattedOfItemAtPath(const std::string& path,
-                                                              platform::Error* error = nullptr);
-  static std::optional<std::string> sizeFormattedOfFileAtPath(const std::string& path,
-                                                              platform::Error* error = nullptr);
-  static std::optional<std::string> sizeFormattedOfDirectoryAtPath(
+  [[nodiscard]] static std::optional<std::string> sizeFormattedOfItemAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<std::string> sizeFormattedOfFileAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<std::string> sizeFormattedOfDirectoryAtPath(
       const std::string& path,
       platform::Error* error = nullptr);
 
@@ -180,107 +186,115 @@ class QKFileHelper {
   // ends with "/" or names a root is refused.
 
   // True when a folder is there afterwards (an existing one counts).
-  static bool createDirectoriesForPath(const std::string& path, platform::Error* error = nullptr);
+  [[nodiscard]] static bool createDirectoriesForPath(const std::string& path,
+                                                     platform::Error* error = nullptr);
   // The same for the folder that would hold the file.
-  static bool createDirectoriesForFileAtPath(const std::string& path,
-                                             platform::Error* error = nullptr);
+  [[nodiscard]] static bool createDirectoriesForFileAtPath(const std::string& path,
+                                                           platform::Error* error = nullptr);
 
   // Makes the file, empty or with the content (written as writeFileAtPath
   // writes it), and the folders above it. An existing item gives false with
   // no error recorded, unless overwrite is given: then the item, a folder
   // too, is replaced.
-  static bool createFileAtPath(const std::string& path, platform::Error* error = nullptr);
-  static bool createFileAtPath(const std::string& path,
-                               bool overwrite,
-                               platform::Error* error = nullptr);
+  [[nodiscard]] static bool createFileAtPath(const std::string& path,
+                                             platform::Error* error = nullptr);
+  [[nodiscard]] static bool createFileAtPath(const std::string& path,
+                                             bool overwrite,
+                                             platform::Error* error = nullptr);
   // Nil content makes an empty file.
-  static bool createFileAtPathWithContent(const std::string& path,
-                                          const platform::Value& content,
-                                          platform::Error* error = nullptr);
-  static bool createFileAtPathWithContent(const std::string& path,
-                                          const platform::Value& content,
-                                          bool overwrite,
-                                          platform::Error* error = nullptr);
+  [[nodiscard]] static bool createFileAtPathWithContent(const std::string& path,
+                                                        const platform::Value& content,
+                                                        platform::Error* error = nullptr);
+  [[nodiscard]] static bool createFileAtPathWithContent(const std::string& path,
+                                                        const platform::Value& content,
+                                                        bool overwrite,
+                                                        platform::Error* error = nullptr);
 
   // Copies or moves the item, making the folders above the destination. An
   // existing destination gives false with no error recorded, unless
   // overwrite is given: then it is replaced. A missing source fails before anything is touched; so
   // does overwriting the source itself or a folder that holds it.
-  static bool copyItemAtPath(const std::string& source,
-                             const std::string& destination,
-                             platform::Error* error = nullptr);
-  static bool copyItemAtPath(const std::string& source,
-                             const std::string& destination,
-                             bool overwrite,
-                             platform::Error* error = nullptr);
-  static bool moveItemAtPath(const std::string& source,
-                             const std::string& destination,
-                             platform::Error* error = nullptr);
-  static bool moveItemAtPath(const std::string& source,
-                             const std::string& destination,
-                             bool overwrite,
-                             platform::Error* error = nullptr);
+  [[nodiscard]] static bool copyItemAtPath(const std::string& source,
+                                           const std::string& destination,
+                                           platform::Error* error = nullptr);
+  [[nodiscard]] static bool copyItemAtPath(const std::string& source,
+                                           const std::string& destination,
+                                           bool overwrite,
+                                           platform::Error* error = nullptr);
+  [[nodiscard]] static bool moveItemAtPath(const std::string& source,
+                                           const std::string& destination,
+                                           platform::Error* error = nullptr);
+  [[nodiscard]] static bool moveItemAtPath(const std::string& source,
+                                           const std::string& destination,
+                                           bool overwrite,
+                                           platform::Error* error = nullptr);
   // Moves the item to the name in its own folder, without overwrite. A name
   // that holds "/" (or is empty, "." or "..") is refused.
-  static bool renameItemAtPath(const std::string& path,
-                               const std::string& name,
-                               platform::Error* error = nullptr);
+  [[nodiscard]] static bool renameItemAtPath(const std::string& path,
+                                             const std::string& name,
+                                             platform::Error* error = nullptr);
 
   // Removes the item, a folder with everything in it.
-  static bool removeItemAtPath(const std::string& path, platform::Error* error = nullptr);
+  [[nodiscard]] static bool removeItemAtPath(const std::string& path,
+                                             platform::Error* error = nullptr);
   // Removes every item, going on after a failure; true when all went (an
   // empty list included). The error is the first failure's.
-  static bool removeItemsAtPaths(const std::vector<std::string>& paths,
-                                 platform::Error* error = nullptr);
+  [[nodiscard]] static bool removeItemsAtPaths(const std::vector<std::string>& paths,
+                                               platform::Error* error = nullptr);
   // Every first-level entry of the folder, sub-folders with their content.
-  static bool removeItemsInDirectoryAtPath(const std::string& path,
-                                           platform::Error* error = nullptr);
+  [[nodiscard]] static bool removeItemsInDirectoryAtPath(const std::string& path,
+                                                         platform::Error* error = nullptr);
   // The first-level regular files the matching listing selects; sub-folders
   // stay.
-  static bool removeFilesInDirectoryAtPath(const std::string& path,
-                                           platform::Error* error = nullptr);
-  static bool removeFilesInDirectoryAtPathWithExtension(const std::string& path,
-                                                        const std::string& extension,
-                                                        platform::Error* error = nullptr);
-  static bool removeFilesInDirectoryAtPathWithPrefix(const std::string& path,
-                                                     const std::string& prefix,
-                                                     platform::Error* error = nullptr);
-  static bool removeFilesInDirectoryAtPathWithSuffix(const std::string& path,
-                                                     const std::string& suffix,
-                                                     platform::Error* error = nullptr);
+  [[nodiscard]] static bool removeFilesInDirectoryAtPath(const std::string& path,
+                                                         platform::Error* error = nullptr);
+  [[nodiscard]] static bool removeFilesInDirectoryAtPathWithExtension(
+      const std::string& path,
+      const std::string& extension,
+      platform::Error* error = nullptr);
+  [[nodiscard]] static bool removeFilesInDirectoryAtPathWithPrefix(
+      const std::string& path,
+      const std::string& prefix,
+      platform::Error* error = nullptr);
+  [[nodiscard]] static bool removeFilesInDirectoryAtPathWithSuffix(
+      const std::string& path,
+      const std::string& suffix,
+      platform::Error* error = nullptr);
   // The first-level files of Caches or of the temporary folder.
-  static bool emptyCachesDirectory();
-  static bool emptyTemporaryDirectory();
+  [[nodiscard]] static bool emptyCachesDirectory();
+  [[nodiscard]] static bool emptyTemporaryDirectory();
 
   // Reading (resolved) --------------------------------------------------------
 
   // The text, when the file holds UTF-8.
-  static std::optional<std::string> readFileAsStringAtPath(const std::string& path,
-                                                           platform::Error* error = nullptr);
-  static std::optional<std::string> readFileAtPath(const std::string& path,
-                                                   platform::Error* error = nullptr);
-  static std::optional<std::vector<uint8_t>> readFileAsDataAtPath(const std::string& path,
-                                                                  platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<std::string> readFileAsStringAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<std::string> readFileAtPath(const std::string& path,
+                                                                 platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<std::vector<uint8_t>> readFileAsDataAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
   // At most length bytes from offset (empty past the end); nothing when
   // the item does not exist.
-  static std::optional<std::vector<uint8_t>> readFileAsDataAtPath(const std::string& path,
-                                                                  uint64_t offset,
-                                                                  uint64_t length);
+  [[nodiscard]] static std::optional<std::vector<uint8_t>>
+  readFileAsDataAtPath(const std::string& path, uint64_t offset, uint64_t length);
   // The property-list array or dictionary the file holds (XML or binary).
-  static std::optional<Json> readFileAsArrayAtPath(const std::string& path);
-  static std::optional<Json> readFileAsDictionaryAtPath(const std::string& path);
+  [[nodiscard]] static std::optional<Json> readFileAsArrayAtPath(const std::string& path);
+  [[nodiscard]] static std::optional<Json> readFileAsDictionaryAtPath(const std::string& path);
   // The object graph the file holds as a keyed archive (NSKeyedArchiver);
   // nil when it holds none, a damaged or hostile one included.
-  static platform::Value readFileAsCustomModelAtPath(const std::string& path);
+  [[nodiscard]] static platform::Value readFileAsCustomModelAtPath(const std::string& path);
   // The JSON the file holds when its top level is an array or an object.
-  static std::optional<Json> readFileAsJSONAtPath(const std::string& path,
-                                                  platform::Error* error = nullptr);
+  [[nodiscard]] static std::optional<Json> readFileAsJSONAtPath(const std::string& path,
+                                                                platform::Error* error = nullptr);
 
   // The PNG, JPEG or GIF (first frame) image the file holds.
-  static std::shared_ptr<platform::UIImage> readFileAsImageAtPath(const std::string& path,
-                                                                  platform::Error* error = nullptr);
+  [[nodiscard]] static std::shared_ptr<platform::UIImage> readFileAsImageAtPath(
+      const std::string& path,
+      platform::Error* error = nullptr);
   // A view showing that image, sized to it.
-  static std::shared_ptr<platform::UIImageView> readFileAsImageViewAtPath(
+  [[nodiscard]] static std::shared_ptr<platform::UIImageView> readFileAsImageViewAtPath(
       const std::string& path,
       platform::Error* error = nullptr);
 
@@ -293,9 +307,9 @@ class QKFileHelper {
   // object as a keyed archive of it. Nil content and any other kind are
   // refused. An existing item, a folder too, is replaced
   // only once the new file is complete.
-  static bool writeFileAtPath(const std::string& path,
-                              const platform::Value& content,
-                              platform::Error* error = nullptr);
+  [[nodiscard]] static bool writeFileAtPath(const std::string& path,
+                                            const platform::Value& content,
+                                            platform::Error* error = nullptr);
 
   // Image metadata (as given) ---------------------------------------------------
   // The properties of the first image of a regular file (CGImageSource):
@@ -303,9 +317,12 @@ class QKFileHelper {
   // {GPS} dictionaries. Nothing when the file holds no readable image; the
   // parts also when the image has no such dictionary.
 
-  static std::optional<platform::Dictionary> metadataOfImageAtPath(const std::string& path);
-  static std::optional<platform::Dictionary> exifDataOfImageAtPath(const std::string& path);
-  static std::optional<platform::Dictionary> tiffDataOfImageAtPath(const std::string& path);
+  [[nodiscard]] static std::optional<platform::Dictionary> metadataOfImageAtPath(
+      const std::string& path);
+  [[nodiscard]] static std::optional<platform::Dictionary> exifDataOfImageAtPath(
+      const std::string& path);
+  [[nodiscard]] static std::optional<platform::Dictionary> tiffDataOfImageAtPath(
+      const std::string& path);
 
   // Extended attributes (as given) ---------------------------------------------
   // Names and values are UTF-8 texts.
@@ -313,13 +330,16 @@ class QKFileHelper {
   // Every attribute with its value as text; empty when there is none.
   static std::map<std::string, std::string> xattrOfItemAtPath(const std::string& path);
   // Nothing when the attribute is missing or not UTF-8 text; "" when empty.
-  static std::optional<std::string> xattrOfItemAtPathGetValueForKey(const std::string& path,
-                                                                    const std::string& key);
-  static bool xattrOfItemAtPathHasValueForKey(const std::string& path, const std::string& key);
+  [[nodiscard]] static std::optional<std::string> xattrOfItemAtPathGetValueForKey(
+      const std::string& path,
+      const std::string& key);
+  [[nodiscard]] static bool xattrOfItemAtPathHasValueForKey(const std::string& path,
+                                                            const std::string& key);
   // Creates or replaces the attribute with the value's bytes; no value
   // stores nothing and gives false.
-  static bool xattrOfItemAtPathSetValue(const std::string& path,
-                                        const std::optional<std::string>& value,
-                                        const std::string& key);
-  static bool xattrOfItemAtPathRemoveValueForKey(const std::string& path, const std::string& key);
+  [[nodiscard]] static bool xattrOfItemAtPathSetValue(const std::string& path,
+                                                      const std::optional<std::string>& value,
+                                                      const std::string& key);
+  [[nodiscard]] static bool xattrOfItemAtPathRemoveValueForKey(const std::string& path,
+                                                               const std::string& key);
 };

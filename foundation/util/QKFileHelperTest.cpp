@@ -440,7 +440,7 @@ TEST_F(QKFileHelperTest, Rename) {
     expectContents(c.after);
   }
   Error error;
-  QKFileHelper::renameItemAtPath(rel("src.txt"), "a/b", &error);
+  EXPECT_FALSE(QKFileHelper::renameItemAtPath(rel("src.txt"), "a/b", &error));
   EXPECT_EQ(error.message, std::string(QKFileHelper::kInvalidNameName) + ": 文件名不能包含'/'.");
 }
 
@@ -498,9 +498,10 @@ TEST_F(QKFileHelperTest, Write) {
   }
 
   Error error;
-  QKFileHelper::writeFileAtPath(rel("f"), std::make_shared<platform::Object>(), &error);
+  EXPECT_FALSE(
+      QKFileHelper::writeFileAtPath(rel("f"), std::make_shared<platform::Object>(), &error));
   EXPECT_EQ(error.message, "不合法的内容类型: 内容的类型 NSObject 不能被识别.");
-  QKFileHelper::writeFileAtPath(rel("f"), Value(), &error);
+  EXPECT_FALSE(QKFileHelper::writeFileAtPath(rel("f"), Value(), &error));
   EXPECT_EQ(error.message, "不合法的内容: 内容不能为nil.");
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/SequenceChecker.h"
 
 namespace platform {
 
@@ -43,6 +44,10 @@ void programmingError(const std::string& message) {
 void checkMainThread(const char* what) {
   if (isMainThread()) return;
   programmingError(std::string(what) + " called off the main thread");
+}
+
+void SequenceChecker::reportSecondThread(const char* what) {
+  programmingError(std::string(what) + " called from a second thread");
 }
 
 ProgrammingErrorHandler setProgrammingErrorHandlerForTesting(ProgrammingErrorHandler replacement) {

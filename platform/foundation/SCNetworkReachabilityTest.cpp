@@ -6,6 +6,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include <dirent.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -118,62 +120,144 @@ std::string describe(const std::optional<R::Flags>& flags) {
   return flags ? std::to_string(*flags) : "unreadable";
 }
 
+// The bodies that run in a network namespace of their own, each in a new
+// process of this test program started for it alone: a forked copy of this
+// one would inherit the main queue's tasks of earlier tests, and locks
+// other threads held, and could hang pumping them. Each answers the lines
+// it writes; a line that starts with "!" ends them with a failure.
+std::string answersBody() {
+  std::string out;
+  for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
+  if (!bringLoopbackUp()) out += "!cannot bring the loopback up\n";
+  for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
+  return out;
+}
+
+std::string kernelNewsBody() {
+  std::string out;
+  size_t before = threadCount();
+  {
+    Recorder recorder("127.0.0.1");
+    if (!recorder.reachability->scheduleWithRunLoop()) return std::string("!no watch\n");
+    auto last = [&] { return recorder.reported.empty() ? ~0u : recorder.reported.back(); };
+    if (!setLoopbackUp(true)) return std::string("!cannot bring the loopback up\n");
+    pumpUntil([&] { return last() == kLocal; });
+    out += describe(last()) + "\n";
+    if (!setLoopbackUp(false)) return out + "!cannot bring the loopback down\n";
+    pumpUntil([&] { return last() == 0; });
+    out += describe(last()) + "\n";
+    // Up and down again: each change is told, once it has settled.
+    setLoopbackUp(true);
+    pumpUntil([&] { return last() == kLocal; });
+    setLoopbackUp(false);
+    pumpUntil([&] { return last() == 0; });
+    size_t changes = 0;
+    for (size_t i = 1; i < recorder.reported.size(); ++i) {
+      changes += recorder.reported[i] != recorder.reported[i - 1];
+    }
+    out += std::to_string(recorder.reported.size() - 1 - changes) + " repeated\n";
+  }
+  // The last unscheduled reference stops the watcher's thread.
+  out += std::to_string(threadCount() - before) + " threads left\n";
+  return out;
+}
+
+struct NamedBody {
+  const char* name;
+  std::string (*body)();
+};
+const NamedBody kBodies[] = {{"answers", &answersBody}, {"kernel-news", &kernelNewsBody}};
+
+// How the started program knows its body and where its lines go.
+constexpr const char* kBodyVariable = "QK_OWN_NETWORK_BODY";
+constexpr int kLinesDescriptor = 3;
+constexpr const char* kBodyTest = "SCNetworkReachabilityOwnNetwork.DISABLED_RunsTheNamedBody";
+
+// The lines of the body, run in a new process of this program in a network
+// namespace of its own; an empty error when the namespace was made.
+std::string linesInOwnNetwork(const char* body, std::vector<std::string>& lines) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
+  // The spawn's dup2 clears close-on-exec only when it moves the descriptor.
+  if (fds[1] == kLinesDescriptor) {
+    int moved = ::fcntl(fds[1], F_DUPFD_CLOEXEC, kLinesDescriptor + 1);
+    ::close(fds[1]);
+    fds[1] = moved;
+  }
+  // The environment without the test runner's sharding and output, which
+  // would keep the one test from running or write over the parent's report.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string_view text(*entry);
+    if (text.starts_with("GTEST_") || text.starts_with(kBodyVariable)) continue;
+    environment.emplace_back(text);
+  }
+  environment.push_back(std::string(kBodyVariable) + "=" + body);
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string filter = std::string("--gtest_filter=") + kBodyTest;
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  std::string program = "/proc/self/exe";
+  char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], kLinesDescriptor);
+  // Its test report is of no interest here; its errors go to stderr.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (spawned != 0) {
+    ::close(fds[0]);
+    return std::string("spawn: ") + std::strerror(spawned);
+  }
+  std::string in;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    in.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
+  if (!in.empty() && in[0] == '!') return "cannot make a network namespace: " + in.substr(1);
+  for (size_t start = 0, end; (end = in.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(in.substr(start, end - start));
+  }
+  return {};
+}
+
+// The started program's side: never run by the test runner itself.
+TEST(SCNetworkReachabilityOwnNetwork, DISABLED_RunsTheNamedBody) {
+  const char* name = std::getenv(kBodyVariable);
+  if (!name) GTEST_SKIP() << "started by linesInOwnNetwork() only";
+  std::string out;
+  if (::unshare(CLONE_NEWNET) != 0) {
+    out = std::string("!") + std::strerror(errno);
+  } else {
+    out = "!no body named " + std::string(name) + "\n";
+    for (const auto& body : kBodies) {
+      if (std::string_view(name) == body.name) out = body.body();
+    }
+  }
+  for (size_t written = 0; written < out.size();) {
+    ssize_t n = ::write(kLinesDescriptor, out.data() + written, out.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0) << std::strerror(errno);
+    written += static_cast<size_t>(n);
+  }
+  ::close(kLinesDescriptor);
+}
+
 class SCNetworkReachabilityTest : public testing::Test {
  protected:
   void TearDown() override { R::clearDeviceFlags(); }
-
-  // The lines `body` writes, run in a child process in a network namespace
-  // of its own; an empty error when the namespace was made. A line that
-  // starts with "!" ends the body's lines with a failure.
-  static std::string linesInOwnNetwork(const std::function<std::string()>& body,
-                                       std::vector<std::string>& lines) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
-    pid_t child = ::fork();
-    if (child < 0) return std::string("fork: ") + std::strerror(errno);
-    if (child == 0) {
-      ::close(fds[0]);
-      std::string out;
-      if (::unshare(CLONE_NEWNET) != 0) {
-        out = std::string("!") + std::strerror(errno);
-      } else {
-        out = body();
-      }
-      ssize_t written = ::write(fds[1], out.data(), out.size());
-      ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    std::string in;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      in.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
-    if (!in.empty() && in[0] == '!') return "cannot make a network namespace: " + in.substr(1);
-    for (size_t start = 0, end; (end = in.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-      lines.push_back(in.substr(start, end - start));
-    }
-    return {};
-  }
-
-  // The answers for kTargets in a new network namespace, down then up.
-  static std::string answersInOwnNetwork(std::vector<std::string>& answers) {
-    return linesInOwnNetwork(
-        [] {
-          std::string out;
-          for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
-          if (!bringLoopbackUp()) out += "!cannot bring the loopback up\n";
-          for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
-          return out;
-        },
-        answers);
-  }
 };
 
 TEST_F(SCNetworkReachabilityTest, ReportsTheDeviceStateThatTestsSet) {
@@ -212,7 +296,7 @@ TEST_F(SCNetworkReachabilityTest, NeedsAnInternetAddress) {
 
 TEST_F(SCNetworkReachabilityTest, AnOwnNetworkWithOnlyALoopbackReachesNothingBeyondIt) {
   std::vector<std::string> answers;
-  std::string error = answersInOwnNetwork(answers);
+  std::string error = linesInOwnNetwork("answers", answers);
   if (!error.empty()) GTEST_SKIP() << error << " (needs root or CAP_SYS_ADMIN)";
   constexpr size_t n = std::size(kTargets);
   ASSERT_EQ(answers.size(), 2 * n) << (answers.empty() ? "" : answers.back());
@@ -294,42 +378,33 @@ TEST_F(SCNetworkReachabilityTest, EachScheduledReferenceIsToldAndAGoneOneIsNot) 
 
 TEST_F(SCNetworkReachabilityTest, TheKernelsNewsOfTheLoopbackIsReportedWithoutForcing) {
   std::vector<std::string> lines;
-  std::string error = linesInOwnNetwork(
-      [] {
-        std::string out;
-        size_t before = threadCount();
-        {
-          Recorder recorder("127.0.0.1");
-          if (!recorder.reachability->scheduleWithRunLoop()) return std::string("!no watch\n");
-          auto last = [&] { return recorder.reported.empty() ? ~0u : recorder.reported.back(); };
-          if (!setLoopbackUp(true)) return std::string("!cannot bring the loopback up\n");
-          pumpUntil([&] { return last() == kLocal; });
-          out += describe(last()) + "\n";
-          if (!setLoopbackUp(false)) return out + "!cannot bring the loopback down\n";
-          pumpUntil([&] { return last() == 0; });
-          out += describe(last()) + "\n";
-          // Up and down again: each change is told, once it has settled.
-          setLoopbackUp(true);
-          pumpUntil([&] { return last() == kLocal; });
-          setLoopbackUp(false);
-          pumpUntil([&] { return last() == 0; });
-          size_t changes = 0;
-          for (size_t i = 1; i < recorder.reported.size(); ++i) {
-            changes += recorder.reported[i] != recorder.reported[i - 1];
-          }
-          out += std::to_string(recorder.reported.size() - 1 - changes) + " repeated\n";
-        }
-        // The last unscheduled reference stops the watcher's thread.
-        out += std::to_string(threadCount() - before) + " threads left\n";
-        return out;
-      },
-      lines);
+  std::string error = linesInOwnNetwork("kernel-news", lines);
   if (!error.empty()) GTEST_SKIP() << error << " (needs root or CAP_SYS_ADMIN)";
   ASSERT_EQ(lines.size(), 4u) << (lines.empty() ? "" : lines.back());
   EXPECT_EQ(lines[0], describe(kLocal)) << "loopback up";
   EXPECT_EQ(lines[1], describe(0)) << "loopback down";
   EXPECT_EQ(lines[2], "0 repeated");
   EXPECT_EQ(lines[3], "0 threads left");
+}
+
+TEST_F(SCNetworkReachabilityTest, TheOwnNetworkRunsNoTaskThisProcessQueued) {
+  // A task an earlier test left on the main queue: a copy of this process
+  // that pumps its queue would run it there (and might never come back).
+  const pid_t self = ::getpid();
+  bool ran = false;
+  platform::DispatchQueue::main().async([self, &ran] {
+    if (::getpid() != self) ::_exit(7);
+    ran = true;
+  });
+  std::vector<std::string> lines;
+  std::string error = linesInOwnNetwork("kernel-news", lines);
+  if (error.starts_with("cannot make a network namespace")) {
+    GTEST_SKIP() << error << " (needs root or CAP_SYS_ADMIN)";
+  }
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(lines.size(), 4u);
+  pumpUntilIdle();
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace reachability_test

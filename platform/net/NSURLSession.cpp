@@ -183,6 +183,10 @@ NSURLSession::NSURLSession(Passkey,
       delegateQueue_(std::move(delegateQueue)),
       delegate_(std::move(delegate)) {}
 
+NSURLSession::ConnectionStatistics NSURLSession::connectionStatistics() {
+  return URLTransferEngine::statistics();
+}
+
 NSURLSession::~NSURLSession() {
   URLTransferEngine::shared().releaseSession(this);
 }

@@ -264,6 +264,13 @@ class NSURLSessionDownloadTask : public NSURLSessionTask {
 // run on one network thread of the process; a session's delegate calls,
 // progress handlers and completions run on its delegate queue, in the order
 // they happened. Thread-safe.
+//
+// Sessions without a delegate whose configurations trust the same extra
+// certificates (by content) and present the same client identity share
+// their idle connections and resume each other's TLS sessions, also after
+// the session that opened them is gone; sessions of other trust or identity
+// never do. A session with a delegate, which may answer a client-
+// certificate challenge its own way, shares with no other.
 class NSURLSession : public Object {
   QK_OBJECT(NSURLSession)
 
@@ -303,6 +310,15 @@ class NSURLSession : public Object {
       std::shared_ptr<DispatchQueue> delegateQueue = nullptr);
   // The main queue as a delegate queue.
   static std::shared_ptr<DispatchQueue> mainQueue();
+
+  // What the process's sessions did on the wire so far: connections
+  // opened, and TLS handshakes made in full or resuming an earlier session.
+  struct ConnectionStatistics {
+    uint64_t connectionsOpened = 0;
+    uint64_t fullHandshakes = 0;
+    uint64_t resumedHandshakes = 0;
+  };
+  static ConnectionStatistics connectionStatistics();
 
   const std::shared_ptr<NSURLSessionConfiguration>& configuration() const { return configuration_; }
   std::shared_ptr<NSURLSessionDelegate> delegate() const;

@@ -11,6 +11,7 @@
 #include "platform/net/SecIdentity.h"
 #include "testing/RefServerFixture.h"
 #include "testing/RunLoop.h"
+#include "testing/TLS.h"
 #include "testing/Threads.h"
 
 namespace nsurlsession_tls_test {
@@ -60,6 +61,54 @@ class TLSTest : public qktest::RefServerTest {
     server().route("GET", "/hello", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("hello", "text/plain");
     });
+    // The client's port, which tells the connection apart.
+    server().route("GET", "/port",
+                   [](const httplib::Request& request, httplib::Response& response) {
+                     response.set_content(std::to_string(request.remote_port), "text/plain");
+                   });
+    // The same, and the connection ends after the reply.
+    server().route("GET", "/last",
+                   [](const httplib::Request& request, httplib::Response& response) {
+                     response.set_header("Connection", "close");
+                     response.set_content(std::to_string(request.remote_port), "text/plain");
+                   });
+  }
+
+  // Trusts the server's certificate and a self-signed one of its own.
+  std::shared_ptr<NSURLSessionConfiguration> widerTrust(const std::string& name) {
+    const auto folder = platform::AppDirectories::tmp() / name;
+    auto extra = qktest::writeSelfSignedCertificate(folder);
+    EXPECT_TRUE(extra);
+    const auto file = folder / "both.pem";
+    std::filesystem::copy_file(server().certificateFile(), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    if (extra) {
+      std::ofstream out(file, std::ios::app);
+      const auto bytes = readFile(extra->certificate);
+      out << std::string(bytes.begin(), bytes.end());
+    }
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration->additionalTrustedCertificatesFile = file.string();
+    return configuration;
+  }
+
+  // The port a request of a new session came from, "" on failure; the
+  // session is gone when it answers.
+  std::string portOf(std::shared_ptr<NSURLSessionConfiguration> configuration,
+                     std::shared_ptr<NSURLSessionDelegate> delegate = nullptr,
+                     const std::string& path = "/port") {
+    auto session = NSURLSession::sessionWithConfiguration(configuration, std::move(delegate),
+                                                          NSURLSession::mainQueue());
+    auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(server().url(path)));
+    auto port = std::make_shared<std::optional<std::string>>();
+    session
+        ->dataTaskWithRequest(request,
+                              [port](std::vector<uint8_t> data, const auto&, const auto& error) {
+                                *port = error ? "" : std::string(data.begin(), data.end());
+                              })
+        ->resume();
+    EXPECT_TRUE(qktest::pumpUntil([&] { return port->has_value(); }));
+    return port->value_or("");
   }
 
   std::shared_ptr<NSURLSessionConfiguration> trusting() {
@@ -119,6 +168,59 @@ TEST_F(TLSTest, ASelfSignedServerIsRefusedUnlessItsCertificateIsTrusted) {
   EXPECT_TRUE(fetch(NSURLSessionConfiguration::defaultSessionConfiguration()).error);
 }
 
+TEST_F(TLSTest, SessionsOfOneTrustShareConnectionsAndOthersNever) {
+  const std::string first = portOf(trusting());
+  ASSERT_FALSE(first.empty());
+  // A session made after the first one is gone takes its connection.
+  EXPECT_EQ(portOf(trusting()), first);
+
+  // The server's certificate and one more: another trust, although the
+  // server passes under both.
+  auto wider = widerTrust("wider");
+  const std::string other = portOf(wider);
+  ASSERT_FALSE(other.empty());
+  EXPECT_NE(other, first);
+  EXPECT_EQ(portOf(wider), other);
+
+  // The same certificates in another file are the same trust.
+  const auto copy = platform::AppDirectories::tmp() / "copy.pem";
+  std::filesystem::copy_file(server().certificateFile(), copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  auto sameByContent = NSURLSessionConfiguration::defaultSessionConfiguration();
+  sameByContent->additionalTrustedCertificatesFile = copy.string();
+  EXPECT_EQ(portOf(sameByContent), first);
+  // And a file that changed is read again.
+  std::filesystem::copy_file(*wider->additionalTrustedCertificatesFile, copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(portOf(sameByContent), other);
+
+  // A session with a delegate keeps to itself.
+  const std::string delegated = portOf(trusting(), std::make_shared<NSURLSessionDelegate>());
+  ASSERT_FALSE(delegated.empty());
+  EXPECT_NE(delegated, first);
+  EXPECT_NE(delegated, other);
+}
+
+TEST_F(TLSTest, ANewConnectionOfTheSameTrustResumesTheTLSSession) {
+  const auto before = NSURLSession::connectionStatistics();
+  const std::string first = portOf(trusting(), nullptr, "/last");
+  ASSERT_FALSE(first.empty());
+  const std::string second = portOf(trusting());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+  const auto resumed = NSURLSession::connectionStatistics();
+  EXPECT_EQ(resumed.connectionsOpened - before.connectionsOpened, 2u);
+  EXPECT_EQ(resumed.fullHandshakes - before.fullHandshakes, 1u);
+  EXPECT_EQ(resumed.resumedHandshakes - before.resumedHandshakes, 1u);
+
+  // Another trust resumes nothing of it.
+  auto wider = widerTrust("resume");
+  ASSERT_FALSE(portOf(wider).empty());
+  const auto after = NSURLSession::connectionStatistics();
+  EXPECT_EQ(after.fullHandshakes - resumed.fullHandshakes, 1u);
+  EXPECT_EQ(after.resumedHandshakes - resumed.resumedHandshakes, 0u);
+}
+
 class ClientCertificateTest : public TLSTest {
  protected:
   bool requireClientCertificate() const override { return true; }
@@ -171,6 +273,33 @@ TEST_F(ClientCertificateTest, TheConfiguredIdentityIsPresentedAndNoneMeansRefusa
   ASSERT_TRUE(rejected.error);
   EXPECT_EQ(rejected.error->code, platform::NSURLErrorClientCertificateRejected)
       << rejected.error->message;
+}
+
+TEST_F(ClientCertificateTest, OnlySessionsOfOneIdentityShareConnections) {
+  const auto file = platform::AppDirectories::tmp() / "shared.p12";
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_TRUE(server().writeClientIdentity(file, passphrase()));
+  // Two imports of one file are one identity.
+  std::shared_ptr<SecIdentity> imported[2];
+  for (auto& identity : imported) {
+    ASSERT_EQ(platform::SecPKCS12Import(readFile(file), passphrase(), &identity),
+              platform::errSecSuccess);
+  }
+  auto presenting = [&](const std::shared_ptr<SecIdentity>& identity) {
+    auto configuration = trusting();
+    configuration->clientIdentity = identity;
+    return configuration;
+  };
+  const std::string first = portOf(presenting(imported[0]));
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(portOf(presenting(imported[1])), first);
+
+  // Another identity of the same CA, which the server accepts as well.
+  const std::string other = portOf(presenting(identity()));
+  ASSERT_FALSE(other.empty());
+  EXPECT_NE(other, first);
+  // No identity: the connection that presented one is not for it.
+  EXPECT_EQ(portOf(trusting()), "");
 }
 
 TEST_F(ClientCertificateTest, TheDelegateAnswersTheChallengeOnItsQueue) {

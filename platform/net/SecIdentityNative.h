@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/net/SecIdentity.h"
@@ -21,6 +22,9 @@ struct SecIdentity::Native {
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, &EVP_PKEY_free};
   std::shared_ptr<SecCertificate> certificate;
   std::vector<std::shared_ptr<SecCertificate>> chain;
+  // The digest the connection pools know the identity by; made and read
+  // on the network thread only.
+  mutable std::string poolDigest;
 };
 
 }  // namespace platform

@@ -8,10 +8,12 @@
 
 #include <curl/curl.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/foundation/AppDirectories.h"
@@ -93,7 +95,146 @@ std::filesystem::path downloadFolder() {
   return std::filesystem::temp_directory_path();
 }
 
+// Pools no session uses any more kept for the next session of their trust
+// and identity (a client is made for each request); the longest unused go
+// beyond this many, with their connections.
+constexpr size_t kMostUnusedPools = 8;
+// Trust files whose certificates are kept for the next session; more are
+// read again.
+constexpr size_t kMostTrustFiles = 16;
+
+std::atomic<uint64_t> gConnectionsOpened{0};
+std::atomic<uint64_t> gFullHandshakes{0};
+std::atomic<uint64_t> gResumedHandshakes{0};
+
+using X509Pointer = std::unique_ptr<X509, decltype(&X509_free)>;
+
+// A running SHA-256 of DER encodings: what a pool's key is made of.
+class KeyDigest {
+ public:
+  KeyDigest() : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+    EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr);
+  }
+  void add(const X509* certificate) {
+    unsigned char* der = nullptr;
+    int length = i2d_X509(certificate, &der);
+    addBytes(der, length);
+  }
+  void add(const EVP_PKEY* key) {
+    unsigned char* der = nullptr;
+    int length = i2d_PrivateKey(key, &der);
+    addBytes(der, length);
+  }
+  std::string hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context_.get(), digest, &length);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+      out += kDigits[digest[i] >> 4];
+      out += kDigits[digest[i] & 15];
+    }
+    return out;
+  }
+
+ private:
+  void addBytes(unsigned char* der, int length) {
+    // The length first, so that no two lists of encodings run together.
+    const std::string framing = std::to_string(length) + ":";
+    EVP_DigestUpdate(context_.get(), framing.data(), framing.size());
+    if (length <= 0) return;
+    EVP_DigestUpdate(context_.get(), der, static_cast<size_t>(length));
+    // A private key's encoding leaves no copy behind.
+    OPENSSL_clear_free(der, static_cast<size_t>(length));
+  }
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+};
+
+void onTLSInfo(const SSL* ssl, int where, int) {
+  if (!(where & SSL_CB_HANDSHAKE_DONE)) return;
+  (SSL_session_reused(ssl) ? gResumedHandshakes : gFullHandshakes)++;
+}
+
 }  // namespace
+
+// The extra certificates a configuration trusts, in the file's order, with
+// the digest of their encodings.
+struct URLTransferEngine::TrustedCertificates {
+  std::vector<X509Pointer> certificates;
+  std::string digest;
+
+  // The certificates of a PEM file; none when it cannot be read.
+  static std::shared_ptr<const TrustedCertificates> read(const std::optional<std::string>& path) {
+    auto trusted = std::make_shared<TrustedCertificates>();
+    if (FILE* file = path ? std::fopen(path->c_str(), "r") : nullptr) {
+      while (X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
+        trusted->certificates.emplace_back(certificate, &X509_free);
+      }
+      std::fclose(file);
+    }
+    ERR_clear_error();
+    KeyDigest digest;
+    for (const auto& certificate : trusted->certificates) digest.add(certificate.get());
+    trusted->digest = digest.hex();
+    return trusted;
+  }
+};
+
+struct URLTransferEngine::TrustFile {
+  // What the file was when it was read: it is read again when any of it
+  // differs.
+  struct Signature {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+
+    static Signature of(const std::string& path) {
+      Signature signature;
+      struct stat info {};
+      if (::stat(path.c_str(), &info) != 0) return signature;
+      signature.device = info.st_dev;
+      signature.inode = info.st_ino;
+      signature.size = info.st_size;
+      signature.modified = info.st_mtim;
+      return signature;
+    }
+    bool operator==(const Signature& other) const {
+      return device == other.device && inode == other.inode && size == other.size &&
+             modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+  };
+
+  Signature signature;
+  std::shared_ptr<const TrustedCertificates> certificates;
+};
+
+// A connection, and a TLS session it may be resumed from, carry the trust
+// the server was verified under and the client identity that was
+// presented: sessions of the same trust (the extra certificates, by their
+// content; peers are always verified) and the same identity share them,
+// and no other session ever does. A session with a delegate may answer a
+// client-certificate challenge its own way, so it has a pool of its own.
+// Network thread only, so the share needs no lock callbacks.
+struct URLTransferEngine::ConnectionPool {
+  ConnectionPool(std::string key, std::shared_ptr<const TrustedCertificates> trusted)
+      : key(std::move(key)), trusted(std::move(trusted)), share(curl_share_init()) {
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  ~ConnectionPool() { curl_share_cleanup(share); }
+  ConnectionPool(const ConnectionPool&) = delete;
+  ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+  const std::string key;  // empty for a session's own pool
+  // Added to the system's store at each handshake: read once, so that
+  // what the key says is what is trusted.
+  const std::shared_ptr<const TrustedCertificates> trusted;
+  CURLSH* const share;
+  size_t sessions = 0;
+  uint64_t lastUsed = 0;
+};
 
 struct URLTransferEngine::Transfer {
   std::shared_ptr<NSURLSessionTask> task;
@@ -109,6 +250,7 @@ struct URLTransferEngine::Transfer {
   // The session was invalidated before the task was resumed.
   bool refused = false;
 
+  std::shared_ptr<URLTransferEngine::ConnectionPool> pool;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -233,12 +375,12 @@ void URLTransferEngine::wake() {
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-void URLTransferEngine::push(std::function<void()> command) {
+void URLTransferEngine::push(std::function<void()> command, bool wakeNow) {
   {
     std::lock_guard lock(mutex_);
     commands_.push_back(std::move(command));
   }
-  wake();
+  if (wakeNow) wake();
 }
 
 void URLTransferEngine::start(const std::shared_ptr<NSURLSessionTask>& task) {
@@ -272,13 +414,21 @@ void URLTransferEngine::cancel(uint64_t taskIdentifier) {
   });
 }
 
+// A session goes after each request: its release waits for the thread's
+// next turn (the next transfer, or a second at most) rather than waking it.
 void URLTransferEngine::releaseSession(const NSURLSession* session) {
-  push([this, session] {
-    auto found = shares_.find(session);
-    if (found == shares_.end()) return;
-    curl_share_cleanup(static_cast<CURLSH*>(found->second));
-    shares_.erase(found);
-  });
+  push(
+      [this, session] {
+        auto found = sessionPools_.find(session);
+        if (found == sessionPools_.end()) return;
+        auto pool = found->second;
+        sessionPools_.erase(found);
+        if (--pool->sessions == 0) {
+          pool->lastUsed = ++poolTick_;
+          dropUnusedPools();
+        }
+      },
+      /*wakeNow=*/false);
 }
 
 std::shared_ptr<Transfer> URLTransferEngine::byIdentifier(uint64_t identifier) const {
@@ -286,15 +436,68 @@ std::shared_ptr<Transfer> URLTransferEngine::byIdentifier(uint64_t identifier) c
   return found == running_.end() ? nullptr : found->second;
 }
 
-void* URLTransferEngine::shareFor(const NSURLSession* session) {
-  auto found = shares_.find(session);
-  if (found != shares_.end()) return found->second;
-  // Each session keeps its connections apart, so that no connection made
-  // under one session's trust and identity serves another session.
-  CURLSH* share = curl_share_init();
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  shares_[session] = share;
-  return share;
+std::shared_ptr<URLTransferEngine::ConnectionPool> URLTransferEngine::poolFor(
+    const NSURLSession& session) {
+  auto found = sessionPools_.find(&session);
+  if (found != sessionPools_.end()) return found->second;
+
+  const auto& configuration = *session.configuration();
+  auto trusted = trustedCertificates(configuration.additionalTrustedCertificatesFile);
+  std::shared_ptr<ConnectionPool> pool;
+  if (session.delegate()) {
+    pool = std::make_shared<ConnectionPool>(std::string(), std::move(trusted));
+  } else {
+    std::string key = "trust " + trusted->digest;
+    if (const auto& identity = configuration.clientIdentity) {
+      key += " identity " + identityDigest(*identity);
+    }
+    auto& shared = pools_[key];
+    if (!shared) shared = std::make_shared<ConnectionPool>(key, std::move(trusted));
+    pool = shared;
+  }
+  ++pool->sessions;
+  sessionPools_[&session] = pool;
+  return pool;
+}
+
+// A session is made for each request: the file is read again only when it
+// changed, and an identity, which never changes, is digested once.
+std::shared_ptr<const URLTransferEngine::TrustedCertificates>
+URLTransferEngine::trustedCertificates(const std::optional<std::string>& path) {
+  static const auto none = TrustedCertificates::read(std::nullopt);
+  if (!path) return none;
+  const auto signature = TrustFile::Signature::of(*path);
+  auto found = trustFiles_.find(*path);
+  if (found != trustFiles_.end() && found->second->signature == signature) {
+    return found->second->certificates;
+  }
+  if (trustFiles_.size() >= kMostTrustFiles) trustFiles_.clear();
+  auto certificates = TrustedCertificates::read(path);
+  trustFiles_[*path] = std::make_shared<TrustFile>(TrustFile{signature, certificates});
+  return certificates;
+}
+
+std::string URLTransferEngine::identityDigest(const SecIdentity& identity) {
+  const auto& native = identity.native();
+  if (native.poolDigest.empty()) {
+    KeyDigest digest;
+    digest.add(native.key.get());
+    digest.add(native.certificate->native().certificate.get());
+    for (const auto& extra : native.chain) digest.add(extra->native().certificate.get());
+    native.poolDigest = digest.hex();
+  }
+  return native.poolDigest;
+}
+
+void URLTransferEngine::dropUnusedPools() {
+  std::vector<std::shared_ptr<ConnectionPool>> unused;
+  for (const auto& [key, pool] : pools_) {
+    if (pool->sessions == 0) unused.push_back(pool);
+  }
+  if (unused.size() <= kMostUnusedPools) return;
+  std::sort(unused.begin(), unused.end(),
+            [](const auto& a, const auto& b) { return a->lastUsed < b->lastUsed; });
+  for (size_t i = 0; i + kMostUnusedPools < unused.size(); ++i) pools_.erase(unused[i]->key);
 }
 
 void URLTransferEngine::run() {
@@ -432,13 +635,16 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(shareFor(t.session.get())));
+  if (!t.pool) t.pool = poolFor(*t.session);
+  curl_easy_setopt(easy, CURLOPT_SHARE, t.pool->share);
 
   // TLS: always verified; the extra trust and the client identity go in
   // through the handshake's context.
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  // Resumed only within the pool, which holds the trust and identity the
+  // session was made under.
+  curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 1L);
   // The system's store as OpenSSL's hashed folder, read certificate by
   // certificate as a chain needs them rather than as one bundle per
   // connection.
@@ -514,6 +720,9 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
 
 void URLTransferEngine::detach(Transfer& transfer) {
   if (transfer.easy) {
+    long connects = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects);
+    gConnectionsOpened += static_cast<uint64_t>(connects);
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
     curl_easy_cleanup(transfer.easy);
     transfer.easy = nullptr;
@@ -677,23 +886,20 @@ bool URLTransferEngine::progress(Transfer& t, int64_t uploaded) {
 
 int URLTransferEngine::prepareTLS(Transfer& t, void* sslContext) {
   auto* context = static_cast<SSL_CTX*>(sslContext);
-  const auto& extra = t.session->configuration()->additionalTrustedCertificatesFile;
-  if (extra) {
-    X509_STORE* store = SSL_CTX_get_cert_store(context);
-    FILE* file = std::fopen(extra->c_str(), "r");
-    if (file) {
-      while (X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
-        X509_STORE_add_cert(store, certificate);
-        X509_free(certificate);
-      }
-      std::fclose(file);
-    }
-    ERR_clear_error();
+  X509_STORE* store = SSL_CTX_get_cert_store(context);
+  for (const auto& certificate : t.pool->trusted->certificates) {
+    X509_STORE_add_cert(store, certificate.get());
   }
+  ERR_clear_error();
   SSL_CTX_set_ex_data(context, sslExIndex(),
                       reinterpret_cast<void*>(static_cast<uintptr_t>(t.identifier)));
   SSL_CTX_set_client_cert_cb(context, &onClientCertificate);
+  SSL_CTX_set_info_callback(context, &onTLSInfo);
   return CURLE_OK;
+}
+
+NSURLSession::ConnectionStatistics URLTransferEngine::statistics() {
+  return {gConnectionsOpened.load(), gFullHandshakes.load(), gResumedHandshakes.load()};
 }
 
 std::shared_ptr<SecIdentity> URLTransferEngine::clientIdentity(uint64_t taskIdentifier) {
@@ -910,6 +1116,9 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
   if (t.finished) return;
   t.finished = true;
   detach(t);
+  // Let go here, so that a pool ends on this thread, never where the
+  // completion runs.
+  t.pool.reset();
   running_.erase(t.identifier);
   if (t.downloadFile) {
     std::fclose(t.downloadFile);

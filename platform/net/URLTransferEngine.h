@@ -38,12 +38,16 @@ class URLTransferEngine {
   void cancel(uint64_t taskIdentifier);
   // The session is gone: its connections may close.
   void releaseSession(const NSURLSession* session);
+  static NSURLSession::ConnectionStatistics statistics();
 
   // Made once and kept for the process's life.
   ~URLTransferEngine() = delete;
 
   // One task's transfer; network thread only.
   struct Transfer;
+  // The connections and TLS sessions of one trust and client identity;
+  // network thread only.
+  struct ConnectionPool;
 
  private:
   URLTransferEngine();
@@ -61,9 +65,16 @@ class URLTransferEngine {
   void finish(const std::shared_ptr<Transfer>& transfer, std::optional<Error> error);
   void checkTimeouts();
   long nextTimeoutMs() const;
-  void* shareFor(const NSURLSession* session);
+  std::shared_ptr<ConnectionPool> poolFor(const NSURLSession& session);
+  void dropUnusedPools();
+  struct TrustedCertificates;
+  std::shared_ptr<const TrustedCertificates> trustedCertificates(
+      const std::optional<std::string>& path);
+  static std::string identityDigest(const SecIdentity& identity);
   Error errorFor(const Transfer& transfer, int curlCode) const;
-  void push(std::function<void()> command);
+  // Runs the command on the network thread; one that can wait for the
+  // thread's next turn does not wake it.
+  void push(std::function<void()> command, bool wakeNow = true);
   std::shared_ptr<Transfer> byIdentifier(uint64_t identifier) const;
 
  public:
@@ -83,7 +94,13 @@ class URLTransferEngine {
 
   void* multi_ = nullptr;
   std::map<uint64_t, std::shared_ptr<Transfer>> running_;  // by task identifier
-  std::map<const NSURLSession*, void*> shares_;
+  // Shared pools by their key; a session with a delegate has one of its own.
+  std::map<std::string, std::shared_ptr<ConnectionPool>> pools_;
+  std::map<const NSURLSession*, std::shared_ptr<ConnectionPool>> sessionPools_;
+  uint64_t poolTick_ = 0;
+  // The trust files read so far, by path.
+  struct TrustFile;
+  std::map<std::string, std::shared_ptr<const TrustFile>> trustFiles_;
   std::thread worker_;
 };
 

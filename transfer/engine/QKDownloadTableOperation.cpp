@@ -25,14 +25,16 @@ std::shared_ptr<QKDownloadTableOperation> QKDownloadTableOperation::shardDownloa
   return table;
 }
 
+// Neither answers: a table that could not be made fails its first use,
+// which reports it.
 void QKDownloadTableOperation::createTable() {
   getSharedDatabaseQueue(dbPath())->inDatabase([](QKSQLiteDatabase* db) {
-    if (db) db->executeUpdate(createSql());
+    if (db) (void)db->executeUpdate(createSql());
   });
 }
 
 void QKDownloadTableOperation::dropTable() {
   getSharedDatabaseQueue(dbPath())->inDatabase([](QKSQLiteDatabase* db) {
-    if (db) db->executeUpdate(statementForTable("DROP TABLE IF EXISTS %@", kTableName));
+    if (db) (void)db->executeUpdate(statementForTable("DROP TABLE IF EXISTS %@", kTableName));
   });
 }
