@@ -30,6 +30,13 @@ constexpr const char* kPreviewImageSelector =
 
 using PreviewImage = std::string (*)(const QKPreviewImageParts&);
 
+// The public cloud has none of the private deployment's twins; a message of
+// a plain name sent by name finds the empty answer there instead of ending
+// the process.
+std::string noPreviewImage(const QKPreviewImageParts&) {
+  return "";
+}
+
 }  // namespace
 
 QK_CLASS(QKNetWork, platform::Object, QKMediatorRedirectMethodEnable)
@@ -37,7 +44,11 @@ QK_CLASS(QKNetWork, platform::Object, QKMediatorRedirectMethodEnable)
     .classMethod(
         "previewImageVersionPrivate:path_type:from:prefix_neid:neid:andHash:andRev:andWith:"
         "andHeight:",
-        &QKNetWork::previewImageVersionPrivate);
+        &QKNetWork::previewImageVersionPrivate)
+    .classMethod(
+        "previewImageVersionPublic:path_type:from:prefix_neid:neid:andHash:andRev:andWith:"
+        "andHeight:",
+        &noPreviewImage);
 
 std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
   static const std::shared_ptr<QKNetWork> facade = std::make_shared<QKNetWork>();

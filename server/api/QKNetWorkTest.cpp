@@ -13,7 +13,12 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
+#include "app/framework/QKMEdition.h"
+#include "app/framework/QKMediatorPerform.h"
+#include "platform/runtime/Runtime.h"
 #include "testing/Edition.h"
+#include "testing/RunLoop.h"
+#include "testing/UnrecognizedSelectors.h"
 #include "testing/FixtureBundle.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKHttpClient.h"
@@ -284,6 +289,51 @@ TEST_F(QKNetWorkSessionTest, TheOutdatedClientAlertOpensTheStorePage) {
   facade_->alertViewClickedButtonAtIndex(nullptr, 0);
   EXPECT_TRUE(platform::UIApplication::sharedApplication().openedURLs().empty());
   platform::UIApplication::resetForTesting();
+}
+
+// A twin of the private deployment only, as the facade's are.
+void countVersionPrivate(int* calls, std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done) {
+  ++*calls;
+  QKNetWorkCompletion::now(done, true, nullptr);
+}
+
+// Plain names reach the private deployment's twins; in the public cloud,
+// called directly or sent by name, they answer empty, end nothing, and a
+// completion still comes once.
+TEST_F(QKNetWorkSessionTest, PlainNamesWithoutATwinAnswerEmpty) {
+  facade_->setHostUrl("https://pan.example.com");
+  const QKPreviewImageParts parts{.path = "/a.png", .neid = "n1"};
+  const auto facadeClass = platform::Receiver(platform::Runtime::classNamed("QKNetWork"));
+  const char* selector =
+      "previewImage:path_type:from:prefix_neid:neid:andHash:andRev:andWith:andHeight:";
+  struct Case {
+    const char* edition;
+    bool hasAddress;
+    std::vector<std::string> said;
+  } cases[] = {{"VersionPrivate", true, {"YES"}}, {"VersionPublic", false, {"NO"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edition);
+    qktest::EditionScope edition(c.edition);
+    qktest::UnrecognizedSelectors unrecognized;
+    EXPECT_EQ(!QKNetWork::previewImage(parts).empty(), c.hasAddress);
+    auto byName = qkm_performVersionSelector(facadeClass, selector, parts);
+    auto address = byName.get<std::string>();
+    ASSERT_TRUE(address);
+    EXPECT_EQ(!address->empty(), c.hasAddress);
+    EXPECT_TRUE(unrecognized.selectors.empty());
+
+    int twinCalls = 0;
+    std::vector<std::string> said;
+    std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done =
+        [&](bool success, const std::shared_ptr<ErrorInfo>&) {
+          said.push_back(success ? "YES" : "NO");
+        };
+    QKNetWorkCompletion::withoutTwin(
+        qkm_callEdition(&countVersionPrivate, qkm_noTwin, &twinCalls, done), done, false, nullptr);
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(twinCalls, c.hasAddress ? 1 : 0);
+  }
 }
 
 }  // namespace
