@@ -200,10 +200,10 @@ std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
 std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
     const std::string& method,
     int32_t apiVersion,
-    const std::string& requestPath,
+    const QKRequestPath& requestPath,
     const std::optional<Json>& requestParams) const {
-  return QKHttpClient::initWithHost(hostUrl().value_or(""), apiVersion, requestPath, method,
-                                    requestParams, sessionid());
+  return QKNewSeverApi::endpointClient(hostUrl().value_or(""), apiVersion, requestPath, method,
+                                       requestParams, sessionid());
 }
 
 void QKNetWork::requestWithUrlString(const std::string& url,

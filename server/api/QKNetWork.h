@@ -13,6 +13,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/ui/UIAlertView.h"
 #include "server/api/QKNetWorkCompletion.h"
+#include "server/requests/QKRequestPath.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 
@@ -118,11 +119,14 @@ class QKNetWork : public platform::Object,
   // they stand now; the caller owns it for one call.
   std::shared_ptr<QKNewSeverApi> getNewSeverApi() const;
   // A new client of the session's host and session id for the path under
-  // "/v<version>", not yet sent ("GET" or "POST").
-  std::shared_ptr<QKHttpClient> httpClientWithRequestMethod(const std::string& method,
-                                                            int32_t apiVersion,
-                                                            const std::string& requestPath,
-                                                            const std::optional<Json>& requestParams) const;
+  // "/v<version>", not yet sent ("GET" or "POST"). The path is the request
+  // frame's, so that a caller's text (a file name) cannot lead it to another
+  // endpoint: none for a refused path.
+  std::shared_ptr<QKHttpClient> httpClientWithRequestMethod(
+      const std::string& method,
+      int32_t apiVersion,
+      const QKRequestPath& requestPath,
+      const std::optional<Json>& requestParams) const;
 
   // Requests to a full address outside the API paths (task and router
   // addresses the server handed out), the response unchanged to the block.

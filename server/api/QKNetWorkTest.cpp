@@ -205,12 +205,17 @@ TEST_F(QKNetWorkSessionTest, RequestObjectsTakeTheFieldsOfTheirMoment) {
   EXPECT_FALSE(before->sessionid().has_value());
 
   qktest::EditionScope publicEdition("VersionPublic");  // no CSRF pair
-  auto client = facade_->httpClientWithRequestMethod("GET", 2, "/metadata/datahalvex/a b",
-                                                     Json{{"list", "true"}});
+  auto client = facade_->httpClientWithRequestMethod(
+      "GET", 2, QKRequestPath("/metadata/datahalvex").appendingFilePath("/a b"),
+      Json{{"list", "true"}});
   ASSERT_TRUE(client && client->request());
   EXPECT_EQ(client->request()->URL()->absoluteString(),
             "https://pan.example.com/v2/metadata/datahalvex/a%20b?list=true");
   EXPECT_EQ(client->sessionId(), "s1");
+  // A file name that would climb out of its folder makes no client.
+  EXPECT_FALSE(facade_->httpClientWithRequestMethod(
+      "POST", 2, QKRequestPath("/fileops/delete/datahalvex").appendingFilePath("/../../user/delete"),
+      std::nullopt));
 }
 
 // Logout leaves nothing of the user to the next: not the session, the
