@@ -10,6 +10,7 @@
 #include "foundation/values/QKURLHelper.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
@@ -213,16 +214,57 @@ void QKNetWork::requestWithUrlString(const std::string& url,
                                          QKNetWorkCompletion::response(std::move(completion)));
 }
 
+namespace {
+
+// A value as the server takes it: a text. Null is the empty text, a number
+// its decimal text (a flag "1" or "0"), a dictionary its JSON text; a list
+// keeps its items, each a text.
+Json textValue(const Json& value) {
+  if (value.is_string()) return value;
+  if (value.is_null()) return "";
+  if (value.is_object()) return value.dump();
+  if (value.is_array()) {
+    Json items = Json::array();
+    for (const Json& item : value) items.push_back(textValue(item));
+    return items;
+  }
+  return qk_safeStringWithAnyValue(value);
+}
+
+// Every value of the parameters a text, so that the form writers, which take
+// texts only, leave none out. A list of one-pair dictionaries (pairs in their
+// order) keeps its form.
+std::optional<Json> textParameters(const std::optional<Json>& params) {
+  if (!params) return params;
+  if (params->is_object()) {
+    Json texts = Json::object();
+    for (const auto& [key, value] : params->items()) texts[key] = textValue(value);
+    return texts;
+  }
+  if (params->is_array()) {
+    Json pairs = Json::array();
+    for (const Json& pair : *params) {
+      pairs.push_back(pair.is_object() ? *textParameters(pair) : pair);
+    }
+    return pairs;
+  }
+  return params;
+}
+
+}  // namespace
+
 void QKNetWork::GET(const std::string& url,
                     const std::optional<Json>& params,
                     QKHttpClient::Completion completion) const {
-  getNewSeverApi()->GET(url, params, QKNetWorkCompletion::response(std::move(completion)));
+  getNewSeverApi()->GET(url, textParameters(params),
+                        QKNetWorkCompletion::response(std::move(completion)));
 }
 
 void QKNetWork::POST(const std::string& url,
                      const std::optional<Json>& params,
                      QKHttpClient::Completion completion) const {
-  getNewSeverApi()->POST(url, params, QKNetWorkCompletion::response(std::move(completion)));
+  getNewSeverApi()->POST(url, textParameters(params),
+                         QKNetWorkCompletion::response(std::move(completion)));
 }
 
 void QKNetWork::normalRequestWithUrlString(const std::string& url,

@@ -135,6 +135,8 @@ class QKNetWork : public platform::Object,
   void requestWithUrlString(const std::string& url,
                             const std::string& method,
                             QKHttpClient::Completion completion) const;
+  // The parameters' values go as texts: null as "", numbers as their
+  // decimal text, flags as "1" or "0", a dictionary as its JSON text.
   // A GET with the parameters as the query.
   void GET(const std::string& url,
            const std::optional<Json>& params,

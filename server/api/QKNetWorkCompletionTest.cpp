@@ -1,6 +1,7 @@
 #include "server/api/QKNetWorkCompletion.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -263,6 +264,7 @@ TEST_P(QKNetWorkCompletionTest, EveryOperationCompletesOnceOnTheMainQueue) {
         SCOPED_TRACE(c.name);
         prepare(variant, operation.path);
         QKHUDHelper::resetToastRecordForTesting();
+        const size_t sent = server().requestCount();
         if (fromMain) {
           operation.start(*facade_, base, *c.calls);
         } else {
@@ -279,6 +281,10 @@ TEST_P(QKNetWorkCompletionTest, EveryOperationCompletesOnceOnTheMainQueue) {
         // Only the gate shows a toast of the facade's.
         const bool gated = std::string(operation.name) == "gated response";
         EXPECT_EQ(QKHUDHelper::lastToastMessage().has_value(), gated && variant == Variant::offline);
+        // Offline nothing reaches the server.
+        if (variant == Variant::offline) {
+          EXPECT_EQ(server().requestCount(), sent);
+        }
         cases.push_back(std::move(c));
       }
     }
@@ -316,6 +322,40 @@ TEST_P(QKNetWorkCompletionTest, TheGateAndNilBlocks) {
   facade_->requestWithUrlString(server().url("/v2/region/get"), "GET", nullptr);
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return server().requestsTo("/v2/region/get").size() == before + 1; }));
+}
+
+// The generic requests send every value as a text: the form writers take
+// texts only and would leave the others out.
+TEST_P(QKNetWorkCompletionTest, TheGenericRequestsSendEveryValueAsText) {
+  for (const char* method : {"GET", "POST"}) {
+    server().route(method, "/task/echo", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("{}", "application/json");
+    });
+  }
+  const Json params = {{"count", 2},        {"ratio", 1.5},  {"none", nullptr}, {"flag", true},
+                       {"name", "a b"},     {"meta", {{"k", 1}}}};
+  for (const char* method : {"GET", "POST"}) {
+    SCOPED_TRACE(method);
+    bool done = false;
+    QKHttpClient::Completion completion = [&](const std::shared_ptr<HttpResponse>& response) {
+      done = true;
+      EXPECT_TRUE(response && !response->errorInfo);
+    };
+    if (std::string(method) == "GET") {
+      facade_->GET(server().url("/task/echo"), params, completion);
+    } else {
+      facade_->POST(server().url("/task/echo"), params, completion);
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
+    auto request = server().lastRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->method, method);
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"count", "2"}, {"ratio", "1.5"}, {"none", ""}, {"flag", "1"}, {"name", "a b"},
+             {"meta", "{\"k\":1}"}}) {
+      EXPECT_EQ(request->parameter(key), value) << key;
+    }
+  }
 }
 
 // Each form's pieces by themselves: once only, whichever way they are
