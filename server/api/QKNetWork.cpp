@@ -4,13 +4,13 @@
 #include <mutex>
 #include <utility>
 
+#include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
-#include "foundation/values/QKURLHelper.h"
-#include "app/config/QKUtilNetworkLanguage.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
@@ -18,11 +18,11 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
-#include "ui/screens/QKHUDHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ std::optional<std::string> readField(std::mutex& mutex, const std::optional<std:
   return field;
 }
 
-void writeField(std::mutex& mutex, std::optional<std::string>& field, std::optional<std::string> value) {
+void writeField(std::mutex& mutex,
+                std::optional<std::string>& field,
+                std::optional<std::string> value) {
   std::lock_guard lock(mutex);
   field = std::move(value);
 }
@@ -176,8 +178,7 @@ void QKNetWork::dispose() {
   setCsrfString(std::nullopt);
 }
 
-void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&,
-                                              long) {
+void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&, long) {
   std::optional<Json> page =
       platform::NSBundle::mainBundle()->objectForInfoDictionaryKey(kAppStorePageInfoKey);
   if (!page || !page->is_string()) return;

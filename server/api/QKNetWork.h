@@ -135,9 +135,9 @@ class QKNetWork : public platform::Object,
   void requestWithUrlString(const std::string& url,
                             const std::string& method,
                             QKHttpClient::Completion completion) const;
-  // The parameters' values go as texts: null as "", numbers as their
-  // decimal text, flags as "1" or "0", a dictionary as its JSON text.
-  // A GET with the parameters as the query.
+  // A GET with the parameters as the query. Here and in POST every value
+  // goes as a text: null as "", a number as its decimal text, a flag as "1"
+  // or "0", a dictionary as its JSON text.
   void GET(const std::string& url,
            const std::optional<Json>& params,
            QKHttpClient::Completion completion) const;
@@ -151,7 +151,6 @@ class QKNetWork : public platform::Object,
                                   QKHttpClient::Completion completion) const;
 
   // Preview addresses --------------------------------------------------------
-
 
   // The address of the server's preview image of a file at a size in
   // pixels. Served by the edition twin; "" where the running edition has

@@ -90,8 +90,8 @@ namespace detail {
 // The reading of a flag completion; `deliver` takes (success, error, result).
 template <class Response, class Model, class Read, class Deliver>
 std::function<void(const std::shared_ptr<Response>&)> readingFlag(Read read, Deliver deliver) {
-  return [read = std::move(read), deliver = std::move(deliver)](
-             const std::shared_ptr<Response>& response) {
+  return [read = std::move(read),
+          deliver = std::move(deliver)](const std::shared_ptr<Response>& response) {
     Flag outcome = flagOf(response);
     if (!outcome.success) return deliver(false, outcome.error, Model{});
     std::optional<Model> result = read(*response);

@@ -7,19 +7,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/framework/QKMEdition.h"
+#include "app/framework/QKMediatorPerform.h"
 #include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/KeyValueObserving.h"
-#include "platform/ui/UIApplication.h"
-#include "app/framework/QKMEdition.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
 #include "testing/Edition.h"
+#include "testing/FixtureBundle.h"
 #include "testing/RunLoop.h"
 #include "testing/UnrecognizedSelectors.h"
-#include "testing/FixtureBundle.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
@@ -168,8 +168,8 @@ class QKNetWorkSessionTest : public QKNetWorkTest {
  protected:
   void SetUp() override {
     QKNetWorkTest::SetUp();
-    saved_ = {facade_->sessionid(), facade_->hostUrl(), facade_->fileHostUrl(),
-              facade_->userid(), facade_->csrfString(), facade_->getLoginError()};
+    saved_ = {facade_->sessionid(), facade_->hostUrl(),    facade_->fileHostUrl(),
+              facade_->userid(),    facade_->csrfString(), facade_->getLoginError()};
   }
   void TearDown() override {
     facade_->setSessionid(saved_[0]);
@@ -214,7 +214,8 @@ TEST_F(QKNetWorkSessionTest, RequestObjectsTakeTheFieldsOfTheirMoment) {
   EXPECT_EQ(client->sessionId(), "s1");
   // A file name that would climb out of its folder makes no client.
   EXPECT_FALSE(facade_->httpClientWithRequestMethod(
-      "POST", 2, QKRequestPath("/fileops/delete/datahalvex").appendingFilePath("/../../user/delete"),
+      "POST", 2,
+      QKRequestPath("/fileops/delete/datahalvex").appendingFilePath("/../../user/delete"),
       std::nullopt));
 }
 
@@ -229,8 +230,10 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
 
   struct Observer : platform::KeyValueObserver {
     std::vector<std::string> heard;
-    void observeValueForKeyPath(const std::string& key, platform::Object& object,
-                                const platform::KeyValueChange& change, void*) override {
+    void observeValueForKeyPath(const std::string& key,
+                                platform::Object& object,
+                                const platform::KeyValueChange& change,
+                                void*) override {
       auto* facade = dynamic_cast<QKNetWork*>(&object);
       // The new value is in place when observers hear of it.
       heard.push_back(key + " " + facade->csrfString().value_or("(none)") + " " +
@@ -297,7 +300,8 @@ TEST_F(QKNetWorkSessionTest, TheOutdatedClientAlertOpensTheStorePage) {
 }
 
 // A twin of the private deployment only, as the facade's are.
-void countVersionPrivate(int* calls, std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done) {
+void countVersionPrivate(int* calls,
+                         std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done) {
   ++*calls;
   QKNetWorkCompletion::now(done, true, nullptr);
 }
