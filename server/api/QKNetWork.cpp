@@ -1,33 +1,42 @@
 #include "server/api/QKNetWork.h"
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 
+#include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/KeyValueObserving.h"
+#include "platform/ui/UIApplication.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
 constexpr const char* kPreviewImageSelector =
     "previewImage:path_type:from:prefix_neid:neid:andHash:andRev:andWith:andHeight:";
 
-// The plain form, the one the edition twin answers.
-using PreviewImage = std::string (*)(const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&);
+using PreviewImage = std::string (*)(const QKPreviewImageParts&);
+
+// The public cloud has none of the private deployment's twins; a message of
+// a plain name sent by name finds the empty answer there instead of ending
+// the process.
+std::string noPreviewImage(const QKPreviewImageParts&) {
+  return "";
+}
 
 }  // namespace
 
@@ -36,31 +45,71 @@ QK_CLASS(QKNetWork, platform::Object, QKMediatorRedirectMethodEnable)
     .classMethod(
         "previewImageVersionPrivate:path_type:from:prefix_neid:neid:andHash:andRev:andWith:"
         "andHeight:",
-        &QKNetWork::previewImageVersionPrivate);
+        &QKNetWork::previewImageVersionPrivate)
+    .classMethod(
+        "previewImageVersionPublic:path_type:from:prefix_neid:neid:andHash:andRev:andWith:"
+        "andHeight:",
+        &noPreviewImage);
 
 std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
   static const std::shared_ptr<QKNetWork> facade = std::make_shared<QKNetWork>();
   return facade;
 }
 
+namespace {
+
+std::optional<std::string> readField(std::mutex& mutex, const std::optional<std::string>& field) {
+  std::lock_guard lock(mutex);
+  return field;
+}
+
+void writeField(std::mutex& mutex,
+                std::optional<std::string>& field,
+                std::optional<std::string> value) {
+  std::lock_guard lock(mutex);
+  field = std::move(value);
+}
+
+}  // namespace
+
+std::optional<std::string> QKNetWork::sessionid() const {
+  return readField(mutex_, sessionid_);
+}
+
+void QKNetWork::setSessionid(std::optional<std::string> sessionid) {
+  writeField(mutex_, sessionid_, std::move(sessionid));
+}
+
 std::optional<std::string> QKNetWork::hostUrl() const {
-  std::lock_guard lock(mutex_);
-  return hostUrl_;
+  return readField(mutex_, hostUrl_);
 }
 
 void QKNetWork::setHostUrl(std::optional<std::string> hostUrl) {
-  std::lock_guard lock(mutex_);
-  hostUrl_ = std::move(hostUrl);
+  writeField(mutex_, hostUrl_, std::move(hostUrl));
 }
 
 std::optional<std::string> QKNetWork::fileHostUrl() const {
-  std::lock_guard lock(mutex_);
-  return fileHostUrl_;
+  return readField(mutex_, fileHostUrl_);
 }
 
 void QKNetWork::setFileHostUrl(std::optional<std::string> fileHostUrl) {
-  std::lock_guard lock(mutex_);
-  fileHostUrl_ = std::move(fileHostUrl);
+  writeField(mutex_, fileHostUrl_, std::move(fileHostUrl));
+}
+
+std::optional<std::string> QKNetWork::userid() const {
+  return readField(mutex_, userid_);
+}
+
+void QKNetWork::setUserid(std::optional<std::string> userid) {
+  writeField(mutex_, userid_, std::move(userid));
+}
+
+std::optional<std::string> QKNetWork::getLoginError() const {
+  return readField(mutex_, loginErrorMessage_);
+}
+
+void QKNetWork::setLoginErrorMessage(std::optional<std::string> message) {
+  writeField(mutex_, loginErrorMessage_, std::move(message));
 }
 
 namespace {
@@ -91,6 +140,8 @@ void QKNetWork::installSources() {
   // the next request on.
   QKNewSeverApi::setFileHostSink(
       [](const std::string& host) { shardstance()->setFileHostUrl(host); });
+  // The file lists' thumbnails.
+  QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
 }
 
 void QKNetWork::setServerAddressReader(ServerAddressReader reader) {
@@ -104,70 +155,159 @@ void QKNetWork::isSetSeverInfo() {
 }
 
 std::optional<std::string> QKNetWork::csrfString() const {
-  std::lock_guard lock(mutex_);
-  return csrfString_;
+  return readField(mutex_, csrfString_);
 }
 
 void QKNetWork::setCsrfString(std::optional<std::string> csrfString) {
-  std::lock_guard lock(mutex_);
-  csrfString_ = std::move(csrfString);
+  // Observers run outside the lock: they may well read the text back.
+  if (!platform::isObserved(*this, kCsrfStringKey)) {
+    writeField(mutex_, csrfString_, std::move(csrfString));
+    return;
+  }
+  platform::Value oldValue = platform::observedValue(this->csrfString());
+  platform::willChangeValueForKey(*this, kCsrfStringKey, oldValue);
+  platform::Value newValue = platform::observedValue(csrfString);
+  writeField(mutex_, csrfString_, std::move(csrfString));
+  platform::didChangeValueForKey(*this, kCsrfStringKey, oldValue, newValue);
 }
 
-std::string QKNetWork::previewImage(const std::string& path,
-                                    const std::string& path_type,
-                                    const std::string& from,
-                                    const std::string& prefix_neid,
-                                    const std::string& neid,
-                                    const std::string& hash,
-                                    const std::string& rev,
-                                    const std::string& width,
-                                    const std::string& height) {
+void QKNetWork::dispose() {
+  setSessionid(std::nullopt);
+  setUserid(std::nullopt);
+  setFileHostUrl(std::nullopt);
+  setCsrfString(std::nullopt);
+}
+
+void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&, long) {
+  std::optional<Json> page =
+      platform::NSBundle::mainBundle()->objectForInfoDictionaryKey(kAppStorePageInfoKey);
+  if (!page || !page->is_string()) return;
+  auto url = platform::NSURL::URLWithString(page->get<std::string>());
+  if (url) platform::UIApplication::sharedApplication().openURL(url);
+}
+
+bool QKNetWork::isConnectionAvailable() {
+  if (QKUtil::connectedToNetwork()) return true;
+  platform::runOnMain([] {
+    QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString(kNotReachableMessageKey));
+  });
+  return false;
+}
+
+std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
+  std::lock_guard lock(mutex_);
+  return QKNewSeverApi::initWithServer(hostUrl_, fileHostUrl_, sessionid_);
+}
+
+std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
+    const std::string& method,
+    int32_t apiVersion,
+    const QKRequestPath& requestPath,
+    const std::optional<Json>& requestParams) const {
+  return QKNewSeverApi::endpointClient(hostUrl().value_or(""), apiVersion, requestPath, method,
+                                       requestParams, sessionid());
+}
+
+void QKNetWork::requestWithUrlString(const std::string& url,
+                                     const std::string& method,
+                                     QKHttpClient::Completion completion) const {
+  getNewSeverApi()->requestWithUrlString(url, method,
+                                         QKNetWorkCompletion::response(std::move(completion)));
+}
+
+namespace {
+
+// A value as the server takes it: a text. Null is the empty text, a number
+// its decimal text (a flag "1" or "0"), a dictionary its JSON text; a list
+// keeps its items, each a text.
+Json textValue(const Json& value) {
+  if (value.is_string()) return value;
+  if (value.is_null()) return "";
+  if (value.is_object()) return value.dump();
+  if (value.is_array()) {
+    Json items = Json::array();
+    for (const Json& item : value) items.push_back(textValue(item));
+    return items;
+  }
+  return qk_safeStringWithAnyValue(value);
+}
+
+// Every value of the parameters a text, so that the form writers, which take
+// texts only, leave none out. A list of one-pair dictionaries (pairs in their
+// order) keeps its form.
+std::optional<Json> textParameters(const std::optional<Json>& params) {
+  if (!params) return params;
+  if (params->is_object()) {
+    Json texts = Json::object();
+    for (const auto& [key, value] : params->items()) texts[key] = textValue(value);
+    return texts;
+  }
+  if (params->is_array()) {
+    Json pairs = Json::array();
+    for (const Json& pair : *params) {
+      pairs.push_back(pair.is_object() ? *textParameters(pair) : pair);
+    }
+    return pairs;
+  }
+  return params;
+}
+
+}  // namespace
+
+void QKNetWork::GET(const std::string& url,
+                    const std::optional<Json>& params,
+                    QKHttpClient::Completion completion) const {
+  getNewSeverApi()->GET(url, textParameters(params),
+                        QKNetWorkCompletion::response(std::move(completion)));
+}
+
+void QKNetWork::POST(const std::string& url,
+                     const std::optional<Json>& params,
+                     QKHttpClient::Completion completion) const {
+  getNewSeverApi()->POST(url, textParameters(params),
+                         QKNetWorkCompletion::response(std::move(completion)));
+}
+
+void QKNetWork::normalRequestWithUrlString(const std::string& url,
+                                           const std::string& method,
+                                           QKHttpClient::Completion completion) const {
+  getNewSeverApi()->normalRequestWithUrlString(
+      url, method, QKNetWorkCompletion::response(std::move(completion)));
+}
+
+std::string QKNetWork::previewImage(const QKPreviewImageParts& parts) {
   // Only the private deployment has its twin so far; elsewhere there is no
   // address rather than a message nobody answers.
-  return qkm_callEdition(&QKNetWork::previewImageVersionPrivate, qkm_noTwin, path, path_type, from,
-                         prefix_neid, neid, hash, rev, width, height)
-      .value_or("");
+  return qkm_callEdition(&QKNetWork::previewImageVersionPrivate, qkm_noTwin, parts).value_or("");
 }
 
-std::string QKNetWork::previewImageVersionPrivate(const std::string& path,
-                                                  const std::string& path_type,
-                                                  const std::string& from,
-                                                  const std::string& prefix_neid,
-                                                  const std::string& neid,
-                                                  const std::string& hash,
-                                                  const std::string& rev,
-                                                  const std::string& width,
-                                                  const std::string& height) {
-  return previewImage(path, path_type, from, prefix_neid, neid, "", hash, rev, width, height,
-                      /*isThumbImage=*/false, /*uploadRev=*/true);
+std::string QKNetWork::previewImageVersionPrivate(const QKPreviewImageParts& parts) {
+  return previewImage(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
-std::string QKNetWork::previewImage(const std::string& path,
-                                    const std::string& path_type,
-                                    const std::string& from,
-                                    const std::string& prefix_neid,
-                                    const std::string& neid,
+std::string QKNetWork::previewImage(const QKPreviewImageParts& parts,
                                     const std::string& nsid,
-                                    const std::string& hash,
-                                    const std::string& rev,
-                                    const std::string& width,
-                                    const std::string& height,
                                     bool isThumbImage,
                                     bool uploadRev) {
   Json params = {
-      {"root", "datahalvex"},   {"path", path}, {"prefix_neid", prefix_neid},
-      {"path_type", path_type}, {"from", from}, {"neid", neid},
-      {"nsid", nsid},           {"hash", hash},
+      {"root", "datahalvex"},
+      {"path", parts.path},
+      {"prefix_neid", parts.prefixNeid},
+      {"path_type", parts.pathType},
+      {"from", parts.from},
+      {"neid", parts.neid},
+      {"nsid", nsid},
+      {"hash", parts.hash},
   };
-  if (uploadRev) params["rev"] = rev;
+  if (uploadRev) params["rev"] = parts.rev;
   std::shared_ptr<QKNetWork> facade = shardstance();
   std::optional<std::string> csrf = facade->csrfString();
   if (csrf) params["S"] = *csrf;
   QKUserDefaults::qk_setString(csrf, kCsrfStringDefaultsKey);
-  if (QKUnity::isImageType(path)) {
+  if (QKUnity::isImageType(parts.path)) {
     params["type"] = "pic";
-    params["width"] = width;
-    params["height"] = height;
+    params["width"] = parts.width;
+    params["height"] = parts.height;
   } else {
     params["type"] = "doc";
     params["user_type"] = "mobile";
@@ -175,7 +315,9 @@ std::string QKNetWork::previewImage(const std::string& path,
     params["device_type"] = "mobile";
   }
   if (isThumbImage) params["preview_agent"] = "thumb";
-  std::shared_ptr<platform::NSURL> url =
-      qk_URLWithBaseServer(facade->hostUrl().value_or(""), "/v2/preview_router", params);
+  // A relative address would load from wherever the viewer happens to be.
+  const std::string host = facade->hostUrl().value_or("");
+  if (host.empty()) return std::string();
+  std::shared_ptr<platform::NSURL> url = qk_URLWithBaseServer(host, "/v2/preview_router", params);
   return url ? url->absoluteString() : std::string();
 }
