@@ -1,6 +1,6 @@
 #include "app/wiring/QKAppWiring.h"
 
 void QKAppWiring::installSources() {
-  installSourcesOf<Owner::facade, Owner::configuration, Owner::fileModel, Owner::transferEngine,
+  installSourcesOf<Owner::configuration, Owner::fileModel, Owner::facade, Owner::transferEngine,
                    Owner::settings>();
 }

@@ -17,7 +17,7 @@ class QKAppWiring {
   QKAppWiring() = delete;
 
   // The owners of sources, in layer order.
-  enum class Owner { facade, configuration, fileModel, transferEngine, settings };
+  enum class Owner { configuration, fileModel, facade, transferEngine, settings };
 
   // Every owner's sources: the app's launch.
   static void installSources();
@@ -27,9 +27,9 @@ class QKAppWiring {
   // linking the owners it does not name: their calls are never instantiated.
   template <Owner... Owners>
   static void installSourcesOf() {
-    if constexpr (named<Owner::facade, Owners...>()) QKNetWork::installSources();
     if constexpr (named<Owner::configuration, Owners...>()) QKUtil::installNetworkLanguageSources();
     if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
+    if constexpr (named<Owner::facade, Owners...>()) QKNetWork::installSources();
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
     if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/config/QKConfig.h"
+#include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
@@ -211,6 +212,12 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [this] {
                 QKNewSeverApi::checkRegionAddress(Json{{"region", "https://region.example.com"}});
                 return facade_->fileHostUrl() == "https://region.example.com";
+              }),
+        wired("QKUtil::setPreviewImageAddressMaker", "",
+              [this, base] {
+                facade_->setHostUrl(base);
+                auto address = QKUtil::previewImageAddress({.path = "/a.png", .neid = "n1"});
+                return address.rfind(base + "/v2/preview_router?", 0) == 0;
               }),
         // The configuration's.
         wired("QKHttpClient::setEnvironment", "connectedToNetwork",

@@ -7,7 +7,6 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/util/QKUnity.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKStringDigest.h"
 #include "platform/foundation/NSURL.h"
@@ -235,21 +234,11 @@ TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
   EXPECT_EQ(url->host(), "pan.example.com");
   EXPECT_EQ(url->path(), "/v2/preview_router");
   std::string query = url->query().value_or("");
-  for (const char* pair : {"type=pic", "width=750", "height=1334", "S=csrf1", "rev=7",
-                           "nsid=", "path=/a/b.png", "path_type=ent", "neid=n1", "hash=h1"}) {
+  for (const char* pair : {"width=750", "height=1334", "rev=7", "path=/a/b.png", "path_type=ent",
+                           "prefix_neid=p1", "neid=n1", "hash=h1"}) {
     EXPECT_NE(("&" + query + "&").find(std::string("&") + pair + "&"), std::string::npos)
         << pair << " in " << query;
   }
-  std::string document =
-      QKUnity::getPreViewImageUrl(model("ent", "/a/b.pdf"))->query().value_or("");
-  EXPECT_NE(document.find("type=doc"), std::string::npos);
-  EXPECT_EQ(document.find("width="), std::string::npos);
-  EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKNetWork::kCsrfStringDefaultsKey), "csrf1");
-  // Image types match in lower or upper case only.
-  EXPECT_NE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.JPG"))->query()->find("type=pic"),
-            std::string::npos);
-  EXPECT_NE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.Jpg"))->query()->find("type=doc"),
-            std::string::npos);
   EXPECT_FALSE(QKUnity::getPreViewImageUrl(nullptr));
 
   bool exist = true;
@@ -267,9 +256,13 @@ TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
   EXPECT_EQ(QKUnity::convertUniqueKey("abc"), qk_toMD5("abc"));
 }
 
-TEST_F(QKUnityLocalPathsTest, TheServerFacadeAnswersOnlyInTheEditionWithTheAddress) {
-  qktest::EditionScope publicEdition("VersionPublic");
+// The facade makes no address in an edition without one.
+TEST_F(QKUnityLocalPathsTest, NoAddressNoURL) {
+  auto maker = QKUtil::setPreviewImageAddressMaker([](const QKPreviewImageParts&) {
+    return std::string();
+  });
   EXPECT_FALSE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.png")));
+  QKUtil::setPreviewImageAddressMaker(maker);
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ std::string getFileImageForExtension(std::string_view extension);
 std::optional<std::string> launchImageName();
 // The image of that name; none without one.
 std::shared_ptr<platform::UIImage> launchImage();
-// The address of the file's preview image at the size (QKNetWork::
-// previewImage(), "" where the edition has none); nothing for no record.
+// The address of the file's preview image at the size (previewImageAddress()
+// of QKUtilPreviewAddress.h, "" where the edition has none); nothing for no
+// record.
 std::optional<std::string> previewImageURLWithFileModel(
     const std::shared_ptr<QKFileListModel>& model,
     platform::CGSize displaySize);

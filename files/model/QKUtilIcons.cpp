@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <initializer_list>
@@ -8,13 +9,13 @@
 
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUtilDisplayTexts.h"
+#include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScreen.h"
-#include "server/api/QKNetWork.h"
 #include "transport/Entry.h"
 #include "ui/screens/QKImageViewHelper.h"
 
@@ -165,13 +166,33 @@ std::optional<std::string> QKUtil::previewImageURLWithFileModel(
     const std::shared_ptr<QKFileListModel>& model,
     platform::CGSize displaySize) {
   if (!model) return std::nullopt;
-  return QKNetWork::previewImage(
-      qk_safeStringWithAnyValue(model->filePath), qk_safeStringWithAnyValue(model->pathType),
-      qk_safeStringWithAnyValue(model->from), qk_safeStringWithAnyValue(model->prefix_neid),
-      qk_safeStringWithAnyValue(model->neid), qk_safeStringWithAnyValue(model->filehash),
-      qk_safeStringWithAnyValue(model->fileVersion),
-      qk_stringWithFloat(static_cast<float>(displaySize.width)),
-      qk_stringWithFloat(static_cast<float>(displaySize.height)));
+  return previewImageAddress({
+      .path = qk_safeStringWithAnyValue(model->filePath),
+      .pathType = qk_safeStringWithAnyValue(model->pathType),
+      .from = qk_safeStringWithAnyValue(model->from),
+      .prefixNeid = qk_safeStringWithAnyValue(model->prefix_neid),
+      .neid = qk_safeStringWithAnyValue(model->neid),
+      .hash = qk_safeStringWithAnyValue(model->filehash),
+      .rev = qk_safeStringWithAnyValue(model->fileVersion),
+      .width = qk_stringWithFloat(static_cast<float>(displaySize.width)),
+      .height = qk_stringWithFloat(static_cast<float>(displaySize.height)),
+  });
+}
+
+namespace {
+
+std::atomic<QKUtil::PreviewImageAddressMaker> gPreviewImageAddressMaker{nullptr};
+
+}  // namespace
+
+QKUtil::PreviewImageAddressMaker QKUtil::setPreviewImageAddressMaker(
+    PreviewImageAddressMaker maker) {
+  return gPreviewImageAddressMaker.exchange(maker);
+}
+
+std::string QKUtil::previewImageAddress(const QKPreviewImageParts& parts) {
+  PreviewImageAddressMaker maker = gPreviewImageAddressMaker.load();
+  return maker ? maker(parts) : std::string();
 }
 
 void QKUtil::loadFileIconOfFileModel(const std::shared_ptr<QKFileListModel>& model,

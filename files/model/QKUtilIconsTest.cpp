@@ -7,14 +7,13 @@
 #include "app/framework/QKMContext.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUtilDisplayTexts.h"
+#include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScreen.h"
-#include "server/api/QKNetWork.h"
-#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
@@ -177,22 +176,35 @@ TEST_F(QKUtilLaunchImageTest, NoLaunchImagesNoName) {
   EXPECT_FALSE(QKUtil::launchImage());
 }
 
-// A thumbnail server of the private edition's session.
+// A thumbnail server, and in place of the facade's address maker (a layer
+// above) one that names on that server what it was given.
 class QKUtilThumbnailTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedHost_ = QKNetWork::shardstance()->hostUrl();
     ASSERT_TRUE(server_.start());
     server_.get("/v2/preview_router", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(qktest::asText(qktest::solidPNG(3, 3, UIColor::colorWithRed(1, 0, 0))),
                            "image/png");
     });
-    QKNetWork::shardstance()->setHostUrl(server_.baseURL());
+    thumbnailBase() = server_.baseURL();
+    savedMaker_ = QKUtil::setPreviewImageAddressMaker(&address);
     UIImage::clearNamedImageCache();
   }
   void TearDown() override {
     UIImage::clearNamedImageCache();
-    QKNetWork::shardstance()->setHostUrl(savedHost_);
+    QKUtil::setPreviewImageAddressMaker(savedMaker_);
+    thumbnailBase().clear();
+  }
+
+  static std::string& thumbnailBase() {
+    static std::string base;
+    return base;
+  }
+  static std::string address(const QKPreviewImageParts& parts) {
+    return thumbnailBase() + "/v2/preview_router?path=" + parts.path +
+           "&path_type=" + parts.pathType + "&from=" + parts.from +
+           "&prefix_neid=" + parts.prefixNeid + "&neid=" + parts.neid + "&hash=" + parts.hash +
+           "&rev=" + parts.rev + "&width=" + parts.width + "&height=" + parts.height;
   }
 
   static std::shared_ptr<QKFileListModel> picture() {
@@ -211,8 +223,7 @@ class QKUtilThumbnailTest : public testing::Test {
   qktest::LocalHTTPServer server_;
 
  private:
-  qktest::EditionScope edition_{"VersionPrivate"};
-  std::optional<std::string> savedHost_;
+  QKUtil::PreviewImageAddressMaker savedMaker_ = nullptr;
 };
 
 TEST_F(QKUtilThumbnailTest, TheAddressCarriesTheFileAndTheSize) {
@@ -229,9 +240,10 @@ TEST_F(QKUtilThumbnailTest, TheAddressCarriesTheFileAndTheSize) {
   }
   EXPECT_FALSE(QKUtil::previewImageURLWithFileModel(nullptr, {80, 80}));
 
-  // An edition without the address.
-  qktest::EditionScope publicEdition("VersionPublic");
+  // Without a maker there is no address.
+  auto maker = QKUtil::setPreviewImageAddressMaker(nullptr);
   EXPECT_EQ(QKUtil::previewImageURLWithFileModel(picture(), {80, 80}), "");
+  QKUtil::setPreviewImageAddressMaker(maker);
 }
 
 TEST_F(QKUtilThumbnailTest, TheViewShowsThePlaceholderUntilTheThumbnailComes) {

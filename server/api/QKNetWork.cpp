@@ -18,16 +18,7 @@ namespace {
 constexpr const char* kPreviewImageSelector =
     "previewImage:path_type:from:prefix_neid:neid:andHash:andRev:andWith:andHeight:";
 
-// The plain form, the one the edition twin answers.
-using PreviewImage = std::string (*)(const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&,
-                                     const std::string&);
+using PreviewImage = std::string (*)(const QKPreviewImageParts&);
 
 }  // namespace
 
@@ -91,6 +82,8 @@ void QKNetWork::installSources() {
   // the next request on.
   QKNewSeverApi::setFileHostSink(
       [](const std::string& host) { shardstance()->setFileHostUrl(host); });
+  // The file lists' thumbnails.
+  QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
 }
 
 void QKNetWork::setServerAddressReader(ServerAddressReader reader) {
@@ -113,61 +106,39 @@ void QKNetWork::setCsrfString(std::optional<std::string> csrfString) {
   csrfString_ = std::move(csrfString);
 }
 
-std::string QKNetWork::previewImage(const std::string& path,
-                                    const std::string& path_type,
-                                    const std::string& from,
-                                    const std::string& prefix_neid,
-                                    const std::string& neid,
-                                    const std::string& hash,
-                                    const std::string& rev,
-                                    const std::string& width,
-                                    const std::string& height) {
+std::string QKNetWork::previewImage(const QKPreviewImageParts& parts) {
   // Only the private deployment has its twin so far; elsewhere there is no
   // address rather than a message nobody answers.
-  return qkm_callEdition(&QKNetWork::previewImageVersionPrivate, qkm_noTwin, path, path_type, from,
-                         prefix_neid, neid, hash, rev, width, height)
-      .value_or("");
+  return qkm_callEdition(&QKNetWork::previewImageVersionPrivate, qkm_noTwin, parts).value_or("");
 }
 
-std::string QKNetWork::previewImageVersionPrivate(const std::string& path,
-                                                  const std::string& path_type,
-                                                  const std::string& from,
-                                                  const std::string& prefix_neid,
-                                                  const std::string& neid,
-                                                  const std::string& hash,
-                                                  const std::string& rev,
-                                                  const std::string& width,
-                                                  const std::string& height) {
-  return previewImage(path, path_type, from, prefix_neid, neid, "", hash, rev, width, height,
-                      /*isThumbImage=*/false, /*uploadRev=*/true);
+std::string QKNetWork::previewImageVersionPrivate(const QKPreviewImageParts& parts) {
+  return previewImage(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
-std::string QKNetWork::previewImage(const std::string& path,
-                                    const std::string& path_type,
-                                    const std::string& from,
-                                    const std::string& prefix_neid,
-                                    const std::string& neid,
+std::string QKNetWork::previewImage(const QKPreviewImageParts& parts,
                                     const std::string& nsid,
-                                    const std::string& hash,
-                                    const std::string& rev,
-                                    const std::string& width,
-                                    const std::string& height,
                                     bool isThumbImage,
                                     bool uploadRev) {
   Json params = {
-      {"root", "datahalvex"},   {"path", path}, {"prefix_neid", prefix_neid},
-      {"path_type", path_type}, {"from", from}, {"neid", neid},
-      {"nsid", nsid},           {"hash", hash},
+      {"root", "datahalvex"},
+      {"path", parts.path},
+      {"prefix_neid", parts.prefixNeid},
+      {"path_type", parts.pathType},
+      {"from", parts.from},
+      {"neid", parts.neid},
+      {"nsid", nsid},
+      {"hash", parts.hash},
   };
-  if (uploadRev) params["rev"] = rev;
+  if (uploadRev) params["rev"] = parts.rev;
   std::shared_ptr<QKNetWork> facade = shardstance();
   std::optional<std::string> csrf = facade->csrfString();
   if (csrf) params["S"] = *csrf;
   QKUserDefaults::qk_setString(csrf, kCsrfStringDefaultsKey);
-  if (QKUnity::isImageType(path)) {
+  if (QKUnity::isImageType(parts.path)) {
     params["type"] = "pic";
-    params["width"] = width;
-    params["height"] = height;
+    params["width"] = parts.width;
+    params["height"] = parts.height;
   } else {
     params["type"] = "doc";
     params["user_type"] = "mobile";
@@ -175,7 +146,9 @@ std::string QKNetWork::previewImage(const std::string& path,
     params["device_type"] = "mobile";
   }
   if (isThumbImage) params["preview_agent"] = "thumb";
-  std::shared_ptr<platform::NSURL> url =
-      qk_URLWithBaseServer(facade->hostUrl().value_or(""), "/v2/preview_router", params);
+  // A relative address would load from wherever the viewer happens to be.
+  const std::string host = facade->hostUrl().value_or("");
+  if (host.empty()) return std::string();
+  std::shared_ptr<platform::NSURL> url = qk_URLWithBaseServer(host, "/v2/preview_router", params);
   return url ? url->absoluteString() : std::string();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/framework/QKMediatorObject.h"
+#include "files/model/QKUtilPreviewAddress.h"
 #include "platform/foundation/Object.h"
 
 // The server facade: the session's server address and CSRF text, and the
@@ -51,43 +52,19 @@ class QKNetWork : public platform::Object, public QKMediatorRedirectMethodEnable
   void setCsrfString(std::optional<std::string> csrfString);
 
   // The address of the server's preview image of a file at a size in
-  // pixels (decimal texts). Served by the edition twin; "" where the
-  // running edition has none.
-  static std::string previewImage(const std::string& path,
-                                  const std::string& path_type,
-                                  const std::string& from,
-                                  const std::string& prefix_neid,
-                                  const std::string& neid,
-                                  const std::string& hash,
-                                  const std::string& rev,
-                                  const std::string& width,
-                                  const std::string& height);
+  // pixels. Served by the edition twin; "" where the running edition has
+  // none. The file model's preview-address maker (installSources()).
+  static std::string previewImage(const QKPreviewImageParts& parts);
   // The full address with an empty nsid, no thumbnail flag and the
   // revision included.
-  static std::string previewImageVersionPrivate(const std::string& path,
-                                                const std::string& path_type,
-                                                const std::string& from,
-                                                const std::string& prefix_neid,
-                                                const std::string& neid,
-                                                const std::string& hash,
-                                                const std::string& rev,
-                                                const std::string& width,
-                                                const std::string& height);
+  static std::string previewImageVersionPrivate(const QKPreviewImageParts& parts);
   // The "/v2/preview_router" address on the session's server: the file's
   // identifiers, "rev" only with uploadRev, "S" when there is a CSRF text
   // (which is also stored under kCsrfStringDefaultsKey), the size for an
   // image path and the document markers otherwise, "preview_agent" "thumb"
   // for a thumbnail. "" when no address can be made (no server address).
-  static std::string previewImage(const std::string& path,
-                                  const std::string& path_type,
-                                  const std::string& from,
-                                  const std::string& prefix_neid,
-                                  const std::string& neid,
+  static std::string previewImage(const QKPreviewImageParts& parts,
                                   const std::string& nsid,
-                                  const std::string& hash,
-                                  const std::string& rev,
-                                  const std::string& width,
-                                  const std::string& height,
                                   bool isThumbImage,
                                   bool uploadRev);
 

@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "files/model/QKUtilPreviewAddress.h"
+#include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSURL.h"
 #include "testing/Edition.h"
@@ -68,6 +71,78 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   facade->setFileHostUrl(savedFileHost);
   facade->setCsrfString(savedCsrf);
   QKShareCookie::cleanShareCookies();
+}
+
+// The file lists' thumbnails reach the facade's router address through the
+// file model's maker; only the private deployment has one.
+TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
+  const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
+  const auto savedHost = facade->hostUrl();
+  const auto savedCsrf = facade->csrfString();
+  facade->setHostUrl("https://pan.example.com");
+  facade->setCsrfString("csrf1");
+  qktest::EditionScope edition("VersionPrivate");
+
+  const struct {
+    const char* path;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"/a/b.png",
+       {"type=pic", "width=750", "height=1334", "S=csrf1", "rev=7", "nsid=", "path=/a/b.png",
+        "path_type=ent", "prefix_neid=p1", "neid=n1", "hash=h1", "from=0", "root=datahalvex"},
+       {"user_type", "preview_agent"}},
+      // Image types match in lower or upper case only.
+      {"/a/b.JPG", {"type=pic"}, {}},
+      {"/a/b.Jpg", {"type=doc"}, {"width"}},
+      {"/a/b.pdf",
+       {"type=doc", "user_type=mobile", "mobile_ios=mobile_ios", "device_type=mobile"},
+       {"width", "height"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string address = QKUtil::previewImageAddress({.path = c.path,
+                                                             .pathType = "ent",
+                                                             .from = "0",
+                                                             .prefixNeid = "p1",
+                                                             .neid = "n1",
+                                                             .hash = "h1",
+                                                             .rev = "7",
+                                                             .width = "750",
+                                                             .height = "1334"});
+    auto url = platform::NSURL::URLWithString(address);
+    ASSERT_TRUE(url) << address;
+    EXPECT_EQ(url->host(), "pan.example.com");
+    EXPECT_EQ(url->path(), "/v2/preview_router");
+    const std::string query = "&" + url->query().value_or("") + "&";
+    for (const auto& pair : c.present) {
+      EXPECT_NE(query.find("&" + pair + "&"), std::string::npos) << pair << " in " << query;
+    }
+    for (const auto& key : c.absent) {
+      EXPECT_EQ(query.find("&" + key + "="), std::string::npos) << key << " in " << query;
+    }
+  }
+  // The text the address carries is kept for the next launch.
+  EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKNetWork::kCsrfStringDefaultsKey), "csrf1");
+  // The full form: a thumbnail without the revision.
+  const std::string thumb = QKNetWork::previewImage({.path = "/a/b.png", .rev = "7"}, "s1",
+                                                    /*isThumbImage=*/true, /*uploadRev=*/false);
+  EXPECT_NE(thumb.find("preview_agent=thumb"), std::string::npos) << thumb;
+  EXPECT_NE(thumb.find("nsid=s1"), std::string::npos) << thumb;
+  EXPECT_EQ(thumb.find("rev="), std::string::npos) << thumb;
+  // No server address, no address.
+  facade->setHostUrl(std::nullopt);
+  EXPECT_EQ(QKUtil::previewImageAddress({.path = "/a/b.png"}), "");
+
+  // The public cloud has no such address.
+  facade->setHostUrl("https://pan.example.com");
+  {
+    qktest::EditionScope publicEdition("VersionPublic");
+    EXPECT_EQ(QKUtil::previewImageAddress({.path = "/a/b.png"}), "");
+  }
+
+  facade->setHostUrl(savedHost);
+  facade->setCsrfString(savedCsrf);
 }
 
 }  // namespace

@@ -10,28 +10,24 @@
 
 #include "app/framework/QKMContext.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/util/QKUnity.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/SCNetworkReachability.h"
 #include "platform/net/NetworkReachabilityMonitor.h"
 #include "platform/ui/UIAlertView.h"
-#include "server/api/QKNetWork.h"
 #include "testing/Edition.h"
 
 namespace qktest {
 
-// What the local-file tests share: the private edition and a session server
-// (the preview addresses come from them), English texts, a stopped
+// What the local-file tests share: the private edition, a preview-address
+// maker in place of the facade's (a layer above), English texts, a stopped
 // reachability monitor, and none of the app's local-file folders.
 class LocalFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    auto facade = QKNetWork::shardstance();
-    savedHost_ = facade->hostUrl();
-    savedCsrf_ = facade->csrfString();
-    facade->setHostUrl("https://pan.example.com");
-    facade->setCsrfString("csrf1");
+    savedMaker_ = QKUtil::setPreviewImageAddressMaker(&previewAddress);
     savedLanguages_ = platform::NSLocale::preferredLanguages();
     platform::NSLocale::setPreferredLanguages({"en"});
     removeLocalFolders();
@@ -43,9 +39,15 @@ class LocalFileTest : public testing::Test {
     platform::NetworkReachabilityMonitor::sharedMonitor().stopMonitoring();
     platform::SCNetworkReachability::clearDeviceFlags();
     platform::NSLocale::setPreferredLanguages(savedLanguages_);
-    auto facade = QKNetWork::shardstance();
-    facade->setHostUrl(savedHost_);
-    facade->setCsrfString(savedCsrf_);
+    QKUtil::setPreviewImageAddressMaker(savedMaker_);
+  }
+
+  // A router address on the session's server naming what it was given.
+  static std::string previewAddress(const QKPreviewImageParts& parts) {
+    return "https://pan.example.com/v2/preview_router?path=" + parts.path +
+           "&path_type=" + parts.pathType + "&from=" + parts.from +
+           "&prefix_neid=" + parts.prefixNeid + "&neid=" + parts.neid + "&hash=" + parts.hash +
+           "&rev=" + parts.rev + "&width=" + parts.width + "&height=" + parts.height;
   }
 
   static std::filesystem::path home() { return platform::AppDirectories::home(); }
@@ -83,8 +85,7 @@ class LocalFileTest : public testing::Test {
   }
 
   qktest::EditionScope edition_{"VersionPrivate"};
-  std::optional<std::string> savedHost_;
-  std::optional<std::string> savedCsrf_;
+  QKUtil::PreviewImageAddressMaker savedMaker_ = nullptr;
   std::vector<std::string> savedLanguages_;
 };
 

@@ -6,7 +6,6 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKStringHelper.h"
-#include "platform/foundation/ASCIIText.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/ImageCache.h"
@@ -14,7 +13,6 @@
 #include "platform/net/ImageManager.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/net/ObjectCache.h"
-#include "server/api/QKNetWork.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
 
@@ -22,43 +20,6 @@ namespace {
 
 constexpr const char* kLetterImageCacheName = "QK_Ostrel_Image";
 constexpr uint64_t kImageCacheMaxMemoryCost = 83886080;
-
-struct Origin {
-  std::string scheme;
-  std::string host;
-  int port = -1;
-  bool operator==(const Origin&) const = default;
-};
-
-// Scheme, host and port, a missing port being the scheme's default; none
-// for anything but http and https with a host.
-std::optional<Origin> originOf(const platform::NSURL& url) {
-  // Schemes and host names compare in ASCII case.
-  Origin origin{platform::asciiLowercase(url.scheme()),
-                platform::asciiLowercase(url.host().value_or("")), -1};
-  if (origin.host.empty()) return std::nullopt;
-  if (origin.scheme == "http") {
-    origin.port = 80;
-  } else if (origin.scheme == "https") {
-    origin.port = 443;
-  } else {
-    return std::nullopt;
-  }
-  if (auto port = url.port()) origin.port = *port;
-  return origin;
-}
-
-bool isSessionOrigin(const platform::NSURL& url) {
-  auto target = originOf(url);
-  if (!target) return false;
-  auto facade = QKNetWork::shardstance();
-  for (const auto& host : {facade->hostUrl(), facade->fileHostUrl()}) {
-    if (!host) continue;
-    auto hostURL = platform::NSURL::URLWithString(*host);
-    if (hostURL && originOf(*hostURL) == target) return true;
-  }
-  return false;
-}
 
 void prepareService(const std::shared_ptr<platform::ImageManager>& manager) {
   manager->imageCache()->setMaxMemoryCost(kImageCacheMaxMemoryCost);
@@ -85,7 +46,7 @@ std::string colorText(const std::optional<platform::UIColor>& color) {
 std::map<std::string, std::string> qk_imageRequestHeaders(const platform::NSURL& url) {
   // Never a default header of the shared downloader: other hosts must not
   // see the session.
-  if (!isSessionOrigin(url)) return {};
+  if (!QKShareCookie::isSessionOrigin(&url)) return {};
   std::string cookie = QKShareCookie::shareCookieString();
   if (cookie.empty()) return {};
   return {{"Cookie", std::move(cookie)}};

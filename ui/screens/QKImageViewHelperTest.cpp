@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -10,7 +14,6 @@
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/net/ObjectCache.h"
-#include "server/api/QKNetWork.h"
 #include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
@@ -35,25 +38,38 @@ void setSharedCookies(const Json& cookies) {
       cookies, QKShareCookie::kShareCookieKeyValuesKey);
 }
 
-// Restores the session's addresses and cookies a test changes.
+// The session's hosts as the facade hands them to the transport, and the
+// cookies a test changes; both restored afterwards.
 class SessionFixture : public testing::Test {
  protected:
+  struct Session {
+    std::optional<std::string> host;
+    std::optional<std::string> fileHost;
+    void setHostUrl(std::optional<std::string> url) { host = std::move(url); }
+    void setFileHostUrl(std::optional<std::string> url) { fileHost = std::move(url); }
+  };
+
   void SetUp() override {
-    savedHost_ = facade->hostUrl();
-    savedFileHost_ = facade->fileHostUrl();
+    savedOrigins_ = QKShareCookie::setSessionOriginsSource([session = session_] {
+      std::vector<std::string> origins;
+      for (const auto& host : {session->host, session->fileHost}) {
+        if (host) origins.push_back(*host);
+      }
+      return origins;
+    });
   }
   void TearDown() override {
-    facade->setHostUrl(savedHost_);
-    facade->setFileHostUrl(savedFileHost_);
+    QKShareCookie::setSessionOriginsSource(savedOrigins_);
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(
         QKShareCookie::kShareCookieKeyValuesKey);
   }
 
-  std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
-
  private:
-  std::optional<std::string> savedHost_;
-  std::optional<std::string> savedFileHost_;
+  std::shared_ptr<Session> session_ = std::make_shared<Session>();
+  QKShareCookie::OriginsSource savedOrigins_;
+
+ protected:
+  Session* hosts = session_.get();
 };
 
 // Two image servers: the session's, and one on another host and port.
@@ -74,8 +90,8 @@ class QKImageViewHelperURLTest : public SessionFixture {
       gate->wait();
       response.set_content(asText(solidPNG(5, 5, UIColor::colorWithRed(0, 0, 1))), "image/png");
     });
-    facade->setHostUrl(session.baseURL());
-    facade->setFileHostUrl(std::nullopt);
+    hosts->setHostUrl(session.baseURL());
+    hosts->setFileHostUrl(std::nullopt);
   }
   void TearDown() override {
     gate->open();
@@ -115,10 +131,10 @@ TEST_F(QKImageViewHelperURLTest, TheSessionCookieGoesToTheSessionsServersOnly) {
       << "a default header would reach every host";
 
   // The file server is the session's too.
-  facade->setFileHostUrl(other.baseURL("localhost"));
+  hosts->setFileHostUrl(other.baseURL("localhost"));
   show(other.url("/second.png", "localhost"));
   EXPECT_EQ(cookieSentTo(other, "/second.png"), "JSESSIONID=abc;lang=zh");
-  facade->setFileHostUrl(std::nullopt);
+  hosts->setFileHostUrl(std::nullopt);
 
   // A new cookie goes with the next load, and with downloads started
   // elsewhere in the app.
@@ -138,8 +154,8 @@ TEST_F(QKImageViewHelperURLTest, TheSessionCookieGoesToTheSessionsServersOnly) {
 
 TEST_F(QKImageViewHelperURLTest, TheCookieIsForTheSessionsOriginsByScheme_HostAndPort) {
   setSharedCookies({{"sid", "1"}});
-  facade->setHostUrl("https://pan.example.com");
-  facade->setFileHostUrl("http://files.example.com:8080/base");
+  hosts->setHostUrl("https://pan.example.com");
+  hosts->setFileHostUrl("http://files.example.com:8080/base");
   const struct {
     const char* url;
     bool sent;
@@ -164,13 +180,13 @@ TEST_F(QKImageViewHelperURLTest, TheCookieIsForTheSessionsOriginsByScheme_HostAn
     }
   }
   // Default ports written out on the session's side too.
-  facade->setHostUrl("http://pan.example.com:80");
+  hosts->setHostUrl("http://pan.example.com:80");
   EXPECT_FALSE(qk_imageRequestHeaders(*NSURL::URLWithString("http://pan.example.com/a")).empty());
   // No cookies, no header.
   setSharedCookies(Json::object());
   EXPECT_TRUE(qk_imageRequestHeaders(*NSURL::URLWithString("http://pan.example.com/a")).empty());
-  facade->setHostUrl(std::nullopt);
-  facade->setFileHostUrl(std::nullopt);
+  hosts->setHostUrl(std::nullopt);
+  hosts->setFileHostUrl(std::nullopt);
   EXPECT_TRUE(qk_imageRequestHeaders(*NSURL::URLWithString("http://pan.example.com/a")).empty());
 }
 
