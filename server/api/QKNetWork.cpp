@@ -18,6 +18,7 @@
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "files/model/QKRolePrivilegeHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
@@ -128,6 +129,8 @@ void QKNetWork::installSources() {
       [](const std::string& host) { shardstance()->setFileHostUrl(host); });
   // The file lists' thumbnails.
   QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
+  // The role privileges of the signed-in user.
+  QKRolePrivilegeHelper::setPrivilegesRequest(&QKNetWork::requestRolePrivilegesForHelper);
 }
 
 void QKNetWork::setServerAddressReader(ServerAddressReader reader) {

@@ -251,7 +251,7 @@ void QKNetWork::currentUser(const QKLoginModel& user,
     bool allowed = true;
     std::shared_ptr<ErrorInfo> error;
   };
-  auto tally = std::make_shared<Tally>(Tally{spaces.size()});
+  auto tally = std::make_shared<Tally>(Tally{spaces.size(), true, nullptr});
   const std::string userId = qk_safeStringWithAnyValue(user.userId);
   const std::string accountId = qk_safeStringWithAnyValue(user.accountId);
   for (const auto& [space, neids] : spaces) {

@@ -18,7 +18,8 @@
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 
-namespace {
+// A namespace of its own: the folder's tests are compiled together.
+namespace switches_test {
 
 using nlohmann::json;
 using qktest::BlockCalls;
@@ -88,7 +89,7 @@ TEST_P(QKNetWorkSwitchesTest, TheWatermarkReplyTable) {
   };
   const Case cases[] = {
       {"only the feature switch", json::parse(R"([{"name":"watermark_enable","value":true}])"),
-       "YES NO NO \"\""},
+       "YES YES NO \"\""},
       {"all three",
        json::parse(R"([{"name":"watermark_enable","value":"1"},
                        {"name":"is_open_watermark","value":true},
@@ -117,7 +118,7 @@ TEST_P(QKNetWorkSwitchesTest, TheWatermarkReplyTable) {
     EXPECT_EQ(received(), (qktest::SessionParams{{"config_type", "0"}, {"config_id", ""}}));
   }
   server().injectFault("/v2/config/get", RefFault::withBody(Body::NotJSON));
-  EXPECT_EQ(waterMark(), "NO NO NO nil") << "a reply that does not parse has no error";
+  EXPECT_EQ(waterMark(), "NO 1001 NO NO nil") << "the transport's error for a page";
   server().injectFault("/v2/config/get", RefFault::withBody(Body::ServiceError));
   EXPECT_EQ(waterMark(), "NO server error NO NO nil");
 }
@@ -206,7 +207,7 @@ TEST_P(QKNetWorkSwitchesTest, TheTenantsClassificationSwitch) {
       {"error reply", {{"security_classification_switch", true}}, RefFault::withBody(Body::ServiceError),
        " server error", false},
       {"not JSON", {{"security_classification_switch", true}}, RefFault::withBody(Body::NotJSON),
-       "", false},
+       " 1001", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,8 +249,10 @@ TEST_P(QKNetWorkSwitchesTest, ThePermissionCheckAsksEverySpaceOfTheFiles) {
       {"one space", {file("5", "7")}, json::array(), std::nullopt, "YES", {{"7", "5"}}},
       {"an error reply", {file("5", "7")}, json::array(), RefFault::withBody(Body::ServiceError),
        "NO server error", {{"7", "5"}}},
-      {"not JSON", {file("5", "7")}, json::array(), RefFault::withBody(Body::NotJSON), "NO",
+      {"not JSON", {file("5", "7")}, json::array(), RefFault::withBody(Body::NotJSON), "NO 1001",
        {{"7", "5"}}},
+      {"the flag as a text", {file("5", "7")}, json::array(), RefFault::withBody(Body::WrongTypes),
+       "YES", {{"7", "5"}}},
       {"a dropped connection", {file("5", "7")}, json::array(), RefFault::dropped(),
        "NO network", {{"7", "5"}}},
   };
@@ -355,8 +358,10 @@ TEST_P(QKNetWorkSwitchesTest, DataCentresPassTheGateFirst) {
   EXPECT_EQ(ask(), std::vector<std::string>{"YES dc-1=HybridCloud dc-2=East"});
   EXPECT_EQ(received(), (qktest::SessionParams{{"accountId", "1"}, {"uid", "10001"}}));
 
-  server().injectFault("/v2/dc/clouddc/getDcList", RefFault::withBody(Body::WrongTypes));
+  const json list = server().state("data_centers");
+  server().setState("data_centers", {{"list", list}});
   EXPECT_EQ(ask(), std::vector<std::string>{"NO -10001"}) << "a list that is no list";
+  server().setState("data_centers", list);
 
   server().clearRequests();
   setOnline(false);
@@ -514,7 +519,10 @@ TEST_P(QKNetWorkSwitchesTest, TheEditingSwitchesRefreshWithoutHoldingTheMainQueu
 }
 
 // Every asynchronous operation, offline and online with each kind of reply:
-// one answer, on the main queue.
+// one answer, on the main queue. Offline the newer operations get the
+// request layer's "1006" and the data centres the gate's empty answer; a
+// page or a reply of no JSON collection carries the transport's "1001"; a
+// flag sent as a text ("yes") still reads as one.
 TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
   enum class Variant { offline, success, errorReply, notJSON, wrongTypes, dropped };
   const Variant variants[] = {Variant::offline,  Variant::success,    Variant::errorReply,
@@ -524,7 +532,7 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
   server().setState("security_switches", {{"security_classification_switch", true}});
   server().setState("data_centers", json::parse(R"([{"id":"dc-1","alias":"East"}])"));
   server().setState("dcz_switch", "true");
-  QKLoginModel user = login();
+  const QKLoginModel& user = login();
   struct Operation {
     const char* name;
     std::function<void(BlockCalls&)> run;
@@ -539,7 +547,7 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
                calls.add(flagText(s, e) + " " + yesNo(on));
              });
        },
-       {"NO 1006 NO", "YES YES", "NO server error NO", "NO NO", "NO NO", "NO network NO"}},
+       {"NO 1006 NO", "YES YES", "NO server error NO", "NO 1001 NO", "NO 1001 NO", "NO network NO"}},
       {"role privileges",
        [&](BlockCalls& calls) {
          facade_->requestRolePrivilegesWithCompletion(
@@ -549,45 +557,45 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
       {"data-centre-zone switch",
        [&](BlockCalls& calls) {
          facade_->functionSetDczSwitchAccountId("1", [&](const std::shared_ptr<HttpResponse>& r) {
-           calls.add(r ? errorCode(r->errorInfo) + r->response.value_or("").substr(0, 4) : "nil");
+           calls.add(r ? errorCode(r->errorInfo) + (r->response == "true" ? " true" : "") : "nil");
          });
        },
-       {" 1006", "true", " server error", " -10001<htm", " -10001true", " network"}},
+       {" 1006", " 1001 true", " server error", " 1001", " 1001", " network"}},
       {"user configuration",
        [&](BlockCalls& calls) {
          facade_->requestUserConfigWithRetryTimes(1, [&](const std::shared_ptr<QKConfigResponse>& r) {
            calls.add(r ? "reply" + errorCode(r->errorInfo) : "nil");
          });
        },
-       {"reply 1006", "reply", "reply server error", "reply -10001", "reply", "reply network"}},
+       {"reply 1006", "reply", "reply server error", "reply 1001", "reply", "reply network"}},
       {"tenant",
        [&](BlockCalls& calls) {
          facade_->requestTenantCapabilities("1", "10001", [&](const std::shared_ptr<ErrorInfo>& e) {
            calls.add("error" + errorCode(e));
          });
        },
-       {"error 1006", "error", "error server error", "error -10001", "error", "error network"}},
+       {"error 1006", "error", "error server error", "error 1001", "error", "error network"}},
       {"permission check",
        [&](BlockCalls& calls) {
          facade_->currentUser(user, {file("1", "9")}, [&](bool ok, const std::shared_ptr<ErrorInfo>& e) {
            calls.add(flagText(ok, e));
          });
        },
-       {"NO 1006", "YES", "NO server error", "NO -10001", "NO", "NO network"}},
+       {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"document control",
        [&](BlockCalls& calls) {
          facade_->userODCManagedWithFileModel(file("1", "9"), [&](bool s, const auto& e, bool m) {
            calls.add(flagText(s, e) + " " + yesNo(m));
          });
        },
-       {"NO 1006 NO", "YES NO", "NO server error NO", "NO -10001 NO", "YES NO", "NO network NO"}},
+       {"NO 1006 NO", "YES NO", "NO server error NO", "NO 1001 NO", "YES NO", "NO network NO"}},
       {"data centres",
        [&](BlockCalls& calls) {
          facade_->requestDataCenterListWithCompletion([&](bool s, const auto& e, const auto& list) {
            calls.add(flagText(s, e) + " " + (list ? std::to_string(list->size()) : "nil"));
          });
        },
-       {"NO nil", "YES 1", "NO server error nil", "NO -10001 nil", "NO -10001 nil",
+       {"NO nil", "YES 1", "NO server error nil", "NO 1001 nil", "NO 1001 nil",
         "NO network nil"}},
   };
   for (const Operation& operation : operations) {
@@ -625,4 +633,4 @@ INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkSwitchesTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
                          qktest::editionTestName);
 
-}  // namespace
+}  // namespace switches_test

@@ -302,16 +302,17 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
 RefReply userReply(RefCall& call, const std::string& user) {
   auto account = call.server.account(user);
   if (!account) return RefReply::error(404, "user not found", user);
-  json user = {{"X-VANTOR-SESS-ID", call.session ? call.session->id : ""},
-               {"user_id", account->userId},
-               {"account_id", account->accountId},
-               {"user_name", account->userName},
-               {"user_slug", account->user}};
+  json record = {{"X-VANTOR-SESS-ID", call.session ? call.session->id : ""},
+                 {"user_id", account->userId},
+                 {"account_id", account->accountId},
+                 {"user_name", account->userName},
+                 {"user_slug", account->user}};
   // What the console grants the users ("local_edit_switch" and the like).
-  for (const auto& [key, value] : stateOr(call, "user_switches", json::object()).items()) {
-    user[key] = value;
+  const json switches = stateOr(call, "user_switches", json::object());
+  for (const auto& [key, value] : switches.items()) {
+    record[key] = value;
   }
-  return ok(user);
+  return ok(record);
 }
 
 

@@ -10,7 +10,7 @@
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 
-namespace {
+namespace server_config_helper_test {
 
 using nlohmann::json;
 using qktest::RefEdition;
@@ -173,4 +173,4 @@ INSTANTIATE_TEST_SUITE_P(Editions, QKServerConfigHelperTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
                          qktest::editionTestName);
 
-}  // namespace
+}  // namespace server_config_helper_test
