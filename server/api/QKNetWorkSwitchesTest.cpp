@@ -524,9 +524,6 @@ TEST_P(QKNetWorkSwitchesTest, TheEditingSwitchesRefreshWithoutHoldingTheMainQueu
 // page or a reply of no JSON collection carries the transport's "1001"; a
 // flag sent as a text ("yes") still reads as one.
 TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
-  enum class Variant { offline, success, errorReply, notJSON, wrongTypes, dropped };
-  const Variant variants[] = {Variant::offline,  Variant::success,    Variant::errorReply,
-                              Variant::notJSON,  Variant::wrongTypes, Variant::dropped};
   setConfigs(json::parse(R"([{"name":"watermark_enable","value":true}])"));
   server().setState("abilities", {{"userPrivileges", {100}}});
   server().setState("security_switches", {{"security_classification_switch", true}});
@@ -599,26 +596,10 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
         "NO network nil"}},
   };
   for (const Operation& operation : operations) {
-    for (size_t v = 0; v < std::size(variants); ++v) {
-      SCOPED_TRACE(std::string(operation.name) + ", variant " + std::to_string(v));
-      server().clearFaults();
-      setOnline(variants[v] != Variant::offline);
-      switch (variants[v]) {
-        case Variant::errorReply:
-          server().injectFault("", RefFault::withBody(Body::ServiceError));
-          break;
-        case Variant::notJSON:
-          server().injectFault("", RefFault::withStatus(200, Body::NotJSON));
-          break;
-        case Variant::wrongTypes:
-          server().injectFault("", RefFault::withBody(Body::WrongTypes));
-          break;
-        case Variant::dropped:
-          server().injectFault("", RefFault::dropped());
-          break;
-        default:
-          break;
-      }
+    for (size_t v = 0; v < std::size(qktest::kReplyVariants); ++v) {
+      const qktest::ReplyVariant variant = qktest::kReplyVariants[v];
+      SCOPED_TRACE(std::string(operation.name) + ", " + qktest::variantName(variant));
+      prepare(variant);
       BlockCalls calls;
       operation.run(calls);
       settle(calls);

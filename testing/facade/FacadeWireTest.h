@@ -32,6 +32,30 @@ struct BlockCalls {
   }
 };
 
+// The kinds of answer an operation is tried with.
+enum class ReplyVariant { offline, success, errorReply, notJSON, wrongTypes, dropped };
+inline constexpr ReplyVariant kReplyVariants[] = {
+    ReplyVariant::offline, ReplyVariant::success,    ReplyVariant::errorReply,
+    ReplyVariant::notJSON, ReplyVariant::wrongTypes, ReplyVariant::dropped};
+
+inline const char* variantName(ReplyVariant variant) {
+  switch (variant) {
+    case ReplyVariant::offline:
+      return "offline";
+    case ReplyVariant::success:
+      return "success";
+    case ReplyVariant::errorReply:
+      return "error reply";
+    case ReplyVariant::notJSON:
+      return "not JSON";
+    case ReplyVariant::wrongTypes:
+      return "wrong JSON types";
+    case ReplyVariant::dropped:
+      return "dropped connection";
+  }
+  return "";
+}
+
 class FacadeWireTest : public WireTest {
  protected:
   void SetUp() override {
@@ -68,6 +92,30 @@ class FacadeWireTest : public WireTest {
   static void setOnline(bool online) {
     using Reachability = platform::SCNetworkReachability;
     Reachability::setDeviceFlags(online ? Reachability::kReachable : 0);
+  }
+
+  // Sets the device and the server up for the variant, for the next request
+  // to the path ("" for any).
+  void prepare(ReplyVariant variant, const std::string& path = "") {
+    server().clearFaults();
+    setOnline(variant != ReplyVariant::offline);
+    switch (variant) {
+      case ReplyVariant::offline:
+      case ReplyVariant::success:
+        break;
+      case ReplyVariant::errorReply:
+        server().injectFault(path, RefFault::withBody(RefFault::Body::ServiceError));
+        break;
+      case ReplyVariant::notJSON:
+        server().injectFault(path, RefFault::withStatus(200, RefFault::Body::NotJSON));
+        break;
+      case ReplyVariant::wrongTypes:
+        server().injectFault(path, RefFault::withBody(RefFault::Body::WrongTypes));
+        break;
+      case ReplyVariant::dropped:
+        server().injectFault(path, RefFault::dropped());
+        break;
+    }
   }
 
   static QKLoginModel& login() { return QKLoginModel::shardStance(); }

@@ -94,7 +94,6 @@ TEST_P(QKServerConfigHelperTest, TheServersSpaceOrderWithinTheAllowedSpaces) {
               c.selfSpace ? Ids({"ent", "self", "share_out", "share_in"}) : Ids({"ent", "share_in"}));
     EXPECT_EQ(server().lastRequest()->parameter("name"), "custom_nodes_sort");
   }
-  auto firm = QKServerConfigHelper::spaceNodes();
   serverNodes(three);
   QKServerConfigHelper::setSelfSpaceEnable(true);
   load(&QKServerConfigHelper::loadNodesSortConfigVersionPrivate);
