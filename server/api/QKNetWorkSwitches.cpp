@@ -1,8 +1,7 @@
 // The server's switches and the user's capabilities.
 
-#include <atomic>
-#include <map>
-#include <mutex>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "account/session/QKLoginModel.h"

@@ -6,6 +6,7 @@
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/server/QKStyleModel.h"
 #include "app/framework/QKMEdition.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
@@ -25,6 +26,7 @@ struct State {
 };
 
 State& state() {
+  platform::checkMainThread("QKServerConfigHelper");
   static State* shared = new State;  // read at exit
   return *shared;
 }

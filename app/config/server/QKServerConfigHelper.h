@@ -12,11 +12,10 @@
 // switch that shapes them, and the approval switch. Class operations over
 // process-wide state, which lives on the main queue.
 //
-// The loads ask the server with the facade's blocking requests. They never
-// hold the main queue: the request runs off it and the result is stored on
-// it, in the order the load's steps give, and then `done` is called (when
-// given). A load called off the main queue waits for its request there and
-// still stores on the main queue.
+// The loads ask the server with the facade's blocking requests. Called from
+// any thread, they never hold the main queue: the request runs off it, and the
+// state is written on it in the order the load's steps give, after which
+// `done` is called there (when given).
 class QKServerConfigHelper {
  public:
   QKServerConfigHelper() = delete;

@@ -4,9 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
+#include "app/config/server/QKServerConfig.h"
+#include "server/requests/QKSessionResponses.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 
@@ -166,6 +169,50 @@ TEST_P(QKServerConfigHelperTest, TheApprovalSwitchReachesTheHelper) {
     EXPECT_EQ(QKServerConfigHelper::isApproveEnable(), c.enabled);
     EXPECT_EQ(server().lastRequest()->parameter("name"), "is_open_approve");
   }
+}
+
+TEST_P(QKServerConfigHelperTest, ALoadFromAnotherThreadStoresOnTheMainQueue) {
+  server().setState("configs", json::parse(R"([{"name":"is_open_approve","value":true}])"));
+  bool done = false;
+  bool doneOnMain = false;
+  std::thread worker([&] {
+    QKServerConfigHelper::loadApproveConfig([&] {
+      doneOnMain = platform::isMainThread();
+      done = true;
+    });
+  });
+  worker.join();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
+  EXPECT_TRUE(doneOnMain);
+  EXPECT_TRUE(QKServerConfigHelper::isApproveEnable());
+}
+
+// The user's configuration comes from the server as the login asks for it,
+// made by the maker the wiring installs.
+TEST_P(QKServerConfigHelperTest, TheUserConfigurationOfTheServer) {
+  qktest::useAppSources<qktest::SourceOwner::serverConfiguration>();
+  server().setState("user_configs",
+                    json::parse(R"([{"config_type":1,"config_id":"1","name":"delivery_need_pwd","values":["true"]},
+                                    {"config_type":1,"config_id":"1","name":"delivery_max_valid","values":[730]},
+                                    {"config_type":1,"config_id":"1","name":"vanhal_domain","values":["files.example.com"]}])"));
+  std::shared_ptr<QKConfigResponse> response;
+  facade_->requestUserConfigWithRetryTimes(3, [&](const std::shared_ptr<QKConfigResponse>& r) { response = r; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
+  ASSERT_FALSE(response->errorInfo);
+  ASSERT_TRUE(response->config);
+  EXPECT_TRUE(response->config->deliveryNeedPassword);
+  EXPECT_EQ(response->config->deliveryMaxValid, 730);
+  EXPECT_TRUE(response->config->deliveryMasValidReadableString);
+  EXPECT_EQ(response->config->currentDomain, "files.example.com");
+  ASSERT_TRUE(response->config->configItems);
+  EXPECT_EQ(response->config->configItems->size(), 3u);
+
+  server().injectFault("", RefFault::withBody(RefFault::Body::ServiceError), 3);
+  response.reset();
+  facade_->requestUserConfigWithRetryTimes(3, [&](const std::shared_ptr<QKConfigResponse>& r) { response = r; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
+  EXPECT_TRUE(response->errorInfo);
+  EXPECT_FALSE(response->config) << "an error reply carries no configuration";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKServerConfigHelperTest,
