@@ -188,16 +188,20 @@ class QKNetWork : public platform::Object,
   // watermark feature is on, downloads carry a watermark, its text). A reply
   // that is not a JSON list fails with no error; absent entries read NO and
   // the empty text; a later entry of a name overrides an earlier one.
-  using WaterMarkCompletion =
-      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error,
-                         bool waterMarkEnabled, bool downloadWaterMark,
-                         const std::optional<std::string>& waterMarkText)>;
+  using WaterMarkCompletion = std::function<void(bool success,
+                                                 const std::shared_ptr<ErrorInfo>& error,
+                                                 bool waterMarkEnabled,
+                                                 bool downloadWaterMark,
+                                                 const std::optional<std::string>& waterMarkText)>;
   void waterMarkServerInfoWithCompletion(WaterMarkCompletion completion);
   // The same five, then the EOD switch, which is always on.
   using WaterMarkAndEODCompletion =
-      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error,
-                         bool waterMarkEnabled, bool downloadWaterMark,
-                         const std::optional<std::string>& waterMarkText, bool eodOpened)>;
+      std::function<void(bool success,
+                         const std::shared_ptr<ErrorInfo>& error,
+                         bool waterMarkEnabled,
+                         bool downloadWaterMark,
+                         const std::optional<std::string>& waterMarkText,
+                         bool eodOpened)>;
   void waterMarkAndEODStatusOfServerWithCompletion(WaterMarkAndEODCompletion completion);
   // Blocking: the space nodes of "custom_nodes_sort" in the server's order;
   // none on any failure.
@@ -216,8 +220,9 @@ class QKNetWork : public platform::Object,
   // (when given).
   void refreshvDocsPrivilege(std::function<void()> done = nullptr);
   // The account's data-centre-zone switch: the response unchanged.
-  void functionSetDczSwitchAccountId(const std::optional<std::string>& accountId,
-                                     std::function<void(const std::shared_ptr<HttpResponse>&)> completion);
+  void functionSetDczSwitchAccountId(
+      const std::optional<std::string>& accountId,
+      std::function<void(const std::shared_ptr<HttpResponse>&)> completion);
   // The user's configuration (type 1 for QKLoginModel's account), asked
   // again at once after a failure until the attempts are spent: the
   // response of the last attempt; none, and nothing sent, for 0 attempts.
@@ -227,7 +232,8 @@ class QKNetWork : public platform::Object,
   // ("security_classification_switch", NO on failure), then hands on the
   // reply's error (none on success).
   using ErrorCompletion = std::function<void(const std::shared_ptr<ErrorInfo>& error)>;
-  void requestTenantCapabilities(const std::string& tenant, const std::string& currentUser,
+  void requestTenantCapabilities(const std::string& tenant,
+                                 const std::string& currentUser,
                                  ErrorCompletion completion);
   // Whether the user may act on every one of the files: one check per space
   // the files lie in, all of which must answer "success"; (NO, the first
@@ -254,7 +260,8 @@ class QKNetWork : public platform::Object,
   // The account's data centres (QKLoginModel's account and user), after the
   // connectivity gate: (success, error, the list).
   using DataCenterListCompletion =
-      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error,
+      std::function<void(bool success,
+                         const std::shared_ptr<ErrorInfo>& error,
                          const std::optional<std::vector<std::shared_ptr<QKDcModel>>>& list)>;
   void requestDataCenterListWithCompletion(DataCenterListCompletion completion);
   // The same list for the ids given, after the gate: the response unchanged,
