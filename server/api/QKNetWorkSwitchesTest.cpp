@@ -650,6 +650,42 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
   setOnline(true);
 }
 
+// A nil block is never called, and the operation still asks the server.
+TEST_P(QKNetWorkSwitchesTest, ANilBlockStillSends) {
+  const QKLoginModel& user = login();
+  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+      {"/v2/config/get", [&] { facade_->waterMarkServerInfoWithCompletion(nullptr); }},
+      {"/v2/config/get", [&] { facade_->waterMarkAndEODStatusOfServerWithCompletion(nullptr); }},
+      {"/v2/config/get", [&] { facade_->requestUserConfigWithRetryTimes(2, nullptr); }},
+      {"/v2/user/get/ability/10001",
+       [&] { facade_->requestRolePrivilegesWithCompletion(nullptr); }},
+      {"/v2/functionSet/dczSwitch", [&] { facade_->functionSetDczSwitchAccountId("1", nullptr); }},
+      {"/v2/security/switch/get",
+       [&] { facade_->requestTenantCapabilities("1", "10001", nullptr); }},
+      {"/v2/security/file/is_enable_operate",
+       [&] { facade_->currentUser(user, {file("1", "9")}, nullptr); }},
+      {"/v2/odc/user/managed",
+       [&] { facade_->userODCManagedWithFileModel(file("1", "9"), nullptr); }},
+      {"/v2/dc/clouddc/getDcList", [&] { facade_->requestDataCenterListWithCompletion(nullptr); }},
+      {"/v2/dc/clouddc/getDcList", [&] { facade_->getDcListWithAccountId("1", "10001", nullptr); }},
+  };
+  for (const auto& [path, run] : operations) {
+    SCOPED_TRACE(path);
+    server().clearRequests();
+    run();
+    const std::string sentTo = path;
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo(sentTo).empty(); }));
+    qktest::pumpUntilIdle();
+  }
+  // Nothing to ask: nothing sent, nothing called.
+  server().clearRequests();
+  facade_->currentUser(user, {}, nullptr);
+  facade_->userODCManagedWithFileModel(nullptr, nullptr);
+  facade_->requestUserConfigWithRetryTimes(0, nullptr);
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions,
                          QKNetWorkSwitchesTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
