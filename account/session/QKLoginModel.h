@@ -1,13 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Object.h"
 
-// The current login: who is signed in. One record for the whole process,
-// read and written on the main thread.
+// The current login: who is signed in and what the server grants them. One
+// record for the whole process, read and written on the main thread.
 class QKLoginModel : public platform::Object {
   QK_OBJECT(QKLoginModel)
 
@@ -17,13 +18,42 @@ class QKLoginModel : public platform::Object {
     return *instance;
   }
 
-  // "admin" for an administrator.
-  std::optional<std::string> role;
-  // "1" while signed in, else "0".
-  std::optional<std::string> isLogin;
   std::optional<std::string> sessionId;
+  // The login name the user signed in with.
+  std::optional<std::string> userName;
+  std::optional<std::string> passWord;
   std::optional<std::string> userId;
   // The signed-in user's display name.
   std::optional<std::string> createrName;
+  // "1" while signed in, "0" after a logout, none before the first login.
+  std::optional<std::string> isLogin;
+  std::optional<std::string> size;
+  std::optional<std::string> quota;
+  // "admin" for an administrator.
+  std::optional<std::string> role;
+  std::optional<std::string> photoColor;
+  std::optional<std::string> accountId;
+
+  // Administrator bits of the role: 2 security, 4 product, 8 system.
+  int64_t userRole = 0;
+  int64_t roleId = 0;
+  bool docsLimitEnable = false;
+  bool localEditSwitch = false;
+  bool dczSwitch = false;
+  std::optional<std::string> second_auth;
+  std::optional<std::string> second_auth_type;
   bool disable_personal_space = false;
+  bool openFTS = false;
+  bool canPreviewVideoOnline = false;
+  bool canPreviewCADView = false;
+  bool isTeamAdmin = false;
+  bool openAV = false;
+  bool openDLPAi = false;
+  bool extractPkg = false;
+  bool adfs = false;
+
+  bool isSecurityAdmin() const { return (userRole & 2) != 0; }
+  bool isHalvexAdmin() const { return (userRole & 4) != 0; }
+  bool isSystemAdmin() const { return (userRole & 8) != 0; }
+  bool isAdmin() const { return isSecurityAdmin() || isHalvexAdmin() || isSystemAdmin(); }
 };

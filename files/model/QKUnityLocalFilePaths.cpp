@@ -71,30 +71,6 @@ std::string_view lastPathComponent(std::string_view path) {
   return path.substr(path.rfind('/') + 1);
 }
 
-// The format with its first "%@" replaced by the argument and "%%" read as
-// "%".
-std::string formatted(std::string_view format, std::string_view argument) {
-  std::string text;
-  bool used = false;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size()) {
-      if (format[i + 1] == '%') {
-        text += '%';
-        ++i;
-        continue;
-      }
-      if (format[i + 1] == '@' && !used) {
-        text += argument;
-        used = true;
-        ++i;
-        continue;
-      }
-    }
-    text += format[i];
-  }
-  return text;
-}
-
 fs::path home() {
   return platform::AppDirectories::home();
 }
@@ -180,8 +156,8 @@ void QKUnity::checkPreviewPromptForFileModel(const std::shared_ptr<QKFileListMod
     return report(true);
   }
   if (!isNetworkReachableViaWWAN()) return report(true);
-  std::string message = formatted(getLocalizedString("file preview size prompt via wan"),
-                                  fileSizeFormat(model->fileSize));
+  std::string message = QKUnity::stringWithObjectFormat(
+      getLocalizedString("file preview size prompt via wan"), fileSizeFormat(model->fileSize));
   auto alert = std::make_shared<platform::UIAlertView>(
       getLocalizedString("Message"), message, nullptr, getLocalizedString("cancel"),
       std::vector<std::string>{getLocalizedString("Continue")});

@@ -76,4 +76,23 @@ TEST_F(QKUnityTest, TextsOfTheAppResourcesPerLanguage) {
   }
 }
 
+TEST(QKUnityFormatTest, FillsTheFirstObjectPlaceholderOnly) {
+  struct Case {
+    const char* format;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"%@ days", "7 days"},
+      {"over %@ and %@", "over 7 and %@"},
+      {"100%% of %@", "100% of 7"},
+      {"%d %s %@", "%d %s 7"},
+      {"no placeholder", "no placeholder"},
+      {"trailing %", "trailing %"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QKUnity::stringWithObjectFormat(c.format, "7"), c.expected) << c.format;
+  }
+}
+
 }  // namespace

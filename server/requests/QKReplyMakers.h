@@ -26,6 +26,8 @@ class QKReplyMakers {
   static constexpr const char* kRecentPictureListResponse = "QKRecentPictureListResponse";
   static constexpr const char* kRecentInfoCreateResponse = "QKRecentInfoCreateResponse";
   static constexpr const char* kRecentInfoDeleteResponse = "QKRecentInfoDeleteResponse";
+  // Its maker answers a QKConfigResponse carrying the configuration.
+  static constexpr const char* kConfigResponse = "QKConfigResponse";
 
   // Answers the maker installed before (none for the first).
   static Maker install(const std::string& replyClass, Maker maker);

@@ -1,6 +1,7 @@
 #include "server/requests/QKSessionResponses.h"
 
 #include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKReplyMakers.h"
 
 
 namespace {
@@ -83,4 +84,15 @@ std::shared_ptr<QKDeviceRegistedResponse> QKDeviceRegistedResponse::responseWith
     registered->deviceRegisted = value == "true" || value == "1";
   }
   return registered;
+}
+
+std::shared_ptr<QKConfigResponse> QKConfigResponse::responseWithHttpResponse(
+    const HttpResponse& response) {
+  auto typed = std::make_shared<QKConfigResponse>();
+  typed->setHttpResponse(response);
+  if (typed->errorInfo) return typed;
+  auto made = std::dynamic_pointer_cast<QKConfigResponse>(
+      QKReplyMakers::make(QKReplyMakers::kConfigResponse, typed));
+  if (made && made != typed) typed->config = made->config;
+  return typed;
 }

@@ -86,9 +86,24 @@ class QKDeviceRegistedResponse : public HttpResponse {
 // The account's data centres.
 QK_SESSION_REPLY(QKDataCenterListResponse, dataCenters)
 QK_SESSION_REPLY(AccountInfoResponse, accountInfo)
-// The configuration the facade keeps as the user's server configuration.
-QK_SESSION_REPLY(QKConfigResponse, config)
 // The QR-code login configurations of the enterprise.
 QK_SESSION_REPLY(QKMorvelQrcodeResultResponse, configs)
 
 #undef QK_SESSION_REPLY
+
+// The user's server configuration is a record of the configuration above
+// this layer; its owner installs the maker (QKReplyMakers::kConfigResponse)
+// that reads it from the reply.
+class QKServerConfig;
+
+// The reply of a configuration request: the configuration of a reply
+// without error information, made by the installed maker; none otherwise
+// and none without a maker.
+class QKConfigResponse : public HttpResponse {
+  QK_OBJECT(QKConfigResponse)
+
+ public:
+  std::shared_ptr<QKServerConfig> config;
+
+  static std::shared_ptr<QKConfigResponse> responseWithHttpResponse(const HttpResponse& response);
+};

@@ -1,0 +1,6 @@
+#include "account/session/QKLoginUserManager.h"
+
+QKLoginUserManager& QKLoginUserManager::manager() {
+  static QKLoginUserManager* instance = new QKLoginUserManager;  // read at exit
+  return *instance;
+}

@@ -1,0 +1,48 @@
+#include "files/model/QKRolePrivilegeHelper.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex& requestLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+QKRolePrivilegeHelper::PrivilegesRequest& installedRequest() {
+  static QKRolePrivilegeHelper::PrivilegesRequest request;
+  return request;
+}
+
+}  // namespace
+
+QKRolePrivilegeHelper& QKRolePrivilegeHelper::helper() {
+  static QKRolePrivilegeHelper* instance = new QKRolePrivilegeHelper;  // read at exit
+  return *instance;
+}
+
+QKRolePrivilegeHelper::PrivilegesRequest QKRolePrivilegeHelper::setPrivilegesRequest(
+    PrivilegesRequest request) {
+  std::lock_guard<std::mutex> guard(requestLock());
+  return std::exchange(installedRequest(), std::move(request));
+}
+
+void QKRolePrivilegeHelper::reloadPrivileges() {
+  PrivilegesRequest request;
+  {
+    std::lock_guard<std::mutex> guard(requestLock());
+    request = installedRequest();
+  }
+  if (!request) return;
+  request([](const std::optional<Json>& privileges) { helper().privilegeArray = privileges; });
+}
+
+bool QKRolePrivilegeHelper::hasPrivilege(int64_t privilegeId) const {
+  if (!privilegeArray || !privilegeArray->is_array()) return false;
+  for (const Json& id : *privilegeArray) {
+    if (id.is_number_integer() && id.get<int64_t>() == privilegeId) return true;
+    if (id.is_number_float() && id.get<double>() == static_cast<double>(privilegeId)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Object.h"
+
+// The administrator role privileges of the signed-in user, fetched after a
+// login. One object for the process; main-queue state.
+class QKRolePrivilegeHelper : public platform::Object {
+  QK_OBJECT(QKRolePrivilegeHelper)
+
+ public:
+  static QKRolePrivilegeHelper& helper();
+
+  // The privilege ids as the server sent them; none until loaded or after a
+  // failed load. Ids compare as numbers: an id sent as text grants nothing.
+  std::optional<Json> privilegeArray;
+
+  // Asks the server for the privileges and keeps what it answers (none on
+  // failure, which clears every flag). Does nothing while no request is
+  // installed.
+  static void reloadPrivileges();
+  // The facade sits above this layer: it installs how the privileges are
+  // asked for. The request calls its argument once, on the main queue,
+  // with the reply's privilege array or none.
+  using PrivilegesRequest =
+      std::function<void(std::function<void(const std::optional<Json>& privileges)>)>;
+  // Answers the request installed before.
+  static PrivilegesRequest setPrivilegesRequest(PrivilegesRequest request);
+
+  bool hasPrivilege(int64_t privilegeId) const;
+
+  bool isFileManagementEnable() const { return hasPrivilege(100); }
+  bool isEntCustomEnable() const { return hasPrivilege(101); }
+  bool isEntAuthentication() const { return hasPrivilege(102); }
+  bool isAccountDefaultSettingEnable() const { return hasPrivilege(103); }
+  bool isAutoAchiveSettingEnable() const { return hasPrivilege(104); }
+  bool isSecuritySettingEnable() const { return hasPrivilege(105); }
+  bool isSensitiveInformationRecognitionEnable() const { return hasPrivilege(106); }
+  bool isSensitiveInformationControlEnable() const { return hasPrivilege(107); }
+  bool isAccessManagementEnable() const { return hasPrivilege(108); }
+  bool isLogManagementEnable() const { return hasPrivilege(109); }
+  bool isSecurityPolicyRuleConfigurationEnable() const { return hasPrivilege(110); }
+  bool isUserAndTeamManagementEnable() const { return hasPrivilege(111); }
+  bool isAdministratorSettingEnable() const { return hasPrivilege(112); }
+  bool isDocumentSettingEnable() const { return hasPrivilege(113); }
+  bool isFolderTemplateEnable() const { return hasPrivilege(114); }
+  bool isStatisticalAnalysisEnable() const { return hasPrivilege(115); }
+  bool isRecycleBinEnable() const { return hasPrivilege(116); }
+  bool isDeliveryMenagementEnable() const { return hasPrivilege(117); }
+  bool isAnnouncementEnable() const { return hasPrivilege(118); }
+  bool isSecurityPolicyEnable() const { return hasPrivilege(119); }
+};

@@ -1,0 +1,92 @@
+#include "files/model/QKRolePrivilegeHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+class QKRolePrivilegeHelperTest : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = QKRolePrivilegeHelper::setPrivilegesRequest(nullptr); }
+  void TearDown() override {
+    QKRolePrivilegeHelper::setPrivilegesRequest(saved_);
+    QKRolePrivilegeHelper::helper().privilegeArray.reset();
+  }
+  QKRolePrivilegeHelper::PrivilegesRequest saved_;
+};
+
+TEST_F(QKRolePrivilegeHelperTest, FlagsAreMembershipOfNumericIds) {
+  using Getter = bool (QKRolePrivilegeHelper::*)() const;
+  struct Case {
+    int64_t id;
+    Getter flag;
+  };
+  const Case cases[] = {
+      {100, &QKRolePrivilegeHelper::isFileManagementEnable},
+      {101, &QKRolePrivilegeHelper::isEntCustomEnable},
+      {102, &QKRolePrivilegeHelper::isEntAuthentication},
+      {103, &QKRolePrivilegeHelper::isAccountDefaultSettingEnable},
+      {104, &QKRolePrivilegeHelper::isAutoAchiveSettingEnable},
+      {105, &QKRolePrivilegeHelper::isSecuritySettingEnable},
+      {106, &QKRolePrivilegeHelper::isSensitiveInformationRecognitionEnable},
+      {107, &QKRolePrivilegeHelper::isSensitiveInformationControlEnable},
+      {108, &QKRolePrivilegeHelper::isAccessManagementEnable},
+      {109, &QKRolePrivilegeHelper::isLogManagementEnable},
+      {110, &QKRolePrivilegeHelper::isSecurityPolicyRuleConfigurationEnable},
+      {111, &QKRolePrivilegeHelper::isUserAndTeamManagementEnable},
+      {112, &QKRolePrivilegeHelper::isAdministratorSettingEnable},
+      {113, &QKRolePrivilegeHelper::isDocumentSettingEnable},
+      {114, &QKRolePrivilegeHelper::isFolderTemplateEnable},
+      {115, &QKRolePrivilegeHelper::isStatisticalAnalysisEnable},
+      {116, &QKRolePrivilegeHelper::isRecycleBinEnable},
+      {117, &QKRolePrivilegeHelper::isDeliveryMenagementEnable},
+      {118, &QKRolePrivilegeHelper::isAnnouncementEnable},
+      {119, &QKRolePrivilegeHelper::isSecurityPolicyEnable},
+  };
+  auto& helper = QKRolePrivilegeHelper::helper();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    helper.privilegeArray = Json::array({c.id});
+    EXPECT_TRUE((helper.*c.flag)());
+    // Only this one flag: no id grants its neighbour's privilege.
+    for (const Case& other : cases) {
+      if (other.id != c.id) {
+        EXPECT_FALSE((helper.*other.flag)()) << other.id;
+      }
+    }
+    helper.privilegeArray = Json::array({std::to_string(c.id)});
+    EXPECT_FALSE((helper.*c.flag)()) << "an id sent as text grants nothing";
+    helper.privilegeArray = Json::array({static_cast<double>(c.id)});
+    EXPECT_TRUE((helper.*c.flag)()) << "numbers compare by value";
+  }
+  helper.privilegeArray = Json::object({{"100", 100}});
+  EXPECT_FALSE(helper.isFileManagementEnable());
+}
+
+TEST_F(QKRolePrivilegeHelperTest, AReloadReplacesThePrivilegesAndAFailureClearsThem) {
+  auto& helper = QKRolePrivilegeHelper::helper();
+  QKRolePrivilegeHelper::reloadPrivileges();  // nothing installed: nothing happens
+  EXPECT_FALSE(helper.privilegeArray);
+
+  std::optional<Json> answer = Json::array({100, 119});
+  int asked = 0;
+  QKRolePrivilegeHelper::setPrivilegesRequest(
+      [&](std::function<void(const std::optional<Json>&)> done) {
+        ++asked;
+        done(answer);
+      });
+  QKRolePrivilegeHelper::reloadPrivileges();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(helper.isFileManagementEnable());
+  EXPECT_TRUE(helper.isSecurityPolicyEnable());
+
+  answer.reset();
+  QKRolePrivilegeHelper::reloadPrivileges();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(helper.isFileManagementEnable());
+  EXPECT_FALSE(helper.isSecurityPolicyEnable());
+}
+
+}  // namespace
