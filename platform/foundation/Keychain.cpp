@@ -415,8 +415,17 @@ class Transaction {
 
 Keychain::Keychain(Passkey, fs::path folder) : folder_(std::move(folder)) {}
 
+// Asked for on every request: only the folder's place is worked out here,
+// with no disk access (each read or write makes the folder and its parents
+// as it opens the store), and the object of the same place is handed out
+// again. A new home gives a new object.
 std::shared_ptr<Keychain> Keychain::defaultKeychain() {
-  return keychainWithFolder(AppDirectories::library() / "Keychain");
+  fs::path folder = AppDirectories::homeLocation() / "Library" / "Keychain";
+  static std::mutex* mutex = new std::mutex();
+  static std::shared_ptr<Keychain>* kept = new std::shared_ptr<Keychain>();
+  std::lock_guard lock(*mutex);
+  if (!*kept || (*kept)->folder() != folder) *kept = keychainWithFolder(std::move(folder));
+  return *kept;
 }
 
 std::shared_ptr<Keychain> Keychain::keychainWithFolder(fs::path folder) {

@@ -260,7 +260,6 @@ struct URLTransferEngine::Transfer {
   const std::vector<uint8_t>* uploadData = nullptr;
   FILE* uploadFile = nullptr;
   int64_t uploadSize = 0;
-  int64_t uploadOffset = 0;
   int64_t uploadReported = 0;
 
   // The reply of this hop.
@@ -608,7 +607,6 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   t.received = 0;
   t.bodyLimit.reset();
   t.tooLarge = false;
-  t.uploadOffset = 0;
   t.uploadReported = 0;
   t.errorBuffer[0] = '\0';
   if (t.uploadFile) std::fseek(t.uploadFile, 0, SEEK_SET);
@@ -668,9 +666,19 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   } else {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    if (t.uploadData) {
+      // A body in memory goes out from where it is, in the same write as
+      // the header when it is small: one record and one segment, so the
+      // server reads the request in one turn.
+      static const char kEmpty[] = "";
+      const void* bytes = t.uploadData->empty() ? static_cast<const void*>(kEmpty)
+                                                : t.uploadData->data();
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, bytes);
+    } else {
+      curl_easy_setopt(easy, CURLOPT_READFUNCTION, &onRead);
+      curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+    }
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.uploadSize));
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &onRead);
-    curl_easy_setopt(easy, CURLOPT_READDATA, &t);
     if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
@@ -849,18 +857,11 @@ size_t URLTransferEngine::write(Transfer& t, const char* data, size_t size) {
 
 size_t URLTransferEngine::read(Transfer& t, char* buffer, size_t size) {
   t.touch();
-  if (t.uploadFile && t.planBody) {
-    size_t got = std::fread(buffer, 1, size, t.uploadFile);
-    if (got == 0 && std::ferror(t.uploadFile)) return CURL_READFUNC_ABORT;
-    t.uploadOffset += static_cast<int64_t>(got);
-    return got;
-  }
-  if (!t.uploadData) return 0;
-  size_t left = t.uploadData->size() - static_cast<size_t>(t.uploadOffset);
-  size_t count = std::min(left, size);
-  std::copy_n(t.uploadData->data() + t.uploadOffset, count, buffer);
-  t.uploadOffset += static_cast<int64_t>(count);
-  return count;
+  // Bodies in memory are handed to libcurl whole; only a file is read here.
+  if (!t.uploadFile || !t.planBody) return 0;
+  size_t got = std::fread(buffer, 1, size, t.uploadFile);
+  if (got == 0 && std::ferror(t.uploadFile)) return CURL_READFUNC_ABORT;
+  return got;
 }
 
 bool URLTransferEngine::progress(Transfer& t, int64_t uploaded) {
