@@ -420,12 +420,19 @@ Keychain::Keychain(Passkey, fs::path folder) : folder_(std::move(folder)) {}
 // as it opens the store), and the object of the same place is handed out
 // again. A new home gives a new object.
 std::shared_ptr<Keychain> Keychain::defaultKeychain() {
-  fs::path folder = AppDirectories::homeLocation() / "Library" / "Keychain";
-  static std::mutex* mutex = new std::mutex();
-  static std::shared_ptr<Keychain>* kept = new std::shared_ptr<Keychain>();
-  std::lock_guard lock(*mutex);
-  if (!*kept || (*kept)->folder() != folder) *kept = keychainWithFolder(std::move(folder));
-  return *kept;
+  struct Kept {
+    std::mutex mutex;
+    fs::path home;
+    std::shared_ptr<Keychain> keychain;
+  };
+  static Kept* kept = new Kept();
+  fs::path home = AppDirectories::homeLocation();
+  std::lock_guard lock(kept->mutex);
+  if (!kept->keychain || kept->home.native() != home.native()) {
+    kept->keychain = keychainWithFolder(home / "Library" / "Keychain");
+    kept->home = std::move(home);
+  }
+  return kept->keychain;
 }
 
 std::shared_ptr<Keychain> Keychain::keychainWithFolder(fs::path folder) {

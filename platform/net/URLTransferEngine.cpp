@@ -102,6 +102,8 @@ constexpr size_t kMostUnusedPools = 8;
 // Trust files whose certificates are kept for the next session; more are
 // read again.
 constexpr size_t kMostTrustFiles = 16;
+// Reset handles a pool keeps for its next transfers.
+constexpr size_t kMostIdleHandles = 4;
 
 std::atomic<uint64_t> gConnectionsOpened{0};
 std::atomic<uint64_t> gFullHandshakes{0};
@@ -223,15 +225,40 @@ struct URLTransferEngine::ConnectionPool {
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
-  ~ConnectionPool() { curl_share_cleanup(share); }
+  ~ConnectionPool() {
+    // A handle holds the share until it is cleaned up.
+    for (CURL* easy : idle) curl_easy_cleanup(easy);
+    curl_share_cleanup(share);
+  }
   ConnectionPool(const ConnectionPool&) = delete;
   ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+  CURL* takeHandle() {
+    if (idle.empty()) return curl_easy_init();
+    CURL* easy = idle.back();
+    idle.pop_back();
+    return easy;
+  }
+  // The handle's transfer has ended and left the multi handle. Reset, it
+  // keeps nothing of that transfer (options, pointers to it, counters)
+  // but its allocations.
+  void putBack(CURL* easy) {
+    if (idle.size() >= kMostIdleHandles) {
+      curl_easy_cleanup(easy);
+      return;
+    }
+    curl_easy_reset(easy);
+    idle.push_back(easy);
+  }
 
   const std::string key;  // empty for a session's own pool
   // Added to the system's store at each handshake: read once, so that
   // what the key says is what is trusted.
   const std::shared_ptr<const TrustedCertificates> trusted;
   CURLSH* const share;
+  // Handles of ended transfers for the next ones of this pool, never of
+  // another: setting a handle up costs more than resetting one.
+  std::vector<CURL*> idle;
   size_t sessions = 0;
   uint64_t lastUsed = 0;
 };
@@ -253,6 +280,9 @@ struct URLTransferEngine::Transfer {
   std::shared_ptr<URLTransferEngine::ConnectionPool> pool;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
+  // libcurl has ended this hop: no callback of it comes any more.
+  bool hopEnded = false;
+  bool connectionsCounted = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   // The body of this hop: the task's own (upload tasks), else the request's.
@@ -609,6 +639,7 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   t.tooLarge = false;
   t.uploadReported = 0;
   t.errorBuffer[0] = '\0';
+  t.hopEnded = false;
   if (t.uploadFile) std::fseek(t.uploadFile, 0, SEEK_SET);
 
   // The body of this hop.
@@ -624,7 +655,8 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   }
   t.task->bytesExpectedToSend_ = t.uploadSize;
 
-  CURL* easy = curl_easy_init();
+  if (!t.pool) t.pool = poolFor(*t.session);
+  CURL* easy = t.pool->takeHandle();
   t.easy = easy;
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(easy, CURLOPT_URL, request.URL()->absoluteString().c_str());
@@ -633,7 +665,6 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
-  if (!t.pool) t.pool = poolFor(*t.session);
   curl_easy_setopt(easy, CURLOPT_SHARE, t.pool->share);
 
   // TLS: always verified; the extra trust and the client identity go in
@@ -726,14 +757,25 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   }
 }
 
+void URLTransferEngine::countConnections(Transfer& transfer) {
+  if (!transfer.easy || transfer.connectionsCounted) return;
+  transfer.connectionsCounted = true;
+  long connects = 0;
+  curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects);
+  gConnectionsOpened += static_cast<uint64_t>(connects);
+}
+
 void URLTransferEngine::detach(Transfer& transfer) {
+  countConnections(transfer);
   if (transfer.easy) {
-    long connects = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects);
-    gConnectionsOpened += static_cast<uint64_t>(connects);
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
-    curl_easy_cleanup(transfer.easy);
+    if (transfer.pool) {
+      transfer.pool->putBack(transfer.easy);
+    } else {
+      curl_easy_cleanup(transfer.easy);
+    }
     transfer.easy = nullptr;
+    transfer.connectionsCounted = false;
   }
   if (transfer.headers) {
     curl_slist_free_all(transfer.headers);
@@ -1025,10 +1067,16 @@ void URLTransferEngine::done(const std::shared_ptr<Transfer>& transfer, int curl
     curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &target);
     if (target) location = target;
   }
-  detach(t);
+  // libcurl has ended the hop: none of its callbacks comes any more, so
+  // the handle may go after the completion is on its way. A redirect needs
+  // a new one at once.
+  t.hopEnded = true;
   if (curlCode != CURLE_OK) return finish(transfer, errorFor(t, curlCode));
   if (!t.response) return finish(transfer, NSURLError(NSURLErrorBadServerResponse));
-  if (!location.empty()) return redirect(transfer, location);
+  if (!location.empty()) {
+    detach(t);
+    return redirect(transfer, location);
+  }
   finish(transfer, std::nullopt);
 }
 
@@ -1116,10 +1164,13 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
   auto& t = *transfer;
   if (t.finished) return;
   t.finished = true;
-  detach(t);
-  // Let go here, so that a pool ends on this thread, never where the
-  // completion runs.
-  t.pool.reset();
+  // A hop libcurl has not ended stops before its completion can run; the
+  // connections are counted before, so that a completion reads them.
+  if (t.hopEnded) {
+    countConnections(t);
+  } else {
+    detach(t);
+  }
   running_.erase(t.identifier);
   if (t.downloadFile) {
     std::fclose(t.downloadFile);
@@ -1151,6 +1202,7 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
     NSURLSession::SynchronousResult result{std::move(t.body), error ? nullptr : t.response, error};
     task->keepSession_.reset();
     t.plan->synchronousDone(std::move(result));
+    release(t);
     return;
   }
   auto delivery = [transfer, delegate, error] {
@@ -1179,6 +1231,15 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
     t.task->keepSession_.reset();
   };
   session->delegateQueue()->async(std::move(delivery));
+  release(t);
+}
+
+// After the completion is posted: the delegate queue need not wait for the
+// handle's clean-up. The pool is let go here, so that it ends on this
+// thread, never where the completion runs.
+void URLTransferEngine::release(Transfer& transfer) {
+  detach(transfer);
+  transfer.pool.reset();
 }
 
 }  // namespace platform

@@ -58,6 +58,8 @@ class URLTransferEngine {
   void begin(const std::shared_ptr<Transfer>& transfer);
   void attach(const std::shared_ptr<Transfer>& transfer);
   void detach(Transfer& transfer);
+  void countConnections(Transfer& transfer);
+  void release(Transfer& transfer);
   void done(const std::shared_ptr<Transfer>& transfer, int curlCode);
   void redirect(const std::shared_ptr<Transfer>& transfer, const std::string& location);
   void continueRedirect(const std::shared_ptr<Transfer>& transfer,
