@@ -13,6 +13,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -396,12 +397,18 @@ URLTransferEngine& URLTransferEngine::shared() {
 URLTransferEngine::URLTransferEngine() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi_ = curl_multi_init();
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   worker_ = std::thread([this] { run(); });
   worker_.detach();
 }
 
+// Every request wakes the thread: a counter costs less to signal than
+// libcurl's own socket pair, which it keeps as the fallback.
 void URLTransferEngine::wake() {
-  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  const uint64_t one = 1;
+  if (wakeFd_ < 0 || ::write(wakeFd_, &one, sizeof one) != sizeof one) {
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  }
 }
 
 void URLTransferEngine::push(std::function<void()> command, bool wakeNow) {
@@ -551,7 +558,13 @@ void URLTransferEngine::run() {
       if (auto transfer = byIdentifier(raw->identifier)) done(transfer, result);
     }
     checkTimeouts();
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(nextTimeoutMs()), nullptr);
+    curl_waitfd woken{wakeFd_, CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(multi, wakeFd_ < 0 ? nullptr : &woken, wakeFd_ < 0 ? 0 : 1,
+                    static_cast<int>(nextTimeoutMs()), nullptr);
+    if (woken.revents) {
+      uint64_t count = 0;
+      [[maybe_unused]] const auto drained = ::read(wakeFd_, &count, sizeof count);
+    }
   }
 }
 

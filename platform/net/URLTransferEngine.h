@@ -95,6 +95,7 @@ class URLTransferEngine {
   bool stopping_ = false;
 
   void* multi_ = nullptr;
+  int wakeFd_ = -1;
   std::map<uint64_t, std::shared_ptr<Transfer>> running_;  // by task identifier
   // Shared pools by their key; a session with a delegate has one of its own.
   std::map<std::string, std::shared_ptr<ConnectionPool>> pools_;
