@@ -57,7 +57,8 @@ std::shared_ptr<platform::NSUserDefaults> defaults() {
 
 Json storedDefaults() {
   auto stored = defaults()->dictionaryForKey(QKShareCookie::kShareCookieKeyValuesKey);
-  return stored && stored->is_object() ? *stored : Json::object();
+  if (!stored || !stored->is_object()) return Json::object();
+  return std::move(*stored);
 }
 
 void writeDefaults(const Json& dictionary) {
