@@ -4,8 +4,10 @@
 // the same requests on one reused handle (one kept connection), to the same
 // reference server in this process (127.0.0.1, TLS with its own
 // certificate, as the tests start it), in turns. Both sides read each reply
-// as JSON. Prints both times, their ratio, and the TCP connections and TLS
-// handshakes each side made over all runs.
+// as JSON. Each side first sends a few untimed requests (its connection,
+// its TLS handshake and whatever it sets up once). Prints both times, their
+// ratio, and the TCP connections and TLS handshakes each side made over the
+// warm-up and all runs.
 //
 //   bench_tls_listing [--runs N] [REQUESTS] [ENTRIES]   (defaults: 5 runs, 200, 50)
 
@@ -182,6 +184,9 @@ int main(int argc, char** argv) {
   Ours ours(server.baseURL(), session, entries);
   Curl curl(server, session, entries);
   const auto before = platform::NSURLSession::connectionStatistics();
+  constexpr int kWarmUp = 20;
+  ours.requests(kWarmUp);
+  curl.requests(kWarmUp);
   const auto pair = qkbench::alternate(
       runs, [&] { return qkbench::timed([&] { ours.requests(requests); }); },
       [&] { return qkbench::timed([&] { curl.requests(requests); }); });
@@ -192,7 +197,7 @@ int main(int argc, char** argv) {
                  qkbench::Reading::time(), "QKNewSeverApi::metadataPage", "libcurl easy, reused",
                  pair, "at most 1.2");
   std::printf(
-      "  connections over all runs: ours %llu (TLS handshakes: %llu full, %llu resumed), "
+      "  connections over the warm-up and all runs: ours %llu (TLS handshakes: %llu full, %llu resumed), "
       "libcurl %llu\n",
       static_cast<unsigned long long>(after.connectionsOpened - before.connectionsOpened),
       static_cast<unsigned long long>(after.fullHandshakes - before.fullHandshakes),

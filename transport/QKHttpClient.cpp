@@ -36,6 +36,14 @@ QKHttpClient::Environment currentEnvironment() {
   return environment();
 }
 
+// One source of the environment: every request reads three, and a copy of
+// the whole set costs a copy of each.
+template <class Source>
+Source environmentSource(Source QKHttpClient::Environment::*field) {
+  std::lock_guard guard(environmentLock());
+  return environment().*field;
+}
+
 // "(null)", nothing and "" count as empty.
 bool isEmptyText(const std::optional<std::string>& text) { return qk_isEmptyWithString(text); }
 
@@ -134,7 +142,7 @@ void QKHttpClient::setEnvironment(const Environment& update) {
 QKHttpClient::Environment QKHttpClient::installedEnvironment() { return currentEnvironment(); }
 
 void QKHttpClient::takeCsrfString(const std::optional<std::string>& csrf) {
-  const auto setter = currentEnvironment().setCsrfString;
+  const auto setter = environmentSource(&Environment::setCsrfString);
   if (setter) setter(csrf);
 }
 
@@ -211,7 +219,7 @@ std::string QKHttpClient::HTTPBodyWithParameters(const std::optional<Json>& para
 
 std::string QKHttpClient::HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params) {
   std::string body = qk_formPairs(params.value_or(Json()), QKFormLists::Skip);
-  const auto reader = currentEnvironment().csrfString;
+  const auto reader = environmentSource(&Environment::csrfString);
   std::optional<std::string> csrf = reader ? reader() : std::nullopt;
   qk_appendFormPair(body, "S", csrf.value_or(""));
   return body;
@@ -259,7 +267,7 @@ double QKHttpClient::timeoutInterval() const {
 void QKHttpClient::setCookieWithSession(const std::optional<std::string>& session) {
   sequence_.check("QKHttpClient::setCookieWithSession");
   if (session) QKShareCookie::addShareCookieWithValue(session, QKShareCookie::kSessionIdKey);
-  const auto reader = currentEnvironment().currentLanguageShortening;
+  const auto reader = environmentSource(&Environment::currentLanguageShortening);
   if (reader) QKShareCookie::addShareCookieWithValue(reader(), QKShareCookie::kLanguageKey);
   if (!request_) return;
   const std::string cookie = QKShareCookie::shareCookieStringForURL(request_->URL().get());
@@ -437,7 +445,7 @@ void QKHttpClient::sendRequestWithCompletion(Completion completion) {
 }
 
 void QKHttpClient::sendWithCompletion(Completion completion) {
-  const auto online = currentEnvironment().connectedToNetwork;
+  const auto online = environmentSource(&Environment::connectedToNetwork);
   if (online && !online()) {
     if (completion) completion(HttpResponse::responseWithNotReachable());
     return;

@@ -31,6 +31,17 @@ QKShareCookie::OriginsSource& originsSource() {
   return source;
 }
 
+// An origin's text and its URL as parsed. Under originsLock().
+struct ParsedOrigin {
+  std::string text;
+  std::shared_ptr<platform::NSURL> url;
+};
+
+std::vector<ParsedOrigin>& parsedOrigins() {
+  static std::vector<ParsedOrigin> parsed;
+  return parsed;
+}
+
 bool isCredential(const std::string& name) {
   return name == QKShareCookie::kSessionIdKey || name == QKShareCookie::kTwoFactorIdKey;
 }
@@ -46,7 +57,8 @@ std::shared_ptr<platform::NSUserDefaults> defaults() {
 
 Json storedDefaults() {
   auto stored = defaults()->dictionaryForKey(QKShareCookie::kShareCookieKeyValuesKey);
-  return stored && stored->is_object() ? *stored : Json::object();
+  if (!stored || !stored->is_object()) return Json::object();
+  return std::move(*stored);
 }
 
 void writeDefaults(const Json& dictionary) {
@@ -76,7 +88,7 @@ KeptCredentials& keptCredentials() {
 // afresh.
 std::map<std::string, std::optional<std::string>>& keptFor(const platform::Keychain& keychain) {
   auto& kept = keptCredentials();
-  if (kept.folder != keychain.folder()) {
+  if (kept.folder.native() != keychain.folder().native()) {
     kept.folder = keychain.folder();
     kept.values.clear();
   }
@@ -162,7 +174,15 @@ std::string headerOf(const Json& cookies, bool withCredentials) {
   for (auto it = cookies.begin(); it != cookies.end(); ++it) {
     if (!withCredentials && isCredential(it.key())) continue;
     if (!out.empty()) out += ';';
-    out += it.key() + "=" + qk_stringValueForKey(cookies, it.key());
+    out += it.key();
+    out += '=';
+    // Stored cookies are texts; anything else is read as the dictionary
+    // helpers read it.
+    if (it->is_string()) {
+      out += it->get_ref<const std::string&>();
+    } else {
+      out += qk_stringValueForKey(cookies, it.key());
+    }
   }
   return out;
 }
@@ -196,7 +216,10 @@ const std::vector<std::string>& QKShareCookie::canShareCookieKeys() {
 void QKShareCookie::addShareCookieWithValue(const std::optional<std::string>& value,
                                             const std::optional<std::string>& key) {
   if (qk_isEmptyWithString(value) || qk_isEmptyWithString(key)) return;
-  addShareCookieWithCookieKeyValues(Json{{*key, *value}});
+  // Every request stores its session and language this way.
+  if (!isShareable(*key)) return;
+  std::lock_guard guard(storeLock());
+  store(*key, *value);
 }
 
 void QKShareCookie::addShareCookieWithCookieKeyValues(const std::optional<Json>& keyValues) {
@@ -278,8 +301,27 @@ bool QKShareCookie::isSessionOrigin(const platform::NSURL* url) {
     source = originsSource();
   }
   if (!source) return false;
-  for (const std::string& origin : source()) {
-    auto base = platform::NSURL::URLWithString(origin);
+  const std::vector<std::string> origins = source();
+  // Every request asks about the same few origins: each text is parsed
+  // once, and what the source no longer answers is forgotten.
+  std::vector<std::shared_ptr<platform::NSURL>> bases;
+  bases.reserve(origins.size());
+  {
+    std::lock_guard guard(originsLock());
+    auto& parsed = parsedOrigins();
+    std::vector<ParsedOrigin> kept;
+    kept.reserve(origins.size());
+    for (const std::string& origin : origins) {
+      auto found = std::find_if(parsed.begin(), parsed.end(),
+                                [&](const ParsedOrigin& known) { return known.text == origin; });
+      kept.push_back(found != parsed.end()
+                         ? *found
+                         : ParsedOrigin{origin, platform::NSURL::URLWithString(origin)});
+      bases.push_back(kept.back().url);
+    }
+    parsed = std::move(kept);
+  }
+  for (const auto& base : bases) {
     if (base && sameOrigin(*base, *url)) return true;
   }
   return false;

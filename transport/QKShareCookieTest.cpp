@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -130,6 +132,36 @@ TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
     QKShareCookie::addShareCookieWithResponse(foreign);
     EXPECT_EQ(QKShareCookie::shareCookies(),
               (Json{{"X-VANTOR-SESS-ID", "s1"}, {"language", "ja"}}));
+  }
+  QKShareCookie::setSessionOriginsSource(saved);
+}
+
+// The origins are asked for on every request and may change between two
+// (a region move): what the source answers now is what counts.
+TEST_F(QKShareCookieTest, TheSessionOriginsAreTheSourcesOfTheMoment) {
+  auto origins = std::make_shared<std::vector<std::string>>();
+  auto saved = QKShareCookie::setSessionOriginsSource([origins] { return *origins; });
+  struct Case {
+    std::vector<std::string> origins;
+    std::string url;
+    bool expected;
+  };
+  const Case cases[] = {
+      {{"https://h"}, "https://h/v2/metadata", true},
+      {{"https://h"}, "https://h:443/v2/metadata", true},
+      {{"https://h"}, "https://other/v2/metadata", false},
+      {{"https://other"}, "https://h/v2/metadata", false},
+      {{"https://other"}, "https://other/v2/metadata", true},
+      {{"not a url", "https://h:8443"}, "https://h:8443/v2/put", true},
+      {{"not a url", "https://h:8443"}, "https://h/v2/put", false},
+      {{}, "https://h/v2/metadata", false},
+      {{"https://h"}, "https://h/v2/metadata", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    *origins = c.origins;
+    EXPECT_EQ(QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(c.url).get()),
+              c.expected);
   }
   QKShareCookie::setSessionOriginsSource(saved);
 }

@@ -26,9 +26,13 @@ void AppDirectories::setHome(std::filesystem::path home) {
 }
 
 std::filesystem::path AppDirectories::home() {
+  return made(homeLocation());
+}
+
+std::filesystem::path AppDirectories::homeLocation() {
   std::lock_guard lock(gMutex);
   if (!gHome) gHome = defaultHome();
-  return made(*gHome);
+  return *gHome;
 }
 
 std::filesystem::path AppDirectories::documents() {

@@ -11,6 +11,8 @@ class AppDirectories {
  public:
   static void setHome(std::filesystem::path home);
   static std::filesystem::path home();
+  // Where home() is, without making it or touching the disk.
+  static std::filesystem::path homeLocation();
 
   static std::filesystem::path documents();           // home/Documents
   static std::filesystem::path library();             // home/Library

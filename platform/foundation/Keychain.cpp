@@ -415,8 +415,24 @@ class Transaction {
 
 Keychain::Keychain(Passkey, fs::path folder) : folder_(std::move(folder)) {}
 
+// Asked for on every request: only the folder's place is worked out here,
+// with no disk access (each read or write makes the folder and its parents
+// as it opens the store), and the object of the same place is handed out
+// again. A new home gives a new object.
 std::shared_ptr<Keychain> Keychain::defaultKeychain() {
-  return keychainWithFolder(AppDirectories::library() / "Keychain");
+  struct Kept {
+    std::mutex mutex;
+    fs::path home;
+    std::shared_ptr<Keychain> keychain;
+  };
+  static Kept* kept = new Kept();
+  fs::path home = AppDirectories::homeLocation();
+  std::lock_guard lock(kept->mutex);
+  if (!kept->keychain || kept->home.native() != home.native()) {
+    kept->keychain = keychainWithFolder(home / "Library" / "Keychain");
+    kept->home = std::move(home);
+  }
+  return kept->keychain;
 }
 
 std::shared_ptr<Keychain> Keychain::keychainWithFolder(fs::path folder) {

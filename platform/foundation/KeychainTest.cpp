@@ -237,5 +237,37 @@ TEST_F(KeychainTest, ConcurrentWritersOfOneFolderLoseNothing) {
   }
 }
 
+// The default keychain is asked for on every request: it is worked out
+// without making folders, is the same object while the home stays, and
+// follows a new home; its folders are made by the first write.
+TEST_F(KeychainTest, TheDefaultKeychainFollowsTheHomeAndMakesItsFolderOnFirstUse) {
+  const fs::path home = AppDirectories::homeLocation();
+  struct HomeBack {
+    fs::path home;
+    ~HomeBack() { AppDirectories::setHome(home); }
+  } back{home};
+
+  auto first = Keychain::defaultKeychain();
+  EXPECT_EQ(first->folder(), home / "Library" / "Keychain");
+  EXPECT_EQ(Keychain::defaultKeychain(), first);
+
+  const fs::path moved = folder_.parent_path() / "moved-home";
+  AppDirectories::setHome(moved);
+  auto second = Keychain::defaultKeychain();
+  EXPECT_EQ(second->folder(), moved / "Library" / "Keychain");
+  EXPECT_FALSE(fs::exists(moved)) << "asking for the keychain touched the disk";
+  Error error;
+  EXPECT_FALSE(second->itemData("svc", "moved-home", &error));
+  EXPECT_EQ(error.code, Keychain::kItemNotFoundError);
+  ASSERT_TRUE(second->setItem("svc", "moved-home", bytes("moved"), &error)) << error.message;
+  EXPECT_TRUE(fs::is_directory(moved / "Library" / "Keychain"));
+  EXPECT_EQ(Keychain::defaultKeychain()->itemData("svc", "moved-home"), bytes("moved"));
+
+  // Back home, the items of the home before are not seen.
+  AppDirectories::setHome(home);
+  EXPECT_EQ(Keychain::defaultKeychain()->folder(), first->folder());
+  EXPECT_FALSE(Keychain::defaultKeychain()->itemData("svc", "moved-home"));
+}
+
 }  // namespace
 }  // namespace platform

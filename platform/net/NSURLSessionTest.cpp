@@ -204,6 +204,111 @@ TEST_F(NSURLSessionTest, TheBodyIsFramedByItsOwnLengthWhateverTheRequestSays) {
   EXPECT_FALSE(server().lastRequest()->header("Transfer-Encoding"));
 }
 
+// A body in memory goes out as one with the header; every size arrives
+// whole and framed by its own length, from the request or an upload task.
+TEST_F(NSURLSessionTest, BodiesInMemoryArriveWholeWhateverTheirSize) {
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{16 * 1024 + 1}, size_t{1 << 20}}) {
+    for (const bool asUpload : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (asUpload ? " upload" : " request"));
+      server().clearRequests();
+      const auto body = pattern(7, size);
+      auto made = request("/echo", "POST");
+      made->setValue("application/octet-stream", "Content-Type");
+      auto outcome = std::make_shared<Outcome>();
+      auto session = makeSession();
+      if (asUpload) {
+        session->uploadTaskWithRequest(made, body, recorder(outcome))->resume();
+      } else {
+        made->setHTTPBody(body);
+        session->dataTaskWithRequest(made, recorder(outcome))->resume();
+      }
+      ASSERT_TRUE(pumpUntil([&] { return outcome->done(); }));
+      ASSERT_FALSE(outcome->error) << outcome->error->message;
+      EXPECT_TRUE(outcome->data == body);
+      auto seen = server().lastRequest();
+      ASSERT_TRUE(seen);
+      EXPECT_EQ(seen->method, "POST");
+      EXPECT_EQ(seen->header("Content-Length"), std::to_string(size));
+      EXPECT_TRUE(seen->body == asText(body));
+    }
+  }
+}
+
+// Transfers of one trust and identity take turns on the same handles: each
+// goes out as its own request, with nothing of the one before (a HEAD's
+// missing body, a method, a body, a field, a cancelled transfer).
+TEST_F(NSURLSessionTest, EachTransferCarriesNothingOfTheOneBefore) {
+  struct Step {
+    std::string method;
+    std::string path;
+    std::string body;
+    std::optional<std::string> extraField;  // sent as "X-Extra"
+    long expectedStatus;
+    size_t expectedReplyBytes;
+  };
+  const Step steps[] = {
+      // The server has no HEAD route: its 404 comes without a body.
+      {"HEAD", "/bytes?size=10", "", "head", 404, 0},
+      {"GET", "/bytes?size=10", "", std::nullopt, 200, 10},
+      {"PUT", "/echo", "put-body", "put", 200, 8},
+      {"GET", "/echo", "", std::nullopt, 200, 0},
+      {"POST", "/echo", "", std::nullopt, 200, 0},
+      {"DELETE", "/echo", "gone", "delete", 200, 4},
+      {"GET", "/bytes?size=3", "", std::nullopt, 200, 3},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.method + " " + step.path + " round " + std::to_string(round));
+      server().clearRequests();
+      auto made = request(step.path, step.method);
+      if (!step.body.empty()) made->setHTTPBody({step.body.begin(), step.body.end()});
+      if (step.extraField) made->setValue(step.extraField, "X-Extra");
+      auto outcome = fetch(made);
+      ASSERT_FALSE(outcome.error) << outcome.error->message;
+      EXPECT_EQ(outcome.response->statusCode(), step.expectedStatus);
+      EXPECT_EQ(outcome.data.size(), step.expectedReplyBytes);
+      auto seen = server().lastRequest();
+      ASSERT_TRUE(seen);
+      EXPECT_EQ(seen->method, step.method);
+      EXPECT_EQ(seen->body, step.body);
+      EXPECT_EQ(seen->header("X-Extra"), step.extraField);
+      if (step.body.empty() && step.method != "POST" && step.method != "PUT") {
+        EXPECT_FALSE(seen->header("Content-Type"));
+      }
+    }
+    // A transfer cancelled halfway leaves its handle for the next one.
+    server().injectFault("/echo", RefFault::delayedBy(std::chrono::seconds(20)));
+    auto cancelled = std::make_shared<Outcome>();
+    auto task = makeSession()->dataTaskWithRequest(request("/echo", "PUT"), recorder(cancelled));
+    task->resume();
+    ASSERT_TRUE(pumpUntil([&] { return server().requestsTo("/echo").size() == 1; }));
+    task->cancel();
+    ASSERT_TRUE(pumpUntil([&] { return cancelled->done(); }));
+    EXPECT_EQ(cancelled->error->code, platform::NSURLErrorCancelled);
+    server().clearFaults();
+  }
+}
+
+// The connections a transfer opened are counted by the time its completion
+// runs, not only later.
+TEST_F(NSURLSessionTest, ACompletionSeesTheConnectionsItsTransferOpened) {
+  const auto before = NSURLSession::connectionStatistics();
+  uint64_t seenInCompletion = 0;
+  bool done = false;
+  makeSession()
+      ->dataTaskWithRequest(request("/bytes?size=5"),
+                            [&](std::vector<uint8_t>, const std::shared_ptr<NSHTTPURLResponse>&,
+                                const std::optional<Error>& error) {
+                              EXPECT_FALSE(error);
+                              seenInCompletion = NSURLSession::connectionStatistics().connectionsOpened;
+                              done = true;
+                            })
+      ->resume();
+  ASSERT_TRUE(pumpUntil([&] { return done; }));
+  // This test's server is new: no connection to it was there to reuse.
+  EXPECT_EQ(seenInCompletion - before.connectionsOpened, 1u);
+}
+
 TEST_F(NSURLSessionTest, RepliesOfEveryStatusAreRepliesWithTheirBodyAndFields) {
   server().injectFault("/echo", RefFault::withStatus(500, RefFault::Body::NotJSON));
   auto outcome = fetch(request("/echo"));

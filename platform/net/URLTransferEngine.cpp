@@ -13,6 +13,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,8 @@ constexpr size_t kMostUnusedPools = 8;
 // Trust files whose certificates are kept for the next session; more are
 // read again.
 constexpr size_t kMostTrustFiles = 16;
+// Reset handles a pool keeps for its next transfers.
+constexpr size_t kMostIdleHandles = 4;
 
 std::atomic<uint64_t> gConnectionsOpened{0};
 std::atomic<uint64_t> gFullHandshakes{0};
@@ -223,15 +226,40 @@ struct URLTransferEngine::ConnectionPool {
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
-  ~ConnectionPool() { curl_share_cleanup(share); }
+  ~ConnectionPool() {
+    // A handle holds the share until it is cleaned up.
+    for (CURL* easy : idle) curl_easy_cleanup(easy);
+    curl_share_cleanup(share);
+  }
   ConnectionPool(const ConnectionPool&) = delete;
   ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+  CURL* takeHandle() {
+    if (idle.empty()) return curl_easy_init();
+    CURL* easy = idle.back();
+    idle.pop_back();
+    return easy;
+  }
+  // The handle's transfer has ended and left the multi handle. Reset, it
+  // keeps nothing of that transfer (options, pointers to it, counters)
+  // but its allocations.
+  void putBack(CURL* easy) {
+    if (idle.size() >= kMostIdleHandles) {
+      curl_easy_cleanup(easy);
+      return;
+    }
+    curl_easy_reset(easy);
+    idle.push_back(easy);
+  }
 
   const std::string key;  // empty for a session's own pool
   // Added to the system's store at each handshake: read once, so that
   // what the key says is what is trusted.
   const std::shared_ptr<const TrustedCertificates> trusted;
   CURLSH* const share;
+  // Handles of ended transfers for the next ones of this pool, never of
+  // another: setting a handle up costs more than resetting one.
+  std::vector<CURL*> idle;
   size_t sessions = 0;
   uint64_t lastUsed = 0;
 };
@@ -253,6 +281,9 @@ struct URLTransferEngine::Transfer {
   std::shared_ptr<URLTransferEngine::ConnectionPool> pool;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
+  // libcurl has ended this hop: no callback of it comes any more.
+  bool hopEnded = false;
+  bool connectionsCounted = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   // The body of this hop: the task's own (upload tasks), else the request's.
@@ -260,7 +291,6 @@ struct URLTransferEngine::Transfer {
   const std::vector<uint8_t>* uploadData = nullptr;
   FILE* uploadFile = nullptr;
   int64_t uploadSize = 0;
-  int64_t uploadOffset = 0;
   int64_t uploadReported = 0;
 
   // The reply of this hop.
@@ -367,12 +397,18 @@ URLTransferEngine& URLTransferEngine::shared() {
 URLTransferEngine::URLTransferEngine() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi_ = curl_multi_init();
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   worker_ = std::thread([this] { run(); });
   worker_.detach();
 }
 
+// Every request wakes the thread: a counter costs less to signal than
+// libcurl's own socket pair, which it keeps as the fallback.
 void URLTransferEngine::wake() {
-  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  const uint64_t one = 1;
+  if (wakeFd_ < 0 || ::write(wakeFd_, &one, sizeof one) != sizeof one) {
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  }
 }
 
 void URLTransferEngine::push(std::function<void()> command, bool wakeNow) {
@@ -522,7 +558,13 @@ void URLTransferEngine::run() {
       if (auto transfer = byIdentifier(raw->identifier)) done(transfer, result);
     }
     checkTimeouts();
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(nextTimeoutMs()), nullptr);
+    curl_waitfd woken{wakeFd_, CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(multi, wakeFd_ < 0 ? nullptr : &woken, wakeFd_ < 0 ? 0 : 1,
+                    static_cast<int>(nextTimeoutMs()), nullptr);
+    if (woken.revents) {
+      uint64_t count = 0;
+      [[maybe_unused]] const auto drained = ::read(wakeFd_, &count, sizeof count);
+    }
   }
 }
 
@@ -608,9 +650,9 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   t.received = 0;
   t.bodyLimit.reset();
   t.tooLarge = false;
-  t.uploadOffset = 0;
   t.uploadReported = 0;
   t.errorBuffer[0] = '\0';
+  t.hopEnded = false;
   if (t.uploadFile) std::fseek(t.uploadFile, 0, SEEK_SET);
 
   // The body of this hop.
@@ -626,7 +668,8 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   }
   t.task->bytesExpectedToSend_ = t.uploadSize;
 
-  CURL* easy = curl_easy_init();
+  if (!t.pool) t.pool = poolFor(*t.session);
+  CURL* easy = t.pool->takeHandle();
   t.easy = easy;
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(easy, CURLOPT_URL, request.URL()->absoluteString().c_str());
@@ -635,7 +678,6 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
-  if (!t.pool) t.pool = poolFor(*t.session);
   curl_easy_setopt(easy, CURLOPT_SHARE, t.pool->share);
 
   // TLS: always verified; the extra trust and the client identity go in
@@ -668,9 +710,19 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   } else {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    if (t.uploadData) {
+      // A body in memory goes out from where it is, in the same write as
+      // the header when it is small: one record and one segment, so the
+      // server reads the request in one turn.
+      static const char kEmpty[] = "";
+      const void* bytes = t.uploadData->empty() ? static_cast<const void*>(kEmpty)
+                                                : t.uploadData->data();
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, bytes);
+    } else {
+      curl_easy_setopt(easy, CURLOPT_READFUNCTION, &onRead);
+      curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+    }
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.uploadSize));
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &onRead);
-    curl_easy_setopt(easy, CURLOPT_READDATA, &t);
     if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
@@ -718,14 +770,25 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   }
 }
 
+void URLTransferEngine::countConnections(Transfer& transfer) {
+  if (!transfer.easy || transfer.connectionsCounted) return;
+  transfer.connectionsCounted = true;
+  long connects = 0;
+  curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects);
+  gConnectionsOpened += static_cast<uint64_t>(connects);
+}
+
 void URLTransferEngine::detach(Transfer& transfer) {
+  countConnections(transfer);
   if (transfer.easy) {
-    long connects = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects);
-    gConnectionsOpened += static_cast<uint64_t>(connects);
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
-    curl_easy_cleanup(transfer.easy);
+    if (transfer.pool) {
+      transfer.pool->putBack(transfer.easy);
+    } else {
+      curl_easy_cleanup(transfer.easy);
+    }
     transfer.easy = nullptr;
+    transfer.connectionsCounted = false;
   }
   if (transfer.headers) {
     curl_slist_free_all(transfer.headers);
@@ -849,18 +912,11 @@ size_t URLTransferEngine::write(Transfer& t, const char* data, size_t size) {
 
 size_t URLTransferEngine::read(Transfer& t, char* buffer, size_t size) {
   t.touch();
-  if (t.uploadFile && t.planBody) {
-    size_t got = std::fread(buffer, 1, size, t.uploadFile);
-    if (got == 0 && std::ferror(t.uploadFile)) return CURL_READFUNC_ABORT;
-    t.uploadOffset += static_cast<int64_t>(got);
-    return got;
-  }
-  if (!t.uploadData) return 0;
-  size_t left = t.uploadData->size() - static_cast<size_t>(t.uploadOffset);
-  size_t count = std::min(left, size);
-  std::copy_n(t.uploadData->data() + t.uploadOffset, count, buffer);
-  t.uploadOffset += static_cast<int64_t>(count);
-  return count;
+  // Bodies in memory are handed to libcurl whole; only a file is read here.
+  if (!t.uploadFile || !t.planBody) return 0;
+  size_t got = std::fread(buffer, 1, size, t.uploadFile);
+  if (got == 0 && std::ferror(t.uploadFile)) return CURL_READFUNC_ABORT;
+  return got;
 }
 
 bool URLTransferEngine::progress(Transfer& t, int64_t uploaded) {
@@ -1024,10 +1080,16 @@ void URLTransferEngine::done(const std::shared_ptr<Transfer>& transfer, int curl
     curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &target);
     if (target) location = target;
   }
-  detach(t);
+  // libcurl has ended the hop: none of its callbacks comes any more, so
+  // the handle may go after the completion is on its way. A redirect needs
+  // a new one at once.
+  t.hopEnded = true;
   if (curlCode != CURLE_OK) return finish(transfer, errorFor(t, curlCode));
   if (!t.response) return finish(transfer, NSURLError(NSURLErrorBadServerResponse));
-  if (!location.empty()) return redirect(transfer, location);
+  if (!location.empty()) {
+    detach(t);
+    return redirect(transfer, location);
+  }
   finish(transfer, std::nullopt);
 }
 
@@ -1115,10 +1177,13 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
   auto& t = *transfer;
   if (t.finished) return;
   t.finished = true;
-  detach(t);
-  // Let go here, so that a pool ends on this thread, never where the
-  // completion runs.
-  t.pool.reset();
+  // A hop libcurl has not ended stops before its completion can run; the
+  // connections are counted before, so that a completion reads them.
+  if (t.hopEnded) {
+    countConnections(t);
+  } else {
+    detach(t);
+  }
   running_.erase(t.identifier);
   if (t.downloadFile) {
     std::fclose(t.downloadFile);
@@ -1150,6 +1215,7 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
     NSURLSession::SynchronousResult result{std::move(t.body), error ? nullptr : t.response, error};
     task->keepSession_.reset();
     t.plan->synchronousDone(std::move(result));
+    release(t);
     return;
   }
   auto delivery = [transfer, delegate, error] {
@@ -1178,6 +1244,15 @@ void URLTransferEngine::finish(const std::shared_ptr<Transfer>& transfer,
     t.task->keepSession_.reset();
   };
   session->delegateQueue()->async(std::move(delivery));
+  release(t);
+}
+
+// After the completion is posted: the delegate queue need not wait for the
+// handle's clean-up. The pool is let go here, so that it ends on this
+// thread, never where the completion runs.
+void URLTransferEngine::release(Transfer& transfer) {
+  detach(transfer);
+  transfer.pool.reset();
 }
 
 }  // namespace platform

@@ -58,6 +58,8 @@ class URLTransferEngine {
   void begin(const std::shared_ptr<Transfer>& transfer);
   void attach(const std::shared_ptr<Transfer>& transfer);
   void detach(Transfer& transfer);
+  void countConnections(Transfer& transfer);
+  void release(Transfer& transfer);
   void done(const std::shared_ptr<Transfer>& transfer, int curlCode);
   void redirect(const std::shared_ptr<Transfer>& transfer, const std::string& location);
   void continueRedirect(const std::shared_ptr<Transfer>& transfer,
@@ -93,6 +95,7 @@ class URLTransferEngine {
   bool stopping_ = false;
 
   void* multi_ = nullptr;
+  int wakeFd_ = -1;
   std::map<uint64_t, std::shared_ptr<Transfer>> running_;  // by task identifier
   // Shared pools by their key; a session with a delegate has one of its own.
   std::map<std::string, std::shared_ptr<ConnectionPool>> pools_;
