@@ -25,5 +25,6 @@ class QKLoginModel : public platform::Object {
   std::optional<std::string> userId;
   // The signed-in user's display name.
   std::optional<std::string> createrName;
+  std::optional<std::string> accountId;
   bool disable_personal_space = false;
 };

@@ -28,6 +28,8 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> from;
   std::optional<std::string> prefix_neid;
   std::optional<std::string> neid;
+  // The id of the space the entry lies in.
+  std::optional<std::string> nsid;
   // Content hash, compared with the hash of a downloaded copy.
   std::optional<std::string> filehash;
   // The entry's version ("rev").
@@ -76,8 +78,6 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> finishSize;
   std::optional<std::string> finishTime;
 
-  // The space's id ("nsid").
-  std::optional<std::string> nsid;
   // The region the entry is stored in.
   std::optional<std::string> region_id;
   // The content snapshot text of the private deployment.

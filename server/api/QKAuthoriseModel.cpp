@@ -2,7 +2,8 @@
 
 #include "foundation/values/QKStringHelper.h"
 
-namespace {
+// Named, not anonymous: the sources of this folder are compiled together.
+namespace authorise_model {
 
 std::optional<std::string> textAt(const Json& dictionary, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
@@ -12,7 +13,9 @@ std::optional<std::string> textAt(const Json& dictionary, std::initializer_list<
   return std::nullopt;
 }
 
-}  // namespace
+}  // namespace authorise_model
+
+using namespace authorise_model;
 
 std::shared_ptr<QKAuthoriseModel> QKAuthoriseModel::initWithDic(const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;

@@ -4,7 +4,8 @@
 #include "foundation/values/QKStringHelper.h"
 #include "transport/ErrorInfo.h"
 
-namespace {
+// Named, not anonymous: the sources of this folder are compiled together.
+namespace listing_replies {
 
 template <class Typed>
 std::shared_ptr<Typed> copied(const HttpResponse& response) {
@@ -48,7 +49,9 @@ bool flagAt(const Json& dictionary, const char* key) {
   return false;
 }
 
-}  // namespace
+}  // namespace listing_replies
+
+using namespace listing_replies;
 
 std::shared_ptr<Folder_Info> Folder_Info::initWithDataDic(const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;

@@ -10,6 +10,7 @@
 
 #include "account/session/QKLoginModel.h"
 #include "app/config/QKUtilNetworkLanguage.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKBlockingCall.h"
@@ -21,7 +22,8 @@
 
 using namespace QKNetWorkListingSupport;
 
-namespace {
+// Named, not anonymous: the sources of this folder are compiled together.
+namespace network_listing {
 
 using Listing = QKNewSeverApi::MetadataListing;
 
@@ -154,7 +156,7 @@ void requestExtraMeta(
       [block, shared](const std::shared_ptr<ErrorInfo>& error) { block(error, *shared); });
 }
 
-bool flagAt(const Json& element, const char* key) {
+bool elementFlag(const Json& element, const char* key) {
   auto found = element.find(key);
   return found != element.end() && isTrue(*found);
 }
@@ -168,7 +170,9 @@ struct Countdown {
   }
 };
 
-}  // namespace
+}  // namespace network_listing
+
+using namespace network_listing;
 
 // Listings -----------------------------------------------------------------
 
@@ -372,7 +376,7 @@ void QKNetWork::requestFileInfo(const FileModel& fileModel,
                                 std::function<void(const std::shared_ptr<ErrorInfo>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(nullptr);
-  const QKLoginModel& login = QKLoginModel::sharedInstance();
+  const QKLoginModel& login = QKLoginModel::shardStance();
   getNewSeverApi()->requestFileInfoWithNeid(
       {.file = refOf(*fileModel), .currentUserId = login.userId, .tenantId = login.accountId},
       [block, fileModel](const std::shared_ptr<HttpResponse>& reply) {
@@ -597,7 +601,7 @@ void QKNetWork::reqExtraMetaWithDataArrayVersionPrivate(const FileModels& dataAr
   requestExtraMeta<QKFileListModel>(
       *this, dataArray, [](const QKFileListModel& model) { return model.neid; },
       [](QKFileListModel& model, const Json& element) {
-        model.isCloudEdit = flagAt(element, "beingEdited");
+        model.isCloudEdit = elementFlag(element, "beingEdited");
         model.commentsNumber = qk_integerValueForKey(element, "comentsnum");
       },
       std::move(result));
@@ -616,7 +620,7 @@ void QKNetWork::reqExtraMetaWithResultArrayVersionPrivate(const SearchHits& resu
   requestExtraMeta<QKSearchResultItem>(
       *this, resultArray, [](const QKSearchResultItem& hit) { return hit.fileNeid; },
       [](QKSearchResultItem& hit, const Json& element) {
-        hit.isVirus = flagAt(element, "isvirus");
+        hit.isVirus = elementFlag(element, "isvirus");
       },
       std::move(result));
 }
@@ -630,7 +634,7 @@ void QKNetWork::extraMetaDataNeidArray(const std::vector<std::string>& items,
 
 // Search ---------------------------------------------------------------------
 
-namespace {
+namespace network_listing {
 
 QKHttpClient::Completion searchReply(QKNetWork::SearchCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
@@ -640,7 +644,9 @@ QKHttpClient::Completion searchReply(QKNetWork::SearchCompletion completion) {
   };
 }
 
-}  // namespace
+}  // namespace network_listing
+
+using namespace network_listing;
 
 void QKNetWork::requestFTSSearchWithKeyword(const Text& keyword, const FileModel& fileModel,
                                             int64_t offset, int64_t limit, bool needFTS,

@@ -1,0 +1,459 @@
+// Folder grants, audit records, folder creation, copy, move and delete, the
+// upload checks, versions, templates and file references.
+
+#include <memory>
+#include <utility>
+
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMEdition.h"
+#include "foundation/values/QKStringHelper.h"
+#include "server/api/QKAuthoriseModel.h"
+#include "server/api/QKListingReplies.h"
+#include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkCompletion.h"
+#include "server/api/QKNetWorkListingSupport.h"
+
+using namespace QKNetWorkListingSupport;
+
+// Named, not anonymous: the sources of this folder are compiled together.
+namespace network_file_ops {
+
+std::string textOr(const std::optional<std::string>& text) { return text.value_or(""); }
+
+// The id of a grant field: empty, or an integer (the server's ids are).
+bool isIdText(const std::optional<std::string>& id) { return !id || id->empty() || isIntegerText(*id); }
+
+// The grants to add or change, each as the server reads it, written by the
+// JSON writer; none when an id is no integer.
+std::optional<std::string> grantEntries(const QKNetWork::GrantList& grants,
+                                        const std::string& grantType) {
+  Json entries = Json::array();
+  for (const auto& grant : grants) {
+    if (!grant) continue;
+    if (!isIdText(grant->agent_id) || !isIdText(grant->privilege_id)) return std::nullopt;
+    entries.push_back({{"agent_id", textOr(grant->agent_id)},
+                       {"agent_type", textOr(grant->agent_type)},
+                       {"privilege_id", textOr(grant->privilege_id)},
+                       {"allowed_mask", textOr(grant->allowed_mask)},
+                       {"denied_mask", textOr(grant->denied_mask)},
+                       {"grant_type", grantType},
+                       {"is_subteam_inheritable", textOr(grant->is_subteam_inheritable)}});
+  }
+  return entries.dump();
+}
+
+std::optional<std::string> deletionEntries(const QKNetWork::GrantList& grants,
+                                           const std::optional<std::string>& folderNeid,
+                                           const std::string& grantType) {
+  Json entries = Json::array();
+  for (const auto& grant : grants) {
+    if (!grant) continue;
+    if (!isIdText(grant->authId) || !isIdText(grant->agent_id) || !isIdText(folderNeid)) {
+      return std::nullopt;
+    }
+    entries.push_back({{"auth_id", textOr(grant->authId)},
+                       {"agent_id", textOr(grant->agent_id)},
+                       {"agent_type", textOr(grant->agent_type)},
+                       {"neid", textOr(folderNeid)},
+                       {"grant_type", grantType}});
+  }
+  return entries.dump();
+}
+
+// One entry of a batch document: where it is, and for a copy its revision.
+Json batchItem(const QKFileListModel& model, bool withRev) {
+  Json item = {{"root", QKNewSeverApi::kRootSegment},
+               {"path", textOr(model.fileName)},
+               {"path_type", textOr(model.pathType)},
+               {"from", textOr(model.from)},
+               {"neid", textOr(model.neid)},
+               {"nsid", textOr(model.nsid)},
+               {"prefix_neid", textOr(model.prefix_neid)}};
+  if (withRev) item["rev"] = textOr(model.fileVersion);
+  return item;
+}
+
+// A batch reply: success only when a JSON object came without an error and
+// lists no failed item; the first failed item's error otherwise.
+QKHttpClient::Completion batchReply(QKNetWork::FlagCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  return [block](const std::shared_ptr<HttpResponse>& reply) {
+    if (!reply) return block(false, nullptr);
+    if (reply->errorInfo) return block(false, reply->errorInfo);
+    if (!reply->responseObject || !reply->responseObject->is_object()) {
+      return block(false, QKNewSeverApi::invalidResponseFormatError());
+    }
+    auto failed = reply->responseObject->find("failed");
+    if (failed != reply->responseObject->end() && failed->is_array() && !failed->empty()) {
+      const Json& first = failed->front();
+      auto textAt = [&](const char* key) -> std::optional<std::string> {
+        if (!first.is_object() || !first.contains(key) || first[key].is_null()) return std::nullopt;
+        return qk_safeStringWithAnyValue(first[key]);
+      };
+      auto error = ErrorInfo::errorInfoWithType(
+          textAt("type").value_or("error"),
+          textAt("code").value_or(textAt("status").value_or("batch item failed")),
+          textAt("message").value_or(textAt("path").value_or("")));
+      return block(false, error);
+    }
+    block(true, nullptr);
+  };
+}
+
+}  // namespace network_file_ops
+
+using namespace network_file_ops;
+
+// Folder grants ----------------------------------------------------------------
+
+void QKNetWork::listAuthWithFileModel(const FileModel& fileModel, const Text& teamId,
+                                      const Text& agentType, bool includeParent,
+                                      bool includeProfile, GrantsCompletion completion) {
+  if (qkm_edition() == QKMEdition::VersionPrivate) {
+    return listAuthWithFileModelVersionPrivate(fileModel, teamId, agentType, includeParent,
+                                               includeProfile, std::move(completion));
+  }
+  // The public cloud lists grants through listByResource.
+  QKNetWorkCompletion::now(completion, false, nullptr, std::nullopt);
+}
+
+void QKNetWork::listAuthWithFileModelVersionPrivate(const FileModel& fileModel,
+                                                    const Text& teamId, const Text& agentType,
+                                                    bool includeParent, bool /*includeProfile*/,
+                                                    GrantsCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  if (!fileModel) return block(false, nullptr, std::nullopt);
+  getNewSeverApi()->listAuthWithFilPath(
+      {.file = refOf(*fileModel),
+       .teamId = teamId,
+       .agentType = agentType,
+       .includeParent = includeParent},
+      [block](const std::shared_ptr<HttpResponse>& reply) {
+        if (!reply) return block(false, nullptr, std::nullopt);
+        if (reply->errorInfo) return block(false, reply->errorInfo, std::nullopt);
+        auto grants = QKAuthoriseModel::responseToArray(reply->response);
+        if (!grants) return block(false, QKNewSeverApi::invalidResponseFormatError(), std::nullopt);
+        block(true, nullptr, grants);
+      });
+}
+
+void QKNetWork::batchCreateAuthWithFileModel(const FileModel& fileModel,
+                                             const GrantList& authModels,
+                                             const GrantList& deleteAuthModels,
+                                             FlagCompletion completion) {
+  if (qkm_edition() == QKMEdition::VersionPrivate) {
+    return batchCreateAuthWithFileModelVersionPrivate(fileModel, authModels, deleteAuthModels,
+                                                      std::move(completion));
+  }
+  QKNetWorkCompletion::now(completion, false, nullptr);
+}
+
+void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileModel& fileModel,
+                                                           const GrantList& authModels,
+                                                           const GrantList& deleteAuthModels,
+                                                           FlagCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  if (!fileModel) return block(false, nullptr);
+  const std::string grantType = fileModel->pathType == "ent" ? "0" : "1";
+  const std::optional<std::string> entries = grantEntries(authModels, grantType);
+  if (!entries) return block(false, QKNewSeverApi::invalidParameterError("entry_infos"));
+  std::optional<std::string> deletions;
+  if (!deleteAuthModels.empty()) {
+    deletions = deletionEntries(deleteAuthModels, fileModel->neid, grantType);
+    if (!deletions) return block(false, QKNewSeverApi::invalidParameterError("delete_json"));
+  }
+  getNewSeverApi()->batchCreateAuthWithFilPath(
+      {.file = refOf(*fileModel), .entryInfoJson = entries, .deleteInfoJson = deletions},
+      QKNetWorkCompletion::flag<HttpResponse>(block));
+}
+
+void QKNetWork::batchCreateAuthWithFileModel(const FileModel& fileModel,
+                                             const GrantList& authModels,
+                                             FlagCompletion completion) {
+  batchCreateAuthWithFileModel(fileModel, authModels, {}, std::move(completion));
+}
+
+void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileModel& fileModel,
+                                                           const GrantList& authModels,
+                                                           FlagCompletion completion) {
+  batchCreateAuthWithFileModelVersionPrivate(fileModel, authModels, {}, std::move(completion));
+}
+
+void QKNetWork::listPrivilegeOffset(const Text& offset, const Text& limit,
+                                    ResponseCompletion result) {
+  getNewSeverApi()->listPrivilegeOffset(offset, limit, QKNetWorkCompletion::once(std::move(result)));
+}
+
+void QKNetWork::userTeamSearch(const Text& keyword, const Text& numEachPage, const Text& pageNum,
+                               const Text& type, ResponseCompletion result) {
+  getNewSeverApi()->userTeamSearch(keyword, numEachPage, pageNum, type,
+                                   QKNetWorkCompletion::once(std::move(result)));
+}
+
+void QKNetWork::listByResource(const QKNewSeverApi::ResourceGrants& grants,
+                               ResponseCompletion result) {
+  getNewSeverApi()->listByResource(grants, QKNetWorkCompletion::once(std::move(result)));
+}
+
+void QKNetWork::batchCreate(const QKFileRef& folder, const GrantList& entryInfos,
+                            ResponseCompletion result) {
+  auto block = QKNetWorkCompletion::once(std::move(result));
+  std::vector<QKNewSeverApi::AuthGrant> grants;
+  for (const auto& grant : entryInfos) {
+    if (!grant) continue;
+    // The older batch sends the role as a number.
+    const std::string privilege = textOr(grant->privilege_id);
+    if (!isIntegerText(privilege) || !isIdText(grant->agent_id)) {
+      return block(QKNewSeverApi::invalidParameterResponse("entry_infos"));
+    }
+    grants.push_back({.agent_id = grant->agent_id,
+                      .agent_type = grant->agent_type,
+                      .privilege_id = Json(std::stoll(privilege)),
+                      .allowed_mask = grant->allowed_mask,
+                      .denied_mask = grant->denied_mask,
+                      .is_subteam_inheritable = grant->is_subteam_inheritable,
+                      .authId = grant->authId});
+  }
+  getNewSeverApi()->batchCreate({.file = folder, .entry_infos = std::move(grants)}, block);
+}
+
+// Audit records ----------------------------------------------------------------
+
+void QKNetWork::recordLoggingWithFileModel(const FileModel& fileModel, unsigned action,
+                                           FlagCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  if (!fileModel) return block(false, nullptr);
+  const std::string path = fileModel->filePath.value_or("");
+  getNewSeverApi()->recordLoggingWithCategory(
+      {.category = 0,
+       .actionCode = action,
+       .pathTypeCode = QKNewSeverApi::pathTypeCode(fileModel->pathType.value_or("")),
+       .entityParam1 = lastComponent(path),
+       .entityParam2 = parentPath(path),
+       .entityParam3 = "",
+       .file = {.neid = fileModel->neid, .nsid = fileModel->nsid}},
+      QKNetWorkCompletion::flag<HttpResponse>(block));
+}
+
+void QKNetWork::recordBatchLoggingWithCategory(unsigned category, unsigned action,
+                                               unsigned pathTypeCode,
+                                               const std::vector<std::string>& entryStrings,
+                                               FlagCompletion completion) {
+  getNewSeverApi()->recordBatchLoggingWithCategory(
+      {.category = category,
+       .actionCode = action,
+       .pathTypeCode = pathTypeCode,
+       .entityStrings = entryStrings,
+       .file = {.neid = "", .nsid = ""}},
+      QKNetWorkCompletion::flag<HttpResponse>(std::move(completion)));
+}
+
+// Folders, copies, moves, deletion ---------------------------------------------
+
+void QKNetWork::newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& folder,
+                                      EntryCompletion result) {
+  getNewSeverApi()->newFolderWithPathTypePidNsid(
+      folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+}
+
+void QKNetWork::copyFileModels(const FileModels& fileModels, const FileModel& dirFileModel,
+                               FlagCompletion completion) {
+  if (fileModels.empty() || !dirFileModel) return QKNetWorkCompletion::now(completion, false, nullptr);
+  Json from = Json::array();
+  for (const auto& model : fileModels) {
+    if (model) from.push_back(batchItem(*model, /*withRev=*/true));
+  }
+  if (from.empty()) return QKNetWorkCompletion::now(completion, false, nullptr);
+  const Json document = {{"from", from}, {"to", batchItem(*dirFileModel, false)}};
+  getNewSeverApi()->batchCopyWithJson(document.dump(), batchReply(std::move(completion)));
+}
+
+void QKNetWork::moveFileModels(const FileModels& fileModels, const FileModel& dirFileModel,
+                               bool ignoreShare, FlagCompletion completion) {
+  if (fileModels.empty() || !dirFileModel) return QKNetWorkCompletion::now(completion, false, nullptr);
+  Json from = Json::array();
+  for (const auto& model : fileModels) {
+    if (model) from.push_back(batchItem(*model, /*withRev=*/false));
+  }
+  if (from.empty()) return QKNetWorkCompletion::now(completion, false, nullptr);
+  const Json document = {{"from", from},
+                         {"to", batchItem(*dirFileModel, false)},
+                         {"ignore_share", ignoreShare ? "true" : "false"}};
+  getNewSeverApi()->batchMoveWithJson(document.dump(), batchReply(std::move(completion)));
+}
+
+void QKNetWork::moveWithSrcPathType(const QKNewSeverApi::FileMove& move, EntryCompletion result) {
+  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  if (!passesGate(done, nullptr)) return;
+  getNewSeverApi()->moveWithSrcPathType(move, done);
+}
+
+void QKNetWork::deleteFilePathType(const Text& pathType, const Text& path, const Text& from,
+                                   const Text& prefixNeid, bool ignoreShare,
+                                   EntryCompletion result) {
+  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  if (!passesGate(done, nullptr)) return;
+  getNewSeverApi()->deleteFilePathType(pathType, path, from, prefixNeid, ignoreShare, done);
+}
+
+// Upload checks -----------------------------------------------------------------
+
+void QKNetWork::checkCloudSpaceWithFileSize(const CloudSpaceCheck& check,
+                                            FlagCompletion completion) {
+  // An approval destination lets the upload go on: its approval follows.
+  static constexpr const char* kApprovalDestinationCode = "approve destination no permitted";
+  struct Shared {
+    bool permitted = true;
+    std::shared_ptr<ErrorInfo> error;
+    size_t remaining = 0;
+  };
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  std::vector<std::string> types = check.fileTypes;
+  if (types.empty()) types.push_back("");
+  auto shared = std::make_shared<Shared>();
+  shared->remaining = types.size();
+  for (const std::string& type : types) {
+    getNewSeverApi()->authUpload(
+        {.file = check.target, .size = check.fileSize, .fileType = type},
+        [shared, block](const std::shared_ptr<EntryResponse>& reply) {
+          if (!reply) {
+            shared->permitted = false;
+          } else if (reply->errorInfo && !hasCode(reply->errorInfo, {kApprovalDestinationCode})) {
+            shared->permitted = false;
+            shared->error = reply->errorInfo;
+          }
+          if (--shared->remaining == 0) {
+            block(shared->permitted, shared->permitted ? nullptr : shared->error);
+          }
+        });
+  }
+}
+
+void QKNetWork::checkCloudSpaceWithFileSize(int64_t fileSize, const Text& path,
+                                            const Text& pathType, const Text& from,
+                                            const Text& prefixNeid,
+                                            UploadCheckCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  getNewSeverApi()->authUpload(textOr(path), textOr(pathType), textOr(from), textOr(prefixNeid),
+                               fileSize, [block](const std::shared_ptr<EntryResponse>& reply) {
+                                 block(reply, reply && !reply->errorInfo);
+                               });
+}
+
+void QKNetWork::authUpload(const Text& path, const Text& pathType, const Text& from,
+                           const Text& prefixNeid, int64_t size, EntryCompletion result) {
+  getNewSeverApi()->authUpload(textOr(path), pathType, from, prefixNeid, size,
+                               QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+}
+
+// Versions, templates, references -----------------------------------------------
+
+namespace network_file_ops {
+
+QKHttpClient::Completion revisionReply(QKNetWork::RevisionCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  return [block](const std::shared_ptr<HttpResponse>& reply) {
+    block(typedReply<RevisionResponse>(reply));
+  };
+}
+
+}  // namespace network_file_ops
+
+using namespace network_file_ops;
+
+void QKNetWork::listRevisionsWithFileModel(const FileModel& fileModel, int64_t pageIndex,
+                                           int64_t pageSize, RevisionCompletion completion) {
+  const QKLoginModel& login = QKLoginModel::shardStance();
+  QKFileRef file;
+  if (fileModel) file = {.path = fileModel->filePath, .neid = fileModel->neid, .nsid = fileModel->nsid};
+  getNewSeverApi()->listFileRevisionsWithPath({.file = file,
+                                               .userId = login.userId,
+                                               .accountId = login.accountId,
+                                               .pageIndex = pageIndex,
+                                               .pageSize = pageSize},
+                                              revisionReply(std::move(completion)));
+}
+
+void QKNetWork::revisionList(const QKNewSeverApi::RevisionListing& listing,
+                             RevisionCompletion result) {
+  auto block = QKNetWorkCompletion::once(std::move(result));
+  if (!passesGate(block, nullptr)) return;
+  getNewSeverApi()->revisionList(listing, revisionReply(block));
+}
+
+void QKNetWork::restore(const QKNewSeverApi::FileRevision& revision, EntryCompletion result) {
+  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  if (!passesGate(done, nullptr)) return;
+  getNewSeverApi()->restore(revision, done);
+}
+
+void QKNetWork::updateVersion(const QKNewSeverApi::VersionUpdate& update,
+                              ResponseCompletion completion) {
+  getNewSeverApi()->updateVersion(update, QKNetWorkCompletion::once(std::move(completion)));
+}
+
+void QKNetWork::listFileTempleteInfosWithRegionId(
+    const Text& regionId,
+    std::function<void(bool, const std::shared_ptr<ErrorInfo>&,
+                       const std::optional<TempleteCategories>&)> completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  getNewSeverApi()->fileTempleteInfosWitlRegionId(
+      regionId, [block](const std::shared_ptr<HttpResponse>& reply) {
+        auto typed = typedReply<QKFileTempleteInfosResponse>(reply);
+        if (!typed) return block(false, nullptr, std::nullopt);
+        if (typed->errorInfo) return block(false, typed->errorInfo, std::nullopt);
+        if (!typed->fileTempleteCatagoryList) {
+          return block(false, QKNewSeverApi::invalidResponseFormatError(), std::nullopt);
+        }
+        block(true, nullptr, typed->fileTempleteCatagoryList);
+      });
+}
+
+void QKNetWork::createFileWithName(const Text& name,
+                                   const std::shared_ptr<QKFileTemplete>& templete,
+                                   const FileModel& targetFileModel,
+                                   FlagModelCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  if (!isPlainName(name) || !templete || !targetFileModel) return block(false, nullptr, nullptr);
+  getNewSeverApi()->createFileFromTempleteWithTempleteId(
+      templete->templeteId, targetFileModel->neid,
+      appendingComponent(targetFileModel->filePath.value_or("/"), *name),
+      targetFileModel->region_id, [block](const std::shared_ptr<HttpResponse>& reply) {
+        auto typed = typedReply<QKFileTempleteCreateResponse>(reply);
+        if (!typed) return block(false, nullptr, nullptr);
+        if (typed->errorInfo) return block(false, typed->errorInfo, nullptr);
+        if (!typed->createdFileModel) {
+          return block(false, QKNewSeverApi::invalidResponseFormatError(), nullptr);
+        }
+        block(true, nullptr, typed->createdFileModel);
+      });
+}
+
+void QKNetWork::fileRefCreate(
+    const Text& neid, const Text& nsid,
+    std::function<void(bool, const Text&, const std::shared_ptr<ErrorInfo>&)> completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  getNewSeverApi()->fileRefCreate(neid, nsid, [block](const std::shared_ptr<HttpResponse>& reply) {
+    if (!reply) return block(false, std::nullopt, nullptr);
+    if (reply->errorInfo) return block(false, std::nullopt, reply->errorInfo);
+    const Json* body = reply->responseObject && reply->responseObject->is_object()
+                           ? &*reply->responseObject
+                           : nullptr;
+    if (!body || !body->contains("url") || !(*body)["url"].is_string()) {
+      return block(false, std::nullopt, QKNewSeverApi::invalidResponseFormatError());
+    }
+    block(true, (*body)["url"].get<std::string>(), nullptr);
+  });
+}
+
+void QKNetWork::fileRefCode(const Text& code, FlagModelErrorCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  getNewSeverApi()->fileRefCode(code, [block](const std::shared_ptr<HttpResponse>& reply) {
+    if (!reply) return block(false, nullptr, nullptr);
+    if (reply->errorInfo) return block(false, nullptr, reply->errorInfo);
+    if (!reply->responseObject || !reply->responseObject->is_object()) {
+      return block(false, nullptr, QKNewSeverApi::invalidResponseFormatError());
+    }
+    block(true, QKFileListModel::fileListModelWithDictionary(*reply->responseObject), nullptr);
+  });
+}
