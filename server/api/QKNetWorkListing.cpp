@@ -161,6 +161,16 @@ bool elementFlag(const Json& element, const char* key) {
   return found != element.end() && isTrue(*found);
 }
 
+// The record of a look-up's entry; none when the reply's entry does not
+// read as one (no path text).
+std::shared_ptr<QKFileListModel> modelOf(const std::shared_ptr<EntryResponse>& reply) {
+  if (!reply || reply->errorInfo || !reply->entry || !reply->entry->path ||
+      !reply->entry->path->is_string()) {
+    return nullptr;
+  }
+  return QKFileListModel::convertFileListModelByEntry(reply->entry);
+}
+
 // Counts down the look-ups of one call; the last one ends it. Main queue.
 struct Countdown {
   size_t remaining = 0;
@@ -231,10 +241,7 @@ void QKNetWork::requestMetaDataForFileModel(const FileModel& fileModel,
                 .prefixNeid = fileModel->prefix_neid,
                 .neid = ""},
                /*list=*/true),
-      [block](const std::shared_ptr<EntryResponse>& reply) {
-        if (!reply || reply->errorInfo) return block(nullptr);
-        block(QKFileListModel::convertFileListModelByEntry(reply->entry));
-      });
+      [block](const std::shared_ptr<EntryResponse>& reply) { block(modelOf(reply)); });
 }
 
 void QKNetWork::requestParentMetadataWithFileModel(const FileModel& fileModel,
@@ -264,7 +271,9 @@ void QKNetWork::requestMetaDataOfFileModel(const FileModel& fileModel,
       [block](const std::shared_ptr<EntryResponse>& reply) {
         if (!reply) return block(false, nullptr, nullptr);
         if (reply->errorInfo) return block(false, nullptr, reply->errorInfo);
-        block(true, QKFileListModel::convertFileListModelByEntry(reply->entry), nullptr);
+        FileModel model = modelOf(reply);
+        if (!model) return block(false, nullptr, QKNetWorkCompletion::unreadableReplyError());
+        block(true, model, nullptr);
       });
 }
 
@@ -282,8 +291,7 @@ void QKNetWork::requestMetadataWithNeid(const Text& neid, ModelCompletion comple
   metaDatawithPathTypeNeid(limitOne({.pathType = "", .from = "", .prefixNeid = "", .neid = neid},
                                     /*list=*/false),
                            [block](const std::shared_ptr<EntryResponse>& reply) {
-                             if (!reply || reply->errorInfo) return block(nullptr);
-                             block(QKFileListModel::convertFileListModelByEntry(reply->entry));
+                             block(modelOf(reply));
                            });
 }
 
@@ -495,8 +503,8 @@ void QKNetWork::requestAndUpdateMetaDataOfFileModels(const FileModels& fileModel
         [model, countdown](const std::shared_ptr<EntryResponse>& reply) {
           if (reply && reply->errorInfo) {
             if (isPathGone(reply->errorInfo)) markDeleted(*model);
-          } else if (reply) {
-            takeServerFields(*model, *QKFileListModel::convertFileListModelByEntry(reply->entry));
+          } else if (FileModel fresh = modelOf(reply)) {
+            takeServerFields(*model, *fresh);
             if (isTrue(reply->entry->isDeleted)) markDeleted(*model);
           }
           countdown->tick();
@@ -533,6 +541,7 @@ void QKNetWork::requestSyncFileModels(const FileModels& fileModels, ModelsComple
             if (isNodeGone(reply->errorInfo)) markDeleted(*copy);
             return add(copy);
           }
+          if (!modelOf(reply)) return add(copy);  // an entry that does not read changes nothing
           takeSyncFields(*copy, *reply->entry);
           shardstance()->reqExtraMetaWithDataArray(
               {copy}, [copy, add](const std::shared_ptr<ErrorInfo>& error, const FileModels& merged) {
