@@ -29,6 +29,7 @@ namespace listing_test {
 using qktest::RefEdition;
 using qktest::RefFault;
 using FileModel = std::shared_ptr<QKFileListModel>;
+using FileModels = std::vector<FileModel>;
 using Body = RefFault::Body;
 
 std::string errorText(const std::shared_ptr<ErrorInfo>& error) {
@@ -494,6 +495,331 @@ TEST_P(QKNetWorkListingTest, TheBlockingFolderReadsRunOffTheMainThread) {
   EXPECT_EQ(info->fileNum, 1);
   EXPECT_EQ(info->folderNum, 1);
   EXPECT_FALSE(missing);
+}
+
+
+// The refresh in place takes the server's fields into the caller's models and
+// keeps what only the client knows; a deleted entry is marked, an error
+// changes nothing.
+TEST_P(QKNetWorkListingTest, TheRefreshInPlaceTakesTheServersFieldsAndKeepsTheLocalOnes) {
+  server().updateState("files", [](Json& files) {
+    files["/Docs/renamed.txt"] = files["/Docs/a.txt"];
+    files["/Docs/renamed.txt"]["rev"] = "r4";
+    files.erase("/Docs/a.txt");
+    return Json();
+  });
+  FileModel renamed = fileModel("/Docs/a.txt", "ent", "501");
+  renamed->fileState = 5;  // its download is on the device
+  renamed->fileTaskId = "task-1";
+  FileModel gone = fileModel("/Docs/gone.txt", "ent", "502");
+  FileModel failing = fileModel("/Docs/sub", "ent", "503");
+  FileModel unknown = fileModel("/Docs/none.txt", "ent", "");
+  server().injectFault("/v2/metadata/datahalvex/Docs/sub", RefFault::withBody(Body::ServiceError));
+  EXPECT_EQ(run([&](auto done) {
+              facade_->requestAndUpdateMetaDataOfFileModels(
+                  {renamed, gone, failing, unknown},
+                  [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); });
+            }),
+            "YES");
+  EXPECT_EQ(renamed->filePath, "/Docs/renamed.txt");
+  EXPECT_EQ(renamed->fileName, "/Docs/renamed.txt");
+  EXPECT_EQ(renamed->fileVersion, "r4");
+  EXPECT_EQ(renamed->fileState, 5);
+  EXPECT_EQ(renamed->fileTaskId, "task-1");
+  EXPECT_TRUE(gone->deleted);
+  EXPECT_EQ(gone->fileState, QKFileListModel::kFileStateDeleted);
+  EXPECT_FALSE(failing->deleted);
+  EXPECT_EQ(failing->fileState, 0);
+  EXPECT_EQ(unknown->filePath, "/Docs/none.txt");
+  EXPECT_FALSE(unknown->deleted);
+
+  server().clearRequests();
+  EXPECT_EQ(run([&](auto done) {
+              facade_->requestAndUpdateMetaDataOfFileModels(
+                  {}, [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); });
+            }),
+            "NO");
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+std::string modelsText(const std::optional<std::vector<FileModel>>& models) {
+  if (!models) return "nil";
+  std::string text;
+  for (const auto& model : *models) {
+    text += (text.empty() ? "" : ",") + model->neid.value_or("?") + ":" +
+            std::to_string(model->fileState) + ":" + model->is_deleted.value_or("-") + ":" +
+            std::to_string(model->commentsNumber) + (model->isCloudEdit ? "e" : "");
+  }
+  return text;
+}
+
+// The synchronisation works on copies: the caller's models never change,
+// the copies carry the deletion marks and, in the private deployment, the
+// page's extra metadata; the deletion state keeps the input order whatever
+// order the replies come in.
+TEST_P(QKNetWorkListingTest, TheSynchronisationWorksOnCopiesInTheirOrder) {
+  server().updateState("files", [](Json& files) {
+    files["/Docs/a.txt"]["comments"] = 3;
+    files["/Docs/a.txt"]["being_edited"] = true;
+    return Json();
+  });
+  const FileModels given = {fileModel("/Docs/a.txt", "ent", "501"),
+                            fileModel("/Docs/gone.txt", "ent", "502"),
+                            fileModel("/Docs/sub", "ent", "503")};
+  // The first look-up answers last.
+  server().injectFault("/v2/metadata/datahalvex/root", RefFault::delayedBy(std::chrono::milliseconds(300)));
+  EXPECT_EQ(run([&](auto done) {
+              facade_->requestSyncDeleteStateWithFileModels(
+                  given, [done](const std::optional<FileModels>& m) { done(modelsText(m)); });
+            }),
+            "501:0:0:0,502:2:1:0,503:0:0:0");
+
+  std::optional<FileModels> synced;
+  run([&](auto done) {
+    facade_->requestSyncFileModels(given, [&, done](const std::optional<FileModels>& m) {
+      synced = m;
+      done("");
+    });
+  });
+  ASSERT_TRUE(synced);
+  ASSERT_EQ(synced->size(), 3u);
+  std::map<std::string, FileModel> byNeid;
+  for (const auto& copy : *synced) {
+    for (const auto& original : given) EXPECT_NE(copy, original);
+    byNeid[copy->neid.value_or("")] = copy;
+  }
+  EXPECT_EQ(byNeid["502"]->fileState, QKFileListModel::kFileStateDeleted);
+  EXPECT_EQ(byNeid["502"]->is_deleted, "1");
+  EXPECT_EQ(byNeid["501"]->fileVersion, "r3");
+  EXPECT_EQ(byNeid["501"]->commentsNumber, isPrivate() ? 3 : 0);
+  EXPECT_EQ(byNeid["501"]->isCloudEdit, isPrivate());
+  for (const auto& original : given) {
+    EXPECT_EQ(original->fileState, 0);
+    EXPECT_FALSE(original->is_deleted);
+    EXPECT_EQ(original->commentsNumber, 0);
+  }
+
+  EXPECT_EQ(run([&](auto done) {
+              facade_->requestSyncFileModel(nullptr, [done](const FileModel& m) { done(pathOf(m)); });
+            }),
+            "nil");
+  EXPECT_EQ(run([&](auto done) {
+              facade_->requestSyncFileModels({}, [done](const std::optional<FileModels>& m) {
+                done(modelsText(m));
+              });
+            }),
+            "nil");
+}
+
+// The extra metadata of a page: integer ids written by the JSON writer, the
+// reply merged into the models of the same id on the main queue, a failing
+// page still answered with its models unmerged.
+TEST_P(QKNetWorkListingTest, TheExtraMetadataOfAPageMergesByIdAndAFailingPageStillCompletes) {
+  addFiles({{"/Docs/twelve.txt", {{"neid", "12"}, {"comments", 3}, {"being_edited", true}}},
+            {"/Docs/thirteen.txt", {{"neid", "13"}}}});
+  FileModel twelve = fileModel("/Docs/twelve.txt", "ent", "12");
+  FileModel thirteen = fileModel("/Docs/thirteen.txt", "ent", "13");
+  FileModel hostile = fileModel("/Docs/x", "ent", "1},{'neid':12");
+  auto merge = [&](const FileModels& page) {
+    return run([&](auto done) {
+      facade_->reqExtraMetaWithDataArray(
+          page, [done, page](const std::shared_ptr<ErrorInfo>& error, const FileModels& merged) {
+            std::string text = errorText(error) + "|" + std::to_string(merged.size());
+            for (const auto& model : merged) {
+              text += " " + model->neid.value_or("") + ":" + std::to_string(model->commentsNumber) +
+                      (model->isCloudEdit ? "e" : "");
+            }
+            done(text);
+          });
+    });
+  };
+  server().clearRequests();
+  if (!isPrivate()) {
+    // The public cloud has no merge: the page as it is, nothing asked.
+    EXPECT_EQ(merge({twelve, thirteen}), "|2 12:0 13:0");
+    EXPECT_EQ(server().requestCount(), 0u);
+    return;
+  }
+  EXPECT_EQ(merge({twelve, thirteen, hostile}), "|3 12:3e 13:0 1},{'neid':12:0");
+  ASSERT_TRUE(server().lastRequest());
+  EXPECT_EQ(received(), (Params{{"json", "[{\"neid\":12},{\"neid\":13}]"}}));
+
+  twelve->commentsNumber = 0;
+  twelve->isCloudEdit = false;
+  server().injectFault("/v2/extra_metadata", RefFault::withBody(Body::ServiceError));
+  EXPECT_EQ(merge({twelve}), "server error|1 12:0");
+  server().injectFault("/v2/extra_metadata", RefFault::withStatus(200, Body::NotJSON));
+  EXPECT_NE(merge({twelve}).rfind("|1 12:0"), std::string::npos);
+
+  server().clearRequests();
+  EXPECT_EQ(merge({}), "|0");
+  EXPECT_EQ(merge({hostile}), "|1 1},{'neid':12:0");
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+// Both editions' full-text searches and the older name search.
+TEST_P(QKNetWorkListingTest, TheSearchesSendTheirEditionsParameters) {
+  addFiles({{"/Docs/report.txt", {{"neid", "520"}}}});
+  auto searchText = [](std::function<void(std::string)> done) {
+    return [done](bool success, const std::shared_ptr<QKSearchResultResponse>& reply) {
+      std::string text = success ? "YES" : "NO";
+      if (!reply) return done(text + " nil");
+      if (reply->errorInfo) return done(text + " " + errorText(reply->errorInfo));
+      done(text + " " + (reply->searchResult ? std::to_string(reply->searchResult->content.size())
+                                             : std::string("no page")));
+    };
+  };
+  const FileModel docs = fileModel("/Docs", "ent", "500", "7");
+  std::vector<Case> cases = {
+      {"the private search without a folder",
+       [&](QKNetWork& f, auto done) { f.requestFTSSearchWithKeyword("x", nullptr, 0, 20, true, searchText(done)); },
+       "", {}, "NO nil"},
+      {"the public search without a keyword",
+       [&](QKNetWork& f, auto done) {
+         f.requestFTSSearchWithKeyword(QKNetWork::PublicSearch{.keyword = "(null)", .path = "/Docs", .pathType = "ent"},
+                                       searchText(done));
+       },
+       "", {}, "NO nil"},
+      {"the older name search",
+       [&](QKNetWork& f, auto done) {
+         f.searchWithPathType({.file = {.path = "/Docs", .pathType = "ent", .from = ""}, .content = "rep"},
+                              [done](const std::shared_ptr<EntryResponse>& reply) {
+                                done(reply && !reply->errorInfo && reply->entry->entryArray
+                                         ? std::to_string(reply->entry->entryArray->size())
+                                         : "nil");
+                              });
+       },
+       "search", Params{{"path_type", "ent"}, {"from", ""}, {"orderby", "name"}, {"query", "rep"}},
+       "1"},
+  };
+  if (isPrivate()) {
+    cases.push_back(
+        {"a content search below /Docs: the folder's neid and space as prefixes",
+         [&](QKNetWork& f, auto done) { f.requestFTSSearchWithKeyword("rep", docs, 0, 20, true, searchText(done)); },
+         "search_fulltext",
+         Params{{"query", "rep"}, {"limit", "20"}, {"with_desc", "false"}, {"path_type", "ent"},
+                {"prefix_neid", "500"}, {"prefix_nsid", "7"}, {"with_label", "false"},
+                {"next_index", "0"}, {"is_exact", "false"}, {"is_exact_path", "true"},
+                {"with_content", "true"}, {"is_participles", "true"}, {"is_full_halvex", "false"}},
+         "YES 1"});
+  }
+  runCases(cases);
+  if (!isPrivate()) {
+    server().clearRequests();
+    EXPECT_EQ(run([&](auto done) {
+                facade_->requestFTSSearchWithKeyword(
+                    QKNetWork::PublicSearch{.keyword = "rep", .path = "/Docs", .neid = "500",
+                                            .pathType = "ent", .offset = 0, .needFTS = true},
+                    searchText(done));
+              }),
+              "YES 1");
+    Params sent = received();
+    EXPECT_EQ(lastEndpoint(), "fts_search");
+    EXPECT_EQ(sent["with_fts"], "true");
+    EXPECT_EQ(sent["path"], "/Docs");
+    EXPECT_EQ(sent["neid"], "500");
+    EXPECT_TRUE(sent.count("language"));
+    for (const char* absent : {"size_start", "size_end", "time_start", "time_end", "prefix_neid"}) {
+      EXPECT_FALSE(sent.count(absent)) << absent;
+    }
+  }
+}
+
+// A folder's grants: the listing, the save with the grant type of its
+// space, ids checked before anything is written.
+TEST_P(QKNetWorkListingTest, TheFolderGrantsListAndSaveByTheirSpace) {
+  auto grant = [](const char* agent, const char* role) {
+    auto g = std::make_shared<QKAuthoriseModel>();
+    g->agent_id = agent;
+    g->agent_type = "user";
+    g->privilege_id = role;
+    g->allowed_mask = "";
+    g->denied_mask = "";
+    g->is_subteam_inheritable = "0";
+    return g;
+  };
+  auto flag = [](std::function<void(std::string)> done) {
+    return [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); };
+  };
+  auto grantsText = [](std::function<void(std::string)> done) {
+    return [done](bool s, const std::shared_ptr<ErrorInfo>& e,
+                  const std::optional<QKNetWork::GrantList>& grants) {
+      std::string text = flagText(s, e);
+      if (grants) {
+        for (const auto& g : *grants) text += " " + g->agent_id.value_or("?");
+      }
+      done(text);
+    };
+  };
+  const FileModel docs = fileModel("/Docs", "ent", "500", "7");
+  const FileModel personal = fileModel("/Docs", "self", "500", "7");
+  if (!isPrivate()) {
+    runCases({{"the public cloud has no such listing",
+               [&](QKNetWork& f, auto done) { f.listAuthWithFileModel(docs, "", "", false, true, grantsText(done)); },
+               "", {}, "NO"},
+              {"nor such a save",
+               [&](QKNetWork& f, auto done) { f.batchCreateAuthWithFileModel(docs, {grant("11", "2")}, flag(done)); },
+               "", {}, "NO"}});
+    return;
+  }
+  runCases({
+      {"a save in the enterprise space: grant type 0, no deletions",
+       [&](QKNetWork& f, auto done) { f.batchCreateAuthWithFileModel(docs, {grant("11", "2")}, flag(done)); },
+       "auth.batch_create",
+       Params{{"path_type", "ent"}, {"neid", "500"}, {"nsid", "7"},
+              {"entry_infos", R"([{"agent_id":"11","agent_type":"user","allowed_mask":"","denied_mask":"","grant_type":"0","is_subteam_inheritable":"0","privilege_id":"2"}])"}},
+       "YES"},
+  });
+  runCases({
+      {"the listing: the profile flag never goes",
+       [&](QKNetWork& f, auto done) { f.listAuthWithFileModel(docs, "", "user", true, true, grantsText(done)); },
+       "auth.list_by_resource",
+       Params{{"path_type", "ent"}, {"neid", "500"}, {"nsid", "7"}, {"agent_type", "user"},
+              {"with_parent", "true"}},
+       "YES 11"},
+      {"a personal folder: grant type 1",
+       [&](QKNetWork& f, auto done) { f.batchCreateAuthWithFileModel(personal, {grant("12", "3")}, {}, flag(done)); },
+       "auth.batch_create", Params{{"path_type", "self"}, {"neid", "500"}, {"nsid", "7"},
+              {"entry_infos", R"([{"agent_id":"12","agent_type":"user","allowed_mask":"","denied_mask":"","grant_type":"1","is_subteam_inheritable":"0","privilege_id":"3"}])"}},
+       "YES"},
+      {"an id that is no integer: refused, nothing sent",
+       [&](QKNetWork& f, auto done) {
+         f.batchCreateAuthWithFileModel(docs, {grant("11\",\"agent_type\":\"all", "2")}, flag(done));
+       },
+       "", {}, "NO invalid parameter"},
+  });
+  // A listing reply that does not read is an error, not "no grants".
+  server().injectFault("", RefFault::withStatus(200, Body::NotJSON));
+  EXPECT_EQ(run([&](auto done) { facade_->listAuthWithFileModel(docs, "", "", false, false, grantsText(done)); })
+                .substr(0, 2),
+            "NO");
+}
+
+// The grant list of a reply: "Modifiable" before "data"; a text that is no
+// JSON object is none.
+TEST(QKAuthoriseModelTest, TheGrantsOfAReplyText) {
+  struct Row {
+    std::optional<std::string> text;
+    std::optional<std::vector<std::string>> agents;
+  };
+  const std::vector<Row> rows = {
+      {R"({"data":[{"agent_id":1}],"Modifiable":[{"agent_id":2,"auth_id":"7"}]})", {{"2"}}},
+      {R"({"data":[{"agent_id":"3"}]})", {{"3"}}},
+      {R"({"data":[]})", {std::vector<std::string>{}}},
+      {R"([{"agent_id":"3"}])", std::nullopt},
+      {"<html>", std::nullopt},
+      {R"({"data":"x"})", std::nullopt},
+      {std::nullopt, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text.value_or("none"));
+    auto grants = QKAuthoriseModel::responseToArray(row.text);
+    ASSERT_EQ(grants.has_value(), row.agents.has_value());
+    if (!grants) continue;
+    std::vector<std::string> agents;
+    for (const auto& g : *grants) agents.push_back(g->agent_id.value_or(""));
+    EXPECT_EQ(agents, *row.agents);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkListingTest,

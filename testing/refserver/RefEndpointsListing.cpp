@@ -92,6 +92,10 @@ RefReply listing(RefCall& call) {
       path = normalised(param(call, "path"));
     }
   }
+  // A node moved or renamed since is found by its neid.
+  if (const auto neid = call.request.parameter("neid"); !files.contains(path) && neid && !neid->empty()) {
+    if (auto moved = pathOfNeid(files, *neid)) path = *moved;
+  }
   if (!files.contains(path)) return RefReply::error(404, "file not found", path);
   const bool withDeleted = param(call, "include_deleted") == "true";
   if (files[path].value("is_deleted", false) && !withDeleted) {
