@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "server/api/QKNetWork.h"
 #include "server/api/QKRecordLogHelper.h"
 #include "testing/RunLoop.h"
+#include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/server/WireTest.h"
 #include "testing/wiring/AppSources.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -144,6 +146,8 @@ class QKNetWorkListingTest : public qktest::WireTest {
     const char* endpoint;  // "" for none sent
     qktest::SessionParams params;
     std::string expected;
+    // The parameters are a document the test reads itself.
+    bool anyParams = false;
   };
 
   void runCases(const std::vector<Case>& cases) {
@@ -157,7 +161,9 @@ class QKNetWorkListingTest : public qktest::WireTest {
         continue;
       }
       EXPECT_EQ(lastEndpoint(), c.endpoint);
-      EXPECT_EQ(received(), c.params);
+      if (!c.anyParams) {
+        EXPECT_EQ(received(), c.params);
+      }
     }
   }
 
@@ -820,6 +826,321 @@ TEST(QKAuthoriseModelTest, TheGrantsOfAReplyText) {
     for (const auto& g : *grants) agents.push_back(g->agent_id.value_or(""));
     EXPECT_EQ(agents, *row.agents);
   }
+}
+
+
+// Audit records: nothing before recording is on; a file's name and folder,
+// its space's code.
+TEST_P(QKNetWorkListingTest, AuditRecordsNameTheFileAndItsSpace) {
+  if (!QKRecordLogHelper::isSetUp()) {
+    bool called = false;
+    server().clearRequests();
+    QKRecordLogHelper::recordLogWithType(2, fileModel("/Docs/a.txt", "ent", "501"));
+    QKRecordLogHelper::recordBatchLogWithType(402, 4, 0, {"code"},
+                                              [&](bool, const std::shared_ptr<ErrorInfo>&) { called = true; });
+    qktest::pumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(server().requestCount(), 0u);
+    QKRecordLogHelper::setUp();
+  }
+  auto flag = [](std::function<void(std::string)> done) {
+    return [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); };
+  };
+  runCases({
+      {"a file of the personal space",
+       [&](QKNetWork& f, auto done) {
+         f.recordLoggingWithFileModel(fileModel("/Reports/2024/q1.pdf", "self", "530", "9"), 7, flag(done));
+       },
+       "log.logging",
+       Params{{"category", "0"}, {"action", "7"}, {"pathType", "2"}, {"entityStr1", "q1.pdf"},
+              {"entityStr2", "/Reports/2024"}, {"entityStr3", ""}, {"neid", "530"}, {"nsid", "9"}},
+       "YES"},
+      {"a file at the top of an archive preview",
+       [&](QKNetWork& f, auto done) {
+         f.recordLoggingWithFileModel(fileModel("/q1.pdf", "extract", "531", "9"), 7, flag(done));
+       },
+       "log.logging",
+       Params{{"category", "0"}, {"action", "7"}, {"pathType", "0"}, {"entityStr1", "q1.pdf"},
+              {"entityStr2", "/"}, {"entityStr3", ""}, {"neid", "531"}, {"nsid", "9"}},
+       "YES"},
+      {"a batch record without entities sends none",
+       [&](QKNetWork& f, auto done) { f.recordBatchLoggingWithCategory(4, 402, 0, {}, flag(done)); },
+       "log.batch_logging",
+       Params{{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"neid", ""}, {"nsid", ""}},
+       "YES"},
+      {"the helper's batch record: the action first, then the category",
+       [&](QKNetWork&, auto done) {
+         QKRecordLogHelper::recordBatchLogWithType(402, 4, 0, {"c1", "c,2"}, flag(done));
+       },
+       "log.batch_logging",
+       Params{{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"entityStr1[]", "c1,c,2"},
+              {"neid", ""}, {"nsid", ""}},
+       "YES"},
+  });
+}
+
+// Folder creation, batch copy and move, the single move and the delete: the
+// documents they send and what the server's refusals give.
+TEST_P(QKNetWorkListingTest, FileOperationsSendTheirDocumentsAndReportTheServersRefusals) {
+  addFiles({{"/Docs/locked", {{"neid", "540"}, {"is_dir", true}, {"read_only", true}}},
+            {"/Docs/sub/a.txt", {{"neid", "541"}}},
+            {"/Docs/dest", {{"neid", "542"}, {"is_dir", true}}}});
+  auto flag = [](std::function<void(std::string)> done) {
+    return [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); };
+  };
+  auto entryText = [](std::function<void(std::string)> done) {
+    return [done](const std::shared_ptr<EntryResponse>& reply) {
+      if (!reply) return done("nil");
+      if (reply->errorInfo) return done("error " + errorText(reply->errorInfo));
+      done(reply->entry->path && reply->entry->path->is_string() ? reply->entry->path->get<std::string>()
+                                                                  : "?");
+    };
+  };
+  const FileModel a = fileModel("/Docs/a.txt", "ent", "501");
+  a->fileVersion = "r3";
+  const FileModel sub = fileModel("/Docs/sub", "ent", "503");
+  const FileModel noSpace = fileModel("/Docs/sub", "ent", "503");
+  noSpace->nsid.reset();
+  const FileModel locked = fileModel("/Docs/locked", "ent", "540");
+  auto document = [&] {
+    auto last = server().lastRequest();
+    return last ? Json::parse(last->parameter("json").value_or(""), nullptr, false) : Json();
+  };
+
+  // A copy of one file carries its revision; a destination without space
+  // sends it empty.
+  EXPECT_EQ(run([&](auto done) { facade_->copyFileModels({a}, noSpace, flag(done)); }), "NO file exists");
+  Json sent = document();
+  ASSERT_TRUE(sent.is_object());
+  ASSERT_EQ(sent["from"].size(), 1u);
+  EXPECT_EQ(sent["from"][0]["rev"], "r3");
+  EXPECT_EQ(sent["from"][0]["root"], "datahalvex");
+  EXPECT_EQ(sent["to"]["nsid"], "");
+  EXPECT_FALSE(sent["to"].contains("rev"));
+
+  runCases({
+      {"a copy the server refuses for one item reports that item",
+       [&](QKNetWork& f, auto done) { f.copyFileModels({a, fileModel("/Docs/none.txt", "ent", "9")}, locked, flag(done)); },
+       "fileops.batch_copy", {}, "NO permission denied", true},
+      {"no items: at once", [&](QKNetWork& f, auto done) { f.copyFileModels({}, sub, flag(done)); }, "", {}, "NO"},
+      {"no destination: at once", [&](QKNetWork& f, auto done) { f.moveFileModels({a}, nullptr, true, flag(done)); }, "", {}, "NO"},
+      {"a folder into itself",
+       [&](QKNetWork& f, auto done) { f.moveFileModels({sub}, sub, false, flag(done)); },
+       "fileops.batch_move", {}, "NO invalid destination", true},
+  });
+  // A move sends no revision, and the flag.
+  EXPECT_EQ(run([&](auto done) { facade_->moveFileModels({a}, fileModel("/Docs/dest", "ent", "542"), true, flag(done)); }),
+            "YES");
+  sent = document();
+  EXPECT_FALSE(sent["from"][0].contains("rev"));
+  EXPECT_EQ(sent["ignore_share"], "true");
+  EXPECT_TRUE(file("/Docs/a.txt").is_null());
+  EXPECT_TRUE(file("/Docs/dest/a.txt").is_object());
+
+  // A reply that is no JSON object is a parse error, not an empty success.
+  server().injectFault("/v2/fileops/batch_copy", RefFault::withStatus(200, Body::NotJSON));
+  EXPECT_NE(run([&](auto done) { facade_->copyFileModels({sub}, fileModel("/", "ent", "1"), flag(done)); }), "YES");
+
+  // The private deployment's folder creation.
+  std::vector<Case> folders = {
+      {"a new folder: the path trimmed, is_update false",
+       [&](QKNetWork& f, auto done) {
+         f.newFolderWithPathType({.file = {.path = " /Docs/New \n", .pathType = "ent", .nsid = "7"}, .pid = "500"},
+                                 entryText(done));
+       },
+       "fileops.create_folder",
+       Params{{"path_type", "ent"}, {"nsid", "7"}, {"pid", "500"}, {"targetPath", "/Docs/New"},
+              {"is_update", "false"}},
+       "/Docs/New"},
+      {"a folder whose name exists",
+       [&](QKNetWork& f, auto done) {
+         f.newFolderWithPathType({.file = {.path = "/Docs/New", .pathType = "ent"}}, entryText(done));
+       },
+       "fileops.create_folder", Params{{"path_type", "ent"}, {"targetPath", "/Docs/New"}, {"is_update", "false"}},
+       "error file exists"},
+      {"a folder under a missing parent",
+       [&](QKNetWork& f, auto done) {
+         f.newFolderWithPathType({.file = {.path = "/Nowhere/New", .pathType = "ent"}}, entryText(done));
+       },
+       "fileops.create_folder", Params{{"path_type", "ent"}, {"targetPath", "/Nowhere/New"}, {"is_update", "false"}},
+       "error file not found"},
+  };
+  if (isPrivate()) runCases(folders);
+  runCases({
+      {"a rename by the single move",
+       [&](QKNetWork& f, auto done) {
+         f.moveWithSrcPathType({.source = {.path = "/Docs/sub/a.txt", .pathType = "ent", .neid = "501", .nsid = "7"},
+                                .destination = {.path = "/Docs/b.txt", .pathType = "ent", .nsid = "7"}},
+                               entryText(done));
+       },
+       "fileops.move",
+       Params{{"root", "datahalvex"}, {"from_path", "/Docs/sub/a.txt"}, {"from_path_type", "ent"},
+              {"from_from", ""}, {"from_neid", "501"}, {"from_prefix_neid", ""}, {"to_path", "/Docs/b.txt"},
+              {"to_path_type", "ent"}, {"to_from", ""}, {"to_prefix_neid", ""}, {"ignore_share", "false"},
+              {"from_nsid", "7"}, {"to_nsid", "7"}},
+       "/Docs/b.txt"},
+      {"the delete",
+       [&](QKNetWork& f, auto done) { f.deleteFilePathType("ent", "/Docs/b.txt", "", std::nullopt, true, entryText(done)); },
+       "fileops.delete", Params{{"path_type", "ent"}, {"from", ""}, {"ignore_share", "true"}}, "/Docs/b.txt"},
+      {"no right to delete",
+       [&](QKNetWork& f, auto done) { f.deleteFilePathType("ent", "/Docs/locked", "", std::nullopt, false, entryText(done)); },
+       "fileops.delete", Params{{"path_type", "ent"}, {"from", ""}, {"ignore_share", "false"}},
+       "error permission denied"},
+  });
+  EXPECT_TRUE(file("/Docs/b.txt").value("is_deleted", false));
+  setOnline(false);
+  server().clearRequests();
+  EXPECT_EQ(run([&](auto done) { facade_->deleteFilePathType("ent", "/Docs/sub", "", std::nullopt, false, entryText(done)); }),
+            "nil");
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+// The upload checks: one request per file type, one refusal fails the
+// whole check, an approval destination does not.
+TEST_P(QKNetWorkListingTest, TheUploadCheckAsksOncePerFileType) {
+  server().setState(qktest::kRefUploadDeniedTypesKey, Json::array({"exe"}));
+  server().setState(qktest::kRefUploadApprovalFoldersKey, Json::array({"/Approve"}));
+  auto flag = [](std::function<void(std::string)> done) {
+    return [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); };
+  };
+  const QKFileRef docs = {.path = "/Docs", .pathType = "ent", .from = "", .prefixNeid = "", .nsid = "7"};
+  struct Row {
+    const char* name;
+    QKNetWork::CloudSpaceCheck check;
+    std::vector<std::string> typesSent;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"three types, one refused", {.fileSize = 30, .target = docs, .fileTypes = {"txt", "exe", "pdf"}},
+       {"txt", "exe", "pdf"}, "NO file type not permitted"},
+      {"no types: one request with the empty type", {.fileSize = 30, .target = docs}, {""}, "YES"},
+      {"an approval destination permits",
+       {.fileSize = 30, .target = {.path = "/Approve", .pathType = "ent"}, .fileTypes = {"txt"}}, {"txt"}, "YES"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    server().clearRequests();
+    EXPECT_EQ(run([&](auto done) { facade_->checkCloudSpaceWithFileSize(row.check, flag(done)); }), row.expected);
+    std::multiset<std::string> types;
+    for (const auto& request : server().requests()) {
+      EXPECT_EQ(request.endpoint, "fileops.auth_upload");
+      EXPECT_EQ(request.parameter("bytes"), "30");
+      types.insert(request.parameter("file_type").value_or("<none>"));
+    }
+    EXPECT_EQ(types, std::multiset<std::string>(row.typesSent.begin(), row.typesSent.end()));
+  }
+  server().setState(qktest::kRefUploadQuotaKey, 10);
+  EXPECT_EQ(run([&](auto done) {
+              facade_->checkCloudSpaceWithFileSize(
+                  30, "/Docs", "ent", std::nullopt, std::nullopt,
+                  [done](const std::shared_ptr<EntryResponse>& reply, bool permitted) {
+                    done(std::string(permitted ? "YES " : "NO ") + (reply ? errorText(reply->errorInfo) : "nil"));
+                  });
+            }),
+            "NO space not enough");
+}
+
+// Versions, templates and file references.
+TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
+  server().updateState("files", [](Json& files) {
+    files["/Docs/a.txt"]["rev_index"] = 2;
+    files["/Docs/a.txt"]["history"] = Json::array({{{"rev", "r1"}, {"rev_index", 1}, {"neid", "501"}}});
+    return Json();
+  });
+  auto revisionsText = [](std::function<void(std::string)> done) {
+    return [done](const std::shared_ptr<RevisionResponse>& reply) {
+      if (!reply) return done("nil");
+      if (reply->errorInfo) return done("error " + errorText(reply->errorInfo));
+      std::string text = std::to_string(reply->revisions.size());
+      for (const auto& r : reply->revisions) text += " " + r->version.value_or("?");
+      done(text);
+    };
+  };
+  auto modelText = [](std::function<void(std::string)> done) {
+    return [done](bool success, const std::shared_ptr<ErrorInfo>& error, const FileModel& model) {
+      done(flagText(success, error) + " " + pathOf(model));
+    };
+  };
+  auto templete = std::make_shared<QKFileTemplete>();
+  templete->templeteId = "t1";
+  FileModel docs = fileModel("/Docs", "ent", "500");
+  docs->region_id = "3";
+  FileModel noSpace = fileModel("/Docs/a.txt", "ent", "501");
+  noSpace->nsid.reset();
+  std::string url;
+  runCases({
+      {"a page of versions of a file without space sends no nsid",
+       [&](QKNetWork& f, auto done) { f.listRevisionsWithFileModel(noSpace, 1, 10, revisionsText(done)); },
+       "revisions_for_page", Params{{"neid", "501"}, {"page_num", "1"}, {"num_each_page", "10"}}, "2 v2 v1"},
+      {"the older list of an entry without path type asks \"self\"",
+       [&](QKNetWork& f, auto done) {
+         f.revisionList({.file = {.path = "/Docs/a.txt", .neid = "501"}}, revisionsText(done));
+       },
+       "revisions", Params{{"path_type", "self"}, {"from", ""}, {"prefix_neid", ""}, {"neid", "501"}}, "2 v2 v1"},
+      {"setting a milestone; the comment never goes",
+       [&](QKNetWork& f, auto done) {
+         f.updateVersion({.rev = "r1", .neid = "501", .milestone = true, .milestoneDesc = "m", .comment = "c"},
+                         [done](const std::shared_ptr<HttpResponse>& r) { done(r && !r->errorInfo ? "YES" : "NO"); });
+       },
+       "revisions.update", Params{{"rev", "r1"}, {"neid", "501"}, {"op", ""}, {"milestone", "1"}, {"milestone_desc", "m"}},
+       "YES"},
+      {"clearing it",
+       [&](QKNetWork& f, auto done) {
+         f.updateVersion({.rev = "r1", .neid = "501", .milestone = false},
+                         [done](const std::shared_ptr<HttpResponse>& r) { done(r && !r->errorInfo ? "YES" : "NO"); });
+       },
+       "revisions.update", Params{{"rev", "r1"}, {"neid", "501"}, {"op", ""}, {"milestone", "0"}, {"milestone_desc", ""}},
+       "YES"},
+      {"the template categories",
+       [&](QKNetWork& f, auto done) {
+         f.listFileTempleteInfosWithRegionId(
+             "3", [done](bool s, const std::shared_ptr<ErrorInfo>& e,
+                         const std::optional<QKNetWork::TempleteCategories>& list) {
+               done(flagText(s, e) + " " +
+                    (list && !list->empty() ? std::to_string(list->front()->templates.size()) : "none"));
+             });
+       },
+       "template.infos", Params{{"regionId", "3"}}, "YES 2"},
+      {"a file from a template keeps the name's spaces",
+       [&](QKNetWork& f, auto done) { f.createFileWithName(" a b .docx", templete, docs, modelText(done)); },
+       "template.create_file",
+       Params{{"templateid", "t1"}, {"folderNeid", "500"}, {"filepath", "/Docs/ a b .docx"}, {"regionId", "3"}},
+       "YES /Docs/ a b .docx"},
+      {"a name that reaches another folder: at once",
+       [&](QKNetWork& f, auto done) { f.createFileWithName("../x.docx", templete, docs, modelText(done)); },
+       "", {}, "NO nil"},
+      {"a reference address",
+       [&](QKNetWork& f, auto done) {
+         f.fileRefCreate("501", "7", [&url, done](bool s, const std::optional<std::string>& u,
+                                                  const std::shared_ptr<ErrorInfo>& e) {
+           url = u.value_or("");
+           done(flagText(s, e) + (u ? " url" : " none"));
+         });
+       },
+       "file_ref.create.short_url", Params{{"neid", "501"}, {"nsid", "7"}}, "YES url"},
+  });
+  const std::string code = url.substr(url.rfind('/') + 1);
+  EXPECT_EQ(run([&](auto done) {
+              facade_->fileRefCode(code, [done](bool s, const FileModel& m, const std::shared_ptr<ErrorInfo>& e) {
+                done(flagText(s, e) + " " + pathOf(m));
+              });
+            }),
+            "YES /Docs/a.txt");
+  // A reference that fails answers once, with NO.
+  server().injectFault("/v2/file_ref/create/short_url", RefFault::withBody(Body::ServiceError));
+  EXPECT_EQ(run([&](auto done) {
+              facade_->fileRefCreate("501", "7", [done](bool s, const std::optional<std::string>& u,
+                                                        const std::shared_ptr<ErrorInfo>& e) {
+                done(flagText(s, e) + (u ? " url" : " none"));
+              });
+            }),
+            "NO server error none");
+  // The older list and the restore are gated.
+  setOnline(false);
+  EXPECT_EQ(run([&](auto done) {
+              facade_->revisionList({.file = {.path = "/Docs/a.txt"}}, revisionsText(done));
+            }),
+            "nil");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkListingTest,
