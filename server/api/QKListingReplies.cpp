@@ -158,6 +158,9 @@ QKFileTempleteCreateResponse::responseWithHttpResponse(const HttpResponse& respo
   auto typed = copied<QKFileTempleteCreateResponse>(response);
   const Json* body = readableBody(response);
   if (!body || !body->is_object()) return typed;
+  // The new file's entry; one without a path does not read as one.
+  auto path = body->find("path");
+  if (path == body->end() || !path->is_string()) return typed;
   typed->createdFileModel =
       QKFileListModel::convertFileListModelByEntry(Entry::initWithAttributes(*body));
   return typed;

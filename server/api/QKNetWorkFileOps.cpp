@@ -84,7 +84,11 @@ QKHttpClient::Completion batchReply(QKNetWork::FlagCompletion completion) {
       return block(false, QKNewSeverApi::invalidResponseFormatError());
     }
     auto failed = reply->responseObject->find("failed");
-    if (failed != reply->responseObject->end() && failed->is_array() && !failed->empty()) {
+    auto succeeded = reply->responseObject->find("success");
+    const bool listsRead = (failed == reply->responseObject->end() || failed->is_array()) &&
+                           (succeeded == reply->responseObject->end() || succeeded->is_array());
+    if (!listsRead) return block(false, QKNewSeverApi::invalidResponseFormatError());
+    if (failed != reply->responseObject->end() && !failed->empty()) {
       const Json& first = failed->front();
       auto textAt = [&](const char* key) -> std::optional<std::string> {
         if (!first.is_object() || !first.contains(key) || first[key].is_null()) return std::nullopt;
@@ -451,9 +455,11 @@ void QKNetWork::fileRefCode(const Text& code, FlagModelErrorCompletion completio
   getNewSeverApi()->fileRefCode(code, [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(false, nullptr, nullptr);
     if (reply->errorInfo) return block(false, nullptr, reply->errorInfo);
-    if (!reply->responseObject || !reply->responseObject->is_object()) {
-      return block(false, nullptr, QKNewSeverApi::invalidResponseFormatError());
-    }
-    block(true, QKFileListModel::fileListModelWithDictionary(*reply->responseObject), nullptr);
+    const std::optional<Json>& body = reply->responseObject;
+    const bool reads = body && body->is_object() && body->contains("neid") &&
+                       ((*body)["neid"].is_string() || (*body)["neid"].is_number_integer()) &&
+                       (!body->contains("path") || (*body)["path"].is_string());
+    if (!reads) return block(false, nullptr, QKNewSeverApi::invalidResponseFormatError());
+    block(true, QKFileListModel::fileListModelWithDictionary(*body), nullptr);
   });
 }

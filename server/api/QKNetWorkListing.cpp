@@ -118,7 +118,8 @@ std::vector<std::string> extraMetaItems(const Items& items, IdOf idOf) {
 std::optional<Json> extraMetaElements(const std::shared_ptr<HttpResponse>& reply) {
   if (!reply || !reply->responseObject || !reply->responseObject->is_object()) return std::nullopt;
   auto found = reply->responseObject->find("comments");
-  if (found == reply->responseObject->end() || !found->is_array()) return Json::array();
+  if (found == reply->responseObject->end() || found->is_null()) return Json::array();
+  if (!found->is_array()) return std::nullopt;
   return *found;
 }
 
@@ -162,10 +163,10 @@ bool elementFlag(const Json& element, const char* key) {
 }
 
 // The record of a look-up's entry; none when the reply's entry does not
-// read as one (no path text).
+// read as one (no path text, or an empty one).
 std::shared_ptr<QKFileListModel> modelOf(const std::shared_ptr<EntryResponse>& reply) {
   if (!reply || reply->errorInfo || !reply->entry || !reply->entry->path ||
-      !reply->entry->path->is_string()) {
+      !reply->entry->path->is_string() || reply->entry->path->get_ref<const std::string&>().empty()) {
     return nullptr;
   }
   return QKFileListModel::convertFileListModelByEntry(reply->entry);
@@ -649,6 +650,10 @@ QKHttpClient::Completion searchReply(QKNetWork::SearchCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   return [block](const std::shared_ptr<HttpResponse>& reply) {
     auto typed = typedReply<QKSearchResultResponse>(reply);
+    // A reply without error must hold a page of hits.
+    if (typed && !typed->errorInfo && !typed->searchResult) {
+      typed->errorInfo = QKNewSeverApi::invalidResponseFormatError();
+    }
     block(typed && !typed->errorInfo, typed);
   };
 }

@@ -1143,6 +1143,158 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
             "nil");
 }
 
+
+enum class Variant { offline, errorReply, notJSON, wrongTypes, dropped };
+
+// Every family's operations answer once, on the main thread, and never as a
+// success, whatever goes wrong: no network, the server's error, a reply that
+// is no JSON, one of the wrong JSON types, a dropped connection. The gated
+// ones send nothing offline.
+TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
+  if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
+  auto flag = [](std::function<void(std::string)> done) {
+    return [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); };
+  };
+  auto model = [](std::function<void(std::string)> done) {
+    return [done](bool s, const std::shared_ptr<ErrorInfo>& e, const FileModel& m) {
+      done(flagText(s, e) + (m ? " model" : ""));
+    };
+  };
+  auto templete = std::make_shared<QKFileTemplete>();
+  templete->templeteId = "t1";
+  struct Operation {
+    const char* name;
+    const char* path;  // as the server sees it
+    bool gated;
+    std::function<void(QKNetWork&, std::function<void(std::string)>)> start;
+    bool privateOnly = false;
+    // Answers that depend on nothing of the body but its error.
+    bool bodyFree = false;
+  };
+  const std::vector<Operation> operations = {
+      {"the look-up by neid", "/v2/metadata/datahalvex/root", true,
+       [&](QKNetWork& f, auto done) {
+         f.requestMetaDataOfFileModel(fileModel("/Docs/a.txt", "ent", "501"),
+                                      [done](bool s, const FileModel& m, const std::shared_ptr<ErrorInfo>& e) {
+                                        done(flagText(s, e) + (m ? " model" : ""));
+                                      });
+       }},
+      {"the look-up by path", "/v2/metadata/datahalvex/Docs/a.txt", true,
+       [&](QKNetWork& f, auto done) {
+         f.requestMetaDataForFileModel(fileModel("/Docs/a.txt", "ent", "501"),
+                                       [done](const FileModel& m) { done(m ? "YES" : "NO"); });
+       }},
+      {"the synchronisation of one file", "/v2/metadata/datahalvex/root", true,
+       [&](QKNetWork& f, auto done) {
+         f.requestSyncFileModel(fileModel("/Docs/a.txt", "ent", "501"), [done](const FileModel& m) {
+           // A copy comes back unchanged: no success to report.
+           done(m && m->fileState == 0 && !m->deleted && m->fileVersion ? "YES" : "NO");
+         });
+       }},
+      {"the extra metadata of a page", "/v2/extra_metadata", false,
+       [&](QKNetWork& f, auto done) {
+         f.reqExtraMetaWithDataArray({fileModel("/Docs/a.txt", "ent", "501")},
+                                     [done](const std::shared_ptr<ErrorInfo>& e, const FileModels& page) {
+                                       done(std::string(e ? "NO" : "YES") + " " + std::to_string(page.size()));
+                                     });
+       },
+       true},
+      {"the private search", "/v2/search_fulltext/datahalvex/Docs/", false,
+       [&](QKNetWork& f, auto done) {
+         f.requestFTSSearchWithKeyword("a", fileModel("/Docs", "ent", "500"), 0, 20, false,
+                                       [done](bool s, const std::shared_ptr<QKSearchResultResponse>&) {
+                                         done(s ? "YES" : "NO");
+                                       });
+       },
+       true},
+      {"the folder grants", "/v2/auth/list_by_resource/Docs", false,
+       [&](QKNetWork& f, auto done) {
+         f.listAuthWithFileModel(fileModel("/Docs", "ent", "500"), "", "", false, false,
+                                 [done](bool s, const std::shared_ptr<ErrorInfo>& e,
+                                        const std::optional<QKNetWork::GrantList>&) { done(flagText(s, e)); });
+       },
+       true},
+      {"the batch copy", "/v2/fileops/batch_copy", false,
+       [&](QKNetWork& f, auto done) {
+         f.copyFileModels({fileModel("/Docs/a.txt", "ent", "501")}, fileModel("/", "ent", "1"), flag(done));
+       }},
+      {"the upload check", "/v2/fileops/auth_upload/datahalvex/Docs", false,
+       [&](QKNetWork& f, auto done) {
+         f.checkCloudSpaceWithFileSize({.fileSize = 1, .target = {.path = "/Docs", .pathType = "ent"}}, flag(done));
+       },
+       false, true},
+      {"the template list", "/v2/template/file/infos", false,
+       [&](QKNetWork& f, auto done) {
+         f.listFileTempleteInfosWithRegionId("3", [done](bool s, const std::shared_ptr<ErrorInfo>& e, const auto&) {
+           done(flagText(s, e));
+         });
+       }},
+      {"a file from a template", "/v2/template/file/create_file", false,
+       [&](QKNetWork& f, auto done) {
+         f.createFileWithName("t.docx", templete, fileModel("/Docs", "ent", "500"), model(done));
+       }},
+      {"a reference address", "/v2/file_ref/create/short_url", false,
+       [&](QKNetWork& f, auto done) {
+         f.fileRefCreate("501", "7", [done](bool s, const std::optional<std::string>&, const std::shared_ptr<ErrorInfo>& e) {
+           done(flagText(s, e));
+         });
+       }},
+      {"an audit record", "/v2/log/logging", false,
+       [&](QKNetWork& f, auto done) { f.recordLoggingWithFileModel(fileModel("/Docs/a.txt", "ent", "501"), 2, flag(done)); },
+       false, true},
+      {"the existence check", "/v2/fileops/fileExists", false,
+       [&](QKNetWork& f, auto done) {
+         f.requestFileIsExistedWithFileModel(fileModel("/Docs/a.txt", "ent", "501"),
+                                             [done](bool ok, const std::shared_ptr<ErrorInfo>& e, bool) {
+                                               done(flagText(ok, e));
+                                             });
+       },
+       false, true},
+      {"the older version list", "/v2/revisions/datahalvex/Docs/a.txt", true,
+       [&](QKNetWork& f, auto done) {
+         f.revisionList({.file = {.path = "/Docs/a.txt", .pathType = "ent"}},
+                        [done](const std::shared_ptr<RevisionResponse>& r) {
+                          done(r && !r->errorInfo && !r->revisions.empty() ? "YES" : "NO");
+                        });
+       }},
+  };
+  for (Variant variant : {Variant::offline, Variant::errorReply, Variant::notJSON, Variant::wrongTypes,
+                          Variant::dropped}) {
+    for (const Operation& op : operations) {
+      if (op.privateOnly && !isPrivate()) continue;
+      SCOPED_TRACE(std::string(op.name) + " / variant " + std::to_string(static_cast<int>(variant)));
+      server().clearFaults();
+      server().clearRequests();
+      setOnline(variant != Variant::offline);
+      switch (variant) {
+        case Variant::offline:
+          break;
+        case Variant::errorReply:
+          server().injectFault(op.path, RefFault::withBody(Body::ServiceError));
+          break;
+        case Variant::notJSON:
+          server().injectFault(op.path, RefFault::withStatus(200, Body::NotJSON));
+          break;
+        case Variant::wrongTypes:
+          server().injectFault(op.path, RefFault::withBody(Body::WrongTypes));
+          break;
+        case Variant::dropped:
+          server().injectFault(op.path, RefFault::dropped());
+          break;
+      }
+      const std::string said = run([&](auto done) { op.start(*facade_, done); });
+      if (variant == Variant::wrongTypes && op.bodyFree) {
+        EXPECT_EQ(said.substr(0, 3), "YES") << said;
+      } else {
+        EXPECT_EQ(said.substr(0, 2), "NO") << said;
+      }
+      if (variant == Variant::offline && op.gated) {
+        EXPECT_EQ(server().requestCount(), 0u);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkListingTest,
                          testing::Values(RefEdition::Private, RefEdition::Public),
                          qktest::editionTestName);
