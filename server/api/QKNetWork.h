@@ -31,6 +31,9 @@ class QKFileTempleteCategory;
 class QKSearchResultItem;
 class QKSearchResultResponse;
 class RevisionResponse;
+namespace platform {
+class UIImage;
+}  // namespace platform
 
 // The server facade: the one door through which features reach the server.
 // It keeps the session fields, decides per call whether the network may be
@@ -386,6 +389,16 @@ class QKNetWork : public platform::Object,
                                    UploadCheckCompletion completion);
   void authUpload(const Text& path, const Text& pathType, const Text& from,
                   const Text& prefixNeid, int64_t size, EntryCompletion result);
+  // A picked image, redrawn to 1224 x 1632 and written as PNG into
+  // Documents/image under the base of the name given (a name of "", "." or
+  // ".." is refused), replacing an older file there; then the check of its
+  // size: (the reply, permitted, the written file's path); (none, NO, none)
+  // for no image or a refused name, or when the file cannot be written.
+  using PhotoUploadCheckCompletion =
+      std::function<void(const std::shared_ptr<EntryResponse>&, bool, const Text&)>;
+  void checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImage>& image,
+                                 const Text& photoName, const Text& path, const Text& pathType,
+                                 PhotoUploadCheckCompletion completion);
 
   // Versions: a page of them (the response unchanged).
   using RevisionCompletion = std::function<void(const std::shared_ptr<RevisionResponse>&)>;

@@ -1,12 +1,18 @@
 // Folder grants, audit records, folder creation, copy, move and delete, the
 // upload checks, versions, templates and file references.
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
+#include "foundation/util/QKUnity.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/graphics/UIImage.h"
 #include "server/api/QKAuthoriseModel.h"
 #include "server/api/QKListingReplies.h"
 #include "server/api/QKNetWork.h"
@@ -348,6 +354,45 @@ void QKNetWork::authUpload(const Text& path, const Text& pathType, const Text& f
                            const Text& prefixNeid, int64_t size, EntryCompletion result) {
   getNewSeverApi()->authUpload(textOr(path), pathType, from, prefixNeid, size,
                                QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+}
+
+void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImage>& image,
+                                          const Text& photoName, const Text& path,
+                                          const Text& pathType,
+                                          PhotoUploadCheckCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  // Only the name's last part: a caller's name never leaves the folder.
+  const Text name = photoName ? Text(lastComponent(*photoName)) : std::nullopt;
+  if (!image || !isPlainName(name)) return block(nullptr, false, std::nullopt);
+  const std::string target = textOr(path);
+  const std::string type = textOr(pathType);
+  platform::DispatchQueue::global().async([image, name, target, type, block] {
+    const std::filesystem::path folder = platform::AppDirectories::documents() / "image";
+    const std::filesystem::path file = folder / *name;
+    std::optional<int64_t> written;
+    auto scaled = QKUnity::scaleToSize(image, platform::CGSize{1224, 1632});
+    const std::vector<uint8_t> png = scaled ? platform::UIImagePNGRepresentation(*scaled)
+                                            : std::vector<uint8_t>{};
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!png.empty() && !error) {
+      // The older file (or whatever stands there, a link too) goes; the new
+      // one is made afresh, never through something that appeared meanwhile.
+      std::filesystem::remove(file, error);
+      if (std::FILE* out = std::fopen(file.c_str(), "wbx")) {
+        const bool complete = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+        if (std::fclose(out) == 0 && complete) written = static_cast<int64_t>(png.size());
+      }
+    }
+    platform::DispatchQueue::main().async([written, file, target, type, block] {
+      if (!written) return block(nullptr, false, std::nullopt);
+      shardstance()->getNewSeverApi()->authUpload(
+          target, type, "", "", *written,
+          [block, file](const std::shared_ptr<EntryResponse>& reply) {
+            block(reply, reply && !reply->errorInfo, file.string());
+          });
+    });
+  });
 }
 
 // Versions, templates, references -----------------------------------------------

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -12,6 +14,10 @@
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUnity.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/SCNetworkReachability.h"
 #include "platform/ui/UIApplication.h"
@@ -1143,6 +1149,48 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
             "nil");
 }
 
+
+
+// A picked image is written as a 1224 x 1632 PNG under its name's base in
+// Documents/image, replacing an older file, and that file's size is checked.
+TEST_P(QKNetWorkListingTest, APickedImageIsWrittenAsAFixedSizePNGAndItsSizeChecked) {
+  const auto folder = platform::AppDirectories::documents() / "image";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream older(folder / "pick.png");
+    older << "an older file";
+  }
+  auto image = QKUnity::createImageColor(platform::UIColor::colorWithRed(1, 0, 0), 10, 20);
+  ASSERT_TRUE(image);
+  auto check = [&](const std::optional<std::string>& name) {
+    return run([&](auto done) {
+      facade_->checkUploadWithPhotoImage(
+          image, name, "/Docs", "ent",
+          [done](const std::shared_ptr<EntryResponse>& reply, bool permitted,
+                 const std::optional<std::string>& written) {
+            done(std::string(permitted ? "YES " : "NO ") + (reply ? "reply " : "nil ") + written.value_or("none"));
+          });
+    });
+  };
+  server().clearRequests();
+  // A name with folders in it keeps its last part only.
+  EXPECT_EQ(check("../../pick.png"), "YES reply " + (folder / "pick.png").string());
+  auto written = platform::UIImage::imageWithContentsOfFile((folder / "pick.png").string());
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->size().width * written->scale(), 1224);
+  EXPECT_EQ(written->size().height * written->scale(), 1632);
+  ASSERT_TRUE(server().lastRequest());
+  EXPECT_EQ(lastEndpoint(), "fileops.auth_upload");
+  EXPECT_EQ(received()["bytes"], std::to_string(std::filesystem::file_size(folder / "pick.png")));
+
+  server().clearRequests();
+  for (const std::optional<std::string>& refused :
+       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>(".."),
+        std::optional<std::string>("a/")}) {
+    EXPECT_EQ(check(refused), "NO nil none");
+  }
+  EXPECT_EQ(server().requestCount(), 0u);
+}
 
 enum class Variant { offline, errorReply, notJSON, wrongTypes, dropped };
 
