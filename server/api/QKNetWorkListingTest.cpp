@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -152,7 +153,8 @@ class QKNetWorkListingTest : public qktest::WireTest {
     const char* endpoint;  // "" for none sent
     qktest::SessionParams params;
     std::string expected;
-    // The parameters are a document the test reads itself.
+    // The parameters are a document the test reads itself (with no
+    // endpoint: a request to an address outside the table).
     bool anyParams = false;
   };
 
@@ -163,7 +165,9 @@ class QKNetWorkListingTest : public qktest::WireTest {
       const std::string said = run([&](auto done) { c.start(*facade_, done); });
       EXPECT_EQ(said, c.expected);
       if (std::string(c.endpoint).empty()) {
-        EXPECT_EQ(server().requestCount(), 0u);
+        if (!c.anyParams) {
+          EXPECT_EQ(server().requestCount(), 0u);
+        }
         continue;
       }
       EXPECT_EQ(lastEndpoint(), c.endpoint);
@@ -365,6 +369,48 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
               "NO absent");
     EXPECT_EQ(server().requestCount(), 0u);
   }
+}
+
+// The delta of a folder and the look-ups that follow a full address a web
+// page handed over.
+TEST_P(QKNetWorkListingTest, TheDeltaAndTheAddressLookUps) {
+  server().route("GET", "/notice/1", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"path":"/Docs/sub","path_type":"ent","neid":"503","prefix_neid":"","from":"","is_dir":true})",
+                         "application/json");
+  });
+  server().route("GET", "/notice/bad", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<html>not a notice</html>", "text/html");
+  });
+  auto noticeText = [](std::function<void(std::string)> done) {
+    return [done](const FileModel& model, const std::shared_ptr<ErrorInfo>& error) {
+      done(model ? pathOf(model) + (model->isDir ? " folder " : " file ") + model->neid.value_or("")
+                 : "nil " + errorText(error));
+    };
+  };
+  runCases({
+      {"the changes below a folder",
+       [&](QKNetWork& f, auto done) {
+         f.deltaWithCursor(std::nullopt, "ent", "/Docs", std::nullopt,
+                           [done](const std::shared_ptr<DeltaResponse>& reply) {
+                             done(reply && !reply->errorInfo ? "YES" : "NO");
+                           });
+       },
+       "delta", Params{{"cursor", ""}, {"path_type", "ent"}, {"from", ""}}, "YES"},
+      {"the file of a notice address",
+       [&](QKNetWork& f, auto done) { f.fileModelWithURL(server().url("/notice/1"), noticeText(done)); },
+       "", {}, "/Docs/sub folder 503", true},
+      {"a notice that is no JSON object",
+       [&](QKNetWork& f, auto done) { f.fileModelWithURL(server().url("/notice/bad"), noticeText(done)); },
+       "", {}, "nil 1001", true},
+      {"a full address with the session cookie",
+       [&](QKNetWork& f, auto done) {
+         f.pathInfo(server().url("/notice/1"), [done](const std::shared_ptr<HttpResponse>& reply) {
+           done(reply && reply->response && reply->response->find("/Docs/sub") != std::string::npos ? "YES" : "NO");
+         });
+       },
+       "", {}, "YES", true},
+  });
+  EXPECT_EQ(server().lastRequest()->cookie("X-VANTOR-SESS-ID"), session_.id);
 }
 
 // A folder of 120 entries lists in pages of 50, 50 and 20.
