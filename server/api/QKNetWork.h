@@ -175,19 +175,19 @@ class QKNetWork : public platform::Object,
   // The reply makers of folder statistics, versions, search hits and
   // templates. Called once, by the app's wiring at launch.
   static void installListingSources();
-  using FileModel = std::shared_ptr<QKFileListModel>;
-  using FileModels = std::vector<FileModel>;
-  using Text = std::optional<std::string>;
+  using FileRecord = std::shared_ptr<QKFileListModel>;
+  using FileRecords = std::vector<FileRecord>;
+  using OptionalText = std::optional<std::string>;
   using EntryCompletion = std::function<void(const std::shared_ptr<EntryResponse>&)>;
   using ResponseCompletion = std::function<void(const std::shared_ptr<HttpResponse>&)>;
-  using FlagCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&)>;
-  using ModelCompletion = std::function<void(const FileModel&)>;
+  using SuccessCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&)>;
+  using ModelCompletion = std::function<void(const FileRecord&)>;
   // (success, error, model).
   using FlagModelCompletion =
-      std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const FileModel&)>;
+      std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const FileRecord&)>;
   // (success, model, error).
   using FlagModelErrorCompletion =
-      std::function<void(bool, const FileModel&, const std::shared_ptr<ErrorInfo>&)>;
+      std::function<void(bool, const FileRecord&, const std::shared_ptr<ErrorInfo>&)>;
 
   // Gate. The folder by its path (the URL path), every listing key as given.
   void metaDatawithPathTypeWithPath(const QKNewSeverApi::MetadataListing& listing,
@@ -196,46 +196,46 @@ class QKNetWork : public platform::Object,
   void metaDatawithPathTypeNeid(const QKNewSeverApi::MetadataListing& listing,
                                 EntryCompletion result);
   // Gate. The changes below the path after the cursor.
-  void deltaWithCursor(const Text& cursor, const Text& pathType, const Text& path,
-                       const Text& from,
+  void deltaWithCursor(const OptionalText& cursor, const OptionalText& pathType, const OptionalText& path,
+                       const OptionalText& from,
                        std::function<void(const std::shared_ptr<DeltaResponse>&)> result);
   // The file service's listing of a model's folder: (YES, reply) for a reply
   // without an error, else (NO, the reply or none).
   struct MetadataRequest {
-    FileModel fileModel{};
-    Text contentType{};  // not sent
+    FileRecord fileModel{};
+    OptionalText contentType{};  // not sent
     bool includeDeletedFiles = false;
     bool listSubFiles = false;
     int64_t offset = 0;
     int64_t limit = 0;
-    Text sortName{};
-    Text orderByName{};
+    OptionalText sortName{};
+    OptionalText orderByName{};
   };
   void requestMetadataWithFileModel(
       const MetadataRequest& request,
       std::function<void(bool, const std::shared_ptr<EntryResponse>&)> completion);
   // The limit-1 look-ups: a new model of the item's own entry; the given
   // model is never changed. By path (list YES):
-  void requestMetaDataForFileModel(const FileModel& fileModel, ModelCompletion completion);
+  void requestMetaDataForFileModel(const FileRecord& fileModel, ModelCompletion completion);
   // The folder holding the model's path, in the same space.
-  void requestParentMetadataWithFileModel(const FileModel& fileModel,
+  void requestParentMetadataWithFileModel(const FileRecord& fileModel,
                                           FlagModelCompletion completion);
   // By neid (list NO):
-  void requestMetaDataOfFileModel(const FileModel& fileModel,
+  void requestMetaDataOfFileModel(const FileRecord& fileModel,
                                   FlagModelErrorCompletion completion);
-  void requestMetadataWithLocalFileModel(const FileModel& fileModel,
+  void requestMetadataWithLocalFileModel(const FileRecord& fileModel,
                                          FlagModelCompletion completion);
-  void requestMetadataWithNeid(const Text& neid, ModelCompletion completion);
+  void requestMetadataWithNeid(const OptionalText& neid, ModelCompletion completion);
   // Gate. Waits for the path's limit-1 listing by running the calling
   // thread's run loop in steps of 0.1 s (on the main thread the main queue
   // keeps turning meanwhile); none when nothing came.
-  std::shared_ptr<EntryResponse> metaDataWithPathSync(const Text& pathType, const Text& path,
-                                                      const Text& from, const Text& prefixNeid);
+  std::shared_ptr<EntryResponse> metaDataWithPathSync(const OptionalText& pathType, const OptionalText& path,
+                                                      const OptionalText& from, const OptionalText& prefixNeid);
   // Whether the server reports the file as deleted: its entry's deleted
   // flag, or the reply "source not found" or "specified path not found".
   // Offline, another error or no reply leave it unknown: NO.
-  bool isFileDeleted(const Text& path, const Text& pathType, const Text& from,
-                     const Text& prefixNeid);
+  bool isFileDeleted(const OptionalText& path, const OptionalText& pathType, const OptionalText& from,
+                     const OptionalText& prefixNeid);
   // Blocking (off the main queue; none on it): every entry directly in the
   // folder, none for an error reply.
   std::optional<std::vector<std::shared_ptr<Entry>>> syncRequestAllSubEntriesWithFilePathType(
@@ -244,11 +244,11 @@ class QKNetWork : public platform::Object,
   std::shared_ptr<Folder_Info> getFolder(const QKFileRef& folder);
   // Sets the model's securityLevel from a reply without an error; the
   // completion gets the reply's error (none on success).
-  void requestFileInfo(const FileModel& fileModel,
+  void requestFileInfo(const FileRecord& fileModel,
                        std::function<void(const std::shared_ptr<ErrorInfo>&)> completion);
   // (success, reply, statistics).
   void requestFolderInfoWithFileModel(
-      const FileModel& fileModel,
+      const FileRecord& fileModel,
       std::function<void(bool, const std::shared_ptr<FolderInfoResponse>&,
                          const std::shared_ptr<Folder_Info>&)> completion);
   // (done, error, exists): (YES, none, YES) when the server answers without
@@ -256,39 +256,39 @@ class QKNetWork : public platform::Object,
   // not-found reply; any other error fails the check: (NO, the error, NO).
   using ExistenceCompletion =
       std::function<void(bool, const std::shared_ptr<ErrorInfo>&, bool)>;
-  void requestFileIsExistedWithFileModel(const FileModel& fileModel,
+  void requestFileIsExistedWithFileModel(const FileRecord& fileModel,
                                          ExistenceCompletion completion);
   // The name joined to the parent's path; an empty name, one holding "/" or
   // naming "." or "..", or no parent: (NO, none, NO).
-  void requestFileIsExistedWithFileName(const Text& name, const FileModel& parentFileModel,
+  void requestFileIsExistedWithFileName(const OptionalText& name, const FileRecord& parentFileModel,
                                         ExistenceCompletion completion);
   // A full address a web page handed over, with the session cookie.
   void pathInfo(const std::string& url, ResponseCompletion result);
   // The file of a notice address: (model, none), or (none, the error).
   void fileModelWithURL(
       const std::string& url,
-      std::function<void(const FileModel&, const std::shared_ptr<ErrorInfo>&)> completion);
+      std::function<void(const FileRecord&, const std::shared_ptr<ErrorInfo>&)> completion);
 
   // The metadata of many files at once, one limit-1 look-up each, in
   // parallel. Refreshes the given models in place: (YES, none) when all
   // ended, (NO, none) at once for none.
-  void requestAndUpdateMetaDataOfFileModels(const FileModels& fileModels,
-                                            FlagCompletion completion);
+  void requestAndUpdateMetaDataOfFileModels(const FileRecords& fileModels,
+                                            SuccessCompletion completion);
   // Updated copies, in the order the look-ups ended; none at once for none.
-  using ModelsCompletion = std::function<void(const std::optional<FileModels>&)>;
-  void requestSyncFileModels(const FileModels& fileModels, ModelsCompletion completion);
-  void requestSyncFileModel(const FileModel& fileModel, ModelCompletion completion);
+  using ModelsCompletion = std::function<void(const std::optional<FileRecords>&)>;
+  void requestSyncFileModels(const FileRecords& fileModels, ModelsCompletion completion);
+  void requestSyncFileModel(const FileRecord& fileModel, ModelCompletion completion);
   // Copies in the input order with their deletion marks brought up to date.
-  void requestSyncDeleteStateWithFileModels(const FileModels& fileModels,
+  void requestSyncDeleteStateWithFileModels(const FileRecords& fileModels,
                                             ModelsCompletion completion);
   // The comment counts and online-editing flags of a page, merged on the
   // main queue into the page's models: (none, the array) merged; (the error,
   // the array) unmerged. Only the private deployment has the merge; the
   // public cloud answers (none, the array) at once.
   using ExtraMetaCompletion =
-      std::function<void(const std::shared_ptr<ErrorInfo>&, const FileModels&)>;
-  void reqExtraMetaWithDataArray(const FileModels& dataArray, ExtraMetaCompletion result);
-  void reqExtraMetaWithDataArrayVersionPrivate(const FileModels& dataArray,
+      std::function<void(const std::shared_ptr<ErrorInfo>&, const FileRecords&)>;
+  void reqExtraMetaWithDataArray(const FileRecords& dataArray, ExtraMetaCompletion result);
+  void reqExtraMetaWithDataArrayVersionPrivate(const FileRecords& dataArray,
                                                ExtraMetaCompletion result);
   // The same for search hits (their virus flags).
   using SearchHits = std::vector<std::shared_ptr<QKSearchResultItem>>;
@@ -305,14 +305,14 @@ class QKNetWork : public platform::Object,
   // error, the response); (NO, none) at once for no folder.
   using SearchCompletion =
       std::function<void(bool, const std::shared_ptr<QKSearchResultResponse>&)>;
-  void requestFTSSearchWithKeyword(const Text& keyword, const FileModel& fileModel, int64_t offset,
+  void requestFTSSearchWithKeyword(const OptionalText& keyword, const FileRecord& fileModel, int64_t offset,
                                    int64_t limit, bool needFTS, SearchCompletion completion);
   // The public cloud's: (NO, none) at once without keyword, path or type.
   struct PublicSearch {
-    Text keyword{};
-    Text path{};
-    Text neid{};
-    Text pathType{};
+    OptionalText keyword{};
+    OptionalText path{};
+    OptionalText neid{};
+    OptionalText pathType{};
     int64_t offset = 0;
     bool needFTS = false;
   };
@@ -325,36 +325,36 @@ class QKNetWork : public platform::Object,
   using GrantList = std::vector<std::shared_ptr<QKAuthoriseModel>>;
   using GrantsCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&,
                                               const std::optional<GrantList>&)>;
-  void listAuthWithFileModel(const FileModel& fileModel, const Text& teamId, const Text& agentType,
+  void listAuthWithFileModel(const FileRecord& fileModel, const OptionalText& teamId, const OptionalText& agentType,
                              bool includeParent, bool includeProfile, GrantsCompletion completion);
-  void listAuthWithFileModelVersionPrivate(const FileModel& fileModel, const Text& teamId,
-                                           const Text& agentType, bool includeParent,
+  void listAuthWithFileModelVersionPrivate(const FileRecord& fileModel, const OptionalText& teamId,
+                                           const OptionalText& agentType, bool includeParent,
                                            bool includeProfile, GrantsCompletion completion);
   // Saves the grants to add or change and removes those to delete.
-  void batchCreateAuthWithFileModel(const FileModel& fileModel, const GrantList& authModels,
-                                    const GrantList& deleteAuthModels, FlagCompletion completion);
-  void batchCreateAuthWithFileModelVersionPrivate(const FileModel& fileModel,
+  void batchCreateAuthWithFileModel(const FileRecord& fileModel, const GrantList& authModels,
+                                    const GrantList& deleteAuthModels, SuccessCompletion completion);
+  void batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
                                                   const GrantList& authModels,
                                                   const GrantList& deleteAuthModels,
-                                                  FlagCompletion completion);
-  void batchCreateAuthWithFileModel(const FileModel& fileModel, const GrantList& authModels,
-                                    FlagCompletion completion);
-  void batchCreateAuthWithFileModelVersionPrivate(const FileModel& fileModel,
+                                                  SuccessCompletion completion);
+  void batchCreateAuthWithFileModel(const FileRecord& fileModel, const GrantList& authModels,
+                                    SuccessCompletion completion);
+  void batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
                                                   const GrantList& authModels,
-                                                  FlagCompletion completion);
+                                                  SuccessCompletion completion);
   // The older pass-through forms: the reply unchanged.
-  void listPrivilegeOffset(const Text& offset, const Text& limit, ResponseCompletion result);
-  void userTeamSearch(const Text& keyword, const Text& numEachPage, const Text& pageNum,
-                      const Text& type, ResponseCompletion result);
+  void listPrivilegeOffset(const OptionalText& offset, const OptionalText& limit, ResponseCompletion result);
+  void userTeamSearch(const OptionalText& keyword, const OptionalText& numEachPage, const OptionalText& pageNum,
+                      const OptionalText& type, ResponseCompletion result);
   void listByResource(const QKNewSeverApi::ResourceGrants& grants, ResponseCompletion result);
   void batchCreate(const QKFileRef& folder, const GrantList& entryInfos, ResponseCompletion result);
 
   // Audit records: (YES, none) or (NO, the error).
-  void recordLoggingWithFileModel(const FileModel& fileModel, unsigned action,
-                                  FlagCompletion completion);
+  void recordLoggingWithFileModel(const FileRecord& fileModel, unsigned action,
+                                  SuccessCompletion completion);
   void recordBatchLoggingWithCategory(unsigned category, unsigned action, unsigned pathTypeCode,
                                       const std::vector<std::string>& entryStrings,
-                                      FlagCompletion completion);
+                                      SuccessCompletion completion);
 
   // A new folder at the file's path under its parent: the reply unchanged.
   void newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& folder,
@@ -362,15 +362,15 @@ class QKNetWork : public platform::Object,
   // Batch copy and move into a folder: (YES, none) only when every item
   // went; the first failure the server lists otherwise; (NO, none) at once
   // for no items or no destination.
-  void copyFileModels(const FileModels& fileModels, const FileModel& dirFileModel,
-                      FlagCompletion completion);
-  void moveFileModels(const FileModels& fileModels, const FileModel& dirFileModel,
-                      bool ignoreShare, FlagCompletion completion);
+  void copyFileModels(const FileRecords& fileModels, const FileRecord& dirFileModel,
+                      SuccessCompletion completion);
+  void moveFileModels(const FileRecords& fileModels, const FileRecord& dirFileModel,
+                      bool ignoreShare, SuccessCompletion completion);
   // Gate. One entry moved (or renamed) to the destination path.
   void moveWithSrcPathType(const QKNewSeverApi::FileMove& move, EntryCompletion result);
   // Gate.
-  void deleteFilePathType(const Text& pathType, const Text& path, const Text& from,
-                          const Text& prefixNeid, bool ignoreShare, EntryCompletion result);
+  void deleteFilePathType(const OptionalText& pathType, const OptionalText& path, const OptionalText& from,
+                          const OptionalText& prefixNeid, bool ignoreShare, EntryCompletion result);
 
   // Upload checks. The private deployment's: one request per file type (one
   // with the empty type without types); (YES, none) unless one answers an
@@ -381,28 +381,28 @@ class QKNetWork : public platform::Object,
     QKFileRef target{};  // path, pathType, from, prefixNeid, nsid
     std::vector<std::string> fileTypes{};
   };
-  void checkCloudSpaceWithFileSize(const CloudSpaceCheck& check, FlagCompletion completion);
+  void checkCloudSpaceWithFileSize(const CloudSpaceCheck& check, SuccessCompletion completion);
   // The public cloud's: (the reply, permitted).
   using UploadCheckCompletion = std::function<void(const std::shared_ptr<EntryResponse>&, bool)>;
-  void checkCloudSpaceWithFileSize(int64_t fileSize, const Text& path, const Text& pathType,
-                                   const Text& from, const Text& prefixNeid,
+  void checkCloudSpaceWithFileSize(int64_t fileSize, const OptionalText& path, const OptionalText& pathType,
+                                   const OptionalText& from, const OptionalText& prefixNeid,
                                    UploadCheckCompletion completion);
-  void authUpload(const Text& path, const Text& pathType, const Text& from,
-                  const Text& prefixNeid, int64_t size, EntryCompletion result);
+  void authUpload(const OptionalText& path, const OptionalText& pathType, const OptionalText& from,
+                  const OptionalText& prefixNeid, int64_t size, EntryCompletion result);
   // A picked image, redrawn to 1224 x 1632 and written as PNG into
   // Documents/image under the base of the name given (a name of "", "." or
   // ".." is refused), replacing an older file there; then the check of its
   // size: (the reply, permitted, the written file's path); (none, NO, none)
   // for no image or a refused name, or when the file cannot be written.
   using PhotoUploadCheckCompletion =
-      std::function<void(const std::shared_ptr<EntryResponse>&, bool, const Text&)>;
+      std::function<void(const std::shared_ptr<EntryResponse>&, bool, const OptionalText&)>;
   void checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImage>& image,
-                                 const Text& photoName, const Text& path, const Text& pathType,
+                                 const OptionalText& photoName, const OptionalText& path, const OptionalText& pathType,
                                  PhotoUploadCheckCompletion completion);
 
   // Versions: a page of them (the response unchanged).
   using RevisionCompletion = std::function<void(const std::shared_ptr<RevisionResponse>&)>;
-  void listRevisionsWithFileModel(const FileModel& fileModel, int64_t pageIndex, int64_t pageSize,
+  void listRevisionsWithFileModel(const FileRecord& fileModel, int64_t pageIndex, int64_t pageSize,
                                   RevisionCompletion completion);
   // Gate. The older list.
   void revisionList(const QKNewSeverApi::RevisionListing& listing, RevisionCompletion result);
@@ -413,19 +413,19 @@ class QKNetWork : public platform::Object,
   // Templates: (YES, none, the categories) or (NO, the error, none).
   using TempleteCategories = std::vector<std::shared_ptr<QKFileTempleteCategory>>;
   void listFileTempleteInfosWithRegionId(
-      const Text& regionId,
+      const OptionalText& regionId,
       std::function<void(bool, const std::shared_ptr<ErrorInfo>&,
                          const std::optional<TempleteCategories>&)> completion);
   // A new file of the template named into the folder; the name as given but
   // refused when empty, holding "/" or naming "." or "..".
-  void createFileWithName(const Text& name, const std::shared_ptr<QKFileTemplete>& templete,
-                          const FileModel& targetFileModel, FlagModelCompletion completion);
+  void createFileWithName(const OptionalText& name, const std::shared_ptr<QKFileTemplete>& templete,
+                          const FileRecord& targetFileModel, FlagModelCompletion completion);
   // File references: (YES, the short address, none) or (NO, none, the error).
-  void fileRefCreate(const Text& neid, const Text& nsid,
-                     std::function<void(bool, const Text&, const std::shared_ptr<ErrorInfo>&)>
+  void fileRefCreate(const OptionalText& neid, const OptionalText& nsid,
+                     std::function<void(bool, const OptionalText&, const std::shared_ptr<ErrorInfo>&)>
                          completion);
   // The file a reference code points to.
-  void fileRefCode(const Text& code, FlagModelErrorCompletion completion);
+  void fileRefCode(const OptionalText& code, FlagModelErrorCompletion completion);
 
   // Preview addresses --------------------------------------------------------
 

@@ -81,7 +81,7 @@ Json batchItem(const QKFileListModel& model, bool withRev) {
 
 // A batch reply: success only when a JSON object came without an error and
 // lists no failed item; the first failed item's error otherwise.
-QKHttpClient::Completion batchReply(QKNetWork::FlagCompletion completion) {
+QKHttpClient::Completion batchReply(QKNetWork::SuccessCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   return [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(false, nullptr);
@@ -116,8 +116,8 @@ using namespace network_file_ops;
 
 // Folder grants ----------------------------------------------------------------
 
-void QKNetWork::listAuthWithFileModel(const FileModel& fileModel, const Text& teamId,
-                                      const Text& agentType, bool includeParent,
+void QKNetWork::listAuthWithFileModel(const FileRecord& fileModel, const OptionalText& teamId,
+                                      const OptionalText& agentType, bool includeParent,
                                       bool includeProfile, GrantsCompletion completion) {
   if (qkm_edition() == QKMEdition::VersionPrivate) {
     return listAuthWithFileModelVersionPrivate(fileModel, teamId, agentType, includeParent,
@@ -127,8 +127,8 @@ void QKNetWork::listAuthWithFileModel(const FileModel& fileModel, const Text& te
   QKNetWorkCompletion::now(completion, false, nullptr, std::nullopt);
 }
 
-void QKNetWork::listAuthWithFileModelVersionPrivate(const FileModel& fileModel,
-                                                    const Text& teamId, const Text& agentType,
+void QKNetWork::listAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
+                                                    const OptionalText& teamId, const OptionalText& agentType,
                                                     bool includeParent, bool /*includeProfile*/,
                                                     GrantsCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
@@ -147,10 +147,10 @@ void QKNetWork::listAuthWithFileModelVersionPrivate(const FileModel& fileModel,
       });
 }
 
-void QKNetWork::batchCreateAuthWithFileModel(const FileModel& fileModel,
+void QKNetWork::batchCreateAuthWithFileModel(const FileRecord& fileModel,
                                              const GrantList& authModels,
                                              const GrantList& deleteAuthModels,
-                                             FlagCompletion completion) {
+                                             SuccessCompletion completion) {
   if (qkm_edition() == QKMEdition::VersionPrivate) {
     return batchCreateAuthWithFileModelVersionPrivate(fileModel, authModels, deleteAuthModels,
                                                       std::move(completion));
@@ -158,10 +158,10 @@ void QKNetWork::batchCreateAuthWithFileModel(const FileModel& fileModel,
   QKNetWorkCompletion::now(completion, false, nullptr);
 }
 
-void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileModel& fileModel,
+void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
                                                            const GrantList& authModels,
                                                            const GrantList& deleteAuthModels,
-                                                           FlagCompletion completion) {
+                                                           SuccessCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr);
   const std::string grantType = fileModel->pathType == "ent" ? "0" : "1";
@@ -177,25 +177,25 @@ void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileModel& file
       QKNetWorkCompletion::flag<HttpResponse>(block));
 }
 
-void QKNetWork::batchCreateAuthWithFileModel(const FileModel& fileModel,
+void QKNetWork::batchCreateAuthWithFileModel(const FileRecord& fileModel,
                                              const GrantList& authModels,
-                                             FlagCompletion completion) {
+                                             SuccessCompletion completion) {
   batchCreateAuthWithFileModel(fileModel, authModels, {}, std::move(completion));
 }
 
-void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileModel& fileModel,
+void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
                                                            const GrantList& authModels,
-                                                           FlagCompletion completion) {
+                                                           SuccessCompletion completion) {
   batchCreateAuthWithFileModelVersionPrivate(fileModel, authModels, {}, std::move(completion));
 }
 
-void QKNetWork::listPrivilegeOffset(const Text& offset, const Text& limit,
+void QKNetWork::listPrivilegeOffset(const OptionalText& offset, const OptionalText& limit,
                                     ResponseCompletion result) {
   getNewSeverApi()->listPrivilegeOffset(offset, limit, QKNetWorkCompletion::once(std::move(result)));
 }
 
-void QKNetWork::userTeamSearch(const Text& keyword, const Text& numEachPage, const Text& pageNum,
-                               const Text& type, ResponseCompletion result) {
+void QKNetWork::userTeamSearch(const OptionalText& keyword, const OptionalText& numEachPage, const OptionalText& pageNum,
+                               const OptionalText& type, ResponseCompletion result) {
   getNewSeverApi()->userTeamSearch(keyword, numEachPage, pageNum, type,
                                    QKNetWorkCompletion::once(std::move(result)));
 }
@@ -229,8 +229,8 @@ void QKNetWork::batchCreate(const QKFileRef& folder, const GrantList& entryInfos
 
 // Audit records ----------------------------------------------------------------
 
-void QKNetWork::recordLoggingWithFileModel(const FileModel& fileModel, unsigned action,
-                                           FlagCompletion completion) {
+void QKNetWork::recordLoggingWithFileModel(const FileRecord& fileModel, unsigned action,
+                                           SuccessCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr);
   const std::string path = fileModel->filePath.value_or("");
@@ -248,7 +248,7 @@ void QKNetWork::recordLoggingWithFileModel(const FileModel& fileModel, unsigned 
 void QKNetWork::recordBatchLoggingWithCategory(unsigned category, unsigned action,
                                                unsigned pathTypeCode,
                                                const std::vector<std::string>& entryStrings,
-                                               FlagCompletion completion) {
+                                               SuccessCompletion completion) {
   getNewSeverApi()->recordBatchLoggingWithCategory(
       {.category = category,
        .actionCode = action,
@@ -266,8 +266,8 @@ void QKNetWork::newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& fo
       folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
 
-void QKNetWork::copyFileModels(const FileModels& fileModels, const FileModel& dirFileModel,
-                               FlagCompletion completion) {
+void QKNetWork::copyFileModels(const FileRecords& fileModels, const FileRecord& dirFileModel,
+                               SuccessCompletion completion) {
   if (fileModels.empty() || !dirFileModel) return QKNetWorkCompletion::now(completion, false, nullptr);
   Json from = Json::array();
   for (const auto& model : fileModels) {
@@ -278,8 +278,8 @@ void QKNetWork::copyFileModels(const FileModels& fileModels, const FileModel& di
   getNewSeverApi()->batchCopyWithJson(document.dump(), batchReply(std::move(completion)));
 }
 
-void QKNetWork::moveFileModels(const FileModels& fileModels, const FileModel& dirFileModel,
-                               bool ignoreShare, FlagCompletion completion) {
+void QKNetWork::moveFileModels(const FileRecords& fileModels, const FileRecord& dirFileModel,
+                               bool ignoreShare, SuccessCompletion completion) {
   if (fileModels.empty() || !dirFileModel) return QKNetWorkCompletion::now(completion, false, nullptr);
   Json from = Json::array();
   for (const auto& model : fileModels) {
@@ -298,8 +298,8 @@ void QKNetWork::moveWithSrcPathType(const QKNewSeverApi::FileMove& move, EntryCo
   getNewSeverApi()->moveWithSrcPathType(move, done);
 }
 
-void QKNetWork::deleteFilePathType(const Text& pathType, const Text& path, const Text& from,
-                                   const Text& prefixNeid, bool ignoreShare,
+void QKNetWork::deleteFilePathType(const OptionalText& pathType, const OptionalText& path, const OptionalText& from,
+                                   const OptionalText& prefixNeid, bool ignoreShare,
                                    EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
   if (!passesGate(done, nullptr)) return;
@@ -309,7 +309,7 @@ void QKNetWork::deleteFilePathType(const Text& pathType, const Text& path, const
 // Upload checks -----------------------------------------------------------------
 
 void QKNetWork::checkCloudSpaceWithFileSize(const CloudSpaceCheck& check,
-                                            FlagCompletion completion) {
+                                            SuccessCompletion completion) {
   // An approval destination lets the upload go on: its approval follows.
   static constexpr const char* kApprovalDestinationCode = "approve destination no permitted";
   struct Shared {
@@ -339,9 +339,9 @@ void QKNetWork::checkCloudSpaceWithFileSize(const CloudSpaceCheck& check,
   }
 }
 
-void QKNetWork::checkCloudSpaceWithFileSize(int64_t fileSize, const Text& path,
-                                            const Text& pathType, const Text& from,
-                                            const Text& prefixNeid,
+void QKNetWork::checkCloudSpaceWithFileSize(int64_t fileSize, const OptionalText& path,
+                                            const OptionalText& pathType, const OptionalText& from,
+                                            const OptionalText& prefixNeid,
                                             UploadCheckCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->authUpload(textOr(path), textOr(pathType), textOr(from), textOr(prefixNeid),
@@ -350,19 +350,19 @@ void QKNetWork::checkCloudSpaceWithFileSize(int64_t fileSize, const Text& path,
                                });
 }
 
-void QKNetWork::authUpload(const Text& path, const Text& pathType, const Text& from,
-                           const Text& prefixNeid, int64_t size, EntryCompletion result) {
+void QKNetWork::authUpload(const OptionalText& path, const OptionalText& pathType, const OptionalText& from,
+                           const OptionalText& prefixNeid, int64_t size, EntryCompletion result) {
   getNewSeverApi()->authUpload(textOr(path), pathType, from, prefixNeid, size,
                                QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
 
 void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImage>& image,
-                                          const Text& photoName, const Text& path,
-                                          const Text& pathType,
+                                          const OptionalText& photoName, const OptionalText& path,
+                                          const OptionalText& pathType,
                                           PhotoUploadCheckCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   // Only the name's last part: a caller's name never leaves the folder.
-  const Text name = photoName ? Text(lastComponent(*photoName)) : std::nullopt;
+  const OptionalText name = photoName ? OptionalText(lastComponent(*photoName)) : std::nullopt;
   if (!image || !isPlainName(name)) return block(nullptr, false, std::nullopt);
   const std::string target = textOr(path);
   const std::string type = textOr(pathType);
@@ -410,7 +410,7 @@ QKHttpClient::Completion revisionReply(QKNetWork::RevisionCompletion completion)
 
 using namespace network_file_ops;
 
-void QKNetWork::listRevisionsWithFileModel(const FileModel& fileModel, int64_t pageIndex,
+void QKNetWork::listRevisionsWithFileModel(const FileRecord& fileModel, int64_t pageIndex,
                                            int64_t pageSize, RevisionCompletion completion) {
   const QKLoginModel& login = QKLoginModel::shardStance();
   QKFileRef file;
@@ -442,7 +442,7 @@ void QKNetWork::updateVersion(const QKNewSeverApi::VersionUpdate& update,
 }
 
 void QKNetWork::listFileTempleteInfosWithRegionId(
-    const Text& regionId,
+    const OptionalText& regionId,
     std::function<void(bool, const std::shared_ptr<ErrorInfo>&,
                        const std::optional<TempleteCategories>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
@@ -458,9 +458,9 @@ void QKNetWork::listFileTempleteInfosWithRegionId(
       });
 }
 
-void QKNetWork::createFileWithName(const Text& name,
+void QKNetWork::createFileWithName(const OptionalText& name,
                                    const std::shared_ptr<QKFileTemplete>& templete,
-                                   const FileModel& targetFileModel,
+                                   const FileRecord& targetFileModel,
                                    FlagModelCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!isPlainName(name) || !templete || !targetFileModel) return block(false, nullptr, nullptr);
@@ -479,8 +479,8 @@ void QKNetWork::createFileWithName(const Text& name,
 }
 
 void QKNetWork::fileRefCreate(
-    const Text& neid, const Text& nsid,
-    std::function<void(bool, const Text&, const std::shared_ptr<ErrorInfo>&)> completion) {
+    const OptionalText& neid, const OptionalText& nsid,
+    std::function<void(bool, const OptionalText&, const std::shared_ptr<ErrorInfo>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->fileRefCreate(neid, nsid, [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(false, std::nullopt, nullptr);
@@ -495,7 +495,7 @@ void QKNetWork::fileRefCreate(
   });
 }
 
-void QKNetWork::fileRefCode(const Text& code, FlagModelErrorCompletion completion) {
+void QKNetWork::fileRefCode(const OptionalText& code, FlagModelErrorCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->fileRefCode(code, [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(false, nullptr, nullptr);

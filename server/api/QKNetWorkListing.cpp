@@ -201,8 +201,8 @@ void QKNetWork::metaDatawithPathTypeNeid(const QKNewSeverApi::MetadataListing& l
   getNewSeverApi()->metaDatawithPathType(listing, done);
 }
 
-void QKNetWork::deltaWithCursor(const Text& cursor, const Text& pathType, const Text& path,
-                                const Text& from,
+void QKNetWork::deltaWithCursor(const OptionalText& cursor, const OptionalText& pathType, const OptionalText& path,
+                                const OptionalText& from,
                                 std::function<void(const std::shared_ptr<DeltaResponse>&)> result) {
   auto done = QKNetWorkCompletion::response<DeltaResponse>(std::move(result));
   if (!passesGate(done, nullptr)) return;
@@ -231,7 +231,7 @@ void QKNetWork::requestMetadataWithFileModel(
 
 // Limit-1 look-ups ---------------------------------------------------------
 
-void QKNetWork::requestMetaDataForFileModel(const FileModel& fileModel,
+void QKNetWork::requestMetaDataForFileModel(const FileRecord& fileModel,
                                             ModelCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(nullptr);
@@ -245,21 +245,21 @@ void QKNetWork::requestMetaDataForFileModel(const FileModel& fileModel,
       [block](const std::shared_ptr<EntryResponse>& reply) { block(modelOf(reply)); });
 }
 
-void QKNetWork::requestParentMetadataWithFileModel(const FileModel& fileModel,
+void QKNetWork::requestParentMetadataWithFileModel(const FileRecord& fileModel,
                                                    FlagModelCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr, nullptr);
-  FileModel parent = fileModel->qk_copy();
+  FileRecord parent = fileModel->qk_copy();
   parent->filePath = parentPath(fileModel->filePath.value_or("/"));
   parent->fileName = parentPath(fileModel->fileName.value_or("/"));
   parent->isDir = true;
-  requestMetaDataForFileModel(parent, [block](const FileModel& model) {
+  requestMetaDataForFileModel(parent, [block](const FileRecord& model) {
     if (!model) return block(false, nullptr, nullptr);
     block(true, nullptr, model);
   });
 }
 
-void QKNetWork::requestMetaDataOfFileModel(const FileModel& fileModel,
+void QKNetWork::requestMetaDataOfFileModel(const FileRecord& fileModel,
                                            FlagModelErrorCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr, nullptr);
@@ -272,22 +272,22 @@ void QKNetWork::requestMetaDataOfFileModel(const FileModel& fileModel,
       [block](const std::shared_ptr<EntryResponse>& reply) {
         if (!reply) return block(false, nullptr, nullptr);
         if (reply->errorInfo) return block(false, nullptr, reply->errorInfo);
-        FileModel model = modelOf(reply);
+        FileRecord model = modelOf(reply);
         if (!model) return block(false, nullptr, QKNetWorkCompletion::unreadableReplyError());
         block(true, model, nullptr);
       });
 }
 
-void QKNetWork::requestMetadataWithLocalFileModel(const FileModel& fileModel,
+void QKNetWork::requestMetadataWithLocalFileModel(const FileRecord& fileModel,
                                                   FlagModelCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
-  requestMetaDataOfFileModel(fileModel, [block](bool success, const FileModel& model,
+  requestMetaDataOfFileModel(fileModel, [block](bool success, const FileRecord& model,
                                                 const std::shared_ptr<ErrorInfo>& error) {
     block(success, error, model);
   });
 }
 
-void QKNetWork::requestMetadataWithNeid(const Text& neid, ModelCompletion completion) {
+void QKNetWork::requestMetadataWithNeid(const OptionalText& neid, ModelCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   metaDatawithPathTypeNeid(limitOne({.pathType = "", .from = "", .prefixNeid = "", .neid = neid},
                                     /*list=*/false),
@@ -298,9 +298,9 @@ void QKNetWork::requestMetadataWithNeid(const Text& neid, ModelCompletion comple
 
 // Blocking look-ups --------------------------------------------------------
 
-std::shared_ptr<EntryResponse> QKNetWork::metaDataWithPathSync(const Text& pathType,
-                                                               const Text& path, const Text& from,
-                                                               const Text& prefixNeid) {
+std::shared_ptr<EntryResponse> QKNetWork::metaDataWithPathSync(const OptionalText& pathType,
+                                                               const OptionalText& path, const OptionalText& from,
+                                                               const OptionalText& prefixNeid) {
   struct Wait {
     std::mutex mutex;
     bool finished = false;
@@ -342,8 +342,8 @@ std::shared_ptr<EntryResponse> QKNetWork::metaDataWithPathSync(const Text& pathT
   return wait->response;
 }
 
-bool QKNetWork::isFileDeleted(const Text& path, const Text& pathType, const Text& from,
-                              const Text& prefixNeid) {
+bool QKNetWork::isFileDeleted(const OptionalText& path, const OptionalText& pathType, const OptionalText& from,
+                              const OptionalText& prefixNeid) {
   std::shared_ptr<EntryResponse> reply = metaDataWithPathSync(pathType, path, from, prefixNeid);
   // No reply or another error says nothing of the file.
   if (!reply) return false;
@@ -381,7 +381,7 @@ std::shared_ptr<Folder_Info> QKNetWork::getFolder(const QKFileRef& folder) {
 
 // File information, existence, addresses -----------------------------------
 
-void QKNetWork::requestFileInfo(const FileModel& fileModel,
+void QKNetWork::requestFileInfo(const FileRecord& fileModel,
                                 std::function<void(const std::shared_ptr<ErrorInfo>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(nullptr);
@@ -407,7 +407,7 @@ void QKNetWork::requestFileInfo(const FileModel& fileModel,
 }
 
 void QKNetWork::requestFolderInfoWithFileModel(
-    const FileModel& fileModel,
+    const FileRecord& fileModel,
     std::function<void(bool, const std::shared_ptr<FolderInfoResponse>&,
                        const std::shared_ptr<Folder_Info>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
@@ -422,7 +422,7 @@ void QKNetWork::requestFolderInfoWithFileModel(
       });
 }
 
-void QKNetWork::requestFileIsExistedWithFileModel(const FileModel& fileModel,
+void QKNetWork::requestFileIsExistedWithFileModel(const FileRecord& fileModel,
                                                   ExistenceCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr, false);
@@ -443,12 +443,12 @@ void QKNetWork::requestFileIsExistedWithFileModel(const FileModel& fileModel,
       });
 }
 
-void QKNetWork::requestFileIsExistedWithFileName(const Text& name,
-                                                 const FileModel& parentFileModel,
+void QKNetWork::requestFileIsExistedWithFileName(const OptionalText& name,
+                                                 const FileRecord& parentFileModel,
                                                  ExistenceCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!parentFileModel || !isPlainName(name)) return block(false, nullptr, false);
-  FileModel target = parentFileModel->qk_copy();
+  FileRecord target = parentFileModel->qk_copy();
   target->filePath = appendingComponent(parentFileModel->filePath.value_or("/"), *name);
   target->fileName = target->filePath;
   requestFileIsExistedWithFileModel(target, block);
@@ -460,7 +460,7 @@ void QKNetWork::pathInfo(const std::string& url, ResponseCompletion result) {
 
 void QKNetWork::fileModelWithURL(
     const std::string& url,
-    std::function<void(const FileModel&, const std::shared_ptr<ErrorInfo>&)> completion) {
+    std::function<void(const FileRecord&, const std::shared_ptr<ErrorInfo>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->fileModelWithURL(url, [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(nullptr, nullptr);
@@ -468,7 +468,7 @@ void QKNetWork::fileModelWithURL(
     const Json notice = Json::parse(reply->response.value_or(""), nullptr, false);
     if (!notice.is_object()) return block(nullptr, QKNewSeverApi::invalidResponseFormatError());
     auto model = std::make_shared<QKFileListModel>();
-    auto textAt = [&](const char* key) -> Text {
+    auto textAt = [&](const char* key) -> OptionalText {
       auto found = notice.find(key);
       if (found == notice.end() || found->is_null()) return std::nullopt;
       return qk_safeStringWithAnyValue(*found);
@@ -487,14 +487,14 @@ void QKNetWork::fileModelWithURL(
 
 // Many files at once ---------------------------------------------------------
 
-void QKNetWork::requestAndUpdateMetaDataOfFileModels(const FileModels& fileModels,
-                                                     FlagCompletion completion) {
+void QKNetWork::requestAndUpdateMetaDataOfFileModels(const FileRecords& fileModels,
+                                                     SuccessCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (fileModels.empty()) return block(false, nullptr);
   auto countdown = std::make_shared<Countdown>();
   countdown->remaining = fileModels.size();
   countdown->done = [block] { block(true, nullptr); };
-  for (const FileModel& model : fileModels) {
+  for (const FileRecord& model : fileModels) {
     if (!model) {
       countdown->tick();
       continue;
@@ -504,7 +504,7 @@ void QKNetWork::requestAndUpdateMetaDataOfFileModels(const FileModels& fileModel
         [model, countdown](const std::shared_ptr<EntryResponse>& reply) {
           if (reply && reply->errorInfo) {
             if (isPathGone(reply->errorInfo)) markDeleted(*model);
-          } else if (FileModel fresh = modelOf(reply)) {
+          } else if (FileRecord fresh = modelOf(reply)) {
             takeServerFields(*model, *fresh);
             if (isTrue(reply->entry->isDeleted)) markDeleted(*model);
           }
@@ -513,19 +513,19 @@ void QKNetWork::requestAndUpdateMetaDataOfFileModels(const FileModels& fileModel
   }
 }
 
-void QKNetWork::requestSyncFileModels(const FileModels& fileModels, ModelsCompletion completion) {
+void QKNetWork::requestSyncFileModels(const FileRecords& fileModels, ModelsCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (fileModels.empty()) return block(std::nullopt);
-  auto results = std::make_shared<FileModels>();
+  auto results = std::make_shared<FileRecords>();
   auto countdown = std::make_shared<Countdown>();
   countdown->remaining = fileModels.size();
   countdown->done = [block, results] { block(*results); };
-  for (const FileModel& model : fileModels) {
+  for (const FileRecord& model : fileModels) {
     if (!model) {
       countdown->tick();
       continue;
     }
-    FileModel copy = model->qk_copy();
+    FileRecord copy = model->qk_copy();
     metaDatawithPathTypeNeid(
         limitOne({.pathType = copy->pathType,
                   .from = copy->from,
@@ -533,7 +533,7 @@ void QKNetWork::requestSyncFileModels(const FileModels& fileModels, ModelsComple
                   .neid = copy->neid},
                  /*list=*/true),
         [copy, results, countdown](const std::shared_ptr<EntryResponse>& reply) {
-          auto add = [results, countdown](const FileModel& made) {
+          auto add = [results, countdown](const FileRecord& made) {
             if (made) results->push_back(made);
             countdown->tick();
           };
@@ -545,7 +545,7 @@ void QKNetWork::requestSyncFileModels(const FileModels& fileModels, ModelsComple
           if (!modelOf(reply)) return add(copy);  // an entry that does not read changes nothing
           takeSyncFields(*copy, *reply->entry);
           shardstance()->reqExtraMetaWithDataArray(
-              {copy}, [copy, add](const std::shared_ptr<ErrorInfo>& error, const FileModels& merged) {
+              {copy}, [copy, add](const std::shared_ptr<ErrorInfo>& error, const FileRecords& merged) {
                 if (error) return add(copy);
                 add(merged.empty() ? nullptr : merged.front());
               });
@@ -553,28 +553,28 @@ void QKNetWork::requestSyncFileModels(const FileModels& fileModels, ModelsComple
   }
 }
 
-void QKNetWork::requestSyncFileModel(const FileModel& fileModel, ModelCompletion completion) {
+void QKNetWork::requestSyncFileModel(const FileRecord& fileModel, ModelCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(nullptr);
-  requestSyncFileModels({fileModel}, [block](const std::optional<FileModels>& models) {
+  requestSyncFileModels({fileModel}, [block](const std::optional<FileRecords>& models) {
     block(models && !models->empty() ? models->front() : nullptr);
   });
 }
 
-void QKNetWork::requestSyncDeleteStateWithFileModels(const FileModels& fileModels,
+void QKNetWork::requestSyncDeleteStateWithFileModels(const FileRecords& fileModels,
                                                      ModelsCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (fileModels.empty()) return block(std::nullopt);
-  auto results = std::make_shared<FileModels>();
+  auto results = std::make_shared<FileRecords>();
   auto countdown = std::make_shared<Countdown>();
   countdown->remaining = fileModels.size();
   countdown->done = [block, results] { block(*results); };
-  for (const FileModel& model : fileModels) {
+  for (const FileRecord& model : fileModels) {
     if (!model) {
       countdown->tick();
       continue;
     }
-    FileModel copy = model->qk_copy();
+    FileRecord copy = model->qk_copy();
     results->push_back(copy);
     metaDatawithPathTypeNeid(
         limitOne({.pathType = copy->pathType,
@@ -598,7 +598,7 @@ void QKNetWork::requestSyncDeleteStateWithFileModels(const FileModels& fileModel
 
 // Extra metadata -------------------------------------------------------------
 
-void QKNetWork::reqExtraMetaWithDataArray(const FileModels& dataArray, ExtraMetaCompletion result) {
+void QKNetWork::reqExtraMetaWithDataArray(const FileRecords& dataArray, ExtraMetaCompletion result) {
   if (qkm_edition() == QKMEdition::VersionPrivate) {
     return reqExtraMetaWithDataArrayVersionPrivate(dataArray, std::move(result));
   }
@@ -606,7 +606,7 @@ void QKNetWork::reqExtraMetaWithDataArray(const FileModels& dataArray, ExtraMeta
   QKNetWorkCompletion::now(result, nullptr, dataArray);
 }
 
-void QKNetWork::reqExtraMetaWithDataArrayVersionPrivate(const FileModels& dataArray,
+void QKNetWork::reqExtraMetaWithDataArrayVersionPrivate(const FileRecords& dataArray,
                                                         ExtraMetaCompletion result) {
   requestExtraMeta<QKFileListModel>(
       *this, dataArray, [](const QKFileListModel& model) { return model.neid; },
@@ -662,7 +662,7 @@ QKHttpClient::Completion searchReply(QKNetWork::SearchCompletion completion) {
 
 using namespace network_listing;
 
-void QKNetWork::requestFTSSearchWithKeyword(const Text& keyword, const FileModel& fileModel,
+void QKNetWork::requestFTSSearchWithKeyword(const OptionalText& keyword, const FileRecord& fileModel,
                                             int64_t offset, int64_t limit, bool needFTS,
                                             SearchCompletion completion) {
   if (!fileModel) return QKNetWorkCompletion::now(completion, false, nullptr);

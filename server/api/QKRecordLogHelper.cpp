@@ -35,7 +35,7 @@ void QKRecordLogHelper::recordBatchLogWithType(unsigned type, unsigned logCatego
 void QKRecordLogHelper::recordBatchLogWithType(unsigned type, unsigned logCategory,
                                                unsigned pathTypeCode,
                                                const std::vector<std::string>& entryStrings,
-                                               QKNetWork::FlagCompletion completion) {
+                                               QKNetWork::SuccessCompletion completion) {
   if (!isSetUp()) return;
   platform::runOnMain([=] {
     QKNetWork::shardstance()->recordBatchLoggingWithCategory(logCategory, type, pathTypeCode,

@@ -29,5 +29,5 @@ class QKRecordLogHelper {
   // the completion is not called.
   static void recordBatchLogWithType(unsigned type, unsigned logCategory, unsigned pathTypeCode,
                                      const std::vector<std::string>& entryStrings,
-                                     QKNetWork::FlagCompletion completion);
+                                     QKNetWork::SuccessCompletion completion);
 };
