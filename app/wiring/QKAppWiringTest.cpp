@@ -270,6 +270,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
+        notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
+                    [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
     };
     // The facade's listing records: a response comes back as its class.
     for (auto [replyClass, madeClass] :

@@ -372,6 +372,43 @@ class QKNetWork : public platform::Object,
   void deleteFilePathType(const OptionalText& pathType, const OptionalText& path, const OptionalText& from,
                           const OptionalText& prefixNeid, bool ignoreShare, EntryCompletion result);
 
+  // A transfer for the transfer engine, which sits above the facade: what
+  // the two requests below hand to the sink its manager installs.
+  struct TransferRequest {
+    int direction = 0;  // 0 upload, 1 download
+    OptionalText path{};
+    OptionalText path_type{};
+    OptionalText from{};
+    OptionalText prefix_neid{};
+    OptionalText neid{};
+    OptionalText downloadPath{};
+    OptionalText localPath{};
+    // A photo-library item's identifier (a local path beginning with
+    // kPhotoLibraryPathPrefix).
+    OptionalText localIdentifier{};
+    OptionalText rev{};
+    bool isDir = false;
+  };
+  static constexpr const char* kPhotoLibraryPathPrefix = "kVantorDoredaLocalIdentifier:";
+  // Queues the request and answers the new task's id. Any thread.
+  using TransferRequestSink = std::function<OptionalText(const TransferRequest&)>;
+  // Answers the sink installed before.
+  static TransferRequestSink setTransferRequestSink(TransferRequestSink sink);
+  // A download of the remote entry to the local path; the task id, none
+  // while no transfer engine is installed. The user operation is not used.
+  struct DownloadRequest {
+    OptionalText localPath{};
+    QKFileRef remote{};  // path, pathType, from, prefixNeid, neid
+    OptionalText revision{};
+    OptionalText userOperType{};
+    bool isDir = false;
+  };
+  OptionalText downloadFile(const DownloadRequest& request);
+  // An upload of the local file (or photo-library item) into the remote path.
+  OptionalText uploadFile(const OptionalText& localPath, const OptionalText& remotePath,
+                          const OptionalText& remotePathType, const OptionalText& remoteFrom,
+                          const OptionalText& prefixNeid, const OptionalText& revision);
+
   // Upload checks. The private deployment's: one request per file type (one
   // with the empty type without types); (YES, none) unless one answers an
   // error other than "approve destination no permitted", whose last

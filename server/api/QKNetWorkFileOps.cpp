@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
@@ -304,6 +305,59 @@ void QKNetWork::deleteFilePathType(const OptionalText& pathType, const OptionalT
   auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
   if (!passesGate(done, nullptr)) return;
   getNewSeverApi()->deleteFilePathType(pathType, path, from, prefixNeid, ignoreShare, done);
+}
+
+// Transfers --------------------------------------------------------------------
+
+namespace network_file_ops {
+
+std::mutex gTransferSinkMutex;
+QKNetWork::TransferRequestSink gTransferSink;
+
+std::optional<std::string> queued(const QKNetWork::TransferRequest& request) {
+  QKNetWork::TransferRequestSink sink;
+  {
+    std::lock_guard lock(gTransferSinkMutex);
+    sink = gTransferSink;
+  }
+  return sink ? sink(request) : std::nullopt;
+}
+
+}  // namespace network_file_ops
+
+QKNetWork::TransferRequestSink QKNetWork::setTransferRequestSink(TransferRequestSink sink) {
+  std::lock_guard lock(network_file_ops::gTransferSinkMutex);
+  std::swap(network_file_ops::gTransferSink, sink);
+  return sink;
+}
+
+QKNetWork::OptionalText QKNetWork::downloadFile(const DownloadRequest& request) {
+  return network_file_ops::queued({.direction = 1,
+                                   .path = request.remote.path,
+                                   .path_type = request.remote.pathType,
+                                   .from = request.remote.from,
+                                   .prefix_neid = request.remote.prefixNeid,
+                                   .neid = request.remote.neid,
+                                   .downloadPath = request.localPath,
+                                   .rev = request.revision,
+                                   .isDir = request.isDir});
+}
+
+QKNetWork::OptionalText QKNetWork::uploadFile(const OptionalText& localPath,
+                                              const OptionalText& remotePath,
+                                              const OptionalText& remotePathType,
+                                              const OptionalText& remoteFrom,
+                                              const OptionalText& prefixNeid,
+                                              const OptionalText& revision) {
+  TransferRequest request{.direction = 0,
+                          .path = remotePath,
+                          .path_type = remotePathType,
+                          .from = remoteFrom,
+                          .prefix_neid = prefixNeid,
+                          .localPath = localPath,
+                          .rev = revision};
+  if (localPath && localPath->starts_with(kPhotoLibraryPathPrefix)) request.localIdentifier = localPath;
+  return network_file_ops::queued(request);
 }
 
 // Upload checks -----------------------------------------------------------------

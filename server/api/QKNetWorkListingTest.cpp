@@ -1238,6 +1238,38 @@ TEST_P(QKNetWorkListingTest, APickedImageIsWrittenAsAFixedSizePNGAndItsSizeCheck
   EXPECT_EQ(server().requestCount(), 0u);
 }
 
+// The two transfers go to the transfer engine's sink as requests of their
+// direction; a photo-library upload names its item; without an engine there
+// is no task.
+TEST(QKNetWorkTransferTest, TransfersGoToTheEnginesSink) {
+  auto facade = QKNetWork::shardstance();
+  std::vector<QKNetWork::TransferRequest> queued;
+  auto saved = QKNetWork::setTransferRequestSink([&](const QKNetWork::TransferRequest& request) {
+    queued.push_back(request);
+    return std::optional<std::string>("task-" + std::to_string(queued.size()));
+  });
+  EXPECT_EQ(facade->downloadFile({.localPath = "/tmp/a.txt",
+                                  .remote = {.path = "/Docs/a.txt", .pathType = "ent", .neid = "501"},
+                                  .revision = "r3",
+                                  .isDir = false}),
+            "task-1");
+  EXPECT_EQ(facade->uploadFile("kVantorDoredaLocalIdentifier:ABC", "/Docs", "ent", "", "", std::nullopt),
+            "task-2");
+  EXPECT_EQ(facade->uploadFile("/tmp/b.txt", "/Docs", "ent", "", "", "r1"), "task-3");
+  ASSERT_EQ(queued.size(), 3u);
+  EXPECT_EQ(queued[0].direction, 1);
+  EXPECT_EQ(queued[0].downloadPath, "/tmp/a.txt");
+  EXPECT_EQ(queued[0].rev, "r3");
+  EXPECT_EQ(queued[0].neid, "501");
+  EXPECT_EQ(queued[1].direction, 0);
+  EXPECT_EQ(queued[1].localIdentifier, "kVantorDoredaLocalIdentifier:ABC");
+  EXPECT_FALSE(queued[2].localIdentifier);
+  EXPECT_EQ(queued[2].localPath, "/tmp/b.txt");
+  QKNetWork::setTransferRequestSink(nullptr);
+  EXPECT_EQ(facade->uploadFile("/tmp/b.txt", "/Docs", "ent", "", "", "r1"), std::nullopt);
+  QKNetWork::setTransferRequestSink(saved);
+}
+
 enum class Variant { offline, errorReply, notJSON, wrongTypes, dropped };
 
 // Every family's operations answer once, on the main thread, and never as a
