@@ -62,8 +62,12 @@ TEST(QKFileListModelTest, AnEntryBecomesARecord) {
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->filePath);
 
-  auto fromDictionary = QKFileListModel::fileListModelWithDictionary(
-      Json{{"path", "/x"}, {"path_type", "self"}, {"hash", "h"}, {"rev", "r1"}, {"neid", 5}, {"nsid", "9"}});
+  auto fromDictionary = QKFileListModel::fileListModelWithDictionary(Json{{"path", "/x"},
+                                                                          {"path_type", "self"},
+                                                                          {"hash", "h"},
+                                                                          {"rev", "r1"},
+                                                                          {"neid", 5},
+                                                                          {"nsid", "9"}});
   EXPECT_EQ(fromDictionary->filePath, "/x");
   EXPECT_EQ(fromDictionary->pathType, "self");
   EXPECT_EQ(fromDictionary->filehash, "h");

@@ -67,7 +67,8 @@ std::shared_ptr<Folder_Info> Folder_Info::initWithDataDic(const Json& dictionary
 std::shared_ptr<FolderInfoResponse> FolderInfoResponse::responseWithHttpResponse(
     const HttpResponse& response) {
   auto typed = copied<FolderInfoResponse>(response);
-  if (const Json* body = readableBody(response)) typed->folderInfo = Folder_Info::initWithDataDic(*body);
+  if (const Json* body = readableBody(response))
+    typed->folderInfo = Folder_Info::initWithDataDic(*body);
   return typed;
 }
 

@@ -196,7 +196,9 @@ class QKNetWork : public platform::Object,
   void metaDatawithPathTypeNeid(const QKNewSeverApi::MetadataListing& listing,
                                 EntryCompletion result);
   // Gate. The changes below the path after the cursor.
-  void deltaWithCursor(const OptionalText& cursor, const OptionalText& pathType, const OptionalText& path,
+  void deltaWithCursor(const OptionalText& cursor,
+                       const OptionalText& pathType,
+                       const OptionalText& path,
                        const OptionalText& from,
                        std::function<void(const std::shared_ptr<DeltaResponse>&)> result);
   // The file service's listing of a model's folder: (YES, reply) for a reply
@@ -221,20 +223,23 @@ class QKNetWork : public platform::Object,
   void requestParentMetadataWithFileModel(const FileRecord& fileModel,
                                           FlagModelCompletion completion);
   // By neid (list NO):
-  void requestMetaDataOfFileModel(const FileRecord& fileModel,
-                                  FlagModelErrorCompletion completion);
+  void requestMetaDataOfFileModel(const FileRecord& fileModel, FlagModelErrorCompletion completion);
   void requestMetadataWithLocalFileModel(const FileRecord& fileModel,
                                          FlagModelCompletion completion);
   void requestMetadataWithNeid(const OptionalText& neid, ModelCompletion completion);
   // Gate. Waits for the path's limit-1 listing by running the calling
   // thread's run loop in steps of 0.1 s (on the main thread the main queue
   // keeps turning meanwhile); none when nothing came.
-  std::shared_ptr<EntryResponse> metaDataWithPathSync(const OptionalText& pathType, const OptionalText& path,
-                                                      const OptionalText& from, const OptionalText& prefixNeid);
+  std::shared_ptr<EntryResponse> metaDataWithPathSync(const OptionalText& pathType,
+                                                      const OptionalText& path,
+                                                      const OptionalText& from,
+                                                      const OptionalText& prefixNeid);
   // Whether the server reports the file as deleted: its entry's deleted
   // flag, or the reply "source not found" or "specified path not found".
   // Offline, another error or no reply leave it unknown: NO.
-  bool isFileDeleted(const OptionalText& path, const OptionalText& pathType, const OptionalText& from,
+  bool isFileDeleted(const OptionalText& path,
+                     const OptionalText& pathType,
+                     const OptionalText& from,
                      const OptionalText& prefixNeid);
   // Blocking (off the main queue; none on it): every entry directly in the
   // folder, none for an error reply.
@@ -249,18 +254,19 @@ class QKNetWork : public platform::Object,
   // (success, reply, statistics).
   void requestFolderInfoWithFileModel(
       const FileRecord& fileModel,
-      std::function<void(bool, const std::shared_ptr<FolderInfoResponse>&,
+      std::function<void(bool,
+                         const std::shared_ptr<FolderInfoResponse>&,
                          const std::shared_ptr<Folder_Info>&)> completion);
   // (done, error, exists): (YES, none, YES) when the server answers without
   // an error (and does not say "exist" false); (YES, the error, NO) for a
   // not-found reply; any other error fails the check: (NO, the error, NO).
-  using ExistenceCompletion =
-      std::function<void(bool, const std::shared_ptr<ErrorInfo>&, bool)>;
+  using ExistenceCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&, bool)>;
   void requestFileIsExistedWithFileModel(const FileRecord& fileModel,
                                          ExistenceCompletion completion);
   // The name joined to the parent's path; an empty name, one holding "/" or
   // naming "." or "..", or no parent: (NO, none, NO).
-  void requestFileIsExistedWithFileName(const OptionalText& name, const FileRecord& parentFileModel,
+  void requestFileIsExistedWithFileName(const OptionalText& name,
+                                        const FileRecord& parentFileModel,
                                         ExistenceCompletion completion);
   // A full address a web page handed over, with the session cookie.
   void pathInfo(const std::string& url, ResponseCompletion result);
@@ -298,15 +304,20 @@ class QKNetWork : public platform::Object,
   void reqExtraMetaWithResultArrayVersionPrivate(const SearchHits& resultArray,
                                                  ExtraSearchMetaCompletion result);
   // Pair completion: the items as the request layer sends them.
-  void extraMetaDataNeidArray(const std::vector<std::string>& items, ResponseCompletion result,
+  void extraMetaDataNeidArray(const std::vector<std::string>& items,
+                              ResponseCompletion result,
                               std::function<void(const std::shared_ptr<ErrorInfo>&)> failure);
 
   // The private deployment's full-text search below a folder: (YES when no
   // error, the response); (NO, none) at once for no folder.
   using SearchCompletion =
       std::function<void(bool, const std::shared_ptr<QKSearchResultResponse>&)>;
-  void requestFTSSearchWithKeyword(const OptionalText& keyword, const FileRecord& fileModel, int64_t offset,
-                                   int64_t limit, bool needFTS, SearchCompletion completion);
+  void requestFTSSearchWithKeyword(const OptionalText& keyword,
+                                   const FileRecord& fileModel,
+                                   int64_t offset,
+                                   int64_t limit,
+                                   bool needFTS,
+                                   SearchCompletion completion);
   // The public cloud's: (NO, none) at once without keyword, path or type.
   struct PublicSearch {
     OptionalText keyword{};
@@ -323,36 +334,54 @@ class QKNetWork : public platform::Object,
   // A folder's grants: (YES, none, the grants) or (NO, the error, none).
   // Only the private deployment has them; the public cloud answers NO.
   using GrantList = std::vector<std::shared_ptr<QKAuthoriseModel>>;
-  using GrantsCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&,
-                                              const std::optional<GrantList>&)>;
-  void listAuthWithFileModel(const FileRecord& fileModel, const OptionalText& teamId, const OptionalText& agentType,
-                             bool includeParent, bool includeProfile, GrantsCompletion completion);
-  void listAuthWithFileModelVersionPrivate(const FileRecord& fileModel, const OptionalText& teamId,
-                                           const OptionalText& agentType, bool includeParent,
-                                           bool includeProfile, GrantsCompletion completion);
+  using GrantsCompletion =
+      std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const std::optional<GrantList>&)>;
+  void listAuthWithFileModel(const FileRecord& fileModel,
+                             const OptionalText& teamId,
+                             const OptionalText& agentType,
+                             bool includeParent,
+                             bool includeProfile,
+                             GrantsCompletion completion);
+  void listAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
+                                           const OptionalText& teamId,
+                                           const OptionalText& agentType,
+                                           bool includeParent,
+                                           bool includeProfile,
+                                           GrantsCompletion completion);
   // Saves the grants to add or change and removes those to delete.
-  void batchCreateAuthWithFileModel(const FileRecord& fileModel, const GrantList& authModels,
-                                    const GrantList& deleteAuthModels, SuccessCompletion completion);
+  void batchCreateAuthWithFileModel(const FileRecord& fileModel,
+                                    const GrantList& authModels,
+                                    const GrantList& deleteAuthModels,
+                                    SuccessCompletion completion);
   void batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
                                                   const GrantList& authModels,
                                                   const GrantList& deleteAuthModels,
                                                   SuccessCompletion completion);
-  void batchCreateAuthWithFileModel(const FileRecord& fileModel, const GrantList& authModels,
+  void batchCreateAuthWithFileModel(const FileRecord& fileModel,
+                                    const GrantList& authModels,
                                     SuccessCompletion completion);
   void batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
                                                   const GrantList& authModels,
                                                   SuccessCompletion completion);
   // The older pass-through forms: the reply unchanged.
-  void listPrivilegeOffset(const OptionalText& offset, const OptionalText& limit, ResponseCompletion result);
-  void userTeamSearch(const OptionalText& keyword, const OptionalText& numEachPage, const OptionalText& pageNum,
-                      const OptionalText& type, ResponseCompletion result);
+  void listPrivilegeOffset(const OptionalText& offset,
+                           const OptionalText& limit,
+                           ResponseCompletion result);
+  void userTeamSearch(const OptionalText& keyword,
+                      const OptionalText& numEachPage,
+                      const OptionalText& pageNum,
+                      const OptionalText& type,
+                      ResponseCompletion result);
   void listByResource(const QKNewSeverApi::ResourceGrants& grants, ResponseCompletion result);
   void batchCreate(const QKFileRef& folder, const GrantList& entryInfos, ResponseCompletion result);
 
   // Audit records: (YES, none) or (NO, the error).
-  void recordLoggingWithFileModel(const FileRecord& fileModel, unsigned action,
+  void recordLoggingWithFileModel(const FileRecord& fileModel,
+                                  unsigned action,
                                   SuccessCompletion completion);
-  void recordBatchLoggingWithCategory(unsigned category, unsigned action, unsigned pathTypeCode,
+  void recordBatchLoggingWithCategory(unsigned category,
+                                      unsigned action,
+                                      unsigned pathTypeCode,
                                       const std::vector<std::string>& entryStrings,
                                       SuccessCompletion completion);
 
@@ -362,15 +391,22 @@ class QKNetWork : public platform::Object,
   // Batch copy and move into a folder: (YES, none) only when every item
   // went; the first failure the server lists otherwise; (NO, none) at once
   // for no items or no destination.
-  void copyFileModels(const FileRecords& fileModels, const FileRecord& dirFileModel,
+  void copyFileModels(const FileRecords& fileModels,
+                      const FileRecord& dirFileModel,
                       SuccessCompletion completion);
-  void moveFileModels(const FileRecords& fileModels, const FileRecord& dirFileModel,
-                      bool ignoreShare, SuccessCompletion completion);
+  void moveFileModels(const FileRecords& fileModels,
+                      const FileRecord& dirFileModel,
+                      bool ignoreShare,
+                      SuccessCompletion completion);
   // Gate. One entry moved (or renamed) to the destination path.
   void moveWithSrcPathType(const QKNewSeverApi::FileMove& move, EntryCompletion result);
   // Gate.
-  void deleteFilePathType(const OptionalText& pathType, const OptionalText& path, const OptionalText& from,
-                          const OptionalText& prefixNeid, bool ignoreShare, EntryCompletion result);
+  void deleteFilePathType(const OptionalText& pathType,
+                          const OptionalText& path,
+                          const OptionalText& from,
+                          const OptionalText& prefixNeid,
+                          bool ignoreShare,
+                          EntryCompletion result);
 
   // A transfer for the transfer engine, which sits above the facade: what
   // the two requests below hand to the sink its manager installs.
@@ -405,9 +441,12 @@ class QKNetWork : public platform::Object,
   };
   OptionalText downloadFile(const DownloadRequest& request);
   // An upload of the local file (or photo-library item) into the remote path.
-  OptionalText uploadFile(const OptionalText& localPath, const OptionalText& remotePath,
-                          const OptionalText& remotePathType, const OptionalText& remoteFrom,
-                          const OptionalText& prefixNeid, const OptionalText& revision);
+  OptionalText uploadFile(const OptionalText& localPath,
+                          const OptionalText& remotePath,
+                          const OptionalText& remotePathType,
+                          const OptionalText& remoteFrom,
+                          const OptionalText& prefixNeid,
+                          const OptionalText& revision);
 
   // Upload checks. The private deployment's: one request per file type (one
   // with the empty type without types); (YES, none) unless one answers an
@@ -421,11 +460,18 @@ class QKNetWork : public platform::Object,
   void checkCloudSpaceWithFileSize(const CloudSpaceCheck& check, SuccessCompletion completion);
   // The public cloud's: (the reply, permitted).
   using UploadCheckCompletion = std::function<void(const std::shared_ptr<EntryResponse>&, bool)>;
-  void checkCloudSpaceWithFileSize(int64_t fileSize, const OptionalText& path, const OptionalText& pathType,
-                                   const OptionalText& from, const OptionalText& prefixNeid,
+  void checkCloudSpaceWithFileSize(int64_t fileSize,
+                                   const OptionalText& path,
+                                   const OptionalText& pathType,
+                                   const OptionalText& from,
+                                   const OptionalText& prefixNeid,
                                    UploadCheckCompletion completion);
-  void authUpload(const OptionalText& path, const OptionalText& pathType, const OptionalText& from,
-                  const OptionalText& prefixNeid, int64_t size, EntryCompletion result);
+  void authUpload(const OptionalText& path,
+                  const OptionalText& pathType,
+                  const OptionalText& from,
+                  const OptionalText& prefixNeid,
+                  int64_t size,
+                  EntryCompletion result);
   // A picked image, redrawn to 1224 x 1632 and written as PNG into
   // Documents/image under the base of the name given (a name of "", "." or
   // ".." is refused), replacing an older file there; then the check of its
@@ -434,12 +480,16 @@ class QKNetWork : public platform::Object,
   using PhotoUploadCheckCompletion =
       std::function<void(const std::shared_ptr<EntryResponse>&, bool, const OptionalText&)>;
   void checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImage>& image,
-                                 const OptionalText& photoName, const OptionalText& path, const OptionalText& pathType,
+                                 const OptionalText& photoName,
+                                 const OptionalText& path,
+                                 const OptionalText& pathType,
                                  PhotoUploadCheckCompletion completion);
 
   // Versions: a page of them (the response unchanged).
   using RevisionCompletion = std::function<void(const std::shared_ptr<RevisionResponse>&)>;
-  void listRevisionsWithFileModel(const FileRecord& fileModel, int64_t pageIndex, int64_t pageSize,
+  void listRevisionsWithFileModel(const FileRecord& fileModel,
+                                  int64_t pageIndex,
+                                  int64_t pageSize,
                                   RevisionCompletion completion);
   // Gate. The older list.
   void revisionList(const QKNewSeverApi::RevisionListing& listing, RevisionCompletion result);
@@ -451,16 +501,20 @@ class QKNetWork : public platform::Object,
   using TempleteCategories = std::vector<std::shared_ptr<QKFileTempleteCategory>>;
   void listFileTempleteInfosWithRegionId(
       const OptionalText& regionId,
-      std::function<void(bool, const std::shared_ptr<ErrorInfo>&,
+      std::function<void(bool,
+                         const std::shared_ptr<ErrorInfo>&,
                          const std::optional<TempleteCategories>&)> completion);
   // A new file of the template named into the folder; the name as given but
   // refused when empty, holding "/" or naming "." or "..".
-  void createFileWithName(const OptionalText& name, const std::shared_ptr<QKFileTemplete>& templete,
-                          const FileRecord& targetFileModel, FlagModelCompletion completion);
+  void createFileWithName(const OptionalText& name,
+                          const std::shared_ptr<QKFileTemplete>& templete,
+                          const FileRecord& targetFileModel,
+                          FlagModelCompletion completion);
   // File references: (YES, the short address, none) or (NO, none, the error).
-  void fileRefCreate(const OptionalText& neid, const OptionalText& nsid,
-                     std::function<void(bool, const OptionalText&, const std::shared_ptr<ErrorInfo>&)>
-                         completion);
+  void fileRefCreate(
+      const OptionalText& neid,
+      const OptionalText& nsid,
+      std::function<void(bool, const OptionalText&, const std::shared_ptr<ErrorInfo>&)> completion);
   // The file a reference code points to.
   void fileRefCode(const OptionalText& code, FlagModelErrorCompletion completion);
 

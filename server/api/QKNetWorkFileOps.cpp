@@ -25,10 +25,14 @@ using namespace QKNetWorkListingSupport;
 // Named, not anonymous: the sources of this folder are compiled together.
 namespace network_file_ops {
 
-std::string textOr(const std::optional<std::string>& text) { return text.value_or(""); }
+std::string textOr(const std::optional<std::string>& text) {
+  return text.value_or("");
+}
 
 // The id of a grant field: empty, or an integer (the server's ids are).
-bool isIdText(const std::optional<std::string>& id) { return !id || id->empty() || isIntegerText(*id); }
+bool isIdText(const std::optional<std::string>& id) {
+  return !id || id->empty() || isIntegerText(*id);
+}
 
 // The grants to add or change, each as the server reads it, written by the
 // JSON writer; none when an id is no integer.
@@ -117,9 +121,12 @@ using namespace network_file_ops;
 
 // Folder grants ----------------------------------------------------------------
 
-void QKNetWork::listAuthWithFileModel(const FileRecord& fileModel, const OptionalText& teamId,
-                                      const OptionalText& agentType, bool includeParent,
-                                      bool includeProfile, GrantsCompletion completion) {
+void QKNetWork::listAuthWithFileModel(const FileRecord& fileModel,
+                                      const OptionalText& teamId,
+                                      const OptionalText& agentType,
+                                      bool includeParent,
+                                      bool includeProfile,
+                                      GrantsCompletion completion) {
   if (qkm_edition() == QKMEdition::VersionPrivate) {
     return listAuthWithFileModelVersionPrivate(fileModel, teamId, agentType, includeParent,
                                                includeProfile, std::move(completion));
@@ -129,8 +136,10 @@ void QKNetWork::listAuthWithFileModel(const FileRecord& fileModel, const Optiona
 }
 
 void QKNetWork::listAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
-                                                    const OptionalText& teamId, const OptionalText& agentType,
-                                                    bool includeParent, bool /*includeProfile*/,
+                                                    const OptionalText& teamId,
+                                                    const OptionalText& agentType,
+                                                    bool includeParent,
+                                                    bool /*includeProfile*/,
                                                     GrantsCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr, std::nullopt);
@@ -190,13 +199,18 @@ void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fil
   batchCreateAuthWithFileModelVersionPrivate(fileModel, authModels, {}, std::move(completion));
 }
 
-void QKNetWork::listPrivilegeOffset(const OptionalText& offset, const OptionalText& limit,
+void QKNetWork::listPrivilegeOffset(const OptionalText& offset,
+                                    const OptionalText& limit,
                                     ResponseCompletion result) {
-  getNewSeverApi()->listPrivilegeOffset(offset, limit, QKNetWorkCompletion::once(std::move(result)));
+  getNewSeverApi()->listPrivilegeOffset(offset, limit,
+                                        QKNetWorkCompletion::once(std::move(result)));
 }
 
-void QKNetWork::userTeamSearch(const OptionalText& keyword, const OptionalText& numEachPage, const OptionalText& pageNum,
-                               const OptionalText& type, ResponseCompletion result) {
+void QKNetWork::userTeamSearch(const OptionalText& keyword,
+                               const OptionalText& numEachPage,
+                               const OptionalText& pageNum,
+                               const OptionalText& type,
+                               ResponseCompletion result) {
   getNewSeverApi()->userTeamSearch(keyword, numEachPage, pageNum, type,
                                    QKNetWorkCompletion::once(std::move(result)));
 }
@@ -206,7 +220,8 @@ void QKNetWork::listByResource(const QKNewSeverApi::ResourceGrants& grants,
   getNewSeverApi()->listByResource(grants, QKNetWorkCompletion::once(std::move(result)));
 }
 
-void QKNetWork::batchCreate(const QKFileRef& folder, const GrantList& entryInfos,
+void QKNetWork::batchCreate(const QKFileRef& folder,
+                            const GrantList& entryInfos,
                             ResponseCompletion result) {
   auto block = QKNetWorkCompletion::once(std::move(result));
   std::vector<QKNewSeverApi::AuthGrant> grants;
@@ -230,7 +245,8 @@ void QKNetWork::batchCreate(const QKFileRef& folder, const GrantList& entryInfos
 
 // Audit records ----------------------------------------------------------------
 
-void QKNetWork::recordLoggingWithFileModel(const FileRecord& fileModel, unsigned action,
+void QKNetWork::recordLoggingWithFileModel(const FileRecord& fileModel,
+                                           unsigned action,
                                            SuccessCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr);
@@ -246,7 +262,8 @@ void QKNetWork::recordLoggingWithFileModel(const FileRecord& fileModel, unsigned
       QKNetWorkCompletion::flag<HttpResponse>(block));
 }
 
-void QKNetWork::recordBatchLoggingWithCategory(unsigned category, unsigned action,
+void QKNetWork::recordBatchLoggingWithCategory(unsigned category,
+                                               unsigned action,
                                                unsigned pathTypeCode,
                                                const std::vector<std::string>& entryStrings,
                                                SuccessCompletion completion) {
@@ -267,9 +284,11 @@ void QKNetWork::newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& fo
       folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
 
-void QKNetWork::copyFileModels(const FileRecords& fileModels, const FileRecord& dirFileModel,
+void QKNetWork::copyFileModels(const FileRecords& fileModels,
+                               const FileRecord& dirFileModel,
                                SuccessCompletion completion) {
-  if (fileModels.empty() || !dirFileModel) return QKNetWorkCompletion::now(completion, false, nullptr);
+  if (fileModels.empty() || !dirFileModel)
+    return QKNetWorkCompletion::now(completion, false, nullptr);
   Json from = Json::array();
   for (const auto& model : fileModels) {
     if (model) from.push_back(batchItem(*model, /*withRev=*/true));
@@ -279,9 +298,12 @@ void QKNetWork::copyFileModels(const FileRecords& fileModels, const FileRecord& 
   getNewSeverApi()->batchCopyWithJson(document.dump(), batchReply(std::move(completion)));
 }
 
-void QKNetWork::moveFileModels(const FileRecords& fileModels, const FileRecord& dirFileModel,
-                               bool ignoreShare, SuccessCompletion completion) {
-  if (fileModels.empty() || !dirFileModel) return QKNetWorkCompletion::now(completion, false, nullptr);
+void QKNetWork::moveFileModels(const FileRecords& fileModels,
+                               const FileRecord& dirFileModel,
+                               bool ignoreShare,
+                               SuccessCompletion completion) {
+  if (fileModels.empty() || !dirFileModel)
+    return QKNetWorkCompletion::now(completion, false, nullptr);
   Json from = Json::array();
   for (const auto& model : fileModels) {
     if (model) from.push_back(batchItem(*model, /*withRev=*/false));
@@ -299,8 +321,11 @@ void QKNetWork::moveWithSrcPathType(const QKNewSeverApi::FileMove& move, EntryCo
   getNewSeverApi()->moveWithSrcPathType(move, done);
 }
 
-void QKNetWork::deleteFilePathType(const OptionalText& pathType, const OptionalText& path, const OptionalText& from,
-                                   const OptionalText& prefixNeid, bool ignoreShare,
+void QKNetWork::deleteFilePathType(const OptionalText& pathType,
+                                   const OptionalText& path,
+                                   const OptionalText& from,
+                                   const OptionalText& prefixNeid,
+                                   bool ignoreShare,
                                    EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
   if (!passesGate(done, nullptr)) return;
@@ -356,7 +381,8 @@ QKNetWork::OptionalText QKNetWork::uploadFile(const OptionalText& localPath,
                           .prefix_neid = prefixNeid,
                           .localPath = localPath,
                           .rev = revision};
-  if (localPath && localPath->starts_with(kPhotoLibraryPathPrefix)) request.localIdentifier = localPath;
+  if (localPath && localPath->starts_with(kPhotoLibraryPathPrefix))
+    request.localIdentifier = localPath;
   return network_file_ops::queued(request);
 }
 
@@ -393,8 +419,10 @@ void QKNetWork::checkCloudSpaceWithFileSize(const CloudSpaceCheck& check,
   }
 }
 
-void QKNetWork::checkCloudSpaceWithFileSize(int64_t fileSize, const OptionalText& path,
-                                            const OptionalText& pathType, const OptionalText& from,
+void QKNetWork::checkCloudSpaceWithFileSize(int64_t fileSize,
+                                            const OptionalText& path,
+                                            const OptionalText& pathType,
+                                            const OptionalText& from,
                                             const OptionalText& prefixNeid,
                                             UploadCheckCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
@@ -404,14 +432,19 @@ void QKNetWork::checkCloudSpaceWithFileSize(int64_t fileSize, const OptionalText
                                });
 }
 
-void QKNetWork::authUpload(const OptionalText& path, const OptionalText& pathType, const OptionalText& from,
-                           const OptionalText& prefixNeid, int64_t size, EntryCompletion result) {
+void QKNetWork::authUpload(const OptionalText& path,
+                           const OptionalText& pathType,
+                           const OptionalText& from,
+                           const OptionalText& prefixNeid,
+                           int64_t size,
+                           EntryCompletion result) {
   getNewSeverApi()->authUpload(textOr(path), pathType, from, prefixNeid, size,
                                QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
 
 void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImage>& image,
-                                          const OptionalText& photoName, const OptionalText& path,
+                                          const OptionalText& photoName,
+                                          const OptionalText& path,
                                           const OptionalText& pathType,
                                           PhotoUploadCheckCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
@@ -425,8 +458,8 @@ void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImag
     const std::filesystem::path file = folder / *name;
     std::optional<int64_t> written;
     auto scaled = QKUnity::scaleToSize(image, platform::CGSize{1224, 1632});
-    const std::vector<uint8_t> png = scaled ? platform::UIImagePNGRepresentation(*scaled)
-                                            : std::vector<uint8_t>{};
+    const std::vector<uint8_t> png =
+        scaled ? platform::UIImagePNGRepresentation(*scaled) : std::vector<uint8_t>{};
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!png.empty() && !error) {
@@ -464,11 +497,14 @@ QKHttpClient::Completion revisionReply(QKNetWork::RevisionCompletion completion)
 
 using namespace network_file_ops;
 
-void QKNetWork::listRevisionsWithFileModel(const FileRecord& fileModel, int64_t pageIndex,
-                                           int64_t pageSize, RevisionCompletion completion) {
+void QKNetWork::listRevisionsWithFileModel(const FileRecord& fileModel,
+                                           int64_t pageIndex,
+                                           int64_t pageSize,
+                                           RevisionCompletion completion) {
   const QKLoginModel& login = QKLoginModel::shardStance();
   QKFileRef file;
-  if (fileModel) file = {.path = fileModel->filePath, .neid = fileModel->neid, .nsid = fileModel->nsid};
+  if (fileModel)
+    file = {.path = fileModel->filePath, .neid = fileModel->neid, .nsid = fileModel->nsid};
   getNewSeverApi()->listFileRevisionsWithPath({.file = file,
                                                .userId = login.userId,
                                                .accountId = login.accountId,
@@ -497,7 +533,8 @@ void QKNetWork::updateVersion(const QKNewSeverApi::VersionUpdate& update,
 
 void QKNetWork::listFileTempleteInfosWithRegionId(
     const OptionalText& regionId,
-    std::function<void(bool, const std::shared_ptr<ErrorInfo>&,
+    std::function<void(bool,
+                       const std::shared_ptr<ErrorInfo>&,
                        const std::optional<TempleteCategories>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->fileTempleteInfosWitlRegionId(
@@ -533,7 +570,8 @@ void QKNetWork::createFileWithName(const OptionalText& name,
 }
 
 void QKNetWork::fileRefCreate(
-    const OptionalText& neid, const OptionalText& nsid,
+    const OptionalText& neid,
+    const OptionalText& nsid,
     std::function<void(bool, const OptionalText&, const std::shared_ptr<ErrorInfo>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->fileRefCreate(neid, nsid, [block](const std::shared_ptr<HttpResponse>& reply) {

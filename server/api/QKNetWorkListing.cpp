@@ -127,13 +127,12 @@ std::optional<Json> extraMetaElements(const std::shared_ptr<HttpResponse>& reply
 // the records of the same id, on the main queue (where the replies come),
 // so that no record shown on screen changes on another thread.
 template <class Record, class IdOf, class Merge>
-void requestExtraMeta(
-    QKNetWork& facade,
-    std::vector<std::shared_ptr<Record>> records,
-    IdOf idOf,
-    Merge merge,
-    std::function<void(const std::shared_ptr<ErrorInfo>&,
-                       const std::vector<std::shared_ptr<Record>>&)> result) {
+void requestExtraMeta(QKNetWork& facade,
+                      std::vector<std::shared_ptr<Record>> records,
+                      IdOf idOf,
+                      Merge merge,
+                      std::function<void(const std::shared_ptr<ErrorInfo>&,
+                                         const std::vector<std::shared_ptr<Record>>&)> result) {
   auto block = QKNetWorkCompletion::once(std::move(result));
   const std::vector<std::string> items = extraMetaItems(records, idOf);
   if (items.empty()) return block(nullptr, records);
@@ -166,7 +165,8 @@ bool elementFlag(const Json& element, const char* key) {
 // read as one (no path text, or an empty one).
 std::shared_ptr<QKFileListModel> modelOf(const std::shared_ptr<EntryResponse>& reply) {
   if (!reply || reply->errorInfo || !reply->entry || !reply->entry->path ||
-      !reply->entry->path->is_string() || reply->entry->path->get_ref<const std::string&>().empty()) {
+      !reply->entry->path->is_string() ||
+      reply->entry->path->get_ref<const std::string&>().empty()) {
     return nullptr;
   }
   return QKFileListModel::convertFileListModelByEntry(reply->entry);
@@ -201,7 +201,9 @@ void QKNetWork::metaDatawithPathTypeNeid(const QKNewSeverApi::MetadataListing& l
   getNewSeverApi()->metaDatawithPathType(listing, done);
 }
 
-void QKNetWork::deltaWithCursor(const OptionalText& cursor, const OptionalText& pathType, const OptionalText& path,
+void QKNetWork::deltaWithCursor(const OptionalText& cursor,
+                                const OptionalText& pathType,
+                                const OptionalText& path,
                                 const OptionalText& from,
                                 std::function<void(const std::shared_ptr<DeltaResponse>&)> result) {
   auto done = QKNetWorkCompletion::response<DeltaResponse>(std::move(result));
@@ -215,18 +217,17 @@ void QKNetWork::requestMetadataWithFileModel(
     std::function<void(bool, const std::shared_ptr<EntryResponse>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!request.fileModel) return block(false, nullptr);
-  getNewSeverApi()->fileMetadataWithPath(
-      {.file = refOf(*request.fileModel),
-       .contentType = std::nullopt,
-       .includeDeletedFiles = request.includeDeletedFiles,
-       .listSubFiles = request.listSubFiles,
-       .offset = request.offset,
-       .limit = request.limit,
-       .sortName = request.sortName,
-       .orderByName = request.orderByName},
-      [block](const std::shared_ptr<EntryResponse>& reply) {
-        block(reply && !reply->errorInfo, reply);
-      });
+  getNewSeverApi()->fileMetadataWithPath({.file = refOf(*request.fileModel),
+                                          .contentType = std::nullopt,
+                                          .includeDeletedFiles = request.includeDeletedFiles,
+                                          .listSubFiles = request.listSubFiles,
+                                          .offset = request.offset,
+                                          .limit = request.limit,
+                                          .sortName = request.sortName,
+                                          .orderByName = request.orderByName},
+                                         [block](const std::shared_ptr<EntryResponse>& reply) {
+                                           block(reply && !reply->errorInfo, reply);
+                                         });
 }
 
 // Limit-1 look-ups ---------------------------------------------------------
@@ -263,19 +264,20 @@ void QKNetWork::requestMetaDataOfFileModel(const FileRecord& fileModel,
                                            FlagModelErrorCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr, nullptr);
-  metaDatawithPathTypeNeid(
-      limitOne({.pathType = fileModel->pathType,
-                .from = fileModel->from,
-                .prefixNeid = fileModel->prefix_neid,
-                .neid = fileModel->neid},
-               /*list=*/false),
-      [block](const std::shared_ptr<EntryResponse>& reply) {
-        if (!reply) return block(false, nullptr, nullptr);
-        if (reply->errorInfo) return block(false, nullptr, reply->errorInfo);
-        FileRecord model = modelOf(reply);
-        if (!model) return block(false, nullptr, QKNetWorkCompletion::unreadableReplyError());
-        block(true, model, nullptr);
-      });
+  metaDatawithPathTypeNeid(limitOne({.pathType = fileModel->pathType,
+                                     .from = fileModel->from,
+                                     .prefixNeid = fileModel->prefix_neid,
+                                     .neid = fileModel->neid},
+                                    /*list=*/false),
+                           [block](const std::shared_ptr<EntryResponse>& reply) {
+                             if (!reply) return block(false, nullptr, nullptr);
+                             if (reply->errorInfo) return block(false, nullptr, reply->errorInfo);
+                             FileRecord model = modelOf(reply);
+                             if (!model)
+                               return block(false, nullptr,
+                                            QKNetWorkCompletion::unreadableReplyError());
+                             block(true, model, nullptr);
+                           });
 }
 
 void QKNetWork::requestMetadataWithLocalFileModel(const FileRecord& fileModel,
@@ -289,17 +291,17 @@ void QKNetWork::requestMetadataWithLocalFileModel(const FileRecord& fileModel,
 
 void QKNetWork::requestMetadataWithNeid(const OptionalText& neid, ModelCompletion completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
-  metaDatawithPathTypeNeid(limitOne({.pathType = "", .from = "", .prefixNeid = "", .neid = neid},
-                                    /*list=*/false),
-                           [block](const std::shared_ptr<EntryResponse>& reply) {
-                             block(modelOf(reply));
-                           });
+  metaDatawithPathTypeNeid(
+      limitOne({.pathType = "", .from = "", .prefixNeid = "", .neid = neid},
+               /*list=*/false),
+      [block](const std::shared_ptr<EntryResponse>& reply) { block(modelOf(reply)); });
 }
 
 // Blocking look-ups --------------------------------------------------------
 
 std::shared_ptr<EntryResponse> QKNetWork::metaDataWithPathSync(const OptionalText& pathType,
-                                                               const OptionalText& path, const OptionalText& from,
+                                                               const OptionalText& path,
+                                                               const OptionalText& from,
                                                                const OptionalText& prefixNeid) {
   struct Wait {
     std::mutex mutex;
@@ -342,7 +344,9 @@ std::shared_ptr<EntryResponse> QKNetWork::metaDataWithPathSync(const OptionalTex
   return wait->response;
 }
 
-bool QKNetWork::isFileDeleted(const OptionalText& path, const OptionalText& pathType, const OptionalText& from,
+bool QKNetWork::isFileDeleted(const OptionalText& path,
+                              const OptionalText& pathType,
+                              const OptionalText& from,
                               const OptionalText& prefixNeid) {
   std::shared_ptr<EntryResponse> reply = metaDataWithPathSync(pathType, path, from, prefixNeid);
   // No reply or another error says nothing of the file.
@@ -355,14 +359,14 @@ std::optional<std::vector<std::shared_ptr<Entry>>>
 QKNetWork::syncRequestAllSubEntriesWithFilePathType(const QKFileRef& folder) {
   using Result = std::optional<std::vector<std::shared_ptr<Entry>>>;
   return QKBlockingCall::wait<Result>([this, folder]() -> Result {
-    std::shared_ptr<EntryResponse> reply = getNewSeverApi()->syncRequestSubEntriesWithFilePathType(
-        {.file = folder,
-         .includeDeletedFile = false,
-         .contentType = "",
-         .seed = false,
-         .list = true,
-         .sortBy = std::nullopt,
-         .orderBy = std::nullopt});
+    std::shared_ptr<EntryResponse> reply =
+        getNewSeverApi()->syncRequestSubEntriesWithFilePathType({.file = folder,
+                                                                 .includeDeletedFile = false,
+                                                                 .contentType = "",
+                                                                 .seed = false,
+                                                                 .list = true,
+                                                                 .sortBy = std::nullopt,
+                                                                 .orderBy = std::nullopt});
     if (!reply || reply->errorInfo || !reply->entry) return std::nullopt;
     return reply->entry->entryArray;
   });
@@ -371,9 +375,8 @@ QKNetWork::syncRequestAllSubEntriesWithFilePathType(const QKFileRef& folder) {
 std::shared_ptr<Folder_Info> QKNetWork::getFolder(const QKFileRef& folder) {
   return QKBlockingCall::wait<std::shared_ptr<Folder_Info>>(
       [this, folder]() -> std::shared_ptr<Folder_Info> {
-        auto reply = typedReply<FolderInfoResponse>(
-            getNewSeverApi()->getFolder(folder.path, folder.pathType, folder.from,
-                                        folder.prefixNeid, ""));
+        auto reply = typedReply<FolderInfoResponse>(getNewSeverApi()->getFolder(
+            folder.path, folder.pathType, folder.from, folder.prefixNeid, ""));
         if (!reply || reply->errorInfo) return nullptr;
         return reply->folderInfo;
       });
@@ -391,9 +394,9 @@ void QKNetWork::requestFileInfo(const FileRecord& fileModel,
       [block, fileModel](const std::shared_ptr<HttpResponse>& reply) {
         if (!reply) return block(nullptr);
         if (!reply->errorInfo) {
-          const Json body =
-              reply->responseObject && reply->responseObject->is_object() ? *reply->responseObject
-                                                                          : Json::object();
+          const Json body = reply->responseObject && reply->responseObject->is_object()
+                                ? *reply->responseObject
+                                : Json::object();
           auto textAt = [&](const char* key, const char* fallback) {
             auto found = body.find(key);
             if (found == body.end() || found->is_null()) return std::string(fallback);
@@ -408,7 +411,8 @@ void QKNetWork::requestFileInfo(const FileRecord& fileModel,
 
 void QKNetWork::requestFolderInfoWithFileModel(
     const FileRecord& fileModel,
-    std::function<void(bool, const std::shared_ptr<FolderInfoResponse>&,
+    std::function<void(bool,
+                       const std::shared_ptr<FolderInfoResponse>&,
                        const std::shared_ptr<Folder_Info>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(false, nullptr, nullptr);
@@ -499,17 +503,16 @@ void QKNetWork::requestAndUpdateMetaDataOfFileModels(const FileRecords& fileMode
       countdown->tick();
       continue;
     }
-    metaDatawithPathTypeWithPath(
-        limitOne(refOf(*model), /*list=*/true, /*includeDeleted=*/true),
-        [model, countdown](const std::shared_ptr<EntryResponse>& reply) {
-          if (reply && reply->errorInfo) {
-            if (isPathGone(reply->errorInfo)) markDeleted(*model);
-          } else if (FileRecord fresh = modelOf(reply)) {
-            takeServerFields(*model, *fresh);
-            if (isTrue(reply->entry->isDeleted)) markDeleted(*model);
-          }
-          countdown->tick();
-        });
+    metaDatawithPathTypeWithPath(limitOne(refOf(*model), /*list=*/true, /*includeDeleted=*/true),
+                                 [model, countdown](const std::shared_ptr<EntryResponse>& reply) {
+                                   if (reply && reply->errorInfo) {
+                                     if (isPathGone(reply->errorInfo)) markDeleted(*model);
+                                   } else if (FileRecord fresh = modelOf(reply)) {
+                                     takeServerFields(*model, *fresh);
+                                     if (isTrue(reply->entry->isDeleted)) markDeleted(*model);
+                                   }
+                                   countdown->tick();
+                                 });
   }
 }
 
@@ -545,7 +548,8 @@ void QKNetWork::requestSyncFileModels(const FileRecords& fileModels, ModelsCompl
           if (!modelOf(reply)) return add(copy);  // an entry that does not read changes nothing
           takeSyncFields(*copy, *reply->entry);
           shardstance()->reqExtraMetaWithDataArray(
-              {copy}, [copy, add](const std::shared_ptr<ErrorInfo>& error, const FileRecords& merged) {
+              {copy},
+              [copy, add](const std::shared_ptr<ErrorInfo>& error, const FileRecords& merged) {
                 if (error) return add(copy);
                 add(merged.empty() ? nullptr : merged.front());
               });
@@ -576,29 +580,29 @@ void QKNetWork::requestSyncDeleteStateWithFileModels(const FileRecords& fileMode
     }
     FileRecord copy = model->qk_copy();
     results->push_back(copy);
-    metaDatawithPathTypeNeid(
-        limitOne({.pathType = copy->pathType,
-                  .from = copy->from,
-                  .prefixNeid = copy->prefix_neid,
-                  .neid = copy->neid},
-                 /*list=*/true),
-        [copy, countdown](const std::shared_ptr<EntryResponse>& reply) {
-          if (reply && reply->errorInfo) {
-            if (isNodeGone(reply->errorInfo)) markDeleted(*copy);
-          } else if (reply) {
-            const bool deleted = isTrue(reply->entry->isDeleted);
-            copy->is_deleted = deleted ? "1" : "0";
-            copy->deleted = deleted;
-            if (deleted) copy->fileState = QKFileListModel::kFileStateDeleted;
-          }
-          countdown->tick();
-        });
+    metaDatawithPathTypeNeid(limitOne({.pathType = copy->pathType,
+                                       .from = copy->from,
+                                       .prefixNeid = copy->prefix_neid,
+                                       .neid = copy->neid},
+                                      /*list=*/true),
+                             [copy, countdown](const std::shared_ptr<EntryResponse>& reply) {
+                               if (reply && reply->errorInfo) {
+                                 if (isNodeGone(reply->errorInfo)) markDeleted(*copy);
+                               } else if (reply) {
+                                 const bool deleted = isTrue(reply->entry->isDeleted);
+                                 copy->is_deleted = deleted ? "1" : "0";
+                                 copy->deleted = deleted;
+                                 if (deleted) copy->fileState = QKFileListModel::kFileStateDeleted;
+                               }
+                               countdown->tick();
+                             });
   }
 }
 
 // Extra metadata -------------------------------------------------------------
 
-void QKNetWork::reqExtraMetaWithDataArray(const FileRecords& dataArray, ExtraMetaCompletion result) {
+void QKNetWork::reqExtraMetaWithDataArray(const FileRecords& dataArray,
+                                          ExtraMetaCompletion result) {
   if (qkm_edition() == QKMEdition::VersionPrivate) {
     return reqExtraMetaWithDataArrayVersionPrivate(dataArray, std::move(result));
   }
@@ -635,9 +639,10 @@ void QKNetWork::reqExtraMetaWithResultArrayVersionPrivate(const SearchHits& resu
       std::move(result));
 }
 
-void QKNetWork::extraMetaDataNeidArray(const std::vector<std::string>& items,
-                                       ResponseCompletion result,
-                                       std::function<void(const std::shared_ptr<ErrorInfo>&)> failure) {
+void QKNetWork::extraMetaDataNeidArray(
+    const std::vector<std::string>& items,
+    ResponseCompletion result,
+    std::function<void(const std::shared_ptr<ErrorInfo>&)> failure) {
   QKNetWorkCompletion::Pair pair = QKNetWorkCompletion::pair(std::move(result), std::move(failure));
   getNewSeverApi()->extraMetaDataNeidArray(items, pair.result, pair.failure);
 }
@@ -662,28 +667,30 @@ QKHttpClient::Completion searchReply(QKNetWork::SearchCompletion completion) {
 
 using namespace network_listing;
 
-void QKNetWork::requestFTSSearchWithKeyword(const OptionalText& keyword, const FileRecord& fileModel,
-                                            int64_t offset, int64_t limit, bool needFTS,
+void QKNetWork::requestFTSSearchWithKeyword(const OptionalText& keyword,
+                                            const FileRecord& fileModel,
+                                            int64_t offset,
+                                            int64_t limit,
+                                            bool needFTS,
                                             SearchCompletion completion) {
   if (!fileModel) return QKNetWorkCompletion::now(completion, false, nullptr);
-  getNewSeverApi()->ftsSearchWithQuerry(
-      {.query = keyword,
-       .file = {.path = fileModel->filePath,
-                .pathType = fileModel->pathType,
-                .prefixNeid = fileModel->neid},
-       .prefixNsid = fileModel->nsid,
-       .limit = limit,
-       .minSize = -1,
-       .maxSize = -1,
-       .includeDesc = false,
-       .includeLabel = false,
-       .nextIndex = offset,
-       .exactableSeach = false,
-       .exactSeachPath = true,
-       .includeContent = needFTS,
-       .fuzzySearch = true,
-       .fullHalvexSearch = false},
-      searchReply(std::move(completion)));
+  getNewSeverApi()->ftsSearchWithQuerry({.query = keyword,
+                                         .file = {.path = fileModel->filePath,
+                                                  .pathType = fileModel->pathType,
+                                                  .prefixNeid = fileModel->neid},
+                                         .prefixNsid = fileModel->nsid,
+                                         .limit = limit,
+                                         .minSize = -1,
+                                         .maxSize = -1,
+                                         .includeDesc = false,
+                                         .includeLabel = false,
+                                         .nextIndex = offset,
+                                         .exactableSeach = false,
+                                         .exactSeachPath = true,
+                                         .includeContent = needFTS,
+                                         .fuzzySearch = true,
+                                         .fullHalvexSearch = false},
+                                        searchReply(std::move(completion)));
 }
 
 void QKNetWork::requestFTSSearchWithKeyword(const PublicSearch& search,
@@ -717,16 +724,17 @@ void QKNetWork::installListingSources() {
     return std::shared_ptr<HttpResponse>(RevisionResponse::responseWithHttpResponse(response));
   });
   QKReplyMakers::install(QKReplyMakers::kSearchResultResponse, [](const HttpResponse& response) {
-    return std::shared_ptr<HttpResponse>(QKSearchResultResponse::responseWithHttpResponse(response));
+    return std::shared_ptr<HttpResponse>(
+        QKSearchResultResponse::responseWithHttpResponse(response));
   });
-  QKReplyMakers::install(
-      QKReplyMakers::kFileTempleteInfosResponse, [](const HttpResponse& response) {
-        return std::shared_ptr<HttpResponse>(
-            QKFileTempleteInfosResponse::responseWithHttpResponse(response));
-      });
-  QKReplyMakers::install(
-      QKReplyMakers::kFileTempleteCreateResponse, [](const HttpResponse& response) {
-        return std::shared_ptr<HttpResponse>(
-            QKFileTempleteCreateResponse::responseWithHttpResponse(response));
-      });
+  QKReplyMakers::install(QKReplyMakers::kFileTempleteInfosResponse,
+                         [](const HttpResponse& response) {
+                           return std::shared_ptr<HttpResponse>(
+                               QKFileTempleteInfosResponse::responseWithHttpResponse(response));
+                         });
+  QKReplyMakers::install(QKReplyMakers::kFileTempleteCreateResponse,
+                         [](const HttpResponse& response) {
+                           return std::shared_ptr<HttpResponse>(
+                               QKFileTempleteCreateResponse::responseWithHttpResponse(response));
+                         });
 }

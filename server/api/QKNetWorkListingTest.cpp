@@ -2,14 +2,14 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,10 +17,10 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "platform/foundation/AppDirectories.h"
-#include "platform/graphics/UIImage.h"
-#include "platform/graphics/UIColor.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/SCNetworkReachability.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKAuthoriseModel.h"
@@ -58,7 +58,10 @@ std::string pathOf(const FileModel& model) {
   return model ? model->filePath.value_or("?") : "nil";
 }
 
-FileModel fileModel(std::string path, std::string pathType, std::string neid, std::string nsid = "7") {
+FileModel fileModel(std::string path,
+                    std::string pathType,
+                    std::string neid,
+                    std::string nsid = "7") {
   auto model = std::make_shared<QKFileListModel>();
   model->filePath = path;
   model->fileName = path;
@@ -206,10 +209,11 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
       done(flagText(success, error) + " " + pathOf(model));
     };
   };
-  const Params limitOneByPath = {{"path_type", "ent"}, {"path", "/Docs/a.txt"},
-                                 {"include_deleted", "false"}, {"content_type", ""},
-                                 {"with_seed", "false"}, {"list", "true"}, {"limit", "1"},
-                                 {"sort", "asc"}, {"orderby", "mtime"}, {"neid", ""}};
+  const Params limitOneByPath = {
+      {"path_type", "ent"}, {"path", "/Docs/a.txt"}, {"include_deleted", "false"},
+      {"content_type", ""}, {"with_seed", "false"},  {"list", "true"},
+      {"limit", "1"},       {"sort", "asc"},         {"orderby", "mtime"},
+      {"neid", ""}};
   const std::vector<Case> cases = {
       {"the Files tab's page by path",
        [&](QKNetWork& f, auto done) {
@@ -221,9 +225,17 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
                                          .orderBy = "name"},
                                         entryText(done));
        },
-       "metadata", Params{{"path_type", "ent"}, {"path", "/Docs"}, {"include_deleted", "false"},
-                          {"content_type", ""}, {"with_seed", "false"}, {"list", "true"},
-                          {"limit", "50"}, {"offset", "0"}, {"sort", "asc"}, {"orderby", "name"}},
+       "metadata",
+       Params{{"path_type", "ent"},
+              {"path", "/Docs"},
+              {"include_deleted", "false"},
+              {"content_type", ""},
+              {"with_seed", "false"},
+              {"list", "true"},
+              {"limit", "50"},
+              {"offset", "0"},
+              {"sort", "asc"},
+              {"orderby", "name"}},
        "/Docs 2"},
       {"the limit-1 look-up by path: a new model of the entry",
        [&](QKNetWork& f, auto done) {
@@ -236,7 +248,8 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
          f.requestParentMetadataWithFileModel(fileModel("/Docs/a.txt", "ent", "501"),
                                               modelText(done));
        },
-       "metadata", [&] {
+       "metadata",
+       [&] {
          Params p = limitOneByPath;
          p["path"] = "/Docs";
          return p;
@@ -244,9 +257,11 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
        "YES /Docs"},
       {"a parent that is gone: (NO, nil, nil)",
        [&](QKNetWork& f, auto done) {
-         f.requestParentMetadataWithFileModel(fileModel("/Gone/a.txt", "ent", "1"), modelText(done));
+         f.requestParentMetadataWithFileModel(fileModel("/Gone/a.txt", "ent", "1"),
+                                              modelText(done));
        },
-       "metadata", [&] {
+       "metadata",
+       [&] {
          Params p = limitOneByPath;
          p["path"] = "/Gone";
          return p;
@@ -260,29 +275,54 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
                done(flagText(success, error) + " " + pathOf(m));
              });
        },
-       "metadata", Params{{"path_type", "ent"}, {"neid", "501"}, {"include_deleted", "false"},
-                          {"with_seed", "false"}, {"list", "false"}, {"limit", "1"},
-                          {"sort", "asc"}, {"orderby", "mtime"}},
+       "metadata",
+       Params{{"path_type", "ent"},
+              {"neid", "501"},
+              {"include_deleted", "false"},
+              {"with_seed", "false"},
+              {"list", "false"},
+              {"limit", "1"},
+              {"sort", "asc"},
+              {"orderby", "mtime"}},
        "YES /Docs/a.txt"},
       {"a deleted node by neid: the server's error",
        [&](QKNetWork& f, auto done) {
          f.requestMetadataWithLocalFileModel(fileModel("/Docs/gone.txt", "ent", "502"),
                                              modelText(done));
        },
-       "metadata", Params{{"path_type", "ent"}, {"neid", "502"}, {"include_deleted", "false"},
-                          {"with_seed", "false"}, {"list", "false"}, {"limit", "1"},
-                          {"sort", "asc"}, {"orderby", "mtime"}},
+       "metadata",
+       Params{{"path_type", "ent"},
+              {"neid", "502"},
+              {"include_deleted", "false"},
+              {"with_seed", "false"},
+              {"list", "false"},
+              {"limit", "1"},
+              {"sort", "asc"},
+              {"orderby", "mtime"}},
        "NO nameentry_not_exist nil"},
       {"by neid alone",
        [&](QKNetWork& f, auto done) {
          f.requestMetadataWithNeid("503", [done](const FileModel& m) { done(pathOf(m)); });
        },
-       "metadata", Params{{"neid", "503"}, {"include_deleted", "false"}, {"with_seed", "false"},
-                          {"list", "false"}, {"limit", "1"}, {"sort", "asc"}, {"orderby", "mtime"}},
+       "metadata",
+       Params{{"neid", "503"},
+              {"include_deleted", "false"},
+              {"with_seed", "false"},
+              {"list", "false"},
+              {"limit", "1"},
+              {"sort", "asc"},
+              {"orderby", "mtime"}},
        "/Docs/sub"},
       {"a nil model: at once, no request",
-       [&](QKNetWork& f, auto done) { f.requestMetaDataOfFileModel(nullptr, [done](bool s, const FileModel& m, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e) + " " + pathOf(m)); }); },
-       "", {}, "NO nil"},
+       [&](QKNetWork& f, auto done) {
+         f.requestMetaDataOfFileModel(
+             nullptr, [done](bool s, const FileModel& m, const std::shared_ptr<ErrorInfo>& e) {
+               done(flagText(s, e) + " " + pathOf(m));
+             });
+       },
+       "",
+       {},
+       "NO nil"},
       {"the file service's listing of a model: offset and limit as text, no content type",
        [&](QKNetWork& f, auto done) {
          f.requestMetadataWithFileModel(
@@ -298,10 +338,19 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
              });
        },
        // The caller's content type stays here: the key goes empty.
-       "metadata", Params{{"path_type", "ent"}, {"neid", "500"}, {"nsid", "7"}, {"from", ""},
-                          {"prefix_neid", ""}, {"include_deleted", "false"}, {"list", "true"},
-                          {"content_type", ""},
-                          {"offset", "0"}, {"limit", "10"}, {"sort", "desc"}, {"orderby", "size"}},
+       "metadata",
+       Params{{"path_type", "ent"},
+              {"neid", "500"},
+              {"nsid", "7"},
+              {"from", ""},
+              {"prefix_neid", ""},
+              {"include_deleted", "false"},
+              {"list", "true"},
+              {"content_type", ""},
+              {"offset", "0"},
+              {"limit", "10"},
+              {"sort", "desc"},
+              {"orderby", "size"}},
        "YES reply"},
       {"folder statistics",
        [&](QKNetWork& f, auto done) {
@@ -327,8 +376,14 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
                                       : "none"));
          });
        },
-       "info", Params{{"neid", "501"}, {"nsid", "7"}, {"path_type", "ent"}, {"uid", ""},
-                      {"account_id", ""}, {"from", ""}, {"prefix_neid", ""}},
+       "info",
+       Params{{"neid", "501"},
+              {"nsid", "7"},
+              {"path_type", "ent"},
+              {"uid", ""},
+              {"account_id", ""},
+              {"from", ""},
+              {"prefix_neid", ""}},
        "|0 -"},
       {"a free name: the existence check of a name in a folder",
        [&](QKNetWork& f, auto done) {
@@ -338,8 +393,8 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
                done(flagText(ok, error) + (exists ? " exists" : " absent"));
              });
        },
-       "fileops.file_exists", Params{{"path", "/Docs/new.txt"}, {"prefix_neid", ""}, {"nsid", "7"},
-                                     {"from", ""}},
+       "fileops.file_exists",
+       Params{{"path", "/Docs/new.txt"}, {"prefix_neid", ""}, {"nsid", "7"}, {"from", ""}},
        "YES absent"},
       {"a taken name",
        [&](QKNetWork& f, auto done) {
@@ -349,8 +404,8 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
                done(flagText(ok, error) + (exists ? " exists" : " absent"));
              });
        },
-       "fileops.file_exists", Params{{"path", "/Docs/a.txt"}, {"prefix_neid", ""}, {"nsid", "7"},
-                                     {"from", ""}},
+       "fileops.file_exists",
+       Params{{"path", "/Docs/a.txt"}, {"prefix_neid", ""}, {"nsid", "7"}, {"from", ""}},
        "YES exists"},
   };
   runCases(cases);
@@ -375,8 +430,9 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
 // page handed over.
 TEST_P(QKNetWorkListingTest, TheDeltaAndTheAddressLookUps) {
   server().route("GET", "/notice/1", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(R"({"path":"/Docs/sub","path_type":"ent","neid":"503","prefix_neid":"","from":"","is_dir":true})",
-                         "application/json");
+    response.set_content(
+        R"({"path":"/Docs/sub","path_type":"ent","neid":"503","prefix_neid":"","from":"","is_dir":true})",
+        "application/json");
   });
   server().route("GET", "/notice/bad", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("<html>not a notice</html>", "text/html");
@@ -397,18 +453,33 @@ TEST_P(QKNetWorkListingTest, TheDeltaAndTheAddressLookUps) {
        },
        "delta", Params{{"cursor", ""}, {"path_type", "ent"}, {"from", ""}}, "YES"},
       {"the file of a notice address",
-       [&](QKNetWork& f, auto done) { f.fileModelWithURL(server().url("/notice/1"), noticeText(done)); },
-       "", {}, "/Docs/sub folder 503", true},
+       [&](QKNetWork& f, auto done) {
+         f.fileModelWithURL(server().url("/notice/1"), noticeText(done));
+       },
+       "",
+       {},
+       "/Docs/sub folder 503",
+       true},
       {"a notice that is no JSON object",
-       [&](QKNetWork& f, auto done) { f.fileModelWithURL(server().url("/notice/bad"), noticeText(done)); },
-       "", {}, "nil 1001", true},
+       [&](QKNetWork& f, auto done) {
+         f.fileModelWithURL(server().url("/notice/bad"), noticeText(done));
+       },
+       "",
+       {},
+       "nil 1001",
+       true},
       {"a full address with the session cookie",
        [&](QKNetWork& f, auto done) {
          f.pathInfo(server().url("/notice/1"), [done](const std::shared_ptr<HttpResponse>& reply) {
-           done(reply && reply->response && reply->response->find("/Docs/sub") != std::string::npos ? "YES" : "NO");
+           done(reply && reply->response && reply->response->find("/Docs/sub") != std::string::npos
+                    ? "YES"
+                    : "NO");
          });
        },
-       "", {}, "YES", true},
+       "",
+       {},
+       "YES",
+       true},
   });
   EXPECT_EQ(server().lastRequest()->cookie("X-VANTOR-SESS-ID"), session_.id);
 }
@@ -463,9 +534,9 @@ TEST_P(QKNetWorkListingTest, OfflineTheGatedOperationsAnswerNilAndTheOthersTheOf
   EXPECT_EQ(QKHUDHelper::lastToastMessage().has_value(), true);
 
   std::string said = run([&](auto done) {
-    facade_->copyFileModels({fileModel("/Docs/a.txt", "ent", "501")},
-                            fileModel("/Docs/sub", "ent", "503"),
-                            [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); });
+    facade_->copyFileModels(
+        {fileModel("/Docs/a.txt", "ent", "501")}, fileModel("/Docs/sub", "ent", "503"),
+        [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); });
   });
   EXPECT_EQ(said, "NO 1006");
   EXPECT_EQ(server().requestCount(), 0u);
@@ -476,17 +547,26 @@ TEST_P(QKNetWorkListingTest, OfflineTheGatedOperationsAnswerNilAndTheOthersTheOf
 // caller gets the same answer.
 TEST_P(QKNetWorkListingTest, TheRunLoopWaitingLookUpLetsOtherMainQueueWorkRun) {
   server().injectFault("", RefFault::delayedBy(std::chrono::milliseconds(400)));
-  std::atomic<int> ticks{0};
-  std::function<void()> tick = [&] {
-    ++ticks;
-    if (ticks < 1000) platform::DispatchQueue::main().after(std::chrono::milliseconds(20), tick);
+  // Ticks every 20 ms until told to stop; each tick holds the state it
+  // counts in, so that one still queued when the test ends harms nothing.
+  struct Ticker : std::enable_shared_from_this<Ticker> {
+    int ticks = 0;
+    bool stopped = false;
+    void tick() {
+      if (stopped) return;
+      ++ticks;
+      platform::DispatchQueue::main().after(std::chrono::milliseconds(20),
+                                            [self = shared_from_this()] { self->tick(); });
+    }
   };
-  platform::DispatchQueue::main().async(tick);
-  std::shared_ptr<EntryResponse> reply = facade_->metaDataWithPathSync("ent", "/Docs/a.txt", "", "");
+  auto ticker = std::make_shared<Ticker>();
+  platform::DispatchQueue::main().async([ticker] { ticker->tick(); });
+  std::shared_ptr<EntryResponse> reply =
+      facade_->metaDataWithPathSync("ent", "/Docs/a.txt", "", "");
   ASSERT_TRUE(reply);
   EXPECT_FALSE(reply->errorInfo);
-  EXPECT_GE(ticks.load(), 5);
-  ticks = 1000;  // stop ticking
+  EXPECT_GE(ticker->ticks, 5);
+  ticker->stopped = true;
 
   std::shared_ptr<EntryResponse> fromBackground;
   std::atomic<bool> done{false};
@@ -513,7 +593,9 @@ TEST_P(QKNetWorkListingTest, AFileIsDeletedOnlyWhenTheServerSaysSo) {
       {"an existing file", [] {}, "/Docs/a.txt", false},
       {"\"source not found\"", [] {}, "/Docs/gone.txt", true},
       {"another space: \"specified path not found\"",
-       [&] { addFiles({{"/Docs/self.txt", {{"neid", "510"}, {"path_type", "self"}}}}); },
+       [&] {
+         addFiles({{"/Docs/self.txt", {{"neid", "510"}, {"path_type", "self"}}}});
+       },
        "/Docs/self.txt", true},
       {"a server error leaves it unknown",
        [&] { server().injectFault("", RefFault::withBody(Body::ServiceError)); }, "/Docs/a.txt",
@@ -534,15 +616,19 @@ TEST_P(QKNetWorkListingTest, AFileIsDeletedOnlyWhenTheServerSaysSo) {
 // The blocking folder reads answer nothing on the main thread, and the
 // folder's content off it.
 TEST_P(QKNetWorkListingTest, TheBlockingFolderReadsRunOffTheMainThread) {
-  EXPECT_FALSE(facade_->syncRequestAllSubEntriesWithFilePathType({.path = "/Docs", .pathType = "ent"}));
+  EXPECT_FALSE(
+      facade_->syncRequestAllSubEntriesWithFilePathType({.path = "/Docs", .pathType = "ent"}));
   std::optional<std::vector<std::shared_ptr<Entry>>> entries;
   std::shared_ptr<Folder_Info> info;
-  std::optional<std::vector<std::shared_ptr<Entry>>> missing = std::vector<std::shared_ptr<Entry>>{};
+  std::optional<std::vector<std::shared_ptr<Entry>>> missing =
+      std::vector<std::shared_ptr<Entry>>{};
   std::atomic<bool> done{false};
   std::thread background([&] {
-    entries = facade_->syncRequestAllSubEntriesWithFilePathType({.path = "/Docs", .pathType = "ent"});
+    entries =
+        facade_->syncRequestAllSubEntriesWithFilePathType({.path = "/Docs", .pathType = "ent"});
     info = facade_->getFolder({.path = "/Docs", .pathType = "ent"});
-    missing = facade_->syncRequestAllSubEntriesWithFilePathType({.path = "/Nowhere", .pathType = "ent"});
+    missing =
+        facade_->syncRequestAllSubEntriesWithFilePathType({.path = "/Nowhere", .pathType = "ent"});
     done = true;
   });
   EXPECT_TRUE(qktest::pumpUntil([&] { return done.load(); }));
@@ -554,7 +640,6 @@ TEST_P(QKNetWorkListingTest, TheBlockingFolderReadsRunOffTheMainThread) {
   EXPECT_EQ(info->folderNum, 1);
   EXPECT_FALSE(missing);
 }
-
 
 // The refresh in place takes the server's fields into the caller's models and
 // keeps what only the client knows; a deleted entry is marked, an error
@@ -594,7 +679,8 @@ TEST_P(QKNetWorkListingTest, TheRefreshInPlaceTakesTheServersFieldsAndKeepsTheLo
   server().clearRequests();
   EXPECT_EQ(run([&](auto done) {
               facade_->requestAndUpdateMetaDataOfFileModels(
-                  {}, [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); });
+                  {},
+                  [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); });
             }),
             "NO");
   EXPECT_EQ(server().requestCount(), 0u);
@@ -625,7 +711,8 @@ TEST_P(QKNetWorkListingTest, TheSynchronisationWorksOnCopiesInTheirOrder) {
                             fileModel("/Docs/gone.txt", "ent", "502"),
                             fileModel("/Docs/sub", "ent", "503")};
   // The first look-up answers last.
-  server().injectFault("/v2/metadata/datahalvex/root", RefFault::delayedBy(std::chrono::milliseconds(300)));
+  server().injectFault("/v2/metadata/datahalvex/root",
+                       RefFault::delayedBy(std::chrono::milliseconds(300)));
   EXPECT_EQ(run([&](auto done) {
               facade_->requestSyncDeleteStateWithFileModels(
                   given, [done](const std::optional<FileModels>& m) { done(modelsText(m)); });
@@ -658,13 +745,13 @@ TEST_P(QKNetWorkListingTest, TheSynchronisationWorksOnCopiesInTheirOrder) {
   }
 
   EXPECT_EQ(run([&](auto done) {
-              facade_->requestSyncFileModel(nullptr, [done](const FileModel& m) { done(pathOf(m)); });
+              facade_->requestSyncFileModel(nullptr,
+                                            [done](const FileModel& m) { done(pathOf(m)); });
             }),
             "nil");
   EXPECT_EQ(run([&](auto done) {
-              facade_->requestSyncFileModels({}, [done](const std::optional<FileModels>& m) {
-                done(modelsText(m));
-              });
+              facade_->requestSyncFileModels(
+                  {}, [done](const std::optional<FileModels>& m) { done(modelsText(m)); });
             }),
             "nil");
 }
@@ -723,52 +810,74 @@ TEST_P(QKNetWorkListingTest, TheSearchesSendTheirEditionsParameters) {
       std::string text = success ? "YES" : "NO";
       if (!reply) return done(text + " nil");
       if (reply->errorInfo) return done(text + " " + errorText(reply->errorInfo));
-      done(text + " " + (reply->searchResult ? std::to_string(reply->searchResult->content.size())
-                                             : std::string("no page")));
+      done(text + " " +
+           (reply->searchResult ? std::to_string(reply->searchResult->content.size())
+                                : std::string("no page")));
     };
   };
   const FileModel docs = fileModel("/Docs", "ent", "500", "7");
   std::vector<Case> cases = {
       {"the private search without a folder",
-       [&](QKNetWork& f, auto done) { f.requestFTSSearchWithKeyword("x", nullptr, 0, 20, true, searchText(done)); },
-       "", {}, "NO nil"},
+       [&](QKNetWork& f, auto done) {
+         f.requestFTSSearchWithKeyword("x", nullptr, 0, 20, true, searchText(done));
+       },
+       "",
+       {},
+       "NO nil"},
       {"the public search without a keyword",
        [&](QKNetWork& f, auto done) {
-         f.requestFTSSearchWithKeyword(QKNetWork::PublicSearch{.keyword = "(null)", .path = "/Docs", .pathType = "ent"},
-                                       searchText(done));
+         f.requestFTSSearchWithKeyword(
+             QKNetWork::PublicSearch{.keyword = "(null)", .path = "/Docs", .pathType = "ent"},
+             searchText(done));
        },
-       "", {}, "NO nil"},
+       "",
+       {},
+       "NO nil"},
       {"the older name search",
        [&](QKNetWork& f, auto done) {
-         f.searchWithPathType({.file = {.path = "/Docs", .pathType = "ent", .from = ""}, .content = "rep"},
-                              [done](const std::shared_ptr<EntryResponse>& reply) {
-                                done(reply && !reply->errorInfo && reply->entry->entryArray
-                                         ? std::to_string(reply->entry->entryArray->size())
-                                         : "nil");
-                              });
+         f.searchWithPathType(
+             {.file = {.path = "/Docs", .pathType = "ent", .from = ""}, .content = "rep"},
+             [done](const std::shared_ptr<EntryResponse>& reply) {
+               done(reply && !reply->errorInfo && reply->entry->entryArray
+                        ? std::to_string(reply->entry->entryArray->size())
+                        : "nil");
+             });
        },
        "search", Params{{"path_type", "ent"}, {"from", ""}, {"orderby", "name"}, {"query", "rep"}},
        "1"},
   };
   if (isPrivate()) {
-    cases.push_back(
-        {"a content search below /Docs: the folder's neid and space as prefixes",
-         [&](QKNetWork& f, auto done) { f.requestFTSSearchWithKeyword("rep", docs, 0, 20, true, searchText(done)); },
-         "search_fulltext",
-         Params{{"query", "rep"}, {"limit", "20"}, {"with_desc", "false"}, {"path_type", "ent"},
-                {"prefix_neid", "500"}, {"prefix_nsid", "7"}, {"with_label", "false"},
-                {"next_index", "0"}, {"is_exact", "false"}, {"is_exact_path", "true"},
-                {"with_content", "true"}, {"is_participles", "true"}, {"is_full_halvex", "false"}},
-         "YES 1"});
+    cases.push_back({"a content search below /Docs: the folder's neid and space as prefixes",
+                     [&](QKNetWork& f, auto done) {
+                       f.requestFTSSearchWithKeyword("rep", docs, 0, 20, true, searchText(done));
+                     },
+                     "search_fulltext",
+                     Params{{"query", "rep"},
+                            {"limit", "20"},
+                            {"with_desc", "false"},
+                            {"path_type", "ent"},
+                            {"prefix_neid", "500"},
+                            {"prefix_nsid", "7"},
+                            {"with_label", "false"},
+                            {"next_index", "0"},
+                            {"is_exact", "false"},
+                            {"is_exact_path", "true"},
+                            {"with_content", "true"},
+                            {"is_participles", "true"},
+                            {"is_full_halvex", "false"}},
+                     "YES 1"});
   }
   runCases(cases);
   if (!isPrivate()) {
     server().clearRequests();
     EXPECT_EQ(run([&](auto done) {
-                facade_->requestFTSSearchWithKeyword(
-                    QKNetWork::PublicSearch{.keyword = "rep", .path = "/Docs", .neid = "500",
-                                            .pathType = "ent", .offset = 0, .needFTS = true},
-                    searchText(done));
+                facade_->requestFTSSearchWithKeyword(QKNetWork::PublicSearch{.keyword = "rep",
+                                                                             .path = "/Docs",
+                                                                             .neid = "500",
+                                                                             .pathType = "ent",
+                                                                             .offset = 0,
+                                                                             .needFTS = true},
+                                                     searchText(done));
               }),
               "YES 1");
     Params sent = received();
@@ -813,43 +922,73 @@ TEST_P(QKNetWorkListingTest, TheFolderGrantsListAndSaveByTheirSpace) {
   const FileModel personal = fileModel("/Docs", "self", "500", "7");
   if (!isPrivate()) {
     runCases({{"the public cloud has no such listing",
-               [&](QKNetWork& f, auto done) { f.listAuthWithFileModel(docs, "", "", false, true, grantsText(done)); },
-               "", {}, "NO"},
+               [&](QKNetWork& f, auto done) {
+                 f.listAuthWithFileModel(docs, "", "", false, true, grantsText(done));
+               },
+               "",
+               {},
+               "NO"},
               {"nor such a save",
-               [&](QKNetWork& f, auto done) { f.batchCreateAuthWithFileModel(docs, {grant("11", "2")}, flag(done)); },
-               "", {}, "NO"}});
+               [&](QKNetWork& f, auto done) {
+                 f.batchCreateAuthWithFileModel(docs, {grant("11", "2")}, flag(done));
+               },
+               "",
+               {},
+               "NO"}});
     return;
   }
   runCases({
       {"a save in the enterprise space: grant type 0, no deletions",
-       [&](QKNetWork& f, auto done) { f.batchCreateAuthWithFileModel(docs, {grant("11", "2")}, flag(done)); },
+       [&](QKNetWork& f, auto done) {
+         f.batchCreateAuthWithFileModel(docs, {grant("11", "2")}, flag(done));
+       },
        "auth.batch_create",
-       Params{{"path_type", "ent"}, {"neid", "500"}, {"nsid", "7"},
-              {"entry_infos", R"([{"agent_id":"11","agent_type":"user","allowed_mask":"","denied_mask":"","grant_type":"0","is_subteam_inheritable":"0","privilege_id":"2"}])"}},
+       Params{
+           {"path_type", "ent"},
+           {"neid", "500"},
+           {"nsid", "7"},
+           {"entry_infos",
+            R"([{"agent_id":"11","agent_type":"user","allowed_mask":"","denied_mask":"","grant_type":"0","is_subteam_inheritable":"0","privilege_id":"2"}])"}},
        "YES"},
   });
   runCases({
       {"the listing: the profile flag never goes",
-       [&](QKNetWork& f, auto done) { f.listAuthWithFileModel(docs, "", "user", true, true, grantsText(done)); },
+       [&](QKNetWork& f, auto done) {
+         f.listAuthWithFileModel(docs, "", "user", true, true, grantsText(done));
+       },
        "auth.list_by_resource",
-       Params{{"path_type", "ent"}, {"neid", "500"}, {"nsid", "7"}, {"agent_type", "user"},
+       Params{{"path_type", "ent"},
+              {"neid", "500"},
+              {"nsid", "7"},
+              {"agent_type", "user"},
               {"with_parent", "true"}},
        "YES 11"},
       {"a personal folder: grant type 1",
-       [&](QKNetWork& f, auto done) { f.batchCreateAuthWithFileModel(personal, {grant("12", "3")}, {}, flag(done)); },
-       "auth.batch_create", Params{{"path_type", "self"}, {"neid", "500"}, {"nsid", "7"},
-              {"entry_infos", R"([{"agent_id":"12","agent_type":"user","allowed_mask":"","denied_mask":"","grant_type":"1","is_subteam_inheritable":"0","privilege_id":"3"}])"}},
+       [&](QKNetWork& f, auto done) {
+         f.batchCreateAuthWithFileModel(personal, {grant("12", "3")}, {}, flag(done));
+       },
+       "auth.batch_create",
+       Params{
+           {"path_type", "self"},
+           {"neid", "500"},
+           {"nsid", "7"},
+           {"entry_infos",
+            R"([{"agent_id":"12","agent_type":"user","allowed_mask":"","denied_mask":"","grant_type":"1","is_subteam_inheritable":"0","privilege_id":"3"}])"}},
        "YES"},
       {"an id that is no integer: refused, nothing sent",
        [&](QKNetWork& f, auto done) {
-         f.batchCreateAuthWithFileModel(docs, {grant("11\",\"agent_type\":\"all", "2")}, flag(done));
+         f.batchCreateAuthWithFileModel(docs, {grant("11\",\"agent_type\":\"all", "2")},
+                                        flag(done));
        },
-       "", {}, "NO invalid parameter"},
+       "",
+       {},
+       "NO invalid parameter"},
   });
   // A listing reply that does not read is an error, not "no grants".
   server().injectFault("", RefFault::withStatus(200, Body::NotJSON));
-  EXPECT_EQ(run([&](auto done) { facade_->listAuthWithFileModel(docs, "", "", false, false, grantsText(done)); })
-                .substr(0, 2),
+  EXPECT_EQ(run([&](auto done) {
+              facade_->listAuthWithFileModel(docs, "", "", false, false, grantsText(done));
+            }).substr(0, 2),
             "NO");
 }
 
@@ -880,7 +1019,6 @@ TEST(QKAuthoriseModelTest, TheGrantsOfAReplyText) {
   }
 }
 
-
 // Audit records: nothing before recording is on; a file's name and folder,
 // its space's code.
 TEST_P(QKNetWorkListingTest, AuditRecordsNameTheFileAndItsSpace) {
@@ -888,8 +1026,8 @@ TEST_P(QKNetWorkListingTest, AuditRecordsNameTheFileAndItsSpace) {
     bool called = false;
     server().clearRequests();
     QKRecordLogHelper::recordLogWithType(2, fileModel("/Docs/a.txt", "ent", "501"));
-    QKRecordLogHelper::recordBatchLogWithType(402, 4, 0, {"code"},
-                                              [&](bool, const std::shared_ptr<ErrorInfo>&) { called = true; });
+    QKRecordLogHelper::recordBatchLogWithType(
+        402, 4, 0, {"code"}, [&](bool, const std::shared_ptr<ErrorInfo>&) { called = true; });
     qktest::pumpFor(std::chrono::milliseconds(100));
     EXPECT_FALSE(called);
     EXPECT_EQ(server().requestCount(), 0u);
@@ -901,22 +1039,37 @@ TEST_P(QKNetWorkListingTest, AuditRecordsNameTheFileAndItsSpace) {
   runCases({
       {"a file of the personal space",
        [&](QKNetWork& f, auto done) {
-         f.recordLoggingWithFileModel(fileModel("/Reports/2024/q1.pdf", "self", "530", "9"), 7, flag(done));
+         f.recordLoggingWithFileModel(fileModel("/Reports/2024/q1.pdf", "self", "530", "9"), 7,
+                                      flag(done));
        },
        "log.logging",
-       Params{{"category", "0"}, {"action", "7"}, {"pathType", "2"}, {"entityStr1", "q1.pdf"},
-              {"entityStr2", "/Reports/2024"}, {"entityStr3", ""}, {"neid", "530"}, {"nsid", "9"}},
+       Params{{"category", "0"},
+              {"action", "7"},
+              {"pathType", "2"},
+              {"entityStr1", "q1.pdf"},
+              {"entityStr2", "/Reports/2024"},
+              {"entityStr3", ""},
+              {"neid", "530"},
+              {"nsid", "9"}},
        "YES"},
       {"a file at the top of an archive preview",
        [&](QKNetWork& f, auto done) {
          f.recordLoggingWithFileModel(fileModel("/q1.pdf", "extract", "531", "9"), 7, flag(done));
        },
        "log.logging",
-       Params{{"category", "0"}, {"action", "7"}, {"pathType", "0"}, {"entityStr1", "q1.pdf"},
-              {"entityStr2", "/"}, {"entityStr3", ""}, {"neid", "531"}, {"nsid", "9"}},
+       Params{{"category", "0"},
+              {"action", "7"},
+              {"pathType", "0"},
+              {"entityStr1", "q1.pdf"},
+              {"entityStr2", "/"},
+              {"entityStr3", ""},
+              {"neid", "531"},
+              {"nsid", "9"}},
        "YES"},
       {"a batch record without entities sends none",
-       [&](QKNetWork& f, auto done) { f.recordBatchLoggingWithCategory(4, 402, 0, {}, flag(done)); },
+       [&](QKNetWork& f, auto done) {
+         f.recordBatchLoggingWithCategory(4, 402, 0, {}, flag(done));
+       },
        "log.batch_logging",
        Params{{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"neid", ""}, {"nsid", ""}},
        "YES"},
@@ -925,8 +1078,12 @@ TEST_P(QKNetWorkListingTest, AuditRecordsNameTheFileAndItsSpace) {
          QKRecordLogHelper::recordBatchLogWithType(402, 4, 0, {"c1", "c,2"}, flag(done));
        },
        "log.batch_logging",
-       Params{{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"entityStr1[]", "c1,c,2"},
-              {"neid", ""}, {"nsid", ""}},
+       Params{{"category", "4"},
+              {"action", "402"},
+              {"pathType", "0"},
+              {"entityStr1[]", "c1,c,2"},
+              {"neid", ""},
+              {"nsid", ""}},
        "YES"},
   });
 }
@@ -944,8 +1101,9 @@ TEST_P(QKNetWorkListingTest, FileOperationsSendTheirDocumentsAndReportTheServers
     return [done](const std::shared_ptr<EntryResponse>& reply) {
       if (!reply) return done("nil");
       if (reply->errorInfo) return done("error " + errorText(reply->errorInfo));
-      done(reply->entry->path && reply->entry->path->is_string() ? reply->entry->path->get<std::string>()
-                                                                  : "?");
+      done(reply->entry->path && reply->entry->path->is_string()
+               ? reply->entry->path->get<std::string>()
+               : "?");
     };
   };
   const FileModel a = fileModel("/Docs/a.txt", "ent", "501");
@@ -961,7 +1119,8 @@ TEST_P(QKNetWorkListingTest, FileOperationsSendTheirDocumentsAndReportTheServers
 
   // A copy of one file carries its revision; a destination without space
   // sends it empty.
-  EXPECT_EQ(run([&](auto done) { facade_->copyFileModels({a}, noSpace, flag(done)); }), "NO file exists");
+  EXPECT_EQ(run([&](auto done) { facade_->copyFileModels({a}, noSpace, flag(done)); }),
+            "NO file exists");
   Json sent = document();
   ASSERT_TRUE(sent.is_object());
   ASSERT_EQ(sent["from"].size(), 1u);
@@ -972,16 +1131,34 @@ TEST_P(QKNetWorkListingTest, FileOperationsSendTheirDocumentsAndReportTheServers
 
   runCases({
       {"a copy the server refuses for one item reports that item",
-       [&](QKNetWork& f, auto done) { f.copyFileModels({a, fileModel("/Docs/none.txt", "ent", "9")}, locked, flag(done)); },
-       "fileops.batch_copy", {}, "NO permission denied", true},
-      {"no items: at once", [&](QKNetWork& f, auto done) { f.copyFileModels({}, sub, flag(done)); }, "", {}, "NO"},
-      {"no destination: at once", [&](QKNetWork& f, auto done) { f.moveFileModels({a}, nullptr, true, flag(done)); }, "", {}, "NO"},
+       [&](QKNetWork& f, auto done) {
+         f.copyFileModels({a, fileModel("/Docs/none.txt", "ent", "9")}, locked, flag(done));
+       },
+       "fileops.batch_copy",
+       {},
+       "NO permission denied",
+       true},
+      {"no items: at once",
+       [&](QKNetWork& f, auto done) { f.copyFileModels({}, sub, flag(done)); },
+       "",
+       {},
+       "NO"},
+      {"no destination: at once",
+       [&](QKNetWork& f, auto done) { f.moveFileModels({a}, nullptr, true, flag(done)); },
+       "",
+       {},
+       "NO"},
       {"a folder into itself",
        [&](QKNetWork& f, auto done) { f.moveFileModels({sub}, sub, false, flag(done)); },
-       "fileops.batch_move", {}, "NO invalid destination", true},
+       "fileops.batch_move",
+       {},
+       "NO invalid destination",
+       true},
   });
   // A move sends no revision, and the flag.
-  EXPECT_EQ(run([&](auto done) { facade_->moveFileModels({a}, fileModel("/Docs/dest", "ent", "542"), true, flag(done)); }),
+  EXPECT_EQ(run([&](auto done) {
+              facade_->moveFileModels({a}, fileModel("/Docs/dest", "ent", "542"), true, flag(done));
+            }),
             "YES");
   sent = document();
   EXPECT_FALSE(sent["from"][0].contains("rev"));
@@ -991,58 +1168,87 @@ TEST_P(QKNetWorkListingTest, FileOperationsSendTheirDocumentsAndReportTheServers
 
   // A reply that is no JSON object is a parse error, not an empty success.
   server().injectFault("/v2/fileops/batch_copy", RefFault::withStatus(200, Body::NotJSON));
-  EXPECT_NE(run([&](auto done) { facade_->copyFileModels({sub}, fileModel("/", "ent", "1"), flag(done)); }), "YES");
+  EXPECT_NE(run([&](auto done) {
+              facade_->copyFileModels({sub}, fileModel("/", "ent", "1"), flag(done));
+            }),
+            "YES");
 
   // The private deployment's folder creation.
   std::vector<Case> folders = {
       {"a new folder: the path trimmed, is_update false",
        [&](QKNetWork& f, auto done) {
-         f.newFolderWithPathType({.file = {.path = " /Docs/New \n", .pathType = "ent", .nsid = "7"}, .pid = "500"},
-                                 entryText(done));
+         f.newFolderWithPathType(
+             {.file = {.path = " /Docs/New \n", .pathType = "ent", .nsid = "7"}, .pid = "500"},
+             entryText(done));
        },
        "fileops.create_folder",
-       Params{{"path_type", "ent"}, {"nsid", "7"}, {"pid", "500"}, {"targetPath", "/Docs/New"},
+       Params{{"path_type", "ent"},
+              {"nsid", "7"},
+              {"pid", "500"},
+              {"targetPath", "/Docs/New"},
               {"is_update", "false"}},
        "/Docs/New"},
       {"a folder whose name exists",
        [&](QKNetWork& f, auto done) {
-         f.newFolderWithPathType({.file = {.path = "/Docs/New", .pathType = "ent"}}, entryText(done));
+         f.newFolderWithPathType({.file = {.path = "/Docs/New", .pathType = "ent"}},
+                                 entryText(done));
        },
-       "fileops.create_folder", Params{{"path_type", "ent"}, {"targetPath", "/Docs/New"}, {"is_update", "false"}},
+       "fileops.create_folder",
+       Params{{"path_type", "ent"}, {"targetPath", "/Docs/New"}, {"is_update", "false"}},
        "error file exists"},
       {"a folder under a missing parent",
        [&](QKNetWork& f, auto done) {
-         f.newFolderWithPathType({.file = {.path = "/Nowhere/New", .pathType = "ent"}}, entryText(done));
+         f.newFolderWithPathType({.file = {.path = "/Nowhere/New", .pathType = "ent"}},
+                                 entryText(done));
        },
-       "fileops.create_folder", Params{{"path_type", "ent"}, {"targetPath", "/Nowhere/New"}, {"is_update", "false"}},
+       "fileops.create_folder",
+       Params{{"path_type", "ent"}, {"targetPath", "/Nowhere/New"}, {"is_update", "false"}},
        "error file not found"},
   };
   if (isPrivate()) runCases(folders);
   runCases({
       {"a rename by the single move",
        [&](QKNetWork& f, auto done) {
-         f.moveWithSrcPathType({.source = {.path = "/Docs/sub/a.txt", .pathType = "ent", .neid = "501", .nsid = "7"},
-                                .destination = {.path = "/Docs/b.txt", .pathType = "ent", .nsid = "7"}},
-                               entryText(done));
+         f.moveWithSrcPathType(
+             {.source = {.path = "/Docs/sub/a.txt", .pathType = "ent", .neid = "501", .nsid = "7"},
+              .destination = {.path = "/Docs/b.txt", .pathType = "ent", .nsid = "7"}},
+             entryText(done));
        },
        "fileops.move",
-       Params{{"root", "datahalvex"}, {"from_path", "/Docs/sub/a.txt"}, {"from_path_type", "ent"},
-              {"from_from", ""}, {"from_neid", "501"}, {"from_prefix_neid", ""}, {"to_path", "/Docs/b.txt"},
-              {"to_path_type", "ent"}, {"to_from", ""}, {"to_prefix_neid", ""}, {"ignore_share", "false"},
-              {"from_nsid", "7"}, {"to_nsid", "7"}},
+       Params{{"root", "datahalvex"},
+              {"from_path", "/Docs/sub/a.txt"},
+              {"from_path_type", "ent"},
+              {"from_from", ""},
+              {"from_neid", "501"},
+              {"from_prefix_neid", ""},
+              {"to_path", "/Docs/b.txt"},
+              {"to_path_type", "ent"},
+              {"to_from", ""},
+              {"to_prefix_neid", ""},
+              {"ignore_share", "false"},
+              {"from_nsid", "7"},
+              {"to_nsid", "7"}},
        "/Docs/b.txt"},
       {"the delete",
-       [&](QKNetWork& f, auto done) { f.deleteFilePathType("ent", "/Docs/b.txt", "", std::nullopt, true, entryText(done)); },
-       "fileops.delete", Params{{"path_type", "ent"}, {"from", ""}, {"ignore_share", "true"}}, "/Docs/b.txt"},
+       [&](QKNetWork& f, auto done) {
+         f.deleteFilePathType("ent", "/Docs/b.txt", "", std::nullopt, true, entryText(done));
+       },
+       "fileops.delete", Params{{"path_type", "ent"}, {"from", ""}, {"ignore_share", "true"}},
+       "/Docs/b.txt"},
       {"no right to delete",
-       [&](QKNetWork& f, auto done) { f.deleteFilePathType("ent", "/Docs/locked", "", std::nullopt, false, entryText(done)); },
+       [&](QKNetWork& f, auto done) {
+         f.deleteFilePathType("ent", "/Docs/locked", "", std::nullopt, false, entryText(done));
+       },
        "fileops.delete", Params{{"path_type", "ent"}, {"from", ""}, {"ignore_share", "false"}},
        "error permission denied"},
   });
   EXPECT_TRUE(file("/Docs/b.txt").value("is_deleted", false));
   setOnline(false);
   server().clearRequests();
-  EXPECT_EQ(run([&](auto done) { facade_->deleteFilePathType("ent", "/Docs/sub", "", std::nullopt, false, entryText(done)); }),
+  EXPECT_EQ(run([&](auto done) {
+              facade_->deleteFilePathType("ent", "/Docs/sub", "", std::nullopt, false,
+                                          entryText(done));
+            }),
             "nil");
   EXPECT_EQ(server().requestCount(), 0u);
 }
@@ -1055,7 +1261,8 @@ TEST_P(QKNetWorkListingTest, TheUploadCheckAsksOncePerFileType) {
   auto flag = [](std::function<void(std::string)> done) {
     return [done](bool s, const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); };
   };
-  const QKFileRef docs = {.path = "/Docs", .pathType = "ent", .from = "", .prefixNeid = "", .nsid = "7"};
+  const QKFileRef docs = {
+      .path = "/Docs", .pathType = "ent", .from = "", .prefixNeid = "", .nsid = "7"};
   struct Row {
     const char* name;
     QKNetWork::CloudSpaceCheck check;
@@ -1063,16 +1270,21 @@ TEST_P(QKNetWorkListingTest, TheUploadCheckAsksOncePerFileType) {
     std::string expected;
   };
   const std::vector<Row> rows = {
-      {"three types, one refused", {.fileSize = 30, .target = docs, .fileTypes = {"txt", "exe", "pdf"}},
-       {"txt", "exe", "pdf"}, "NO file type not permitted"},
+      {"three types, one refused",
+       {.fileSize = 30, .target = docs, .fileTypes = {"txt", "exe", "pdf"}},
+       {"txt", "exe", "pdf"},
+       "NO file type not permitted"},
       {"no types: one request with the empty type", {.fileSize = 30, .target = docs}, {""}, "YES"},
       {"an approval destination permits",
-       {.fileSize = 30, .target = {.path = "/Approve", .pathType = "ent"}, .fileTypes = {"txt"}}, {"txt"}, "YES"},
+       {.fileSize = 30, .target = {.path = "/Approve", .pathType = "ent"}, .fileTypes = {"txt"}},
+       {"txt"},
+       "YES"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     server().clearRequests();
-    EXPECT_EQ(run([&](auto done) { facade_->checkCloudSpaceWithFileSize(row.check, flag(done)); }), row.expected);
+    EXPECT_EQ(run([&](auto done) { facade_->checkCloudSpaceWithFileSize(row.check, flag(done)); }),
+              row.expected);
     std::multiset<std::string> types;
     for (const auto& request : server().requests()) {
       EXPECT_EQ(request.endpoint, "fileops.auth_upload");
@@ -1086,7 +1298,8 @@ TEST_P(QKNetWorkListingTest, TheUploadCheckAsksOncePerFileType) {
               facade_->checkCloudSpaceWithFileSize(
                   30, "/Docs", "ent", std::nullopt, std::nullopt,
                   [done](const std::shared_ptr<EntryResponse>& reply, bool permitted) {
-                    done(std::string(permitted ? "YES " : "NO ") + (reply ? errorText(reply->errorInfo) : "nil"));
+                    done(std::string(permitted ? "YES " : "NO ") +
+                         (reply ? errorText(reply->errorInfo) : "nil"));
                   });
             }),
             "NO space not enough");
@@ -1096,7 +1309,8 @@ TEST_P(QKNetWorkListingTest, TheUploadCheckAsksOncePerFileType) {
 TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
   server().updateState("files", [](Json& files) {
     files["/Docs/a.txt"]["rev_index"] = 2;
-    files["/Docs/a.txt"]["history"] = Json::array({{{"rev", "r1"}, {"rev_index", 1}, {"neid", "501"}}});
+    files["/Docs/a.txt"]["history"] =
+        Json::array({{{"rev", "r1"}, {"rev_index", 1}, {"neid", "501"}}});
     return Json();
   });
   auto revisionsText = [](std::function<void(std::string)> done) {
@@ -1122,26 +1336,40 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
   std::string url;
   runCases({
       {"a page of versions of a file without space sends no nsid",
-       [&](QKNetWork& f, auto done) { f.listRevisionsWithFileModel(noSpace, 1, 10, revisionsText(done)); },
-       "revisions_for_page", Params{{"neid", "501"}, {"page_num", "1"}, {"num_each_page", "10"}}, "2 v2 v1"},
+       [&](QKNetWork& f, auto done) {
+         f.listRevisionsWithFileModel(noSpace, 1, 10, revisionsText(done));
+       },
+       "revisions_for_page", Params{{"neid", "501"}, {"page_num", "1"}, {"num_each_page", "10"}},
+       "2 v2 v1"},
       {"the older list of an entry without path type asks \"self\"",
        [&](QKNetWork& f, auto done) {
          f.revisionList({.file = {.path = "/Docs/a.txt", .neid = "501"}}, revisionsText(done));
        },
-       "revisions", Params{{"path_type", "self"}, {"from", ""}, {"prefix_neid", ""}, {"neid", "501"}}, "2 v2 v1"},
+       "revisions",
+       Params{{"path_type", "self"}, {"from", ""}, {"prefix_neid", ""}, {"neid", "501"}},
+       "2 v2 v1"},
       {"setting a milestone; the comment never goes",
        [&](QKNetWork& f, auto done) {
-         f.updateVersion({.rev = "r1", .neid = "501", .milestone = true, .milestoneDesc = "m", .comment = "c"},
-                         [done](const std::shared_ptr<HttpResponse>& r) { done(r && !r->errorInfo ? "YES" : "NO"); });
+         f.updateVersion(
+             {.rev = "r1", .neid = "501", .milestone = true, .milestoneDesc = "m", .comment = "c"},
+             [done](const std::shared_ptr<HttpResponse>& r) {
+               done(r && !r->errorInfo ? "YES" : "NO");
+             });
        },
-       "revisions.update", Params{{"rev", "r1"}, {"neid", "501"}, {"op", ""}, {"milestone", "1"}, {"milestone_desc", "m"}},
+       "revisions.update",
+       Params{
+           {"rev", "r1"}, {"neid", "501"}, {"op", ""}, {"milestone", "1"}, {"milestone_desc", "m"}},
        "YES"},
       {"clearing it",
        [&](QKNetWork& f, auto done) {
          f.updateVersion({.rev = "r1", .neid = "501", .milestone = false},
-                         [done](const std::shared_ptr<HttpResponse>& r) { done(r && !r->errorInfo ? "YES" : "NO"); });
+                         [done](const std::shared_ptr<HttpResponse>& r) {
+                           done(r && !r->errorInfo ? "YES" : "NO");
+                         });
        },
-       "revisions.update", Params{{"rev", "r1"}, {"neid", "501"}, {"op", ""}, {"milestone", "0"}, {"milestone_desc", ""}},
+       "revisions.update",
+       Params{
+           {"rev", "r1"}, {"neid", "501"}, {"op", ""}, {"milestone", "0"}, {"milestone_desc", ""}},
        "YES"},
       {"the template categories",
        [&](QKNetWork& f, auto done) {
@@ -1149,42 +1377,55 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
              "3", [done](bool s, const std::shared_ptr<ErrorInfo>& e,
                          const std::optional<QKNetWork::TempleteCategories>& list) {
                done(flagText(s, e) + " " +
-                    (list && !list->empty() ? std::to_string(list->front()->templates.size()) : "none"));
+                    (list && !list->empty() ? std::to_string(list->front()->templates.size())
+                                            : "none"));
              });
        },
        "template.infos", Params{{"regionId", "3"}}, "YES 2"},
       {"a file from a template keeps the name's spaces",
-       [&](QKNetWork& f, auto done) { f.createFileWithName(" a b .docx", templete, docs, modelText(done)); },
+       [&](QKNetWork& f, auto done) {
+         f.createFileWithName(" a b .docx", templete, docs, modelText(done));
+       },
        "template.create_file",
-       Params{{"templateid", "t1"}, {"folderNeid", "500"}, {"filepath", "/Docs/ a b .docx"}, {"regionId", "3"}},
+       Params{{"templateid", "t1"},
+              {"folderNeid", "500"},
+              {"filepath", "/Docs/ a b .docx"},
+              {"regionId", "3"}},
        "YES /Docs/ a b .docx"},
       {"a name that reaches another folder: at once",
-       [&](QKNetWork& f, auto done) { f.createFileWithName("../x.docx", templete, docs, modelText(done)); },
-       "", {}, "NO nil"},
+       [&](QKNetWork& f, auto done) {
+         f.createFileWithName("../x.docx", templete, docs, modelText(done));
+       },
+       "",
+       {},
+       "NO nil"},
       {"a reference address",
        [&](QKNetWork& f, auto done) {
-         f.fileRefCreate("501", "7", [&url, done](bool s, const std::optional<std::string>& u,
-                                                  const std::shared_ptr<ErrorInfo>& e) {
-           url = u.value_or("");
-           done(flagText(s, e) + (u ? " url" : " none"));
-         });
+         f.fileRefCreate("501", "7",
+                         [&url, done](bool s, const std::optional<std::string>& u,
+                                      const std::shared_ptr<ErrorInfo>& e) {
+                           url = u.value_or("");
+                           done(flagText(s, e) + (u ? " url" : " none"));
+                         });
        },
        "file_ref.create.short_url", Params{{"neid", "501"}, {"nsid", "7"}}, "YES url"},
   });
   const std::string code = url.substr(url.rfind('/') + 1);
   EXPECT_EQ(run([&](auto done) {
-              facade_->fileRefCode(code, [done](bool s, const FileModel& m, const std::shared_ptr<ErrorInfo>& e) {
-                done(flagText(s, e) + " " + pathOf(m));
-              });
+              facade_->fileRefCode(
+                  code, [done](bool s, const FileModel& m, const std::shared_ptr<ErrorInfo>& e) {
+                    done(flagText(s, e) + " " + pathOf(m));
+                  });
             }),
             "YES /Docs/a.txt");
   // A reference that fails answers once, with NO.
   server().injectFault("/v2/file_ref/create/short_url", RefFault::withBody(Body::ServiceError));
   EXPECT_EQ(run([&](auto done) {
-              facade_->fileRefCreate("501", "7", [done](bool s, const std::optional<std::string>& u,
-                                                        const std::shared_ptr<ErrorInfo>& e) {
-                done(flagText(s, e) + (u ? " url" : " none"));
-              });
+              facade_->fileRefCreate("501", "7",
+                                     [done](bool s, const std::optional<std::string>& u,
+                                            const std::shared_ptr<ErrorInfo>& e) {
+                                       done(flagText(s, e) + (u ? " url" : " none"));
+                                     });
             }),
             "NO server error none");
   // The older list and the restore are gated.
@@ -1194,8 +1435,6 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
             }),
             "nil");
 }
-
-
 
 // A picked image is written as a 1224 x 1632 PNG under its name's base in
 // Documents/image, replacing an older file, and that file's size is checked.
@@ -1214,7 +1453,8 @@ TEST_P(QKNetWorkListingTest, APickedImageIsWrittenAsAFixedSizePNGAndItsSizeCheck
           image, name, "/Docs", "ent",
           [done](const std::shared_ptr<EntryResponse>& reply, bool permitted,
                  const std::optional<std::string>& written) {
-            done(std::string(permitted ? "YES " : "NO ") + (reply ? "reply " : "nil ") + written.value_or("none"));
+            done(std::string(permitted ? "YES " : "NO ") + (reply ? "reply " : "nil ") +
+                 written.value_or("none"));
           });
     });
   };
@@ -1231,8 +1471,8 @@ TEST_P(QKNetWorkListingTest, APickedImageIsWrittenAsAFixedSizePNGAndItsSizeCheck
 
   server().clearRequests();
   for (const std::optional<std::string>& refused :
-       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>(".."),
-        std::optional<std::string>("a/")}) {
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>(".."), std::optional<std::string>("a/")}) {
     EXPECT_EQ(check(refused), "NO nil none");
   }
   EXPECT_EQ(server().requestCount(), 0u);
@@ -1248,13 +1488,15 @@ TEST(QKNetWorkTransferTest, TransfersGoToTheEnginesSink) {
     queued.push_back(request);
     return std::optional<std::string>("task-" + std::to_string(queued.size()));
   });
-  EXPECT_EQ(facade->downloadFile({.localPath = "/tmp/a.txt",
-                                  .remote = {.path = "/Docs/a.txt", .pathType = "ent", .neid = "501"},
-                                  .revision = "r3",
-                                  .isDir = false}),
-            "task-1");
-  EXPECT_EQ(facade->uploadFile("kVantorDoredaLocalIdentifier:ABC", "/Docs", "ent", "", "", std::nullopt),
-            "task-2");
+  EXPECT_EQ(
+      facade->downloadFile({.localPath = "/tmp/a.txt",
+                            .remote = {.path = "/Docs/a.txt", .pathType = "ent", .neid = "501"},
+                            .revision = "r3",
+                            .isDir = false}),
+      "task-1");
+  EXPECT_EQ(
+      facade->uploadFile("kVantorDoredaLocalIdentifier:ABC", "/Docs", "ent", "", "", std::nullopt),
+      "task-2");
   EXPECT_EQ(facade->uploadFile("/tmp/b.txt", "/Docs", "ent", "", "", "r1"), "task-3");
   ASSERT_EQ(queued.size(), 3u);
   EXPECT_EQ(queued[0].direction, 1);
@@ -1300,10 +1542,11 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
   const std::vector<Operation> operations = {
       {"the look-up by neid", "/v2/metadata/datahalvex/root", true,
        [&](QKNetWork& f, auto done) {
-         f.requestMetaDataOfFileModel(fileModel("/Docs/a.txt", "ent", "501"),
-                                      [done](bool s, const FileModel& m, const std::shared_ptr<ErrorInfo>& e) {
-                                        done(flagText(s, e) + (m ? " model" : ""));
-                                      });
+         f.requestMetaDataOfFileModel(
+             fileModel("/Docs/a.txt", "ent", "501"),
+             [done](bool s, const FileModel& m, const std::shared_ptr<ErrorInfo>& e) {
+               done(flagText(s, e) + (m ? " model" : ""));
+             });
        }},
       {"the look-up by path", "/v2/metadata/datahalvex/Docs/a.txt", true,
        [&](QKNetWork& f, auto done) {
@@ -1319,41 +1562,47 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
        }},
       {"the extra metadata of a page", "/v2/extra_metadata", false,
        [&](QKNetWork& f, auto done) {
-         f.reqExtraMetaWithDataArray({fileModel("/Docs/a.txt", "ent", "501")},
-                                     [done](const std::shared_ptr<ErrorInfo>& e, const FileModels& page) {
-                                       done(std::string(e ? "NO" : "YES") + " " + std::to_string(page.size()));
-                                     });
+         f.reqExtraMetaWithDataArray(
+             {fileModel("/Docs/a.txt", "ent", "501")},
+             [done](const std::shared_ptr<ErrorInfo>& e, const FileModels& page) {
+               done(std::string(e ? "NO" : "YES") + " " + std::to_string(page.size()));
+             });
        },
        true},
       {"the private search", "/v2/search_fulltext/datahalvex/Docs/", false,
        [&](QKNetWork& f, auto done) {
-         f.requestFTSSearchWithKeyword("a", fileModel("/Docs", "ent", "500"), 0, 20, false,
-                                       [done](bool s, const std::shared_ptr<QKSearchResultResponse>&) {
-                                         done(s ? "YES" : "NO");
-                                       });
+         f.requestFTSSearchWithKeyword(
+             "a", fileModel("/Docs", "ent", "500"), 0, 20, false,
+             [done](bool s, const std::shared_ptr<QKSearchResultResponse>&) {
+               done(s ? "YES" : "NO");
+             });
        },
        true},
       {"the folder grants", "/v2/auth/list_by_resource/Docs", false,
        [&](QKNetWork& f, auto done) {
-         f.listAuthWithFileModel(fileModel("/Docs", "ent", "500"), "", "", false, false,
-                                 [done](bool s, const std::shared_ptr<ErrorInfo>& e,
-                                        const std::optional<QKNetWork::GrantList>&) { done(flagText(s, e)); });
+         f.listAuthWithFileModel(
+             fileModel("/Docs", "ent", "500"), "", "", false, false,
+             [done](bool s, const std::shared_ptr<ErrorInfo>& e,
+                    const std::optional<QKNetWork::GrantList>&) { done(flagText(s, e)); });
        },
        true},
       {"the batch copy", "/v2/fileops/batch_copy", false,
        [&](QKNetWork& f, auto done) {
-         f.copyFileModels({fileModel("/Docs/a.txt", "ent", "501")}, fileModel("/", "ent", "1"), flag(done));
+         f.copyFileModels({fileModel("/Docs/a.txt", "ent", "501")}, fileModel("/", "ent", "1"),
+                          flag(done));
        }},
       {"the upload check", "/v2/fileops/auth_upload/datahalvex/Docs", false,
        [&](QKNetWork& f, auto done) {
-         f.checkCloudSpaceWithFileSize({.fileSize = 1, .target = {.path = "/Docs", .pathType = "ent"}}, flag(done));
+         f.checkCloudSpaceWithFileSize(
+             {.fileSize = 1, .target = {.path = "/Docs", .pathType = "ent"}}, flag(done));
        },
        false, true},
       {"the template list", "/v2/template/file/infos", false,
        [&](QKNetWork& f, auto done) {
-         f.listFileTempleteInfosWithRegionId("3", [done](bool s, const std::shared_ptr<ErrorInfo>& e, const auto&) {
-           done(flagText(s, e));
-         });
+         f.listFileTempleteInfosWithRegionId(
+             "3", [done](bool s, const std::shared_ptr<ErrorInfo>& e, const auto&) {
+               done(flagText(s, e));
+             });
        }},
       {"a file from a template", "/v2/template/file/create_file", false,
        [&](QKNetWork& f, auto done) {
@@ -1361,19 +1610,20 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
        }},
       {"a reference address", "/v2/file_ref/create/short_url", false,
        [&](QKNetWork& f, auto done) {
-         f.fileRefCreate("501", "7", [done](bool s, const std::optional<std::string>&, const std::shared_ptr<ErrorInfo>& e) {
-           done(flagText(s, e));
-         });
+         f.fileRefCreate("501", "7",
+                         [done](bool s, const std::optional<std::string>&,
+                                const std::shared_ptr<ErrorInfo>& e) { done(flagText(s, e)); });
        }},
       {"an audit record", "/v2/log/logging", false,
-       [&](QKNetWork& f, auto done) { f.recordLoggingWithFileModel(fileModel("/Docs/a.txt", "ent", "501"), 2, flag(done)); },
+       [&](QKNetWork& f, auto done) {
+         f.recordLoggingWithFileModel(fileModel("/Docs/a.txt", "ent", "501"), 2, flag(done));
+       },
        false, true},
       {"the existence check", "/v2/fileops/fileExists", false,
        [&](QKNetWork& f, auto done) {
-         f.requestFileIsExistedWithFileModel(fileModel("/Docs/a.txt", "ent", "501"),
-                                             [done](bool ok, const std::shared_ptr<ErrorInfo>& e, bool) {
-                                               done(flagText(ok, e));
-                                             });
+         f.requestFileIsExistedWithFileModel(
+             fileModel("/Docs/a.txt", "ent", "501"),
+             [done](bool ok, const std::shared_ptr<ErrorInfo>& e, bool) { done(flagText(ok, e)); });
        },
        false, true},
       {"the older version list", "/v2/revisions/datahalvex/Docs/a.txt", true,
@@ -1384,11 +1634,12 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
                         });
        }},
   };
-  for (Variant variant : {Variant::offline, Variant::errorReply, Variant::notJSON, Variant::wrongTypes,
-                          Variant::dropped}) {
+  for (Variant variant : {Variant::offline, Variant::errorReply, Variant::notJSON,
+                          Variant::wrongTypes, Variant::dropped}) {
     for (const Operation& op : operations) {
       if (op.privateOnly && !isPrivate()) continue;
-      SCOPED_TRACE(std::string(op.name) + " / variant " + std::to_string(static_cast<int>(variant)));
+      SCOPED_TRACE(std::string(op.name) + " / variant " +
+                   std::to_string(static_cast<int>(variant)));
       server().clearFaults();
       server().clearRequests();
       setOnline(variant != Variant::offline);
@@ -1421,7 +1672,8 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkListingTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKNetWorkListingTest,
                          testing::Values(RefEdition::Private, RefEdition::Public),
                          qktest::editionTestName);
 

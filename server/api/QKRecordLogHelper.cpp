@@ -13,9 +13,13 @@ std::atomic<bool> gRecording{false};
 
 using namespace record_log_helper;
 
-void QKRecordLogHelper::setUp() { gRecording.store(true); }
+void QKRecordLogHelper::setUp() {
+  gRecording.store(true);
+}
 
-bool QKRecordLogHelper::isSetUp() { return gRecording.load(); }
+bool QKRecordLogHelper::isSetUp() {
+  return gRecording.load();
+}
 
 void QKRecordLogHelper::recordLogWithType(unsigned type,
                                           const std::shared_ptr<QKFileListModel>& fileModel) {
@@ -26,13 +30,15 @@ void QKRecordLogHelper::recordLogWithType(unsigned type,
   });
 }
 
-void QKRecordLogHelper::recordBatchLogWithType(unsigned type, unsigned logCategory,
+void QKRecordLogHelper::recordBatchLogWithType(unsigned type,
+                                               unsigned logCategory,
                                                unsigned pathTypeCode,
                                                const std::vector<std::string>& entryStrings) {
   recordBatchLogWithType(type, logCategory, pathTypeCode, entryStrings, nullptr);
 }
 
-void QKRecordLogHelper::recordBatchLogWithType(unsigned type, unsigned logCategory,
+void QKRecordLogHelper::recordBatchLogWithType(unsigned type,
+                                               unsigned logCategory,
                                                unsigned pathTypeCode,
                                                const std::vector<std::string>& entryStrings,
                                                QKNetWork::SuccessCompletion completion) {

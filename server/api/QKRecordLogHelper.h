@@ -23,11 +23,15 @@ class QKRecordLogHelper {
   // Category 0: the file's name, its folder, its neid and space.
   static void recordLogWithType(unsigned type, const std::shared_ptr<QKFileListModel>& fileModel);
   // The action first, then the category; the entity texts joined by ",".
-  static void recordBatchLogWithType(unsigned type, unsigned logCategory, unsigned pathTypeCode,
+  static void recordBatchLogWithType(unsigned type,
+                                     unsigned logCategory,
+                                     unsigned pathTypeCode,
                                      const std::vector<std::string>& entryStrings);
   // The same with the outcome; while recording is off nothing is sent and
   // the completion is not called.
-  static void recordBatchLogWithType(unsigned type, unsigned logCategory, unsigned pathTypeCode,
+  static void recordBatchLogWithType(unsigned type,
+                                     unsigned logCategory,
+                                     unsigned pathTypeCode,
                                      const std::vector<std::string>& entryStrings,
                                      QKNetWork::SuccessCompletion completion);
 };
