@@ -1,8 +1,9 @@
 // Turns a listing reply of 10,000 entries into Entry records, as a listing
 // request's reply is read (the bytes parsed, then the typed response made
-// from the reply it takes over),
-// beside nlohmann-json's parse of the same bytes alone, in turns, and
-// prints both times and their ratio.
+// from the reply it takes over), and into the app's file records from the
+// same reply, beside nlohmann-json doing the same work: its parse of the
+// bytes and each entry's JSON text, which the records keep. In turns;
+// prints the times and their ratios.
 //
 //   bench_listing [--runs N] [ENTRIES]     (defaults: 20 runs, 10000 entries)
 
@@ -10,10 +11,12 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMEdition.h"
 #include "bench/Comparison.h"
+#include "files/model/QKFileListModel.h"
 #include "transport/QKTypedResponses.h"
 
 namespace {
@@ -54,30 +57,49 @@ int main(int argc, char** argv) {
   const std::string reply = listingReply(entries);
 
   size_t anchorItems = 0;
-  size_t ourItems = 0;
-  auto pair = qkbench::alternate(
-      runs,
-      [&] {
-        return qkbench::timed([&] {
-          HttpResponse response;
-          response.responseObject = Json::parse(reply);
-          auto typed = EntryResponse::responseWithHttpResponse(std::move(response));
-          ourItems = typed->entry->entryArray->size();
-        });
-      },
-      [&] {
-        return qkbench::timed([&] {
-          Json parsed = Json::parse(reply);
-          anchorItems = parsed["content"].size();
-        });
-      });
-  if (ourItems != anchorItems) {
-    std::fprintf(stderr, "read %zu entries, the parse saw %zu\n", ourItems, anchorItems);
+  size_t entryItems = 0;
+  size_t modelItems = 0;
+  auto entries_ = [&] {
+    return qkbench::timed([&] {
+      HttpResponse response;
+      response.responseObject = Json::parse(reply);
+      auto typed = EntryResponse::responseWithHttpResponse(std::move(response));
+      entryItems = typed->entry->entryArray->size();
+    });
+  };
+  auto models = [&] {
+    return qkbench::timed([&] {
+      HttpResponse response;
+      response.responseObject = Json::parse(reply);
+      auto typed = EntryResponse::responseWithHttpResponse(std::move(response));
+      std::vector<std::shared_ptr<QKFileListModel>> files;
+      files.reserve(typed->entry->entryArray->size());
+      for (const auto& entry : *typed->entry->entryArray) {
+        files.push_back(QKFileListModel::convertFileListModelByEntry(entry));
+      }
+      modelItems = files.size();
+    });
+  };
+  auto anchor = [&] {
+    return qkbench::timed([&] {
+      Json parsed = Json::parse(reply);
+      size_t textBytes = 0;
+      for (const Json& entry : parsed["content"]) textBytes += entry.dump().size();
+      anchorItems = textBytes ? parsed["content"].size() : 0;
+    });
+  };
+  auto samples = qkbench::inTurns(runs, {entries_, models, anchor});
+  if (entryItems != anchorItems || modelItems != anchorItems) {
+    std::fprintf(stderr, "read %zu entries and %zu records, the parse saw %zu\n", entryItems,
+                 modelItems, anchorItems);
     return 1;
   }
-  qkbench::print("listing of " + std::to_string(entries) + " entries (" +
-                     std::to_string(reply.size()) + " bytes)",
-                 qkbench::Reading::time(), "Entry records", "nlohmann-json parse", pair,
-                 "at most 2");
+  const std::string title = "listing of " + std::to_string(entries) + " entries (" +
+                            std::to_string(reply.size()) + " bytes)";
+  const char* anchorName = "nlohmann-json parse and entry texts";
+  qkbench::print(title, qkbench::Reading::time(), "Entry records", samples[0], anchorName,
+                 samples[2], "at most 1.3");
+  qkbench::print(title, qkbench::Reading::time(), "file records", samples[1], anchorName,
+                 samples[2], "at most 2");
   return 0;
 }

@@ -30,7 +30,10 @@ class QKAppWiring {
   static void installSourcesOf() {
     if constexpr (named<Owner::configuration, Owners...>()) QKUtil::installNetworkLanguageSources();
     if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
-    if constexpr (named<Owner::facade, Owners...>()) QKNetWork::installSources();
+    if constexpr (named<Owner::facade, Owners...>()) {
+      QKNetWork::installSources();
+      QKNetWork::installListingSources();
+    }
     if constexpr (named<Owner::serverConfiguration, Owners...>())
       QKServerConfigHelper::installSources();
     if constexpr (named<Owner::transferEngine, Owners...>())

@@ -20,6 +20,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "server/api/QKListingReplies.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
 #include "storage/QKDBHelper.h"
@@ -295,11 +296,24 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
+        notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
+                    [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
     };
+    // The facade's listing records: a response comes back as its class.
+    for (auto [replyClass, madeClass] :
+         std::initializer_list<std::pair<const char*, const char*>>{
+             {QKReplyMakers::kFolderInfoResponse, FolderInfoResponse::kClassName},
+             {QKReplyMakers::kRevisionResponse, RevisionResponse::kClassName},
+             {QKReplyMakers::kSearchResultResponse, QKSearchResultResponse::kClassName},
+             {QKReplyMakers::kFileTempleteInfosResponse, QKFileTempleteInfosResponse::kClassName},
+             {QKReplyMakers::kFileTempleteCreateResponse, QKFileTempleteCreateResponse::kClassName}}) {
+      rows.push_back(wired("QKReplyMakers::install", replyClass, [replyClass, madeClass] {
+        auto made = QKReplyMakers::make(replyClass, std::make_shared<HttpResponse>());
+        return made && std::string(made->className()) == madeClass;
+      }));
+    }
     makers(rows,
-           {QKReplyMakers::kFolderInfoResponse, QKReplyMakers::kRevisionResponse,
-            QKReplyMakers::kSearchResultResponse, QKReplyMakers::kFileTempleteInfosResponse,
-            QKReplyMakers::kFileTempleteCreateResponse, QKReplyMakers::kFavoriteFolerListResponse,
+           {QKReplyMakers::kFavoriteFolerListResponse,
             QKReplyMakers::kBookmarkListResponse, QKReplyMakers::kRecentInfoListResponse,
             QKReplyMakers::kRecentPictureListResponse, QKReplyMakers::kRecentInfoCreateResponse,
             QKReplyMakers::kRecentInfoDeleteResponse},

@@ -15,6 +15,8 @@ class QKSearchResultItem : public platform::Object {
   // The name, in which the server marks the matched parts.
   std::optional<std::string> fileName;
   std::optional<std::string> filePath;
+  // The hit's file id, as text.
+  std::optional<std::string> fileNeid;
   bool isDir = false;
   bool isShared = false;
   bool isVirus = false;

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "files/model/QKSecurityLevel.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
+
+class Entry;
 
 // The record of a file or folder on the server, as every feature passes it
 // around. Texts are absent (std::nullopt) until a constructor or a feature
@@ -75,8 +78,38 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> finishSize;
   std::optional<std::string> finishTime;
 
+  // The region the entry is stored in.
+  std::optional<std::string> region_id;
+  // The content snapshot text of the private deployment.
+  std::optional<std::string> snapShot;
+  // The deletion marks: the flag, the text form ("1" when deleted) and the
+  // file state kFileStateDeleted.
+  bool deleted = false;
+  std::optional<std::string> is_deleted;
+  // From the extra metadata of a page: edited online now, comment count.
+  bool isCloudEdit = false;
+  int64_t commentsNumber = 0;
+  // Set by the file information request; none until then.
+  std::shared_ptr<QKSecurityLevel> securityLevel;
+
+  // fileState of a file the server reports as deleted.
+  static constexpr int32_t kFileStateDeleted = 2;
+  bool isDeleted() const { return fileState == kFileStateDeleted || deleted; }
+
   // A new unique id on every call.
   std::string getGuid() const;
+
+  // A new record of the entry's fields (its path as name and path); a
+  // record with nothing set for none.
+  static std::shared_ptr<QKFileListModel> convertFileListModelByEntry(
+      const std::shared_ptr<const Entry>& entry);
+  // A new record of a metadata dictionary ("path", "path_type", "hash",
+  // "rev", "neid", "nsid"...); missing keys leave their fields empty.
+  static std::shared_ptr<QKFileListModel> fileListModelWithDictionary(const Json& dictionary);
+  // Every field of the other record, empty ones included.
+  void setValueWithAnotherFileModel(const QKFileListModel& other);
+  // A new record with this one's fields.
+  std::shared_ptr<QKFileListModel> qk_copy() const;
 
   // The type word lists and icons use ("docx", "other", "folder" kinds...),
   // answered by the configured edition.

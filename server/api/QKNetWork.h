@@ -14,17 +14,30 @@
 #include "platform/foundation/Object.h"
 #include "platform/ui/UIAlertView.h"
 #include "server/api/QKNetWorkCompletion.h"
+#include "server/requests/QKFileRef.h"
+#include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKRequestPath.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 
 class QKNewSeverApi;
+class FolderInfoResponse;
+class Folder_Info;
+class QKAuthoriseModel;
 class QKConfigResponse;
 class QKDcModel;
 class QKFileListModel;
+class QKFileTemplete;
+class QKFileTempleteCategory;
 class QKLoginModel;
+class QKSearchResultItem;
+class QKSearchResultResponse;
 class QKSpaceNode;
+class RevisionResponse;
 class SessionResponse;
+namespace platform {
+class UIImage;
+}  // namespace platform
 
 // The server facade: the one door through which features reach the server.
 // It keeps the session fields, decides per call whether the network may be
@@ -156,6 +169,358 @@ class QKNetWork : public platform::Object,
   void normalRequestWithUrlString(const std::string& url,
                                   const std::string& method,
                                   QKHttpClient::Completion completion) const;
+
+  // Listing, metadata, search, grants, audit log, file operations, upload
+  // checks and versions (QKNetWorkListing*.cpp) ------------------------------
+  // Every completion is called exactly once, on the main queue; a nil one is
+  // not called. A missing argument completes at once with NO (or nil)
+  // without a request. The operations marked "gate" ask isConnectionAvailable()
+  // first and, offline, answer nil (or NO) without sending.
+  // The reply makers of folder statistics, versions, search hits and
+  // templates. Called once, by the app's wiring at launch.
+  static void installListingSources();
+  using FileRecord = std::shared_ptr<QKFileListModel>;
+  using FileRecords = std::vector<FileRecord>;
+  using OptionalText = std::optional<std::string>;
+  using EntryCompletion = std::function<void(const std::shared_ptr<EntryResponse>&)>;
+  using ResponseCompletion = std::function<void(const std::shared_ptr<HttpResponse>&)>;
+  using SuccessCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&)>;
+  using ModelCompletion = std::function<void(const FileRecord&)>;
+  // (success, error, model).
+  using FlagModelCompletion =
+      std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const FileRecord&)>;
+  // (success, model, error).
+  using FlagModelErrorCompletion =
+      std::function<void(bool, const FileRecord&, const std::shared_ptr<ErrorInfo>&)>;
+
+  // Gate. The folder by its path (the URL path), every listing key as given.
+  void metaDatawithPathTypeWithPath(const QKNewSeverApi::MetadataListing& listing,
+                                    EntryCompletion result);
+  // Gate. The node by its neid under "root".
+  void metaDatawithPathTypeNeid(const QKNewSeverApi::MetadataListing& listing,
+                                EntryCompletion result);
+  // Gate. The changes below the path after the cursor.
+  void deltaWithCursor(const OptionalText& cursor,
+                       const OptionalText& pathType,
+                       const OptionalText& path,
+                       const OptionalText& from,
+                       std::function<void(const std::shared_ptr<DeltaResponse>&)> result);
+  // The file service's listing of a model's folder: (YES, reply) for a reply
+  // without an error, else (NO, the reply or none).
+  struct MetadataRequest {
+    FileRecord fileModel{};
+    OptionalText contentType{};  // not sent
+    bool includeDeletedFiles = false;
+    bool listSubFiles = false;
+    int64_t offset = 0;
+    int64_t limit = 0;
+    OptionalText sortName{};
+    OptionalText orderByName{};
+  };
+  void requestMetadataWithFileModel(
+      const MetadataRequest& request,
+      std::function<void(bool, const std::shared_ptr<EntryResponse>&)> completion);
+  // The limit-1 look-ups: a new model of the item's own entry; the given
+  // model is never changed. By path (list YES):
+  void requestMetaDataForFileModel(const FileRecord& fileModel, ModelCompletion completion);
+  // The folder holding the model's path, in the same space.
+  void requestParentMetadataWithFileModel(const FileRecord& fileModel,
+                                          FlagModelCompletion completion);
+  // By neid (list NO):
+  void requestMetaDataOfFileModel(const FileRecord& fileModel, FlagModelErrorCompletion completion);
+  void requestMetadataWithLocalFileModel(const FileRecord& fileModel,
+                                         FlagModelCompletion completion);
+  void requestMetadataWithNeid(const OptionalText& neid, ModelCompletion completion);
+  // Gate. Waits for the path's limit-1 listing by running the calling
+  // thread's run loop in steps of 0.1 s (on the main thread the main queue
+  // keeps turning meanwhile); none when nothing came.
+  std::shared_ptr<EntryResponse> metaDataWithPathSync(const OptionalText& pathType,
+                                                      const OptionalText& path,
+                                                      const OptionalText& from,
+                                                      const OptionalText& prefixNeid);
+  // Whether the server reports the file as deleted: its entry's deleted
+  // flag, or the reply "source not found" or "specified path not found".
+  // Offline, another error or no reply leave it unknown: NO.
+  bool isFileDeleted(const OptionalText& path,
+                     const OptionalText& pathType,
+                     const OptionalText& from,
+                     const OptionalText& prefixNeid);
+  // Blocking (off the main queue; none on it): every entry directly in the
+  // folder, none for an error reply.
+  std::optional<std::vector<std::shared_ptr<Entry>>> syncRequestAllSubEntriesWithFilePathType(
+      const QKFileRef& folder);
+  // Blocking: the folder's statistics; none for an error reply.
+  std::shared_ptr<Folder_Info> getFolder(const QKFileRef& folder);
+  // Sets the model's securityLevel from a reply without an error; the
+  // completion gets the reply's error (none on success).
+  void requestFileInfo(const FileRecord& fileModel,
+                       std::function<void(const std::shared_ptr<ErrorInfo>&)> completion);
+  // (success, reply, statistics).
+  void requestFolderInfoWithFileModel(
+      const FileRecord& fileModel,
+      std::function<void(bool,
+                         const std::shared_ptr<FolderInfoResponse>&,
+                         const std::shared_ptr<Folder_Info>&)> completion);
+  // (done, error, exists): (YES, none, YES) when the server answers without
+  // an error (and does not say "exist" false); (YES, the error, NO) for a
+  // not-found reply; any other error fails the check: (NO, the error, NO).
+  using ExistenceCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&, bool)>;
+  void requestFileIsExistedWithFileModel(const FileRecord& fileModel,
+                                         ExistenceCompletion completion);
+  // The name joined to the parent's path; an empty name, one holding "/" or
+  // naming "." or "..", or no parent: (NO, none, NO).
+  void requestFileIsExistedWithFileName(const OptionalText& name,
+                                        const FileRecord& parentFileModel,
+                                        ExistenceCompletion completion);
+  // A full address a web page handed over, with the session cookie.
+  void pathInfo(const std::string& url, ResponseCompletion result);
+  // The file of a notice address: (model, none), or (none, the error).
+  void fileModelWithURL(
+      const std::string& url,
+      std::function<void(const FileRecord&, const std::shared_ptr<ErrorInfo>&)> completion);
+
+  // The metadata of many files at once, one limit-1 look-up each, in
+  // parallel. Refreshes the given models in place: (YES, none) when all
+  // ended, (NO, none) at once for none.
+  void requestAndUpdateMetaDataOfFileModels(const FileRecords& fileModels,
+                                            SuccessCompletion completion);
+  // Updated copies, in the order the look-ups ended; none at once for none.
+  using ModelsCompletion = std::function<void(const std::optional<FileRecords>&)>;
+  void requestSyncFileModels(const FileRecords& fileModels, ModelsCompletion completion);
+  void requestSyncFileModel(const FileRecord& fileModel, ModelCompletion completion);
+  // Copies in the input order with their deletion marks brought up to date.
+  void requestSyncDeleteStateWithFileModels(const FileRecords& fileModels,
+                                            ModelsCompletion completion);
+  // The comment counts and online-editing flags of a page, merged on the
+  // main queue into the page's models: (none, the array) merged; (the error,
+  // the array) unmerged. Only the private deployment has the merge; the
+  // public cloud answers (none, the array) at once.
+  using ExtraMetaCompletion =
+      std::function<void(const std::shared_ptr<ErrorInfo>&, const FileRecords&)>;
+  void reqExtraMetaWithDataArray(const FileRecords& dataArray, ExtraMetaCompletion result);
+  void reqExtraMetaWithDataArrayVersionPrivate(const FileRecords& dataArray,
+                                               ExtraMetaCompletion result);
+  // The same for search hits (their virus flags).
+  using SearchHits = std::vector<std::shared_ptr<QKSearchResultItem>>;
+  using ExtraSearchMetaCompletion =
+      std::function<void(const std::shared_ptr<ErrorInfo>&, const SearchHits&)>;
+  void reqExtraMetaWithResultArray(const SearchHits& resultArray, ExtraSearchMetaCompletion result);
+  void reqExtraMetaWithResultArrayVersionPrivate(const SearchHits& resultArray,
+                                                 ExtraSearchMetaCompletion result);
+  // Pair completion: the items as the request layer sends them.
+  void extraMetaDataNeidArray(const std::vector<std::string>& items,
+                              ResponseCompletion result,
+                              std::function<void(const std::shared_ptr<ErrorInfo>&)> failure);
+
+  // The private deployment's full-text search below a folder: (YES when no
+  // error, the response); (NO, none) at once for no folder.
+  using SearchCompletion =
+      std::function<void(bool, const std::shared_ptr<QKSearchResultResponse>&)>;
+  void requestFTSSearchWithKeyword(const OptionalText& keyword,
+                                   const FileRecord& fileModel,
+                                   int64_t offset,
+                                   int64_t limit,
+                                   bool needFTS,
+                                   SearchCompletion completion);
+  // The public cloud's: (NO, none) at once without keyword, path or type.
+  struct PublicSearch {
+    OptionalText keyword{};
+    OptionalText path{};
+    OptionalText neid{};
+    OptionalText pathType{};
+    int64_t offset = 0;
+    bool needFTS = false;
+  };
+  void requestFTSSearchWithKeyword(const PublicSearch& search, SearchCompletion completion);
+  // Gate. The older name search: the folder, the order key and the keyword.
+  void searchWithPathType(const QKNewSeverApi::TitleSearch& search, EntryCompletion result);
+
+  // A folder's grants: (YES, none, the grants) or (NO, the error, none).
+  // Only the private deployment has them; the public cloud answers NO.
+  using GrantList = std::vector<std::shared_ptr<QKAuthoriseModel>>;
+  using GrantsCompletion =
+      std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const std::optional<GrantList>&)>;
+  void listAuthWithFileModel(const FileRecord& fileModel,
+                             const OptionalText& teamId,
+                             const OptionalText& agentType,
+                             bool includeParent,
+                             bool includeProfile,
+                             GrantsCompletion completion);
+  void listAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
+                                           const OptionalText& teamId,
+                                           const OptionalText& agentType,
+                                           bool includeParent,
+                                           bool includeProfile,
+                                           GrantsCompletion completion);
+  // Saves the grants to add or change and removes those to delete.
+  void batchCreateAuthWithFileModel(const FileRecord& fileModel,
+                                    const GrantList& authModels,
+                                    const GrantList& deleteAuthModels,
+                                    SuccessCompletion completion);
+  void batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
+                                                  const GrantList& authModels,
+                                                  const GrantList& deleteAuthModels,
+                                                  SuccessCompletion completion);
+  void batchCreateAuthWithFileModel(const FileRecord& fileModel,
+                                    const GrantList& authModels,
+                                    SuccessCompletion completion);
+  void batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
+                                                  const GrantList& authModels,
+                                                  SuccessCompletion completion);
+  // The older pass-through forms: the reply unchanged.
+  void listPrivilegeOffset(const OptionalText& offset,
+                           const OptionalText& limit,
+                           ResponseCompletion result);
+  void userTeamSearch(const OptionalText& keyword,
+                      const OptionalText& numEachPage,
+                      const OptionalText& pageNum,
+                      const OptionalText& type,
+                      ResponseCompletion result);
+  void listByResource(const QKNewSeverApi::ResourceGrants& grants, ResponseCompletion result);
+  void batchCreate(const QKFileRef& folder, const GrantList& entryInfos, ResponseCompletion result);
+
+  // Audit records: (YES, none) or (NO, the error).
+  void recordLoggingWithFileModel(const FileRecord& fileModel,
+                                  unsigned action,
+                                  SuccessCompletion completion);
+  void recordBatchLoggingWithCategory(unsigned category,
+                                      unsigned action,
+                                      unsigned pathTypeCode,
+                                      const std::vector<std::string>& entryStrings,
+                                      SuccessCompletion completion);
+
+  // A new folder at the file's path under its parent: the reply unchanged.
+  void newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& folder,
+                             EntryCompletion result);
+  // Batch copy and move into a folder: (YES, none) only when every item
+  // went; the first failure the server lists otherwise; (NO, none) at once
+  // for no items or no destination.
+  void copyFileModels(const FileRecords& fileModels,
+                      const FileRecord& dirFileModel,
+                      SuccessCompletion completion);
+  void moveFileModels(const FileRecords& fileModels,
+                      const FileRecord& dirFileModel,
+                      bool ignoreShare,
+                      SuccessCompletion completion);
+  // Gate. One entry moved (or renamed) to the destination path.
+  void moveWithSrcPathType(const QKNewSeverApi::FileMove& move, EntryCompletion result);
+  // Gate.
+  void deleteFilePathType(const OptionalText& pathType,
+                          const OptionalText& path,
+                          const OptionalText& from,
+                          const OptionalText& prefixNeid,
+                          bool ignoreShare,
+                          EntryCompletion result);
+
+  // A transfer for the transfer engine, which sits above the facade: what
+  // the two requests below hand to the sink its manager installs.
+  struct TransferRequest {
+    int direction = 0;  // 0 upload, 1 download
+    OptionalText path{};
+    OptionalText path_type{};
+    OptionalText from{};
+    OptionalText prefix_neid{};
+    OptionalText neid{};
+    OptionalText downloadPath{};
+    OptionalText localPath{};
+    // A photo-library item's identifier (a local path beginning with
+    // kPhotoLibraryPathPrefix).
+    OptionalText localIdentifier{};
+    OptionalText rev{};
+    bool isDir = false;
+  };
+  static constexpr const char* kPhotoLibraryPathPrefix = "kVantorDoredaLocalIdentifier:";
+  // Queues the request and answers the new task's id. Any thread.
+  using TransferRequestSink = std::function<OptionalText(const TransferRequest&)>;
+  // Answers the sink installed before.
+  static TransferRequestSink setTransferRequestSink(TransferRequestSink sink);
+  // A download of the remote entry to the local path; the task id, none
+  // while no transfer engine is installed. The user operation is not used.
+  struct DownloadRequest {
+    OptionalText localPath{};
+    QKFileRef remote{};  // path, pathType, from, prefixNeid, neid
+    OptionalText revision{};
+    OptionalText userOperType{};
+    bool isDir = false;
+  };
+  OptionalText downloadFile(const DownloadRequest& request);
+  // An upload of the local file (or photo-library item) into the remote path.
+  OptionalText uploadFile(const OptionalText& localPath,
+                          const OptionalText& remotePath,
+                          const OptionalText& remotePathType,
+                          const OptionalText& remoteFrom,
+                          const OptionalText& prefixNeid,
+                          const OptionalText& revision);
+
+  // Upload checks. The private deployment's: one request per file type (one
+  // with the empty type without types); (YES, none) unless one answers an
+  // error other than "approve destination no permitted", whose last
+  // arriving error it then reports.
+  struct CloudSpaceCheck {
+    int64_t fileSize = 0;
+    QKFileRef target{};  // path, pathType, from, prefixNeid, nsid
+    std::vector<std::string> fileTypes{};
+  };
+  void checkCloudSpaceWithFileSize(const CloudSpaceCheck& check, SuccessCompletion completion);
+  // The public cloud's: (the reply, permitted).
+  using UploadCheckCompletion = std::function<void(const std::shared_ptr<EntryResponse>&, bool)>;
+  void checkCloudSpaceWithFileSize(int64_t fileSize,
+                                   const OptionalText& path,
+                                   const OptionalText& pathType,
+                                   const OptionalText& from,
+                                   const OptionalText& prefixNeid,
+                                   UploadCheckCompletion completion);
+  void authUpload(const OptionalText& path,
+                  const OptionalText& pathType,
+                  const OptionalText& from,
+                  const OptionalText& prefixNeid,
+                  int64_t size,
+                  EntryCompletion result);
+  // A picked image, redrawn to 1224 x 1632 and written as PNG into
+  // Documents/image under the base of the name given (a name of "", "." or
+  // ".." is refused), replacing an older file there; then the check of its
+  // size: (the reply, permitted, the written file's path); (none, NO, none)
+  // for no image or a refused name, or when the file cannot be written.
+  using PhotoUploadCheckCompletion =
+      std::function<void(const std::shared_ptr<EntryResponse>&, bool, const OptionalText&)>;
+  void checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImage>& image,
+                                 const OptionalText& photoName,
+                                 const OptionalText& path,
+                                 const OptionalText& pathType,
+                                 PhotoUploadCheckCompletion completion);
+
+  // Versions: a page of them (the response unchanged).
+  using RevisionCompletion = std::function<void(const std::shared_ptr<RevisionResponse>&)>;
+  void listRevisionsWithFileModel(const FileRecord& fileModel,
+                                  int64_t pageIndex,
+                                  int64_t pageSize,
+                                  RevisionCompletion completion);
+  // Gate. The older list.
+  void revisionList(const QKNewSeverApi::RevisionListing& listing, RevisionCompletion result);
+  // Gate. Makes the revision the current version.
+  void restore(const QKNewSeverApi::FileRevision& revision, EntryCompletion result);
+  // A version's milestone note; the comment is not sent.
+  void updateVersion(const QKNewSeverApi::VersionUpdate& update, ResponseCompletion completion);
+  // Templates: (YES, none, the categories) or (NO, the error, none).
+  using TempleteCategories = std::vector<std::shared_ptr<QKFileTempleteCategory>>;
+  void listFileTempleteInfosWithRegionId(
+      const OptionalText& regionId,
+      std::function<void(bool,
+                         const std::shared_ptr<ErrorInfo>&,
+                         const std::optional<TempleteCategories>&)> completion);
+  // A new file of the template named into the folder; the name as given but
+  // refused when empty, holding "/" or naming "." or "..".
+  void createFileWithName(const OptionalText& name,
+                          const std::shared_ptr<QKFileTemplete>& templete,
+                          const FileRecord& targetFileModel,
+                          FlagModelCompletion completion);
+  // File references: (YES, the short address, none) or (NO, none, the error).
+  void fileRefCreate(
+      const OptionalText& neid,
+      const OptionalText& nsid,
+      std::function<void(bool, const OptionalText&, const std::shared_ptr<ErrorInfo>&)> completion);
+  // The file a reference code points to.
+  void fileRefCode(const OptionalText& code, FlagModelErrorCompletion completion);
 
   // Preview addresses --------------------------------------------------------
 

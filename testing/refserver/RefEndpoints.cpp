@@ -158,6 +158,10 @@ RefReply fileInfo(RefCall& call) {
                 {"neid", files[path].value("neid", "")},
                 {"file_num", fileCount},
                 {"folder_num", folderCount},
+                {"fileNum", fileCount},
+                {"folderNum", folderCount},
+                {"modified", files[path].value("modified", "2024-01-01 00:00:00")},
+                {"owner", files[path].value("owner", "Demo")},
                 {"size", size},
                 {"security_file_id", "0"},
                 {"security_file_name", "-"}};
@@ -168,6 +172,29 @@ RefReply fileInfo(RefCall& call) {
 RefReply extraMetadata(RefCall& call, const std::string& key) {
   // Its row lets only a JSON list through.
   const json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
+  // The private deployment's form: {"neid": 12} items, answered under
+  // "comments" with each file's comment count and online-editing and virus
+  // flags.
+  if (neids.is_array() && !neids.empty() && neids[0].is_object()) {
+    const json files = call.server.state("files");
+    json comments = json::array();
+    for (const auto& item : neids) {
+      if (!item.is_object() || !item.contains("neid") || !item["neid"].is_number_integer()) {
+        return RefReply::error(400, "invalid parameter", key);
+      }
+      const std::string neid = std::to_string(item["neid"].get<long long>());
+      for (const auto& [path, file] : files.items()) {
+        if (file.value("neid", "") != neid) continue;
+        comments.push_back({{"neid", neid},
+                            {"comentsnum", file.value("comments", 0)},
+                            {"beingEdited", file.value("being_edited", false)},
+                            {"isvirus", file.value("is_virus", false)}});
+      }
+    }
+    RefReply reply;
+    reply.body = {{"comments", comments}};
+    return reply;
+  }
   json out = json::array();
   for (const auto& neid : neids.is_array() ? neids : json::array()) {
     out.push_back({{"neid", neid.is_string() ? neid.get<std::string>() : neid.dump()},

@@ -285,7 +285,29 @@ RefReply download(RefCall& call) {
   return reply;
 }
 
+// The state's rules of uploads, each only when a test sets it: file types
+// refused anywhere, folders whose uploads go through an approval, a quota.
+bool listed(const json& list, const std::string& value) {
+  if (!list.is_array()) return false;
+  for (const auto& item : list) {
+    if (item.is_string() && item.get<std::string>() == value) return true;
+  }
+  return false;
+}
+
 RefReply authUpload(RefCall& call) {
+  const std::string type = call.request.parameter("file_type").value_or("");
+  if (!type.empty() && listed(call.server.state(kRefUploadDeniedTypesKey), type)) {
+    return RefReply::error(403, "file type not permitted", type);
+  }
+  if (listed(call.server.state(kRefUploadApprovalFoldersKey), normalised(call.filePath))) {
+    return RefReply::error(403, "approve destination no permitted", normalised(call.filePath));
+  }
+  const json quota = call.server.state(kRefUploadQuotaKey);
+  if (quota.is_number() &&
+      std::atoll(call.request.parameter("bytes").value_or("0").c_str()) > quota.get<long long>()) {
+    return RefReply::error(403, "space not enough", call.request.parameter("bytes").value_or(""));
+  }
   RefReply reply;
   json region = call.server.state(kRefUploadRegionKey);
   reply.body = {{"path", normalised(call.filePath)},

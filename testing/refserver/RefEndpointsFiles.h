@@ -44,6 +44,11 @@ std::string refSHA256(const std::string& bytes);
 inline constexpr const char* kRefDownloadSignWordKey = "download_sign_word";
 inline constexpr const char* kRefUploadRegionKey = "upload_region";
 inline constexpr const char* kRefPreviewSizeLimitKey = "preview_size_limit";
+// The upload authorisation's refusals: file types (a list), folders whose
+// uploads need an approval (a list of paths), the most bytes one may send.
+inline constexpr const char* kRefUploadDeniedTypesKey = "upload_denied_types";
+inline constexpr const char* kRefUploadApprovalFoldersKey = "upload_approval_folders";
+inline constexpr const char* kRefUploadQuotaKey = "upload_quota";
 
 }  // namespace qktest
 

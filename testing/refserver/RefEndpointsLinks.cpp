@@ -306,6 +306,15 @@ RefReply fileRefResolve(RefCall& call) {
   const json refs = call.server.state("file_refs");
   if (!refs.is_object() || !refs.contains(code)) return RefReply::error(404, "file not found", code);
   json file = refs[code];
+  // The file's own metadata when it is still there.
+  json files = call.server.state("files");
+  if (!files.is_object()) files = json::object();
+  for (const auto& [path, stored] : files.items()) {
+    if (stored.value("neid", "") == file.value("neid", "") && !stored.value("is_deleted", false)) {
+      file = entryJSON(path, stored);
+      break;
+    }
+  }
   file["code"] = code;
   return ok(file);
 }

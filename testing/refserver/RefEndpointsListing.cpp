@@ -81,19 +81,33 @@ void noteChange(RefServer& server, const std::string& path) {
 RefReply listing(RefCall& call) {
   const json files = call.server.state("files");
   std::string path = normalised(call.filePath);
+  bool byNeid = false;
   if (path == "/root") {
     if (const auto neid = call.request.parameter("neid"); neid && !neid->empty()) {
       auto found = pathOfNeid(files, *neid);
       if (!found) return RefReply::error(404, "file not found", *neid);
       path = *found;
+      byNeid = true;
     } else {
       path = normalised(param(call, "path"));
     }
   }
+  // A node moved or renamed since is found by its neid.
+  if (const auto neid = call.request.parameter("neid"); !files.contains(path) && neid && !neid->empty()) {
+    if (auto moved = pathOfNeid(files, *neid)) path = *moved;
+  }
   if (!files.contains(path)) return RefReply::error(404, "file not found", path);
   const bool withDeleted = param(call, "include_deleted") == "true";
   if (files[path].value("is_deleted", false) && !withDeleted) {
-    return RefReply::error(404, "file not found", path);
+    // What a real server says of an entry that was there and went.
+    return byNeid ? RefReply::error(404, "nameentry_not_exist", path)
+                  : RefReply::error(404, "source not found", path);
+  }
+  // An entry of another space is not found there.
+  if (const auto space = call.request.parameter("path_type");
+      space && !space->empty() && files[path].contains("path_type") &&
+      files[path]["path_type"] != *space) {
+    return RefReply::error(404, "specified path not found", path);
   }
   RefReply reply = replyWith(entryJSON(path, files[path]));
   if (!files[path].value("is_dir", false) || param(call, "list") == "false") return reply;
@@ -212,12 +226,14 @@ RefReply markDeleted(RefCall& call, bool deleted) {
   const std::string path = normalised(call.filePath);
   json entry = call.server.updateState("files", [&](json& files) -> json {
     if (path == "/" || !files.contains(path)) return json();
+    if (files[path].value("read_only", false)) return {{"error", 403}};
     for (auto& [child, file] : files.items()) {
       if (child == path || isBelow(path, child)) file["is_deleted"] = deleted;
     }
     return entryJSON(path, files[path]);
   });
   if (entry.is_null()) return RefReply::error(404, "file not found", path);
+  if (entry.contains("error")) return RefReply::error(403, "permission denied", path);
   noteChange(call.server, path);
   return replyWith(entry);
 }
@@ -372,12 +388,14 @@ RefReply addEntry(RefCall& call, const std::string& path, json file) {
   json made = call.server.updateState("files", [&](json& files) -> json {
     if (path == "/" || !files.contains(parentOf(path)) || !files[parentOf(path)].value("is_dir", false))
       return {{"error", 404}};
+    if (files[parentOf(path)].value("read_only", false)) return {{"error", 403}};
     if (files.contains(path) && !files[path].value("is_deleted", false)) return {{"error", 409}};
     file["neid"] = std::to_string(2000 + files.size());
     files[path] = file;
     return entryJSON(path, file);
   });
   if (made.contains("error")) {
+    if (made["error"] == 403) return RefReply::error(403, "permission denied", parentOf(path));
     return made["error"] == 404 ? RefReply::error(404, "file not found", parentOf(path))
                                 : RefReply::error(409, "file exists", path);
   }
@@ -417,6 +435,8 @@ json relocate(json& files, const std::string& from, const std::string& to, bool 
   if (from == "/" || !files.contains(from)) return {{"error", 404}};
   if (to == from || isBelow(from, to)) return {{"error", 400}};
   if (!files.contains(parentOf(to)) || !files[parentOf(to)].value("is_dir", false)) return {{"error", 404}};
+  if (files[parentOf(to)].value("read_only", false) || (!keep && files[from].value("read_only", false)))
+    return {{"error", 403}};
   if (files.contains(to)) return {{"error", 409}};
   json moved = json::object();
   for (auto it = files.begin(); it != files.end();) {
@@ -439,6 +459,7 @@ RefReply errorOf(const json& result, const std::string& path) {
   const int status = result["error"];
   if (status == 409) return RefReply::error(409, "file exists", path);
   if (status == 400) return RefReply::error(400, "invalid destination", path);
+  if (status == 403) return RefReply::error(403, "permission denied", path);
   return RefReply::error(404, "file not found", path);
 }
 
@@ -466,7 +487,12 @@ RefReply batchRelocate(RefCall& call, bool copy) {
     const std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
     json result = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
     if (result.contains("error")) {
-      failed.push_back({{"path", from}, {"status", result["error"]}});
+      const RefReply refused = errorOf(result, from);
+      failed.push_back({{"path", from},
+                        {"status", result["error"]},
+                        {"type", "error"},
+                        {"code", refused.body.value("code", "")},
+                        {"message", from}});
     } else {
       done.push_back(result);
       noteChange(call.server, to);
