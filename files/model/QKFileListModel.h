@@ -25,6 +25,8 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> from;
   std::optional<std::string> prefix_neid;
   std::optional<std::string> neid;
+  // The space's id.
+  std::optional<std::string> nsid;
   // Content hash, compared with the hash of a downloaded copy.
   std::optional<std::string> filehash;
   // The entry's version ("rev").
@@ -72,6 +74,12 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> previewDateTime;
   std::optional<std::string> finishSize;
   std::optional<std::string> finishTime;
+  // The server's record of the entry as compact JSON text.
+  std::optional<std::string> snapShot;
+
+  // Takes every field of the other record, empty ones included, so that
+  // a copy shows what the original shows.
+  void setValueWithAnotherFileModel(const QKFileListModel& other);
 
   // A new unique id on every call.
   std::string getGuid() const;
