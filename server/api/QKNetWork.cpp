@@ -54,6 +54,20 @@ void QKNetWork::setFileHostUrl(std::optional<std::string> fileHostUrl) {
   fileHostUrl_ = std::move(fileHostUrl);
 }
 
+std::optional<std::string> QKNetWork::sessionid() const {
+  std::lock_guard lock(mutex_);
+  return sessionid_;
+}
+
+void QKNetWork::setSessionid(std::optional<std::string> sessionid) {
+  std::lock_guard lock(mutex_);
+  sessionid_ = std::move(sessionid);
+}
+
+std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
+  return QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid());
+}
+
 namespace {
 
 std::atomic<QKNetWork::ServerAddressReader> gServerAddressReader{nullptr};

@@ -1,0 +1,303 @@
+// Comments, mentions, messages and announcements.
+#include <utility>
+
+#include "files/model/QKFileListModel.h"
+#include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkSupport.h"
+#include "server/requests/QKCommentResponses.h"
+#include "transport/QKComment.h"
+#include "transport/QKCommentUser.h"
+#include "transport/QKUserListResponse.h"
+
+using namespace qk_facade;
+
+namespace {
+
+std::string orEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
+
+// The users of a mention list, from their dictionaries.
+QKNetWork::CommentUsers usersOf(const std::vector<Json>& items) {
+  QKNetWork::CommentUsers users;
+  for (const Json& item : items) {
+    if (!item.is_object()) continue;
+    auto user = std::make_shared<QKCommentUser>();
+    user->setModelProperties(item);
+    users.push_back(user);
+  }
+  return users;
+}
+
+QKNewSeverApi::UserListCompletion userPage(QKNetWork::UserPageCompletion completion) {
+  return [completion](const std::shared_ptr<QKUserListResponse>& reply) {
+    if (!reply || reply->errorInfo) {
+      return call(completion, false, reply ? reply->errorInfo : QKNetWork::Error(), int64_t{0},
+                  std::nullopt);
+    }
+    call(completion, true, QKNetWork::Error(), reply->totalCount,
+         std::optional<QKNetWork::CommentUsers>(reply->commentUsers.value_or(QKNetWork::CommentUsers())));
+  };
+}
+
+}  // namespace
+
+void QKNetWork::createComment(
+    const std::shared_ptr<QKComment>& comment, const File& forFileModel,
+    std::function<void(bool, const Error&, const std::optional<Json>&)> withCompletion) {
+  if (!comment || !forFileModel) return call(withCompletion, false, Error(), std::nullopt);
+  const auto& content = comment->content;
+  QKNewSeverApi::CommentCreation creation{
+      .file = QKFileRef{.pathType = textOf(forFileModel->pathType),
+                        .neid = textOf(forFileModel->neid),
+                        .nsid = textOf(forFileModel->nsid)},
+      .commentType = content ? static_cast<long>(content->commentType) : 0,
+      .commentIcon = content ? textOf(content->icon) : std::string(),
+      .atUsers = textOf(comment->atUserIdString),
+      .words = content ? textOf(content->words) : std::string(),
+      .replyCommentId = textOf(comment->replyCommentId),
+  };
+  getNewSeverApi()->createCommentWithFilePathType(
+      creation, [withCompletion](const std::shared_ptr<QKCommentCreateResponse>& reply) {
+        if (!reply || reply->errorInfo) {
+          return call(withCompletion, false, reply ? reply->errorInfo : Error(), std::nullopt);
+        }
+        call(withCompletion, true, Error(), reply->comment);
+      });
+}
+
+void QKNetWork::requestCommentsWithFileModel(const platform::ObjectPtr& model, int64_t pageIndex,
+                                             int64_t pageSize, CommentPageCompletion completion) {
+  auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
+  auto failed = [completion, pageIndex](const Error& error) {
+    call(completion, false, error, pageIndex, false, int64_t{0}, std::nullopt);
+  };
+  // A folder record without neid has no comments to ask for.
+  if (!file || isEmptyText(file->neid)) return failed(Error());
+  getNewSeverApi()->listCommentsWithNeid(
+      file->neid, static_cast<long>(pageIndex), static_cast<long>(pageSize),
+      [completion, failed](const std::shared_ptr<QKCommentListResponse>& reply) {
+        if (!reply || reply->errorInfo) return failed(reply ? reply->errorInfo : Error());
+        call(completion, true, Error(), reply->pageNumber, reply->isAuth, reply->totalCount,
+             std::optional<std::vector<Json>>(reply->comments));
+      });
+}
+
+void QKNetWork::requestMyCommentsWithPageIndex(
+    int64_t pageIndex, int64_t pageSize,
+    std::function<void(bool, const Error&, int64_t, int64_t, const std::optional<std::vector<Json>>&)>
+        completion) {
+  getNewSeverApi()->listMyCommentsWithPageIndex(
+      static_cast<long>(pageIndex), static_cast<long>(pageSize), true,
+      [completion, pageIndex](const std::shared_ptr<QKMyCommentListResponse>& reply) {
+        if (!reply || reply->errorInfo) {
+          return call(completion, false, reply ? reply->errorInfo : Error(), pageIndex, int64_t{0},
+                      std::nullopt);
+        }
+        call(completion, true, Error(), pageIndex, reply->totalCount,
+             std::optional<std::vector<Json>>(reply->comments));
+      });
+}
+
+void QKNetWork::deleteCommentWithCommentId(
+    const std::optional<std::string>& commentId, const std::optional<std::string>& fileNeid,
+    std::function<void(bool, const std::shared_ptr<HttpResponse>&)> completion) {
+  getNewSeverApi()->deleteCommentWithCommentId(
+      commentId, fileNeid, [completion](const std::shared_ptr<HttpResponse>& response) {
+        call(completion, response && !response->errorInfo, response);
+      });
+}
+
+void QKNetWork::listCommentAuthsWithFileModel(const File& model,
+                                              const std::optional<std::string>& querryString,
+                                              int64_t pageIndex, int64_t pageSize,
+                                              UserPageCompletion completion) {
+  auto failed = [completion](const Error& error) {
+    call(completion, false, error, int64_t{0}, std::nullopt);
+  };
+  if (!model || isEmptyText(model->neid) || isEmptyText(model->nsid)) return failed(Error());
+  getNewSeverApi()->listCommentAuthWithNeid(
+      model->neid, model->nsid, textOf(querryString), static_cast<long>(pageOffset(pageIndex, pageSize)),
+      static_cast<long>(pageSize),
+      [completion, failed](const std::shared_ptr<QKCommentAuthResponse>& reply) {
+        if (!reply || reply->errorInfo) return failed(reply ? reply->errorInfo : Error());
+        call(completion, true, Error(), reply->totalCount,
+             std::optional<CommentUsers>(usersOf(reply->commentUsers)));
+      });
+}
+
+void QKNetWork::userListCheckWhetherAuth(const std::optional<std::string>& userIds,
+                                         const std::optional<std::string>& neid,
+                                         const std::optional<std::string>& nsid, Result result,
+                                         Failure failure) {
+  getNewSeverApi()->userListCheckWhetherAuth(textOf(userIds), textOf(neid), textOf(nsid),
+                                             std::move(result), std::move(failure));
+}
+
+void QKNetWork::searchUserOfTeamWithKeywords(const std::optional<std::string>& keywords,
+                                             int64_t pageIndex, int64_t pageSize, int64_t type,
+                                             UserPageCompletion completion) {
+  getNewSeverApi()->searchUserOfTeamWithKeywords(
+      QKNewSeverApi::TeamUserSearch{.keywords = textOf(keywords),
+                                    .pageIndex = pageIndex,
+                                    .pageSize = pageSize,
+                                    .type = type,
+                                    .filterMaster = false,
+                                    .containsSafety = true,
+                                    .containsBusiness = true,
+                                    .containsAdmin = true,
+                                    .allowSelfCloud = false,
+                                    .allowEntCloud = false},
+      userPage(std::move(completion)));
+}
+
+void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex, int64_t pageSize,
+                                           const std::optional<std::string>& keywords,
+                                           UserPageCompletion completion) {
+  getNewSeverApi()->allUsersOfTeamWithPageIndex(
+      QKNewSeverApi::TeamUserPage{.pageIndex = pageIndex,
+                                  .pageSize = pageSize,
+                                  .keywords = textOf(keywords),
+                                  .sortByName = true,
+                                  .sortByEmail = false,
+                                  .sortByCtime = false,
+                                  .allowSelfCloud = false,
+                                  .allowEntCloud = false},
+      userPage(std::move(completion)));
+}
+
+// The older result-and-failure family: handed to the request layer as given.
+
+void QKNetWork::pinglunCreate(const QKNewSeverApi::CommentPost& post, Result result,
+                              Failure failure) {
+  getNewSeverApi()->pinglunCreate(post, std::move(result), std::move(failure));
+}
+
+void QKNetWork::pingLun(const Text& neid, long pageNumner, long pageSize, Result result,
+                        Failure failure) {
+  getNewSeverApi()->pingLun(neid, pageNumner, pageSize, std::move(result), std::move(failure));
+}
+
+void QKNetWork::replyPingLun(const Text& neid, const Text& commentId, long pageNumner,
+                             long pageSize, Result result, Failure failure) {
+  getNewSeverApi()->replyPingLun(neid, commentId, pageNumner, pageSize, std::move(result),
+                                 std::move(failure));
+}
+
+void QKNetWork::pingLunTotalNumber(const Text& neid, Result result, Failure failure) {
+  getNewSeverApi()->pingLunTotalNumber(neid, std::move(result), std::move(failure));
+}
+
+void QKNetWork::pingLunListPageSize(long pageSize, long number, Result result, Failure failure) {
+  getNewSeverApi()->pingLunListPageSize(pageSize, number, std::move(result), std::move(failure));
+}
+
+void QKNetWork::pingLunDelete(const Text& commentId, const Text& neid, Result result,
+                              Failure failure) {
+  getNewSeverApi()->pingLunDelete(commentId, neid, std::move(result), std::move(failure));
+}
+
+void QKNetWork::pingLunClear(Result result, Failure failure) {
+  getNewSeverApi()->pingLunClear(std::move(result), std::move(failure));
+}
+
+void QKNetWork::pingLunReadCommentId(const Text& commentId, Result result, Failure failure) {
+  getNewSeverApi()->pingLunReadCommentId(commentId, std::move(result), std::move(failure));
+}
+
+void QKNetWork::pingLunGetRedPoint(Result result, Failure failure) {
+  getNewSeverApi()->pingLunGetRedPoint(std::move(result), std::move(failure));
+}
+
+void QKNetWork::pingLunGetRecoveryComment(const Text& neid, Result result, Failure failure) {
+  getNewSeverApi()->pingLunGetRecoveryComment(orEmpty(neid), std::move(result), std::move(failure));
+}
+
+void QKNetWork::commentBatchUpdate(const Text& latestId, Result result, Failure failure) {
+  getNewSeverApi()->commentBatchUpdate(latestId, std::move(result), std::move(failure));
+}
+
+void QKNetWork::membersOfFileID(const Text& fileID, long pageSize, long pageIndex, Result result,
+                                Failure failure) {
+  memberWithKeyword(std::string(), fileID, pageSize, pageIndex, std::move(result),
+                    std::move(failure));
+}
+
+void QKNetWork::memberWithKeyword(const Text& keyword, const Text& fileID, long pageSize,
+                                  long pageIndex, Result result, Failure failure) {
+  getNewSeverApi()->memberWithKeyword(keyword, fileID, pageSize, pageIndex, std::move(result),
+                                      std::move(failure));
+}
+
+void QKNetWork::gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure) {
+  getNewSeverApi()->gongGaoCreate(orEmpty(title), orEmpty(body), std::move(result),
+                                  std::move(failure));
+}
+
+void QKNetWork::gongGaoDelete(const Text& noticeId, Result result, Failure failure) {
+  getNewSeverApi()->gongGaoDelete(noticeId, std::move(result), std::move(failure));
+}
+
+void QKNetWork::gongGaoUpdate(const Text& noticeId, Result result, Failure failure) {
+  getNewSeverApi()->gongGaoUpdate(noticeId, std::move(result), std::move(failure));
+}
+
+void QKNetWork::gongGaoTop(const Text& noticeId, const Text& top_index, Result result,
+                           Failure failure) {
+  getNewSeverApi()->gongGaoTop(noticeId, orEmpty(top_index), std::move(result), std::move(failure));
+}
+
+void QKNetWork::gongGaoViewed(const Text& noticeId, Result result, Failure failure) {
+  getNewSeverApi()->gongGaoViewed(noticeId, std::move(result), std::move(failure));
+}
+
+void QKNetWork::gongGaoList(long limit, long offset, const Text& orderby, const Text& sort,
+                            Result result, Failure failure) {
+  getNewSeverApi()->gongGaoList(limit, offset, orEmpty(orderby), orEmpty(sort), std::move(result),
+                                std::move(failure));
+}
+
+void QKNetWork::gongGaoPull(long limit, long offset, const Text& orderby, const Text& sort,
+                            Result result, Failure failure) {
+  getNewSeverApi()->gongGaoPull(limit, offset, orEmpty(orderby), orEmpty(sort), std::move(result),
+                                std::move(failure));
+}
+
+void QKNetWork::noticeBatchModify(const Text& latestId, Result result, Failure failure) {
+  getNewSeverApi()->noticeBatchModify(latestId, std::move(result), std::move(failure));
+}
+
+void QKNetWork::setMessageStatus(const Text& logId, Result result, Failure failure) {
+  getNewSeverApi()->setMessageStatus(logId, std::move(result), std::move(failure));
+}
+
+void QKNetWork::dongTaiListPageNumber(long pageNumber, long pageSize, Result result,
+                                      Failure failure) {
+  getNewSeverApi()->dongTaiListPageNumber(pageNumber, pageSize, std::move(result),
+                                          std::move(failure));
+}
+
+void QKNetWork::dongTaiClear(const Text& uid, Result result, Failure failure) {
+  getNewSeverApi()->dongTaiClear(uid, std::move(result), std::move(failure));
+}
+
+void QKNetWork::msgList(const Text& limit, const Text& offset, Result result) {
+  getNewSeverApi()->msgList(orEmpty(limit), orEmpty(offset), std::move(result));
+}
+
+void QKNetWork::msgUnreadResult(Result result) {
+  getNewSeverApi()->msgUnreadResult(std::move(result));
+}
+
+void QKNetWork::bookmarkCreate(const Text& neid, Result result, Failure failure) {
+  getNewSeverApi()->bookmarkCreate(neid, std::move(result), std::move(failure));
+}
+
+void QKNetWork::bookmarkListPageIndex(long pageIndex, long pageSize, Result result,
+                                      Failure failure) {
+  getNewSeverApi()->bookmarkListPageIndex(pageIndex, pageSize, std::move(result),
+                                          std::move(failure));
+}
+
+void QKNetWork::bookmarkDelete(const std::vector<std::string>& ids, Result result,
+                               Failure failure) {
+  getNewSeverApi()->bookmarkDelete(ids, std::move(result), std::move(failure));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the facade's operation files share: calling a completion that may be
+// empty, the text forms of request values, the refusal of a list the server
+// would split, and the flag form of a reply.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/requests/QKNewSeverApi.h"
+#include "transport/ErrorInfo.h"
+#include "transport/HttpResponse.h"
+#include "transport/QKHttpClient.h"
+
+namespace qk_facade {
+
+// An empty completion is not called.
+template <class Completion, class... Arguments>
+void call(const Completion& completion, Arguments&&... arguments) {
+  if (completion) completion(std::forward<Arguments>(arguments)...);
+}
+
+inline bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }
+
+inline std::optional<std::string> textOf(const std::optional<std::string>& text) {
+  return text.value_or("");
+}
+
+// A page's first item for pages counted from 0; a page below 0 is the first.
+inline int64_t pageOffset(int64_t pageIndex, int64_t pageSize) {
+  return std::max<int64_t>(pageIndex, 0) * pageSize;
+}
+
+// Joined by "," into one field, an item holding a "," would come apart
+// into two on the server.
+inline bool joinable(const std::vector<std::string>& items) {
+  return std::none_of(items.begin(), items.end(),
+                      [](const std::string& item) { return item.find(',') != std::string::npos; });
+}
+
+// What a refused argument answers: nothing is sent.
+inline std::shared_ptr<ErrorInfo> invalidParameter(const std::string& name) {
+  return QKNewSeverApi::invalidParameterError(name);
+}
+
+// Success exactly when a reply came without error information.
+template <class FlagCompletion>
+QKHttpClient::Completion flagReply(FlagCompletion completion) {
+  return [completion](const std::shared_ptr<HttpResponse>& response) {
+    if (!response) return call(completion, false, std::shared_ptr<ErrorInfo>());
+    const bool success = !response->errorInfo;
+    call(completion, success, success ? std::shared_ptr<ErrorInfo>() : response->errorInfo);
+  };
+}
+
+}  // namespace qk_facade
