@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "server/api/QKNetWorkCompletion.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
@@ -19,10 +21,11 @@
 
 namespace qk_facade {
 
-// An empty completion is not called.
-template <class Completion, class... Arguments>
-void call(const Completion& completion, Arguments&&... arguments) {
-  if (completion) completion(std::forward<Arguments>(arguments)...);
+// The completion's one call, on the main queue (at once on the main
+// thread); an empty completion is not called.
+template <class... A, class... V>
+void call(const std::function<void(A...)>& completion, V&&... values) {
+  QKNetWorkCompletion::now(completion, std::forward<V>(values)...);
 }
 
 inline bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }
