@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
 
 // What a comment says: its kind (1 a reply to another comment, 2 a new
@@ -29,4 +30,11 @@ class QKComment : public platform::Object {
   std::optional<std::string> atUserIdString;
   // The comment this one answers; empty for a new comment.
   std::optional<std::string> replyCommentId;
+  // The server's id of the comment; none for one not yet sent.
+  std::optional<std::string> commentId;
+
+  // A comment of a reply's dictionary ("id", "content" with "commentType",
+  // "icon" and "words", "atUserIdString", "replyCommentId"); none for
+  // anything but a dictionary.
+  static std::shared_ptr<QKComment> commentWithDictionary(const Json& dictionary);
 };

@@ -240,10 +240,12 @@ class QKNetWork : public platform::Object,
   void createRecentInfoWithParams(const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
                                   FlagCompletion completion);
 
-  // Comments and mentions. The comment records stay dictionaries for the
+  // Comments and mentions. The listed comments stay dictionaries for the
   // comment feature, which maps them.
+  // The created comment as the reply has it; a reply that is no comment
+  // is a failure.
   void createComment(const std::shared_ptr<QKComment>& comment, const File& forFileModel,
-                     std::function<void(bool, const Error&, const std::optional<Json>&)> withCompletion);
+                     std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion);
   using CommentPageCompletion = std::function<void(bool, const Error&, int64_t pageNumber,
                                                    bool mayComment, int64_t total,
                                                    const std::optional<std::vector<Json>>&)>;

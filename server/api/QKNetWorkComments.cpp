@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "files/model/QKFileListModel.h"
+#include "platform/net/NSHTTPURLResponse.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkSupport.h"
 #include "server/requests/QKCommentResponses.h"
@@ -38,12 +39,31 @@ QKNewSeverApi::UserListCompletion userPage(QKNetWork::UserPageCompletion complet
   };
 }
 
+// The older family's pair: a reply that came whole goes to the result
+// block, error replies in a whole body among them; a failed request, an
+// HTTP error status too, to the failure block with its error.
+QKNetWorkCompletion::Pair familyPair(QKNetWork::Result result, QKNetWork::Failure failure) {
+  QKNetWorkCompletion::Pair handlers = QKNetWorkCompletion::pair(std::move(result), std::move(failure));
+  auto succeeded = handlers.result;
+  auto failed = handlers.failure;
+  handlers.result = [succeeded, failed](const std::shared_ptr<HttpResponse>& response) {
+    const auto& http = response ? response->httpURLResponse : nullptr;
+    if (http && http->statusCode() >= 400) {
+      return failed(response->errorInfo ? response->errorInfo
+                                        : QKNetWorkCompletion::unreadableReplyError());
+    }
+    succeeded(response);
+  };
+  return handlers;
+}
+
 }  // namespace
 
 void QKNetWork::createComment(
     const std::shared_ptr<QKComment>& comment, const File& forFileModel,
-    std::function<void(bool, const Error&, const std::optional<Json>&)> withCompletion) {
-  if (!comment || !forFileModel) return call(withCompletion, false, Error(), std::nullopt);
+    std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion) {
+  using Made = std::shared_ptr<QKComment>;
+  if (!comment || !forFileModel) return call(withCompletion, false, Error(), Made());
   const auto& content = comment->content;
   QKNewSeverApi::CommentCreation creation{
       .file = QKFileRef{.pathType = textOf(forFileModel->pathType),
@@ -58,9 +78,14 @@ void QKNetWork::createComment(
   getNewSeverApi()->createCommentWithFilePathType(
       creation, [withCompletion](const std::shared_ptr<QKCommentCreateResponse>& reply) {
         if (!reply || reply->errorInfo) {
-          return call(withCompletion, false, reply ? reply->errorInfo : Error(), std::nullopt);
+          return call(withCompletion, false, reply ? reply->errorInfo : Error(), Made());
         }
-        call(withCompletion, true, Error(), reply->comment);
+        Made made = reply->comment ? QKComment::commentWithDictionary(*reply->comment) : nullptr;
+        // A comment the server made has its id.
+        if (!made || isEmptyText(made->commentId)) {
+          return call(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(), Made());
+        }
+        call(withCompletion, true, Error(), made);
       });
 }
 
@@ -128,8 +153,9 @@ void QKNetWork::userListCheckWhetherAuth(const std::optional<std::string>& userI
                                          const std::optional<std::string>& neid,
                                          const std::optional<std::string>& nsid, Result result,
                                          Failure failure) {
+  const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->userListCheckWhetherAuth(textOf(userIds), textOf(neid), textOf(nsid),
-                                             std::move(result), std::move(failure));
+                                             handlers.result, handlers.failure);
 }
 
 void QKNetWork::searchUserOfTeamWithKeywords(const std::optional<std::string>& keywords,
@@ -168,51 +194,61 @@ void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex, int64_t pageSize,
 
 void QKNetWork::pinglunCreate(const QKNewSeverApi::CommentPost& post, Result result,
                               Failure failure) {
-  getNewSeverApi()->pinglunCreate(post, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pinglunCreate(post, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLun(const Text& neid, long pageNumner, long pageSize, Result result,
                         Failure failure) {
-  getNewSeverApi()->pingLun(neid, pageNumner, pageSize, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLun(neid, pageNumner, pageSize, handlers.result, handlers.failure);
 }
 
 void QKNetWork::replyPingLun(const Text& neid, const Text& commentId, long pageNumner,
                              long pageSize, Result result, Failure failure) {
-  getNewSeverApi()->replyPingLun(neid, commentId, pageNumner, pageSize, std::move(result),
-                                 std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->replyPingLun(neid, commentId, pageNumner, pageSize, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunTotalNumber(const Text& neid, Result result, Failure failure) {
-  getNewSeverApi()->pingLunTotalNumber(neid, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLunTotalNumber(neid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunListPageSize(long pageSize, long number, Result result, Failure failure) {
-  getNewSeverApi()->pingLunListPageSize(pageSize, number, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLunListPageSize(pageSize, number, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunDelete(const Text& commentId, const Text& neid, Result result,
                               Failure failure) {
-  getNewSeverApi()->pingLunDelete(commentId, neid, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLunDelete(commentId, neid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunClear(Result result, Failure failure) {
-  getNewSeverApi()->pingLunClear(std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLunClear(handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunReadCommentId(const Text& commentId, Result result, Failure failure) {
-  getNewSeverApi()->pingLunReadCommentId(commentId, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLunReadCommentId(commentId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunGetRedPoint(Result result, Failure failure) {
-  getNewSeverApi()->pingLunGetRedPoint(std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLunGetRedPoint(handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunGetRecoveryComment(const Text& neid, Result result, Failure failure) {
-  getNewSeverApi()->pingLunGetRecoveryComment(orEmpty(neid), std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLunGetRecoveryComment(orEmpty(neid), handlers.result, handlers.failure);
 }
 
 void QKNetWork::commentBatchUpdate(const Text& latestId, Result result, Failure failure) {
-  getNewSeverApi()->commentBatchUpdate(latestId, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->commentBatchUpdate(latestId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::membersOfFileID(const Text& fileID, long pageSize, long pageIndex, Result result,
@@ -223,81 +259,91 @@ void QKNetWork::membersOfFileID(const Text& fileID, long pageSize, long pageInde
 
 void QKNetWork::memberWithKeyword(const Text& keyword, const Text& fileID, long pageSize,
                                   long pageIndex, Result result, Failure failure) {
-  getNewSeverApi()->memberWithKeyword(keyword, fileID, pageSize, pageIndex, std::move(result),
-                                      std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->memberWithKeyword(keyword, fileID, pageSize, pageIndex, handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure) {
-  getNewSeverApi()->gongGaoCreate(orEmpty(title), orEmpty(body), std::move(result),
-                                  std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoCreate(orEmpty(title), orEmpty(body), handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoDelete(const Text& noticeId, Result result, Failure failure) {
-  getNewSeverApi()->gongGaoDelete(noticeId, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoDelete(noticeId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoUpdate(const Text& noticeId, Result result, Failure failure) {
-  getNewSeverApi()->gongGaoUpdate(noticeId, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoUpdate(noticeId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoTop(const Text& noticeId, const Text& top_index, Result result,
                            Failure failure) {
-  getNewSeverApi()->gongGaoTop(noticeId, orEmpty(top_index), std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoTop(noticeId, orEmpty(top_index), handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoViewed(const Text& noticeId, Result result, Failure failure) {
-  getNewSeverApi()->gongGaoViewed(noticeId, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoViewed(noticeId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoList(long limit, long offset, const Text& orderby, const Text& sort,
                             Result result, Failure failure) {
-  getNewSeverApi()->gongGaoList(limit, offset, orEmpty(orderby), orEmpty(sort), std::move(result),
-                                std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoList(limit, offset, orEmpty(orderby), orEmpty(sort), handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoPull(long limit, long offset, const Text& orderby, const Text& sort,
                             Result result, Failure failure) {
-  getNewSeverApi()->gongGaoPull(limit, offset, orEmpty(orderby), orEmpty(sort), std::move(result),
-                                std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoPull(limit, offset, orEmpty(orderby), orEmpty(sort), handlers.result, handlers.failure);
 }
 
 void QKNetWork::noticeBatchModify(const Text& latestId, Result result, Failure failure) {
-  getNewSeverApi()->noticeBatchModify(latestId, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->noticeBatchModify(latestId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::setMessageStatus(const Text& logId, Result result, Failure failure) {
-  getNewSeverApi()->setMessageStatus(logId, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->setMessageStatus(logId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::dongTaiListPageNumber(long pageNumber, long pageSize, Result result,
                                       Failure failure) {
-  getNewSeverApi()->dongTaiListPageNumber(pageNumber, pageSize, std::move(result),
-                                          std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->dongTaiListPageNumber(pageNumber, pageSize, handlers.result, handlers.failure);
 }
 
 void QKNetWork::dongTaiClear(const Text& uid, Result result, Failure failure) {
-  getNewSeverApi()->dongTaiClear(uid, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->dongTaiClear(uid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::msgList(const Text& limit, const Text& offset, Result result) {
-  getNewSeverApi()->msgList(orEmpty(limit), orEmpty(offset), std::move(result));
+  getNewSeverApi()->msgList(orEmpty(limit), orEmpty(offset),
+                           QKNetWorkCompletion::response<HttpResponse>(std::move(result)));
 }
 
 void QKNetWork::msgUnreadResult(Result result) {
-  getNewSeverApi()->msgUnreadResult(std::move(result));
+  getNewSeverApi()->msgUnreadResult(QKNetWorkCompletion::response<HttpResponse>(std::move(result)));
 }
 
 void QKNetWork::bookmarkCreate(const Text& neid, Result result, Failure failure) {
-  getNewSeverApi()->bookmarkCreate(neid, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->bookmarkCreate(neid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::bookmarkListPageIndex(long pageIndex, long pageSize, Result result,
                                       Failure failure) {
-  getNewSeverApi()->bookmarkListPageIndex(pageIndex, pageSize, std::move(result),
-                                          std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->bookmarkListPageIndex(pageIndex, pageSize, handlers.result, handlers.failure);
 }
 
 void QKNetWork::bookmarkDelete(const std::vector<std::string>& ids, Result result,
                                Failure failure) {
-  getNewSeverApi()->bookmarkDelete(ids, std::move(result), std::move(failure));
+  const auto handlers = familyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->bookmarkDelete(ids, handlers.result, handlers.failure);
 }

@@ -35,6 +35,19 @@ void clearFavourite(QKFileListModel& model) {
   model.bookmarkId = "";
 }
 
+// Whether the reply's list under the key reads: a dictionary whose key is
+// absent (an empty list) or holds a list.
+bool listReads(const HttpResponse& response, const char* key) {
+  const std::optional<Json>& object = response.responseObject;
+  if (!object || !object->is_object()) return false;
+  return !object->contains(key) || (*object)[key].is_array();
+}
+
+template <class List>
+List orEmptyList(const std::optional<List>& list) {
+  return list.value_or(List());
+}
+
 // The reply's parsed object, else its text parsed.
 std::optional<Json> replyBody(const HttpResponse& response) {
   if (response.responseObject) return response.responseObject;
@@ -89,7 +102,10 @@ void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion
           return call(completion, false, response ? response->errorInfo : Error());
         }
         const std::optional<Json> body = replyBody(*response);
-        for (const Json& element : body && body->is_array() ? *body : Json::array()) {
+        if (!body || !body->is_array()) {
+          return call(completion, false, QKNetWorkCompletion::unreadableReplyError());
+        }
+        for (const Json& element : *body) {
           if (!element.is_object()) continue;
           const std::string neid = qk_stringValueForKey(element, "neid");
           for (const auto& model : models) {
@@ -158,9 +174,12 @@ void QKNetWork::deleteBookmarksWithFileModels(const Files& models, ContentComple
         if (!response || response->errorInfo) {
           return call(completion, false, response ? response->errorInfo : Error(), std::nullopt);
         }
-        const std::optional<Json> body = replyBody(*response);
-        const Json* content = body && body->is_object() ? qk_arrayValueForKey(*body, "content") : nullptr;
-        call(completion, true, Error(), content ? std::optional<Json>(*content) : std::nullopt);
+        if (!listReads(*response, "content")) {
+          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
+        }
+        const Json& body = *response->responseObject;
+        call(completion, true, Error(),
+             std::optional<Json>(body.contains("content") ? body["content"] : Json::array()));
       },
       [completion](const Error& error) { call(completion, false, error, std::nullopt); });
 }
@@ -212,7 +231,12 @@ void QKNetWork::listBookmarksWithFavoritFolder(const Folder& folder, int64_t pag
         if (!page || page->errorInfo) {
           return call(completion, false, page ? page->errorInfo : Error(), false, std::nullopt);
         }
-        call(completion, true, Error(), page->hasMoreData, page->fileModels);
+        if (!listReads(*page, "content")) {
+          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
+                      std::nullopt);
+        }
+        call(completion, true, Error(), page->hasMoreData,
+             std::optional<Files>(orEmptyList(page->fileModels)));
       });
 }
 
@@ -224,7 +248,11 @@ void QKNetWork::listFavoriteFoldersWitCompletion(
         if (!list || list->errorInfo) {
           return call(completion, false, list ? list->errorInfo : Error(), std::nullopt);
         }
-        call(completion, true, Error(), list->favoriteFolders);
+        if (!listReads(*list, "result")) {
+          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
+        }
+        call(completion, true, Error(),
+             std::optional<std::vector<Folder>>(orEmptyList(list->favoriteFolders)));
       });
 }
 
@@ -271,7 +299,10 @@ void QKNetWork::listRecentInfosWithCompletion(
         if (!list || list->errorInfo) {
           return call(completion, false, list ? list->errorInfo : Error(), std::nullopt);
         }
-        call(completion, true, Error(), list->recentInfos);
+        if (!listReads(*list, "content")) {
+          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
+        }
+        call(completion, true, Error(), std::optional<RecentInfos>(orEmptyList(list->recentInfos)));
       });
 }
 
@@ -290,8 +321,8 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
       items,
       [infos, result](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) return call(result, infos);
-        std::optional<Json> body = QKUtil::stringToDictionary(response->response);
-        if (!body) body = response->responseObject;
+        std::optional<Json> body = response->responseObject;
+        if (!body) body = QKUtil::stringToDictionary(response->response);
         Json content = Json::array();
         if (body && body->is_object()) {
           if (const Json* listed = qk_arrayValueForKey(*body, "content"); listed && listed->is_array()) {
@@ -335,7 +366,12 @@ void QKNetWork::listPictureFileModelsWithRencentInfo(const RecentInfo& info, int
         if (!page || page->errorInfo) {
           return call(completion, false, page ? page->errorInfo : Error(), false, std::nullopt);
         }
-        call(completion, true, Error(), page->hasMoreData, page->fileModels);
+        if (!listReads(*page, "content")) {
+          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
+                      std::nullopt);
+        }
+        call(completion, true, Error(), page->hasMoreData,
+             std::optional<Files>(orEmptyList(page->fileModels)));
       });
 }
 
@@ -358,7 +394,11 @@ void QKNetWork::deleteRecentInfos(const RecentInfos& infos, ContentCompletion wi
         if (!deleted || deleted->errorInfo) {
           return call(withCompletion, false, deleted ? deleted->errorInfo : Error(), std::nullopt);
         }
-        call(withCompletion, true, Error(), deleted->contents);
+        if (!listReads(*deleted, "content")) {
+          return call(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(),
+                      std::nullopt);
+        }
+        call(withCompletion, true, Error(), std::optional<Json>(deleted->contents.value_or(Json::array())));
       });
 }
 

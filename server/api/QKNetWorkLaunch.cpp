@@ -67,7 +67,7 @@ void QKNetWork::requestVersionUpdateConfigWithCompletion(
 }
 
 void QKNetWork::requestCountDown(Result completion) {
-  getNewSeverApi()->requestCountDown(std::move(completion));
+  getNewSeverApi()->requestCountDown(QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
 }
 
 void QKNetWork::requestCountDownLaunchImageWithCompletion(
@@ -91,13 +91,14 @@ void QKNetWork::requestCountDownLaunchImageWithCompletion(
 
 void QKNetWork::customLaunchShowSys(const Text& sys, const Text& feature, const Text& language,
                                     const Text& resolution, Result completion) {
-  getNewSeverApi()->customLaunchShowSys(sys, feature, language, resolution, std::move(completion));
+  getNewSeverApi()->customLaunchShowSys(sys, feature, language, resolution,
+                                        QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
 }
 
 void QKNetWork::customLaunchCachesSys(const Text& sys, const Text& feature, const Text& language,
                                       const Text& resolution, Result completion) {
   getNewSeverApi()->customLaunchCachesSys(sys, feature, language, resolution,
-                                          std::move(completion));
+                                          QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
 }
 
 std::shared_ptr<QKMorvelQrcodeResultResponse> QKNetWork::morvelQrcodeConfigs() {
@@ -114,5 +115,6 @@ void QKNetWork::action(const Text& userInfo, const Text& featureInfo, const Text
       collector.size() == kSecureScheme.size()) {
     return call(completion, QKNewSeverApi::invalidParameterResponse("collector"));
   }
-  getNewSeverApi()->action(userInfo, featureInfo, deviceInfo, std::move(completion));
+  getNewSeverApi()->action(userInfo, featureInfo, deviceInfo,
+                           QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
 }

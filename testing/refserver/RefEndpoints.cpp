@@ -167,11 +167,24 @@ RefReply fileInfo(RefCall& call) {
 RefReply extraMetadata(RefCall& call, const std::string& key) {
   // Its row lets only a JSON list through.
   const json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
+  // Each item is a neid or an object naming one; the bookmark of the neid
+  // comes with it ("" for none).
+  const json bookmarks = call.server.state("bookmarks");
   json out = json::array();
-  for (const auto& neid : neids.is_array() ? neids : json::array()) {
-    out.push_back({{"neid", neid.is_string() ? neid.get<std::string>() : neid.dump()},
+  for (const auto& item : neids.is_array() ? neids : json::array()) {
+    const json& neid = item.is_object() ? item.value("neid", json("")) : item;
+    const std::string text = neid.is_string() ? neid.get<std::string>() : neid.dump();
+    std::string bookmarkId;
+    for (const auto& bookmark : bookmarks.is_array() ? bookmarks : json::array()) {
+      if (bookmark.value("neid", "") == text) {
+        bookmarkId = bookmark.value("id", "");
+        break;
+      }
+    }
+    out.push_back({{"neid", text},
                    {"labels", json::array()},
-                   {"comment_count", 0}});
+                   {"comment_count", 0},
+                   {"bookmark_id", bookmarkId}});
   }
   RefReply reply;
   reply.body = out;

@@ -339,7 +339,8 @@ void addAccountEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(stateRow("account.info.get", "GET", "/account/info/get", true, {}, "account_info"));
   table.push_back(stateRow("functionSet.dczSwitch", "GET", "/functionSet/dczSwitch", true,
                            {{"accountId", P::Present}}, "dcz_switch"));
-  // The configuration items; "name" picks one, which comes alone.
+  // The configuration items; "name" picks those of the name: one comes
+  // alone, several as the list.
   table.push_back(sessionRow("config.get", "GET", "/config/get", false,
                              {{"config_type", P::Optional, V::count()},
                               {"config_id", P::Optional},
@@ -349,10 +350,12 @@ void addAccountEndpoints(std::vector<RefEndpoint>& table) {
                                const json items = stateOr(call, "configs", json::array());
                                const auto name = call.request.parameter("name");
                                if (!name) return ok(items);
+                               json named = json::array();
                                for (const auto& item : items) {
-                                 if (item.value("name", "") == *name) return ok(item);
+                                 if (item.value("name", "") == *name) named.push_back(item);
                                }
-                               return RefReply::error(404, "config not found", *name);
+                               if (named.empty()) return RefReply::error(404, "config not found", *name);
+                               return ok(named.size() == 1 ? named[0] : named);
                              }));
   RefEndpoint ability =
       stateRow("user.get.ability", "GET", "/user/get/ability", true, {}, "abilities");
