@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/config/QKUtilNetworkLanguage.h"
+#include "app/config/server/QKServerConfigHelper.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
@@ -17,7 +18,7 @@ class QKAppWiring {
   QKAppWiring() = delete;
 
   // The owners of sources, in layer order.
-  enum class Owner { configuration, fileModel, facade, transferEngine, settings };
+  enum class Owner { configuration, fileModel, facade, serverConfiguration, transferEngine, settings };
 
   // Every owner's sources: the app's launch.
   static void installSources();
@@ -30,6 +31,8 @@ class QKAppWiring {
     if constexpr (named<Owner::configuration, Owners...>()) QKUtil::installNetworkLanguageSources();
     if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
     if constexpr (named<Owner::facade, Owners...>()) QKNetWork::installSources();
+    if constexpr (named<Owner::serverConfiguration, Owners...>())
+      QKServerConfigHelper::installSources();
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
     if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "app/config/QKConfig.h"
+#include "app/config/server/QKServerConfig.h"
+#include "app/config/server/QKStyleModel.h"
+#include "files/model/QKRolePrivilegeHelper.h"
+#include "server/requests/QKSessionResponses.h"
 #include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/AppDirectories.h"
@@ -219,6 +223,28 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 auto address = QKUtil::previewImageAddress({.path = "/a.png", .neid = "n1"});
                 return address.rfind(base + "/v2/preview_router?", 0) == 0;
               }),
+        wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
+              [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
+        // The server configuration's.
+        wired("QKReplyMakers::install", QKReplyMakers::kConfigResponse,
+              [] {
+                HttpResponse reply;
+                reply.responseObject = Json{
+                    {"content", Json::array({{{"name", "vanhal_domain"}, {"values", {"wired"}}}})}};
+                auto config = QKConfigResponse::responseWithHttpResponse(reply)->config;
+                return config && config->currentDomain == "wired";
+              }),
+        wired("QKReplyMakers::install", QKNewSeverApi::kStyleModelRecord,
+              [] {
+                auto style = QKStyleModel::shareStyleModel();
+                const auto saved = style->custom_my_space_zh_name;
+                auto carrier = std::make_shared<HttpResponse>();
+                carrier->responseObject = Json{{QKNewSeverApi::kMySpaceNameItem, "wired"}};
+                QKReplyMakers::make(QKNewSeverApi::kStyleModelRecord, carrier);
+                const bool reached = style->custom_my_space_zh_name == "wired";
+                style->custom_my_space_zh_name = saved;
+                return reached;
+              }),
         // The configuration's.
         wired("QKHttpClient::setEnvironment", "connectedToNetwork",
               [env] {
@@ -279,8 +305,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
             QKReplyMakers::kRecentInfoDeleteResponse},
            "the reply class's owner");
     makers(rows,
-           {QKNewSeverApi::kUserInfoRecord, QKNewSeverApi::kAccountInfoRecord,
-            QKNewSeverApi::kStyleModelRecord},
+           {QKNewSeverApi::kUserInfoRecord, QKNewSeverApi::kAccountInfoRecord},
            "the record's owner");
     return rows;
   }

@@ -25,7 +25,7 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> from;
   std::optional<std::string> prefix_neid;
   std::optional<std::string> neid;
-  // The space's id.
+  // The id of the space the entry lies in.
   std::optional<std::string> nsid;
   // Content hash, compared with the hash of a downloaded copy.
   std::optional<std::string> filehash;

@@ -1,6 +1,7 @@
 #include "files/model/QKRolePrivilegeHelper.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -21,9 +22,10 @@ QKRolePrivilegeHelper& QKRolePrivilegeHelper::helper() {
   return *instance;
 }
 
-void QKRolePrivilegeHelper::setPrivilegesRequest(PrivilegesRequest request) {
+QKRolePrivilegeHelper::PrivilegesRequest QKRolePrivilegeHelper::setPrivilegesRequest(
+    PrivilegesRequest request) {
   std::lock_guard<std::mutex> guard(requestLock());
-  installedRequest() = std::move(request);
+  return std::exchange(installedRequest(), std::move(request));
 }
 
 void QKRolePrivilegeHelper::reloadPrivileges() {

@@ -27,7 +27,8 @@ class QKRolePrivilegeHelper : public platform::Object {
   // with the reply's privilege array or none.
   using PrivilegesRequest =
       std::function<void(std::function<void(const std::optional<Json>& privileges)>)>;
-  static void setPrivilegesRequest(PrivilegesRequest request);
+  // Answers the request installed before.
+  static PrivilegesRequest setPrivilegesRequest(PrivilegesRequest request);
 
   bool hasPrivilege(int64_t privilegeId) const;
 

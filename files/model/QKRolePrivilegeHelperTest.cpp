@@ -9,10 +9,12 @@ namespace {
 
 class QKRolePrivilegeHelperTest : public ::testing::Test {
  protected:
+  void SetUp() override { saved_ = QKRolePrivilegeHelper::setPrivilegesRequest(nullptr); }
   void TearDown() override {
-    QKRolePrivilegeHelper::setPrivilegesRequest(nullptr);
+    QKRolePrivilegeHelper::setPrivilegesRequest(saved_);
     QKRolePrivilegeHelper::helper().privilegeArray.reset();
   }
+  QKRolePrivilegeHelper::PrivilegesRequest saved_;
 };
 
 TEST_F(QKRolePrivilegeHelperTest, FlagsAreMembershipOfNumericIds) {

@@ -6,6 +6,7 @@
 
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
+#include "files/model/QKRolePrivilegeHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -142,6 +143,8 @@ void QKNetWork::installSources() {
       [](const std::string& host) { shardstance()->setFileHostUrl(host); });
   // The file lists' thumbnails.
   QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
+  // The role privileges of the signed-in user.
+  QKRolePrivilegeHelper::setPrivilegesRequest(&QKNetWork::requestRolePrivilegesForHelper);
 }
 
 void QKNetWork::setServerAddressReader(ServerAddressReader reader) {

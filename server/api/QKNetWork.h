@@ -25,8 +25,14 @@ class QKCommentUser;
 class QKCommonUseCreateRecentInfoParams;
 class QKCommonUseFavoriteFolder;
 class QKCommonUseRecentInfo;
+class QKConfigResponse;
+class QKDcModel;
 class QKFileListModel;
+class QKLoginModel;
 class QKMorvelQrcodeResultResponse;
+class QKNewSeverApi;
+class QKSpaceNode;
+class SessionResponse;
 
 // The server facade: the one door through which features reach the server.
 // It keeps the session fields, decides per call whether the network may be
@@ -340,6 +346,102 @@ class QKNetWork : public platform::Object,
   void action(const Text& userInfo, const Text& featureInfo, const Text& deviceInfo,
               Result completion);
 
+  // Server switches and user capabilities (QKNetWorkSwitches.cpp) -------------
+  // None of these is kept here: each goes to its caller, except the two
+  // editing switches (QKLoginModel) and the tenant's classification switch
+  // (QKTenantCapability), written on the main queue. No message of their
+  // own; only the user configuration retries. Every block is called once, on
+  // the main queue; the blocking forms answer their failure value at once on
+  // the main thread, which never waits for a reply.
+
+  // The watermark of the console's configuration: (success, error, the
+  // watermark feature is on, downloads carry a watermark, its text). A reply
+  // that is not a JSON list fails with no error; absent entries read NO and
+  // the empty text; a later entry of a name overrides an earlier one.
+  using WaterMarkCompletion = std::function<void(bool success,
+                                                 const std::shared_ptr<ErrorInfo>& error,
+                                                 bool waterMarkEnabled,
+                                                 bool downloadWaterMark,
+                                                 const std::optional<std::string>& waterMarkText)>;
+  void waterMarkServerInfoWithCompletion(WaterMarkCompletion completion);
+  // The same five, then the EOD switch, which is always on.
+  using WaterMarkAndEODCompletion =
+      std::function<void(bool success,
+                         const std::shared_ptr<ErrorInfo>& error,
+                         bool waterMarkEnabled,
+                         bool downloadWaterMark,
+                         const std::optional<std::string>& waterMarkText,
+                         bool eodOpened)>;
+  void waterMarkAndEODStatusOfServerWithCompletion(WaterMarkAndEODCompletion completion);
+  // Blocking: the space nodes of "custom_nodes_sort" in the server's order;
+  // none on any failure.
+  std::optional<std::vector<std::shared_ptr<QKSpaceNode>>> syncCustomNodeSortInfo();
+  // Blocking: "is_open_approve"; NO on any failure.
+  bool syncRequestApproveEnable();
+  // The signed-in user's role privileges: the reply's "userPrivileges" list,
+  // none when the reply fails or holds no list.
+  using RolePrivilegesCompletion = std::function<void(const std::optional<Json>& privileges)>;
+  void requestRolePrivilegesWithCompletion(RolePrivilegesCompletion completion);
+  // Blocking: the whole reply object when its "userPrivileges" is a list.
+  std::optional<Json> syncRequestRolePrivileges();
+  // The user information's local-editing and document-limit switches into
+  // QKLoginModel; a failed request changes nothing. The request runs off
+  // the main queue; the switches are written on it, then `done` is called
+  // (when given).
+  void refreshvDocsPrivilege(std::function<void()> done = nullptr);
+  // The account's data-centre-zone switch: the response unchanged.
+  void functionSetDczSwitchAccountId(
+      const std::optional<std::string>& accountId,
+      std::function<void(const std::shared_ptr<HttpResponse>&)> completion);
+  // The user's configuration (type 1 for QKLoginModel's account), asked
+  // again at once after a failure until the attempts are spent: the
+  // response of the last attempt; none, and nothing sent, for 0 attempts.
+  using UserConfigCompletion = std::function<void(const std::shared_ptr<QKConfigResponse>&)>;
+  void requestUserConfigWithRetryTimes(long retryTimes, UserConfigCompletion completion);
+  // The tenant's switches: writes QKTenantCapability's securityLevelEnable
+  // ("security_classification_switch", NO on failure), then hands on the
+  // reply's error (none on success).
+  using ErrorCompletion = std::function<void(const std::shared_ptr<ErrorInfo>& error)>;
+  void requestTenantCapabilities(const std::string& tenant,
+                                 const std::string& currentUser,
+                                 ErrorCompletion completion);
+  // Whether the user may act on every one of the files: one check per space
+  // the files lie in, all of which must answer "success"; (NO, the first
+  // error) when one fails. No files: NO with a message of its own, nothing
+  // sent.
+  using AllowedCompletion =
+      std::function<void(bool allowed, const std::shared_ptr<ErrorInfo>& error)>;
+  static constexpr const char* kNoFileToCheckMessage = "No file to check.";
+  void currentUser(const QKLoginModel& user,
+                   const std::vector<std::shared_ptr<QKFileListModel>>& files,
+                   AllowedCompletion completion);
+  // Offline document control: (success, error, managed).
+  using ODCManagedCompletion =
+      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error, bool managed)>;
+  // The user's own state.
+  void userODCManagedWithCompletion(ODCManagedCompletion completion);
+  // The files' state, their neids sent as a JSON list of texts; no files:
+  // (NO, none, NO) at once.
+  void userODCManagedWithFileModels(const std::vector<std::shared_ptr<QKFileListModel>>& files,
+                                    ODCManagedCompletion completion);
+  // One file; (NO, none, NO) at once for none.
+  void userODCManagedWithFileModel(const std::shared_ptr<QKFileListModel>& file,
+                                   ODCManagedCompletion completion);
+  // The account's data centres (QKLoginModel's account and user), after the
+  // connectivity gate: (success, error, the list).
+  using DataCenterListCompletion =
+      std::function<void(bool success,
+                         const std::shared_ptr<ErrorInfo>& error,
+                         const std::optional<std::vector<std::shared_ptr<QKDcModel>>>& list)>;
+  void requestDataCenterListWithCompletion(DataCenterListCompletion completion);
+  // The same list for the ids given, after the gate: the response unchanged,
+  // none when the gate answers no.
+  void getDcListWithAccountId(const std::optional<std::string>& accountId,
+                              const std::optional<std::string>& uid,
+                              std::function<void(const std::shared_ptr<SessionResponse>&)> result);
+  // How QKRolePrivilegeHelper asks for the privileges (installSources()).
+  static void requestRolePrivilegesForHelper(
+      std::function<void(const std::optional<Json>& privileges)> done);
 
  private:
   mutable std::mutex mutex_;

@@ -9,13 +9,13 @@
 
 #include "files/model/QKFileListModel.h"
 #include "server/api/QKNetWork.h"
-#include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/FacadeOperationRuns.h"
 #include "transport/QKComment.h"
 #include "transport/QKCommentUser.h"
 
 namespace {
 
-using qktest::FacadeCalls;
+using qktest::BlockCalls;
 using qktest::FacadeOperation;
 using qktest::flagWord;
 using qktest::RefEdition;
@@ -44,18 +44,18 @@ std::shared_ptr<QKComment> writtenComment(long type, std::optional<std::string> 
   return comment;
 }
 
-class CommentsTest : public qktest::FacadeWireTest {};
+class CommentsTest : public qktest::FacadeOperationsTest {};
 
 // Every comment operation answers once, on the main thread, whatever
 // becomes of its request; the pair family gives the result block every
 // reply that came whole and the failure block the rest.
 TEST_P(CommentsTest, EveryOperationCompletesOnce) {
-  auto users = [](FacadeCalls& calls) {
+  auto users = [](BlockCalls& calls) {
     return [&calls](bool s, const Error& e, int64_t, const std::optional<QKNetWork::CommentUsers>& found) {
       calls.add(flagWord(s, e) + (found ? " users" : ""));
     };
   };
-  auto pair = [](FacadeCalls& calls) {
+  auto pair = [](BlockCalls& calls) {
     return std::make_pair(
         QKNetWork::Result([&calls](const Response& r) {
           calls.add("result " + qktest::errorWord(r ? r->errorInfo : nullptr));
@@ -69,13 +69,13 @@ TEST_P(CommentsTest, EveryOperationCompletesOnce) {
                                                 "result ",              "failure network"};
   const std::vector<FacadeOperation> operations = {
       {"a new comment", "/v2/comment/create_comment",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.createComment(writtenComment(2, "10001", std::nullopt), commentedFile("3"),
                          [&c](bool s, const Error& e, const std::shared_ptr<QKComment>&) { c.add(flagWord(s, e)); });
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "NO -10001", "NO network"}},
       {"a file's comments", "/v2/comment/get_comment",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.requestCommentsWithFileModel(commentedFile("3"), 1, 20,
                                         [&c](bool s, const Error& e, int64_t, bool, int64_t, const auto&) {
                                           c.add(flagWord(s, e));
@@ -83,45 +83,45 @@ TEST_P(CommentsTest, EveryOperationCompletesOnce) {
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"my comments", "/v2/comment/list_comment",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.requestMyCommentsWithPageIndex(1, 20, [&c](bool s, const Error& e, int64_t, int64_t, const auto&) {
            c.add(flagWord(s, e));
          });
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"who may be mentioned", "/v2/comment/get_auth_list",
-       [users](QKNetWork& f, FacadeCalls& c) {
+       [users](QKNetWork& f, BlockCalls& c) {
          f.listCommentAuthsWithFileModel(commentedFile("3"), std::string(""), 0, 20, users(c));
        },
        {"NO 1006", "YES users", "NO server error", "NO 1001", "YES users", "NO network"}},
       {"the team search", "/v2/user_team/search",
-       [users](QKNetWork& f, FacadeCalls& c) {
+       [users](QKNetWork& f, BlockCalls& c) {
          f.searchUserOfTeamWithKeywords(std::string("de"), 1, 20, 0, users(c));
        },
        {"NO 1006", "YES users", "NO server error", "NO 1001", "YES users", "NO network"}},
       {"the team's users", "/v2/user/list_for_pages",
-       [users](QKNetWork& f, FacadeCalls& c) { f.allUserOfTeamWithPageIndex(1, 20, std::string(""), users(c)); },
+       [users](QKNetWork& f, BlockCalls& c) { f.allUserOfTeamWithPageIndex(1, 20, std::string(""), users(c)); },
        {"NO 1006", "YES users", "NO server error", "NO 1001", "YES users", "NO network"}},
       {"a user's check", "/v2/comment/check_whether_auth",
-       [pair](QKNetWork& f, FacadeCalls& c) {
+       [pair](QKNetWork& f, BlockCalls& c) {
          auto [result, failure] = pair(c);
          f.userListCheckWhetherAuth(std::string("10001"), std::string("3"), std::string("ns1"), result, failure);
        },
        pairAnswers},
       {"an older comment", "/v2/comment/create",
-       [pair](QKNetWork& f, FacadeCalls& c) {
+       [pair](QKNetWork& f, BlockCalls& c) {
          auto [result, failure] = pair(c);
          f.pinglunCreate({.neid = "3", .content = std::string("Hi")}, result, failure);
        },
        pairAnswers},
       {"announcements", "/v2/notice/pull",
-       [pair](QKNetWork& f, FacadeCalls& c) {
+       [pair](QKNetWork& f, BlockCalls& c) {
          auto [result, failure] = pair(c);
          f.gongGaoList(10, 0, std::string("ctime"), std::string("desc"), result, failure);
        },
        pairAnswers},
       {"the unread count", "/v2/msg/unread",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.msgUnreadResult([&c](const Response& r) { c.add("result " + qktest::errorWord(r ? r->errorInfo : nullptr)); });
        },
        {"result 1006", "result ", "result server error", "result 1001", "result ", "result network"}},

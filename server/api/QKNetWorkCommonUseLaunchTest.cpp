@@ -1,6 +1,7 @@
 // The upgrade configuration, the launch countdown and frames, the outside
 // sign-in configurations and click tracking against the reference server.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,11 +15,11 @@
 #include "platform/ui/UIDevice.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionResponses.h"
-#include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/FacadeOperationRuns.h"
 
 namespace {
 
-using qktest::FacadeCalls;
+using qktest::BlockCalls;
 using qktest::FacadeOperation;
 using qktest::flagWord;
 using qktest::RefEdition;
@@ -26,15 +27,15 @@ using Error = QKNetWork::Error;
 using Text = QKNetWork::Text;
 using Response = std::shared_ptr<HttpResponse>;
 
-class LaunchTest : public qktest::FacadeWireTest {
+class LaunchTest : public qktest::FacadeOperationsTest {
  protected:
   void SetUp() override {
-    FacadeWireTest::SetUp();
+    FacadeOperationsTest::SetUp();
     savedCollector_ = QKNewSeverApi::clickCollectorAddress();
   }
   void TearDown() override {
     QKNewSeverApi::setClickCollectorAddress(savedCollector_);
-    FacadeWireTest::TearDown();
+    FacadeOperationsTest::TearDown();
   }
 
   // (version path, tenant alias, configuration file, error) as one text.
@@ -59,19 +60,19 @@ TEST_P(LaunchTest, EveryOperationCompletesOnce) {
   server().setState("countdown", {{"countdown", 5}});
   server().setState("configs", Json::array({{{"name", "ios_upgrade_config"}, {"value", "{}"}},
                                             {{"name", "ios_upgrade_config"}, {"value", "{}"}}}));
-  auto response = [](FacadeCalls& calls) {
+  auto response = [](BlockCalls& calls) {
     return [&calls](const Response& r) { calls.add("response " + qktest::errorWord(r ? r->errorInfo : nullptr)); };
   };
   const std::vector<FacadeOperation> operations = {
       {"the upgrade configuration", "/v2/config/get",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.requestVersionUpdateConfigWithCompletion(
              [&c](const Text&, const Text&, const Text&, const Error& e) { c.add(e ? qktest::errorWord(e) : "nil"); });
        },
        // A list turned into a number is no JSON document the client reads.
        {"1006", "nil", "server error", "1001", "1001", "network"}},
       {"the launch image", "/v2/gl/std/countdown",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.requestCountDownLaunchImageWithCompletion(
              [&c](bool s, const Error& e, const Text& image, const std::optional<Json>&) {
                c.add(flagWord(s, e) + (image ? " image" : ""));
@@ -79,11 +80,11 @@ TEST_P(LaunchTest, EveryOperationCompletesOnce) {
        },
        {"NO 1006", "YES image", "NO server error", "NO 1001", "NO ", "NO network"}},
       {"the countdown", "/v2/gl/std/countdown",
-       [response](QKNetWork& f, FacadeCalls& c) { f.requestCountDown(response(c)); },
+       [response](QKNetWork& f, BlockCalls& c) { f.requestCountDown(response(c)); },
        {"response 1006", "response ", "response server error", "response 1001", "response ",
         "response network"}},
       {"the launch frames", "/v2/gl/brandctrl/loginframe/show",
-       [response](QKNetWork& f, FacadeCalls& c) {
+       [response](QKNetWork& f, BlockCalls& c) {
          f.customLaunchShowSys(std::string("ios"), std::string("ad"), std::string("en"),
                                std::string("1242*2208"), response(c));
        },
@@ -112,18 +113,32 @@ TEST_P(LaunchTest, TheUpgradeConfigurationReadsTheFirstEntry) {
        Json::array({{{"name", "ios_upgrade_config"}, {"value", "not json"}},
                     {{"name", "ios_upgrade_config"}, {"value", value}}}),
        "nil|nil|nil|nil"},
-      {"one entry comes as an object", Json::array({{{"name", "ios_upgrade_config"}, {"value", value}}}),
-       "nil|nil|nil|Wrong response format"},
+      {"an empty list", Json::array(), "nil|nil|nil|nil"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server().setState("configs", c.configs);
+    if (c.configs.empty()) {
+      // The server's own answer for a name it has no entry of is an error.
+      server().route("GET", "/v2/config/get", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("[]", "application/json");
+      });
+    }
     EXPECT_EQ(upgradeConfiguration(), c.said);
     auto sent = lastPairs("config.get");
     ASSERT_TRUE(sent);
     EXPECT_EQ(*sent, (qktest::RefRequest::Pairs{
                          {"config_id", "0"}, {"config_type", "0"}, {"name", "ios_upgrade_config"}}));
   }
+}
+
+// A configuration that is one object, not the list, is logged and
+// reported as the wrong format.
+TEST_P(LaunchTest, AnUpgradeConfigurationThatIsNoListIsTheWrongFormat) {
+  server().route("GET", "/v2/config/get", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"name":"ios_upgrade_config","value":"{}"})", "application/json");
+  });
+  EXPECT_EQ(upgradeConfiguration(), "nil|nil|nil|Wrong response format");
 }
 
 // The image of the launch screen by the countdown: the base name from 8 to

@@ -13,11 +13,11 @@
 #include "files/model/QKFileListModel.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "server/api/QKNetWork.h"
-#include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/FacadeOperationRuns.h"
 
 namespace {
 
-using qktest::FacadeCalls;
+using qktest::BlockCalls;
 using qktest::FacadeOperation;
 using qktest::flagWord;
 using qktest::RefEdition;
@@ -60,7 +60,7 @@ struct ChangeListener {
   std::vector<platform::ObjectPtr> objects;
 };
 
-class FavouritesTest : public qktest::FacadeWireTest {
+class FavouritesTest : public qktest::FacadeOperationsTest {
  protected:
   // A bookmark of the server's, as an add makes it.
   std::string addBookmark(const std::string& neid, const std::string& favoriteId = "") {
@@ -80,50 +80,50 @@ class FavouritesTest : public qktest::FacadeWireTest {
 // Every favourite and recent operation answers once, on the main thread,
 // whatever becomes of its request.
 TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
-  auto fileFlag = [](FacadeCalls& calls) {
+  auto fileFlag = [](BlockCalls& calls) {
     return [&calls](bool success, const File&, const Error& error) {
       calls.add(flagWord(success, error));
     };
   };
-  auto flag = [](FacadeCalls& calls) {
+  auto flag = [](BlockCalls& calls) {
     return [&calls](bool success, const Error& error) { calls.add(flagWord(success, error)); };
   };
-  auto content = [](FacadeCalls& calls) {
+  auto content = [](BlockCalls& calls) {
     return [&calls](bool success, const Error& error, const std::optional<Json>&) {
       calls.add(flagWord(success, error));
     };
   };
-  auto page = [](FacadeCalls& calls) {
+  auto page = [](BlockCalls& calls) {
     return [&calls](bool success, const Error& error, bool, const std::optional<QKNetWork::Files>& files) {
       calls.add(flagWord(success, error) + (files ? " files" : ""));
     };
   };
   const std::vector<FacadeOperation> operations = {
       {"single add", "/v2/bookmark/create",
-       [fileFlag](QKNetWork& f, FacadeCalls& c) { f.collectFileModel(fileWith("3"), fileFlag(c)); },
+       [fileFlag](QKNetWork& f, BlockCalls& c) { f.collectFileModel(fileWith("3"), fileFlag(c)); },
        // The older pair of the request layer sends without a look at the
        // network.
        {"NO network", "YES", "NO server error", "NO 1001", "NO ", "NO network"}},
       {"batch add", "/v2/user/bookmark/batch_create",
-       [flag](QKNetWork& f, FacadeCalls& c) { f.collectFileModels({fileWith("3")}, flag(c)); },
+       [flag](QKNetWork& f, BlockCalls& c) { f.collectFileModels({fileWith("3")}, flag(c)); },
        {"NO 1006", "YES", "NO server error", "NO 1001", "NO 1001", "NO network"}, true},
       {"batch removal", "/v2/user/bookmark/delete",
-       [fileFlag](QKNetWork& f, FacadeCalls& c) {
+       [fileFlag](QKNetWork& f, BlockCalls& c) {
          f.cancelCollectFileModels({fileWith("3", "b1")}, fileFlag(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}, true},
       {"removal by bookmark", "/v2/bookmark/delete",
-       [content](QKNetWork& f, FacadeCalls& c) {
+       [content](QKNetWork& f, BlockCalls& c) {
          f.deleteBookmarksWithFileModels({fileWith("3", "b1")}, content(c));
        },
        {"NO network", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"removal from all folders", "/v2/bookmark/delete_by_neid",
-       [flag](QKNetWork& f, FacadeCalls& c) {
+       [flag](QKNetWork& f, BlockCalls& c) {
          f.deleteFavoriteFromAllFoldersWithFileModel(fileWith("3"), flag(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"add to a folder", "/v2/bookmark/create",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.collectFileModel(fileWith("3"), folderWith("f1"),
                             [&c](bool s, const Error& e, const std::optional<std::string>&) {
                               c.add(flagWord(s, e));
@@ -131,19 +131,19 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"the user's bookmark page", "/v2/user/bookmark/list",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.getBookMarkListPageIndex(1, 10, [&c](bool s, const Error& e, const std::shared_ptr<HttpResponse>&) {
            c.add(flagWord(s, e));
          });
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}, true},
       {"a folder's page", "/v2/bookmark/list",
-       [page](QKNetWork& f, FacadeCalls& c) {
+       [page](QKNetWork& f, BlockCalls& c) {
          f.listBookmarksWithFavoritFolder(folderWith("f1"), 0, 20, page(c));
        },
        {"NO 1006", "YES files", "NO server error", "NO 1001", "NO -10001", "NO network"}},
       {"the folders", "/v2/favorite/list",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.listFavoriteFoldersWitCompletion(
              [&c](bool s, const Error& e, const std::optional<std::vector<QKNetWork::Folder>>& folders) {
                c.add(flagWord(s, e) + (folders ? " folders" : ""));
@@ -151,10 +151,10 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
        },
        {"NO 1006", "YES folders", "NO server error", "NO 1001", "NO -10001", "NO network"}},
       {"a new folder", "/v2/favorite/create",
-       [flag](QKNetWork& f, FacadeCalls& c) { f.createFavoriteFolderWithName("Work", flag(c)); },
+       [flag](QKNetWork& f, BlockCalls& c) { f.createFavoriteFolderWithName("Work", flag(c)); },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"the recents", "/v2/recent/list",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.listRecentInfosWithCompletion(
              [&c](bool s, const Error& e, const std::optional<QKNetWork::RecentInfos>& infos) {
                c.add(flagWord(s, e) + (infos ? " records" : ""));
@@ -162,19 +162,19 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
        },
        {"NO 1006", "YES records", "NO server error", "NO 1001", "NO -10001", "NO network"}},
       {"a recent's deletion", "/v2/recent/delete",
-       [content](QKNetWork& f, FacadeCalls& c) {
+       [content](QKNetWork& f, BlockCalls& c) {
          f.deleteRecentInfos({recentWith("r1", "3")}, content(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "NO -10001", "NO network"}},
       {"a use recorded", "/v2/recent/create",
-       [flag](QKNetWork& f, FacadeCalls& c) {
+       [flag](QKNetWork& f, BlockCalls& c) {
          f.createRecentInfoWithParams(QKCommonUseCreateRecentInfoParams::paramsWithFile(fileWith("3")),
                                       flag(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       // The merge never fails: whatever happens the records come back.
       {"the favourite-state merge", "/v2/extra_metadata",
-       [](QKNetWork& f, FacadeCalls& c) {
+       [](QKNetWork& f, BlockCalls& c) {
          f.extraMetaDataRecentInfoArray({recentWith("r1", "3")}, [&c](const QKNetWork::RecentInfos& infos) {
            c.add(std::to_string(infos.size()) + " records");
          });
@@ -224,7 +224,7 @@ TEST_P(FavouritesTest, ASingleAddMarksACopyAndPostsItOnce) {
     made = copy;
     done = true;
   });
-  ASSERT_TRUE(awaitDone(done));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   ASSERT_TRUE(made);
   EXPECT_NE(made, original);
   const Json bookmarks = server().state("bookmarks");
@@ -252,7 +252,7 @@ TEST_P(FavouritesTest, ASingleRemovalClearsTheRecordAndPostsItOnce) {
     EXPECT_EQ(answered, isPrivate() ? file : nullptr);
     done = true;
   });
-  ASSERT_TRUE(awaitDone(done));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   if (!isPrivate()) {
     EXPECT_TRUE(listener.objects.empty());
     EXPECT_EQ(file->bookmarkId, id);
@@ -279,7 +279,7 @@ TEST_P(FavouritesTest, BatchesKeepEveryRecordInStep) {
     EXPECT_FALSE(error);
     done = true;
   });
-  ASSERT_TRUE(awaitDone(done));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   auto sent = lastPairs("user.bookmark.batch_create");
   ASSERT_TRUE(sent && sent->size() == 1u);
   EXPECT_EQ(Json::parse(sent->front().second),
@@ -300,7 +300,7 @@ TEST_P(FavouritesTest, BatchesKeepEveryRecordInStep) {
                                      EXPECT_FALSE(error);
                                      done = true;
                                    });
-  ASSERT_TRUE(awaitDone(done));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   EXPECT_EQ(lastPairs("user.bookmark.delete"),
             (Pairs{{"id", bookmarks[0]["id"].get<std::string>() + "," +
                               bookmarks[1]["id"].get<std::string>()}}));

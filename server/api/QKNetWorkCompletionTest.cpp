@@ -22,7 +22,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
-#include "testing/server/WireTest.h"
+#include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -44,102 +44,13 @@ std::string flagText(bool success, const std::shared_ptr<ErrorInfo>& error) {
   return success ? (error ? "YES with error" : "YES") : "NO " + errorText(error);
 }
 
-// Every call of a block: what it said and whether it ran on the main thread.
-struct Calls {
-  std::vector<std::string> said;
-  std::vector<bool> onMain;
-
-  void add(std::string what) {
-    said.push_back(std::move(what));
-    onMain.push_back(platform::isMainThread());
-  }
-};
-
-enum class Variant { offline, success, errorReply, notJSON, wrongTypes, dropped };
-
-const char* variantName(Variant variant) {
-  switch (variant) {
-    case Variant::offline:
-      return "offline";
-    case Variant::success:
-      return "success";
-    case Variant::errorReply:
-      return "error reply";
-    case Variant::notJSON:
-      return "not JSON";
-    case Variant::wrongTypes:
-      return "wrong JSON types";
-    case Variant::dropped:
-      return "dropped connection";
-  }
-  return "";
-}
+using Calls = qktest::BlockCalls;
+using Variant = qktest::ReplyVariant;
+using qktest::variantName;
 
 // The facade of the app against a reference server of either edition, with
 // an open session; the session fields are put back afterwards.
-class QKNetWorkCompletionTest : public qktest::WireTest {
- protected:
-  void SetUp() override {
-    WireTest::SetUp();
-    qktest::useAppSources<qktest::SourceOwner::configuration, qktest::SourceOwner::facade>();
-    saved_ = {facade_->hostUrl(), facade_->fileHostUrl(), facade_->sessionid()};
-    auto session = server().openSession("demo");
-    facade_->setHostUrl(server().baseURL());
-    facade_->setFileHostUrl(server().baseURL());
-    facade_->setSessionid(session.id);
-    QKHttpClient::takeCsrfString(session.csrf);
-    setOnline(true);
-    // The toast needs a window to show in.
-    window_ = std::make_shared<platform::UIWindow>();
-    window_->makeKeyAndVisible();
-    QKHUDHelper::resetToastRecordForTesting();
-  }
-
-  void TearDown() override {
-    platform::SCNetworkReachability::clearDeviceFlags();
-    facade_->setHostUrl(saved_[0]);
-    facade_->setFileHostUrl(saved_[1]);
-    facade_->setSessionid(saved_[2]);
-    QKHUDHelper::resetToastRecordForTesting();
-    window_.reset();
-    platform::UIApplication::resetForTesting();
-    WireTest::TearDown();
-  }
-
-  static void setOnline(bool online) {
-    using Reachability = platform::SCNetworkReachability;
-    Reachability::setDeviceFlags(online ? Reachability::kReachable : 0);
-  }
-
-  // Sets the server up for the variant, for the next request to the path.
-  void prepare(Variant variant, const std::string& path) {
-    server().clearFaults();
-    setOnline(variant != Variant::offline);
-    switch (variant) {
-      case Variant::offline:
-      case Variant::success:
-        break;
-      case Variant::errorReply:
-        server().injectFault(path, RefFault::withBody(Body::ServiceError));
-        break;
-      case Variant::notJSON:
-        server().injectFault(path, RefFault::withStatus(200, Body::NotJSON));
-        break;
-      case Variant::wrongTypes:
-        server().injectFault(path, RefFault::withBody(Body::WrongTypes));
-        break;
-      case Variant::dropped:
-        server().injectFault(path, RefFault::dropped());
-        break;
-    }
-  }
-
-  std::shared_ptr<QKNetWork> facade_ = QKNetWork::shardstance();
-
- private:
-  std::vector<std::optional<std::string>> saved_;
-  std::shared_ptr<platform::UIWindow> window_;
-};
+class QKNetWorkCompletionTest : public qktest::FacadeWireTest {};
 
 // One facade operation in each completion form, with what each reply
 // variant must give its block.

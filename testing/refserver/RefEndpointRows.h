@@ -51,4 +51,15 @@ inline RefEndpoint sessionRow(std::string name, std::string method, std::string 
   return endpoint;
 }
 
+// A row that answers what the server's state holds under the key (an
+// empty object when it holds nothing).
+inline RefEndpoint stateRow(std::string name, std::string method, std::string path,
+                            bool needsSession, std::vector<RefParameter> parameters,
+                            const char* key) {
+  return sessionRow(std::move(name), std::move(method), std::move(path), needsSession,
+                    std::move(parameters), [key](RefCall& call) {
+                      return ok(stateOr(call, key, nlohmann::json::object()));
+                    });
+}
+
 }  // namespace qktest::refrows

@@ -6,6 +6,7 @@
 #include "testing/refserver/RefEndpointsListing.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefEndpointsSession.h"
+#include "testing/refserver/RefEndpointsSwitches.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -305,6 +306,7 @@ std::vector<RefEndpoint> makeBaseTable() {
 std::vector<RefEndpoint> makeTable() {
   std::vector<RefEndpoint> table = makeBaseTable();
   addSessionEndpoints(table);
+  addSwitchesEndpoints(table);
 
   addListingEndpoints(table);
 

@@ -22,6 +22,7 @@ using refrows::param;
 using refrows::sessionAccount;
 using refrows::sessionRow;
 using refrows::stateOr;
+using refrows::stateRow;
 
 RefReply refused() {
   return RefReply::error(401, "login failed", "The user name or the password is wrong.");
@@ -301,20 +302,19 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
 RefReply userReply(RefCall& call, const std::string& user) {
   auto account = call.server.account(user);
   if (!account) return RefReply::error(404, "user not found", user);
-  return ok({{"X-VANTOR-SESS-ID", call.session ? call.session->id : ""},
-             {"user_id", account->userId},
-             {"account_id", account->accountId},
-             {"user_name", account->userName},
-             {"user_slug", account->user}});
+  json record = {{"X-VANTOR-SESS-ID", call.session ? call.session->id : ""},
+                 {"user_id", account->userId},
+                 {"account_id", account->accountId},
+                 {"user_name", account->userName},
+                 {"user_slug", account->user}};
+  // What the console grants the users ("local_edit_switch" and the like).
+  const json switches = stateOr(call, "user_switches", json::object());
+  for (const auto& [key, value] : switches.items()) {
+    record[key] = value;
+  }
+  return ok(record);
 }
 
-// A row that answers what the server's state holds under the key.
-RefEndpoint stateRow(std::string name, std::string method, std::string path, bool needsSession,
-                     std::vector<RefParameter> parameters, const char* key) {
-  return sessionRow(std::move(name), std::move(method), std::move(path), needsSession,
-             std::move(parameters),
-             [key](RefCall& call) { return ok(stateOr(call, key, json::object())); });
-}
 
 void addAccountEndpoints(std::vector<RefEndpoint>& table) {
   const std::vector<RefParameter> launch = {{"sys", P::Present},
@@ -333,48 +333,11 @@ void addAccountEndpoints(std::vector<RefEndpoint>& table) {
   });
   info.takesFilePath = true;
   table.push_back(std::move(info));
-  table.push_back(stateRow("dc.getDcList", "GET", "/dc/clouddc/getDcList", true,
-                           {{"accountId", P::Present}, {"uid", P::Present}}, "data_centers"));
   table.push_back(stateRow("account.funs.get", "GET", "/account/funs/get", true, {}, "funs"));
   table.push_back(stateRow("account.info.get", "GET", "/account/info/get", true, {}, "account_info"));
-  table.push_back(stateRow("functionSet.dczSwitch", "GET", "/functionSet/dczSwitch", true,
-                           {{"accountId", P::Present}}, "dcz_switch"));
-  // The configuration items; "name" picks those of the name: one comes
-  // alone, several as the list.
-  table.push_back(sessionRow("config.get", "GET", "/config/get", false,
-                             {{"config_type", P::Optional, V::count()},
-                              {"config_id", P::Optional},
-                              {"name", P::Optional},
-                              {"extra", P::Optional}},
-                             [](RefCall& call) {
-                               const json items = stateOr(call, "configs", json::array());
-                               const auto name = call.request.parameter("name");
-                               if (!name) return ok(items);
-                               json named = json::array();
-                               for (const auto& item : items) {
-                                 if (item.value("name", "") == *name) named.push_back(item);
-                               }
-                               if (named.empty()) return RefReply::error(404, "config not found", *name);
-                               return ok(named.size() == 1 ? named[0] : named);
-                             }));
-  RefEndpoint ability =
-      stateRow("user.get.ability", "GET", "/user/get/ability", true, {}, "abilities");
-  ability.takesFilePath = true;
-  table.push_back(std::move(ability));
   table.push_back(sessionRow(
       "ad.get_domains", "GET", "/ad/get_domains", false, {{"isPhoneLogin", P::Required, V::flag()}},
       [](RefCall& call) { return ok(stateOr(call, "domains", json::array())); }));
-  table.push_back(stateRow("security.switch.get", "GET", "/security/switch/get", true,
-                           {{"account_id", P::Required}, {"uid", P::Required}}, "security_switches"));
-  table.push_back(sessionRow("security.file.is_enable_operate", "POST",
-                             "/security/file/is_enable_operate", true,
-                             {{"account_id", P::Required},
-                              {"uid", P::Required},
-                              {"neids", P::Required, V::joined(V::text())},
-                              {"nsid", P::Optional}},
-                             [](RefCall& call) {
-                               return ok({{"neids", param(call, "neids")}, {"enable", true}});
-                             }));
   table.push_back(stateRow("gl.std.countdown", "GET", "/gl/std/countdown", false, {}, "countdown"));
   table.push_back(stateRow("gl.loginframe.show", "GET", "/gl/brandctrl/loginframe/show", false,
                            launch, "launch_images"));
