@@ -1,6 +1,7 @@
 #include "commonuse/model/QKCommonUseResponses.h"
 
 #include "foundation/values/QKDictionaryHelper.h"
+#include "server/requests/QKReplyMakers.h"
 
 namespace {
 
@@ -99,4 +100,26 @@ std::shared_ptr<QKFavoriteFolerListResponse> QKFavoriteFolerListResponse::respon
     reply->favoriteFolders = std::move(folders);
   }
   return reply;
+}
+
+namespace {
+
+template <class Reply>
+QKReplyMakers::Maker makerOf() {
+  return [](const HttpResponse& response) -> std::shared_ptr<HttpResponse> {
+    return Reply::responseWithHttpResponse(response);
+  };
+}
+
+}  // namespace
+
+void QKCommonUseResponses::installSources() {
+  QKReplyMakers::install(QKReplyMakers::kRecentInfoListResponse, makerOf<QKRecentInfoListResponse>());
+  QKReplyMakers::install(QKReplyMakers::kRecentInfoCreateResponse, makerOf<QKRecentInfoCreateResponse>());
+  QKReplyMakers::install(QKReplyMakers::kRecentInfoDeleteResponse, makerOf<QKRecentInfoDeleteResponse>());
+  QKReplyMakers::install(QKReplyMakers::kRecentPictureListResponse,
+                         makerOf<QKRecentPictureListResponse>());
+  QKReplyMakers::install(QKReplyMakers::kBookmarkListResponse, makerOf<QKBookmarkListResponse>());
+  QKReplyMakers::install(QKReplyMakers::kFavoriteFolerListResponse,
+                         makerOf<QKFavoriteFolerListResponse>());
 }

@@ -85,6 +85,15 @@ class QKFavoriteFolerListResponse : public HttpResponse {
       const HttpResponse& response);
 };
 
+// The request layer hands these replies over as their makers make them.
+class QKCommonUseResponses {
+ public:
+  QKCommonUseResponses() = delete;
+  // Installs the six replies' makers under their class names
+  // (QKReplyMakers). Called once, by the app's wiring at launch.
+  static void installSources();
+};
+
 // The reply as its class: the response itself when a maker already made
 // it so, else a new one made from it; none for none.
 template <class Reply>

@@ -286,9 +286,18 @@ TEST_P(CommentsTest, TheOlderFamilySendsEachMembersFields) {
        "comment.get_recoverycomment", "GET", {{"neid", "3"}}},
       {"notices read up to", [&](auto r, auto f) { facade_->commentBatchUpdate(std::string("9"), r, f); },
        "comment.batch_update", "POST", {{"latestId", "9"}}},
-      {"the members, page 2 of 5",
-       [&](auto r, auto f) { facade_->membersOfFileID(std::string("3"), 5, 2, r, f); },
-       "comment.get_auth_list", "GET", {{"limit", "5"}, {"neid", "3"}, {"offset", "5"}, {"query", ""}}},
+      // A page asks for a full page of its size, counted from 1.
+      {"the members, page 2 of 20",
+       [&](auto r, auto f) { facade_->membersOfFileID(std::string("3"), 20, 2, r, f); },
+       "comment.get_auth_list", "GET", {{"limit", "20"}, {"neid", "3"}, {"offset", "20"}, {"query", ""}}},
+      {"members matching, page 0 is the first",
+       [&](auto r, auto f) {
+         facade_->memberWithKeyword(std::string("de"), std::string("3"), 10, 0, r, f);
+       },
+       "comment.get_auth_list", "GET", {{"limit", "10"}, {"neid", "3"}, {"offset", "0"}, {"query", "de"}}},
+      {"replies page like the comments",
+       [&](auto r, auto f) { facade_->replyPingLun(std::string("3"), std::string("c1"), 3, 10, r, f); },
+       "comment.getReply", "GET", {{"commentId", "c1"}, {"limit", "10"}, {"neid", "3"}, {"offset", "20"}}},
       {"a new announcement",
        [&](auto r, auto f) { facade_->gongGaoCreate(std::string("Title"), std::string("Body"), r, f); },
        "notice.create", "POST", {{"body", "Body"}, {"title", "Title"}}},

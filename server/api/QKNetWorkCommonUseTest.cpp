@@ -1,6 +1,7 @@
 // Favourites, favourite folders and recent records against the reference
 // server.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <memory>
 #include <optional>
@@ -531,6 +532,33 @@ TEST_P(RecentsTest, TheMergeMarksFavouritesInInputOrder) {
   ASSERT_TRUE(sent && sent->size() == 1u);
   EXPECT_EQ(Json::parse(sent->front().second),
             Json::parse(R"([{"neid":"5"},{"neid":"4"},{"neid":"3"}])"));
+}
+
+// The first entry of a neid wins; a record whose neid has no entry keeps
+// its state; a failed request gives the records back as they were.
+TEST_P(RecentsTest, TheMergeTakesTheFirstEntryAndKeepsTheUnlisted) {
+  const std::string path = isPrivate() ? "/v2/extra_metadata" : "/v2/extra_meta";
+  server().route(isPrivate() ? "POST" : "GET", path, [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"content":[{"neid":5,"bookmark_id":"b1"},{"neid":"5","bookmark_id":"b2"}]})",
+                         "application/json");
+  });
+  auto five = recentWith("r5", "5");
+  auto four = recentWith("r4", "4");
+  four->fileModel->bookmarkId = "kept";
+  std::optional<QKNetWork::RecentInfos> merged;
+  facade_->extraMetaDataRecentInfoArray({five, four}, [&](const QKNetWork::RecentInfos& infos) { merged = infos; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return merged.has_value(); }));
+  EXPECT_EQ(five->fileModel->bookmarkId, "b1");
+  EXPECT_EQ(four->fileModel->bookmarkId, "kept");
+
+  server().injectFault(path, qktest::RefFault::dropped());
+  auto three = recentWith("r3", "3");
+  three->fileModel->bookmarkId = "before";
+  merged.reset();
+  facade_->extraMetaDataRecentInfoArray({three}, [&](const QKNetWork::RecentInfos& infos) { merged = infos; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return merged.has_value(); }));
+  EXPECT_EQ(*merged, QKNetWork::RecentInfos{three});
+  EXPECT_EQ(three->fileModel->bookmarkId, "before");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, FavouritesTest,
