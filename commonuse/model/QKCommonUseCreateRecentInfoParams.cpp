@@ -1,7 +1,7 @@
 #include "commonuse/model/QKCommonUseCreateRecentInfoParams.h"
 
-std::shared_ptr<QKCommonUseCreateRecentInfoParams> QKCommonUseCreateRecentInfoParams::paramsWithFile(
-    std::shared_ptr<QKFileListModel> file) {
+std::shared_ptr<QKCommonUseCreateRecentInfoParams>
+QKCommonUseCreateRecentInfoParams::paramsWithFile(std::shared_ptr<QKFileListModel> file) {
   auto params = std::make_shared<QKCommonUseCreateRecentInfoParams>();
   params->type = 1;
   if (file) params->fileModels_.push_back(std::move(file));

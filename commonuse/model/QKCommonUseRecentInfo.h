@@ -24,16 +24,16 @@ class QKCommonUseRecentInfo : public platform::Object {
   // "fileType": 1 a file, 4 a group of pictures, 7 a share link; any other
   // value is taken as a file.
   int64_t type = 0;
-  std::optional<std::string> recentId;                 // "recent_id"
-  std::optional<platform::NSDate> createTime;          // "recent_createtime"
-  std::optional<std::string> deliveryURL;              // "deliveryUrl"
-  std::optional<std::string> deliveryDescription;      // "deliverydescription"
-  std::optional<std::string> deliveryFileName;         // "deliveryfilename", links only
-  std::optional<std::string> deliveryCreatorName;      // "deliverycreator", links only
-  std::optional<std::string> pathName;                 // "path"
+  std::optional<std::string> recentId;             // "recent_id"
+  std::optional<platform::NSDate> createTime;      // "recent_createtime"
+  std::optional<std::string> deliveryURL;          // "deliveryUrl"
+  std::optional<std::string> deliveryDescription;  // "deliverydescription"
+  std::optional<std::string> deliveryFileName;     // "deliveryfilename", links only
+  std::optional<std::string> deliveryCreatorName;  // "deliverycreator", links only
+  std::optional<std::string> pathName;             // "path"
   // The pictures sent with a group, in reply order; none without any.
   std::optional<std::vector<std::shared_ptr<QKFileListModel>>> subFiles;
-  int64_t subFilesCount = 0;                           // "count"
+  int64_t subFilesCount = 0;  // "count"
   // The file of every entry but a group or a link.
   std::shared_ptr<QKFileListModel> fileModel;
 

@@ -36,17 +36,38 @@ TEST(QKCommonUseRecentInfoTest, EachKindOfRecordGetsItsOwnFields) {
     std::optional<std::string> linkName;
   };
   const std::vector<Case> cases = {
-      {"a file", {{"fileType", 1}, {"recent_id", "r1"}, {"neid", 12}, {"path", "/a.txt"}}, 1, true,
-       std::nullopt, std::nullopt},
-      {"no type is taken as a file", {{"recent_id", "r2"}, {"neid", "5"}}, 0, true, std::nullopt,
+      {"a file",
+       {{"fileType", 1}, {"recent_id", "r1"}, {"neid", 12}, {"path", "/a.txt"}},
+       1,
+       true,
+       std::nullopt,
+       std::nullopt},
+      {"no type is taken as a file",
+       {{"recent_id", "r2"}, {"neid", "5"}},
+       0,
+       true,
+       std::nullopt,
        std::nullopt},
       {"a picture group with its pictures",
-       {{"fileType", "4"}, {"count", 9}, {"subContent", Json::array({{{"neid", "7"}}, {{"neid", "8"}}})}},
-       4, false, 2, std::nullopt},
-      {"a picture group without pictures", {{"fileType", 4}, {"count", 3}, {"subContent", Json::array()}},
-       4, false, std::nullopt, std::nullopt},
-      {"a share link", {{"fileType", 7}, {"deliveryfilename", "plan.doc"}, {"neid", "9"}}, 7, false,
-       std::nullopt, "plan.doc"},
+       {{"fileType", "4"},
+        {"count", 9},
+        {"subContent", Json::array({{{"neid", "7"}}, {{"neid", "8"}}})}},
+       4,
+       false,
+       2,
+       std::nullopt},
+      {"a picture group without pictures",
+       {{"fileType", 4}, {"count", 3}, {"subContent", Json::array()}},
+       4,
+       false,
+       std::nullopt,
+       std::nullopt},
+      {"a share link",
+       {{"fileType", 7}, {"deliveryfilename", "plan.doc"}, {"neid", "9"}},
+       7,
+       false,
+       std::nullopt,
+       "plan.doc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,9 +83,10 @@ TEST(QKCommonUseRecentInfoTest, EachKindOfRecordGetsItsOwnFields) {
 }
 
 TEST(QKCommonUseRecentInfoTest, TheFileOfARecordKeepsItsIdentifiersAndFavouriteState) {
-  const Json element = {{"recent_id", "r1"},   {"neid", 12},          {"nsid", "3"},
-                        {"path", "/a/b.txt"},  {"bytes", 2048},       {"is_dir", "false"},
-                        {"bookmark_id", "b4"}, {"is_bookmark", "b4"}, {"recent_createtime", "2024"}};
+  const Json element = {
+      {"recent_id", "r1"},   {"neid", 12},          {"nsid", "3"},
+      {"path", "/a/b.txt"},  {"bytes", 2048},       {"is_dir", "false"},
+      {"bookmark_id", "b4"}, {"is_bookmark", "b4"}, {"recent_createtime", "2024"}};
   auto info = QKCommonUseRecentInfo::recentInfoWithDictionary(element);
   ASSERT_TRUE(info && info->fileModel);
   const auto& file = *info->fileModel;
@@ -84,14 +106,16 @@ TEST(QKCommonUseRecentInfoTest, TheFileOfARecordKeepsItsIdentifiersAndFavouriteS
 }
 
 TEST(QKCommonUseFavoriteFolderTest, AFolderWithoutANameIsTheDefaultOne) {
-  auto unnamed = QKCommonUseFavoriteFolder::folderWithDictionary({{"favorite_id", 5}, {"amount", 2}});
+  auto unnamed =
+      QKCommonUseFavoriteFolder::folderWithDictionary({{"favorite_id", 5}, {"amount", 2}});
   ASSERT_TRUE(unnamed);
   EXPECT_TRUE(unnamed->isDefaultFolder());
   EXPECT_EQ(unnamed->favoriteId, "5");
   EXPECT_EQ(unnamed->amount, 2);
-  EXPECT_EQ(unnamed->name,
-            QKUnity::getLocalizedString(std::string(QKCommonUseFavoriteFolder::kDefaultFolderNameKey)));
-  auto nullName = QKCommonUseFavoriteFolder::folderWithDictionary({{"favorite_id", "6"}, {"name", nullptr}});
+  EXPECT_EQ(unnamed->name, QKUnity::getLocalizedString(
+                               std::string(QKCommonUseFavoriteFolder::kDefaultFolderNameKey)));
+  auto nullName =
+      QKCommonUseFavoriteFolder::folderWithDictionary({{"favorite_id", "6"}, {"name", nullptr}});
   ASSERT_TRUE(nullName);
   EXPECT_FALSE(nullName->isDefaultFolder());
   EXPECT_FALSE(nullName->name);
@@ -99,7 +123,8 @@ TEST(QKCommonUseFavoriteFolderTest, AFolderWithoutANameIsTheDefaultOne) {
 
 TEST(QKCommonUseCreateRecentInfoParamsTest, NeidsLeaveOutFilesWithoutOne) {
   auto images = QKCommonUseCreateRecentInfoParams::paramsWithImages(
-      {fileWithNeid("12", "ns1"), fileWithNeid(""), fileWithNeid(std::nullopt), fileWithNeid("(null)")});
+      {fileWithNeid("12", "ns1"), fileWithNeid(""), fileWithNeid(std::nullopt),
+       fileWithNeid("(null)")});
   EXPECT_EQ(images->type, 4);
   EXPECT_EQ(images->arrayOfNeids(), std::vector<std::string>{"12"});
   EXPECT_EQ(images->nsid(), "ns1");
@@ -132,8 +157,10 @@ TEST(QKCommonUseResponsesTest, PagesReadTheirFilesAndWhetherMoreCome) {
     std::optional<size_t> files;
   };
   const std::vector<Case> cases = {
-      {"two files and more", {{"has_more", true}, {"content", Json::array({{{"neid", "1"}}, {{"neid", "2"}}})}},
-       true, 2},
+      {"two files and more",
+       {{"has_more", true}, {"content", Json::array({{{"neid", "1"}}, {{"neid", "2"}}})}},
+       true,
+       2},
       {"no has_more is no more", {{"content", Json::array()}}, false, 0},
       {"no content is no list", {{"has_more", "true"}}, true, std::nullopt},
       {"a reply that is no dictionary", Json::array({1}), false, std::nullopt},
@@ -157,10 +184,12 @@ TEST(QKCommonUseResponsesTest, RecentRepliesKeepWhatTheServerSent) {
   auto created = qk_replyAs<QKRecentInfoCreateResponse>(replyOf({{"id", "r9"}, {"neid", 4}}));
   EXPECT_EQ(created->rencentId, "r9");
   EXPECT_EQ(created->fileNeid, "4");
-  auto deleted = qk_replyAs<QKRecentInfoDeleteResponse>(replyOf({{"content", Json::array({"r1", "r2"})}}));
+  auto deleted =
+      qk_replyAs<QKRecentInfoDeleteResponse>(replyOf({{"content", Json::array({"r1", "r2"})}}));
   EXPECT_EQ(deleted->contents, Json::array({"r1", "r2"}));
   auto folders = qk_replyAs<QKFavoriteFolerListResponse>(
-      replyOf({{"result", Json::array({{{"favorite_id", "1"}, {"name", "Work"}}, {{"favorite_id", "2"}}})}}));
+      replyOf({{"result",
+                Json::array({{{"favorite_id", "1"}, {"name", "Work"}}, {{"favorite_id", "2"}}})}}));
   ASSERT_TRUE(folders->favoriteFolders);
   ASSERT_EQ(folders->favoriteFolders->size(), 2u);
   EXPECT_EQ((*folders->favoriteFolders)[0]->name, "Work");

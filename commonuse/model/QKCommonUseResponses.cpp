@@ -41,8 +41,10 @@ std::shared_ptr<QKRecentInfoCreateResponse> QKRecentInfoCreateResponse::response
     const HttpResponse& response) {
   auto reply = copied<QKRecentInfoCreateResponse>(response);
   if (const Json* object = readable(response)) {
-    if (qk_containsObjectForKey(*object, "neid")) reply->fileNeid = qk_stringValueForKey(*object, "neid");
-    if (qk_containsObjectForKey(*object, "id")) reply->rencentId = qk_stringValueForKey(*object, "id");
+    if (qk_containsObjectForKey(*object, "neid"))
+      reply->fileNeid = qk_stringValueForKey(*object, "neid");
+    if (qk_containsObjectForKey(*object, "id"))
+      reply->rencentId = qk_stringValueForKey(*object, "id");
   }
   return reply;
 }
@@ -95,7 +97,8 @@ std::shared_ptr<QKFavoriteFolerListResponse> QKFavoriteFolerListResponse::respon
       result && result->is_array()) {
     std::vector<std::shared_ptr<QKCommonUseFavoriteFolder>> folders;
     for (const Json& item : *result) {
-      if (auto folder = QKCommonUseFavoriteFolder::folderWithDictionary(item)) folders.push_back(folder);
+      if (auto folder = QKCommonUseFavoriteFolder::folderWithDictionary(item))
+        folders.push_back(folder);
     }
     reply->favoriteFolders = std::move(folders);
   }
@@ -114,9 +117,12 @@ QKReplyMakers::Maker makerOf() {
 }  // namespace
 
 void QKCommonUseResponses::installSources() {
-  QKReplyMakers::install(QKReplyMakers::kRecentInfoListResponse, makerOf<QKRecentInfoListResponse>());
-  QKReplyMakers::install(QKReplyMakers::kRecentInfoCreateResponse, makerOf<QKRecentInfoCreateResponse>());
-  QKReplyMakers::install(QKReplyMakers::kRecentInfoDeleteResponse, makerOf<QKRecentInfoDeleteResponse>());
+  QKReplyMakers::install(QKReplyMakers::kRecentInfoListResponse,
+                         makerOf<QKRecentInfoListResponse>());
+  QKReplyMakers::install(QKReplyMakers::kRecentInfoCreateResponse,
+                         makerOf<QKRecentInfoCreateResponse>());
+  QKReplyMakers::install(QKReplyMakers::kRecentInfoDeleteResponse,
+                         makerOf<QKRecentInfoDeleteResponse>());
   QKReplyMakers::install(QKReplyMakers::kRecentPictureListResponse,
                          makerOf<QKRecentPictureListResponse>());
   QKReplyMakers::install(QKReplyMakers::kBookmarkListResponse, makerOf<QKBookmarkListResponse>());

@@ -79,7 +79,8 @@ class QKFavoriteFolerListResponse : public HttpResponse {
   QK_OBJECT(QKFavoriteFolerListResponse)
 
  public:
-  std::optional<std::vector<std::shared_ptr<QKCommonUseFavoriteFolder>>> favoriteFolders;  // "result"
+  std::optional<std::vector<std::shared_ptr<QKCommonUseFavoriteFolder>>>
+      favoriteFolders;  // "result"
 
   static std::shared_ptr<QKFavoriteFolerListResponse> responseWithHttpResponse(
       const HttpResponse& response);

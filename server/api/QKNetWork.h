@@ -202,8 +202,10 @@ class QKNetWork : public platform::Object,
   using FlagCompletion = std::function<void(bool, const Error&)>;
   using FileCompletion = std::function<void(bool, const File&, const Error&)>;
   using ContentCompletion = std::function<void(bool, const Error&, const std::optional<Json>&)>;
-  using PageCompletion = std::function<void(bool, const Error&, bool hasMore, const std::optional<Files>&)>;
-  using UserPageCompletion = std::function<void(bool, const Error&, int64_t total, const std::optional<CommentUsers>&)>;
+  using PageCompletion =
+      std::function<void(bool, const Error&, bool hasMore, const std::optional<Files>&)>;
+  using UserPageCompletion =
+      std::function<void(bool, const Error&, int64_t total, const std::optional<CommentUsers>&)>;
   // Posted on the main queue after a single favourite is added or removed;
   // the object is the changed file record.
   static constexpr const char* kCollectionOfFileChangeNotification =
@@ -221,17 +223,26 @@ class QKNetWork : public platform::Object,
   void cancelCollectFileModelsVersionPrivate(const Files& models, FileCompletion completion);
   void deleteBookmarksWithFileModels(const Files& models, ContentCompletion completion);
   void deleteFavoriteFromAllFoldersWithFileModel(const File& model, FlagCompletion completion);
-  void collectFileModel(const File& model, const Folder& toFavoriteFolder,
-                        std::function<void(bool, const Error&, const std::optional<std::string>&)> completion);
-  void getBookMarkListPageIndex(int64_t pageIndex, int64_t pageNumber,
-                                std::function<void(bool, const Error&, const std::shared_ptr<HttpResponse>&)> completion);
+  void collectFileModel(
+      const File& model,
+      const Folder& toFavoriteFolder,
+      std::function<void(bool, const Error&, const std::optional<std::string>&)> completion);
+  void getBookMarkListPageIndex(
+      int64_t pageIndex,
+      int64_t pageNumber,
+      std::function<void(bool, const Error&, const std::shared_ptr<HttpResponse>&)> completion);
   // Pages count from 0.
-  void listBookmarksWithFavoritFolder(const Folder& folder, int64_t pageIndex, int64_t limit,
+  void listBookmarksWithFavoritFolder(const Folder& folder,
+                                      int64_t pageIndex,
+                                      int64_t limit,
                                       PageCompletion completion);
   void listFavoriteFoldersWitCompletion(
-      std::function<void(bool, const Error&, const std::optional<std::vector<Folder>>&)> completion);
-  void createFavoriteFolderWithName(const std::optional<std::string>& name, FlagCompletion completion);
-  void updateFavoriteFolder(const Folder& folder, const std::optional<std::string>& withName,
+      std::function<void(bool, const Error&, const std::optional<std::vector<Folder>>&)>
+          completion);
+  void createFavoriteFolderWithName(const std::optional<std::string>& name,
+                                    FlagCompletion completion);
+  void updateFavoriteFolder(const Folder& folder,
+                            const std::optional<std::string>& withName,
                             FlagCompletion completion);
   void deleteFavoriteFolder(const Folder& folder, FlagCompletion completion);
 
@@ -244,8 +255,10 @@ class QKNetWork : public platform::Object,
   void extraMetaDataRecentInfoArray(const RecentInfos& infos,
                                     std::function<void(const RecentInfos&)> result);
   // Pages count from 0.
-  void listPictureFileModelsWithRencentInfo(const RecentInfo& info, int64_t pageIndex,
-                                            int64_t limit, PageCompletion completion);
+  void listPictureFileModelsWithRencentInfo(const RecentInfo& info,
+                                            int64_t pageIndex,
+                                            int64_t limit,
+                                            PageCompletion completion);
   void deleteRecentInfo(const RecentInfo& info, ContentCompletion withCompletion);
   void deleteRecentInfos(const RecentInfos& infos, ContentCompletion withCompletion);
   void createRecentInfoWithParams(const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
@@ -255,32 +268,51 @@ class QKNetWork : public platform::Object,
   // comment feature, which maps them.
   // The created comment as the reply has it; a reply that is no comment
   // is a failure.
-  void createComment(const std::shared_ptr<QKComment>& comment, const File& forFileModel,
-                     std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion);
-  using CommentPageCompletion = std::function<void(bool, const Error&, int64_t pageNumber,
-                                                   bool mayComment, int64_t total,
+  void createComment(
+      const std::shared_ptr<QKComment>& comment,
+      const File& forFileModel,
+      std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion);
+  using CommentPageCompletion = std::function<void(bool,
+                                                   const Error&,
+                                                   int64_t pageNumber,
+                                                   bool mayComment,
+                                                   int64_t total,
                                                    const std::optional<std::vector<Json>>&)>;
-  void requestCommentsWithFileModel(const platform::ObjectPtr& model, int64_t pageIndex,
-                                    int64_t pageSize, CommentPageCompletion completion);
+  void requestCommentsWithFileModel(const platform::ObjectPtr& model,
+                                    int64_t pageIndex,
+                                    int64_t pageSize,
+                                    CommentPageCompletion completion);
   void requestMyCommentsWithPageIndex(
-      int64_t pageIndex, int64_t pageSize,
-      std::function<void(bool, const Error&, int64_t pageIndex, int64_t total,
+      int64_t pageIndex,
+      int64_t pageSize,
+      std::function<void(bool,
+                         const Error&,
+                         int64_t pageIndex,
+                         int64_t total,
                          const std::optional<std::vector<Json>>&)> completion);
-  void deleteCommentWithCommentId(const std::optional<std::string>& commentId,
-                                  const std::optional<std::string>& fileNeid,
-                                  std::function<void(bool, const std::shared_ptr<HttpResponse>&)> completion);
+  void deleteCommentWithCommentId(
+      const std::optional<std::string>& commentId,
+      const std::optional<std::string>& fileNeid,
+      std::function<void(bool, const std::shared_ptr<HttpResponse>&)> completion);
   // Pages count from 0.
-  void listCommentAuthsWithFileModel(const File& model, const std::optional<std::string>& querryString,
-                                     int64_t pageIndex, int64_t pageSize,
+  void listCommentAuthsWithFileModel(const File& model,
+                                     const std::optional<std::string>& querryString,
+                                     int64_t pageIndex,
+                                     int64_t pageSize,
                                      UserPageCompletion completion);
   void userListCheckWhetherAuth(const std::optional<std::string>& userIds,
                                 const std::optional<std::string>& neid,
-                                const std::optional<std::string>& nsid, Result result,
+                                const std::optional<std::string>& nsid,
+                                Result result,
                                 Failure failure);
   // Scope 0 users, 1 teams, 2 both.
-  void searchUserOfTeamWithKeywords(const std::optional<std::string>& keywords, int64_t pageIndex,
-                                    int64_t pageSize, int64_t type, UserPageCompletion completion);
-  void allUserOfTeamWithPageIndex(int64_t pageIndex, int64_t pageSize,
+  void searchUserOfTeamWithKeywords(const std::optional<std::string>& keywords,
+                                    int64_t pageIndex,
+                                    int64_t pageSize,
+                                    int64_t type,
+                                    UserPageCompletion completion);
+  void allUserOfTeamWithPageIndex(int64_t pageIndex,
+                                  int64_t pageSize,
                                   const std::optional<std::string>& keywords,
                                   UserPageCompletion completion);
 
@@ -291,8 +323,12 @@ class QKNetWork : public platform::Object,
   void pinglunCreate(const QKNewSeverApi::CommentPost& post, Result result, Failure failure);
   // Pages count from 1 (a page below 1 is the first).
   void pingLun(const Text& neid, long pageNumner, long pageSize, Result result, Failure failure);
-  void replyPingLun(const Text& neid, const Text& commentId, long pageNumner, long pageSize,
-                    Result result, Failure failure);
+  void replyPingLun(const Text& neid,
+                    const Text& commentId,
+                    long pageNumner,
+                    long pageSize,
+                    Result result,
+                    Failure failure);
   void pingLunTotalNumber(const Text& neid, Result result, Failure failure);
   void pingLunListPageSize(long pageSize, long number, Result result, Failure failure);
   void pingLunDelete(const Text& commentId, const Text& neid, Result result, Failure failure);
@@ -301,19 +337,34 @@ class QKNetWork : public platform::Object,
   void pingLunGetRedPoint(Result result, Failure failure);
   void pingLunGetRecoveryComment(const Text& neid, Result result, Failure failure);
   void commentBatchUpdate(const Text& latestId, Result result, Failure failure);
-  void membersOfFileID(const Text& fileID, long pageSize, long pageIndex, Result result,
+  void membersOfFileID(const Text& fileID,
+                       long pageSize,
+                       long pageIndex,
+                       Result result,
                        Failure failure);
-  void memberWithKeyword(const Text& keyword, const Text& fileID, long pageSize, long pageIndex,
-                         Result result, Failure failure);
+  void memberWithKeyword(const Text& keyword,
+                         const Text& fileID,
+                         long pageSize,
+                         long pageIndex,
+                         Result result,
+                         Failure failure);
   void gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure);
   void gongGaoDelete(const Text& noticeId, Result result, Failure failure);
   void gongGaoUpdate(const Text& noticeId, Result result, Failure failure);
   void gongGaoTop(const Text& noticeId, const Text& top_index, Result result, Failure failure);
   void gongGaoViewed(const Text& noticeId, Result result, Failure failure);
   // `offset` is a page index from 0.
-  void gongGaoList(long limit, long offset, const Text& orderby, const Text& sort, Result result,
+  void gongGaoList(long limit,
+                   long offset,
+                   const Text& orderby,
+                   const Text& sort,
+                   Result result,
                    Failure failure);
-  void gongGaoPull(long limit, long offset, const Text& orderby, const Text& sort, Result result,
+  void gongGaoPull(long limit,
+                   long offset,
+                   const Text& orderby,
+                   const Text& sort,
+                   Result result,
                    Failure failure);
   void noticeBatchModify(const Text& latestId, Result result, Failure failure);
   void setMessageStatus(const Text& logId, Result result, Failure failure);
@@ -334,16 +385,24 @@ class QKNetWork : public platform::Object,
   // (success, error, the launch image's name, the countdown).
   void requestCountDownLaunchImageWithCompletion(
       std::function<void(bool, const Error&, const Text&, const std::optional<Json>&)> completion);
-  void customLaunchShowSys(const Text& sys, const Text& feature, const Text& language,
-                           const Text& resolution, Result completion);
-  void customLaunchCachesSys(const Text& sys, const Text& feature, const Text& language,
-                             const Text& resolution, Result completion);
+  void customLaunchShowSys(const Text& sys,
+                           const Text& feature,
+                           const Text& language,
+                           const Text& resolution,
+                           Result completion);
+  void customLaunchCachesSys(const Text& sys,
+                             const Text& feature,
+                             const Text& language,
+                             const Text& resolution,
+                             Result completion);
   // Blocks the calling thread up to 6 s.
   std::shared_ptr<QKMorvelQrcodeResultResponse> morvelQrcodeConfigs();
   // One click-tracking record to the collector. Only over HTTPS: a
   // collector on any other scheme gets nothing, and the completion an
   // invalid-parameter reply. Carries no session cookie and no CSRF pair.
-  void action(const Text& userInfo, const Text& featureInfo, const Text& deviceInfo,
+  void action(const Text& userInfo,
+              const Text& featureInfo,
+              const Text& deviceInfo,
               Result completion);
 
   // Server switches and user capabilities (QKNetWorkSwitches.cpp) -------------

@@ -14,7 +14,9 @@ using namespace qk_facade;
 
 namespace {
 
-std::string orEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
+std::string orEmpty(const std::optional<std::string>& text) {
+  return text.value_or("");
+}
 
 // The users of a mention list, from their dictionaries.
 QKNetWork::CommentUsers usersOf(const std::vector<Json>& items) {
@@ -35,7 +37,8 @@ QKNewSeverApi::UserListCompletion userPage(QKNetWork::UserPageCompletion complet
                   std::nullopt);
     }
     call(completion, true, QKNetWork::Error(), reply->totalCount,
-         std::optional<QKNetWork::CommentUsers>(reply->commentUsers.value_or(QKNetWork::CommentUsers())));
+         std::optional<QKNetWork::CommentUsers>(
+             reply->commentUsers.value_or(QKNetWork::CommentUsers())));
   };
 }
 
@@ -43,7 +46,8 @@ QKNewSeverApi::UserListCompletion userPage(QKNetWork::UserPageCompletion complet
 // block, error replies in a whole body among them; a failed request, an
 // HTTP error status too, to the failure block with its error.
 QKNetWorkCompletion::Pair familyPair(QKNetWork::Result result, QKNetWork::Failure failure) {
-  QKNetWorkCompletion::Pair handlers = QKNetWorkCompletion::pair(std::move(result), std::move(failure));
+  QKNetWorkCompletion::Pair handlers =
+      QKNetWorkCompletion::pair(std::move(result), std::move(failure));
   auto succeeded = handlers.result;
   auto failed = handlers.failure;
   handlers.result = [succeeded, failed](const std::shared_ptr<HttpResponse>& response) {
@@ -60,7 +64,8 @@ QKNetWorkCompletion::Pair familyPair(QKNetWork::Result result, QKNetWork::Failur
 }  // namespace
 
 void QKNetWork::createComment(
-    const std::shared_ptr<QKComment>& comment, const File& forFileModel,
+    const std::shared_ptr<QKComment>& comment,
+    const File& forFileModel,
     std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion) {
   using Made = std::shared_ptr<QKComment>;
   if (!comment || !forFileModel) return call(withCompletion, false, Error(), Made());
@@ -89,8 +94,10 @@ void QKNetWork::createComment(
       });
 }
 
-void QKNetWork::requestCommentsWithFileModel(const platform::ObjectPtr& model, int64_t pageIndex,
-                                             int64_t pageSize, CommentPageCompletion completion) {
+void QKNetWork::requestCommentsWithFileModel(const platform::ObjectPtr& model,
+                                             int64_t pageIndex,
+                                             int64_t pageSize,
+                                             CommentPageCompletion completion) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
   auto failed = [completion, pageIndex](const Error& error) {
     call(completion, false, error, pageIndex, false, int64_t{0}, std::nullopt);
@@ -107,8 +114,10 @@ void QKNetWork::requestCommentsWithFileModel(const platform::ObjectPtr& model, i
 }
 
 void QKNetWork::requestMyCommentsWithPageIndex(
-    int64_t pageIndex, int64_t pageSize,
-    std::function<void(bool, const Error&, int64_t, int64_t, const std::optional<std::vector<Json>>&)>
+    int64_t pageIndex,
+    int64_t pageSize,
+    std::function<
+        void(bool, const Error&, int64_t, int64_t, const std::optional<std::vector<Json>>&)>
         completion) {
   getNewSeverApi()->listMyCommentsWithPageIndex(
       static_cast<long>(pageIndex), static_cast<long>(pageSize), true,
@@ -123,7 +132,8 @@ void QKNetWork::requestMyCommentsWithPageIndex(
 }
 
 void QKNetWork::deleteCommentWithCommentId(
-    const std::optional<std::string>& commentId, const std::optional<std::string>& fileNeid,
+    const std::optional<std::string>& commentId,
+    const std::optional<std::string>& fileNeid,
     std::function<void(bool, const std::shared_ptr<HttpResponse>&)> completion) {
   getNewSeverApi()->deleteCommentWithCommentId(
       commentId, fileNeid, [completion](const std::shared_ptr<HttpResponse>& response) {
@@ -133,15 +143,16 @@ void QKNetWork::deleteCommentWithCommentId(
 
 void QKNetWork::listCommentAuthsWithFileModel(const File& model,
                                               const std::optional<std::string>& querryString,
-                                              int64_t pageIndex, int64_t pageSize,
+                                              int64_t pageIndex,
+                                              int64_t pageSize,
                                               UserPageCompletion completion) {
   auto failed = [completion](const Error& error) {
     call(completion, false, error, int64_t{0}, std::nullopt);
   };
   if (!model || isEmptyText(model->neid) || isEmptyText(model->nsid)) return failed(Error());
   getNewSeverApi()->listCommentAuthWithNeid(
-      model->neid, model->nsid, textOf(querryString), static_cast<long>(pageOffset(pageIndex, pageSize)),
-      static_cast<long>(pageSize),
+      model->neid, model->nsid, textOf(querryString),
+      static_cast<long>(pageOffset(pageIndex, pageSize)), static_cast<long>(pageSize),
       [completion, failed](const std::shared_ptr<QKCommentAuthResponse>& reply) {
         if (!reply || reply->errorInfo) return failed(reply ? reply->errorInfo : Error());
         call(completion, true, Error(), reply->totalCount,
@@ -151,7 +162,8 @@ void QKNetWork::listCommentAuthsWithFileModel(const File& model,
 
 void QKNetWork::userListCheckWhetherAuth(const std::optional<std::string>& userIds,
                                          const std::optional<std::string>& neid,
-                                         const std::optional<std::string>& nsid, Result result,
+                                         const std::optional<std::string>& nsid,
+                                         Result result,
                                          Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->userListCheckWhetherAuth(textOf(userIds), textOf(neid), textOf(nsid),
@@ -159,7 +171,9 @@ void QKNetWork::userListCheckWhetherAuth(const std::optional<std::string>& userI
 }
 
 void QKNetWork::searchUserOfTeamWithKeywords(const std::optional<std::string>& keywords,
-                                             int64_t pageIndex, int64_t pageSize, int64_t type,
+                                             int64_t pageIndex,
+                                             int64_t pageSize,
+                                             int64_t type,
                                              UserPageCompletion completion) {
   getNewSeverApi()->searchUserOfTeamWithKeywords(
       QKNewSeverApi::TeamUserSearch{.keywords = textOf(keywords),
@@ -175,7 +189,8 @@ void QKNetWork::searchUserOfTeamWithKeywords(const std::optional<std::string>& k
       userPage(std::move(completion)));
 }
 
-void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex, int64_t pageSize,
+void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex,
+                                           int64_t pageSize,
                                            const std::optional<std::string>& keywords,
                                            UserPageCompletion completion) {
   getNewSeverApi()->allUsersOfTeamWithPageIndex(
@@ -192,22 +207,31 @@ void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex, int64_t pageSize,
 
 // The older result-and-failure family: handed to the request layer as given.
 
-void QKNetWork::pinglunCreate(const QKNewSeverApi::CommentPost& post, Result result,
+void QKNetWork::pinglunCreate(const QKNewSeverApi::CommentPost& post,
+                              Result result,
                               Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pinglunCreate(post, handlers.result, handlers.failure);
 }
 
-void QKNetWork::pingLun(const Text& neid, long pageNumner, long pageSize, Result result,
+void QKNetWork::pingLun(const Text& neid,
+                        long pageNumner,
+                        long pageSize,
+                        Result result,
                         Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLun(neid, pageNumner, pageSize, handlers.result, handlers.failure);
 }
 
-void QKNetWork::replyPingLun(const Text& neid, const Text& commentId, long pageNumner,
-                             long pageSize, Result result, Failure failure) {
+void QKNetWork::replyPingLun(const Text& neid,
+                             const Text& commentId,
+                             long pageNumner,
+                             long pageSize,
+                             Result result,
+                             Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->replyPingLun(neid, commentId, pageNumner, pageSize, handlers.result, handlers.failure);
+  getNewSeverApi()->replyPingLun(neid, commentId, pageNumner, pageSize, handlers.result,
+                                 handlers.failure);
 }
 
 void QKNetWork::pingLunTotalNumber(const Text& neid, Result result, Failure failure) {
@@ -220,7 +244,9 @@ void QKNetWork::pingLunListPageSize(long pageSize, long number, Result result, F
   getNewSeverApi()->pingLunListPageSize(pageSize, number, handlers.result, handlers.failure);
 }
 
-void QKNetWork::pingLunDelete(const Text& commentId, const Text& neid, Result result,
+void QKNetWork::pingLunDelete(const Text& commentId,
+                              const Text& neid,
+                              Result result,
                               Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLunDelete(commentId, neid, handlers.result, handlers.failure);
@@ -251,16 +277,24 @@ void QKNetWork::commentBatchUpdate(const Text& latestId, Result result, Failure 
   getNewSeverApi()->commentBatchUpdate(latestId, handlers.result, handlers.failure);
 }
 
-void QKNetWork::membersOfFileID(const Text& fileID, long pageSize, long pageIndex, Result result,
+void QKNetWork::membersOfFileID(const Text& fileID,
+                                long pageSize,
+                                long pageIndex,
+                                Result result,
                                 Failure failure) {
   memberWithKeyword(std::string(), fileID, pageSize, pageIndex, std::move(result),
                     std::move(failure));
 }
 
-void QKNetWork::memberWithKeyword(const Text& keyword, const Text& fileID, long pageSize,
-                                  long pageIndex, Result result, Failure failure) {
+void QKNetWork::memberWithKeyword(const Text& keyword,
+                                  const Text& fileID,
+                                  long pageSize,
+                                  long pageIndex,
+                                  Result result,
+                                  Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->memberWithKeyword(keyword, fileID, pageSize, pageIndex, handlers.result, handlers.failure);
+  getNewSeverApi()->memberWithKeyword(keyword, fileID, pageSize, pageIndex, handlers.result,
+                                      handlers.failure);
 }
 
 void QKNetWork::gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure) {
@@ -278,7 +312,9 @@ void QKNetWork::gongGaoUpdate(const Text& noticeId, Result result, Failure failu
   getNewSeverApi()->gongGaoUpdate(noticeId, handlers.result, handlers.failure);
 }
 
-void QKNetWork::gongGaoTop(const Text& noticeId, const Text& top_index, Result result,
+void QKNetWork::gongGaoTop(const Text& noticeId,
+                           const Text& top_index,
+                           Result result,
                            Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoTop(noticeId, orEmpty(top_index), handlers.result, handlers.failure);
@@ -289,16 +325,26 @@ void QKNetWork::gongGaoViewed(const Text& noticeId, Result result, Failure failu
   getNewSeverApi()->gongGaoViewed(noticeId, handlers.result, handlers.failure);
 }
 
-void QKNetWork::gongGaoList(long limit, long offset, const Text& orderby, const Text& sort,
-                            Result result, Failure failure) {
+void QKNetWork::gongGaoList(long limit,
+                            long offset,
+                            const Text& orderby,
+                            const Text& sort,
+                            Result result,
+                            Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->gongGaoList(limit, offset, orEmpty(orderby), orEmpty(sort), handlers.result, handlers.failure);
+  getNewSeverApi()->gongGaoList(limit, offset, orEmpty(orderby), orEmpty(sort), handlers.result,
+                                handlers.failure);
 }
 
-void QKNetWork::gongGaoPull(long limit, long offset, const Text& orderby, const Text& sort,
-                            Result result, Failure failure) {
+void QKNetWork::gongGaoPull(long limit,
+                            long offset,
+                            const Text& orderby,
+                            const Text& sort,
+                            Result result,
+                            Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->gongGaoPull(limit, offset, orEmpty(orderby), orEmpty(sort), handlers.result, handlers.failure);
+  getNewSeverApi()->gongGaoPull(limit, offset, orEmpty(orderby), orEmpty(sort), handlers.result,
+                                handlers.failure);
 }
 
 void QKNetWork::noticeBatchModify(const Text& latestId, Result result, Failure failure) {
@@ -311,7 +357,9 @@ void QKNetWork::setMessageStatus(const Text& logId, Result result, Failure failu
   getNewSeverApi()->setMessageStatus(logId, handlers.result, handlers.failure);
 }
 
-void QKNetWork::dongTaiListPageNumber(long pageNumber, long pageSize, Result result,
+void QKNetWork::dongTaiListPageNumber(long pageNumber,
+                                      long pageSize,
+                                      Result result,
                                       Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->dongTaiListPageNumber(pageNumber, pageSize, handlers.result, handlers.failure);
@@ -324,7 +372,7 @@ void QKNetWork::dongTaiClear(const Text& uid, Result result, Failure failure) {
 
 void QKNetWork::msgList(const Text& limit, const Text& offset, Result result) {
   getNewSeverApi()->msgList(orEmpty(limit), orEmpty(offset),
-                           QKNetWorkCompletion::response<HttpResponse>(std::move(result)));
+                            QKNetWorkCompletion::response<HttpResponse>(std::move(result)));
 }
 
 void QKNetWork::msgUnreadResult(Result result) {
@@ -336,13 +384,16 @@ void QKNetWork::bookmarkCreate(const Text& neid, Result result, Failure failure)
   getNewSeverApi()->bookmarkCreate(neid, handlers.result, handlers.failure);
 }
 
-void QKNetWork::bookmarkListPageIndex(long pageIndex, long pageSize, Result result,
+void QKNetWork::bookmarkListPageIndex(long pageIndex,
+                                      long pageSize,
+                                      Result result,
                                       Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->bookmarkListPageIndex(pageIndex, pageSize, handlers.result, handlers.failure);
 }
 
-void QKNetWork::bookmarkDelete(const std::vector<std::string>& ids, Result result,
+void QKNetWork::bookmarkDelete(const std::vector<std::string>& ids,
+                               Result result,
                                Failure failure) {
   const auto handlers = familyPair(std::move(result), std::move(failure));
   getNewSeverApi()->bookmarkDelete(ids, handlers.result, handlers.failure);

@@ -118,14 +118,16 @@ void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion
       });
 }
 
-void QKNetWork::cancelCollectFileModel(const platform::ObjectPtr& model, FileCompletion completion) {
+void QKNetWork::cancelCollectFileModel(const platform::ObjectPtr& model,
+                                       FileCompletion completion) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
   if (!file) return call(completion, false, File(), Error());
-  cancelCollectFileModels({file}, [file, completion](bool success, const File&, const Error& error) {
-    if (!success) return call(completion, false, File(), error);
-    call(completion, true, file, Error());
-    postFavouriteChange(file);
-  });
+  cancelCollectFileModels({file},
+                          [file, completion](bool success, const File&, const Error& error) {
+                            if (!success) return call(completion, false, File(), error);
+                            call(completion, true, file, Error());
+                            postFavouriteChange(file);
+                          });
 }
 
 void QKNetWork::cancelCollectFileModels(const Files& models, FileCompletion completion) {
@@ -187,11 +189,13 @@ void QKNetWork::deleteBookmarksWithFileModels(const Files& models, ContentComple
 void QKNetWork::deleteFavoriteFromAllFoldersWithFileModel(const File& model,
                                                           FlagCompletion completion) {
   if (!model) return call(completion, false, Error());
-  getNewSeverApi()->deleteFavoriteFromAllFoldersWithFileModelNeid(model->neid, flagReply(completion));
+  getNewSeverApi()->deleteFavoriteFromAllFoldersWithFileModelNeid(model->neid,
+                                                                  flagReply(completion));
 }
 
 void QKNetWork::collectFileModel(
-    const File& model, const Folder& toFavoriteFolder,
+    const File& model,
+    const Folder& toFavoriteFolder,
     std::function<void(bool, const Error&, const std::optional<std::string>&)> completion) {
   if (!model || !toFavoriteFolder) return call(completion, false, Error(), std::nullopt);
   getNewSeverApi()->createBookmarkWithFavoriteId(
@@ -210,7 +214,8 @@ void QKNetWork::collectFileModel(
 }
 
 void QKNetWork::getBookMarkListPageIndex(
-    int64_t pageIndex, int64_t pageNumber,
+    int64_t pageIndex,
+    int64_t pageNumber,
     std::function<void(bool, const Error&, const std::shared_ptr<HttpResponse>&)> completion) {
   getNewSeverApi()->listBookMarkWithBookMarkType(
       1, pageIndex, pageNumber, std::string("ctime"), std::string("desc"),
@@ -221,8 +226,10 @@ void QKNetWork::getBookMarkListPageIndex(
       });
 }
 
-void QKNetWork::listBookmarksWithFavoritFolder(const Folder& folder, int64_t pageIndex,
-                                               int64_t limit, PageCompletion completion) {
+void QKNetWork::listBookmarksWithFavoritFolder(const Folder& folder,
+                                               int64_t pageIndex,
+                                               int64_t limit,
+                                               PageCompletion completion) {
   if (!folder) return call(completion, false, Error(), false, std::nullopt);
   getNewSeverApi()->listBookmarkWithFavoriteId(
       folder->favoriteId, pageOffset(pageIndex, limit), limit,
@@ -261,17 +268,18 @@ void QKNetWork::createFavoriteFolderWithName(const std::optional<std::string>& n
   getNewSeverApi()->createFavoriteFolderWithName(name.value_or(""), flagReply(completion));
 }
 
-void QKNetWork::updateFavoriteFolder(const Folder& folder, const std::optional<std::string>& withName,
+void QKNetWork::updateFavoriteFolder(const Folder& folder,
+                                     const std::optional<std::string>& withName,
                                      FlagCompletion completion) {
   if (!folder) return call(completion, false, Error());
-  getNewSeverApi()->updateFavoriteFolderWithFavoriteId(folder->favoriteId.value_or(""),
-                                                      withName.value_or(""), flagReply(completion));
+  getNewSeverApi()->updateFavoriteFolderWithFavoriteId(
+      folder->favoriteId.value_or(""), withName.value_or(""), flagReply(completion));
 }
 
 void QKNetWork::deleteFavoriteFolder(const Folder& folder, FlagCompletion completion) {
   if (!folder) return call(completion, false, Error());
   getNewSeverApi()->deleteFavoriteFolderWithFavoriteId(folder->favoriteId.value_or(""),
-                                                      flagReply(completion));
+                                                       flagReply(completion));
 }
 
 // Recent records ----------------------------------------------------------------------
@@ -325,7 +333,8 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
         if (!body) body = QKUtil::stringToDictionary(response->response);
         Json content = Json::array();
         if (body && body->is_object()) {
-          if (const Json* listed = qk_arrayValueForKey(*body, "content"); listed && listed->is_array()) {
+          if (const Json* listed = qk_arrayValueForKey(*body, "content");
+              listed && listed->is_array()) {
             content = *listed;
           }
         } else if (body && body->is_array()) {
@@ -336,7 +345,8 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
           for (const auto& info : infos) {
             if (!info || !info->fileModel || isEmptyText(info->fileModel->neid)) continue;
             for (const Json& entry : content) {
-              if (!entry.is_object() || qk_stringValueForKey(entry, "neid") != *info->fileModel->neid) {
+              if (!entry.is_object() ||
+                  qk_stringValueForKey(entry, "neid") != *info->fileModel->neid) {
                 continue;
               }
               const std::string id = qk_stringValueForKey(entry, "bookmark_id");
@@ -355,8 +365,10 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
       unchanged);
 }
 
-void QKNetWork::listPictureFileModelsWithRencentInfo(const RecentInfo& info, int64_t pageIndex,
-                                                     int64_t limit, PageCompletion completion) {
+void QKNetWork::listPictureFileModelsWithRencentInfo(const RecentInfo& info,
+                                                     int64_t pageIndex,
+                                                     int64_t limit,
+                                                     PageCompletion completion) {
   if (!info) return call(completion, false, Error(), false, std::nullopt);
   const Owner owner = currentOwner();
   getNewSeverApi()->listPictureFileModelsWithRecentInfoId(
@@ -398,12 +410,14 @@ void QKNetWork::deleteRecentInfos(const RecentInfos& infos, ContentCompletion wi
           return call(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(),
                       std::nullopt);
         }
-        call(withCompletion, true, Error(), std::optional<Json>(deleted->contents.value_or(Json::array())));
+        call(withCompletion, true, Error(),
+             std::optional<Json>(deleted->contents.value_or(Json::array())));
       });
 }
 
 void QKNetWork::createRecentInfoWithParams(
-    const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params, FlagCompletion completion) {
+    const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
+    FlagCompletion completion) {
   if (!params) return call(completion, false, Error());
   const Owner owner = currentOwner();
   QKNewSeverApi::RecentInfoCreation creation{

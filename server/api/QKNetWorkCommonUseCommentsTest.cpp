@@ -23,8 +23,9 @@ using Pairs = qktest::RefRequest::Pairs;
 using Error = QKNetWork::Error;
 using Response = std::shared_ptr<HttpResponse>;
 
-std::shared_ptr<QKFileListModel> commentedFile(std::optional<std::string> neid,
-                                          std::optional<std::string> nsid = std::string("ns1")) {
+std::shared_ptr<QKFileListModel> commentedFile(
+    std::optional<std::string> neid,
+    std::optional<std::string> nsid = std::string("ns1")) {
   auto file = std::make_shared<QKFileListModel>();
   file->neid = std::move(neid);
   file->nsid = std::move(nsid);
@@ -32,8 +33,9 @@ std::shared_ptr<QKFileListModel> commentedFile(std::optional<std::string> neid,
   return file;
 }
 
-std::shared_ptr<QKComment> writtenComment(long type, std::optional<std::string> mentions,
-                                       std::optional<std::string> replyTo) {
+std::shared_ptr<QKComment> writtenComment(long type,
+                                          std::optional<std::string> mentions,
+                                          std::optional<std::string> replyTo) {
   auto comment = std::make_shared<QKComment>();
   comment->content = std::make_shared<QKCommentContent>();
   comment->content->commentType = type;
@@ -51,61 +53,73 @@ class CommentsTest : public qktest::FacadeOperationsTest {};
 // reply that came whole and the failure block the rest.
 TEST_P(CommentsTest, EveryOperationCompletesOnce) {
   auto users = [](BlockCalls& calls) {
-    return [&calls](bool s, const Error& e, int64_t, const std::optional<QKNetWork::CommentUsers>& found) {
+    return [&calls](bool s, const Error& e, int64_t,
+                    const std::optional<QKNetWork::CommentUsers>& found) {
       calls.add(flagWord(s, e) + (found ? " users" : ""));
     };
   };
   auto pair = [](BlockCalls& calls) {
-    return std::make_pair(
-        QKNetWork::Result([&calls](const Response& r) {
-          calls.add("result " + qktest::errorWord(r ? r->errorInfo : nullptr));
-        }),
-        QKNetWork::Failure([&calls](const Error& e) { calls.add("failure " + qktest::errorWord(e)); }));
+    return std::make_pair(QKNetWork::Result([&calls](const Response& r) {
+                            calls.add("result " + qktest::errorWord(r ? r->errorInfo : nullptr));
+                          }),
+                          QKNetWork::Failure([&calls](const Error& e) {
+                            calls.add("failure " + qktest::errorWord(e));
+                          }));
   };
   // A reply that came whole with a success status is a result, whatever
   // its body; an error status a failure.
-  const std::vector<std::string> pairAnswers = {"failure 1006",         "result ",
-                                                "failure server error", "result 1001",
-                                                "result ",              "failure network"};
+  const std::vector<std::string> pairAnswers = {"failure 1006", "result ", "failure server error",
+                                                "result 1001",  "result ", "failure network"};
   const std::vector<FacadeOperation> operations = {
-      {"a new comment", "/v2/comment/create_comment",
+      {"a new comment",
+       "/v2/comment/create_comment",
        [](QKNetWork& f, BlockCalls& c) {
          f.createComment(writtenComment(2, "10001", std::nullopt), commentedFile("3"),
-                         [&c](bool s, const Error& e, const std::shared_ptr<QKComment>&) { c.add(flagWord(s, e)); });
+                         [&c](bool s, const Error& e, const std::shared_ptr<QKComment>&) {
+                           c.add(flagWord(s, e));
+                         });
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "NO -10001", "NO network"}},
-      {"a file's comments", "/v2/comment/get_comment",
+      {"a file's comments",
+       "/v2/comment/get_comment",
        [](QKNetWork& f, BlockCalls& c) {
          f.requestCommentsWithFileModel(commentedFile("3"), 1, 20,
-                                        [&c](bool s, const Error& e, int64_t, bool, int64_t, const auto&) {
-                                          c.add(flagWord(s, e));
-                                        });
+                                        [&c](bool s, const Error& e, int64_t, bool, int64_t,
+                                             const auto&) { c.add(flagWord(s, e)); });
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
-      {"my comments", "/v2/comment/list_comment",
+      {"my comments",
+       "/v2/comment/list_comment",
        [](QKNetWork& f, BlockCalls& c) {
-         f.requestMyCommentsWithPageIndex(1, 20, [&c](bool s, const Error& e, int64_t, int64_t, const auto&) {
-           c.add(flagWord(s, e));
-         });
+         f.requestMyCommentsWithPageIndex(
+             1, 20, [&c](bool s, const Error& e, int64_t, int64_t, const auto&) {
+               c.add(flagWord(s, e));
+             });
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
-      {"who may be mentioned", "/v2/comment/get_auth_list",
+      {"who may be mentioned",
+       "/v2/comment/get_auth_list",
        [users](QKNetWork& f, BlockCalls& c) {
          f.listCommentAuthsWithFileModel(commentedFile("3"), std::string(""), 0, 20, users(c));
        },
        {"NO 1006", "YES users", "NO server error", "NO 1001", "YES users", "NO network"}},
-      {"the team search", "/v2/user_team/search",
+      {"the team search",
+       "/v2/user_team/search",
        [users](QKNetWork& f, BlockCalls& c) {
          f.searchUserOfTeamWithKeywords(std::string("de"), 1, 20, 0, users(c));
        },
        {"NO 1006", "YES users", "NO server error", "NO 1001", "YES users", "NO network"}},
-      {"the team's users", "/v2/user/list_for_pages",
-       [users](QKNetWork& f, BlockCalls& c) { f.allUserOfTeamWithPageIndex(1, 20, std::string(""), users(c)); },
+      {"the team's users",
+       "/v2/user/list_for_pages",
+       [users](QKNetWork& f, BlockCalls& c) {
+         f.allUserOfTeamWithPageIndex(1, 20, std::string(""), users(c));
+       },
        {"NO 1006", "YES users", "NO server error", "NO 1001", "YES users", "NO network"}},
       {"a user's check", "/v2/comment/check_whether_auth",
        [pair](QKNetWork& f, BlockCalls& c) {
          auto [result, failure] = pair(c);
-         f.userListCheckWhetherAuth(std::string("10001"), std::string("3"), std::string("ns1"), result, failure);
+         f.userListCheckWhetherAuth(std::string("10001"), std::string("3"), std::string("ns1"),
+                                    result, failure);
        },
        pairAnswers},
       {"an older comment", "/v2/comment/create",
@@ -120,11 +134,15 @@ TEST_P(CommentsTest, EveryOperationCompletesOnce) {
          f.gongGaoList(10, 0, std::string("ctime"), std::string("desc"), result, failure);
        },
        pairAnswers},
-      {"the unread count", "/v2/msg/unread",
+      {"the unread count",
+       "/v2/msg/unread",
        [](QKNetWork& f, BlockCalls& c) {
-         f.msgUnreadResult([&c](const Response& r) { c.add("result " + qktest::errorWord(r ? r->errorInfo : nullptr)); });
+         f.msgUnreadResult([&c](const Response& r) {
+           c.add("result " + qktest::errorWord(r ? r->errorInfo : nullptr));
+         });
        },
-       {"result 1006", "result ", "result server error", "result 1001", "result ", "result network"}},
+       {"result 1006", "result ", "result server error", "result 1001", "result ",
+        "result network"}},
   };
   expectEachCompletesOnce(operations);
 }
@@ -141,37 +159,55 @@ TEST_P(CommentsTest, CommentRequestsCarryTheirFields) {
   const std::vector<Case> cases = {
       {"a new comment mentioning two users",
        [&](auto said) {
-         facade_->createComment(writtenComment(2, "10001,10002", std::nullopt), commentedFile("3"),
-                                [said](bool s, const Error& e, const std::shared_ptr<QKComment>& made) {
-                                  said(flagWord(s, e) + (made && made->commentId && made->content
-                                                             ? " " + made->content->words.value_or("") + " to " +
-                                                                   made->atUserIdString.value_or("")
-                                                             : ""));
-                                });
+         facade_->createComment(
+             writtenComment(2, "10001,10002", std::nullopt), commentedFile("3"),
+             [said](bool s, const Error& e, const std::shared_ptr<QKComment>& made) {
+               said(flagWord(s, e) + (made && made->commentId && made->content
+                                          ? " " + made->content->words.value_or("") + " to " +
+                                                made->atUserIdString.value_or("")
+                                          : ""));
+             });
        },
        "comment.create_comment",
-       {{"commTos", "10001,10002"}, {"comm_icon", "smile"}, {"comm_type", "2"}, {"id", ""}, {"neid", "3"},
-        {"nsid", "ns1"}, {"path_type", "ent"}, {"words", "Looks good, thanks"}},
+       {{"commTos", "10001,10002"},
+        {"comm_icon", "smile"},
+        {"comm_type", "2"},
+        {"id", ""},
+        {"neid", "3"},
+        {"nsid", "ns1"},
+        {"path_type", "ent"},
+        {"words", "Looks good, thanks"}},
        "YES Looks good, thanks to 10001,10002"},
       {"a reply to a comment",
        [&](auto said) {
          facade_->createComment(writtenComment(1, "10001", std::string("c7")), commentedFile("3"),
-                                [said](bool s, const Error& e, const std::shared_ptr<QKComment>&) { said(flagWord(s, e)); });
+                                [said](bool s, const Error& e, const std::shared_ptr<QKComment>&) {
+                                  said(flagWord(s, e));
+                                });
        },
        "comment.create_comment",
-       {{"commTos", "10001"}, {"comm_icon", "smile"}, {"comm_type", "1"}, {"id", "c7"}, {"neid", "3"},
-        {"nsid", "ns1"}, {"path_type", "ent"}, {"words", "Looks good, thanks"}},
+       {{"commTos", "10001"},
+        {"comm_icon", "smile"},
+        {"comm_type", "1"},
+        {"id", "c7"},
+        {"neid", "3"},
+        {"nsid", "ns1"},
+        {"path_type", "ent"},
+        {"words", "Looks good, thanks"}},
        "YES"},
       {"a file's comments",
        [&](auto said) {
          facade_->requestCommentsWithFileModel(
              commentedFile("3"), 2, 20,
-             [said](bool s, const Error& e, int64_t page, bool, int64_t total, const auto& comments) {
-               said(flagWord(s, e) + " " + std::to_string(page) + " " + std::to_string(total) + " " +
-                    std::to_string(comments ? comments->size() : 99));
+             [said](bool s, const Error& e, int64_t page, bool, int64_t total,
+                    const auto& comments) {
+               said(flagWord(s, e) + " " + std::to_string(page) + " " + std::to_string(total) +
+                    " " + std::to_string(comments ? comments->size() : 99));
              });
        },
-       "comment.get_comment", {{"neid", "3"}, {"num_each_page", "20"}, {"page_num", "2"}}, "YES 2 2 0"},
+       "comment.get_comment",
+       {{"neid", "3"}, {"num_each_page", "20"}, {"page_num", "2"}},
+       "YES 2 2 0"},
       {"my comments ask for the total",
        [&](auto said) {
          facade_->requestMyCommentsWithPageIndex(
@@ -179,7 +215,8 @@ TEST_P(CommentsTest, CommentRequestsCarryTheirFields) {
                said(flagWord(s, e) + " " + std::to_string(page));
              });
        },
-       "comment.list_comment", {{"is_need_total", "true"}, {"num_each_page", "10"}, {"page_num", "3"}},
+       "comment.list_comment",
+       {{"is_need_total", "true"}, {"num_each_page", "10"}, {"page_num", "3"}},
        "YES 3"},
       {"page 2 of 20 mentionable users starts at 40",
        [&](auto said) {
@@ -190,29 +227,41 @@ TEST_P(CommentsTest, CommentRequestsCarryTheirFields) {
              });
        },
        "comment.get_auth_list",
-       {{"limit", "20"}, {"neid", "3"}, {"nsid", "ns1"}, {"offset", "40"}, {"query", "de"}}, "YES 0"},
+       {{"limit", "20"}, {"neid", "3"}, {"nsid", "ns1"}, {"offset", "40"}, {"query", "de"}},
+       "YES 0"},
       {"a search of scope 3 has no type",
        [&](auto said) {
-         facade_->searchUserOfTeamWithKeywords(std::string("de"), 1, 20, 3,
-                                               [said](bool s, const Error& e, int64_t, const auto&) {
-                                                 said(flagWord(s, e));
-                                               });
+         facade_->searchUserOfTeamWithKeywords(
+             std::string("de"), 1, 20, 3,
+             [said](bool s, const Error& e, int64_t, const auto&) { said(flagWord(s, e)); });
        },
        "user_team.search",
-       {{"is_allow_ent_cloud", "0"}, {"is_allow_self_cloud", "0"}, {"is_contain_admin", "1"},
-        {"is_contain_business", "1"}, {"is_contain_safety", "1"}, {"is_filter_master", "0"},
-        {"keyword", "de"}, {"num_each_page", "20"}, {"page_num", "1"}, {"type", ""}},
+       {{"is_allow_ent_cloud", "0"},
+        {"is_allow_self_cloud", "0"},
+        {"is_contain_admin", "1"},
+        {"is_contain_business", "1"},
+        {"is_contain_safety", "1"},
+        {"is_filter_master", "0"},
+        {"keyword", "de"},
+        {"num_each_page", "20"},
+        {"page_num", "1"},
+        {"type", ""}},
        "NO invalid value"},
       {"the team's users by name",
        [&](auto said) {
-         facade_->allUserOfTeamWithPageIndex(2, 30, std::nullopt,
-                                             [said](bool s, const Error& e, int64_t, const auto&) {
-                                               said(flagWord(s, e));
-                                             });
+         facade_->allUserOfTeamWithPageIndex(
+             2, 30, std::nullopt,
+             [said](bool s, const Error& e, int64_t, const auto&) { said(flagWord(s, e)); });
        },
        "user.list_for_pages",
-       {{"is_allow_ent_cloud", "0"}, {"is_allow_self_cloud", "0"}, {"keyword", ""}, {"num_each_page", "30"},
-        {"page_num", "2"}, {"sort_by_ctime", "0"}, {"sort_by_email", "0"}, {"sort_by_name", "1"}},
+       {{"is_allow_ent_cloud", "0"},
+        {"is_allow_self_cloud", "0"},
+        {"keyword", ""},
+        {"num_each_page", "30"},
+        {"page_num", "2"},
+        {"sort_by_ctime", "0"},
+        {"sort_by_email", "0"},
+        {"sort_by_name", "1"}},
        "YES"},
   };
   for (const auto& c : cases) {
@@ -230,10 +279,13 @@ TEST_P(CommentsTest, CommentRequestsCarryTheirFields) {
 TEST_P(CommentsTest, RefusedArgumentsSendNothing) {
   std::vector<std::string> said;
   server().clearRequests();
-  auto created = [&](bool s, const Error& e, const std::shared_ptr<QKComment>&) { said.push_back(flagWord(s, e)); };
+  auto created = [&](bool s, const Error& e, const std::shared_ptr<QKComment>&) {
+    said.push_back(flagWord(s, e));
+  };
   facade_->createComment(nullptr, commentedFile("3"), created);
   facade_->createComment(writtenComment(2, "1", std::nullopt), nullptr, created);
-  auto page = [&](bool s, const Error& e, int64_t index, bool mayComment, int64_t total, const auto& comments) {
+  auto page = [&](bool s, const Error& e, int64_t index, bool mayComment, int64_t total,
+                  const auto& comments) {
     said.push_back(flagWord(s, e) + " " + std::to_string(index) + (mayComment ? " may" : "") + " " +
                    std::to_string(total) + (comments ? " comments" : ""));
   };
@@ -261,73 +313,160 @@ TEST_P(CommentsTest, TheOlderFamilySendsEachMembersFields) {
   const std::vector<Case> cases = {
       {"a comment without a reply target",
        [&](auto r, auto f) {
-         facade_->pinglunCreate({.neid = "3", .content = std::string("Hi"), .userList = std::string("10001,10002")},
-                                r, f);
+         facade_->pinglunCreate(
+             {.neid = "3", .content = std::string("Hi"), .userList = std::string("10001,10002")}, r,
+             f);
        },
-       "comment.create", "POST",
-       {{"a_list", "10001,10002"}, {"content", "Hi"}, {"neid", "3"}, {"reply_id", ""}, {"reply_name", ""}}},
-      {"page 0 is the first", [&](auto r, auto f) { facade_->pingLun(std::string("3"), 0, 20, r, f); },
-       "comment.get", "GET", {{"limit", "20"}, {"neid", "3"}, {"offset", "0"}}},
-      {"page 3 of 20 starts at 40", [&](auto r, auto f) { facade_->pingLun(std::string("3"), 3, 20, r, f); },
-       "comment.get", "GET", {{"limit", "20"}, {"neid", "3"}, {"offset", "40"}}},
-      {"the total", [&](auto r, auto f) { facade_->pingLunTotalNumber(std::string("3"), r, f); },
-       "comment.get_totalnum", "GET", {{"neid", "3"}}},
-      {"the list of comment notices", [&](auto r, auto f) { facade_->pingLunListPageSize(2, 30, r, f); },
-       "comment.list_comment", "GET", {{"num_each_page", "30"}, {"page_num", "2"}}},
-      {"a deletion", [&](auto r, auto f) { facade_->pingLunDelete(std::string("c1"), std::string("3"), r, f); },
-       "comment.delete", "POST", {{"comment_id", "c1"}, {"neid", "3"}}},
-      {"clearing", [&](auto r, auto f) { facade_->pingLunClear(r, f); }, "comment.clear_comment", "POST", {}},
-      {"a notice read", [&](auto r, auto f) { facade_->pingLunReadCommentId(std::string("c1"), r, f); },
-       "comment.set_comment", "POST", {{"id", "c1"}}},
-      {"the red dot", [&](auto r, auto f) { facade_->pingLunGetRedPoint(r, f); }, "comment.get_redpoint", "GET",
+       "comment.create",
+       "POST",
+       {{"a_list", "10001,10002"},
+        {"content", "Hi"},
+        {"neid", "3"},
+        {"reply_id", ""},
+        {"reply_name", ""}}},
+      {"page 0 is the first",
+       [&](auto r, auto f) { facade_->pingLun(std::string("3"), 0, 20, r, f); },
+       "comment.get",
+       "GET",
+       {{"limit", "20"}, {"neid", "3"}, {"offset", "0"}}},
+      {"page 3 of 20 starts at 40",
+       [&](auto r, auto f) { facade_->pingLun(std::string("3"), 3, 20, r, f); },
+       "comment.get",
+       "GET",
+       {{"limit", "20"}, {"neid", "3"}, {"offset", "40"}}},
+      {"the total",
+       [&](auto r, auto f) { facade_->pingLunTotalNumber(std::string("3"), r, f); },
+       "comment.get_totalnum",
+       "GET",
+       {{"neid", "3"}}},
+      {"the list of comment notices",
+       [&](auto r, auto f) { facade_->pingLunListPageSize(2, 30, r, f); },
+       "comment.list_comment",
+       "GET",
+       {{"num_each_page", "30"}, {"page_num", "2"}}},
+      {"a deletion",
+       [&](auto r, auto f) { facade_->pingLunDelete(std::string("c1"), std::string("3"), r, f); },
+       "comment.delete",
+       "POST",
+       {{"comment_id", "c1"}, {"neid", "3"}}},
+      {"clearing",
+       [&](auto r, auto f) { facade_->pingLunClear(r, f); },
+       "comment.clear_comment",
+       "POST",
+       {}},
+      {"a notice read",
+       [&](auto r, auto f) { facade_->pingLunReadCommentId(std::string("c1"), r, f); },
+       "comment.set_comment",
+       "POST",
+       {{"id", "c1"}}},
+      {"the red dot",
+       [&](auto r, auto f) { facade_->pingLunGetRedPoint(r, f); },
+       "comment.get_redpoint",
+       "GET",
        {}},
       {"the recovered comments",
        [&](auto r, auto f) { facade_->pingLunGetRecoveryComment(std::string("3"), r, f); },
-       "comment.get_recoverycomment", "GET", {{"neid", "3"}}},
-      {"notices read up to", [&](auto r, auto f) { facade_->commentBatchUpdate(std::string("9"), r, f); },
-       "comment.batch_update", "POST", {{"latestId", "9"}}},
+       "comment.get_recoverycomment",
+       "GET",
+       {{"neid", "3"}}},
+      {"notices read up to",
+       [&](auto r, auto f) { facade_->commentBatchUpdate(std::string("9"), r, f); },
+       "comment.batch_update",
+       "POST",
+       {{"latestId", "9"}}},
       // A page asks for a full page of its size, counted from 1.
       {"the members, page 2 of 20",
        [&](auto r, auto f) { facade_->membersOfFileID(std::string("3"), 20, 2, r, f); },
-       "comment.get_auth_list", "GET", {{"limit", "20"}, {"neid", "3"}, {"offset", "20"}, {"query", ""}}},
+       "comment.get_auth_list",
+       "GET",
+       {{"limit", "20"}, {"neid", "3"}, {"offset", "20"}, {"query", ""}}},
       {"members matching, page 0 is the first",
        [&](auto r, auto f) {
          facade_->memberWithKeyword(std::string("de"), std::string("3"), 10, 0, r, f);
        },
-       "comment.get_auth_list", "GET", {{"limit", "10"}, {"neid", "3"}, {"offset", "0"}, {"query", "de"}}},
+       "comment.get_auth_list",
+       "GET",
+       {{"limit", "10"}, {"neid", "3"}, {"offset", "0"}, {"query", "de"}}},
       {"replies page like the comments",
-       [&](auto r, auto f) { facade_->replyPingLun(std::string("3"), std::string("c1"), 3, 10, r, f); },
-       "comment.getReply", "GET", {{"commentId", "c1"}, {"limit", "10"}, {"neid", "3"}, {"offset", "20"}}},
+       [&](auto r, auto f) {
+         facade_->replyPingLun(std::string("3"), std::string("c1"), 3, 10, r, f);
+       },
+       "comment.getReply",
+       "GET",
+       {{"commentId", "c1"}, {"limit", "10"}, {"neid", "3"}, {"offset", "20"}}},
       {"a new announcement",
-       [&](auto r, auto f) { facade_->gongGaoCreate(std::string("Title"), std::string("Body"), r, f); },
-       "notice.create", "POST", {{"body", "Body"}, {"title", "Title"}}},
+       [&](auto r, auto f) {
+         facade_->gongGaoCreate(std::string("Title"), std::string("Body"), r, f);
+       },
+       "notice.create",
+       "POST",
+       {{"body", "Body"}, {"title", "Title"}}},
       {"an announcement on top",
-       [&](auto r, auto f) { facade_->gongGaoTop(std::string("n1"), std::string("1"), r, f); }, "notice.top",
-       "POST", {{"top_index", "1"}}},
-      {"an announcement updated", [&](auto r, auto f) { facade_->gongGaoUpdate(std::string("n1"), r, f); },
-       "notice.update", "POST", {}},
+       [&](auto r, auto f) { facade_->gongGaoTop(std::string("n1"), std::string("1"), r, f); },
+       "notice.top",
+       "POST",
+       {{"top_index", "1"}}},
+      {"an announcement updated",
+       [&](auto r, auto f) { facade_->gongGaoUpdate(std::string("n1"), r, f); },
+       "notice.update",
+       "POST",
+       {}},
       {"announcement page 2 of 10",
-       [&](auto r, auto f) { facade_->gongGaoList(10, 2, std::string("ctime"), std::string("desc"), r, f); },
-       "notice.pull", "GET", {{"limit", "10"}, {"offset", "20"}, {"orderby", "ctime"}, {"sort", "desc"}}},
+       [&](auto r, auto f) {
+         facade_->gongGaoList(10, 2, std::string("ctime"), std::string("desc"), r, f);
+       },
+       "notice.pull",
+       "GET",
+       {{"limit", "10"}, {"offset", "20"}, {"orderby", "ctime"}, {"sort", "desc"}}},
       {"announcements from 7",
-       [&](auto r, auto f) { facade_->gongGaoPull(10, 7, std::string("ctime"), std::string("desc"), r, f); },
-       "notice.pull", "GET", {{"limit", "10"}, {"offset", "7"}, {"orderby", "ctime"}, {"sort", "desc"}}},
-      {"announcements read up to", [&](auto r, auto f) { facade_->noticeBatchModify(std::string("5"), r, f); },
-       "notice.batch_modify", "POST", {{"latestId", "5"}}},
-      {"a message read", [&](auto r, auto f) { facade_->setMessageStatus(std::string("l1"), r, f); },
-       "message.set_msg_status", "POST", {{"logId", "l1"}}},
-      {"the dynamics", [&](auto r, auto f) { facade_->dongTaiListPageNumber(2, 15, r, f); },
-       "message.list_msg", "GET", {{"page_num", "2"}, {"page_size", "15"}}},
-      {"the dynamics cleared", [&](auto r, auto f) { facade_->dongTaiClear(std::string("10001"), r, f); },
-       "message.clear_msg", "POST", {{"uid", "10001"}}},
-      {"the messages", [&](auto r, auto) { facade_->msgList(std::string("10"), std::string("20"), r); },
-       "msg.list", "GET", {{"limit", "10"}, {"offset", "20"}}},
-      {"a bookmark", [&](auto r, auto f) { facade_->bookmarkCreate(std::string("3"), r, f); }, "bookmark.create",
-       "POST", {{"neid", "3"}}},
-      {"bookmark page 3 of 20", [&](auto r, auto f) { facade_->bookmarkListPageIndex(3, 20, r, f); },
-       "bookmark.list", "GET", {{"limit", "20"}, {"offset", "40"}}},
-      {"bookmarks removed", [&](auto r, auto f) { facade_->bookmarkDelete({"b1", "b2"}, r, f); },
-       "bookmark.delete", "POST", {{"ids[]", "b1"}, {"ids[]", "b2"}}},
+       [&](auto r, auto f) {
+         facade_->gongGaoPull(10, 7, std::string("ctime"), std::string("desc"), r, f);
+       },
+       "notice.pull",
+       "GET",
+       {{"limit", "10"}, {"offset", "7"}, {"orderby", "ctime"}, {"sort", "desc"}}},
+      {"announcements read up to",
+       [&](auto r, auto f) { facade_->noticeBatchModify(std::string("5"), r, f); },
+       "notice.batch_modify",
+       "POST",
+       {{"latestId", "5"}}},
+      {"a message read",
+       [&](auto r, auto f) { facade_->setMessageStatus(std::string("l1"), r, f); },
+       "message.set_msg_status",
+       "POST",
+       {{"logId", "l1"}}},
+      {"the dynamics",
+       [&](auto r, auto f) { facade_->dongTaiListPageNumber(2, 15, r, f); },
+       "message.list_msg",
+       "GET",
+       {{"page_num", "2"}, {"page_size", "15"}}},
+      {"the dynamics cleared",
+       [&](auto r, auto f) { facade_->dongTaiClear(std::string("10001"), r, f); },
+       "message.clear_msg",
+       "POST",
+       {{"uid", "10001"}}},
+      {"the messages",
+       [&](auto r, auto) { facade_->msgList(std::string("10"), std::string("20"), r); },
+       "msg.list",
+       "GET",
+       {{"limit", "10"}, {"offset", "20"}}},
+      {"a bookmark",
+       [&](auto r, auto f) { facade_->bookmarkCreate(std::string("3"), r, f); },
+       "bookmark.create",
+       "POST",
+       {{"neid", "3"}}},
+      {"bookmark page 3 of 20",
+       [&](auto r, auto f) { facade_->bookmarkListPageIndex(3, 20, r, f); },
+       "bookmark.list",
+       "GET",
+       {{"limit", "20"}, {"offset", "40"}}},
+      {"bookmarks removed",
+       [&](auto r, auto f) {
+         facade_->bookmarkDelete({"b1", "b2"}, r, f);
+       },
+       "bookmark.delete",
+       "POST",
+       {{"ids[]", "b1"}, {"ids[]", "b2"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,9 +504,10 @@ TEST_P(CommentsTest, ADeletionUsesTheEditionsInterface) {
   for (const char* expected : {"YES", "NO comment not found"}) {
     SCOPED_TRACE(expected);
     std::optional<std::string> said;
-    facade_->deleteCommentWithCommentId(id, std::string("3"), [&](bool success, const Response& reply) {
-      said = flagWord(success, reply ? reply->errorInfo : nullptr) + (reply ? "" : " no reply");
-    });
+    facade_->deleteCommentWithCommentId(
+        id, std::string("3"), [&](bool success, const Response& reply) {
+          said = flagWord(success, reply ? reply->errorInfo : nullptr) + (reply ? "" : " no reply");
+        });
     ASSERT_TRUE(qktest::pumpUntil([&] { return said.has_value(); }));
     EXPECT_EQ(*said, expected);
     const char* endpoint = isPrivate() ? "comment.delete_comment" : "comment.delete";
@@ -376,6 +516,8 @@ TEST_P(CommentsTest, ADeletionUsesTheEditionsInterface) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, CommentsTest, testing::Values(RefEdition::Private, RefEdition::Public));
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         CommentsTest,
+                         testing::Values(RefEdition::Private, RefEdition::Public));
 
 }  // namespace

@@ -43,8 +43,8 @@ class LaunchTest : public qktest::FacadeOperationsTest {
     std::optional<std::string> said;
     facade_->requestVersionUpdateConfigWithCompletion(
         [&](const Text& path, const Text& alias, const Text& file, const Error& error) {
-          said = path.value_or("nil") + "|" + alias.value_or("nil") + "|" + file.value_or("nil") + "|" +
-                 (error ? error->message.value_or("") : "nil");
+          said = path.value_or("nil") + "|" + alias.value_or("nil") + "|" + file.value_or("nil") +
+                 "|" + (error ? error->message.value_or("") : "nil");
         });
     EXPECT_TRUE(qktest::pumpUntil([&] { return said.has_value(); }));
     return said.value_or("");
@@ -61,17 +61,23 @@ TEST_P(LaunchTest, EveryOperationCompletesOnce) {
   server().setState("configs", Json::array({{{"name", "ios_upgrade_config"}, {"value", "{}"}},
                                             {{"name", "ios_upgrade_config"}, {"value", "{}"}}}));
   auto response = [](BlockCalls& calls) {
-    return [&calls](const Response& r) { calls.add("response " + qktest::errorWord(r ? r->errorInfo : nullptr)); };
+    return [&calls](const Response& r) {
+      calls.add("response " + qktest::errorWord(r ? r->errorInfo : nullptr));
+    };
   };
   const std::vector<FacadeOperation> operations = {
-      {"the upgrade configuration", "/v2/config/get",
+      {"the upgrade configuration",
+       "/v2/config/get",
        [](QKNetWork& f, BlockCalls& c) {
          f.requestVersionUpdateConfigWithCompletion(
-             [&c](const Text&, const Text&, const Text&, const Error& e) { c.add(e ? qktest::errorWord(e) : "nil"); });
+             [&c](const Text&, const Text&, const Text&, const Error& e) {
+               c.add(e ? qktest::errorWord(e) : "nil");
+             });
        },
        // A list turned into a number is no JSON document the client reads.
        {"1006", "nil", "server error", "1001", "1001", "network"}},
-      {"the launch image", "/v2/gl/std/countdown",
+      {"the launch image",
+       "/v2/gl/std/countdown",
        [](QKNetWork& f, BlockCalls& c) {
          f.requestCountDownLaunchImageWithCompletion(
              [&c](bool s, const Error& e, const Text& image, const std::optional<Json>&) {
@@ -79,11 +85,13 @@ TEST_P(LaunchTest, EveryOperationCompletesOnce) {
              });
        },
        {"NO 1006", "YES image", "NO server error", "NO 1001", "NO ", "NO network"}},
-      {"the countdown", "/v2/gl/std/countdown",
+      {"the countdown",
+       "/v2/gl/std/countdown",
        [response](QKNetWork& f, BlockCalls& c) { f.requestCountDown(response(c)); },
        {"response 1006", "response ", "response server error", "response 1001", "response ",
         "response network"}},
-      {"the launch frames", "/v2/gl/brandctrl/loginframe/show",
+      {"the launch frames",
+       "/v2/gl/brandctrl/loginframe/show",
        [response](QKNetWork& f, BlockCalls& c) {
          f.customLaunchShowSys(std::string("ios"), std::string("ad"), std::string("en"),
                                std::string("1242*2208"), response(c));
@@ -98,7 +106,8 @@ TEST_P(LaunchTest, EveryOperationCompletesOnce) {
 // is no list is logged and reported as the wrong format, a value that is
 // no JSON and an empty list give four nils.
 TEST_P(LaunchTest, TheUpgradeConfigurationReadsTheFirstEntry) {
-  const std::string value = R"({"version_path":"/app/ios","tenant_alias":"acme","config_file":"app.plist"})";
+  const std::string value =
+      R"({"version_path":"/app/ios","tenant_alias":"acme","config_file":"app.plist"})";
   struct Case {
     const char* name;
     Json configs;
@@ -120,15 +129,17 @@ TEST_P(LaunchTest, TheUpgradeConfigurationReadsTheFirstEntry) {
     server().setState("configs", c.configs);
     if (c.configs.empty()) {
       // The server's own answer for a name it has no entry of is an error.
-      server().route("GET", "/v2/config/get", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("[]", "application/json");
-      });
+      server().route("GET", "/v2/config/get",
+                     [](const httplib::Request&, httplib::Response& response) {
+                       response.set_content("[]", "application/json");
+                     });
     }
     EXPECT_EQ(upgradeConfiguration(), c.said);
     auto sent = lastPairs("config.get");
     ASSERT_TRUE(sent);
-    EXPECT_EQ(*sent, (qktest::RefRequest::Pairs{
-                         {"config_id", "0"}, {"config_type", "0"}, {"name", "ios_upgrade_config"}}));
+    EXPECT_EQ(*sent,
+              (qktest::RefRequest::Pairs{
+                  {"config_id", "0"}, {"config_type", "0"}, {"name", "ios_upgrade_config"}}));
   }
 }
 
@@ -148,32 +159,39 @@ TEST_P(LaunchTest, TheLaunchImageFollowsTheCountdown) {
   // The base name this device gets: "_en" unless its language is Chinese,
   // "_xseries" on a phone with a notch.
   const long language = QKUtil::currentSystemLanguage();
-  const std::string base = std::string("qk_pre_launch") + (language == 0 || language == 2 ? "" : "_en") +
+  const std::string base = std::string("qk_pre_launch") +
+                           (language == 0 || language == 2 ? "" : "_en") +
                            (isIphoneXSeries(platform::UIDevice::currentDevice()) ? "_xseries" : "");
   struct Case {
     Json reply;
     std::string said;
   };
   const std::vector<Case> cases = {
-      {{{"countdown", 5}}, "YES " + base + "_5"},   {{{"countdown", 1}}, "YES " + base + "_1"},
-      {{{"countdown", 7}}, "YES " + base + "_7"},   {{{"countdown", 8}}, "YES " + base},
-      {{{"countdown", 12}}, "YES " + base},         {{{"countdown", 15}}, "YES " + base},
-      {{{"countdown", -3}}, "YES " + base + "_0"},  {{{"countdown", 0}}, "YES none"},
-      {{{"countdown", 20}}, "YES none"},            {{{"countdown", "5"}}, "NO  none"},
+      {{{"countdown", 5}}, "YES " + base + "_5"},
+      {{{"countdown", 1}}, "YES " + base + "_1"},
+      {{{"countdown", 7}}, "YES " + base + "_7"},
+      {{{"countdown", 8}}, "YES " + base},
+      {{{"countdown", 12}}, "YES " + base},
+      {{{"countdown", 15}}, "YES " + base},
+      {{{"countdown", -3}}, "YES " + base + "_0"},
+      {{{"countdown", 0}}, "YES none"},
+      {{{"countdown", 20}}, "YES none"},
+      {{{"countdown", "5"}}, "NO  none"},
       {{{"other", 5}}, "NO  none"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply.dump());
     server().setState("countdown", c.reply);
     std::optional<std::string> said;
-    facade_->requestCountDownLaunchImageWithCompletion(
-        [&](bool success, const Error& error, const Text& image, const std::optional<Json>& countdown) {
-          EXPECT_FALSE(error);
-          if (success) {
-            EXPECT_EQ(countdown, c.reply["countdown"]);
-          }
-          said = flagWord(success, error) + " " + image.value_or("none");
-        });
+    facade_->requestCountDownLaunchImageWithCompletion([&](bool success, const Error& error,
+                                                           const Text& image,
+                                                           const std::optional<Json>& countdown) {
+      EXPECT_FALSE(error);
+      if (success) {
+        EXPECT_EQ(countdown, c.reply["countdown"]);
+      }
+      said = flagWord(success, error) + " " + image.value_or("none");
+    });
     ASSERT_TRUE(qktest::pumpUntil([&] { return said.has_value(); }));
     EXPECT_EQ(*said, c.said);
   }
@@ -197,16 +215,17 @@ TEST_P(LaunchTest, TheLaunchFramesAndSignInConfigurationsPassThrough) {
     ASSERT_TRUE(qktest::pumpUntil([&] { return reply != nullptr; }));
     EXPECT_FALSE(reply->errorInfo);
     EXPECT_EQ(reply->responseObject, (Json{{"images", Json::array({"a.png"})}}));
-    EXPECT_EQ(lastPairs(endpoint), (qktest::RefRequest::Pairs{
-                                       {"feature", "ad"}, {"language", "zh"}, {"resolution", "1242*2688"},
-                                       {"sys", "ios"}}));
+    EXPECT_EQ(
+        lastPairs(endpoint),
+        (qktest::RefRequest::Pairs{
+            {"feature", "ad"}, {"language", "zh"}, {"resolution", "1242*2688"}, {"sys", "ios"}}));
   }
   server().setState("morvel_configs", {{"configs", Json::array({{{"id", "c1"}}})}});
   auto facade = facade_;
   std::shared_ptr<QKMorvelQrcodeResultResponse> configs;
   // It blocks its thread: not the main one, whose queue the reply needs.
-  ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(10),
-                                   {[facade, &configs] { configs = facade->morvelQrcodeConfigs(); }}));
+  ASSERT_TRUE(qktest::finishWithin(
+      std::chrono::seconds(10), {[facade, &configs] { configs = facade->morvelQrcodeConfigs(); }}));
   ASSERT_TRUE(configs);
   EXPECT_FALSE(configs->errorInfo);
   EXPECT_EQ(lastPairs("morvel.qrcodeconfigs"), (qktest::RefRequest::Pairs{{"mapView", "true"}}));
@@ -223,7 +242,8 @@ TEST_P(LaunchTest, ClickTrackingGoesOnlyOverTrustedHTTPS) {
   ASSERT_TRUE(collector.start());
   auto track = [&]() {
     Response reply;
-    facade_->action(std::string("u,1"), std::string("f=2&x"), std::nullopt, [&](const Response& r) { reply = r; });
+    facade_->action(std::string("u,1"), std::string("f=2&x"), std::nullopt,
+                    [&](const Response& r) { reply = r; });
     EXPECT_TRUE(qktest::pumpUntil([&] { return reply != nullptr; }));
     return reply ? reply : std::make_shared<HttpResponse>();
   };
@@ -249,7 +269,10 @@ TEST_P(LaunchTest, ClickTrackingGoesOnlyOverTrustedHTTPS) {
     explicit TrustScope(const std::string& file) {
       platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(file);
     }
-    ~TrustScope() { platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt); }
+    ~TrustScope() {
+      platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+          std::nullopt);
+    }
   } trust(collector.certificateFile());
   auto sent = track();
   EXPECT_FALSE(sent->errorInfo) << sent->response.value_or("");
@@ -257,12 +280,15 @@ TEST_P(LaunchTest, ClickTrackingGoesOnlyOverTrustedHTTPS) {
   ASSERT_TRUE(last);
   EXPECT_EQ(last->endpoint, "collector.action");
   EXPECT_EQ(last->path, "/action");
-  EXPECT_EQ(last->form, (qktest::RefRequest::Pairs{{"device_info", ""}, {"feature_info", "f=2&x"}, {"user_info", "u,1"}}));
+  EXPECT_EQ(last->form, (qktest::RefRequest::Pairs{
+                            {"device_info", ""}, {"feature_info", "f=2&x"}, {"user_info", "u,1"}}));
   EXPECT_FALSE(last->cookie("X-VANTOR-SESS-ID"));
   EXPECT_FALSE(last->parameter("S"));
   collector.stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, LaunchTest, testing::Values(RefEdition::Private, RefEdition::Public));
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         LaunchTest,
+                         testing::Values(RefEdition::Private, RefEdition::Public));
 
 }  // namespace

@@ -26,7 +26,8 @@ using Pairs = qktest::RefRequest::Pairs;
 using File = QKNetWork::File;
 using Error = QKNetWork::Error;
 
-File fileWith(std::optional<std::string> neid, std::optional<std::string> bookmarkId = std::nullopt) {
+File fileWith(std::optional<std::string> neid,
+              std::optional<std::string> bookmarkId = std::nullopt) {
   auto file = std::make_shared<QKFileListModel>();
   file->neid = std::move(neid);
   file->nsid = "ns1";
@@ -95,35 +96,44 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
     };
   };
   auto page = [](BlockCalls& calls) {
-    return [&calls](bool success, const Error& error, bool, const std::optional<QKNetWork::Files>& files) {
+    return [&calls](bool success, const Error& error, bool,
+                    const std::optional<QKNetWork::Files>& files) {
       calls.add(flagWord(success, error) + (files ? " files" : ""));
     };
   };
   const std::vector<FacadeOperation> operations = {
-      {"single add", "/v2/bookmark/create",
+      {"single add",
+       "/v2/bookmark/create",
        [fileFlag](QKNetWork& f, BlockCalls& c) { f.collectFileModel(fileWith("3"), fileFlag(c)); },
        // The older pair of the request layer sends without a look at the
        // network.
        {"NO network", "YES", "NO server error", "NO 1001", "NO ", "NO network"}},
-      {"batch add", "/v2/user/bookmark/batch_create",
+      {"batch add",
+       "/v2/user/bookmark/batch_create",
        [flag](QKNetWork& f, BlockCalls& c) { f.collectFileModels({fileWith("3")}, flag(c)); },
-       {"NO 1006", "YES", "NO server error", "NO 1001", "NO 1001", "NO network"}, true},
-      {"batch removal", "/v2/user/bookmark/delete",
+       {"NO 1006", "YES", "NO server error", "NO 1001", "NO 1001", "NO network"},
+       true},
+      {"batch removal",
+       "/v2/user/bookmark/delete",
        [fileFlag](QKNetWork& f, BlockCalls& c) {
          f.cancelCollectFileModels({fileWith("3", "b1")}, fileFlag(c));
        },
-       {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}, true},
-      {"removal by bookmark", "/v2/bookmark/delete",
+       {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"},
+       true},
+      {"removal by bookmark",
+       "/v2/bookmark/delete",
        [content](QKNetWork& f, BlockCalls& c) {
          f.deleteBookmarksWithFileModels({fileWith("3", "b1")}, content(c));
        },
        {"NO network", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
-      {"removal from all folders", "/v2/bookmark/delete_by_neid",
+      {"removal from all folders",
+       "/v2/bookmark/delete_by_neid",
        [flag](QKNetWork& f, BlockCalls& c) {
          f.deleteFavoriteFromAllFoldersWithFileModel(fileWith("3"), flag(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
-      {"add to a folder", "/v2/bookmark/create",
+      {"add to a folder",
+       "/v2/bookmark/create",
        [](QKNetWork& f, BlockCalls& c) {
          f.collectFileModel(fileWith("3"), folderWith("f1"),
                             [&c](bool s, const Error& e, const std::optional<std::string>&) {
@@ -131,30 +141,38 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
                             });
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
-      {"the user's bookmark page", "/v2/user/bookmark/list",
+      {"the user's bookmark page",
+       "/v2/user/bookmark/list",
        [](QKNetWork& f, BlockCalls& c) {
-         f.getBookMarkListPageIndex(1, 10, [&c](bool s, const Error& e, const std::shared_ptr<HttpResponse>&) {
-           c.add(flagWord(s, e));
-         });
+         f.getBookMarkListPageIndex(
+             1, 10, [&c](bool s, const Error& e, const std::shared_ptr<HttpResponse>&) {
+               c.add(flagWord(s, e));
+             });
        },
-       {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}, true},
-      {"a folder's page", "/v2/bookmark/list",
+       {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"},
+       true},
+      {"a folder's page",
+       "/v2/bookmark/list",
        [page](QKNetWork& f, BlockCalls& c) {
          f.listBookmarksWithFavoritFolder(folderWith("f1"), 0, 20, page(c));
        },
        {"NO 1006", "YES files", "NO server error", "NO 1001", "NO -10001", "NO network"}},
-      {"the folders", "/v2/favorite/list",
+      {"the folders",
+       "/v2/favorite/list",
        [](QKNetWork& f, BlockCalls& c) {
          f.listFavoriteFoldersWitCompletion(
-             [&c](bool s, const Error& e, const std::optional<std::vector<QKNetWork::Folder>>& folders) {
+             [&c](bool s, const Error& e,
+                  const std::optional<std::vector<QKNetWork::Folder>>& folders) {
                c.add(flagWord(s, e) + (folders ? " folders" : ""));
              });
        },
        {"NO 1006", "YES folders", "NO server error", "NO 1001", "NO -10001", "NO network"}},
-      {"a new folder", "/v2/favorite/create",
+      {"a new folder",
+       "/v2/favorite/create",
        [flag](QKNetWork& f, BlockCalls& c) { f.createFavoriteFolderWithName("Work", flag(c)); },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
-      {"the recents", "/v2/recent/list",
+      {"the recents",
+       "/v2/recent/list",
        [](QKNetWork& f, BlockCalls& c) {
          f.listRecentInfosWithCompletion(
              [&c](bool s, const Error& e, const std::optional<QKNetWork::RecentInfos>& infos) {
@@ -162,25 +180,30 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
              });
        },
        {"NO 1006", "YES records", "NO server error", "NO 1001", "NO -10001", "NO network"}},
-      {"a recent's deletion", "/v2/recent/delete",
+      {"a recent's deletion",
+       "/v2/recent/delete",
        [content](QKNetWork& f, BlockCalls& c) {
          f.deleteRecentInfos({recentWith("r1", "3")}, content(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "NO -10001", "NO network"}},
-      {"a use recorded", "/v2/recent/create",
+      {"a use recorded",
+       "/v2/recent/create",
        [flag](QKNetWork& f, BlockCalls& c) {
-         f.createRecentInfoWithParams(QKCommonUseCreateRecentInfoParams::paramsWithFile(fileWith("3")),
-                                      flag(c));
+         f.createRecentInfoWithParams(
+             QKCommonUseCreateRecentInfoParams::paramsWithFile(fileWith("3")), flag(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       // The merge never fails: whatever happens the records come back.
-      {"the favourite-state merge", "/v2/extra_metadata",
+      {"the favourite-state merge",
+       "/v2/extra_metadata",
        [](QKNetWork& f, BlockCalls& c) {
-         f.extraMetaDataRecentInfoArray({recentWith("r1", "3")}, [&c](const QKNetWork::RecentInfos& infos) {
-           c.add(std::to_string(infos.size()) + " records");
-         });
+         f.extraMetaDataRecentInfoArray({recentWith("r1", "3")},
+                                        [&c](const QKNetWork::RecentInfos& infos) {
+                                          c.add(std::to_string(infos.size()) + " records");
+                                        });
        },
-       {"1 records", "1 records", "1 records", "1 records", "1 records", "1 records"}, true},
+       {"1 records", "1 records", "1 records", "1 records", "1 records", "1 records"},
+       true},
   };
   expectEachCompletesOnce(operations);
 }
@@ -194,7 +217,9 @@ TEST_P(FavouritesTest, RefusedArgumentsSendNothing) {
     said.push_back(flagWord(s, e) + (file ? " file" : ""));
   };
   auto flag = [&](bool s, const Error& e) { said.push_back(flagWord(s, e)); };
-  auto content = [&](bool s, const Error& e, const std::optional<Json>&) { said.push_back(flagWord(s, e)); };
+  auto content = [&](bool s, const Error& e, const std::optional<Json>&) {
+    said.push_back(flagWord(s, e));
+  };
   server().clearRequests();
   facade_->collectFileModel(notAFile, fileFlag);
   facade_->collectFileModel(nullptr, fileFlag);
@@ -207,7 +232,7 @@ TEST_P(FavouritesTest, RefusedArgumentsSendNothing) {
   facade_->cancelCollectFileModelsVersionPrivate({fileWith("3", "b1,b2")}, fileFlag);
   facade_->deleteRecentInfos({recentWith("r1,r2", "3")}, content);
   EXPECT_EQ(said, (std::vector<std::string>{"NO ", "NO ", "NO ", "NO ", "NO ", "NO ", "NO ",
-                                             "NO invalid parameter", "NO invalid parameter"}));
+                                            "NO invalid parameter", "NO invalid parameter"}));
   qktest::pumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(server().requestCount(), 0u);
 }
@@ -247,12 +272,13 @@ TEST_P(FavouritesTest, ASingleRemovalClearsTheRecordAndPostsItOnce) {
   auto file = fileWith("3", id);
   file->is_bookmark = id;
   bool done = false;
-  facade_->cancelCollectFileModel(file, [&](bool success, const File& answered, const Error& error) {
-    EXPECT_EQ(success, isPrivate());
-    EXPECT_FALSE(error);
-    EXPECT_EQ(answered, isPrivate() ? file : nullptr);
-    done = true;
-  });
+  facade_->cancelCollectFileModel(file,
+                                  [&](bool success, const File& answered, const Error& error) {
+                                    EXPECT_EQ(success, isPrivate());
+                                    EXPECT_FALSE(error);
+                                    EXPECT_EQ(answered, isPrivate() ? file : nullptr);
+                                    done = true;
+                                  });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   if (!isPrivate()) {
     EXPECT_TRUE(listener.objects.empty());
@@ -283,8 +309,10 @@ TEST_P(FavouritesTest, BatchesKeepEveryRecordInStep) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   auto sent = lastPairs("user.bookmark.batch_create");
   ASSERT_TRUE(sent && sent->size() == 1u);
-  EXPECT_EQ(Json::parse(sent->front().second),
-            Json::parse(R"([{"uid":"10001","type":1,"neid":"3","nsid":"ns1","title":"/readme.txt","desc":"","snapshot":"{\"neid\":\"3\"}"},
+  EXPECT_EQ(
+      Json::parse(sent->front().second),
+      Json::parse(
+          R"([{"uid":"10001","type":1,"neid":"3","nsid":"ns1","title":"/readme.txt","desc":"","snapshot":"{\"neid\":\"3\"}"},
                            {"uid":"10001","type":1,"neid":"4","nsid":"ns1","title":"/readme.txt","desc":"","snapshot":""}])"));
   const Json bookmarks = server().state("bookmarks");
   ASSERT_EQ(bookmarks.size(), 2u);
@@ -329,59 +357,76 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
       {"the folders",
        [&](auto said) {
          facade_->listFavoriteFoldersWitCompletion(
-             [said](bool s, const Error& e, const std::optional<std::vector<QKNetWork::Folder>>& folders) {
+             [said](bool s, const Error& e,
+                    const std::optional<std::vector<QKNetWork::Folder>>& folders) {
                std::string names;
                for (const auto& folder : folders.value_or(std::vector<QKNetWork::Folder>())) {
-                 names += " " + folder->favoriteId.value_or("") + ":" + folder->name.value_or("") + ":" +
-                          std::to_string(folder->amount);
+                 names += " " + folder->favoriteId.value_or("") + ":" + folder->name.value_or("") +
+                          ":" + std::to_string(folder->amount);
                }
                said(flagWord(s, e) + names);
              });
        },
-       "favorite.list", {}, "YES f1:Work:1"},
+       "favorite.list",
+       {},
+       "YES f1:Work:1"},
       {"page 2 of 50 starts at 100",
        [&](auto said) {
          facade_->listBookmarksWithFavoritFolder(
              folderWith("f1"), 2, 50, [said](bool s, const Error& e, bool more, const auto& files) {
-               said(flagWord(s, e) + (more ? " more " : " ") + std::to_string(files ? files->size() : 99));
+               said(flagWord(s, e) + (more ? " more " : " ") +
+                    std::to_string(files ? files->size() : 99));
              });
        },
-       "bookmark.list", {{"favorite_id", "f1"}, {"limit", "50"}, {"offset", "100"}}, "YES 0"},
+       "bookmark.list",
+       {{"favorite_id", "f1"}, {"limit", "50"}, {"offset", "100"}},
+       "YES 0"},
       {"a page below the first is the first",
        [&](auto said) {
          facade_->listBookmarksWithFavoritFolder(
              folderWith("f1"), -3, 50, [said](bool s, const Error& e, bool, const auto& files) {
-               said(flagWord(s, e) + " " + (files && !files->empty() ? *files->front()->bookmarkId : ""));
+               said(flagWord(s, e) + " " +
+                    (files && !files->empty() ? *files->front()->bookmarkId : ""));
              });
        },
-       "bookmark.list", {{"favorite_id", "f1"}, {"limit", "50"}, {"offset", "0"}}, "YES b90"},
+       "bookmark.list",
+       {{"favorite_id", "f1"}, {"limit", "50"}, {"offset", "0"}},
+       "YES b90"},
       {"added to a folder",
        [&](auto said) {
-         facade_->collectFileModel(fileWith("4"), folderWith("f1"),
-                                   [said](bool s, const Error& e, const std::optional<std::string>& id) {
-                                     said(flagWord(s, e) + " " + id.value_or("none"));
-                                   });
+         facade_->collectFileModel(
+             fileWith("4"), folderWith("f1"),
+             [said](bool s, const Error& e, const std::optional<std::string>& id) {
+               said(flagWord(s, e) + " " + id.value_or("none"));
+             });
        },
-       "bookmark.create", {{"favorite_id", "f1"}, {"need_create_favorite", "false"}, {"neid", "4"}},
+       "bookmark.create",
+       {{"favorite_id", "f1"}, {"need_create_favorite", "false"}, {"neid", "4"}},
        "YES <last bookmark>"},
       {"renamed",
        [&](auto said) {
          facade_->updateFavoriteFolder(folderWith("f1"), std::string("Home"),
                                        [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
-       "favorite.update", {{"id", "f1"}, {"name", "Home"}}, "YES"},
+       "favorite.update",
+       {{"id", "f1"}, {"name", "Home"}},
+       "YES"},
       {"a new one without a name",
        [&](auto said) {
-         facade_->createFavoriteFolderWithName(std::nullopt,
-                                               [said](bool s, const Error& e) { said(flagWord(s, e)); });
+         facade_->createFavoriteFolderWithName(
+             std::nullopt, [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
-       "favorite.create", {{"name", ""}}, "YES"},
+       "favorite.create",
+       {{"name", ""}},
+       "YES"},
       {"out of every folder",
        [&](auto said) {
          facade_->deleteFavoriteFromAllFoldersWithFileModel(
              fileWith("4"), [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
-       "bookmark.delete_by_neid", {{"neid", "4"}}, "YES"},
+       "bookmark.delete_by_neid",
+       {{"neid", "4"}},
+       "YES"},
       {"removed by bookmark id, one ids[] each",
        [&](auto said) {
          facade_->deleteBookmarksWithFileModels(
@@ -390,20 +435,28 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
                said(flagWord(s, e) + " " + (content ? content->dump() : "none"));
              });
        },
-       "bookmark.delete", {{"ids[]", "b90"}, {"ids[]", "b7"}}, "YES []"},
+       "bookmark.delete",
+       {{"ids[]", "b90"}, {"ids[]", "b7"}},
+       "YES []"},
       {"the folder goes",
        [&](auto said) {
-         facade_->deleteFavoriteFolder(folderWith("f1"), [said](bool s, const Error& e) { said(flagWord(s, e)); });
+         facade_->deleteFavoriteFolder(folderWith("f1"),
+                                       [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
-       "favorite.delete", {{"id", "f1"}}, "YES"},
+       "favorite.delete",
+       {{"id", "f1"}},
+       "YES"},
       {"the user's bookmarks, newest first",
        [&](auto said) {
-         facade_->getBookMarkListPageIndex(2, 10, [said](bool s, const Error& e, const auto& response) {
-           said(flagWord(s, e) + (response ? " response" : ""));
-         });
+         facade_->getBookMarkListPageIndex(2, 10,
+                                           [said](bool s, const Error& e, const auto& response) {
+                                             said(flagWord(s, e) + (response ? " response" : ""));
+                                           });
        },
-       "user.bookmark.list", {{"n", "10"}, {"order", "ctime"}, {"p", "2"}, {"sort", "desc"}, {"type", "1"}},
-       "YES response", true},
+       "user.bookmark.list",
+       {{"n", "10"}, {"order", "ctime"}, {"p", "2"}, {"sort", "desc"}, {"type", "1"}},
+       "YES response",
+       true},
   };
   for (const auto& c : cases) {
     if (c.privateOnly && !isPrivate()) continue;
@@ -426,8 +479,9 @@ class RecentsTest : public FavouritesTest {};
 // The records of the list, their picture pages, their deletion and the
 // recording of a use: what each request carries.
 TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
-  server().setState("recents", Json::array({{{"id", "r1"}, {"fileType", 1}, {"neids", {"3"}}, {"nsid", "ns1"}},
-                                            {{"id", "r2"}, {"fileType", 4}, {"neids", {"3"}}, {"nsid", "ns1"}}}));
+  server().setState(
+      "recents", Json::array({{{"id", "r1"}, {"fileType", 1}, {"neids", {"3"}}, {"nsid", "ns1"}},
+                              {{"id", "r2"}, {"fileType", 4}, {"neids", {"3"}}, {"nsid", "ns1"}}}));
   struct Case {
     const char* name;
     std::function<void(std::function<void(std::string)>)> start;
@@ -438,17 +492,23 @@ TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
   const std::vector<Case> cases = {
       {"one file: type 1, its neid and space",
        [&](auto said) {
-         facade_->createRecentInfoWithParams(QKCommonUseCreateRecentInfoParams::paramsWithFile(fileWith("3")),
-                                             [said](bool s, const Error& e) { said(flagWord(s, e)); });
+         facade_->createRecentInfoWithParams(
+             QKCommonUseCreateRecentInfoParams::paramsWithFile(fileWith("3")),
+             [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
-       "recent.create", {{"fileType", "1"}, {"neids[]", "3"}, {"nsid", "ns1"}}, "YES"},
+       "recent.create",
+       {{"fileType", "1"}, {"neids[]", "3"}, {"nsid", "ns1"}},
+       "YES"},
       {"pictures without neids: type 4, no neids[]",
        [&](auto said) {
          facade_->createRecentInfoWithParams(
-             QKCommonUseCreateRecentInfoParams::paramsWithImages({fileWith(std::nullopt), fileWith("")}),
+             QKCommonUseCreateRecentInfoParams::paramsWithImages(
+                 {fileWith(std::nullopt), fileWith("")}),
              [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
-       "recent.create", {{"fileType", "4"}, {"nsid", "ns1"}}, "NO no neids"},
+       "recent.create",
+       {{"fileType", "4"}, {"nsid", "ns1"}},
+       "NO no neids"},
       {"the list",
        [&](auto said) {
          facade_->listRecentInfosWithCompletion([said](bool s, const Error& e, const auto& infos) {
@@ -460,24 +520,32 @@ TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
            said(flagWord(s, e) + text);
          });
        },
-       "recent.list", {}, "YES r1:3 r2:- r100:3"},
+       "recent.list",
+       {},
+       "YES r1:3 r2:- r100:3"},
       {"page 3 of 30 starts at 90",
        [&](auto said) {
          facade_->listPictureFileModelsWithRencentInfo(
              recentWith("r2", std::nullopt), 3, 30,
              [said](bool s, const Error& e, bool more, const auto& files) {
-               said(flagWord(s, e) + (more ? " more " : " ") + std::to_string(files ? files->size() : 99));
+               said(flagWord(s, e) + (more ? " more " : " ") +
+                    std::to_string(files ? files->size() : 99));
              });
        },
-       "recent.sub_list", {{"id", "r2"}, {"limit", "30"}, {"offset", "90"}}, "YES 0"},
+       "recent.sub_list",
+       {{"id", "r2"}, {"limit", "30"}, {"offset", "90"}},
+       "YES 0"},
       {"a record without id sends none",
        [&](auto said) {
-         facade_->deleteRecentInfos({recentWith(std::nullopt, "3"), recentWith("r1", "3")},
-                                    [said](bool s, const Error& e, const std::optional<Json>& content) {
-                                      said(flagWord(s, e) + " " + (content ? content->dump() : "none"));
-                                    });
+         facade_->deleteRecentInfos(
+             {recentWith(std::nullopt, "3"), recentWith("r1", "3")},
+             [said](bool s, const Error& e, const std::optional<Json>& content) {
+               said(flagWord(s, e) + " " + (content ? content->dump() : "none"));
+             });
        },
-       "recent.delete", {{"ids[]", "r1"}}, R"(YES ["r1"])"},
+       "recent.delete",
+       {{"ids[]", "r1"}},
+       R"(YES ["r1"])"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -489,9 +557,12 @@ TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
     ASSERT_TRUE(sent);
     Pairs rest;
     for (const auto& pair : *sent) {
-      if (pair.first == "account_id") EXPECT_EQ(pair.second, "1");
-      else if (pair.first == "uid") EXPECT_EQ(pair.second, "10001");
-      else if (pair.first != "_") rest.push_back(pair);
+      if (pair.first == "account_id")
+        EXPECT_EQ(pair.second, "1");
+      else if (pair.first == "uid")
+        EXPECT_EQ(pair.second, "10001");
+      else if (pair.first != "_")
+        rest.push_back(pair);
     }
     EXPECT_EQ(rest, c.sent);
   }
@@ -520,7 +591,8 @@ TEST_P(RecentsTest, TheMergeMarksFavouritesInInputOrder) {
   auto three = recentWith("r3", "3");
   const QKNetWork::RecentInfos given = {five, link, four, three};
   std::optional<QKNetWork::RecentInfos> merged;
-  facade_->extraMetaDataRecentInfoArray(given, [&](const QKNetWork::RecentInfos& infos) { merged = infos; });
+  facade_->extraMetaDataRecentInfoArray(
+      given, [&](const QKNetWork::RecentInfos& infos) { merged = infos; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return merged.has_value(); }));
   EXPECT_EQ(*merged, given);
   EXPECT_EQ(five->fileModel->bookmarkId, id5);
@@ -538,15 +610,18 @@ TEST_P(RecentsTest, TheMergeMarksFavouritesInInputOrder) {
 // its state; a failed request gives the records back as they were.
 TEST_P(RecentsTest, TheMergeTakesTheFirstEntryAndKeepsTheUnlisted) {
   const std::string path = isPrivate() ? "/v2/extra_metadata" : "/v2/extra_meta";
-  server().route(isPrivate() ? "POST" : "GET", path, [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(R"({"content":[{"neid":5,"bookmark_id":"b1"},{"neid":"5","bookmark_id":"b2"}]})",
-                         "application/json");
-  });
+  server().route(
+      isPrivate() ? "POST" : "GET", path, [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            R"({"content":[{"neid":5,"bookmark_id":"b1"},{"neid":"5","bookmark_id":"b2"}]})",
+            "application/json");
+      });
   auto five = recentWith("r5", "5");
   auto four = recentWith("r4", "4");
   four->fileModel->bookmarkId = "kept";
   std::optional<QKNetWork::RecentInfos> merged;
-  facade_->extraMetaDataRecentInfoArray({five, four}, [&](const QKNetWork::RecentInfos& infos) { merged = infos; });
+  facade_->extraMetaDataRecentInfoArray(
+      {five, four}, [&](const QKNetWork::RecentInfos& infos) { merged = infos; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return merged.has_value(); }));
   EXPECT_EQ(five->fileModel->bookmarkId, "b1");
   EXPECT_EQ(four->fileModel->bookmarkId, "kept");
@@ -555,15 +630,18 @@ TEST_P(RecentsTest, TheMergeTakesTheFirstEntryAndKeepsTheUnlisted) {
   auto three = recentWith("r3", "3");
   three->fileModel->bookmarkId = "before";
   merged.reset();
-  facade_->extraMetaDataRecentInfoArray({three}, [&](const QKNetWork::RecentInfos& infos) { merged = infos; });
+  facade_->extraMetaDataRecentInfoArray(
+      {three}, [&](const QKNetWork::RecentInfos& infos) { merged = infos; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return merged.has_value(); }));
   EXPECT_EQ(*merged, QKNetWork::RecentInfos{three});
   EXPECT_EQ(three->fileModel->bookmarkId, "before");
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, FavouritesTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         FavouritesTest,
                          testing::Values(RefEdition::Private, RefEdition::Public));
-INSTANTIATE_TEST_SUITE_P(Editions, RecentsTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         RecentsTest,
                          testing::Values(RefEdition::Private, RefEdition::Public));
 
 }  // namespace

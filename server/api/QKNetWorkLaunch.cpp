@@ -67,7 +67,8 @@ void QKNetWork::requestVersionUpdateConfigWithCompletion(
 }
 
 void QKNetWork::requestCountDown(Result completion) {
-  getNewSeverApi()->requestCountDown(QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
+  getNewSeverApi()->requestCountDown(
+      QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
 }
 
 void QKNetWork::requestCountDownLaunchImageWithCompletion(
@@ -75,8 +76,10 @@ void QKNetWork::requestCountDownLaunchImageWithCompletion(
   getNewSeverApi()->requestCountDown([completion](const std::shared_ptr<HttpResponse>& response) {
     const Text noImage;
     if (!response || response->errorInfo || !response->responseObject ||
-        !response->responseObject->is_object() || !response->responseObject->contains("countdown")) {
-      return call(completion, false, response ? response->errorInfo : Error(), noImage, std::nullopt);
+        !response->responseObject->is_object() ||
+        !response->responseObject->contains("countdown")) {
+      return call(completion, false, response ? response->errorInfo : Error(), noImage,
+                  std::nullopt);
     }
     const Json& countdown = (*response->responseObject)["countdown"];
     if (!countdown.is_number()) return call(completion, false, Error(), noImage, std::nullopt);
@@ -89,23 +92,33 @@ void QKNetWork::requestCountDownLaunchImageWithCompletion(
   });
 }
 
-void QKNetWork::customLaunchShowSys(const Text& sys, const Text& feature, const Text& language,
-                                    const Text& resolution, Result completion) {
-  getNewSeverApi()->customLaunchShowSys(sys, feature, language, resolution,
-                                        QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
+void QKNetWork::customLaunchShowSys(const Text& sys,
+                                    const Text& feature,
+                                    const Text& language,
+                                    const Text& resolution,
+                                    Result completion) {
+  getNewSeverApi()->customLaunchShowSys(
+      sys, feature, language, resolution,
+      QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
 }
 
-void QKNetWork::customLaunchCachesSys(const Text& sys, const Text& feature, const Text& language,
-                                      const Text& resolution, Result completion) {
-  getNewSeverApi()->customLaunchCachesSys(sys, feature, language, resolution,
-                                          QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
+void QKNetWork::customLaunchCachesSys(const Text& sys,
+                                      const Text& feature,
+                                      const Text& language,
+                                      const Text& resolution,
+                                      Result completion) {
+  getNewSeverApi()->customLaunchCachesSys(
+      sys, feature, language, resolution,
+      QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
 }
 
 std::shared_ptr<QKMorvelQrcodeResultResponse> QKNetWork::morvelQrcodeConfigs() {
   return getNewSeverApi()->morvelQrcodeConfigs();
 }
 
-void QKNetWork::action(const Text& userInfo, const Text& featureInfo, const Text& deviceInfo,
+void QKNetWork::action(const Text& userInfo,
+                       const Text& featureInfo,
+                       const Text& deviceInfo,
                        Result completion) {
   // The records describe the user and the device: they go encrypted, to a
   // collector whose certificate is checked, or not at all.

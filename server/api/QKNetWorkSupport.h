@@ -28,7 +28,9 @@ void call(const std::function<void(A...)>& completion, V&&... values) {
   QKNetWorkCompletion::now(completion, std::forward<V>(values)...);
 }
 
-inline bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }
+inline bool isEmptyText(const std::optional<std::string>& text) {
+  return !text || text->empty();
+}
 
 inline std::optional<std::string> textOf(const std::optional<std::string>& text) {
   return text.value_or("");
