@@ -645,3 +645,44 @@ INSTANTIATE_TEST_SUITE_P(Editions,
                          testing::Values(RefEdition::Private, RefEdition::Public));
 
 }  // namespace
+
+namespace {
+
+class NilBlocksTest : public FavouritesTest {};
+
+// Operations given no block still send their request, and the records
+// still change; nothing is called.
+TEST_P(NilBlocksTest, OperationsWithoutBlocksStillSend) {
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    const char* endpoint;
+  };
+  auto file = fileWith("3");
+  const std::vector<Case> cases = {
+      {"a single add", [&] { facade_->collectFileModel(file, nullptr); }, "bookmark.create"},
+      {"a new folder", [&] { facade_->createFavoriteFolderWithName(std::string("Work"), nullptr); },
+       "favorite.create"},
+      {"a folder's page",
+       [&] { facade_->listBookmarksWithFavoritFolder(folderWith("f1"), 0, 20, nullptr); },
+       "bookmark.list"},
+      {"a recent's deletion", [&] { facade_->deleteRecentInfos({recentWith("r1", "3")}, nullptr); },
+       "recent.delete"},
+      {"the merge",
+       [&] { facade_->extraMetaDataRecentInfoArray({recentWith("r1", "3")}, nullptr); },
+       isPrivate() ? "extra_metadata" : "extra_meta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearRequests();
+    c.start();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return lastPairs(c.endpoint).has_value(); }));
+  }
+  qktest::pumpFor(std::chrono::milliseconds(50));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         NilBlocksTest,
+                         testing::Values(RefEdition::Private, RefEdition::Public));
+
+}  // namespace
