@@ -5,7 +5,7 @@
 
 namespace {
 
-std::optional<std::string> textIfPresent(const Json& dictionary, const char* key) {
+std::optional<std::string> recentTextIfPresent(const Json& dictionary, const char* key) {
   if (!qk_containsObjectForKey(dictionary, key)) return std::nullopt;
   return qk_stringValueForKey(dictionary, key);
 }
@@ -16,18 +16,18 @@ std::shared_ptr<QKCommonUseRecentInfo> QKCommonUseRecentInfo::recentInfoWithDict
     const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
   auto info = std::make_shared<QKCommonUseRecentInfo>();
-  info->recentId = textIfPresent(dictionary, "recent_id");
-  info->deliveryURL = textIfPresent(dictionary, "deliveryUrl");
-  info->deliveryDescription = textIfPresent(dictionary, "deliverydescription");
-  info->pathName = textIfPresent(dictionary, "path");
+  info->recentId = recentTextIfPresent(dictionary, "recent_id");
+  info->deliveryURL = recentTextIfPresent(dictionary, "deliveryUrl");
+  info->deliveryDescription = recentTextIfPresent(dictionary, "deliverydescription");
+  info->pathName = recentTextIfPresent(dictionary, "path");
   info->subFilesCount = qk_integerValueForKey(dictionary, "count");
-  if (auto created = textIfPresent(dictionary, "recent_createtime")) {
+  if (auto created = recentTextIfPresent(dictionary, "recent_createtime")) {
     info->createTime = qk_dateWithISOFormatString(*created);
   }
   info->type = qk_integerValueForKey(dictionary, "fileType");
   if (info->type == kShareLinkType) {
-    info->deliveryFileName = textIfPresent(dictionary, "deliveryfilename");
-    info->deliveryCreatorName = textIfPresent(dictionary, "deliverycreator");
+    info->deliveryFileName = recentTextIfPresent(dictionary, "deliveryfilename");
+    info->deliveryCreatorName = recentTextIfPresent(dictionary, "deliverycreator");
   } else if (info->type == kPictureGroupType) {
     const Json* pictures = qk_arrayValueForKey(dictionary, "subContent");
     if (pictures && pictures->is_array() && !pictures->empty()) {

@@ -10,16 +10,16 @@
 #include "transport/QKCommentUser.h"
 #include "transport/QKUserListResponse.h"
 
-using namespace qk_facade;
+using namespace qk_common_use_ops;
 
 namespace {
 
-std::string orEmpty(const std::optional<std::string>& text) {
+std::string commentText(const std::optional<std::string>& text) {
   return text.value_or("");
 }
 
 // The users of a mention list, from their dictionaries.
-QKNetWork::CommentUsers usersOf(const std::vector<Json>& items) {
+QKNetWork::CommentUsers mentionUsersOf(const std::vector<Json>& items) {
   QKNetWork::CommentUsers users;
   for (const Json& item : items) {
     if (!item.is_object()) continue;
@@ -30,22 +30,22 @@ QKNetWork::CommentUsers usersOf(const std::vector<Json>& items) {
   return users;
 }
 
-QKNewSeverApi::UserListCompletion userPage(QKNetWork::UserPageCompletion completion) {
+QKNewSeverApi::UserListCompletion userPageReply(QKNetWork::UserPageCompletion completion) {
   return [completion](const std::shared_ptr<QKUserListResponse>& reply) {
     if (!reply || reply->errorInfo) {
-      return call(completion, false, reply ? reply->errorInfo : QKNetWork::Error(), int64_t{0},
-                  std::nullopt);
+      return completeOnce(completion, false, reply ? reply->errorInfo : QKNetWork::Error(),
+                          int64_t{0}, std::nullopt);
     }
-    call(completion, true, QKNetWork::Error(), reply->totalCount,
-         std::optional<QKNetWork::CommentUsers>(
-             reply->commentUsers.value_or(QKNetWork::CommentUsers())));
+    completeOnce(completion, true, QKNetWork::Error(), reply->totalCount,
+                 std::optional<QKNetWork::CommentUsers>(
+                     reply->commentUsers.value_or(QKNetWork::CommentUsers())));
   };
 }
 
 // The older family's pair: a reply that came whole goes to the result
 // block, error replies in a whole body among them; a failed request, an
 // HTTP error status too, to the failure block with its error.
-QKNetWorkCompletion::Pair familyPair(QKNetWork::Result result, QKNetWork::Failure failure) {
+QKNetWorkCompletion::Pair olderFamilyPair(QKNetWork::Result result, QKNetWork::Failure failure) {
   QKNetWorkCompletion::Pair handlers =
       QKNetWorkCompletion::pair(std::move(result), std::move(failure));
   auto succeeded = handlers.result;
@@ -68,29 +68,30 @@ void QKNetWork::createComment(
     const File& forFileModel,
     std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion) {
   using Made = std::shared_ptr<QKComment>;
-  if (!comment || !forFileModel) return call(withCompletion, false, Error(), Made());
+  if (!comment || !forFileModel) return completeOnce(withCompletion, false, Error(), Made());
   const auto& content = comment->content;
   QKNewSeverApi::CommentCreation creation{
-      .file = QKFileRef{.pathType = textOf(forFileModel->pathType),
-                        .neid = textOf(forFileModel->neid),
-                        .nsid = textOf(forFileModel->nsid)},
+      .file = QKFileRef{.pathType = sentText(forFileModel->pathType),
+                        .neid = sentText(forFileModel->neid),
+                        .nsid = sentText(forFileModel->nsid)},
       .commentType = content ? static_cast<long>(content->commentType) : 0,
-      .commentIcon = content ? textOf(content->icon) : std::string(),
-      .atUsers = textOf(comment->atUserIdString),
-      .words = content ? textOf(content->words) : std::string(),
-      .replyCommentId = textOf(comment->replyCommentId),
+      .commentIcon = content ? sentText(content->icon) : std::string(),
+      .atUsers = sentText(comment->atUserIdString),
+      .words = content ? sentText(content->words) : std::string(),
+      .replyCommentId = sentText(comment->replyCommentId),
   };
   getNewSeverApi()->createCommentWithFilePathType(
       creation, [withCompletion](const std::shared_ptr<QKCommentCreateResponse>& reply) {
         if (!reply || reply->errorInfo) {
-          return call(withCompletion, false, reply ? reply->errorInfo : Error(), Made());
+          return completeOnce(withCompletion, false, reply ? reply->errorInfo : Error(), Made());
         }
         Made made = reply->comment ? QKComment::commentWithDictionary(*reply->comment) : nullptr;
         // A comment the server made has its id.
-        if (!made || isEmptyText(made->commentId)) {
-          return call(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(), Made());
+        if (!made || isBlankText(made->commentId)) {
+          return completeOnce(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              Made());
         }
-        call(withCompletion, true, Error(), made);
+        completeOnce(withCompletion, true, Error(), made);
       });
 }
 
@@ -100,16 +101,16 @@ void QKNetWork::requestCommentsWithFileModel(const platform::ObjectPtr& model,
                                              CommentPageCompletion completion) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
   auto failed = [completion, pageIndex](const Error& error) {
-    call(completion, false, error, pageIndex, false, int64_t{0}, std::nullopt);
+    completeOnce(completion, false, error, pageIndex, false, int64_t{0}, std::nullopt);
   };
   // A folder record without neid has no comments to ask for.
-  if (!file || isEmptyText(file->neid)) return failed(Error());
+  if (!file || isBlankText(file->neid)) return failed(Error());
   getNewSeverApi()->listCommentsWithNeid(
       file->neid, static_cast<long>(pageIndex), static_cast<long>(pageSize),
       [completion, failed](const std::shared_ptr<QKCommentListResponse>& reply) {
         if (!reply || reply->errorInfo) return failed(reply ? reply->errorInfo : Error());
-        call(completion, true, Error(), reply->pageNumber, reply->isAuth, reply->totalCount,
-             std::optional<std::vector<Json>>(reply->comments));
+        completeOnce(completion, true, Error(), reply->pageNumber, reply->isAuth, reply->totalCount,
+                     std::optional<std::vector<Json>>(reply->comments));
       });
 }
 
@@ -123,11 +124,11 @@ void QKNetWork::requestMyCommentsWithPageIndex(
       static_cast<long>(pageIndex), static_cast<long>(pageSize), true,
       [completion, pageIndex](const std::shared_ptr<QKMyCommentListResponse>& reply) {
         if (!reply || reply->errorInfo) {
-          return call(completion, false, reply ? reply->errorInfo : Error(), pageIndex, int64_t{0},
-                      std::nullopt);
+          return completeOnce(completion, false, reply ? reply->errorInfo : Error(), pageIndex,
+                              int64_t{0}, std::nullopt);
         }
-        call(completion, true, Error(), pageIndex, reply->totalCount,
-             std::optional<std::vector<Json>>(reply->comments));
+        completeOnce(completion, true, Error(), pageIndex, reply->totalCount,
+                     std::optional<std::vector<Json>>(reply->comments));
       });
 }
 
@@ -137,7 +138,7 @@ void QKNetWork::deleteCommentWithCommentId(
     std::function<void(bool, const std::shared_ptr<HttpResponse>&)> completion) {
   getNewSeverApi()->deleteCommentWithCommentId(
       commentId, fileNeid, [completion](const std::shared_ptr<HttpResponse>& response) {
-        call(completion, response && !response->errorInfo, response);
+        completeOnce(completion, response && !response->errorInfo, response);
       });
 }
 
@@ -147,16 +148,16 @@ void QKNetWork::listCommentAuthsWithFileModel(const File& model,
                                               int64_t pageSize,
                                               UserPageCompletion completion) {
   auto failed = [completion](const Error& error) {
-    call(completion, false, error, int64_t{0}, std::nullopt);
+    completeOnce(completion, false, error, int64_t{0}, std::nullopt);
   };
-  if (!model || isEmptyText(model->neid) || isEmptyText(model->nsid)) return failed(Error());
+  if (!model || isBlankText(model->neid) || isBlankText(model->nsid)) return failed(Error());
   getNewSeverApi()->listCommentAuthWithNeid(
-      model->neid, model->nsid, textOf(querryString),
-      static_cast<long>(pageOffset(pageIndex, pageSize)), static_cast<long>(pageSize),
+      model->neid, model->nsid, sentText(querryString),
+      static_cast<long>(zeroBasedOffset(pageIndex, pageSize)), static_cast<long>(pageSize),
       [completion, failed](const std::shared_ptr<QKCommentAuthResponse>& reply) {
         if (!reply || reply->errorInfo) return failed(reply ? reply->errorInfo : Error());
-        call(completion, true, Error(), reply->totalCount,
-             std::optional<CommentUsers>(usersOf(reply->commentUsers)));
+        completeOnce(completion, true, Error(), reply->totalCount,
+                     std::optional<CommentUsers>(mentionUsersOf(reply->commentUsers)));
       });
 }
 
@@ -165,8 +166,8 @@ void QKNetWork::userListCheckWhetherAuth(const std::optional<std::string>& userI
                                          const std::optional<std::string>& nsid,
                                          Result result,
                                          Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->userListCheckWhetherAuth(textOf(userIds), textOf(neid), textOf(nsid),
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->userListCheckWhetherAuth(sentText(userIds), sentText(neid), sentText(nsid),
                                              handlers.result, handlers.failure);
 }
 
@@ -176,7 +177,7 @@ void QKNetWork::searchUserOfTeamWithKeywords(const std::optional<std::string>& k
                                              int64_t type,
                                              UserPageCompletion completion) {
   getNewSeverApi()->searchUserOfTeamWithKeywords(
-      QKNewSeverApi::TeamUserSearch{.keywords = textOf(keywords),
+      QKNewSeverApi::TeamUserSearch{.keywords = sentText(keywords),
                                     .pageIndex = pageIndex,
                                     .pageSize = pageSize,
                                     .type = type,
@@ -186,7 +187,7 @@ void QKNetWork::searchUserOfTeamWithKeywords(const std::optional<std::string>& k
                                     .containsAdmin = true,
                                     .allowSelfCloud = false,
                                     .allowEntCloud = false},
-      userPage(std::move(completion)));
+      userPageReply(std::move(completion)));
 }
 
 void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex,
@@ -196,13 +197,13 @@ void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex,
   getNewSeverApi()->allUsersOfTeamWithPageIndex(
       QKNewSeverApi::TeamUserPage{.pageIndex = pageIndex,
                                   .pageSize = pageSize,
-                                  .keywords = textOf(keywords),
+                                  .keywords = sentText(keywords),
                                   .sortByName = true,
                                   .sortByEmail = false,
                                   .sortByCtime = false,
                                   .allowSelfCloud = false,
                                   .allowEntCloud = false},
-      userPage(std::move(completion)));
+      userPageReply(std::move(completion)));
 }
 
 // The older result-and-failure family: handed to the request layer as given.
@@ -210,7 +211,7 @@ void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex,
 void QKNetWork::pinglunCreate(const QKNewSeverApi::CommentPost& post,
                               Result result,
                               Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pinglunCreate(post, handlers.result, handlers.failure);
 }
 
@@ -219,7 +220,7 @@ void QKNetWork::pingLun(const Text& neid,
                         long pageSize,
                         Result result,
                         Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLun(neid, pageNumner, pageSize, handlers.result, handlers.failure);
 }
 
@@ -229,18 +230,18 @@ void QKNetWork::replyPingLun(const Text& neid,
                              long pageSize,
                              Result result,
                              Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->replyPingLun(neid, commentId, pageNumner, pageSize, handlers.result,
                                  handlers.failure);
 }
 
 void QKNetWork::pingLunTotalNumber(const Text& neid, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLunTotalNumber(neid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunListPageSize(long pageSize, long number, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLunListPageSize(pageSize, number, handlers.result, handlers.failure);
 }
 
@@ -248,32 +249,32 @@ void QKNetWork::pingLunDelete(const Text& commentId,
                               const Text& neid,
                               Result result,
                               Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLunDelete(commentId, neid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunClear(Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLunClear(handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunReadCommentId(const Text& commentId, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLunReadCommentId(commentId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunGetRedPoint(Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->pingLunGetRedPoint(handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunGetRecoveryComment(const Text& neid, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->pingLunGetRecoveryComment(orEmpty(neid), handlers.result, handlers.failure);
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->pingLunGetRecoveryComment(commentText(neid), handlers.result, handlers.failure);
 }
 
 void QKNetWork::commentBatchUpdate(const Text& latestId, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->commentBatchUpdate(latestId, handlers.result, handlers.failure);
 }
 
@@ -292,23 +293,24 @@ void QKNetWork::memberWithKeyword(const Text& keyword,
                                   long pageIndex,
                                   Result result,
                                   Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->memberWithKeyword(keyword, fileID, pageSize, pageIndex, handlers.result,
                                       handlers.failure);
 }
 
 void QKNetWork::gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->gongGaoCreate(orEmpty(title), orEmpty(body), handlers.result, handlers.failure);
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoCreate(commentText(title), commentText(body), handlers.result,
+                                  handlers.failure);
 }
 
 void QKNetWork::gongGaoDelete(const Text& noticeId, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoDelete(noticeId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoUpdate(const Text& noticeId, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoUpdate(noticeId, handlers.result, handlers.failure);
 }
 
@@ -316,12 +318,12 @@ void QKNetWork::gongGaoTop(const Text& noticeId,
                            const Text& top_index,
                            Result result,
                            Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->gongGaoTop(noticeId, orEmpty(top_index), handlers.result, handlers.failure);
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoTop(noticeId, commentText(top_index), handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoViewed(const Text& noticeId, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoViewed(noticeId, handlers.result, handlers.failure);
 }
 
@@ -331,9 +333,9 @@ void QKNetWork::gongGaoList(long limit,
                             const Text& sort,
                             Result result,
                             Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->gongGaoList(limit, offset, orEmpty(orderby), orEmpty(sort), handlers.result,
-                                handlers.failure);
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoList(limit, offset, commentText(orderby), commentText(sort),
+                                handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoPull(long limit,
@@ -342,18 +344,18 @@ void QKNetWork::gongGaoPull(long limit,
                             const Text& sort,
                             Result result,
                             Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->gongGaoPull(limit, offset, orEmpty(orderby), orEmpty(sort), handlers.result,
-                                handlers.failure);
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  getNewSeverApi()->gongGaoPull(limit, offset, commentText(orderby), commentText(sort),
+                                handlers.result, handlers.failure);
 }
 
 void QKNetWork::noticeBatchModify(const Text& latestId, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->noticeBatchModify(latestId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::setMessageStatus(const Text& logId, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->setMessageStatus(logId, handlers.result, handlers.failure);
 }
 
@@ -361,17 +363,17 @@ void QKNetWork::dongTaiListPageNumber(long pageNumber,
                                       long pageSize,
                                       Result result,
                                       Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->dongTaiListPageNumber(pageNumber, pageSize, handlers.result, handlers.failure);
 }
 
 void QKNetWork::dongTaiClear(const Text& uid, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->dongTaiClear(uid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::msgList(const Text& limit, const Text& offset, Result result) {
-  getNewSeverApi()->msgList(orEmpty(limit), orEmpty(offset),
+  getNewSeverApi()->msgList(commentText(limit), commentText(offset),
                             QKNetWorkCompletion::response<HttpResponse>(std::move(result)));
 }
 
@@ -380,7 +382,7 @@ void QKNetWork::msgUnreadResult(Result result) {
 }
 
 void QKNetWork::bookmarkCreate(const Text& neid, Result result, Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->bookmarkCreate(neid, handlers.result, handlers.failure);
 }
 
@@ -388,13 +390,13 @@ void QKNetWork::bookmarkListPageIndex(long pageIndex,
                                       long pageSize,
                                       Result result,
                                       Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->bookmarkListPageIndex(pageIndex, pageSize, handlers.result, handlers.failure);
 }
 
 void QKNetWork::bookmarkDelete(const std::vector<std::string>& ids,
                                Result result,
                                Failure failure) {
-  const auto handlers = familyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
   getNewSeverApi()->bookmarkDelete(ids, handlers.result, handlers.failure);
 }

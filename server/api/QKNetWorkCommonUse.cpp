@@ -16,11 +16,11 @@
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkSupport.h"
 
-using namespace qk_facade;
+using namespace qk_common_use_ops;
 
 namespace {
 
-void postFavouriteChange(const std::shared_ptr<QKFileListModel>& model) {
+void postFavouriteChangeOf(const std::shared_ptr<QKFileListModel>& model) {
   platform::NSNotificationCenter::defaultCenter().postNotificationName(
       QKNetWork::kCollectionOfFileChangeNotification, model);
 }
@@ -37,19 +37,19 @@ void clearFavourite(QKFileListModel& model) {
 
 // Whether the reply's list under the key reads: a dictionary whose key is
 // absent (an empty list) or holds a list.
-bool listReads(const HttpResponse& response, const char* key) {
+bool commonListReads(const HttpResponse& response, const char* key) {
   const std::optional<Json>& object = response.responseObject;
   if (!object || !object->is_object()) return false;
   return !object->contains(key) || (*object)[key].is_array();
 }
 
 template <class List>
-List orEmptyList(const std::optional<List>& list) {
+List commonListOrEmpty(const std::optional<List>& list) {
   return list.value_or(List());
 }
 
 // The reply's parsed object, else its text parsed.
-std::optional<Json> replyBody(const HttpResponse& response) {
+std::optional<Json> favouriteReplyBody(const HttpResponse& response) {
   if (response.responseObject) return response.responseObject;
   return QKUtil::stringToDictionary(response.response);
 }
@@ -60,30 +60,30 @@ std::optional<Json> replyBody(const HttpResponse& response) {
 
 void QKNetWork::collectFileModel(const platform::ObjectPtr& model, FileCompletion completion) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
-  if (!file) return call(completion, false, File(), Error());
+  if (!file) return completeOnce(completion, false, File(), Error());
   auto copy = std::make_shared<QKFileListModel>();
   copy->setValueWithAnotherFileModel(*file);
   getNewSeverApi()->bookmarkCreate(
-      textOf(copy->neid),
+      sentText(copy->neid),
       [copy, completion](const std::shared_ptr<HttpResponse>& response) {
         if (response && response->errorInfo) {
-          return call(completion, false, File(), response->errorInfo);
+          return completeOnce(completion, false, File(), response->errorInfo);
         }
-        const std::optional<Json> body = response ? replyBody(*response) : std::nullopt;
+        const std::optional<Json> body = response ? favouriteReplyBody(*response) : std::nullopt;
         if (!body || !body->is_object() ||
-            qk_stringValueForKey(*body, "neid") != textOf(copy->neid).value_or("")) {
-          return call(completion, false, File(), Error());
+            qk_stringValueForKey(*body, "neid") != sentText(copy->neid).value_or("")) {
+          return completeOnce(completion, false, File(), Error());
         }
         const std::string id = qk_stringValueForKey(*body, "id");
         markFavourite(*copy, id, id);
-        call(completion, true, copy, Error());
-        postFavouriteChange(copy);
+        completeOnce(completion, true, copy, Error());
+        postFavouriteChangeOf(copy);
       },
-      [completion](const Error& error) { call(completion, false, File(), error); });
+      [completion](const Error& error) { completeOnce(completion, false, File(), error); });
 }
 
 void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion) {
-  if (models.empty()) return call(completion, false, Error());
+  if (models.empty()) return completeOnce(completion, false, Error());
   const std::string userId = QKLoginModel::shardStance().userId.value_or("");
   Json entries = Json::array();
   for (const auto& model : models) {
@@ -99,11 +99,11 @@ void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion
   getNewSeverApi()->createBookMarksWithJsonString(
       entries.dump(), [models, completion](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
-          return call(completion, false, response ? response->errorInfo : Error());
+          return completeOnce(completion, false, response ? response->errorInfo : Error());
         }
-        const std::optional<Json> body = replyBody(*response);
+        const std::optional<Json> body = favouriteReplyBody(*response);
         if (!body || !body->is_array()) {
-          return call(completion, false, QKNetWorkCompletion::unreadableReplyError());
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError());
         }
         for (const Json& element : *body) {
           if (!element.is_object()) continue;
@@ -114,19 +114,19 @@ void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion
             }
           }
         }
-        call(completion, true, Error());
+        completeOnce(completion, true, Error());
       });
 }
 
 void QKNetWork::cancelCollectFileModel(const platform::ObjectPtr& model,
                                        FileCompletion completion) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
-  if (!file) return call(completion, false, File(), Error());
+  if (!file) return completeOnce(completion, false, File(), Error());
   cancelCollectFileModels({file},
                           [file, completion](bool success, const File&, const Error& error) {
-                            if (!success) return call(completion, false, File(), error);
-                            call(completion, true, file, Error());
-                            postFavouriteChange(file);
+                            if (!success) return completeOnce(completion, false, File(), error);
+                            completeOnce(completion, true, file, Error());
+                            postFavouriteChangeOf(file);
                           });
 }
 
@@ -137,79 +137,83 @@ void QKNetWork::cancelCollectFileModels(const Files& models, FileCompletion comp
     facade.cancelCollectFileModelsVersionPrivate(m, std::move(c));
   };
   if (!qkm_callEdition(versionPrivate, qkm_noTwin, *this, models, completion)) {
-    call(completion, false, File(), Error());
+    completeOnce(completion, false, File(), Error());
   }
 }
 
 void QKNetWork::cancelCollectFileModelsVersionPrivate(const Files& models,
                                                       FileCompletion completion) {
-  if (models.empty()) return call(completion, false, File(), Error());
+  if (models.empty()) return completeOnce(completion, false, File(), Error());
   std::vector<std::string> ids;
   for (const auto& model : models) {
-    if (model && !isEmptyText(model->neid) && !isEmptyText(model->bookmarkId)) {
+    if (model && !isBlankText(model->neid) && !isBlankText(model->bookmarkId)) {
       ids.push_back(*model->bookmarkId);
     }
   }
   // The server splits the joined ids at ",": an id holding one would
   // remove other favourites.
-  if (!joinable(ids)) return call(completion, false, File(), invalidParameter("id"));
+  if (!splitSafe(ids)) return completeOnce(completion, false, File(), refusedParameter("id"));
   getNewSeverApi()->deleteBookMarkWithBookMarkIds(
       ids, [models, completion](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
-          return call(completion, false, File(), response ? response->errorInfo : Error());
+          return completeOnce(completion, false, File(), response ? response->errorInfo : Error());
         }
         for (const auto& model : models) {
           if (model) clearFavourite(*model);
         }
-        call(completion, true, File(), Error());
+        completeOnce(completion, true, File(), Error());
       });
 }
 
 void QKNetWork::deleteBookmarksWithFileModels(const Files& models, ContentCompletion completion) {
   std::vector<std::string> ids;
   for (const auto& model : models) {
-    if (model && !isEmptyText(model->bookmarkId)) ids.push_back(*model->bookmarkId);
+    if (model && !isBlankText(model->bookmarkId)) ids.push_back(*model->bookmarkId);
   }
   getNewSeverApi()->bookmarkDelete(
       ids,
       [completion](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
-          return call(completion, false, response ? response->errorInfo : Error(), std::nullopt);
+          return completeOnce(completion, false, response ? response->errorInfo : Error(),
+                              std::nullopt);
         }
-        if (!listReads(*response, "content")) {
-          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
+        if (!commonListReads(*response, "content")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              std::nullopt);
         }
         const Json& body = *response->responseObject;
-        call(completion, true, Error(),
-             std::optional<Json>(body.contains("content") ? body["content"] : Json::array()));
+        completeOnce(
+            completion, true, Error(),
+            std::optional<Json>(body.contains("content") ? body["content"] : Json::array()));
       },
-      [completion](const Error& error) { call(completion, false, error, std::nullopt); });
+      [completion](const Error& error) { completeOnce(completion, false, error, std::nullopt); });
 }
 
 void QKNetWork::deleteFavoriteFromAllFoldersWithFileModel(const File& model,
                                                           FlagCompletion completion) {
-  if (!model) return call(completion, false, Error());
+  if (!model) return completeOnce(completion, false, Error());
   getNewSeverApi()->deleteFavoriteFromAllFoldersWithFileModelNeid(model->neid,
-                                                                  flagReply(completion));
+                                                                  flagOfReply(completion));
 }
 
 void QKNetWork::collectFileModel(
     const File& model,
     const Folder& toFavoriteFolder,
     std::function<void(bool, const Error&, const std::optional<std::string>&)> completion) {
-  if (!model || !toFavoriteFolder) return call(completion, false, Error(), std::nullopt);
+  if (!model || !toFavoriteFolder) return completeOnce(completion, false, Error(), std::nullopt);
   getNewSeverApi()->createBookmarkWithFavoriteId(
       toFavoriteFolder->favoriteId, model->neid, false, std::nullopt,
       [completion](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
-          return call(completion, false, response ? response->errorInfo : Error(), std::nullopt);
+          return completeOnce(completion, false, response ? response->errorInfo : Error(),
+                              std::nullopt);
         }
-        const std::optional<Json> body = replyBody(*response);
+        const std::optional<Json> body = favouriteReplyBody(*response);
         std::optional<std::string> id;
         if (body && body->is_object() && qk_containsObjectForKey(*body, "id")) {
           id = qk_stringValueForKey(*body, "id");
         }
-        call(completion, true, Error(), id);
+        completeOnce(completion, true, Error(), id);
       });
 }
 
@@ -221,8 +225,8 @@ void QKNetWork::getBookMarkListPageIndex(
       1, pageIndex, pageNumber, std::string("ctime"), std::string("desc"),
       [completion](const std::shared_ptr<HttpResponse>& response) {
         const bool success = response && !response->errorInfo;
-        call(completion, success, success ? Error() : (response ? response->errorInfo : Error()),
-             response);
+        completeOnce(completion, success,
+                     success ? Error() : (response ? response->errorInfo : Error()), response);
       });
 }
 
@@ -230,20 +234,21 @@ void QKNetWork::listBookmarksWithFavoritFolder(const Folder& folder,
                                                int64_t pageIndex,
                                                int64_t limit,
                                                PageCompletion completion) {
-  if (!folder) return call(completion, false, Error(), false, std::nullopt);
+  if (!folder) return completeOnce(completion, false, Error(), false, std::nullopt);
   getNewSeverApi()->listBookmarkWithFavoriteId(
-      folder->favoriteId, pageOffset(pageIndex, limit), limit,
+      folder->favoriteId, zeroBasedOffset(pageIndex, limit), limit,
       [completion](const std::shared_ptr<HttpResponse>& response) {
         auto page = qk_replyAs<QKBookmarkListResponse>(response);
         if (!page || page->errorInfo) {
-          return call(completion, false, page ? page->errorInfo : Error(), false, std::nullopt);
+          return completeOnce(completion, false, page ? page->errorInfo : Error(), false,
+                              std::nullopt);
         }
-        if (!listReads(*page, "content")) {
-          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
-                      std::nullopt);
+        if (!commonListReads(*page, "content")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
+                              std::nullopt);
         }
-        call(completion, true, Error(), page->hasMoreData,
-             std::optional<Files>(orEmptyList(page->fileModels)));
+        completeOnce(completion, true, Error(), page->hasMoreData,
+                     std::optional<Files>(commonListOrEmpty(page->fileModels)));
       });
 }
 
@@ -253,45 +258,46 @@ void QKNetWork::listFavoriteFoldersWitCompletion(
       [completion](const std::shared_ptr<HttpResponse>& response) {
         auto list = qk_replyAs<QKFavoriteFolerListResponse>(response);
         if (!list || list->errorInfo) {
-          return call(completion, false, list ? list->errorInfo : Error(), std::nullopt);
+          return completeOnce(completion, false, list ? list->errorInfo : Error(), std::nullopt);
         }
-        if (!listReads(*list, "result")) {
-          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
+        if (!commonListReads(*list, "result")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              std::nullopt);
         }
-        call(completion, true, Error(),
-             std::optional<std::vector<Folder>>(orEmptyList(list->favoriteFolders)));
+        completeOnce(completion, true, Error(),
+                     std::optional<std::vector<Folder>>(commonListOrEmpty(list->favoriteFolders)));
       });
 }
 
 void QKNetWork::createFavoriteFolderWithName(const std::optional<std::string>& name,
                                              FlagCompletion completion) {
-  getNewSeverApi()->createFavoriteFolderWithName(name.value_or(""), flagReply(completion));
+  getNewSeverApi()->createFavoriteFolderWithName(name.value_or(""), flagOfReply(completion));
 }
 
 void QKNetWork::updateFavoriteFolder(const Folder& folder,
                                      const std::optional<std::string>& withName,
                                      FlagCompletion completion) {
-  if (!folder) return call(completion, false, Error());
+  if (!folder) return completeOnce(completion, false, Error());
   getNewSeverApi()->updateFavoriteFolderWithFavoriteId(
-      folder->favoriteId.value_or(""), withName.value_or(""), flagReply(completion));
+      folder->favoriteId.value_or(""), withName.value_or(""), flagOfReply(completion));
 }
 
 void QKNetWork::deleteFavoriteFolder(const Folder& folder, FlagCompletion completion) {
-  if (!folder) return call(completion, false, Error());
+  if (!folder) return completeOnce(completion, false, Error());
   getNewSeverApi()->deleteFavoriteFolderWithFavoriteId(folder->favoriteId.value_or(""),
-                                                       flagReply(completion));
+                                                       flagOfReply(completion));
 }
 
 // Recent records ----------------------------------------------------------------------
 
 namespace {
 
-struct Owner {
+struct RecentOwner {
   std::string accountId;
   std::string userId;
 };
 
-Owner currentOwner() {
+RecentOwner recentOwner() {
   const QKLoginModel& login = QKLoginModel::shardStance();
   return {login.accountId.value_or(""), login.userId.value_or("")};
 }
@@ -300,17 +306,19 @@ Owner currentOwner() {
 
 void QKNetWork::listRecentInfosWithCompletion(
     std::function<void(bool, const Error&, const std::optional<RecentInfos>&)> completion) {
-  const Owner owner = currentOwner();
+  const RecentOwner owner = recentOwner();
   getNewSeverApi()->listRecentInfoWithAccountAId(
       owner.accountId, owner.userId, [completion](const std::shared_ptr<HttpResponse>& response) {
         auto list = qk_replyAs<QKRecentInfoListResponse>(response);
         if (!list || list->errorInfo) {
-          return call(completion, false, list ? list->errorInfo : Error(), std::nullopt);
+          return completeOnce(completion, false, list ? list->errorInfo : Error(), std::nullopt);
         }
-        if (!listReads(*list, "content")) {
-          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
+        if (!commonListReads(*list, "content")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              std::nullopt);
         }
-        call(completion, true, Error(), std::optional<RecentInfos>(orEmptyList(list->recentInfos)));
+        completeOnce(completion, true, Error(),
+                     std::optional<RecentInfos>(commonListOrEmpty(list->recentInfos)));
       });
 }
 
@@ -318,17 +326,17 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
                                              std::function<void(const RecentInfos&)> result) {
   std::vector<std::string> items;
   for (const auto& info : infos) {
-    if (info && info->fileModel && !isEmptyText(info->fileModel->neid)) {
+    if (info && info->fileModel && !isBlankText(info->fileModel->neid)) {
       // A JSON object, so that no neid can break the list it goes in.
       items.push_back(Json{{"neid", *info->fileModel->neid}}.dump());
     }
   }
-  if (items.empty()) return call(result, infos);
-  auto unchanged = [infos, result](const auto&) { call(result, infos); };
+  if (items.empty()) return completeOnce(result, infos);
+  auto unchanged = [infos, result](const auto&) { completeOnce(result, infos); };
   getNewSeverApi()->extraMetaDataNeidArray(
       items,
       [infos, result](const std::shared_ptr<HttpResponse>& response) {
-        if (!response || response->errorInfo) return call(result, infos);
+        if (!response || response->errorInfo) return completeOnce(result, infos);
         std::optional<Json> body = response->responseObject;
         if (!body) body = QKUtil::stringToDictionary(response->response);
         Json content = Json::array();
@@ -343,7 +351,7 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
         auto queue = platform::DispatchQueue::serial("com.vantorhalvex.facade.recent-favourites");
         queue->async([queue, infos, result, content = std::move(content)]() mutable {
           for (const auto& info : infos) {
-            if (!info || !info->fileModel || isEmptyText(info->fileModel->neid)) continue;
+            if (!info || !info->fileModel || isBlankText(info->fileModel->neid)) continue;
             for (const Json& entry : content) {
               if (!entry.is_object() ||
                   qk_stringValueForKey(entry, "neid") != *info->fileModel->neid) {
@@ -357,7 +365,7 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
           // The queue is let go on the main thread, never by its own task.
           platform::DispatchQueue::main().async(
               [queue = std::move(queue), infos = RecentInfos(infos), result]() mutable {
-                call(result, infos);
+                completeOnce(result, infos);
                 queue.reset();
               });
         });
@@ -369,57 +377,60 @@ void QKNetWork::listPictureFileModelsWithRencentInfo(const RecentInfo& info,
                                                      int64_t pageIndex,
                                                      int64_t limit,
                                                      PageCompletion completion) {
-  if (!info) return call(completion, false, Error(), false, std::nullopt);
-  const Owner owner = currentOwner();
+  if (!info) return completeOnce(completion, false, Error(), false, std::nullopt);
+  const RecentOwner owner = recentOwner();
   getNewSeverApi()->listPictureFileModelsWithRecentInfoId(
-      info->recentId, owner.accountId, owner.userId, pageOffset(pageIndex, limit), limit,
+      info->recentId, owner.accountId, owner.userId, zeroBasedOffset(pageIndex, limit), limit,
       [completion](const std::shared_ptr<HttpResponse>& response) {
         auto page = qk_replyAs<QKRecentPictureListResponse>(response);
         if (!page || page->errorInfo) {
-          return call(completion, false, page ? page->errorInfo : Error(), false, std::nullopt);
+          return completeOnce(completion, false, page ? page->errorInfo : Error(), false,
+                              std::nullopt);
         }
-        if (!listReads(*page, "content")) {
-          return call(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
-                      std::nullopt);
+        if (!commonListReads(*page, "content")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
+                              std::nullopt);
         }
-        call(completion, true, Error(), page->hasMoreData,
-             std::optional<Files>(orEmptyList(page->fileModels)));
+        completeOnce(completion, true, Error(), page->hasMoreData,
+                     std::optional<Files>(commonListOrEmpty(page->fileModels)));
       });
 }
 
 void QKNetWork::deleteRecentInfo(const RecentInfo& info, ContentCompletion withCompletion) {
-  if (!info) return call(withCompletion, false, Error(), std::nullopt);
+  if (!info) return completeOnce(withCompletion, false, Error(), std::nullopt);
   deleteRecentInfos({info}, std::move(withCompletion));
 }
 
 void QKNetWork::deleteRecentInfos(const RecentInfos& infos, ContentCompletion withCompletion) {
   std::vector<std::string> ids;
   for (const auto& info : infos) {
-    if (info && !isEmptyText(info->recentId)) ids.push_back(*info->recentId);
+    if (info && !isBlankText(info->recentId)) ids.push_back(*info->recentId);
   }
-  if (!joinable(ids)) return call(withCompletion, false, invalidParameter("ids[]"), std::nullopt);
-  const Owner owner = currentOwner();
+  if (!splitSafe(ids))
+    return completeOnce(withCompletion, false, refusedParameter("ids[]"), std::nullopt);
+  const RecentOwner owner = recentOwner();
   getNewSeverApi()->deleteRecentInfosWithAccountAId(
       owner.accountId, owner.userId, ids,
       [withCompletion](const std::shared_ptr<HttpResponse>& response) {
         auto deleted = qk_replyAs<QKRecentInfoDeleteResponse>(response);
         if (!deleted || deleted->errorInfo) {
-          return call(withCompletion, false, deleted ? deleted->errorInfo : Error(), std::nullopt);
+          return completeOnce(withCompletion, false, deleted ? deleted->errorInfo : Error(),
+                              std::nullopt);
         }
-        if (!listReads(*deleted, "content")) {
-          return call(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(),
-                      std::nullopt);
+        if (!commonListReads(*deleted, "content")) {
+          return completeOnce(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              std::nullopt);
         }
-        call(withCompletion, true, Error(),
-             std::optional<Json>(deleted->contents.value_or(Json::array())));
+        completeOnce(withCompletion, true, Error(),
+                     std::optional<Json>(deleted->contents.value_or(Json::array())));
       });
 }
 
 void QKNetWork::createRecentInfoWithParams(
     const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
     FlagCompletion completion) {
-  if (!params) return call(completion, false, Error());
-  const Owner owner = currentOwner();
+  if (!params) return completeOnce(completion, false, Error());
+  const RecentOwner owner = recentOwner();
   QKNewSeverApi::RecentInfoCreation creation{
       .accountId = owner.accountId,
       .userId = owner.userId,
@@ -427,6 +438,7 @@ void QKNetWork::createRecentInfoWithParams(
       .nsid = params->nsid().value_or(""),
       .recentInfoType = params->type,
   };
-  if (!joinable(creation.neids)) return call(completion, false, invalidParameter("neids[]"));
-  getNewSeverApi()->createRecentInfoWithAccountAId(creation, flagReply(completion));
+  if (!splitSafe(creation.neids))
+    return completeOnce(completion, false, refusedParameter("neids[]"));
+  getNewSeverApi()->createRecentInfoWithAccountAId(creation, flagOfReply(completion));
 }

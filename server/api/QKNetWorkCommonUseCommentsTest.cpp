@@ -46,12 +46,12 @@ std::shared_ptr<QKComment> writtenComment(long type,
   return comment;
 }
 
-class CommentsTest : public qktest::FacadeOperationsTest {};
+class FacadeCommentsTest : public qktest::FacadeOperationsTest {};
 
 // Every comment operation answers once, on the main thread, whatever
 // becomes of its request; the pair family gives the result block every
 // reply that came whole and the failure block the rest.
-TEST_P(CommentsTest, EveryOperationCompletesOnce) {
+TEST_P(FacadeCommentsTest, EveryOperationCompletesOnce) {
   auto users = [](BlockCalls& calls) {
     return [&calls](bool s, const Error& e, int64_t,
                     const std::optional<QKNetWork::CommentUsers>& found) {
@@ -148,7 +148,7 @@ TEST_P(CommentsTest, EveryOperationCompletesOnce) {
 }
 
 // What the comment operations send, and what their blocks get.
-TEST_P(CommentsTest, CommentRequestsCarryTheirFields) {
+TEST_P(FacadeCommentsTest, CommentRequestsCarryTheirFields) {
   struct Case {
     const char* name;
     std::function<void(std::function<void(std::string)>)> start;
@@ -276,7 +276,7 @@ TEST_P(CommentsTest, CommentRequestsCarryTheirFields) {
 
 // A missing comment or file, or a file without neid, answers NO at once
 // without a request.
-TEST_P(CommentsTest, RefusedArgumentsSendNothing) {
+TEST_P(FacadeCommentsTest, RefusedArgumentsSendNothing) {
   std::vector<std::string> said;
   server().clearRequests();
   auto created = [&](bool s, const Error& e, const std::shared_ptr<QKComment>&) {
@@ -301,7 +301,7 @@ TEST_P(CommentsTest, RefusedArgumentsSendNothing) {
 }
 
 // Each member of the older family: the endpoint, the method and the fields.
-TEST_P(CommentsTest, TheOlderFamilySendsEachMembersFields) {
+TEST_P(FacadeCommentsTest, TheOlderFamilySendsEachMembersFields) {
   struct Case {
     const char* name;
     std::function<void(QKNetWork::Result, QKNetWork::Failure)> start;
@@ -492,7 +492,7 @@ TEST_P(CommentsTest, TheOlderFamilySendsEachMembersFields) {
 
 // A deletion goes by the running edition's interface and answers with the
 // reply, also a refusal.
-TEST_P(CommentsTest, ADeletionUsesTheEditionsInterface) {
+TEST_P(FacadeCommentsTest, ADeletionUsesTheEditionsInterface) {
   std::optional<std::string> made;
   facade_->createComment(writtenComment(2, "10001", std::nullopt), commentedFile("3"),
                          [&](bool, const Error&, const std::shared_ptr<QKComment>& comment) {
@@ -517,7 +517,7 @@ TEST_P(CommentsTest, ADeletionUsesTheEditionsInterface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
-                         CommentsTest,
+                         FacadeCommentsTest,
                          testing::Values(RefEdition::Private, RefEdition::Public));
 
 }  // namespace

@@ -27,7 +27,7 @@ using Error = QKNetWork::Error;
 using Text = QKNetWork::Text;
 using Response = std::shared_ptr<HttpResponse>;
 
-class LaunchTest : public qktest::FacadeOperationsTest {
+class FacadeLaunchTest : public qktest::FacadeOperationsTest {
  protected:
   void SetUp() override {
     FacadeOperationsTest::SetUp();
@@ -56,7 +56,7 @@ class LaunchTest : public qktest::FacadeOperationsTest {
 
 // Each operation answers once, on the main thread, whatever becomes of its
 // request.
-TEST_P(LaunchTest, EveryOperationCompletesOnce) {
+TEST_P(FacadeLaunchTest, EveryOperationCompletesOnce) {
   server().setState("countdown", {{"countdown", 5}});
   server().setState("configs", Json::array({{{"name", "ios_upgrade_config"}, {"value", "{}"}},
                                             {{"name", "ios_upgrade_config"}, {"value", "{}"}}}));
@@ -105,7 +105,7 @@ TEST_P(LaunchTest, EveryOperationCompletesOnce) {
 // The upgrade configuration reads the first entry's "value"; a reply that
 // is no list is logged and reported as the wrong format, a value that is
 // no JSON and an empty list give four nils.
-TEST_P(LaunchTest, TheUpgradeConfigurationReadsTheFirstEntry) {
+TEST_P(FacadeLaunchTest, TheUpgradeConfigurationReadsTheFirstEntry) {
   const std::string value =
       R"({"version_path":"/app/ios","tenant_alias":"acme","config_file":"app.plist"})";
   struct Case {
@@ -145,7 +145,7 @@ TEST_P(LaunchTest, TheUpgradeConfigurationReadsTheFirstEntry) {
 
 // A configuration that is one object, not the list, is logged and
 // reported as the wrong format.
-TEST_P(LaunchTest, AnUpgradeConfigurationThatIsNoListIsTheWrongFormat) {
+TEST_P(FacadeLaunchTest, AnUpgradeConfigurationThatIsNoListIsTheWrongFormat) {
   server().route("GET", "/v2/config/get", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(R"({"name":"ios_upgrade_config","value":"{}"})", "application/json");
   });
@@ -155,7 +155,7 @@ TEST_P(LaunchTest, AnUpgradeConfigurationThatIsNoListIsTheWrongFormat) {
 // The image of the launch screen by the countdown: the base name from 8 to
 // 15, the base name and the count from 1 to 7, "_0" below 0, none for 0 and
 // from 16 on, each a success; a reply without a number is none.
-TEST_P(LaunchTest, TheLaunchImageFollowsTheCountdown) {
+TEST_P(FacadeLaunchTest, TheLaunchImageFollowsTheCountdown) {
   // The base name this device gets: "_en" unless its language is Chinese,
   // "_xseries" on a phone with a notch.
   const long language = QKUtil::currentSystemLanguage();
@@ -199,7 +199,7 @@ TEST_P(LaunchTest, TheLaunchImageFollowsTheCountdown) {
 
 // The launch frames and the outside sign-in configurations pass the
 // server's reply on with what they were asked.
-TEST_P(LaunchTest, TheLaunchFramesAndSignInConfigurationsPassThrough) {
+TEST_P(FacadeLaunchTest, TheLaunchFramesAndSignInConfigurationsPassThrough) {
   server().setState("launch_images", {{"images", Json::array({"a.png"})}});
   for (const char* endpoint : {"gl.loginframe.show", "gl.loginframe.caches"}) {
     SCOPED_TRACE(endpoint);
@@ -234,7 +234,7 @@ TEST_P(LaunchTest, TheLaunchFramesAndSignInConfigurationsPassThrough) {
 // Click tracking goes only to a collector over HTTPS whose certificate is
 // trusted, and carries the three fields and no session cookie or CSRF
 // pair.
-TEST_P(LaunchTest, ClickTrackingGoesOnlyOverTrustedHTTPS) {
+TEST_P(FacadeLaunchTest, ClickTrackingGoesOnlyOverTrustedHTTPS) {
   qktest::RefServer::Options options;
   options.edition = GetParam();
   options.tls = true;
@@ -288,7 +288,7 @@ TEST_P(LaunchTest, ClickTrackingGoesOnlyOverTrustedHTTPS) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
-                         LaunchTest,
+                         FacadeLaunchTest,
                          testing::Values(RefEdition::Private, RefEdition::Public));
 
 }  // namespace

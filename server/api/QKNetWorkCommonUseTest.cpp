@@ -26,8 +26,8 @@ using Pairs = qktest::RefRequest::Pairs;
 using File = QKNetWork::File;
 using Error = QKNetWork::Error;
 
-File fileWith(std::optional<std::string> neid,
-              std::optional<std::string> bookmarkId = std::nullopt) {
+File favouriteFile(std::optional<std::string> neid,
+                   std::optional<std::string> bookmarkId = std::nullopt) {
   auto file = std::make_shared<QKFileListModel>();
   file->neid = std::move(neid);
   file->nsid = "ns1";
@@ -36,33 +36,35 @@ File fileWith(std::optional<std::string> neid,
   return file;
 }
 
-std::shared_ptr<QKCommonUseFavoriteFolder> folderWith(std::string id) {
+std::shared_ptr<QKCommonUseFavoriteFolder> favouriteFolder(std::string id) {
   auto folder = std::make_shared<QKCommonUseFavoriteFolder>();
   folder->favoriteId = std::move(id);
   return folder;
 }
 
-std::shared_ptr<QKCommonUseRecentInfo> recentWith(std::optional<std::string> recentId,
-                                                  std::optional<std::string> neid) {
+std::shared_ptr<QKCommonUseRecentInfo> recentRecord(std::optional<std::string> recentId,
+                                                    std::optional<std::string> neid) {
   auto info = std::make_shared<QKCommonUseRecentInfo>();
   info->recentId = std::move(recentId);
   info->type = 1;
-  if (neid) info->fileModel = fileWith(neid);
+  if (neid) info->fileModel = favouriteFile(neid);
   return info;
 }
 
 // Counts the favourite-change notifications and keeps their objects.
-struct ChangeListener {
-  ChangeListener() {
+struct FavouriteChangeListener {
+  FavouriteChangeListener() {
     platform::NSNotificationCenter::defaultCenter().addObserver(
         this, QKNetWork::kCollectionOfFileChangeNotification,
         [this](const platform::NSNotification& note) { objects.push_back(note.object); });
   }
-  ~ChangeListener() { platform::NSNotificationCenter::defaultCenter().removeObserver(this); }
+  ~FavouriteChangeListener() {
+    platform::NSNotificationCenter::defaultCenter().removeObserver(this);
+  }
   std::vector<platform::ObjectPtr> objects;
 };
 
-class FavouritesTest : public qktest::FacadeOperationsTest {
+class FacadeFavouritesTest : public qktest::FacadeOperationsTest {
  protected:
   // A bookmark of the server's, as an add makes it.
   std::string addBookmark(const std::string& neid, const std::string& favoriteId = "") {
@@ -81,7 +83,7 @@ class FavouritesTest : public qktest::FacadeOperationsTest {
 
 // Every favourite and recent operation answers once, on the main thread,
 // whatever becomes of its request.
-TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
+TEST_P(FacadeFavouritesTest, EveryOperationCompletesOnce) {
   auto fileFlag = [](BlockCalls& calls) {
     return [&calls](bool success, const File&, const Error& error) {
       calls.add(flagWord(success, error));
@@ -104,38 +106,40 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
   const std::vector<FacadeOperation> operations = {
       {"single add",
        "/v2/bookmark/create",
-       [fileFlag](QKNetWork& f, BlockCalls& c) { f.collectFileModel(fileWith("3"), fileFlag(c)); },
+       [fileFlag](QKNetWork& f, BlockCalls& c) {
+         f.collectFileModel(favouriteFile("3"), fileFlag(c));
+       },
        // The older pair of the request layer sends without a look at the
        // network.
        {"NO network", "YES", "NO server error", "NO 1001", "NO ", "NO network"}},
       {"batch add",
        "/v2/user/bookmark/batch_create",
-       [flag](QKNetWork& f, BlockCalls& c) { f.collectFileModels({fileWith("3")}, flag(c)); },
+       [flag](QKNetWork& f, BlockCalls& c) { f.collectFileModels({favouriteFile("3")}, flag(c)); },
        {"NO 1006", "YES", "NO server error", "NO 1001", "NO 1001", "NO network"},
        true},
       {"batch removal",
        "/v2/user/bookmark/delete",
        [fileFlag](QKNetWork& f, BlockCalls& c) {
-         f.cancelCollectFileModels({fileWith("3", "b1")}, fileFlag(c));
+         f.cancelCollectFileModels({favouriteFile("3", "b1")}, fileFlag(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"},
        true},
       {"removal by bookmark",
        "/v2/bookmark/delete",
        [content](QKNetWork& f, BlockCalls& c) {
-         f.deleteBookmarksWithFileModels({fileWith("3", "b1")}, content(c));
+         f.deleteBookmarksWithFileModels({favouriteFile("3", "b1")}, content(c));
        },
        {"NO network", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"removal from all folders",
        "/v2/bookmark/delete_by_neid",
        [flag](QKNetWork& f, BlockCalls& c) {
-         f.deleteFavoriteFromAllFoldersWithFileModel(fileWith("3"), flag(c));
+         f.deleteFavoriteFromAllFoldersWithFileModel(favouriteFile("3"), flag(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"add to a folder",
        "/v2/bookmark/create",
        [](QKNetWork& f, BlockCalls& c) {
-         f.collectFileModel(fileWith("3"), folderWith("f1"),
+         f.collectFileModel(favouriteFile("3"), favouriteFolder("f1"),
                             [&c](bool s, const Error& e, const std::optional<std::string>&) {
                               c.add(flagWord(s, e));
                             });
@@ -154,7 +158,7 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
       {"a folder's page",
        "/v2/bookmark/list",
        [page](QKNetWork& f, BlockCalls& c) {
-         f.listBookmarksWithFavoritFolder(folderWith("f1"), 0, 20, page(c));
+         f.listBookmarksWithFavoritFolder(favouriteFolder("f1"), 0, 20, page(c));
        },
        {"NO 1006", "YES files", "NO server error", "NO 1001", "NO -10001", "NO network"}},
       {"the folders",
@@ -183,21 +187,21 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
       {"a recent's deletion",
        "/v2/recent/delete",
        [content](QKNetWork& f, BlockCalls& c) {
-         f.deleteRecentInfos({recentWith("r1", "3")}, content(c));
+         f.deleteRecentInfos({recentRecord("r1", "3")}, content(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "NO -10001", "NO network"}},
       {"a use recorded",
        "/v2/recent/create",
        [flag](QKNetWork& f, BlockCalls& c) {
          f.createRecentInfoWithParams(
-             QKCommonUseCreateRecentInfoParams::paramsWithFile(fileWith("3")), flag(c));
+             QKCommonUseCreateRecentInfoParams::paramsWithFile(favouriteFile("3")), flag(c));
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       // The merge never fails: whatever happens the records come back.
       {"the favourite-state merge",
        "/v2/extra_metadata",
        [](QKNetWork& f, BlockCalls& c) {
-         f.extraMetaDataRecentInfoArray({recentWith("r1", "3")},
+         f.extraMetaDataRecentInfoArray({recentRecord("r1", "3")},
                                         [&c](const QKNetWork::RecentInfos& infos) {
                                           c.add(std::to_string(infos.size()) + " records");
                                         });
@@ -210,7 +214,7 @@ TEST_P(FavouritesTest, EveryOperationCompletesOnce) {
 
 // Refused arguments answer NO with neither model nor error at once, and
 // send nothing.
-TEST_P(FavouritesTest, RefusedArgumentsSendNothing) {
+TEST_P(FacadeFavouritesTest, RefusedArgumentsSendNothing) {
   auto notAFile = std::make_shared<QKCommonUseFavoriteFolder>();
   std::vector<std::string> said;
   auto fileFlag = [&](bool s, const File& file, const Error& e) {
@@ -229,8 +233,8 @@ TEST_P(FavouritesTest, RefusedArgumentsSendNothing) {
   facade_->deleteRecentInfo(nullptr, content);
   facade_->createRecentInfoWithParams(nullptr, flag);
   // An id holding "," would come apart on the server into other ids.
-  facade_->cancelCollectFileModelsVersionPrivate({fileWith("3", "b1,b2")}, fileFlag);
-  facade_->deleteRecentInfos({recentWith("r1,r2", "3")}, content);
+  facade_->cancelCollectFileModelsVersionPrivate({favouriteFile("3", "b1,b2")}, fileFlag);
+  facade_->deleteRecentInfos({recentRecord("r1,r2", "3")}, content);
   EXPECT_EQ(said, (std::vector<std::string>{"NO ", "NO ", "NO ", "NO ", "NO ", "NO ", "NO ",
                                             "NO invalid parameter", "NO invalid parameter"}));
   qktest::pumpFor(std::chrono::milliseconds(50));
@@ -239,9 +243,9 @@ TEST_P(FavouritesTest, RefusedArgumentsSendNothing) {
 
 // A single add works on a copy: the copy gets the server's bookmark id and
 // is posted once; the given record is left as it was.
-TEST_P(FavouritesTest, ASingleAddMarksACopyAndPostsItOnce) {
-  ChangeListener listener;
-  auto original = fileWith("3");
+TEST_P(FacadeFavouritesTest, ASingleAddMarksACopyAndPostsItOnce) {
+  FavouriteChangeListener listener;
+  auto original = favouriteFile("3");
   bool done = false;
   File made;
   facade_->collectFileModel(original, [&](bool success, const File& copy, const Error& error) {
@@ -266,10 +270,10 @@ TEST_P(FavouritesTest, ASingleAddMarksACopyAndPostsItOnce) {
 
 // A single removal clears the record's state, answers with it and posts it
 // once; the public cloud has no user-bookmark removal and answers NO.
-TEST_P(FavouritesTest, ASingleRemovalClearsTheRecordAndPostsItOnce) {
-  ChangeListener listener;
+TEST_P(FacadeFavouritesTest, ASingleRemovalClearsTheRecordAndPostsItOnce) {
+  FavouriteChangeListener listener;
   const std::string id = addBookmark("3");
-  auto file = fileWith("3", id);
+  auto file = favouriteFile("3", id);
   file->is_bookmark = id;
   bool done = false;
   facade_->cancelCollectFileModel(file,
@@ -295,11 +299,11 @@ TEST_P(FavouritesTest, ASingleRemovalClearsTheRecordAndPostsItOnce) {
 // The batch forms of the private deployment: one entry per record in the
 // server's "json"; the ids of removed records joined, a record without neid
 // sending none but still cleared.
-TEST_P(FavouritesTest, BatchesKeepEveryRecordInStep) {
+TEST_P(FacadeFavouritesTest, BatchesKeepEveryRecordInStep) {
   if (!isPrivate()) GTEST_SKIP() << "the user-bookmark interface is the private deployment's";
-  auto first = fileWith("3");
+  auto first = favouriteFile("3");
   first->snapShot = R"({"neid":"3"})";
-  auto second = fileWith("4");
+  auto second = favouriteFile("4");
   bool done = false;
   facade_->collectFileModels({first, second}, [&](bool success, const Error& error) {
     EXPECT_TRUE(success);
@@ -320,7 +324,7 @@ TEST_P(FavouritesTest, BatchesKeepEveryRecordInStep) {
   EXPECT_EQ(second->bookmarkId, bookmarks[1]["id"]);
   EXPECT_EQ(first->is_bookmark, "1");
 
-  auto withoutNeid = fileWith(std::nullopt, "b77");
+  auto withoutNeid = favouriteFile(std::nullopt, "b77");
   done = false;
   facade_->cancelCollectFileModels({first, withoutNeid, second},
                                    [&](bool success, const File& file, const Error& error) {
@@ -342,7 +346,7 @@ TEST_P(FavouritesTest, BatchesKeepEveryRecordInStep) {
 
 // What each request of the favourite folders and the lists carries, and
 // what its block gets.
-TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
+TEST_P(FacadeFavouritesTest, FolderRequestsCarryTheirFields) {
   server().setState("favorites", Json::array({{{"id", "f1"}, {"name", "Work"}}}));
   addBookmark("3", "f1");
   struct Case {
@@ -373,7 +377,8 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
       {"page 2 of 50 starts at 100",
        [&](auto said) {
          facade_->listBookmarksWithFavoritFolder(
-             folderWith("f1"), 2, 50, [said](bool s, const Error& e, bool more, const auto& files) {
+             favouriteFolder("f1"), 2, 50,
+             [said](bool s, const Error& e, bool more, const auto& files) {
                said(flagWord(s, e) + (more ? " more " : " ") +
                     std::to_string(files ? files->size() : 99));
              });
@@ -384,7 +389,8 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
       {"a page below the first is the first",
        [&](auto said) {
          facade_->listBookmarksWithFavoritFolder(
-             folderWith("f1"), -3, 50, [said](bool s, const Error& e, bool, const auto& files) {
+             favouriteFolder("f1"), -3, 50,
+             [said](bool s, const Error& e, bool, const auto& files) {
                said(flagWord(s, e) + " " +
                     (files && !files->empty() ? *files->front()->bookmarkId : ""));
              });
@@ -395,7 +401,7 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
       {"added to a folder",
        [&](auto said) {
          facade_->collectFileModel(
-             fileWith("4"), folderWith("f1"),
+             favouriteFile("4"), favouriteFolder("f1"),
              [said](bool s, const Error& e, const std::optional<std::string>& id) {
                said(flagWord(s, e) + " " + id.value_or("none"));
              });
@@ -405,7 +411,7 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
        "YES <last bookmark>"},
       {"renamed",
        [&](auto said) {
-         facade_->updateFavoriteFolder(folderWith("f1"), std::string("Home"),
+         facade_->updateFavoriteFolder(favouriteFolder("f1"), std::string("Home"),
                                        [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
        "favorite.update",
@@ -422,7 +428,7 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
       {"out of every folder",
        [&](auto said) {
          facade_->deleteFavoriteFromAllFoldersWithFileModel(
-             fileWith("4"), [said](bool s, const Error& e) { said(flagWord(s, e)); });
+             favouriteFile("4"), [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
        "bookmark.delete_by_neid",
        {{"neid", "4"}},
@@ -430,7 +436,7 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
       {"removed by bookmark id, one ids[] each",
        [&](auto said) {
          facade_->deleteBookmarksWithFileModels(
-             {fileWith("3", "b90"), fileWith("5"), fileWith("6", "b7")},
+             {favouriteFile("3", "b90"), favouriteFile("5"), favouriteFile("6", "b7")},
              [said](bool s, const Error& e, const std::optional<Json>& content) {
                said(flagWord(s, e) + " " + (content ? content->dump() : "none"));
              });
@@ -440,7 +446,7 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
        "YES []"},
       {"the folder goes",
        [&](auto said) {
-         facade_->deleteFavoriteFolder(folderWith("f1"),
+         facade_->deleteFavoriteFolder(favouriteFolder("f1"),
                                        [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
        "favorite.delete",
@@ -474,11 +480,11 @@ TEST_P(FavouritesTest, FolderRequestsCarryTheirFields) {
   }
 }
 
-class RecentsTest : public FavouritesTest {};
+class FacadeRecentsTest : public FacadeFavouritesTest {};
 
 // The records of the list, their picture pages, their deletion and the
 // recording of a use: what each request carries.
-TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
+TEST_P(FacadeRecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
   server().setState(
       "recents", Json::array({{{"id", "r1"}, {"fileType", 1}, {"neids", {"3"}}, {"nsid", "ns1"}},
                               {{"id", "r2"}, {"fileType", 4}, {"neids", {"3"}}, {"nsid", "ns1"}}}));
@@ -493,7 +499,7 @@ TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
       {"one file: type 1, its neid and space",
        [&](auto said) {
          facade_->createRecentInfoWithParams(
-             QKCommonUseCreateRecentInfoParams::paramsWithFile(fileWith("3")),
+             QKCommonUseCreateRecentInfoParams::paramsWithFile(favouriteFile("3")),
              [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
        "recent.create",
@@ -503,7 +509,7 @@ TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
        [&](auto said) {
          facade_->createRecentInfoWithParams(
              QKCommonUseCreateRecentInfoParams::paramsWithImages(
-                 {fileWith(std::nullopt), fileWith("")}),
+                 {favouriteFile(std::nullopt), favouriteFile("")}),
              [said](bool s, const Error& e) { said(flagWord(s, e)); });
        },
        "recent.create",
@@ -526,7 +532,7 @@ TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
       {"page 3 of 30 starts at 90",
        [&](auto said) {
          facade_->listPictureFileModelsWithRencentInfo(
-             recentWith("r2", std::nullopt), 3, 30,
+             recentRecord("r2", std::nullopt), 3, 30,
              [said](bool s, const Error& e, bool more, const auto& files) {
                said(flagWord(s, e) + (more ? " more " : " ") +
                     std::to_string(files ? files->size() : 99));
@@ -538,7 +544,7 @@ TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
       {"a record without id sends none",
        [&](auto said) {
          facade_->deleteRecentInfos(
-             {recentWith(std::nullopt, "3"), recentWith("r1", "3")},
+             {recentRecord(std::nullopt, "3"), recentRecord("r1", "3")},
              [said](bool s, const Error& e, const std::optional<Json>& content) {
                said(flagWord(s, e) + " " + (content ? content->dump() : "none"));
              });
@@ -571,12 +577,12 @@ TEST_P(RecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
 // The merge marks the favourites of the listed records, in the order given,
 // leaving records without a bookmark or a neid as they were; a list
 // without neids comes back at once without a request.
-TEST_P(RecentsTest, TheMergeMarksFavouritesInInputOrder) {
+TEST_P(FacadeRecentsTest, TheMergeMarksFavouritesInInputOrder) {
   const std::string id3 = addBookmark("3");
   const std::string id5 = addBookmark("5");
   auto link = std::make_shared<QKCommonUseRecentInfo>();
   link->type = 7;
-  auto noNeid = recentWith("r9", "");
+  auto noNeid = recentRecord("r9", "");
   std::vector<std::string> heard;
   server().clearRequests();
   facade_->extraMetaDataRecentInfoArray({link, noNeid}, [&](const QKNetWork::RecentInfos& infos) {
@@ -585,10 +591,10 @@ TEST_P(RecentsTest, TheMergeMarksFavouritesInInputOrder) {
   EXPECT_EQ(heard, std::vector<std::string>{"2"}) << "at once";
   EXPECT_EQ(server().requestCount(), 0u);
 
-  auto five = recentWith("r5", "5");
-  auto four = recentWith("r4", "4");
+  auto five = recentRecord("r5", "5");
+  auto four = recentRecord("r4", "4");
   four->fileModel->bookmarkId = "kept";
-  auto three = recentWith("r3", "3");
+  auto three = recentRecord("r3", "3");
   const QKNetWork::RecentInfos given = {five, link, four, three};
   std::optional<QKNetWork::RecentInfos> merged;
   facade_->extraMetaDataRecentInfoArray(
@@ -608,7 +614,7 @@ TEST_P(RecentsTest, TheMergeMarksFavouritesInInputOrder) {
 
 // The first entry of a neid wins; a record whose neid has no entry keeps
 // its state; a failed request gives the records back as they were.
-TEST_P(RecentsTest, TheMergeTakesTheFirstEntryAndKeepsTheUnlisted) {
+TEST_P(FacadeRecentsTest, TheMergeTakesTheFirstEntryAndKeepsTheUnlisted) {
   const std::string path = isPrivate() ? "/v2/extra_metadata" : "/v2/extra_meta";
   server().route(
       isPrivate() ? "POST" : "GET", path, [](const httplib::Request&, httplib::Response& response) {
@@ -616,8 +622,8 @@ TEST_P(RecentsTest, TheMergeTakesTheFirstEntryAndKeepsTheUnlisted) {
             R"({"content":[{"neid":5,"bookmark_id":"b1"},{"neid":"5","bookmark_id":"b2"}]})",
             "application/json");
       });
-  auto five = recentWith("r5", "5");
-  auto four = recentWith("r4", "4");
+  auto five = recentRecord("r5", "5");
+  auto four = recentRecord("r4", "4");
   four->fileModel->bookmarkId = "kept";
   std::optional<QKNetWork::RecentInfos> merged;
   facade_->extraMetaDataRecentInfoArray(
@@ -627,7 +633,7 @@ TEST_P(RecentsTest, TheMergeTakesTheFirstEntryAndKeepsTheUnlisted) {
   EXPECT_EQ(four->fileModel->bookmarkId, "kept");
 
   server().injectFault(path, qktest::RefFault::dropped());
-  auto three = recentWith("r3", "3");
+  auto three = recentRecord("r3", "3");
   three->fileModel->bookmarkId = "before";
   merged.reset();
   facade_->extraMetaDataRecentInfoArray(
@@ -638,38 +644,38 @@ TEST_P(RecentsTest, TheMergeTakesTheFirstEntryAndKeepsTheUnlisted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
-                         FavouritesTest,
+                         FacadeFavouritesTest,
                          testing::Values(RefEdition::Private, RefEdition::Public));
 INSTANTIATE_TEST_SUITE_P(Editions,
-                         RecentsTest,
+                         FacadeRecentsTest,
                          testing::Values(RefEdition::Private, RefEdition::Public));
 
 }  // namespace
 
 namespace {
 
-class NilBlocksTest : public FavouritesTest {};
+class FacadeCommonUseNilBlocksTest : public FacadeFavouritesTest {};
 
 // Operations given no block still send their request, and the records
 // still change; nothing is called.
-TEST_P(NilBlocksTest, OperationsWithoutBlocksStillSend) {
+TEST_P(FacadeCommonUseNilBlocksTest, OperationsWithoutBlocksStillSend) {
   struct Case {
     const char* name;
     std::function<void()> start;
     const char* endpoint;
   };
-  auto file = fileWith("3");
+  auto file = favouriteFile("3");
   const std::vector<Case> cases = {
       {"a single add", [&] { facade_->collectFileModel(file, nullptr); }, "bookmark.create"},
       {"a new folder", [&] { facade_->createFavoriteFolderWithName(std::string("Work"), nullptr); },
        "favorite.create"},
       {"a folder's page",
-       [&] { facade_->listBookmarksWithFavoritFolder(folderWith("f1"), 0, 20, nullptr); },
+       [&] { facade_->listBookmarksWithFavoritFolder(favouriteFolder("f1"), 0, 20, nullptr); },
        "bookmark.list"},
-      {"a recent's deletion", [&] { facade_->deleteRecentInfos({recentWith("r1", "3")}, nullptr); },
-       "recent.delete"},
+      {"a recent's deletion",
+       [&] { facade_->deleteRecentInfos({recentRecord("r1", "3")}, nullptr); }, "recent.delete"},
       {"the merge",
-       [&] { facade_->extraMetaDataRecentInfoArray({recentWith("r1", "3")}, nullptr); },
+       [&] { facade_->extraMetaDataRecentInfoArray({recentRecord("r1", "3")}, nullptr); },
        isPrivate() ? "extra_metadata" : "extra_meta"},
   };
   for (const auto& c : cases) {
@@ -682,7 +688,7 @@ TEST_P(NilBlocksTest, OperationsWithoutBlocksStillSend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
-                         NilBlocksTest,
+                         FacadeCommonUseNilBlocksTest,
                          testing::Values(RefEdition::Private, RefEdition::Public));
 
 }  // namespace

@@ -12,13 +12,13 @@
 #include "server/api/QKNetWorkSupport.h"
 #include "server/requests/QKSessionResponses.h"
 
-using namespace qk_facade;
+using namespace qk_common_use_ops;
 
 namespace {
 
-constexpr const char* kWrongResponseFormat = "Wrong response format";
+constexpr const char* kUpgradeWrongFormat = "Wrong response format";
 
-std::optional<std::string> textMember(const Json& object, const char* key) {
+std::optional<std::string> upgradeText(const Json& object, const char* key) {
   if (!object.contains(key)) return std::nullopt;
   const Json& value = object[key];
   if (value.is_string()) return value.get<std::string>();
@@ -27,7 +27,7 @@ std::optional<std::string> textMember(const Json& object, const char* key) {
 }
 
 // The bundle image for the countdown: none for 0 and from 16 on.
-std::optional<std::string> launchImageName(int64_t countdown) {
+std::optional<std::string> countdownImageName(int64_t countdown) {
   std::string base = "qk_pre_launch";
   const long language = QKUtil::currentSystemLanguage();
   if (language != 0 && language != 2) base += "_en";
@@ -47,22 +47,24 @@ void QKNetWork::requestVersionUpdateConfigWithCompletion(
       params, [completion](const std::shared_ptr<HttpResponse>& response) {
         const Text none;
         if (response && response->errorInfo) {
-          return call(completion, none, none, none, response->errorInfo);
+          return completeOnce(completion, none, none, none, response->errorInfo);
         }
         if (!response || !response->responseObject || !response->responseObject->is_array()) {
-          QKLoggerManager::sharedInstance()->logWithLevel(1, "%s", kWrongResponseFormat);
-          return call(completion, none, none, none,
-                      ErrorInfo::errorInfoWithType("", "", std::string(kWrongResponseFormat)));
+          QKLoggerManager::sharedInstance()->logWithLevel(1, "%s", kUpgradeWrongFormat);
+          return completeOnce(
+              completion, none, none, none,
+              ErrorInfo::errorInfoWithType("", "", std::string(kUpgradeWrongFormat)));
         }
         const Json& items = *response->responseObject;
         if (items.empty() || !items[0].is_object() || !items[0].contains("value") ||
             !items[0]["value"].is_string()) {
-          return call(completion, none, none, none, Error());
+          return completeOnce(completion, none, none, none, Error());
         }
         const Json value = Json::parse(items[0]["value"].get<std::string>(), nullptr, false);
-        if (!value.is_object()) return call(completion, none, none, none, Error());
-        call(completion, textMember(value, "version_path"), textMember(value, "tenant_alias"),
-             textMember(value, "config_file"), Error());
+        if (!value.is_object()) return completeOnce(completion, none, none, none, Error());
+        completeOnce(completion, upgradeText(value, "version_path"),
+                     upgradeText(value, "tenant_alias"), upgradeText(value, "config_file"),
+                     Error());
       });
 }
 
@@ -78,17 +80,18 @@ void QKNetWork::requestCountDownLaunchImageWithCompletion(
     if (!response || response->errorInfo || !response->responseObject ||
         !response->responseObject->is_object() ||
         !response->responseObject->contains("countdown")) {
-      return call(completion, false, response ? response->errorInfo : Error(), noImage,
-                  std::nullopt);
+      return completeOnce(completion, false, response ? response->errorInfo : Error(), noImage,
+                          std::nullopt);
     }
     const Json& countdown = (*response->responseObject)["countdown"];
-    if (!countdown.is_number()) return call(completion, false, Error(), noImage, std::nullopt);
+    if (!countdown.is_number())
+      return completeOnce(completion, false, Error(), noImage, std::nullopt);
     // A fraction is dropped; a number beyond the integers shows no image.
     const double value = countdown.get<double>();
     const Text image = std::isfinite(value) && std::fabs(value) < 1e15
-                           ? launchImageName(static_cast<int64_t>(value))
+                           ? countdownImageName(static_cast<int64_t>(value))
                            : noImage;
-    call(completion, true, Error(), image, std::optional<Json>(countdown));
+    completeOnce(completion, true, Error(), image, std::optional<Json>(countdown));
   });
 }
 
@@ -126,7 +129,7 @@ void QKNetWork::action(const Text& userInfo,
   const std::string collector = QKNewSeverApi::clickCollectorAddress();
   if (collector.compare(0, kSecureScheme.size(), kSecureScheme) != 0 ||
       collector.size() == kSecureScheme.size()) {
-    return call(completion, QKNewSeverApi::invalidParameterResponse("collector"));
+    return completeOnce(completion, QKNewSeverApi::invalidParameterResponse("collector"));
   }
   getNewSeverApi()->action(userInfo, featureInfo, deviceInfo,
                            QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));

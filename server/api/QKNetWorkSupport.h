@@ -19,48 +19,48 @@
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 
-namespace qk_facade {
+namespace qk_common_use_ops {
 
 // The completion's one call, on the main queue (at once on the main
 // thread); an empty completion is not called.
 template <class... A, class... V>
-void call(const std::function<void(A...)>& completion, V&&... values) {
+void completeOnce(const std::function<void(A...)>& completion, V&&... values) {
   QKNetWorkCompletion::now(completion, std::forward<V>(values)...);
 }
 
-inline bool isEmptyText(const std::optional<std::string>& text) {
+inline bool isBlankText(const std::optional<std::string>& text) {
   return !text || text->empty();
 }
 
-inline std::optional<std::string> textOf(const std::optional<std::string>& text) {
+inline std::optional<std::string> sentText(const std::optional<std::string>& text) {
   return text.value_or("");
 }
 
 // A page's first item for pages counted from 0; a page below 0 is the first.
-inline int64_t pageOffset(int64_t pageIndex, int64_t pageSize) {
+inline int64_t zeroBasedOffset(int64_t pageIndex, int64_t pageSize) {
   return std::max<int64_t>(pageIndex, 0) * pageSize;
 }
 
 // Joined by "," into one field, an item holding a "," would come apart
 // into two on the server.
-inline bool joinable(const std::vector<std::string>& items) {
+inline bool splitSafe(const std::vector<std::string>& items) {
   return std::none_of(items.begin(), items.end(),
                       [](const std::string& item) { return item.find(',') != std::string::npos; });
 }
 
 // What a refused argument answers: nothing is sent.
-inline std::shared_ptr<ErrorInfo> invalidParameter(const std::string& name) {
+inline std::shared_ptr<ErrorInfo> refusedParameter(const std::string& name) {
   return QKNewSeverApi::invalidParameterError(name);
 }
 
 // Success exactly when a reply came without error information.
 template <class FlagCompletion>
-QKHttpClient::Completion flagReply(FlagCompletion completion) {
+QKHttpClient::Completion flagOfReply(FlagCompletion completion) {
   return [completion](const std::shared_ptr<HttpResponse>& response) {
-    if (!response) return call(completion, false, std::shared_ptr<ErrorInfo>());
+    if (!response) return completeOnce(completion, false, std::shared_ptr<ErrorInfo>());
     const bool success = !response->errorInfo;
-    call(completion, success, success ? std::shared_ptr<ErrorInfo>() : response->errorInfo);
+    completeOnce(completion, success, success ? std::shared_ptr<ErrorInfo>() : response->errorInfo);
   };
 }
 
-}  // namespace qk_facade
+}  // namespace qk_common_use_ops
