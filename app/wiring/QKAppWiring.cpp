@@ -1,6 +1,6 @@
 #include "app/wiring/QKAppWiring.h"
 
 void QKAppWiring::installSources() {
-  installSourcesOf<Owner::configuration, Owner::fileModel, Owner::facade,
+  installSourcesOf<Owner::configuration, Owner::fileModel, Owner::commonUse, Owner::facade,
                    Owner::serverConfiguration, Owner::transferEngine, Owner::settings>();
 }

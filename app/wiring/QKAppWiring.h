@@ -2,6 +2,7 @@
 
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
@@ -18,7 +19,15 @@ class QKAppWiring {
   QKAppWiring() = delete;
 
   // The owners of sources, in layer order.
-  enum class Owner { configuration, fileModel, facade, serverConfiguration, transferEngine, settings };
+  enum class Owner {
+    configuration,
+    fileModel,
+    commonUse,
+    facade,
+    serverConfiguration,
+    transferEngine,
+    settings
+  };
 
   // Every owner's sources: the app's launch.
   static void installSources();
@@ -30,6 +39,7 @@ class QKAppWiring {
   static void installSourcesOf() {
     if constexpr (named<Owner::configuration, Owners...>()) QKUtil::installNetworkLanguageSources();
     if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
+    if constexpr (named<Owner::commonUse, Owners...>()) QKCommonUseResponses::installSources();
     if constexpr (named<Owner::facade, Owners...>()) {
       QKNetWork::installSources();
       QKNetWork::installListingSources();

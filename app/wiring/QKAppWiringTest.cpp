@@ -312,12 +312,17 @@ class QKAppWiringTest : public qktest::RefServerTest {
         return made && std::string(made->className()) == madeClass;
       }));
     }
-    makers(rows,
-           {QKReplyMakers::kFavoriteFolerListResponse,
-            QKReplyMakers::kBookmarkListResponse, QKReplyMakers::kRecentInfoListResponse,
-            QKReplyMakers::kRecentPictureListResponse, QKReplyMakers::kRecentInfoCreateResponse,
-            QKReplyMakers::kRecentInfoDeleteResponse},
-           "the reply class's owner");
+    // The common-use replies, each made as the class of its name.
+    for (const char* replyClass :
+         {QKReplyMakers::kFavoriteFolerListResponse, QKReplyMakers::kBookmarkListResponse,
+          QKReplyMakers::kRecentInfoListResponse, QKReplyMakers::kRecentPictureListResponse,
+          QKReplyMakers::kRecentInfoCreateResponse, QKReplyMakers::kRecentInfoDeleteResponse}) {
+      rows.push_back(wired("QKReplyMakers::install", replyClass, [replyClass] {
+        auto reply = std::make_shared<HttpResponse>();
+        reply->responseObject = Json::object();
+        return std::string(QKReplyMakers::make(replyClass, reply)->className()) == replyClass;
+      }));
+    }
     makers(rows,
            {QKNewSeverApi::kUserInfoRecord, QKNewSeverApi::kAccountInfoRecord},
            "the record's owner");

@@ -77,7 +77,6 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> previewDateTime;
   std::optional<std::string> finishSize;
   std::optional<std::string> finishTime;
-
   // The region the entry is stored in.
   std::optional<std::string> region_id;
   // The content snapshot text of the private deployment.

@@ -17,13 +17,18 @@
 #include "server/requests/QKFileRef.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKRequestPath.h"
+#include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 
-class QKNewSeverApi;
 class FolderInfoResponse;
 class Folder_Info;
 class QKAuthoriseModel;
+class QKComment;
+class QKCommentUser;
+class QKCommonUseCreateRecentInfoParams;
+class QKCommonUseFavoriteFolder;
+class QKCommonUseRecentInfo;
 class QKConfigResponse;
 class QKDcModel;
 class QKFileListModel;
@@ -32,6 +37,8 @@ class QKFileTempleteCategory;
 class QKLoginModel;
 class QKSearchResultItem;
 class QKSearchResultResponse;
+class QKMorvelQrcodeResultResponse;
+class QKNewSeverApi;
 class QKSpaceNode;
 class RevisionResponse;
 class SessionResponse;
@@ -540,6 +547,227 @@ class QKNetWork : public platform::Object,
                                   const std::string& nsid,
                                   bool isThumbImage,
                                   bool uploadRev);
+
+  // Favourites, recents, comments, messages, launch and statistics -------
+  // None asks the connectivity gate: offline, the request layer's "1006"
+  // reply arrives through the completion. Every completion runs once, on
+  // the main queue (at once for a refused argument, which sends nothing);
+  // an empty one is not called. Flags lead; the order after them is each
+  // operation's own.
+  using Error = std::shared_ptr<ErrorInfo>;
+  using File = std::shared_ptr<QKFileListModel>;
+  using Files = std::vector<File>;
+  using Folder = std::shared_ptr<QKCommonUseFavoriteFolder>;
+  using RecentInfo = std::shared_ptr<QKCommonUseRecentInfo>;
+  using RecentInfos = std::vector<RecentInfo>;
+  using CommentUsers = std::vector<std::shared_ptr<QKCommentUser>>;
+  using Result = QKHttpClient::Completion;
+  using Failure = QKHttpClient::Failure;
+  using FlagCompletion = std::function<void(bool, const Error&)>;
+  using FileCompletion = std::function<void(bool, const File&, const Error&)>;
+  using ContentCompletion = std::function<void(bool, const Error&, const std::optional<Json>&)>;
+  using PageCompletion =
+      std::function<void(bool, const Error&, bool hasMore, const std::optional<Files>&)>;
+  using UserPageCompletion =
+      std::function<void(bool, const Error&, int64_t total, const std::optional<CommentUsers>&)>;
+  // Posted on the main queue after a single favourite is added or removed;
+  // the object is the changed file record.
+  static constexpr const char* kCollectionOfFileChangeNotification =
+      "QKCollectionOfFileChangeNotification";
+
+  // Favourites. An add writes the new bookmark id into the records, a
+  // removal clears it, so that every screen showing a record sees it.
+  // Works on a copy of the record and hands the copy back; anything but a
+  // file record is refused.
+  void collectFileModel(const platform::ObjectPtr& model, FileCompletion completion);
+  void collectFileModels(const Files& models, FlagCompletion completion);
+  void cancelCollectFileModel(const platform::ObjectPtr& model, FileCompletion completion);
+  // The private deployment's twin; the public cloud has none and answers NO.
+  void cancelCollectFileModels(const Files& models, FileCompletion completion);
+  void cancelCollectFileModelsVersionPrivate(const Files& models, FileCompletion completion);
+  void deleteBookmarksWithFileModels(const Files& models, ContentCompletion completion);
+  void deleteFavoriteFromAllFoldersWithFileModel(const File& model, FlagCompletion completion);
+  void collectFileModel(
+      const File& model,
+      const Folder& toFavoriteFolder,
+      std::function<void(bool, const Error&, const std::optional<std::string>&)> completion);
+  void getBookMarkListPageIndex(
+      int64_t pageIndex,
+      int64_t pageNumber,
+      std::function<void(bool, const Error&, const std::shared_ptr<HttpResponse>&)> completion);
+  // Pages count from 0.
+  void listBookmarksWithFavoritFolder(const Folder& folder,
+                                      int64_t pageIndex,
+                                      int64_t limit,
+                                      PageCompletion completion);
+  void listFavoriteFoldersWitCompletion(
+      std::function<void(bool, const Error&, const std::optional<std::vector<Folder>>&)>
+          completion);
+  void createFavoriteFolderWithName(const std::optional<std::string>& name,
+                                    FlagCompletion completion);
+  void updateFavoriteFolder(const Folder& folder,
+                            const std::optional<std::string>& withName,
+                            FlagCompletion completion);
+  void deleteFavoriteFolder(const Folder& folder, FlagCompletion completion);
+
+  // Recent records of the signed-in user (QKLoginModel's account and user).
+  void listRecentInfosWithCompletion(
+      std::function<void(bool, const Error&, const std::optional<RecentInfos>&)> completion);
+  // Marks the records' files with their favourite state, matched on its own
+  // queue; never fails towards the caller: on any failure the records come
+  // back as they were. Without a file neid, at once on the calling thread.
+  void extraMetaDataRecentInfoArray(const RecentInfos& infos,
+                                    std::function<void(const RecentInfos&)> result);
+  // Pages count from 0.
+  void listPictureFileModelsWithRencentInfo(const RecentInfo& info,
+                                            int64_t pageIndex,
+                                            int64_t limit,
+                                            PageCompletion completion);
+  void deleteRecentInfo(const RecentInfo& info, ContentCompletion withCompletion);
+  void deleteRecentInfos(const RecentInfos& infos, ContentCompletion withCompletion);
+  void createRecentInfoWithParams(const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
+                                  FlagCompletion completion);
+
+  // Comments and mentions. The listed comments stay dictionaries for the
+  // comment feature, which maps them.
+  // The created comment as the reply has it; a reply that is no comment
+  // is a failure.
+  void createComment(
+      const std::shared_ptr<QKComment>& comment,
+      const File& forFileModel,
+      std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion);
+  using CommentPageCompletion = std::function<void(bool,
+                                                   const Error&,
+                                                   int64_t pageNumber,
+                                                   bool mayComment,
+                                                   int64_t total,
+                                                   const std::optional<std::vector<Json>>&)>;
+  void requestCommentsWithFileModel(const platform::ObjectPtr& model,
+                                    int64_t pageIndex,
+                                    int64_t pageSize,
+                                    CommentPageCompletion completion);
+  void requestMyCommentsWithPageIndex(
+      int64_t pageIndex,
+      int64_t pageSize,
+      std::function<void(bool,
+                         const Error&,
+                         int64_t pageIndex,
+                         int64_t total,
+                         const std::optional<std::vector<Json>>&)> completion);
+  void deleteCommentWithCommentId(
+      const std::optional<std::string>& commentId,
+      const std::optional<std::string>& fileNeid,
+      std::function<void(bool, const std::shared_ptr<HttpResponse>&)> completion);
+  // Pages count from 0.
+  void listCommentAuthsWithFileModel(const File& model,
+                                     const std::optional<std::string>& querryString,
+                                     int64_t pageIndex,
+                                     int64_t pageSize,
+                                     UserPageCompletion completion);
+  void userListCheckWhetherAuth(const std::optional<std::string>& userIds,
+                                const std::optional<std::string>& neid,
+                                const std::optional<std::string>& nsid,
+                                Result result,
+                                Failure failure);
+  // Scope 0 users, 1 teams, 2 both.
+  void searchUserOfTeamWithKeywords(const std::optional<std::string>& keywords,
+                                    int64_t pageIndex,
+                                    int64_t pageSize,
+                                    int64_t type,
+                                    UserPageCompletion completion);
+  void allUserOfTeamWithPageIndex(int64_t pageIndex,
+                                  int64_t pageSize,
+                                  const std::optional<std::string>& keywords,
+                                  UserPageCompletion completion);
+
+  // The older result-and-failure family: the result block gets every
+  // completed request's response (an error reply among them), the failure
+  // block a failed request's error; exactly one of them runs.
+  using Text = std::optional<std::string>;
+  void pinglunCreate(const QKNewSeverApi::CommentPost& post, Result result, Failure failure);
+  // Pages count from 1 (a page below 1 is the first).
+  void pingLun(const Text& neid, long pageNumner, long pageSize, Result result, Failure failure);
+  void replyPingLun(const Text& neid,
+                    const Text& commentId,
+                    long pageNumner,
+                    long pageSize,
+                    Result result,
+                    Failure failure);
+  void pingLunTotalNumber(const Text& neid, Result result, Failure failure);
+  void pingLunListPageSize(long pageSize, long number, Result result, Failure failure);
+  void pingLunDelete(const Text& commentId, const Text& neid, Result result, Failure failure);
+  void pingLunClear(Result result, Failure failure);
+  void pingLunReadCommentId(const Text& commentId, Result result, Failure failure);
+  void pingLunGetRedPoint(Result result, Failure failure);
+  void pingLunGetRecoveryComment(const Text& neid, Result result, Failure failure);
+  void commentBatchUpdate(const Text& latestId, Result result, Failure failure);
+  void membersOfFileID(const Text& fileID,
+                       long pageSize,
+                       long pageIndex,
+                       Result result,
+                       Failure failure);
+  void memberWithKeyword(const Text& keyword,
+                         const Text& fileID,
+                         long pageSize,
+                         long pageIndex,
+                         Result result,
+                         Failure failure);
+  void gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure);
+  void gongGaoDelete(const Text& noticeId, Result result, Failure failure);
+  void gongGaoUpdate(const Text& noticeId, Result result, Failure failure);
+  void gongGaoTop(const Text& noticeId, const Text& top_index, Result result, Failure failure);
+  void gongGaoViewed(const Text& noticeId, Result result, Failure failure);
+  // `offset` is a page index from 0.
+  void gongGaoList(long limit,
+                   long offset,
+                   const Text& orderby,
+                   const Text& sort,
+                   Result result,
+                   Failure failure);
+  void gongGaoPull(long limit,
+                   long offset,
+                   const Text& orderby,
+                   const Text& sort,
+                   Result result,
+                   Failure failure);
+  void noticeBatchModify(const Text& latestId, Result result, Failure failure);
+  void setMessageStatus(const Text& logId, Result result, Failure failure);
+  void dongTaiListPageNumber(long pageNumber, long pageSize, Result result, Failure failure);
+  void dongTaiClear(const Text& uid, Result result, Failure failure);
+  void msgList(const Text& limit, const Text& offset, Result result);
+  void msgUnreadResult(Result result);
+  void bookmarkCreate(const Text& neid, Result result, Failure failure);
+  // Pages count from 1.
+  void bookmarkListPageIndex(long pageIndex, long pageSize, Result result, Failure failure);
+  void bookmarkDelete(const std::vector<std::string>& ids, Result result, Failure failure);
+
+  // Launch, version and statistics.
+  // (version path, tenant alias, configuration file, error).
+  void requestVersionUpdateConfigWithCompletion(
+      std::function<void(const Text&, const Text&, const Text&, const Error&)> completion);
+  void requestCountDown(Result completion);
+  // (success, error, the launch image's name, the countdown).
+  void requestCountDownLaunchImageWithCompletion(
+      std::function<void(bool, const Error&, const Text&, const std::optional<Json>&)> completion);
+  void customLaunchShowSys(const Text& sys,
+                           const Text& feature,
+                           const Text& language,
+                           const Text& resolution,
+                           Result completion);
+  void customLaunchCachesSys(const Text& sys,
+                             const Text& feature,
+                             const Text& language,
+                             const Text& resolution,
+                             Result completion);
+  // Blocks the calling thread up to 6 s.
+  std::shared_ptr<QKMorvelQrcodeResultResponse> morvelQrcodeConfigs();
+  // One click-tracking record to the collector. Only over HTTPS: a
+  // collector on any other scheme gets nothing, and the completion an
+  // invalid-parameter reply. Carries no session cookie and no CSRF pair.
+  void action(const Text& userInfo,
+              const Text& featureInfo,
+              const Text& deviceInfo,
+              Result completion);
 
   // Server switches and user capabilities (QKNetWorkSwitches.cpp) -------------
   // None of these is kept here: each goes to its caller, except the two

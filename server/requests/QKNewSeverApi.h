@@ -563,6 +563,7 @@ class QKNewSeverApi : public platform::Object {
   // collector's base address. Empty: nothing is sent.
   static void setStatisticsBeaconAddress(std::string address);
   static void setClickCollectorAddress(std::string address);
+  static std::string clickCollectorAddress();
   using PushCompletion =
       std::function<void(const std::shared_ptr<const platform::NSHTTPURLResponse>&)>;
   void registerPush(PushCompletion completion);

@@ -98,6 +98,10 @@ void QKNewSeverApi::setClickCollectorAddress(std::string address) {
   sessreq::reportSettings().collectorAddress = std::move(address);
 }
 
+std::string QKNewSeverApi::clickCollectorAddress() {
+  return sessreq::setting(&sessreq::ReportSettings::collectorAddress);
+}
+
 Json QKNewSeverApi::paramsForRegisterPush() {
   using namespace sessreq;
   Json params = Json::object();

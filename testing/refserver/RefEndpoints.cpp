@@ -172,12 +172,13 @@ RefReply fileInfo(RefCall& call) {
 RefReply extraMetadata(RefCall& call, const std::string& key) {
   // Its row lets only a JSON list through.
   const json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
-  // The private deployment's form: {"neid": 12} items, answered under
-  // "comments" with each file's comment count and online-editing and virus
-  // flags.
-  if (neids.is_array() && !neids.empty() && neids[0].is_object()) {
+  // The private deployment's form ("json"): {"neid": 12} items; each
+  // file's comment count and online-editing and virus flags come under
+  // "comments", the bookmarks under "content".
+  json comments;
+  if (key == "json" && neids.is_array() && !neids.empty() && neids[0].is_object()) {
     const json files = call.server.state("files");
-    json comments = json::array();
+    comments = json::array();
     for (const auto& item : neids) {
       if (!item.is_object() || !item.contains("neid") || !item["neid"].is_number_integer()) {
         return RefReply::error(400, "invalid parameter", key);
@@ -191,18 +192,32 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
                             {"isvirus", file.value("is_virus", false)}});
       }
     }
-    RefReply reply;
-    reply.body = {{"comments", comments}};
-    return reply;
   }
+  // Each item is a neid or an object naming one; the bookmark of the neid
+  // comes with it ("" for none).
+  const json bookmarks = call.server.state("bookmarks");
   json out = json::array();
-  for (const auto& neid : neids.is_array() ? neids : json::array()) {
-    out.push_back({{"neid", neid.is_string() ? neid.get<std::string>() : neid.dump()},
+  for (const auto& item : neids.is_array() ? neids : json::array()) {
+    const json& neid = item.is_object() ? item.value("neid", json("")) : item;
+    const std::string text = neid.is_string() ? neid.get<std::string>() : neid.dump();
+    std::string bookmarkId;
+    for (const auto& bookmark : bookmarks.is_array() ? bookmarks : json::array()) {
+      if (bookmark.value("neid", "") == text) {
+        bookmarkId = bookmark.value("id", "");
+        break;
+      }
+    }
+    out.push_back({{"neid", text},
                    {"labels", json::array()},
-                   {"comment_count", 0}});
+                   {"comment_count", 0},
+                   {"bookmark_id", bookmarkId}});
   }
   RefReply reply;
-  reply.body = out;
+  if (!comments.is_null()) {
+    reply.body = {{"comments", comments}, {"content", out}};
+  } else {
+    reply.body = out;
+  }
   return reply;
 }
 

@@ -413,7 +413,11 @@ RefReply listBookmarks(RefCall& call) {
   json chosen = json::array();
   const auto favorite = call.request.parameter("favorite_id");
   for (const auto& bookmark : all.is_array() ? all : json::array()) {
-    if (!favorite || bookmark.value("favorite_id", "") == *favorite) chosen.push_back(bookmark);
+    if (!favorite || bookmark.value("favorite_id", "") == *favorite) {
+      json item = bookmark;
+      item["bookmark_id"] = bookmark.value("id", "");
+      chosen.push_back(item);
+    }
   }
   return page(chosen, std::atoll(call.request.parameter("offset").value_or("0").c_str()),
               std::atoll(call.request.parameter("limit").value_or("0").c_str()));

@@ -533,9 +533,24 @@ RefReply createRecent(RefCall& call) {
   return replyWith({{"id", record["id"]}, {"neid", firstNeid}});
 }
 
+// As the list sends them: "recent_id", and a file's entry beside it.
 RefReply listRecents(RefCall& call) {
-  json recents = call.server.state("recents");
-  return replyWith({{"content", recents.is_array() ? recents : json::array()}});
+  const json recents = call.server.state("recents");
+  const json files = call.server.state("files");
+  json content = json::array();
+  for (const auto& record : recents.is_array() ? recents : json::array()) {
+    json item = record;
+    item["recent_id"] = record.value("id", "");
+    const json neids = record.value("neids", json::array());
+    const int type = record.value("fileType", 0);
+    if (type != 4 && type != 7 && !neids.empty() && neids[0].is_string()) {
+      if (auto path = pathOfNeid(files, neids[0].get<std::string>())) {
+        item.update(entryJSON(*path, files[*path]));
+      }
+    }
+    content.push_back(item);
+  }
+  return replyWith({{"content", content}});
 }
 
 RefReply recentSubList(RefCall& call) {
@@ -727,8 +742,20 @@ void add(std::vector<RefEndpoint>& table) {
                       [](RefCall& call) { return batchRelocate(call, false); }));
 
   table.push_back(row("favorite.list", "GET", "/favorite/list", false, {}, [](RefCall& call) {
-    json favorites = call.server.state("favorites");
-    return replyWith({{"result", favorites.is_array() ? favorites : json::array()}});
+    const json favorites = call.server.state("favorites");
+    const json bookmarks = call.server.state("bookmarks");
+    json result = json::array();
+    for (json folder : favorites.is_array() ? favorites : json::array()) {
+      const std::string id = folder.value("id", "");
+      folder["favorite_id"] = id;
+      size_t amount = 0;
+      for (const auto& bookmark : bookmarks.is_array() ? bookmarks : json::array()) {
+        if (bookmark.value("favorite_id", "") == id) ++amount;
+      }
+      folder["amount"] = amount;
+      result.push_back(folder);
+    }
+    return replyWith({{"result", result}});
   }));
   // "_": the time of the request, in seconds since 1970.
   const std::vector<RefParameter> owner = {

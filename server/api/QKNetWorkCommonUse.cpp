@@ -1,0 +1,447 @@
+// Favourites, favourite folders and recent records.
+#include <algorithm>
+#include <utility>
+
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMEdition.h"
+#include "commonuse/model/QKCommonUseCreateRecentInfoParams.h"
+#include "commonuse/model/QKCommonUseFavoriteFolder.h"
+#include "commonuse/model/QKCommonUseRecentInfo.h"
+#include "commonuse/model/QKCommonUseResponses.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkListingSupport.h"
+#include "server/api/QKNetWorkSupport.h"
+
+using namespace qk_common_use_ops;
+
+namespace {
+
+void postFavouriteChangeOf(const std::shared_ptr<QKFileListModel>& model) {
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(
+      QKNetWork::kCollectionOfFileChangeNotification, model);
+}
+
+void markFavourite(QKFileListModel& model, const std::string& bookmarkId, const std::string& flag) {
+  model.bookmarkId = bookmarkId;
+  model.is_bookmark = flag;
+}
+
+void clearFavourite(QKFileListModel& model) {
+  model.is_bookmark = "0";
+  model.bookmarkId = "";
+}
+
+// Whether the reply's list under the key reads: a dictionary whose key is
+// absent (an empty list) or holds a list.
+bool commonListReads(const HttpResponse& response, const char* key) {
+  const std::optional<Json>& object = response.responseObject;
+  if (!object || !object->is_object()) return false;
+  return !object->contains(key) || (*object)[key].is_array();
+}
+
+template <class List>
+List commonListOrEmpty(const std::optional<List>& list) {
+  return list.value_or(List());
+}
+
+// The reply's parsed object, else its text parsed.
+std::optional<Json> favouriteReplyBody(const HttpResponse& response) {
+  if (response.responseObject) return response.responseObject;
+  return QKUtil::stringToDictionary(response.response);
+}
+
+}  // namespace
+
+// Favourites ------------------------------------------------------------------------
+
+void QKNetWork::collectFileModel(const platform::ObjectPtr& model, FileCompletion completion) {
+  auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
+  if (!file) return completeOnce(completion, false, File(), Error());
+  auto copy = std::make_shared<QKFileListModel>();
+  copy->setValueWithAnotherFileModel(*file);
+  getNewSeverApi()->bookmarkCreate(
+      sentText(copy->neid),
+      [copy, completion](const std::shared_ptr<HttpResponse>& response) {
+        if (response && response->errorInfo) {
+          return completeOnce(completion, false, File(), response->errorInfo);
+        }
+        const std::optional<Json> body = response ? favouriteReplyBody(*response) : std::nullopt;
+        if (!body || !body->is_object() ||
+            qk_stringValueForKey(*body, "neid") != sentText(copy->neid).value_or("")) {
+          return completeOnce(completion, false, File(), Error());
+        }
+        const std::string id = qk_stringValueForKey(*body, "id");
+        markFavourite(*copy, id, id);
+        completeOnce(completion, true, copy, Error());
+        postFavouriteChangeOf(copy);
+      },
+      [completion](const Error& error) { completeOnce(completion, false, File(), error); });
+}
+
+void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion) {
+  if (models.empty()) return completeOnce(completion, false, Error());
+  const std::string userId = QKLoginModel::shardStance().userId.value_or("");
+  Json entries = Json::array();
+  for (const auto& model : models) {
+    if (!model) continue;
+    entries.push_back({{"uid", userId},
+                       {"type", 1},
+                       {"neid", model->neid.value_or("")},
+                       {"nsid", model->nsid.value_or("")},
+                       {"title", model->filePath.value_or("")},
+                       {"desc", ""},
+                       {"snapshot", model->snapShot.value_or("")}});
+  }
+  getNewSeverApi()->createBookMarksWithJsonString(
+      entries.dump(), [models, completion](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo) {
+          return completeOnce(completion, false, response ? response->errorInfo : Error());
+        }
+        const std::optional<Json> body = favouriteReplyBody(*response);
+        if (!body || !body->is_array()) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError());
+        }
+        for (const Json& element : *body) {
+          if (!element.is_object()) continue;
+          const std::string neid = qk_stringValueForKey(element, "neid");
+          for (const auto& model : models) {
+            if (model && model->neid == neid) {
+              markFavourite(*model, qk_stringValueForKey(element, "id"), "1");
+            }
+          }
+        }
+        completeOnce(completion, true, Error());
+      });
+}
+
+void QKNetWork::cancelCollectFileModel(const platform::ObjectPtr& model,
+                                       FileCompletion completion) {
+  auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
+  if (!file) return completeOnce(completion, false, File(), Error());
+  cancelCollectFileModels({file},
+                          [file, completion](bool success, const File&, const Error& error) {
+                            if (!success) return completeOnce(completion, false, File(), error);
+                            completeOnce(completion, true, file, Error());
+                            postFavouriteChangeOf(file);
+                          });
+}
+
+void QKNetWork::cancelCollectFileModels(const Files& models, FileCompletion completion) {
+  // Only the private deployment has the user-bookmark interface.
+  using Twin = void (*)(QKNetWork&, const Files&, FileCompletion);
+  const Twin versionPrivate = [](QKNetWork& facade, const Files& m, FileCompletion c) {
+    facade.cancelCollectFileModelsVersionPrivate(m, std::move(c));
+  };
+  if (!qkm_callEdition(versionPrivate, qkm_noTwin, *this, models, completion)) {
+    completeOnce(completion, false, File(), Error());
+  }
+}
+
+void QKNetWork::cancelCollectFileModelsVersionPrivate(const Files& models,
+                                                      FileCompletion completion) {
+  if (models.empty()) return completeOnce(completion, false, File(), Error());
+  std::vector<std::string> ids;
+  for (const auto& model : models) {
+    if (model && !isBlankText(model->neid) && !isBlankText(model->bookmarkId)) {
+      ids.push_back(*model->bookmarkId);
+    }
+  }
+  // The server splits the joined ids at ",": an id holding one would
+  // remove other favourites.
+  if (!splitSafe(ids)) return completeOnce(completion, false, File(), refusedParameter("id"));
+  getNewSeverApi()->deleteBookMarkWithBookMarkIds(
+      ids, [models, completion](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo) {
+          return completeOnce(completion, false, File(), response ? response->errorInfo : Error());
+        }
+        for (const auto& model : models) {
+          if (model) clearFavourite(*model);
+        }
+        completeOnce(completion, true, File(), Error());
+      });
+}
+
+void QKNetWork::deleteBookmarksWithFileModels(const Files& models, ContentCompletion completion) {
+  std::vector<std::string> ids;
+  for (const auto& model : models) {
+    if (model && !isBlankText(model->bookmarkId)) ids.push_back(*model->bookmarkId);
+  }
+  getNewSeverApi()->bookmarkDelete(
+      ids,
+      [completion](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo) {
+          return completeOnce(completion, false, response ? response->errorInfo : Error(),
+                              std::nullopt);
+        }
+        if (!commonListReads(*response, "content")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              std::nullopt);
+        }
+        const Json& body = *response->responseObject;
+        completeOnce(
+            completion, true, Error(),
+            std::optional<Json>(body.contains("content") ? body["content"] : Json::array()));
+      },
+      [completion](const Error& error) { completeOnce(completion, false, error, std::nullopt); });
+}
+
+void QKNetWork::deleteFavoriteFromAllFoldersWithFileModel(const File& model,
+                                                          FlagCompletion completion) {
+  if (!model) return completeOnce(completion, false, Error());
+  getNewSeverApi()->deleteFavoriteFromAllFoldersWithFileModelNeid(model->neid,
+                                                                  flagOfReply(completion));
+}
+
+void QKNetWork::collectFileModel(
+    const File& model,
+    const Folder& toFavoriteFolder,
+    std::function<void(bool, const Error&, const std::optional<std::string>&)> completion) {
+  if (!model || !toFavoriteFolder) return completeOnce(completion, false, Error(), std::nullopt);
+  getNewSeverApi()->createBookmarkWithFavoriteId(
+      toFavoriteFolder->favoriteId, model->neid, false, std::nullopt,
+      [completion](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo) {
+          return completeOnce(completion, false, response ? response->errorInfo : Error(),
+                              std::nullopt);
+        }
+        const std::optional<Json> body = favouriteReplyBody(*response);
+        std::optional<std::string> id;
+        if (body && body->is_object() && qk_containsObjectForKey(*body, "id")) {
+          id = qk_stringValueForKey(*body, "id");
+        }
+        completeOnce(completion, true, Error(), id);
+      });
+}
+
+void QKNetWork::getBookMarkListPageIndex(
+    int64_t pageIndex,
+    int64_t pageNumber,
+    std::function<void(bool, const Error&, const std::shared_ptr<HttpResponse>&)> completion) {
+  getNewSeverApi()->listBookMarkWithBookMarkType(
+      1, pageIndex, pageNumber, std::string("ctime"), std::string("desc"),
+      [completion](const std::shared_ptr<HttpResponse>& response) {
+        const bool success = response && !response->errorInfo;
+        completeOnce(completion, success,
+                     success ? Error() : (response ? response->errorInfo : Error()), response);
+      });
+}
+
+void QKNetWork::listBookmarksWithFavoritFolder(const Folder& folder,
+                                               int64_t pageIndex,
+                                               int64_t limit,
+                                               PageCompletion completion) {
+  if (!folder) return completeOnce(completion, false, Error(), false, std::nullopt);
+  getNewSeverApi()->listBookmarkWithFavoriteId(
+      folder->favoriteId, zeroBasedOffset(pageIndex, limit), limit,
+      [completion](const std::shared_ptr<HttpResponse>& response) {
+        auto page = qk_replyAs<QKBookmarkListResponse>(response);
+        if (!page || page->errorInfo) {
+          return completeOnce(completion, false, page ? page->errorInfo : Error(), false,
+                              std::nullopt);
+        }
+        if (!commonListReads(*page, "content")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
+                              std::nullopt);
+        }
+        completeOnce(completion, true, Error(), page->hasMoreData,
+                     std::optional<Files>(commonListOrEmpty(page->fileModels)));
+      });
+}
+
+void QKNetWork::listFavoriteFoldersWitCompletion(
+    std::function<void(bool, const Error&, const std::optional<std::vector<Folder>>&)> completion) {
+  getNewSeverApi()->listFavoriteFoldersWithCompletion(
+      [completion](const std::shared_ptr<HttpResponse>& response) {
+        auto list = qk_replyAs<QKFavoriteFolerListResponse>(response);
+        if (!list || list->errorInfo) {
+          return completeOnce(completion, false, list ? list->errorInfo : Error(), std::nullopt);
+        }
+        if (!commonListReads(*list, "result")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              std::nullopt);
+        }
+        completeOnce(completion, true, Error(),
+                     std::optional<std::vector<Folder>>(commonListOrEmpty(list->favoriteFolders)));
+      });
+}
+
+void QKNetWork::createFavoriteFolderWithName(const std::optional<std::string>& name,
+                                             FlagCompletion completion) {
+  getNewSeverApi()->createFavoriteFolderWithName(name.value_or(""), flagOfReply(completion));
+}
+
+void QKNetWork::updateFavoriteFolder(const Folder& folder,
+                                     const std::optional<std::string>& withName,
+                                     FlagCompletion completion) {
+  if (!folder) return completeOnce(completion, false, Error());
+  getNewSeverApi()->updateFavoriteFolderWithFavoriteId(
+      folder->favoriteId.value_or(""), withName.value_or(""), flagOfReply(completion));
+}
+
+void QKNetWork::deleteFavoriteFolder(const Folder& folder, FlagCompletion completion) {
+  if (!folder) return completeOnce(completion, false, Error());
+  getNewSeverApi()->deleteFavoriteFolderWithFavoriteId(folder->favoriteId.value_or(""),
+                                                       flagOfReply(completion));
+}
+
+// Recent records ----------------------------------------------------------------------
+
+namespace {
+
+struct RecentOwner {
+  std::string accountId;
+  std::string userId;
+};
+
+RecentOwner recentOwner() {
+  const QKLoginModel& login = QKLoginModel::shardStance();
+  return {login.accountId.value_or(""), login.userId.value_or("")};
+}
+
+}  // namespace
+
+void QKNetWork::listRecentInfosWithCompletion(
+    std::function<void(bool, const Error&, const std::optional<RecentInfos>&)> completion) {
+  const RecentOwner owner = recentOwner();
+  getNewSeverApi()->listRecentInfoWithAccountAId(
+      owner.accountId, owner.userId, [completion](const std::shared_ptr<HttpResponse>& response) {
+        auto list = qk_replyAs<QKRecentInfoListResponse>(response);
+        if (!list || list->errorInfo) {
+          return completeOnce(completion, false, list ? list->errorInfo : Error(), std::nullopt);
+        }
+        if (!commonListReads(*list, "content")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              std::nullopt);
+        }
+        completeOnce(completion, true, Error(),
+                     std::optional<RecentInfos>(commonListOrEmpty(list->recentInfos)));
+      });
+}
+
+void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
+                                             std::function<void(const RecentInfos&)> result) {
+  std::vector<std::string> items;
+  for (const auto& info : infos) {
+    if (info && info->fileModel && info->fileModel->neid &&
+        QKNetWorkListingSupport::isIntegerText(*info->fileModel->neid)) {
+      // A JSON object written by the JSON writer, the id as the server's
+      // number, so that no neid can break the list it goes in.
+      items.push_back(Json{{"neid", std::stoll(*info->fileModel->neid)}}.dump());
+    }
+  }
+  if (items.empty()) return completeOnce(result, infos);
+  auto unchanged = [infos, result](const auto&) { completeOnce(result, infos); };
+  getNewSeverApi()->extraMetaDataNeidArray(
+      items,
+      [infos, result](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo) return completeOnce(result, infos);
+        std::optional<Json> body = response->responseObject;
+        if (!body) body = QKUtil::stringToDictionary(response->response);
+        Json content = Json::array();
+        if (body && body->is_object()) {
+          if (const Json* listed = qk_arrayValueForKey(*body, "content");
+              listed && listed->is_array()) {
+            content = *listed;
+          }
+        } else if (body && body->is_array()) {
+          content = *body;
+        }
+        auto queue = platform::DispatchQueue::serial("com.vantorhalvex.facade.recent-favourites");
+        queue->async([queue, infos, result, content = std::move(content)]() mutable {
+          for (const auto& info : infos) {
+            if (!info || !info->fileModel || isBlankText(info->fileModel->neid)) continue;
+            for (const Json& entry : content) {
+              if (!entry.is_object() ||
+                  qk_stringValueForKey(entry, "neid") != *info->fileModel->neid) {
+                continue;
+              }
+              const std::string id = qk_stringValueForKey(entry, "bookmark_id");
+              markFavourite(*info->fileModel, id, id);
+              break;
+            }
+          }
+          // The queue is let go on the main thread, never by its own task.
+          platform::DispatchQueue::main().async(
+              [queue = std::move(queue), infos = RecentInfos(infos), result]() mutable {
+                completeOnce(result, infos);
+                queue.reset();
+              });
+        });
+      },
+      unchanged);
+}
+
+void QKNetWork::listPictureFileModelsWithRencentInfo(const RecentInfo& info,
+                                                     int64_t pageIndex,
+                                                     int64_t limit,
+                                                     PageCompletion completion) {
+  if (!info) return completeOnce(completion, false, Error(), false, std::nullopt);
+  const RecentOwner owner = recentOwner();
+  getNewSeverApi()->listPictureFileModelsWithRecentInfoId(
+      info->recentId, owner.accountId, owner.userId, zeroBasedOffset(pageIndex, limit), limit,
+      [completion](const std::shared_ptr<HttpResponse>& response) {
+        auto page = qk_replyAs<QKRecentPictureListResponse>(response);
+        if (!page || page->errorInfo) {
+          return completeOnce(completion, false, page ? page->errorInfo : Error(), false,
+                              std::nullopt);
+        }
+        if (!commonListReads(*page, "content")) {
+          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
+                              std::nullopt);
+        }
+        completeOnce(completion, true, Error(), page->hasMoreData,
+                     std::optional<Files>(commonListOrEmpty(page->fileModels)));
+      });
+}
+
+void QKNetWork::deleteRecentInfo(const RecentInfo& info, ContentCompletion withCompletion) {
+  if (!info) return completeOnce(withCompletion, false, Error(), std::nullopt);
+  deleteRecentInfos({info}, std::move(withCompletion));
+}
+
+void QKNetWork::deleteRecentInfos(const RecentInfos& infos, ContentCompletion withCompletion) {
+  std::vector<std::string> ids;
+  for (const auto& info : infos) {
+    if (info && !isBlankText(info->recentId)) ids.push_back(*info->recentId);
+  }
+  if (!splitSafe(ids))
+    return completeOnce(withCompletion, false, refusedParameter("ids[]"), std::nullopt);
+  const RecentOwner owner = recentOwner();
+  getNewSeverApi()->deleteRecentInfosWithAccountAId(
+      owner.accountId, owner.userId, ids,
+      [withCompletion](const std::shared_ptr<HttpResponse>& response) {
+        auto deleted = qk_replyAs<QKRecentInfoDeleteResponse>(response);
+        if (!deleted || deleted->errorInfo) {
+          return completeOnce(withCompletion, false, deleted ? deleted->errorInfo : Error(),
+                              std::nullopt);
+        }
+        if (!commonListReads(*deleted, "content")) {
+          return completeOnce(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(),
+                              std::nullopt);
+        }
+        completeOnce(withCompletion, true, Error(),
+                     std::optional<Json>(deleted->contents.value_or(Json::array())));
+      });
+}
+
+void QKNetWork::createRecentInfoWithParams(
+    const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
+    FlagCompletion completion) {
+  if (!params) return completeOnce(completion, false, Error());
+  const RecentOwner owner = recentOwner();
+  QKNewSeverApi::RecentInfoCreation creation{
+      .accountId = owner.accountId,
+      .userId = owner.userId,
+      .neids = params->arrayOfNeids().value_or(std::vector<std::string>()),
+      .nsid = params->nsid().value_or(""),
+      .recentInfoType = params->type,
+  };
+  if (!splitSafe(creation.neids))
+    return completeOnce(completion, false, refusedParameter("neids[]"));
+  getNewSeverApi()->createRecentInfoWithAccountAId(creation, flagOfReply(completion));
+}
