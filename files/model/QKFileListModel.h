@@ -25,6 +25,8 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> from;
   std::optional<std::string> prefix_neid;
   std::optional<std::string> neid;
+  // The id of the space the entry lies in.
+  std::optional<std::string> nsid;
   // Content hash, compared with the hash of a downloaded copy.
   std::optional<std::string> filehash;
   // The entry's version ("rev").
