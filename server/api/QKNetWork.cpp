@@ -1,13 +1,23 @@
 #include "server/api/QKNetWork.h"
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKURLHelper.h"
+#include "app/config/QKUtilNetworkLanguage.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/KeyValueObserving.h"
+#include "platform/ui/UIApplication.h"
+#include "ui/screens/QKHUDHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
@@ -34,24 +44,58 @@ std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
   return facade;
 }
 
+namespace {
+
+std::optional<std::string> readField(std::mutex& mutex, const std::optional<std::string>& field) {
+  std::lock_guard lock(mutex);
+  return field;
+}
+
+void writeField(std::mutex& mutex, std::optional<std::string>& field, std::optional<std::string> value) {
+  std::lock_guard lock(mutex);
+  field = std::move(value);
+}
+
+}  // namespace
+
+std::optional<std::string> QKNetWork::sessionid() const {
+  return readField(mutex_, sessionid_);
+}
+
+void QKNetWork::setSessionid(std::optional<std::string> sessionid) {
+  writeField(mutex_, sessionid_, std::move(sessionid));
+}
+
 std::optional<std::string> QKNetWork::hostUrl() const {
-  std::lock_guard lock(mutex_);
-  return hostUrl_;
+  return readField(mutex_, hostUrl_);
 }
 
 void QKNetWork::setHostUrl(std::optional<std::string> hostUrl) {
-  std::lock_guard lock(mutex_);
-  hostUrl_ = std::move(hostUrl);
+  writeField(mutex_, hostUrl_, std::move(hostUrl));
 }
 
 std::optional<std::string> QKNetWork::fileHostUrl() const {
-  std::lock_guard lock(mutex_);
-  return fileHostUrl_;
+  return readField(mutex_, fileHostUrl_);
 }
 
 void QKNetWork::setFileHostUrl(std::optional<std::string> fileHostUrl) {
-  std::lock_guard lock(mutex_);
-  fileHostUrl_ = std::move(fileHostUrl);
+  writeField(mutex_, fileHostUrl_, std::move(fileHostUrl));
+}
+
+std::optional<std::string> QKNetWork::userid() const {
+  return readField(mutex_, userid_);
+}
+
+void QKNetWork::setUserid(std::optional<std::string> userid) {
+  writeField(mutex_, userid_, std::move(userid));
+}
+
+std::optional<std::string> QKNetWork::getLoginError() const {
+  return readField(mutex_, loginErrorMessage_);
+}
+
+void QKNetWork::setLoginErrorMessage(std::optional<std::string> message) {
+  writeField(mutex_, loginErrorMessage_, std::move(message));
 }
 
 namespace {
@@ -97,13 +141,84 @@ void QKNetWork::isSetSeverInfo() {
 }
 
 std::optional<std::string> QKNetWork::csrfString() const {
-  std::lock_guard lock(mutex_);
-  return csrfString_;
+  return readField(mutex_, csrfString_);
 }
 
 void QKNetWork::setCsrfString(std::optional<std::string> csrfString) {
+  // Observers run outside the lock: they may well read the text back.
+  if (!platform::isObserved(*this, kCsrfStringKey)) {
+    writeField(mutex_, csrfString_, std::move(csrfString));
+    return;
+  }
+  platform::Value oldValue = platform::observedValue(this->csrfString());
+  platform::willChangeValueForKey(*this, kCsrfStringKey, oldValue);
+  platform::Value newValue = platform::observedValue(csrfString);
+  writeField(mutex_, csrfString_, std::move(csrfString));
+  platform::didChangeValueForKey(*this, kCsrfStringKey, oldValue, newValue);
+}
+
+void QKNetWork::dispose() {
+  setSessionid(std::nullopt);
+  setUserid(std::nullopt);
+  setFileHostUrl(std::nullopt);
+  setCsrfString(std::nullopt);
+}
+
+void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&,
+                                              long) {
+  std::optional<Json> page =
+      platform::NSBundle::mainBundle()->objectForInfoDictionaryKey(kAppStorePageInfoKey);
+  if (!page || !page->is_string()) return;
+  auto url = platform::NSURL::URLWithString(page->get<std::string>());
+  if (url) platform::UIApplication::sharedApplication().openURL(url);
+}
+
+bool QKNetWork::isConnectionAvailable() {
+  if (QKUtil::connectedToNetwork()) return true;
+  platform::runOnMain([] {
+    QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString(kNotReachableMessageKey));
+  });
+  return false;
+}
+
+std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
   std::lock_guard lock(mutex_);
-  csrfString_ = std::move(csrfString);
+  return QKNewSeverApi::initWithServer(hostUrl_, fileHostUrl_, sessionid_);
+}
+
+std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
+    const std::string& method,
+    int32_t apiVersion,
+    const std::string& requestPath,
+    const std::optional<Json>& requestParams) const {
+  return QKHttpClient::initWithHost(hostUrl().value_or(""), apiVersion, requestPath, method,
+                                    requestParams, sessionid());
+}
+
+void QKNetWork::requestWithUrlString(const std::string& url,
+                                     const std::string& method,
+                                     QKHttpClient::Completion completion) const {
+  getNewSeverApi()->requestWithUrlString(url, method,
+                                         QKNetWorkCompletion::response(std::move(completion)));
+}
+
+void QKNetWork::GET(const std::string& url,
+                    const std::optional<Json>& params,
+                    QKHttpClient::Completion completion) const {
+  getNewSeverApi()->GET(url, params, QKNetWorkCompletion::response(std::move(completion)));
+}
+
+void QKNetWork::POST(const std::string& url,
+                     const std::optional<Json>& params,
+                     QKHttpClient::Completion completion) const {
+  getNewSeverApi()->POST(url, params, QKNetWorkCompletion::response(std::move(completion)));
+}
+
+void QKNetWork::normalRequestWithUrlString(const std::string& url,
+                                           const std::string& method,
+                                           QKHttpClient::Completion completion) const {
+  getNewSeverApi()->normalRequestWithUrlString(
+      url, method, QKNetWorkCompletion::response(std::move(completion)));
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts) {

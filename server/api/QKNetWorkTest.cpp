@@ -4,13 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/runtime/KeyValueObserving.h"
+#include "platform/ui/UIApplication.h"
 #include "testing/Edition.h"
+#include "testing/FixtureBundle.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
@@ -143,6 +147,143 @@ TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
 
   facade->setHostUrl(savedHost);
   facade->setCsrfString(savedCsrf);
+}
+
+TEST_F(QKNetWorkTest, OneFacadeForEveryThread) {
+  std::shared_ptr<QKNetWork> seen[2];
+  std::thread other([&] { seen[0] = QKNetWork::shardstance(); });
+  seen[1] = QKNetWork::shardstance();
+  other.join();
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[0], QKNetWork::shardstance());
+}
+
+// Saves the session fields and puts them back.
+class QKNetWorkSessionTest : public QKNetWorkTest {
+ protected:
+  void SetUp() override {
+    QKNetWorkTest::SetUp();
+    saved_ = {facade_->sessionid(), facade_->hostUrl(), facade_->fileHostUrl(),
+              facade_->userid(), facade_->csrfString(), facade_->getLoginError()};
+  }
+  void TearDown() override {
+    facade_->setSessionid(saved_[0]);
+    facade_->setHostUrl(saved_[1]);
+    facade_->setFileHostUrl(saved_[2]);
+    facade_->setUserid(saved_[3]);
+    facade_->setCsrfString(saved_[4]);
+    facade_->setLoginErrorMessage(saved_[5]);
+  }
+
+  std::shared_ptr<QKNetWork> facade_ = QKNetWork::shardstance();
+
+ private:
+  std::vector<std::optional<std::string>> saved_;
+};
+
+// Each request object takes the session fields as they stand when it is
+// made; a later change reaches only the next one.
+TEST_F(QKNetWorkSessionTest, RequestObjectsTakeTheFieldsOfTheirMoment) {
+  facade_->dispose();
+  facade_->setHostUrl("https://pan.example.com");
+  auto before = facade_->getNewSeverApi();
+  EXPECT_EQ(before->host(), "https://pan.example.com");
+  EXPECT_FALSE(before->sessionid().has_value()) << "no login yet";
+  EXPECT_FALSE(before->fileHost().has_value());
+
+  facade_->setSessionid("s1");
+  facade_->setFileHostUrl("https://files.example.com");
+  auto after = facade_->getNewSeverApi();
+  EXPECT_NE(after, facade_->getNewSeverApi()) << "a new object per call";
+  EXPECT_EQ(after->sessionid(), "s1");
+  EXPECT_EQ(after->fileHost(), "https://files.example.com");
+  EXPECT_FALSE(before->sessionid().has_value());
+
+  qktest::EditionScope publicEdition("VersionPublic");  // no CSRF pair
+  auto client = facade_->httpClientWithRequestMethod("GET", 2, "/metadata/datahalvex/a b",
+                                                     Json{{"list", "true"}});
+  ASSERT_TRUE(client && client->request());
+  EXPECT_EQ(client->request()->URL()->absoluteString(),
+            "https://pan.example.com/v2/metadata/datahalvex/a%20b?list=true");
+  EXPECT_EQ(client->sessionId(), "s1");
+}
+
+// Logout leaves nothing of the user to the next: not the session, the
+// user, the CSRF text, nor the file host its transfers went to.
+TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
+  facade_->setHostUrl("https://pan.example.com");
+  facade_->setSessionid("s1");
+  facade_->setUserid("u1");
+  facade_->setFileHostUrl("https://region-a.example.com");
+  facade_->setCsrfString("c1");
+
+  struct Observer : platform::KeyValueObserver {
+    std::vector<std::string> heard;
+    void observeValueForKeyPath(const std::string& key, platform::Object& object,
+                                const platform::KeyValueChange& change, void*) override {
+      auto* facade = dynamic_cast<QKNetWork*>(&object);
+      // The new value is in place when observers hear of it.
+      heard.push_back(key + " " + facade->csrfString().value_or("(none)") + " " +
+                      (change.newValue.isNil() ? "nil" : change.newValue.description()));
+    }
+  };
+  auto observer = std::make_shared<Observer>();
+  platform::addObserver(*facade_, observer, QKNetWork::kCsrfStringKey,
+                        platform::KeyValueObservingOptions::New);
+  facade_->dispose();
+  platform::removeObserver(*facade_, *observer, QKNetWork::kCsrfStringKey);
+
+  EXPECT_FALSE(facade_->sessionid());
+  EXPECT_FALSE(facade_->userid());
+  EXPECT_FALSE(facade_->fileHostUrl());
+  EXPECT_FALSE(facade_->csrfString());
+  EXPECT_EQ(facade_->hostUrl(), "https://pan.example.com");
+  ASSERT_EQ(observer->heard.size(), 1u);
+  EXPECT_EQ(observer->heard[0].substr(0, 18), "csrfString (none) ");
+  // The next user's transfers go to their own region, never the last one's.
+  auto api = facade_->getNewSeverApi();
+  EXPECT_FALSE(api->fileHost());
+  EXPECT_FALSE(QKShareCookie::isSessionOrigin(
+      platform::NSURL::URLWithString("https://region-a.example.com/v2/put").get()));
+}
+
+TEST_F(QKNetWorkSessionTest, ANewServerAddressKeepsTheSession) {
+  auto reader = [] { return std::string("https://new.example.com"); };
+  QKNetWork::setServerAddressReader(reader);
+  facade_->setHostUrl("https://old.example.com");
+  facade_->setSessionid("s1");
+  facade_->isSetSeverInfo();
+  EXPECT_EQ(facade_->hostUrl(), "https://new.example.com");
+  EXPECT_EQ(facade_->sessionid(), "s1");
+  EXPECT_EQ(facade_->getNewSeverApi()->host(), "https://new.example.com");
+  QKNetWork::setServerAddressReader(nullptr);
+
+  facade_->setLoginErrorMessage("Account locked");
+  EXPECT_EQ(facade_->getLoginError(), "Account locked");
+}
+
+// The outdated-client alert: any button opens the store page the build
+// names; a build without one opens nothing.
+TEST_F(QKNetWorkSessionTest, TheOutdatedClientAlertOpensTheStorePage) {
+  for (long button : {0L, 1L}) {
+    platform::UIApplication::resetForTesting();
+    auto& application = platform::UIApplication::sharedApplication();
+    qktest::FixtureBundle bundle{
+        {"Info.plist",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+         "<key>QKAppStorePageURL</key><string>itms-apps://apps.example.com/app/1</string>"
+         "</dict></plist>"}};
+    facade_->alertViewClickedButtonAtIndex(nullptr, button);
+    ASSERT_EQ(application.openedURLs().size(), 1u) << button;
+    EXPECT_EQ(application.openedURLs()[0]->absoluteString(), "itms-apps://apps.example.com/app/1");
+  }
+  platform::UIApplication::resetForTesting();
+  qktest::FixtureBundle none{
+      {"Info.plist",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict></dict></plist>"}};
+  facade_->alertViewClickedButtonAtIndex(nullptr, 0);
+  EXPECT_TRUE(platform::UIApplication::sharedApplication().openedURLs().empty());
+  platform::UIApplication::resetForTesting();
 }
 
 }  // namespace

@@ -206,6 +206,25 @@ std::vector<const RefEndpoint*> matchEndpoint(const std::string& method,
   return forms;
 }
 
+// A value of another kind than the given one.
+nlohmann::json otherKind(const nlohmann::json& value) {
+  if (value.is_string()) return nlohmann::json{{"text", value}};
+  if (value.is_number()) return nlohmann::json::array({value});
+  if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
+  if (value.is_null()) return nlohmann::json::array();
+  return 7;
+}
+
+// The reply's JSON with every value of its dictionary of another kind (the
+// whole reply for anything else); a body that is no JSON stays as it is.
+std::string withWrongTypes(const std::string& body) {
+  nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+  if (reply.is_discarded()) return body;
+  if (!reply.is_object()) return otherKind(reply).dump();
+  for (auto& [key, value] : reply.items()) value = otherKind(value);
+  return reply.dump();
+}
+
 }  // namespace
 
 std::optional<std::string> RefRequest::header(std::string_view name) const {
@@ -811,6 +830,16 @@ void RefServer::dispatch(const httplib::Request& http,
       break;
     case RefFault::Body::NotJSON:
       response.set_content("<html><body><h1>Internal Server Error</h1></body></html>", "text/html");
+      break;
+    case RefFault::Body::WrongTypes:
+      response.set_content(withWrongTypes(response.body), "application/json; charset=utf-8");
+      break;
+    case RefFault::Body::ServiceError:
+      if (!fault->status) response.status = 500;
+      response.set_content(
+          nlohmann::json{{"type", "error"}, {"code", kRefServiceErrorCode}, {"message", "Server error"}}
+              .dump(),
+          "application/json; charset=utf-8");
       break;
     case RefFault::Body::Truncated: {
       auto full = std::make_shared<std::string>(response.body);

@@ -40,6 +40,9 @@ struct RefSession {
   std::string user;
 };
 
+// The code of the service error a fault answers with.
+inline constexpr const char* kRefServiceErrorCode = "server error";
+
 // A fault for the next matching requests.
 struct RefFault {
   enum class Body {
@@ -47,6 +50,14 @@ struct RefFault {
     Truncated,  // "Content-Length" promises more than is sent
     NotJSON,    // an HTML page
     Empty,
+    // The endpoint's JSON with every value of its dictionary (or the list
+    // itself) of another kind: texts as objects, numbers as lists, flags as
+    // texts, objects and lists as numbers.
+    WrongTypes,
+    // The service's error instead of the endpoint's reply (status 500
+    // unless the fault names one): {"type": "error", "code": "server
+    // error"}.
+    ServiceError,
   };
   std::optional<int> status;  // replaces the endpoint's status
   // Before the reply; cut short when the server stops.
