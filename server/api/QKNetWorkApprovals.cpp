@@ -53,7 +53,7 @@ bool isServerRefusal(const std::shared_ptr<HttpResponse>& response) {
 }
 
 void differentApprovals(QKNewSeverApi& api, const QKNetWork::FileModels& files, long actionType,
-                        std::function<void(bool, QKNetWork::ErrorRef, bool)> done) {
+                        std::function<void(bool, const QKNetWork::ErrorRef&, bool)> done) {
   if (files.empty()) return completion::now(done, false, nullptr, false);
   auto block = completion::once(std::move(done));
   QKFileModelIds ids = qk_idsOfFileModels(files);
@@ -78,7 +78,7 @@ std::optional<QKNetWork::ApprovalRef> approvalOf(const std::optional<Json>& dict
 
 void QKNetWork::approvalExistForFileModel(
     const FileModel& file,
-    std::function<void(bool, bool, std::shared_ptr<QKApprovalPolicy>, ErrorRef)> done) {
+    std::function<void(bool, bool, std::shared_ptr<QKApprovalPolicy>, const ErrorRef&)> done) {
   if (!file || qk_params::isEmpty(file->neid) ||
       (qk_params::isEmpty(file->nsid) && qk_params::isEmpty(file->filePath))) {
     return completion::now(done, false, false, nullptr, nullptr);
@@ -100,18 +100,18 @@ void QKNetWork::approvalExistForFileModel(
 }
 
 void QKNetWork::hasDifferentDownloadApprovalsWithFileModels(
-    const FileModels& files, std::function<void(bool, ErrorRef, bool)> done) {
+    const FileModels& files, std::function<void(bool, const ErrorRef&, bool)> done) {
   differentApprovals(*getNewSeverApi(), files, kDownloadActionType, std::move(done));
 }
 
 void QKNetWork::hasDifferentDeleteApprovalsWithFileModels(
-    const FileModels& files, std::function<void(bool, ErrorRef, bool)> done) {
+    const FileModels& files, std::function<void(bool, const ErrorRef&, bool)> done) {
   differentApprovals(*getNewSeverApi(), files, kDeleteActionType, std::move(done));
 }
 
 void QKNetWork::approversOfApprovalPolicy(
     const std::shared_ptr<QKApprovalPolicy>& policy, long taskType,
-    std::function<void(bool, ErrorRef, std::vector<std::shared_ptr<QKApprover>>)> done) {
+    std::function<void(bool, const ErrorRef&, std::vector<std::shared_ptr<QKApprover>>)> done) {
   using Approvers = std::vector<std::shared_ptr<QKApprover>>;
   if (!policy) return completion::now(done, false, nullptr, Approvers{});
   getNewSeverApi()->approversOfApprovalPolicyWithPolicyId(
@@ -130,7 +130,7 @@ void QKNetWork::approversOfApprovalPolicy(
 
 void QKNetWork::createAnDownloadApprovalForFileModels(
     const FileModels& files, const std::optional<std::string>& applyDescription,
-    std::function<void(bool, ErrorRef)> done) {
+    std::function<void(bool, const ErrorRef&)> done) {
   if (files.empty()) return completion::now(done, false, nullptr);
   QKFileModelIds ids = qk_idsOfFileModels(files);
   // Only a single file names its version.
@@ -143,7 +143,7 @@ void QKNetWork::createAnDownloadApprovalForFileModels(
 
 void QKNetWork::createAnDeleteApprovalForFileModels(
     const FileModels& files, const std::optional<std::string>& applyDescription,
-    std::function<void(bool, ErrorRef)> done) {
+    std::function<void(bool, const ErrorRef&)> done) {
   if (files.empty()) return completion::now(done, false, nullptr);
   QKFileModelIds ids = qk_idsOfFileModels(files);
   getNewSeverApi()->createDeleteApprovalWithNeids(ids.neids, applyDescription.value_or(""),
@@ -152,7 +152,7 @@ void QKNetWork::createAnDeleteApprovalForFileModels(
 }
 
 void QKNetWork::createAnUploadApprovalFroFileModel(
-    const FileModel& folder, std::function<void(bool, ErrorRef, ApprovalRef)> done) {
+    const FileModel& folder, std::function<void(bool, const ErrorRef&, ApprovalRef)> done) {
   if (!folder || qk_params::isEmpty(folder->neid)) {
     return completion::now(done, false, nullptr, nullptr);
   }
@@ -178,7 +178,7 @@ void QKNetWork::createAnUploadApprovalFroFileModel(
 }
 
 void QKNetWork::approvalDetailInfoWithApproval(
-    const ApprovalRef& approval, std::function<void(bool, ErrorRef, ApprovalRef)> done) {
+    const ApprovalRef& approval, std::function<void(bool, const ErrorRef&, ApprovalRef)> done) {
   if (!approval || qk_params::isEmpty(approval->taskId)) {
     return completion::now(done, false, nullptr, nullptr);
   }
@@ -191,7 +191,7 @@ void QKNetWork::approvalDetailInfoWithApproval(
 
 void QKNetWork::uploadedFileModelsOfApproval(
     const ApprovalRef& approval,
-    std::function<void(bool, ErrorRef, FileModel, FileModels)> done) {
+    std::function<void(bool, const ErrorRef&, FileModel, FileModels)> done) {
   if (!approval || qk_params::isEmpty(approval->snapshotFileNeid)) {
     return completion::now(done, false, nullptr, nullptr, FileModels{});
   }
@@ -226,7 +226,7 @@ void QKNetWork::uploadedFileModelsOfApproval(
 
 void QKNetWork::uploadApprovalDetailInfoWithApproval(
     const ApprovalRef& approval,
-    std::function<void(bool, ErrorRef, ApprovalRef, FileModels)> done) {
+    std::function<void(bool, const ErrorRef&, ApprovalRef, FileModels)> done) {
   if (!approval) return completion::now(done, false, nullptr, nullptr, FileModels{});
   auto block = completion::once(std::move(done));
   std::weak_ptr<QKNetWork> weakSelf = shardstance();
@@ -250,7 +250,7 @@ void QKNetWork::uploadApprovalDetailInfoWithApproval(
 }
 
 void QKNetWork::commitTheApproval(const ApprovalRef& approval,
-                                  std::function<void(bool, ErrorRef)> done) {
+                                  std::function<void(bool, const ErrorRef&)> done) {
   if (!approval || qk_params::isEmpty(approval->taskId)) {
     return completion::now(done, false, nullptr);
   }
@@ -259,7 +259,7 @@ void QKNetWork::commitTheApproval(const ApprovalRef& approval,
       completion::flag<HttpResponse>(std::move(done)));
 }
 
-void QKNetWork::getApprovalKind(std::function<void(long, ErrorRef)> done) {
+void QKNetWork::getApprovalKind(std::function<void(long, const ErrorRef&)> done) {
   auto block = completion::once(std::move(done));
   getNewSeverApi()->getApprovalKind(
       [block](bool thirdParty, const ErrorRef& error) { block(thirdParty ? 2 : 1, error); });
@@ -323,7 +323,7 @@ void QKNetWork::metadataPage(const std::optional<std::string>& neid,
 void QKNetWork::expandedMenusWithPath(
     const std::optional<std::string>& path, const std::optional<std::string>& neid,
     const std::optional<std::string>& nsid, const std::optional<std::string>& type,
-    std::function<void(bool, bool, bool, std::shared_ptr<QKFileExchange>, ErrorRef)> done) {
+    std::function<void(bool, bool, bool, std::shared_ptr<QKFileExchange>, const ErrorRef&)> done) {
   auto block = completion::once(std::move(done));
   getNewSeverApi()->expandedMenusWithPath(
       path.value_or(""), neid.value_or(""), nsid.value_or(""), type.value_or(""),

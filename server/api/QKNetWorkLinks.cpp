@@ -75,7 +75,7 @@ std::optional<QKNetWork::Deliveries> deliveriesOf(const std::optional<std::vecto
 }  // namespace
 
 void QKNetWork::createAnDelivery(const DeliveryRef& delivery,
-                                 std::function<void(bool, DeliveryRef, ErrorRef)> done) {
+                                 std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
   if (!delivery) return completion::now(done, false, nullptr, nullptr);
   getNewSeverApi()->createAnDeliveryWithFileNeid(
       {.neid = delivery->neid.value_or(""), .settings = publicSettingsOf(*delivery)},
@@ -84,7 +84,7 @@ void QKNetWork::createAnDelivery(const DeliveryRef& delivery,
 }
 
 void QKNetWork::updateTheDelivery(const DeliveryRef& delivery,
-                                  std::function<void(bool, DeliveryRef, ErrorRef)> done) {
+                                  std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
   if (!delivery) return completion::now(done, false, nullptr, nullptr);
   getNewSeverApi()->updateTheDeliveryWithCode(
       {.code = delivery->code.value_or(""), .settings = publicSettingsOf(*delivery)},
@@ -94,7 +94,7 @@ void QKNetWork::updateTheDelivery(const DeliveryRef& delivery,
 
 void QKNetWork::deliveryRuleWithFileModel(
     const FileModel& file, bool security,
-    std::function<void(bool, ErrorRef, std::shared_ptr<QKDeliveryRule>)> done) {
+    std::function<void(bool, const ErrorRef&, std::shared_ptr<QKDeliveryRule>)> done) {
   if (!file) return completion::now(done, false, nullptr, nullptr);
   getNewSeverApi()->deliveryRuleDetailWithNeid(
       file->neid.value_or(""), security,
@@ -117,7 +117,7 @@ void QKNetWork::deliveryRuleWithFileModel(
 
 void QKNetWork::securityInfoOfDelivery(
     const DeliveryRef& delivery,
-    std::function<void(bool, std::shared_ptr<QKDeliverySecurity>, ErrorRef)> done) {
+    std::function<void(bool, std::shared_ptr<QKDeliverySecurity>, const ErrorRef&)> done) {
   if (!delivery) return completion::now(done, false, nullptr, nullptr);
   getNewSeverApi()->securityInfoOfDeliveryWithCode(
       delivery->code.value_or(""),
@@ -133,7 +133,7 @@ void QKNetWork::securityInfoOfDelivery(
 }
 
 void QKNetWork::createAnDelivery(const DeliveryRef& delivery, const FileModel& file,
-                                 std::function<void(bool, ErrorRef, DeliveryRef)> done) {
+                                 std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
   if (!delivery || !file) return completion::now(done, false, nullptr, nullptr);
   Text eod;
   if (delivery->EODSetting && delivery->secure) {
@@ -164,7 +164,7 @@ void QKNetWork::createAnDelivery(const DeliveryRef& delivery, const FileModel& f
 
 void QKNetWork::preconditionOfDeliveryForFileModel(
     const FileModel& file, bool isCreate,
-    std::function<void(bool, std::shared_ptr<QKDeliveryPrecondition>, ErrorRef)> done) {
+    std::function<void(bool, std::shared_ptr<QKDeliveryPrecondition>, const ErrorRef&)> done) {
   if (!file) return completion::now(done, false, nullptr, nullptr);
   getNewSeverApi()->preconditionOfDeliveryForFileModelWithNeid(
       file->neid.value_or(""), isCreate,
@@ -181,7 +181,7 @@ void QKNetWork::preconditionOfDeliveryForFileModel(
 }
 
 void QKNetWork::deliveryListOfFileModel(const FileModel& file,
-                                        std::function<void(bool, Deliveries, ErrorRef)> done) {
+                                        std::function<void(bool, Deliveries, const ErrorRef&)> done) {
   if (!file) return completion::now(done, false, Deliveries{}, nullptr);
   getNewSeverApi()->deliveryListOfFileModelWithNeid(
       qk_fileRefOf(*file),
@@ -191,7 +191,7 @@ void QKNetWork::deliveryListOfFileModel(const FileModel& file,
 }
 
 void QKNetWork::existDeliveryWithFileModel(const FileModel& file,
-                                           std::function<void(bool, ErrorRef, bool)> done) {
+                                           std::function<void(bool, const ErrorRef&, bool)> done) {
   if (!file || qk_params::isEmpty(file->filePath) || qk_params::isEmpty(file->neid)) {
     return completion::now(done, false, nullptr, false);
   }
@@ -205,7 +205,7 @@ void QKNetWork::existDeliveryWithFileModel(const FileModel& file,
 }
 
 void QKNetWork::deliveryInfoWithDeliveryId(const std::optional<std::string>& deliveryId,
-                                           std::function<void(bool, ErrorRef, DeliveryRef)> done) {
+                                           std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
   if (qk_params::isEmpty(deliveryId)) return completion::now(done, false, nullptr, nullptr);
   // Asked as the signed-in user; no stand-in ids.
   std::optional<QKNewSeverApi::LoginRecord> login = sessreq::currentLoginRecord();
@@ -223,7 +223,7 @@ void QKNetWork::deliveryInfoWithDeliveryId(const std::optional<std::string>& del
 
 void QKNetWork::statusOfDeliveryForFileModel(
     const FileModel& file,
-    std::function<void(bool, std::shared_ptr<QKDeliveryStatus>, ErrorRef)> done) {
+    std::function<void(bool, std::shared_ptr<QKDeliveryStatus>, const ErrorRef&)> done) {
   if (!file) return completion::now(done, false, nullptr, nullptr);
   getNewSeverApi()->statusOfDeliveryForFileModelWithNeid(
       file->neid.value_or(""),
@@ -240,7 +240,7 @@ void QKNetWork::statusOfDeliveryForFileModel(
 
 void QKNetWork::deliveryHistoryListOfFileModel(
     const FileModel& file, unsigned long offset, unsigned long limit,
-    std::function<void(bool, Deliveries, ErrorRef)> done) {
+    std::function<void(bool, Deliveries, const ErrorRef&)> done) {
   if (!file) return completion::now(done, false, Deliveries{}, nullptr);
   getNewSeverApi()->deliveryHistoryListOfFileModelWithNeid(
       Json(file->neid.value_or("")), offset, limit,
@@ -252,12 +252,12 @@ void QKNetWork::deliveryHistoryListOfFileModel(
 
 void QKNetWork::deliveryHistoryListOfFileModel(
     const FileModel& file, unsigned long offset,
-    std::function<void(bool, Deliveries, ErrorRef)> done) {
+    std::function<void(bool, Deliveries, const ErrorRef&)> done) {
   deliveryHistoryListOfFileModel(file, offset, 20, std::move(done));
 }
 
 void QKNetWork::latestDeliveryHistoryForFileModel(
-    const FileModel& file, std::function<void(bool, DeliveryRef, ErrorRef)> done) {
+    const FileModel& file, std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
   auto block = completion::once(std::move(done));
   deliveryHistoryListOfFileModel(
       file, 0, 1, [block](bool success, const Deliveries& deliveries, const ErrorRef& error) {
@@ -266,7 +266,7 @@ void QKNetWork::latestDeliveryHistoryForFileModel(
 }
 
 void QKNetWork::deleteDeliveries(const Deliveries& deliveries,
-                                 std::function<void(bool, ErrorRef)> done) {
+                                 std::function<void(bool, const ErrorRef&)> done) {
   if (deliveries.empty()) return completion::now(done, false, nullptr);
   std::vector<std::string> codes;
   for (const auto& delivery : deliveries) {
@@ -277,7 +277,7 @@ void QKNetWork::deleteDeliveries(const Deliveries& deliveries,
 }
 
 void QKNetWork::deleteOneDelevery(const DeliveryRef& delivery,
-                                  std::function<void(bool, ErrorRef)> done) {
+                                  std::function<void(bool, const ErrorRef&)> done) {
   if (!delivery) return completion::now(done, false, nullptr);
   deleteDeliveries({delivery}, std::move(done));
 }
