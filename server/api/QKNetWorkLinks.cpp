@@ -50,22 +50,28 @@ QKNewSeverApi::LinkSettings publicSettingsOf(const QKDelivery& delivery) {
 }
 
 // The link of a record reply; a reply without a link dictionary does not
-// read.
+// read. Every link the server hands out has its code: one without is no
+// link.
+std::shared_ptr<QKDelivery> linkOf(const Json& dictionary) {
+  auto delivery = QKDelivery::modelWithDictionary(dictionary);
+  return delivery && !qk_params::isEmpty(delivery->code) ? delivery : nullptr;
+}
+
 template <class Response>
 std::optional<std::shared_ptr<QKDelivery>> deliveryOf(const Response& response) {
   if (!response.delivery) return std::nullopt;
-  auto delivery = QKDelivery::modelWithDictionary(*response.delivery);
+  auto delivery = linkOf(*response.delivery);
   if (!delivery) return std::nullopt;
   return delivery;
 }
 
-// The links of a list reply, in order; an element that is no dictionary
-// makes the reply unreadable.
+// The links of a list reply, in order; an element that is no link makes
+// the reply unreadable.
 std::optional<QKNetWork::Deliveries> deliveriesOf(const std::optional<std::vector<Json>>& list) {
   if (!list) return std::nullopt;
   QKNetWork::Deliveries deliveries;
   for (const Json& item : *list) {
-    auto delivery = QKDelivery::modelWithDictionary(item);
+    auto delivery = linkOf(item);
     if (!delivery) return std::nullopt;
     deliveries.push_back(std::move(delivery));
   }
@@ -267,11 +273,13 @@ void QKNetWork::latestDeliveryHistoryForFileModel(
 
 void QKNetWork::deleteDeliveries(const Deliveries& deliveries,
                                  std::function<void(bool, const ErrorRef&)> done) {
-  if (deliveries.empty()) return completion::now(done, false, nullptr);
+  // A link without code names nothing to delete, and an empty code would
+  // make the server refuse the others with it.
   std::vector<std::string> codes;
   for (const auto& delivery : deliveries) {
-    codes.push_back(delivery && delivery->code ? *delivery->code : std::string());
+    if (delivery && !qk_params::isEmpty(delivery->code)) codes.push_back(*delivery->code);
   }
+  if (codes.empty()) return completion::now(done, false, nullptr);
   getNewSeverApi()->deleteDeliveriesWithCodes(QKNewSeverApi::joinedValue(codes),
                                               completion::flag<HttpResponse>(std::move(done)));
 }

@@ -266,7 +266,8 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
 }
 
 // Approvals --------------------------------------------------------------
-// "approval_policies": {path or nsid: [policy]}; "approvers": {policy id:
+// "approval_policies": {path or nsid: [policy]}; "approval_refuses_mixed":
+// true for the deployed server's refusal of files under different policies; "approvers": {policy id:
 // [approver]}; "neid_policies": {neid: policy id}; "approval_tasks": {id:
 // {task_id, kind, applicant, approvers, status, ...}}.
 
@@ -302,6 +303,11 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                         const auto neids = split(param(call, "neids"));
                         for (const auto& neid : neids) {
                           policies.insert(byNeid.value(neid, std::string()));
+                        }
+                        // The server as deployed refuses such a set outright.
+                        if (policies.size() > 1 && stateOr(call, "approval_refuses_mixed", false)) {
+                          return RefReply::error(400, "different approvals",
+                                                 "The files need different approvals.");
                         }
                         return ok({{"result", policies.size() > 1},
                                    {"neids", neids.size()},

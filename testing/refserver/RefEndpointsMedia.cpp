@@ -60,10 +60,40 @@ RefReply previewRouter(RefCall& call) {
   const std::string neid = param(call, "neid");
   auto path = pathOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
+  // The next step is an address of the server's own, outside the API.
   return ok({{"neid", neid},
              {"path", *path},
              {"rev", param(call, "rev")},
-             {"preview_type", kindOf(*path)}});
+             {"preview_type", kindOf(*path)},
+             {"stat_url", call.server.url("/v2/preview/file?neid=" + neid + "&rev=" +
+                                          param(call, "rev"))}});
+}
+
+// The second step: where the conversion state is read, and the kind of
+// viewer; "previewType" asks for another kind.
+RefReply previewFile(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  auto path = pathOfNeid(call.server, neid);
+  if (!path) return noSuchFile(neid);
+  const std::string asked = param(call, "previewType");
+  return ok({{"stat_url", call.server.url("/v2/preview/stat?neid=" + neid)},
+             {"preview_type", asked.empty() ? kindOf(*path) : asked}});
+}
+
+// The third step: converting until the conversion's looks are used up,
+// then the address a viewer loads.
+RefReply previewStat(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  if (!pathOfNeid(call.server, neid)) return noSuchFile(neid);
+  const json left = call.server.updateState(kRefPreviewConversionsKey, [&](json& conversions) {
+    if (!conversions.is_object() || !conversions.contains(neid)) return json(0);
+    json& count = conversions[neid];
+    const int remaining = count.is_number() ? count.get<int>() : 0;
+    count = std::max(0, remaining - 1);
+    return json(remaining);
+  });
+  if (left.is_number() && left.get<int>() > 0) return ok({{"result", "converting"}});
+  return ok({{"result", "success"}, {"stat_url", call.server.url("/v/preview/view/" + neid)}});
 }
 
 std::string mediaState(const RefServer& server, const std::string& neid) {
@@ -154,12 +184,18 @@ json publicEntry(const json& entry) {
   return shown;
 }
 
+int endStatus(const RefServer& server) {
+  const json status = server.state(kRefPackageTaskEndStatusKey);
+  return status.is_number() ? status.get<int>() : 0;
+}
+
 // A task that needs as many polls as the state says; none needed: the
 // result at once.
 json startTask(RefServer& server, const std::string& kind, const json& result) {
   const json polls = server.state(kRefPackageTaskPollsKey);
   const int needed = polls.is_number() ? polls.get<int>() : 0;
   if (needed <= 0) {
+    if (endStatus(server) != 0) return {{"status", endStatus(server)}};
     json done = result;
     done["status"] = 0;
     return done;
@@ -197,6 +233,8 @@ RefReply pollTask(RefCall& call, const std::string& kind) {
   if (!task) return RefReply::error(404, "task not found", id);
   if (task->value("kind", "") != kind) return RefReply::error(400, "wrong task kind", id);
   if (task->value("left", 0) > 0) return ok({{"status", 1}, {"task_id", id}});
+  // A task that ends otherwise ends without its result.
+  if (endStatus(call.server) != 0) return ok({{"status", endStatus(call.server)}, {"task_id", id}});
   json done = (*task)["result"];
   done["status"] = 0;
   return ok(done);
@@ -207,7 +245,7 @@ RefReply taskInfo(RefCall& call) {
   auto task = advanceTask(call.server, id);
   if (!task) return RefReply::error(404, "task not found", id);
   return ok(
-      {{"task_id", id}, {"kind", (*task)["kind"]}, {"status", task->value("left", 0) > 0 ? 1 : 0}});
+      {{"task_id", id}, {"kind", (*task)["kind"]}, {"status", task->value("left", 0) > 0 ? 1 : endStatus(call.server)}});
 }
 
 RefReply packageRouter(RefCall& call) {
@@ -588,6 +626,12 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("preview.router", "GET", "/preview/router",
                       all({"neid", "path_type", "prefix_neid", "from", "rev"}, P::Present),
                       previewRouter));
+  auto previewStep = all({"neid"}, P::Required);
+  previewStep.push_back({"rev", P::Optional});
+  previewStep.push_back({"previewType", P::Optional});
+  table.push_back(row("preview.file", "GET", "/preview/file", previewStep, previewFile));
+  table.push_back(row("preview.stat", "GET", "/preview/stat", all({"neid"}, P::Required),
+                      previewStat));
   table.push_back(row(
       "video_stat", "GET", "/video_stat",
       all({"path", "path_type", "from", "neid", "prifix_neid", "rev", "type", "root"}, P::Present),

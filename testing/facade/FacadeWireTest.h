@@ -1,0 +1,177 @@
+#pragma once
+
+// The facade of the app against a reference server of the parameter's
+// edition, signed in as the demo user (the request layer knowing that user
+// as the current login), online; what each completion said, and the reply
+// variants every operation must survive. The session fields and hooks are
+// put back afterwards.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/SCNetworkReachability.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "testing/RunLoop.h"
+#include "testing/server/WireTest.h"
+#include "testing/wiring/AppSources.h"
+#include "transport/ErrorInfo.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace qktest {
+
+// What a block was told, in a few words: "" for no error, "network" for a
+// transport failure, else the error's code.
+inline std::string facadeErrorText(const std::shared_ptr<ErrorInfo>& error) {
+  if (!error) return "";
+  if (error->type == ErrorInfo::kNetworkErrorType) return "network";
+  return error->code.value_or("?");
+}
+// "YES", "NO", "NO 1006", "YES with <code>".
+inline std::string facadeFlagText(bool success, const std::shared_ptr<ErrorInfo>& error) {
+  const std::string code = facadeErrorText(error);
+  if (success) return code.empty() ? "YES" : "YES with " + code;
+  return code.empty() ? "NO" : "NO " + code;
+}
+
+// Every call of a block: what it said and whether it ran on the main thread.
+struct FacadeCalls {
+  std::vector<std::string> said;
+  std::vector<bool> onMain;
+
+  void add(std::string what) {
+    said.push_back(std::move(what));
+    onMain.push_back(platform::isMainThread());
+  }
+  std::string first() const { return said.empty() ? "(not called)" : said.front(); }
+};
+
+enum class ReplyVariant { offline, errorReply, notJSON, wrongTypes, dropped };
+
+inline const char* replyVariantName(ReplyVariant variant) {
+  switch (variant) {
+    case ReplyVariant::offline:
+      return "offline";
+    case ReplyVariant::errorReply:
+      return "error reply";
+    case ReplyVariant::notJSON:
+      return "not JSON";
+    case ReplyVariant::wrongTypes:
+      return "wrong JSON types";
+    case ReplyVariant::dropped:
+      return "dropped connection";
+  }
+  return "";
+}
+
+inline const std::vector<ReplyVariant>& allReplyVariants() {
+  static const std::vector<ReplyVariant> variants = {
+      ReplyVariant::offline, ReplyVariant::errorReply, ReplyVariant::notJSON,
+      ReplyVariant::wrongTypes, ReplyVariant::dropped};
+  return variants;
+}
+
+class FacadeWireTest : public WireTest {
+ protected:
+  void SetUp() override {
+    WireTest::SetUp();
+    useAppSources<SourceOwner::configuration, SourceOwner::facade>();
+    saved_ = {facade_->hostUrl(), facade_->fileHostUrl(), facade_->sessionid(), facade_->userid()};
+    session_ = server().openSession("demo");
+    account_ = server().account("demo").value_or(RefAccount{});
+    facade_->setHostUrl(server().baseURL());
+    facade_->setFileHostUrl(server().baseURL());
+    facade_->setSessionid(session_.id);
+    facade_->setUserid(account_.userId);
+    QKHttpClient::takeCsrfString(session_.csrf);
+    const RefAccount account = account_;
+    QKNewSeverApi::setLoginRecordSource([account] {
+      return std::optional<QKNewSeverApi::LoginRecord>(
+          QKNewSeverApi::LoginRecord{account.userId, account.accountId});
+    });
+    setOnline(true);
+    // The gate's toast needs a window to show in.
+    window_ = std::make_shared<platform::UIWindow>();
+    window_->makeKeyAndVisible();
+    QKHUDHelper::resetToastRecordForTesting();
+  }
+
+  void TearDown() override {
+    QKNewSeverApi::setLoginRecordSource(nullptr);
+    platform::SCNetworkReachability::clearDeviceFlags();
+    facade_->setHostUrl(saved_[0]);
+    facade_->setFileHostUrl(saved_[1]);
+    facade_->setSessionid(saved_[2]);
+    facade_->setUserid(saved_[3]);
+    QKHUDHelper::resetToastRecordForTesting();
+    window_.reset();
+    platform::UIApplication::resetForTesting();
+    WireTest::TearDown();
+  }
+
+  static void setOnline(bool online) {
+    using Reachability = platform::SCNetworkReachability;
+    Reachability::setDeviceFlags(online ? Reachability::kReachable : 0);
+  }
+
+  // Sets the server up for the variant, for the next request to the path
+  // (as the server sees it, "/v2/...").
+  void prepare(ReplyVariant variant, const std::string& path) {
+    server().clearFaults();
+    setOnline(variant != ReplyVariant::offline);
+    switch (variant) {
+      case ReplyVariant::offline:
+        break;
+      case ReplyVariant::errorReply:
+        server().injectFault(path, RefFault::withBody(RefFault::Body::ServiceError));
+        break;
+      case ReplyVariant::notJSON:
+        server().injectFault(path, RefFault::withStatus(200, RefFault::Body::NotJSON));
+        break;
+      case ReplyVariant::wrongTypes:
+        server().injectFault(path, RefFault::withBody(RefFault::Body::WrongTypes));
+        break;
+      case ReplyVariant::dropped:
+        server().injectFault(path, RefFault::dropped());
+        break;
+    }
+  }
+
+  // Starts the operation, waits for its first call, then long enough for a
+  // second one to show; the calls it got.
+  FacadeCalls run(const std::function<void(FacadeCalls&)>& start) {
+    auto calls = std::make_shared<FacadeCalls>();
+    start(*calls);
+    EXPECT_TRUE(pumpUntil([&] { return !calls->said.empty(); }));
+    pumpFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(calls->said.size(), 1u) << calls->first();
+    for (bool onMain : calls->onMain) EXPECT_TRUE(onMain);
+    return *calls;
+  }
+
+  // The server's requests to the endpoint so far.
+  size_t requestsTo(const std::string& endpoint) {
+    size_t count = 0;
+    for (const auto& request : server().requests()) count += request.endpoint == endpoint;
+    return count;
+  }
+
+  std::shared_ptr<QKNetWork> facade_ = QKNetWork::shardstance();
+  RefSession session_;
+  RefAccount account_;
+
+ private:
+  std::vector<std::optional<std::string>> saved_;
+  std::shared_ptr<platform::UIWindow> window_;
+};
+
+}  // namespace qktest
