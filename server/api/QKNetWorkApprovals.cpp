@@ -3,6 +3,7 @@
 #include "approvals/model/QKApproval.h"
 #include "approvals/model/QKFileExchange.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkFileRefs.h"
@@ -84,9 +85,11 @@ void QKNetWork::approvalExistForFileModel(
     return completion::now(done, false, false, nullptr, nullptr);
   }
   auto block = completion::once(std::move(done));
-  // The path travels as a query value of its own encoding.
+  // The path travels encoded as a query value inside the query.
+  const Text path =
+      file->filePath ? Text(QKUtil::stringByURLEncodingStringParameter(*file->filePath)) : Text();
   getNewSeverApi()->approvalExistForFileModelWithNsid(
-      file->nsid, file->filePath,
+      file->nsid, path,
       [block](const std::shared_ptr<QKApprovalExistResponse>& response) {
         completion::Flag flag = completion::flagOf(response);
         if (!flag.success) return block(false, false, nullptr, flag.error);
@@ -243,7 +246,8 @@ void QKNetWork::uploadApprovalDetailInfoWithApproval(
                                 const FileModels& files) {
               // The task without its files is not its detail.
               if (!listed) return block(false, listingError, nullptr, FileModels{});
-              task->from = folder->from;
+              // The folder's own origin, when the listing names one.
+              if (!qk_params::isEmpty(folder->from)) task->from = folder->from;
               block(true, nullptr, task, files);
             });
       });
@@ -376,9 +380,11 @@ void QKNetWork::exchangeTimerCancel(const std::optional<std::string>& sendId,
 
 void QKNetWork::exchangeTasksBatchDelete(const std::optional<std::string>& type,
                                          const ExchangeTasks& exchangeTasks, ResponseBlock done) {
+  // A task without serial number names nothing, and an empty one would make
+  // the server refuse the others with it.
   std::vector<std::string> serialNumbers;
   for (const auto& task : exchangeTasks) {
-    serialNumbers.push_back(task && task->serialNumber ? *task->serialNumber : std::string());
+    if (task && !qk_params::isEmpty(task->serialNumber)) serialNumbers.push_back(*task->serialNumber);
   }
   getNewSeverApi()->exchangeTasksBatchDelete(type.value_or(""), serialNumbers,
                                              completion::response<HttpResponse>(std::move(done)));

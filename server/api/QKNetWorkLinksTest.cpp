@@ -17,6 +17,7 @@
 #include "transport/Entry.h"
 #include "transport/QKShareCookie.h"
 
+namespace facadelinkstest {
 namespace {
 
 using qktest::FacadeCalls;
@@ -71,26 +72,6 @@ std::function<void(bool, Deliveries, const ErrorRef&)> list(FacadeCalls& calls) 
     calls.add(facadeFlagText(success, error) + codesOf(deliveries));
   };
 }
-std::function<void(bool, const ErrorRef&)> flagOnly(FacadeCalls& calls) {
-  return [&calls](bool success, const ErrorRef& error) {
-    calls.add(facadeFlagText(success, error));
-  };
-}
-
-// How a request must have gone: these pairs with these values, none of those
-// keys.
-struct Sent {
-  std::string endpoint;
-  std::map<std::string, std::string> pairs;
-  std::vector<std::string> absent;
-};
-
-struct LinkCase {
-  const char* name;
-  std::function<void(QKNetWork&, FacadeCalls&)> start;
-  std::string said;
-  std::optional<Sent> sent;  // none: nothing may be sent
-};
 
 // Each row builds on the links the rows before it made: L1, L2, ...
 TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
@@ -116,11 +97,11 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
     delivery->receiverSetting = 2;
     return delivery;
   };
-  const std::vector<LinkCase> cases = {
+  const std::vector<qktest::FacadeCase> cases = {
       {"public create, nothing optional: never expires, the flags always",
        [](QKNetWork& f, FacadeCalls& c) { f.createAnDelivery(link("r"), linkFirst(c)); },
        "YES L1",
-       Sent{"delivery.create_ex",
+       qktest::FacadeSent{"delivery.create_ex",
             {{"neid", "42"}, {"mode", "r"}, {"expiration", "-1"}, {"dl_limit", "-1"},
              {"mirror_ver", "0"}, {"staff_only", "0"}, {"security", "0"},
              {"request_approval", "false"}, {"is_redazevude", "0"}, {"receiver_setting", "0"}},
@@ -129,7 +110,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
       {"public create with everything",
        [everything](QKNetWork& f, FacadeCalls& c) { f.createAnDelivery(everything(), linkFirst(c)); },
        "YES L2",
-       Sent{"delivery.create_ex",
+       qktest::FacadeSent{"delivery.create_ex",
             {{"password", "pw"}, {"expiration", iso}, {"start_time", iso}, {"description", "d"},
              {"name", "n"}, {"applicant_reas", "why"}, {"dl_limit", "5"}, {"mirror_ver", "1"},
              {"staff_only", "1"}, {"security", "1"}, {"request_approval", "true"},
@@ -142,7 +123,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          delivery->deliverySelectType = QKDelivery::kRedazEvudeKind;
          f.createAnDelivery(delivery, linkFirst(c));
        },
-       "YES L3", Sent{"delivery.create_ex", {{"is_redazevude", "1"}}, {"expiration"}}},
+       "YES L3", qktest::FacadeSent{"delivery.create_ex", {{"is_redazevude", "1"}}, {"expiration"}}},
       {"public update by code, no neid",
        [](QKNetWork& f, FacadeCalls& c) {
          auto delivery = link("rp");
@@ -151,7 +132,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          f.updateTheDelivery(delivery, linkFirst(c));
        },
        "YES L1",
-       Sent{"delivery.update", {{"delivery_code", "L1"}, {"mode", "rp"}, {"is_redazevude", "1"}},
+       qktest::FacadeSent{"delivery.update", {{"delivery_code", "L1"}, {"mode", "rp"}, {"is_redazevude", "1"}},
             {"neid"}}},
       {"public update of an unknown code: the server's error",
        [](QKNetWork& f, FacadeCalls& c) {
@@ -159,7 +140,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          delivery->code = "L99";
          f.updateTheDelivery(delivery, linkFirst(c));
        },
-       "NO delivery not found", Sent{"delivery.update", {{"delivery_code", "L99"}}, {}}},
+       "NO delivery not found", qktest::FacadeSent{"delivery.update", {{"delivery_code", "L99"}}, {}}},
       {"the security of a safe link",
        [](QKNetWork& f, FacadeCalls& c) {
          auto delivery = link("r");
@@ -169,7 +150,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
                c.add(facadeFlagText(ok, e) + (s ? " reads " + std::to_string(s->readTimes) : ""));
              });
        },
-       "YES reads 3", Sent{"delivery.security_info", {{"delivery_code", "L2"}}, {}}},
+       "YES reads 3", qktest::FacadeSent{"delivery.security_info", {{"delivery_code", "L2"}}, {}}},
       {"the company's rule for a safe link",
        [](QKNetWork& f, FacadeCalls& c) {
          f.deliveryRuleWithFileModel(
@@ -178,7 +159,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
                c.add(facadeFlagText(ok, e) + (rule ? " rule" : " no rule"));
              });
        },
-       "YES rule", Sent{"deliverymanagementsetting.rule.detail", {{"security", "1"}, {"neid", "42"}}, {}}},
+       "YES rule", qktest::FacadeSent{"deliverymanagementsetting.rule.detail", {{"security", "1"}, {"neid", "42"}}, {}}},
       {"the link status of a file",
        [](QKNetWork& f, FacadeCalls& c) {
          f.statusOfDeliveryForFileModel(
@@ -188,41 +169,41 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
                      (s && s->attributes.value("has_delivery", false) ? " has links" : ""));
              });
        },
-       "YES has links", Sent{"delivery.status", {{"neid", "42"}}, {}}},
+       "YES has links", qktest::FacadeSent{"delivery.status", {{"neid", "42"}}, {}}},
       {"history, second page of one: the offset counts links",
        [](QKNetWork& f, FacadeCalls& c) {
          f.deliveryHistoryListOfFileModel(fileModel("/docs/a.txt", "42"), 1, 1, list(c));
        },
-       "YES L2", Sent{"delivery.history", {{"neid", "42"}, {"offset", "1"}, {"limit", "1"}}, {}}},
+       "YES L2", qktest::FacadeSent{"delivery.history", {{"neid", "42"}, {"offset", "1"}, {"limit", "1"}}, {}}},
       {"history without a limit asks for 20",
        [](QKNetWork& f, FacadeCalls& c) {
          f.deliveryHistoryListOfFileModel(fileModel("/docs/a.txt", "42"), 0, list(c));
        },
-       "YES L1 L2 L3", Sent{"delivery.history", {{"offset", "0"}, {"limit", "20"}}, {}}},
+       "YES L1 L2 L3", qktest::FacadeSent{"delivery.history", {{"offset", "0"}, {"limit", "20"}}, {}}},
       {"the latest link",
        [](QKNetWork& f, FacadeCalls& c) {
          f.latestDeliveryHistoryForFileModel(fileModel("/docs/a.txt", "42"), linkFirst(c));
        },
-       "YES L1", Sent{"delivery.history", {{"offset", "0"}, {"limit", "1"}}, {}}},
+       "YES L1", qktest::FacadeSent{"delivery.history", {{"offset", "0"}, {"limit", "1"}}, {}}},
       {"the latest link of a file without links: none, and success",
        [](QKNetWork& f, FacadeCalls& c) {
          f.latestDeliveryHistoryForFileModel(fileModel("/docs/b.txt", "77"), linkFirst(c));
        },
-       "YES", Sent{"delivery.history", {{"neid", "77"}}, {}}},
+       "YES", qktest::FacadeSent{"delivery.history", {{"neid", "77"}}, {}}},
       {"deleting two links, one without code: only the one with a code",
        [](QKNetWork& f, FacadeCalls& c) {
          auto first = link("r");
          first->code = "L3";
-         f.deleteDeliveries({first, link("r")}, flagOnly(c));
+         f.deleteDeliveries({first, link("r")}, qktest::facadeFlagRecorder(c));
        },
-       "YES", Sent{"delivery.batch_delete", {{"codes[]", "L3"}}, {}}},
+       "YES", qktest::FacadeSent{"delivery.batch_delete", {{"codes[]", "L3"}}, {}}},
       {"deleting one link",
        [](QKNetWork& f, FacadeCalls& c) {
          auto only = link("r");
          only->code = "L2";
-         f.deleteOneDelevery(only, flagOnly(c));
+         f.deleteOneDelevery(only, qktest::facadeFlagRecorder(c));
        },
-       "YES", Sent{"delivery.batch_delete", {{"codes[]", "L2"}}, {}}},
+       "YES", qktest::FacadeSent{"delivery.batch_delete", {{"codes[]", "L2"}}, {}}},
       // The private edition's forms.
       {"private save of a new link: empty id and code, the day of the expiry only",
        [expiry](QKNetWork& f, FacadeCalls& c) {
@@ -236,7 +217,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          f.createAnDelivery(delivery, fileModel("/docs/b.txt", "43"), errorFirst(c));
        },
        "YES L4",
-       Sent{"delivery.create",
+       qktest::FacadeSent{"delivery.create",
             {{"mode", "rp"}, {"is_checked_watermark", "false"}, {"password", ""},
              {"expiration", qk_stringWithFormat(expiry, "yyyy-MM-dd")}, {"description", ""},
              {"path_type", "ent"}, {"neid", "43"}, {"nsid", "1"}, {"is_login_verify", "true"},
@@ -256,14 +237,14 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          f.createAnDelivery(delivery, fileModel("/docs/b.txt", "43"), errorFirst(c));
        },
        "YES L4",
-       Sent{"delivery.create",
+       qktest::FacadeSent{"delivery.create",
             {{"delivery_id", "L4"}, {"id", "4"}, {"approve_desc", "please"}, {"is_approval", "true"}},
             {"expiration"}}},
       {"the private list of a file by its neid",
        [](QKNetWork& f, FacadeCalls& c) {
          f.deliveryListOfFileModel(fileModel("/docs/b.txt", "43"), list(c));
        },
-       "YES L4", Sent{"delivery.get", {{"root", "datahalvex"}, {"neid", "43"}}, {"path_type"}}},
+       "YES L4", qktest::FacadeSent{"delivery.get", {{"root", "datahalvex"}, {"neid", "43"}}, {"path_type"}}},
       {"the private list of a file without neid goes by its space, a share's prefix too",
        [](QKNetWork& f, FacadeCalls& c) {
          auto file = fileModel("/docs/b.txt", "", "share_in");
@@ -271,7 +252,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          file->from = "f";
          f.deliveryListOfFileModel(file, list(c));
        },
-       "YES L4", Sent{"delivery.get", {{"path_type", "share_in"}, {"from", "f"}, {"prefix_neid", "9"}},
+       "YES L4", qktest::FacadeSent{"delivery.get", {{"path_type", "share_in"}, {"from", "f"}, {"prefix_neid", "9"}},
                    {"neid"}}},
       {"a file's links exist when the server answers without an error",
        [](QKNetWork& f, FacadeCalls& c) {
@@ -280,7 +261,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
                                         c.add(facadeFlagText(ok, e) + (exists ? " exists" : ""));
                                       });
        },
-       "YES exists", Sent{"delivery.get", {{"neid", "43"}, {"nsid", "1"}}, {"root"}}},
+       "YES exists", qktest::FacadeSent{"delivery.get", {{"neid", "43"}, {"nsid", "1"}}, {"root"}}},
       {"the precondition of editing a link",
        [](QKNetWork& f, FacadeCalls& c) {
          f.preconditionOfDeliveryForFileModel(
@@ -290,10 +271,10 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
              });
        },
        "YES precondition",
-       Sent{"delivery.get_create_precondition", {{"neid", "43"}, {"is_create", "false"}}, {}}},
+       qktest::FacadeSent{"delivery.get_create_precondition", {{"neid", "43"}, {"is_create", "false"}}, {}}},
       {"a link by its id, as the signed-in user",
        [](QKNetWork& f, FacadeCalls& c) { f.deliveryInfoWithDeliveryId("4", errorFirst(c)); },
-       "YES L4", Sent{"delivery.info", {{"id", "4"}, {"account_id", "1"}}, {}}},
+       "YES L4", qktest::FacadeSent{"delivery.info", {{"id", "4"}, {"account_id", "1"}}, {}}},
       {"the older create, by path",
        [](QKNetWork& f, FacadeCalls& c) {
          f.createDeliveryPathType({.path = "/docs/c.txt", .pathType = "ent"}, "2099-01-01", std::nullopt,
@@ -305,7 +286,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
                                   });
        },
        "response 1",
-       Sent{"delivery.create", {{"mode", "rp"}, {"password", "pw1"}, {"expiration", "2099-01-01"}},
+       qktest::FacadeSent{"delivery.create", {{"mode", "rp"}, {"password", "pw1"}, {"expiration", "2099-01-01"}},
             {"is_checked_watermark"}}},
       {"the older lookup, by path",
        [](QKNetWork& f, FacadeCalls& c) {
@@ -316,25 +297,9 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
                                        : "error");
                            });
        },
-       "response 1", Sent{"delivery.get", {{"path_type", "self"}}, {}}},
+       "response 1", qktest::FacadeSent{"delivery.get", {{"path_type", "self"}}, {}}},
   };
-  for (const LinkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const size_t before = server().requests().size();
-    FacadeCalls calls = run([&](FacadeCalls& into) { c.start(*facade_, into); });
-    EXPECT_EQ(calls.first(), c.said);
-    if (!c.sent) {
-      EXPECT_EQ(server().requests().size(), before);
-      continue;
-    }
-    auto last = server().lastRequest();
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->endpoint, c.sent->endpoint);
-    for (const auto& [key, value] : c.sent->pairs) {
-      EXPECT_EQ(last->parameter(key), value) << key;
-    }
-    for (const auto& key : c.sent->absent) EXPECT_FALSE(last->parameter(key)) << key;
-  }
+  runCases(cases);
 }
 
 // A missing or empty argument completes at once with NO and nothing else,
@@ -385,10 +350,10 @@ TEST_P(QKNetWorkLinksTest, MissingArgumentsSendNothing) {
        [](QKNetWork& f, FacadeCalls& c) { f.deliveryHistoryListOfFileModel(nullptr, 0, list(c)); }},
       {"latest",
        [](QKNetWork& f, FacadeCalls& c) { f.latestDeliveryHistoryForFileModel(nullptr, linkFirst(c)); }},
-      {"deletion of none", [](QKNetWork& f, FacadeCalls& c) { f.deleteDeliveries({}, flagOnly(c)); }},
-      {"deletion of nil", [](QKNetWork& f, FacadeCalls& c) { f.deleteOneDelevery(nullptr, flagOnly(c)); }},
+      {"deletion of none", [](QKNetWork& f, FacadeCalls& c) { f.deleteDeliveries({}, qktest::facadeFlagRecorder(c)); }},
+      {"deletion of nil", [](QKNetWork& f, FacadeCalls& c) { f.deleteOneDelevery(nullptr, qktest::facadeFlagRecorder(c)); }},
       {"deletion of links without code",
-       [](QKNetWork& f, FacadeCalls& c) { f.deleteDeliveries({link("r"), nullptr}, flagOnly(c)); }},
+       [](QKNetWork& f, FacadeCalls& c) { f.deleteDeliveries({link("r"), nullptr}, qktest::facadeFlagRecorder(c)); }},
       {"private deletion of none", [](QKNetWork& f, FacadeCalls& c) {
          f.batchDeleteDelivery(std::vector<std::string>{}, [&c] { c.add("YES"); }, [&c] { c.add("NO"); });
        }},
@@ -550,3 +515,4 @@ INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkLinksTest,
                          qktest::editionTestName);
 
 }  // namespace
+}  // namespace facadelinkstest

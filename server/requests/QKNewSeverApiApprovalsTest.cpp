@@ -89,10 +89,17 @@ qktest::WireCall kindCall() {
   };
 }
 
+// The server answers tasks under "data": a list in "list", or one task.
 qktest::WireCall serials(std::function<void(QKNewSeverApi&, QKHttpClient::Completion)> call) {
   return wirePlain(std::move(call), [](const Response& r) {
-    return wirePluck(wireField(r, "content"), "serial_number");
+    const json data = wireField(r, "data");
+    return data.is_object() ? wirePluck(data.value("list", json()), "serialNumber") : data;
   });
+}
+json taskSerial(const Response& r) {
+  if (const json error = qktest::wireError(r); !error.is_null()) return error;
+  const json data = wireField(r, "data");
+  return data.is_object() ? data.value("serialNumber", json()) : data;
 }
 
 TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
@@ -251,11 +258,11 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
        "cancelled"},
       {"one received task, both values in the path",
        wirePlain([](auto& api, auto c) { api.exchangeTask(1, "S02", c); },
-                 wireKey("serial_number")),
+                 taskSerial),
        "GET", "/v2/exchange/task/1/S02", P{}, "S02"},
       {"a task between others",
        wirePlain([](auto& api, auto c) { api.exchangeTask(0, "S03", c); },
-                 wireKey("serial_number")),
+                 taskSerial),
        "GET",
        "/v2/exchange/task/0/S03",
        P{},
@@ -285,7 +292,7 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
        {{"error", "permission denied"}}},
       {"the first of them is still there",
        wirePlain([](auto& api, auto c) { api.exchangeTask(0, "S01", c); },
-                 wireKey("serial_number")),
+                 taskSerial),
        "GET", "/v2/exchange/task/0/S01", P{}, "S01"},
       {"retry a failed send",
        wirePlain([](auto& api, auto c) { api.exchangeTaskSendRetry("12", "1", c); },
@@ -300,7 +307,10 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
        {{"error", "not found"}}},
       {"receivers the rules allow",
        wirePlain([](auto& api, auto c) { api.exchangeRuleReceivesList("Car", c); },
-                 [](const Response& r) { return wirePluck(wireField(r, "content"), "name"); }),
+                 [](const Response& r) {
+                   const json data = wireField(r, "data");
+                   return data.is_object() ? wirePluck(data.value("list", json()), "name") : data;
+                 }),
        "GET", "/v2/exchange/rule/receives/list", P{{"member", "Car"}}, json{"Carol"}},
       {"menus of a path: encoded once more inside the form",
        wirePlain(

@@ -7,6 +7,7 @@
 // put back afterwards.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,31 @@ struct FacadeCalls {
     onMain.push_back(platform::isMainThread());
   }
   std::string first() const { return said.empty() ? "(not called)" : said.front(); }
+};
+
+// A recorder of the flag-and-error completion.
+inline std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> facadeFlagRecorder(
+    FacadeCalls& calls) {
+  return [&calls](bool success, const std::shared_ptr<ErrorInfo>& error) {
+    calls.add(facadeFlagText(success, error));
+  };
+}
+
+// How a request must have gone: to the endpoint, with these pairs and these
+// values, with none of those keys.
+struct FacadeSent {
+  std::string endpoint;
+  std::map<std::string, std::string> pairs;
+  std::vector<std::string> absent;
+};
+
+// A row of an operation table: how to start it, what its block must say,
+// and what it must send (none: nothing).
+struct FacadeCase {
+  const char* name;
+  std::function<void(QKNetWork&, FacadeCalls&)> start;
+  std::string said;
+  std::optional<FacadeSent> sent;
 };
 
 enum class ReplyVariant { offline, errorReply, notJSON, wrongTypes, dropped };
@@ -156,6 +182,28 @@ class FacadeWireTest : public WireTest {
     EXPECT_EQ(calls->said.size(), 1u) << calls->first();
     for (bool onMain : calls->onMain) EXPECT_TRUE(onMain);
     return *calls;
+  }
+
+  // Runs the rows in order: each completes once, on the main thread, as it
+  // says, and sends what it says.
+  void runCases(const std::vector<FacadeCase>& cases) {
+    for (const FacadeCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const size_t before = server().requests().size();
+      FacadeCalls calls = run([&](FacadeCalls& into) { c.start(*facade_, into); });
+      EXPECT_EQ(calls.first(), c.said);
+      if (!c.sent) {
+        EXPECT_EQ(server().requests().size(), before);
+        continue;
+      }
+      std::optional<RefRequest> last;
+      for (const auto& request : server().requests()) {
+        if (request.endpoint == c.sent->endpoint) last = request;
+      }
+      ASSERT_TRUE(last) << c.sent->endpoint;
+      for (const auto& [key, value] : c.sent->pairs) EXPECT_EQ(last->parameter(key), value) << key;
+      for (const auto& key : c.sent->absent) EXPECT_FALSE(last->parameter(key)) << key;
+    }
   }
 
   // The server's requests to the endpoint so far.
