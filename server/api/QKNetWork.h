@@ -16,6 +16,7 @@
 #include "server/api/QKNetWorkCompletion.h"
 #include "server/requests/QKFileRef.h"
 #include "server/requests/QKNewSeverApiQueries.h"
+#include "server/requests/QKRequestPath.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 
@@ -140,11 +141,14 @@ class QKNetWork : public platform::Object,
   // they stand now; the caller owns it for one call.
   std::shared_ptr<QKNewSeverApi> getNewSeverApi() const;
   // A new client of the session's host and session id for the path under
-  // "/v<version>", not yet sent ("GET" or "POST").
-  std::shared_ptr<QKHttpClient> httpClientWithRequestMethod(const std::string& method,
-                                                            int32_t apiVersion,
-                                                            const std::string& requestPath,
-                                                            const std::optional<Json>& requestParams) const;
+  // "/v<version>", not yet sent ("GET" or "POST"). The path is the request
+  // frame's, so that a caller's text (a file name) cannot lead it to another
+  // endpoint: none for a refused path.
+  std::shared_ptr<QKHttpClient> httpClientWithRequestMethod(
+      const std::string& method,
+      int32_t apiVersion,
+      const QKRequestPath& requestPath,
+      const std::optional<Json>& requestParams) const;
 
   // Requests to a full address outside the API paths (task and router
   // addresses the server handed out), the response unchanged to the block.
@@ -153,7 +157,9 @@ class QKNetWork : public platform::Object,
   void requestWithUrlString(const std::string& url,
                             const std::string& method,
                             QKHttpClient::Completion completion) const;
-  // A GET with the parameters as the query.
+  // A GET with the parameters as the query. Here and in POST every value
+  // goes as a text: null as "", a number as its decimal text, a flag as "1"
+  // or "0", a dictionary as its JSON text.
   void GET(const std::string& url,
            const std::optional<Json>& params,
            QKHttpClient::Completion completion) const;
@@ -167,7 +173,6 @@ class QKNetWork : public platform::Object,
                                   QKHttpClient::Completion completion) const;
 
   // Preview addresses --------------------------------------------------------
-
 
   // The address of the server's preview image of a file at a size in
   // pixels. Served by the edition twin; "" where the running edition has
