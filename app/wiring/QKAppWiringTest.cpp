@@ -269,6 +269,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
+        notYetWired("QKNetWork::setOriginalImageDownloader", "", "the transfer engine"),
     };
     makers(rows,
            {QKReplyMakers::kFolderInfoResponse, QKReplyMakers::kRevisionResponse,

@@ -56,6 +56,16 @@ RefReply noSuchFile(const std::string& neid) {
 
 // Previews and media ------------------------------------------------------------
 
+// The addresses the server hands out for the next steps carry the private
+// deployment's CSRF pair themselves, last, as every request of it must.
+std::string stepAddress(const RefCall& call, const std::string& pathAndQuery) {
+  std::string address = call.server.url(pathAndQuery);
+  if (call.server.edition() == RefEdition::Private && call.session) {
+    address += "&S=" + call.session->csrf;
+  }
+  return address;
+}
+
 RefReply previewRouter(RefCall& call) {
   const std::string neid = param(call, "neid");
   auto path = pathOfNeid(call.server, neid);
@@ -65,8 +75,8 @@ RefReply previewRouter(RefCall& call) {
              {"path", *path},
              {"rev", param(call, "rev")},
              {"preview_type", kindOf(*path)},
-             {"stat_url", call.server.url("/v2/preview/file?neid=" + neid + "&rev=" +
-                                          param(call, "rev"))}});
+             {"stat_url", stepAddress(call, "/v2/preview/file?neid=" + neid + "&rev=" +
+                                                param(call, "rev"))}});
 }
 
 // The second step: where the conversion state is read, and the kind of
@@ -76,7 +86,7 @@ RefReply previewFile(RefCall& call) {
   auto path = pathOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
   const std::string asked = param(call, "previewType");
-  return ok({{"stat_url", call.server.url("/v2/preview/stat?neid=" + neid)},
+  return ok({{"stat_url", stepAddress(call, "/v2/preview/stat?neid=" + neid)},
              {"preview_type", asked.empty() ? kindOf(*path) : asked}});
 }
 
@@ -287,11 +297,22 @@ RefReply packageListing(RefCall& call) {
        i < static_cast<long long>(entries.size()) && i < offset + limit; ++i) {
     pageOf.push_back(entries[static_cast<size_t>(i)]);
   }
+  // The page again as the client's listing reads it.
+  json fileList = json::array();
+  for (const auto& entry : pageOf) {
+    fileList.push_back({{"entry_id", entry.value("id", "")},
+                        {"path", entry.value("path", "")},
+                        {"type", entry.value("is_dir", false) ? 0 : 1},
+                        {"bytes", entry.value("bytes", 0)}});
+  }
   const json info = {{"pkg_id", package->first},
                      {"dir_path", folder},
                      {"total", entries.size()},
                      {"offset", offset},
-                     {"entries", pageOf}};
+                     {"entries", pageOf},
+                     {"total_size", entries.size()},
+                     {"is_encrypted", !package->second.value("password", "").empty()},
+                     {"file_list", fileList}};
   return ok(startTask(call.server, "meta", {{"info", info}}));
 }
 
@@ -323,7 +344,9 @@ RefReply packagePreview(RefCall& call) {
   return ok(startTask(call.server, "preview",
                       {{"pkg_id", package->first},
                        {"entry", publicEntry(*entry)},
-                       {"content", entry->value("content", "")}}));
+                       {"content", entry->value("content", "")},
+                       {"stat_url", call.server.url("/v/preview/pkg/" + package->first + "/" +
+                                                    entry->value("id", ""))}}));
 }
 
 // The generic creation of the archive manager names the archive by neid and
@@ -375,8 +398,11 @@ RefReply packageExtract(RefCall& call) {
     }
     extracted.push_back(target);
   }
-  return ok(
-      startTask(call.server, "extract", {{"pkg_id", package->first}, {"extracted", extracted}}));
+  return ok(startTask(call.server, "extract",
+                      {{"pkg_id", package->first},
+                       {"extracted", extracted},
+                       {"success_size", extracted.size()},
+                       {"failed_size", 0}}));
 }
 
 RefReply packageDownload(RefCall& call) {
