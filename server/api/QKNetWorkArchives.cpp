@@ -5,6 +5,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "media/model/QKPackageModel.h"
+#include "platform/foundation/NSURLComponents.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkFileRefs.h"
@@ -35,9 +36,18 @@ QKNetWork::ListingRef listingOf(const Result& info) {
   return listing;
 }
 
-// A task that ended without a result (status 2 with nothing in it).
+// A task without a result: still running, or ended otherwise (status 2
+// with nothing in it).
 std::shared_ptr<ErrorInfo> endedWithoutResultError() {
-  return ErrorInfo::errorInfoWithType("QKNetWork", "-10003", "The task ended without a result.");
+  return ErrorInfo::errorInfoWithType("QKNetWork", "-10003", "The task has no result.");
+}
+
+// Only a reply of status 0 holds a result; one that says the task runs or
+// ended otherwise has none to read, and zero counts or the reply itself
+// would pass for one.
+bool holdsResult(const Result& reply) {
+  return reply && (!reply->is_object() || !reply->contains("status") ||
+                   qk_integerValueForKey(*reply, "status", -1) == 0);
 }
 
 Result previewResultOf(const Result& reply) {
@@ -67,7 +77,7 @@ QKNewSeverApi::PackageTaskCompletion created(
       return block(taskId->is_string() ? taskId->get<std::string>() : taskId->dump(),
                    std::nullopt, nullptr);
     }
-    if (!result) return block(std::nullopt, std::nullopt, endedWithoutResultError());
+    if (!holdsResult(result)) return block(std::nullopt, std::nullopt, endedWithoutResultError());
     block(std::nullopt, read(result), nullptr);
   };
 }
@@ -78,7 +88,7 @@ QKNewSeverApi::PackageResultCompletion polled(
   auto block = completion::once(std::move(done));
   return [block, read](const Result& result, const std::shared_ptr<ErrorInfo>& error) {
     if (error) return block(std::nullopt, error);
-    if (!result) return block(std::nullopt, endedWithoutResultError());
+    if (!holdsResult(result)) return block(std::nullopt, endedWithoutResultError());
     block(read(result), nullptr);
   };
 }
@@ -88,11 +98,39 @@ Result asItIs(const Result& reply) {
 }
 
 // The passwords of the listing addresses handed out, kept in memory only
-// and added to the form when the address is posted to.
+// and added to the form when the listing is posted. An archive is known by
+// its "neid", "nsid" and "path_type", whether they come in the address's
+// query or, as the transfer engine sends them, in the parameters.
 std::mutex gPackagePasswordsMutex;
 std::map<std::string, std::string>& packagePasswords() {
   static std::map<std::string, std::string> passwords;
   return passwords;
+}
+
+std::string archiveKey(const Text& neid, const Text& nsid, const Text& pathType) {
+  return neid.value_or("") + "\n" + nsid.value_or("") + "\n" + pathType.value_or("");
+}
+
+// The archive an address and its parameters name; none when the neid is
+// missing.
+std::optional<std::string> archiveKeyOf(const std::string& url, const std::optional<Json>& params) {
+  std::map<std::string, std::string> items;
+  if (auto components = platform::NSURLComponents::componentsWithString(url)) {
+    for (const auto& item : components->queryItems().value_or(std::vector<platform::NSURLQueryItem>{})) {
+      if (item.value) items.emplace(item.name, *item.value);
+    }
+  }
+  if (params && params->is_object()) {
+    for (const char* key : {"neid", "nsid", "path_type"}) {
+      if (auto value = qk_stringValueForKey(*params, key, std::nullopt)) items[key] = *value;
+    }
+  }
+  auto value = [&items](const char* key) -> Text {
+    auto found = items.find(key);
+    return found == items.end() ? Text() : Text(found->second);
+  };
+  if (!value("neid") || value("neid")->empty()) return std::nullopt;
+  return archiveKey(value("neid"), value("nsid"), value("path_type"));
 }
 
 }  // namespace
@@ -240,9 +278,9 @@ std::string QKNetWork::generatePackageMetaUrlStringWithFileModel(
   std::optional<std::string> url = getNewSeverApi()->generatePackageMetaUrlStringWithNeid(
       package->neid, package->nsid, package->pathType, std::nullopt);
   if (!url) return std::string();
-  if (password && !password->empty()) {
+  if (password && !password->empty() && package->neid && !package->neid->empty()) {
     std::lock_guard lock(gPackagePasswordsMutex);
-    packagePasswords()[*url] = *password;
+    packagePasswords()[archiveKey(package->neid, package->nsid, package->pathType)] = *password;
   }
   return *url;
 }
@@ -250,9 +288,10 @@ std::string QKNetWork::generatePackageMetaUrlStringWithFileModel(
 std::shared_ptr<HttpResponse> QKNetWork::syncRequestSubfilesInPackageWithUrlString(
     const std::string& url, const std::optional<Json>& params) {
   std::optional<Json> form = params;
-  {
+  const bool hasPassword = form && form->is_object() && form->contains("password");
+  if (auto key = archiveKeyOf(url, params); key && !hasPassword) {
     std::lock_guard lock(gPackagePasswordsMutex);
-    auto password = packagePasswords().find(url);
+    auto password = packagePasswords().find(*key);
     if (password != packagePasswords().end()) {
       if (!form || !form->is_object()) form = Json::object();
       if (!form->contains("password")) (*form)["password"] = password->second;

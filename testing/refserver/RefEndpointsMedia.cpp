@@ -381,15 +381,25 @@ RefReply packageExtract(RefCall& call) {
   if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
     return RefReply::error(404, "folder not found", param(call, "neid"));
   }
-  // Its row lets a JSON list through, or nothing: every entry.
+  // Its row lets a JSON list through, or nothing: every entry. An item is a
+  // path or an id, or an object naming either; the path "/" is the whole
+  // archive.
   json chosen = json::parse(param(call, "paths"), nullptr, false);
   if (!chosen.is_array()) chosen = json::array();
+  json names = json::array();
+  bool everything = chosen.empty();
+  for (const auto& item : chosen) {
+    const json path = item.is_object() ? item.value("path", json()) : item;
+    if (path == json("/")) everything = true;
+    names.push_back(path);
+    if (item.is_object() && item.contains("id")) names.push_back(item["id"]);
+  }
   json extracted = json::array();
   for (const auto& entry : package->second.value("entries", json::array())) {
     const std::string path = entry.value("path", "");
-    const bool wanted = chosen.empty() ||
-                        std::find(chosen.begin(), chosen.end(), json(path)) != chosen.end() ||
-                        std::find(chosen.begin(), chosen.end(), entry["id"]) != chosen.end();
+    const bool wanted = everything ||
+                        std::find(names.begin(), names.end(), json(path)) != names.end() ||
+                        std::find(names.begin(), names.end(), entry["id"]) != names.end();
     if (!wanted || entry.value("is_dir", false)) continue;
     const std::string target = (*folder == "/" ? "" : *folder) + path;
     makeFolders(call.server, parentOf(target));
