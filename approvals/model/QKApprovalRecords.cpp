@@ -37,7 +37,7 @@ std::shared_ptr<QKApproval> QKApproval::modelWithDictionary(const Json& dictiona
   if (!dictionary.is_object()) return nullptr;
   auto approval = std::make_shared<QKApproval>();
   approval->taskId = qk_containsObjectForKey(dictionary, "task_id") ? textOf(dictionary, "task_id")
-                                                                   : textOf(dictionary, "id");
+                                                                    : textOf(dictionary, "id");
   approval->snapshotFileNeid = textOf(dictionary, "snapshot_neid");
   approval->from = textOf(dictionary, "from");
   approval->approvalDescription = textOf(dictionary, "approved_desc");
@@ -74,6 +74,7 @@ std::shared_ptr<QKExchangeFileList> QKExchangeFileList::modelWithDictionary(
   auto files = std::make_shared<QKExchangeFileList>();
   files->neid = textOf(dictionary, "neid");
   files->nsid = textOf(dictionary, "nsid");
-  if (qk_arrayValueForKey(dictionary, "content")) files->exchangeFiles = listOf(dictionary, "content");
+  if (qk_arrayValueForKey(dictionary, "content"))
+    files->exchangeFiles = listOf(dictionary, "content");
   return files;
 }

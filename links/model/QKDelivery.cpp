@@ -53,8 +53,8 @@ std::shared_ptr<QKDelivery> QKDelivery::modelWithDictionary(const Json& dictiona
   delivery->mirrorVersion = qk_boolValueForKey(dictionary, "mirror_ver") ||
                             qk_boolValueForKey(dictionary, "mirror_version");
   delivery->isStaffOnly = qk_boolValueForKey(dictionary, "staff_only");
-  delivery->secure = qk_boolValueForKey(dictionary, "security") ||
-                     qk_boolValueForKey(dictionary, "secure");
+  delivery->secure =
+      qk_boolValueForKey(dictionary, "security") || qk_boolValueForKey(dictionary, "secure");
   if (const Json* security = qk_dictionaryValueForKey(dictionary, "security_setting")) {
     delivery->securitySetting = QKDeliverySecurity::modelWithDictionary(*security);
   }

@@ -26,9 +26,9 @@ std::shared_ptr<QKDeliverySecurity> QKDeliverySecurity::modelWithDictionary(
 }
 
 Json QKDeliverySecurity::dictionary() const {
-  Json out = {{"reading_num", readTimes},     {"reading_time", readingTime},
-              {"water_mark", hasWaterMaek},   {"only_read", readOnly},
-              {"printable", printable},       {"auto_delete", autoDelete}};
+  Json out = {{"reading_num", readTimes},   {"reading_time", readingTime},
+              {"water_mark", hasWaterMaek}, {"only_read", readOnly},
+              {"printable", printable},     {"auto_delete", autoDelete}};
   if (waterMarkContent) out["water_mark_txt"] = *waterMarkContent;
   return out;
 }

@@ -49,23 +49,27 @@ std::shared_ptr<QKFileListModel> fileModelOfEntry(const Entry& entry) {
 
 // The server's own refusal: a reply that came and says it is an error.
 bool isServerRefusal(const std::shared_ptr<HttpResponse>& response) {
-  return response && response->errorInfo && response->httpURLResponse &&
-         response->responseObject && ErrorInfo::isErrorReply(*response->responseObject);
+  return response && response->errorInfo && response->httpURLResponse && response->responseObject &&
+         ErrorInfo::isErrorReply(*response->responseObject);
 }
 
-void differentApprovals(QKNewSeverApi& api, const QKNetWork::FileModels& files, long actionType,
+void differentApprovals(QKNewSeverApi& api,
+                        const QKNetWork::FileModels& files,
+                        long actionType,
                         std::function<void(bool, const QKNetWork::ErrorRef&, bool)> done) {
   if (files.empty()) return completion::now(done, false, nullptr, false);
   auto block = completion::once(std::move(done));
   QKFileModelIds ids = qk_idsOfFileModels(files);
-  api.hasDifferentApprovalWithFileModelIds(
-      ids.neids, actionType, ids.nsid, [block](const std::shared_ptr<HttpResponse>& response) {
-        if (!response) return block(false, nullptr, false);
-        if (!response->errorInfo) return block(true, nullptr, false);
-        // Offline or a dropped connection says nothing about the approvals.
-        const bool refused = isServerRefusal(response);
-        block(refused, response->errorInfo, refused);
-      });
+  api.hasDifferentApprovalWithFileModelIds(ids.neids, actionType, ids.nsid,
+                                           [block](const std::shared_ptr<HttpResponse>& response) {
+                                             if (!response) return block(false, nullptr, false);
+                                             if (!response->errorInfo)
+                                               return block(true, nullptr, false);
+                                             // Offline or a dropped connection says nothing about
+                                             // the approvals.
+                                             const bool refused = isServerRefusal(response);
+                                             block(refused, response->errorInfo, refused);
+                                           });
 }
 
 std::optional<QKNetWork::ApprovalRef> approvalOf(const std::optional<Json>& dictionary) {
@@ -89,8 +93,7 @@ void QKNetWork::approvalExistForFileModel(
   const Text path =
       file->filePath ? Text(QKUtil::stringByURLEncodingStringParameter(*file->filePath)) : Text();
   getNewSeverApi()->approvalExistForFileModelWithNsid(
-      file->nsid, path,
-      [block](const std::shared_ptr<QKApprovalExistResponse>& response) {
+      file->nsid, path, [block](const std::shared_ptr<QKApprovalExistResponse>& response) {
         completion::Flag flag = completion::flagOf(response);
         if (!flag.success) return block(false, false, nullptr, flag.error);
         std::shared_ptr<QKApprovalPolicy> policy;
@@ -103,17 +106,20 @@ void QKNetWork::approvalExistForFileModel(
 }
 
 void QKNetWork::hasDifferentDownloadApprovalsWithFileModels(
-    const FileModels& files, std::function<void(bool, const ErrorRef&, bool)> done) {
+    const FileModels& files,
+    std::function<void(bool, const ErrorRef&, bool)> done) {
   differentApprovals(*getNewSeverApi(), files, kDownloadActionType, std::move(done));
 }
 
 void QKNetWork::hasDifferentDeleteApprovalsWithFileModels(
-    const FileModels& files, std::function<void(bool, const ErrorRef&, bool)> done) {
+    const FileModels& files,
+    std::function<void(bool, const ErrorRef&, bool)> done) {
   differentApprovals(*getNewSeverApi(), files, kDeleteActionType, std::move(done));
 }
 
 void QKNetWork::approversOfApprovalPolicy(
-    const std::shared_ptr<QKApprovalPolicy>& policy, long taskType,
+    const std::shared_ptr<QKApprovalPolicy>& policy,
+    long taskType,
     std::function<void(bool, const ErrorRef&, std::vector<std::shared_ptr<QKApprover>>)> done) {
   using Approvers = std::vector<std::shared_ptr<QKApprover>>;
   if (!policy) return completion::now(done, false, nullptr, Approvers{});
@@ -132,7 +138,8 @@ void QKNetWork::approversOfApprovalPolicy(
 }
 
 void QKNetWork::createAnDownloadApprovalForFileModels(
-    const FileModels& files, const std::optional<std::string>& applyDescription,
+    const FileModels& files,
+    const std::optional<std::string>& applyDescription,
     std::function<void(bool, const ErrorRef&)> done) {
   if (files.empty()) return completion::now(done, false, nullptr);
   QKFileModelIds ids = qk_idsOfFileModels(files);
@@ -145,7 +152,8 @@ void QKNetWork::createAnDownloadApprovalForFileModels(
 }
 
 void QKNetWork::createAnDeleteApprovalForFileModels(
-    const FileModels& files, const std::optional<std::string>& applyDescription,
+    const FileModels& files,
+    const std::optional<std::string>& applyDescription,
     std::function<void(bool, const ErrorRef&)> done) {
   if (files.empty()) return completion::now(done, false, nullptr);
   QKFileModelIds ids = qk_idsOfFileModels(files);
@@ -155,7 +163,8 @@ void QKNetWork::createAnDeleteApprovalForFileModels(
 }
 
 void QKNetWork::createAnUploadApprovalFroFileModel(
-    const FileModel& folder, std::function<void(bool, const ErrorRef&, ApprovalRef)> done) {
+    const FileModel& folder,
+    std::function<void(bool, const ErrorRef&, ApprovalRef)> done) {
   if (!folder || qk_params::isEmpty(folder->neid)) {
     return completion::now(done, false, nullptr, nullptr);
   }
@@ -173,23 +182,23 @@ void QKNetWork::createAnUploadApprovalFroFileModel(
         if (response->snapshotNeid) (*approval)->snapshotFileNeid = response->snapshotNeid;
         if (response->from) (*approval)->from = response->from;
         self->uploadApprovalDetailInfoWithApproval(
-            *approval, [block](bool success, const ErrorRef& error, const ApprovalRef& task,
-                               const FileModels&) {
-              block(success, error, success ? task : nullptr);
-            });
+            *approval,
+            [block](bool success, const ErrorRef& error, const ApprovalRef& task,
+                    const FileModels&) { block(success, error, success ? task : nullptr); });
       });
 }
 
 void QKNetWork::approvalDetailInfoWithApproval(
-    const ApprovalRef& approval, std::function<void(bool, const ErrorRef&, ApprovalRef)> done) {
+    const ApprovalRef& approval,
+    std::function<void(bool, const ErrorRef&, ApprovalRef)> done) {
   if (!approval || qk_params::isEmpty(approval->taskId)) {
     return completion::now(done, false, nullptr, nullptr);
   }
   getNewSeverApi()->approvalDetailInfoWithTaskId(
-      approval->taskId,
-      completion::flag<QKApprovalDetailInfoResponse>(
-          std::move(done),
-          [](const QKApprovalDetailInfoResponse& response) { return approvalOf(response.approval); }));
+      approval->taskId, completion::flag<QKApprovalDetailInfoResponse>(
+                            std::move(done), [](const QKApprovalDetailInfoResponse& response) {
+                              return approvalOf(response.approval);
+                            }));
 }
 
 void QKNetWork::uploadedFileModelsOfApproval(
@@ -218,8 +227,8 @@ void QKNetWork::uploadedFileModelsOfApproval(
         FileModel folder = fileModelOfEntry(*response->entry);
         if (!folder) return block(false, completion::unreadableReplyError(), nullptr, FileModels{});
         FileModels children;
-        for (const auto& child : response->entry->entryArray.value_or(
-                 std::vector<std::shared_ptr<Entry>>{})) {
+        for (const auto& child :
+             response->entry->entryArray.value_or(std::vector<std::shared_ptr<Entry>>{})) {
           if (!child) continue;
           if (FileModel file = fileModelOfEntry(*child)) children.push_back(std::move(file));
         }
@@ -235,8 +244,8 @@ void QKNetWork::uploadApprovalDetailInfoWithApproval(
   std::weak_ptr<QKNetWork> weakSelf = shardstance();
   const Text givenFrom = approval->from;
   approvalDetailInfoWithApproval(
-      approval, [block, weakSelf, givenFrom](bool success, const ErrorRef& error,
-                                             const ApprovalRef& task) {
+      approval,
+      [block, weakSelf, givenFrom](bool success, const ErrorRef& error, const ApprovalRef& task) {
         if (!success || !task) return block(false, error, nullptr, FileModels{});
         if (qk_params::isEmpty(task->from)) task->from = givenFrom;
         auto self = weakSelf.lock();
@@ -258,9 +267,9 @@ void QKNetWork::commitTheApproval(const ApprovalRef& approval,
   if (!approval || qk_params::isEmpty(approval->taskId)) {
     return completion::now(done, false, nullptr);
   }
-  getNewSeverApi()->commitUploadApprovalWithTaskId(
-      approval->taskId, approval->approvalDescription.value_or(""),
-      completion::flag<HttpResponse>(std::move(done)));
+  getNewSeverApi()->commitUploadApprovalWithTaskId(approval->taskId,
+                                                   approval->approvalDescription.value_or(""),
+                                                   completion::flag<HttpResponse>(std::move(done)));
 }
 
 void QKNetWork::getApprovalKind(std::function<void(long, const ErrorRef&)> done) {
@@ -275,27 +284,30 @@ void QKNetWork::exchangeTasksList(
     const QKNewSeverApi::ExchangeTaskQuery& query,
     std::function<void(const std::shared_ptr<HttpResponse>&, ExchangeTasks)> done) {
   auto block = completion::once(std::move(done));
-  getNewSeverApi()->exchangeTasksList(query, [block](const std::shared_ptr<HttpResponse>& response) {
-    ExchangeTasks tasks;
-    if (response && !response->errorInfo && response->responseObject) {
-      const Json* data = qk_dictionaryValueForKey(*response->responseObject, "data");
-      const Json* list = data ? qk_arrayValueForKey(*data, "list") : nullptr;
-      for (const Json& item : list ? *list : Json::array()) {
-        if (auto task = QKFileExchangeTask::modelWithDictionary(item)) {
-          tasks.push_back(std::move(task));
+  getNewSeverApi()->exchangeTasksList(
+      query, [block](const std::shared_ptr<HttpResponse>& response) {
+        ExchangeTasks tasks;
+        if (response && !response->errorInfo && response->responseObject) {
+          const Json* data = qk_dictionaryValueForKey(*response->responseObject, "data");
+          const Json* list = data ? qk_arrayValueForKey(*data, "list") : nullptr;
+          for (const Json& item : list ? *list : Json::array()) {
+            if (auto task = QKFileExchangeTask::modelWithDictionary(item)) {
+              tasks.push_back(std::move(task));
+            }
+          }
         }
-      }
-    }
-    block(response, std::move(tasks));
-  });
+        block(response, std::move(tasks));
+      });
 }
 
-void QKNetWork::exchangeTask(unsigned long type, const std::optional<std::string>& serialNumber,
+void QKNetWork::exchangeTask(unsigned long type,
+                             const std::optional<std::string>& serialNumber,
                              std::function<void(const std::shared_ptr<HttpResponse>&,
                                                 std::shared_ptr<QKFileExchangeTask>)> done) {
   auto block = completion::once(std::move(done));
   getNewSeverApi()->exchangeTask(
-      static_cast<long>(type), serialNumber, [block](const std::shared_ptr<HttpResponse>& response) {
+      static_cast<long>(type), serialNumber,
+      [block](const std::shared_ptr<HttpResponse>& response) {
         std::shared_ptr<QKFileExchangeTask> task;
         if (response && !response->errorInfo && response->responseObject) {
           if (const Json* data = qk_dictionaryValueForKey(*response->responseObject, "data")) {
@@ -325,8 +337,10 @@ void QKNetWork::metadataPage(const std::optional<std::string>& neid,
 }
 
 void QKNetWork::expandedMenusWithPath(
-    const std::optional<std::string>& path, const std::optional<std::string>& neid,
-    const std::optional<std::string>& nsid, const std::optional<std::string>& type,
+    const std::optional<std::string>& path,
+    const std::optional<std::string>& neid,
+    const std::optional<std::string>& nsid,
+    const std::optional<std::string>& type,
     std::function<void(bool, bool, bool, std::shared_ptr<QKFileExchange>, const ErrorRef&)> done) {
   auto block = completion::once(std::move(done));
   getNewSeverApi()->expandedMenusWithPath(
@@ -351,8 +365,7 @@ void QKNetWork::exchangeLaunchWithSendId(const std::optional<std::string>& sendI
                                          const std::optional<std::string>& receiver,
                                          const std::optional<std::string>& approveDesc,
                                          ResponseBlock done) {
-  getNewSeverApi()->exchangeLaunchWithSendId(sendId, neid, nsid, receiver,
-                                             approveDesc.value_or(""),
+  getNewSeverApi()->exchangeLaunchWithSendId(sendId, neid, nsid, receiver, approveDesc.value_or(""),
                                              completion::response<HttpResponse>(std::move(done)));
 }
 
@@ -373,18 +386,21 @@ void QKNetWork::exchangeLaunchBatch(const std::optional<std::string>& sendId,
 
 void QKNetWork::exchangeTimerCancel(const std::optional<std::string>& sendId,
                                     const std::optional<std::string>& nsid,
-                                    const std::optional<std::string>& neid, ResponseBlock done) {
+                                    const std::optional<std::string>& neid,
+                                    ResponseBlock done) {
   getNewSeverApi()->exchangeTimerCancel(sendId.value_or(""), nsid.value_or(""), neid.value_or(""),
                                         completion::response<HttpResponse>(std::move(done)));
 }
 
 void QKNetWork::exchangeTasksBatchDelete(const std::optional<std::string>& type,
-                                         const ExchangeTasks& exchangeTasks, ResponseBlock done) {
+                                         const ExchangeTasks& exchangeTasks,
+                                         ResponseBlock done) {
   // A task without serial number names nothing, and an empty one would make
   // the server refuse the others with it.
   std::vector<std::string> serialNumbers;
   for (const auto& task : exchangeTasks) {
-    if (task && !qk_params::isEmpty(task->serialNumber)) serialNumbers.push_back(*task->serialNumber);
+    if (task && !qk_params::isEmpty(task->serialNumber))
+      serialNumbers.push_back(*task->serialNumber);
   }
   getNewSeverApi()->exchangeTasksBatchDelete(type.value_or(""), serialNumbers,
                                              completion::response<HttpResponse>(std::move(done)));

@@ -74,8 +74,8 @@ QKNewSeverApi::PackageTaskCompletion created(
                        const std::shared_ptr<ErrorInfo>& error) {
     if (error) return block(std::nullopt, std::nullopt, error);
     if (taskId) {
-      return block(taskId->is_string() ? taskId->get<std::string>() : taskId->dump(),
-                   std::nullopt, nullptr);
+      return block(taskId->is_string() ? taskId->get<std::string>() : taskId->dump(), std::nullopt,
+                   nullptr);
     }
     if (!holdsResult(result)) return block(std::nullopt, std::nullopt, endedWithoutResultError());
     block(std::nullopt, read(result), nullptr);
@@ -84,7 +84,8 @@ QKNewSeverApi::PackageTaskCompletion created(
 
 template <class Read>
 QKNewSeverApi::PackageResultCompletion polled(
-    std::function<void(std::optional<Json>, const QKNetWork::ErrorRef&)> done, Read read) {
+    std::function<void(std::optional<Json>, const QKNetWork::ErrorRef&)> done,
+    Read read) {
   auto block = completion::once(std::move(done));
   return [block, read](const Result& result, const std::shared_ptr<ErrorInfo>& error) {
     if (error) return block(std::nullopt, error);
@@ -116,7 +117,8 @@ std::string archiveKey(const Text& neid, const Text& nsid, const Text& pathType)
 std::optional<std::string> archiveKeyOf(const std::string& url, const std::optional<Json>& params) {
   std::map<std::string, std::string> items;
   if (auto components = platform::NSURLComponents::componentsWithString(url)) {
-    for (const auto& item : components->queryItems().value_or(std::vector<platform::NSURLQueryItem>{})) {
+    for (const auto& item :
+         components->queryItems().value_or(std::vector<platform::NSURLQueryItem>{})) {
       if (item.value) items.emplace(item.name, *item.value);
     }
   }
@@ -135,11 +137,12 @@ std::optional<std::string> archiveKeyOf(const std::string& url, const std::optio
 
 }  // namespace
 
-void QKNetWork::extractFilesInPackage(const FileModel& package,
-                                      const std::optional<std::string>& password,
-                                      ExtractRange range,
-                                      const std::optional<std::string>& parentPath,
-                                      std::function<void(TaskId, ListingRef, const ErrorRef&)> done) {
+void QKNetWork::extractFilesInPackage(
+    const FileModel& package,
+    const std::optional<std::string>& password,
+    ExtractRange range,
+    const std::optional<std::string>& parentPath,
+    std::function<void(TaskId, ListingRef, const ErrorRef&)> done) {
   auto block = completion::once(std::move(done));
   if (!package) return block(std::nullopt, nullptr, nullptr);
   getNewSeverApi()->extractFilesFromPackageWithNeid(
@@ -172,32 +175,35 @@ void QKNetWork::extractFilesWithTaskId(const TaskId& taskId,
       });
 }
 
-void QKNetWork::previewExtract(const std::shared_ptr<QKExtractModel>& entry,
-                               const std::shared_ptr<QKPackageModel>& package,
-                               const FileModel& original,
-                               const std::optional<std::string>& password,
-                               std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> done) {
+void QKNetWork::previewExtract(
+    const std::shared_ptr<QKExtractModel>& entry,
+    const std::shared_ptr<QKPackageModel>& package,
+    const FileModel& original,
+    const std::optional<std::string>& password,
+    std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> done) {
   if (!entry || !package || !original) {
     return completion::now(done, std::nullopt, std::nullopt, nullptr);
   }
-  getNewSeverApi()->previewFileInPackage(
-      {.packageId = package->uniqueId,
-       .package = qk_fileRefOf(*original),
-       .fileId = entry->uniqueId,
-       .password = password},
-      created(std::move(done), previewResultOf));
+  getNewSeverApi()->previewFileInPackage({.packageId = package->uniqueId,
+                                          .package = qk_fileRefOf(*original),
+                                          .fileId = entry->uniqueId,
+                                          .password = password},
+                                         created(std::move(done), previewResultOf));
 }
 
-void QKNetWork::previewExtractWithTaskId(const TaskId& taskId,
-                                         std::function<void(std::optional<Json>, const ErrorRef&)> done) {
-  getNewSeverApi()->previewFileInPackageWithTaskId(taskId, polled(std::move(done), previewResultOf));
+void QKNetWork::previewExtractWithTaskId(
+    const TaskId& taskId,
+    std::function<void(std::optional<Json>, const ErrorRef&)> done) {
+  getNewSeverApi()->previewFileInPackageWithTaskId(taskId,
+                                                   polled(std::move(done), previewResultOf));
 }
 
-void QKNetWork::onlineUnzipFiles(const std::vector<std::shared_ptr<QKExtractModel>>& files,
-                                 const std::shared_ptr<QKPackageModel>& package,
-                                 const FileModel& folder,
-                                 const std::optional<std::string>& password,
-                                 std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> done) {
+void QKNetWork::onlineUnzipFiles(
+    const std::vector<std::shared_ptr<QKExtractModel>>& files,
+    const std::shared_ptr<QKPackageModel>& package,
+    const FileModel& folder,
+    const std::optional<std::string>& password,
+    std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> done) {
   if (!package || !folder) return completion::now(done, std::nullopt, std::nullopt, nullptr);
   std::vector<Json> selection;
   for (const auto& entry : files) {
@@ -213,14 +219,16 @@ void QKNetWork::onlineUnzipFiles(const std::vector<std::shared_ptr<QKExtractMode
                                      created(std::move(done), extractResultOf));
 }
 
-void QKNetWork::onlineUnzipWithTaskId(const TaskId& taskId,
-                                      std::function<void(std::optional<Json>, const ErrorRef&)> done) {
+void QKNetWork::onlineUnzipWithTaskId(
+    const TaskId& taskId,
+    std::function<void(std::optional<Json>, const ErrorRef&)> done) {
   getNewSeverApi()->onlineUnzipWithTaskId(taskId, polled(std::move(done), extractResultOf));
 }
 
 void QKNetWork::unzipAndDownloadFiles(
     const std::vector<std::shared_ptr<QKExtractModel>>& files,
-    const std::shared_ptr<QKPackageModel>& package, const FileModel& original,
+    const std::shared_ptr<QKPackageModel>& package,
+    const FileModel& original,
     const std::optional<std::string>& password,
     std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> done) {
   if (!package || !original) return completion::now(done, std::nullopt, std::nullopt, nullptr);
@@ -236,15 +244,15 @@ void QKNetWork::unzipAndDownloadFiles(
 }
 
 void QKNetWork::unzipAndDownloadFilesWithTaskId(
-    const TaskId& taskId, std::function<void(std::optional<Json>, const ErrorRef&)> done) {
+    const TaskId& taskId,
+    std::function<void(std::optional<Json>, const ErrorRef&)> done) {
   getNewSeverApi()->unzipAndDownloadWithTaskId(taskId, polled(std::move(done), asItIs));
 }
 
 long QKNetWork::requestUnzipTaskStatus(const TaskId& taskId, ErrorRef* error) {
   auto api = getNewSeverApi();
-  std::shared_ptr<HttpResponse> response =
-      QKBlockingCall::wait<std::shared_ptr<HttpResponse>>(
-          [&] { return api->requestUnzipTaskInfo(taskId); });
+  std::shared_ptr<HttpResponse> response = QKBlockingCall::wait<std::shared_ptr<HttpResponse>>(
+      [&] { return api->requestUnzipTaskInfo(taskId); });
   auto fail = [error](std::shared_ptr<ErrorInfo> info) {
     if (error) *error = std::move(info);
     return kUnzipTaskEnded;
@@ -273,7 +281,8 @@ long QKNetWork::requestUnzipTaskStatus(const TaskId& taskId, ErrorRef* error) {
 }
 
 std::string QKNetWork::generatePackageMetaUrlStringWithFileModel(
-    const FileModel& package, const std::optional<std::string>& password) {
+    const FileModel& package,
+    const std::optional<std::string>& password) {
   if (!package) return std::string();
   std::optional<std::string> url = getNewSeverApi()->generatePackageMetaUrlStringWithNeid(
       package->neid, package->nsid, package->pathType, std::nullopt);
@@ -286,7 +295,8 @@ std::string QKNetWork::generatePackageMetaUrlStringWithFileModel(
 }
 
 std::shared_ptr<HttpResponse> QKNetWork::syncRequestSubfilesInPackageWithUrlString(
-    const std::string& url, const std::optional<Json>& params) {
+    const std::string& url,
+    const std::optional<Json>& params) {
   std::optional<Json> form = params;
   const bool hasPassword = form && form->is_object() && form->contains("password");
   if (auto key = archiveKeyOf(url, params); key && !hasPassword) {
@@ -303,7 +313,8 @@ std::shared_ptr<HttpResponse> QKNetWork::syncRequestSubfilesInPackageWithUrlStri
 }
 
 void QKNetWork::pkgRouter(const std::optional<std::string>& neid,
-                          const std::optional<std::string>& pathType, ResponseBlock done) {
+                          const std::optional<std::string>& pathType,
+                          ResponseBlock done) {
   getNewSeverApi()->pkgRouter(neid, pathType, completion::response<HttpResponse>(std::move(done)));
 }
 

@@ -23,7 +23,8 @@ struct QKFileModelIds {
   std::vector<std::string> neids;
   std::optional<std::string> nsid;
 };
-inline QKFileModelIds qk_idsOfFileModels(const std::vector<std::shared_ptr<QKFileListModel>>& files) {
+inline QKFileModelIds qk_idsOfFileModels(
+    const std::vector<std::shared_ptr<QKFileListModel>>& files) {
   QKFileModelIds ids;
   for (const auto& file : files) {
     ids.neids.push_back(file && file->neid ? *file->neid : std::string());

@@ -99,7 +99,8 @@ void QKNetWork::updateTheDelivery(const DeliveryRef& delivery,
 }
 
 void QKNetWork::deliveryRuleWithFileModel(
-    const FileModel& file, bool security,
+    const FileModel& file,
+    bool security,
     std::function<void(bool, const ErrorRef&, std::shared_ptr<QKDeliveryRule>)> done) {
   if (!file) return completion::now(done, false, nullptr, nullptr);
   getNewSeverApi()->deliveryRuleDetailWithNeid(
@@ -138,7 +139,8 @@ void QKNetWork::securityInfoOfDelivery(
           }));
 }
 
-void QKNetWork::createAnDelivery(const DeliveryRef& delivery, const FileModel& file,
+void QKNetWork::createAnDelivery(const DeliveryRef& delivery,
+                                 const FileModel& file,
                                  std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
   if (!delivery || !file) return completion::now(done, false, nullptr, nullptr);
   Text eod;
@@ -169,7 +171,8 @@ void QKNetWork::createAnDelivery(const DeliveryRef& delivery, const FileModel& f
 }
 
 void QKNetWork::preconditionOfDeliveryForFileModel(
-    const FileModel& file, bool isCreate,
+    const FileModel& file,
+    bool isCreate,
     std::function<void(bool, std::shared_ptr<QKDeliveryPrecondition>, const ErrorRef&)> done) {
   if (!file) return completion::now(done, false, nullptr, nullptr);
   getNewSeverApi()->preconditionOfDeliveryForFileModelWithNeid(
@@ -186,14 +189,15 @@ void QKNetWork::preconditionOfDeliveryForFileModel(
           }));
 }
 
-void QKNetWork::deliveryListOfFileModel(const FileModel& file,
-                                        std::function<void(bool, Deliveries, const ErrorRef&)> done) {
+void QKNetWork::deliveryListOfFileModel(
+    const FileModel& file,
+    std::function<void(bool, Deliveries, const ErrorRef&)> done) {
   if (!file) return completion::now(done, false, Deliveries{}, nullptr);
   getNewSeverApi()->deliveryListOfFileModelWithNeid(
-      qk_fileRefOf(*file),
-      completion::flagResultFirst<QKDeliveryListResponse>(
-          std::move(done),
-          [](const QKDeliveryListResponse& response) { return deliveriesOf(response.deliveries); }));
+      qk_fileRefOf(*file), completion::flagResultFirst<QKDeliveryListResponse>(
+                               std::move(done), [](const QKDeliveryListResponse& response) {
+                                 return deliveriesOf(response.deliveries);
+                               }));
 }
 
 void QKNetWork::existDeliveryWithFileModel(const FileModel& file,
@@ -210,8 +214,9 @@ void QKNetWork::existDeliveryWithFileModel(const FileModel& file,
       });
 }
 
-void QKNetWork::deliveryInfoWithDeliveryId(const std::optional<std::string>& deliveryId,
-                                           std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
+void QKNetWork::deliveryInfoWithDeliveryId(
+    const std::optional<std::string>& deliveryId,
+    std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
   if (qk_params::isEmpty(deliveryId)) return completion::now(done, false, nullptr, nullptr);
   // Asked as the signed-in user; no stand-in ids.
   std::optional<QKNewSeverApi::LoginRecord> login = sessreq::currentLoginRecord();
@@ -245,7 +250,9 @@ void QKNetWork::statusOfDeliveryForFileModel(
 }
 
 void QKNetWork::deliveryHistoryListOfFileModel(
-    const FileModel& file, unsigned long offset, unsigned long limit,
+    const FileModel& file,
+    unsigned long offset,
+    unsigned long limit,
     std::function<void(bool, Deliveries, const ErrorRef&)> done) {
   if (!file) return completion::now(done, false, Deliveries{}, nullptr);
   getNewSeverApi()->deliveryHistoryListOfFileModelWithNeid(
@@ -257,13 +264,15 @@ void QKNetWork::deliveryHistoryListOfFileModel(
 }
 
 void QKNetWork::deliveryHistoryListOfFileModel(
-    const FileModel& file, unsigned long offset,
+    const FileModel& file,
+    unsigned long offset,
     std::function<void(bool, Deliveries, const ErrorRef&)> done) {
   deliveryHistoryListOfFileModel(file, offset, 20, std::move(done));
 }
 
 void QKNetWork::latestDeliveryHistoryForFileModel(
-    const FileModel& file, std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
+    const FileModel& file,
+    std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
   auto block = completion::once(std::move(done));
   deliveryHistoryListOfFileModel(
       file, 0, 1, [block](bool success, const Deliveries& deliveries, const ErrorRef& error) {
@@ -291,7 +300,8 @@ void QKNetWork::deleteOneDelevery(const DeliveryRef& delivery,
 }
 
 void QKNetWork::batchDeleteDelivery(const std::optional<std::vector<std::string>>& codes,
-                                    std::function<void()> sucess, std::function<void()> fail) {
+                                    std::function<void()> sucess,
+                                    std::function<void()> fail) {
   // One of the two runs, once, on the main queue.
   auto outcome = completion::once(std::function<void(bool)>(
       [sucess = std::move(sucess), fail = std::move(fail)](bool succeeded) {
@@ -321,20 +331,27 @@ std::optional<std::vector<std::shared_ptr<Entry>>> QKNetWork::deliveryEntriesWit
 }
 
 void QKNetWork::createDeliveryPathType(
-    const QKFileRef& file, const std::optional<std::string>& expired,
-    const std::optional<std::string>& description, const std::optional<std::string>& mode,
+    const QKFileRef& file,
+    const std::optional<std::string>& expired,
+    const std::optional<std::string>& description,
+    const std::optional<std::string>& mode,
     const std::optional<std::string>& password,
     std::function<void(const std::shared_ptr<DeliveryResponse>&)> result) {
   if (!passesGate(result, nullptr)) return;
   getNewSeverApi()->createDeliveryPathType(
-      {.file = file, .expired = expired, .description = description, .mode = mode,
+      {.file = file,
+       .expired = expired,
+       .description = description,
+       .mode = mode,
        .password = password},
       completion::response<DeliveryResponse>(std::move(result)));
 }
 
 void QKNetWork::getDeliveryInfo(
-    const std::string& path, const std::optional<std::string>& pathType,
-    const std::optional<std::string>& from, const std::optional<std::string>& prefixNeid,
+    const std::string& path,
+    const std::optional<std::string>& pathType,
+    const std::optional<std::string>& from,
+    const std::optional<std::string>& prefixNeid,
     std::function<void(const std::shared_ptr<DeliveryResponse>&)> result) {
   getNewSeverApi()->getDeliveryInfo(path, pathType, from, prefixNeid,
                                     completion::response<DeliveryResponse>(std::move(result)));

@@ -17,10 +17,10 @@
 namespace facadearchivestest {
 namespace {
 
+using nlohmann::json;
 using qktest::FacadeCalls;
 using qktest::facadeErrorText;
 using qktest::ReplyVariant;
-using nlohmann::json;
 using ErrorRef = QKNetWork::ErrorRef;
 using Result = std::optional<Json>;
 using TaskId = QKNetWork::TaskId;
@@ -41,7 +41,8 @@ std::shared_ptr<QKPackageModel> package(const char* id = "pk1") {
   return model;
 }
 
-std::shared_ptr<QKExtractModel> entry(std::optional<std::string> id, std::optional<std::string> path) {
+std::shared_ptr<QKExtractModel> entry(std::optional<std::string> id,
+                                      std::optional<std::string> path) {
   auto model = std::make_shared<QKExtractModel>();
   model->uniqueId = std::move(id);
   model->relativePath = std::move(path);
@@ -90,15 +91,17 @@ class QKNetWorkLinksArchivesTest : public qktest::FacadeWireTest {
   }
 
   // Starts a listing and answers what its block said.
-  std::string list(std::shared_ptr<QKFileListModel> file, const std::optional<std::string>& password,
+  std::string list(std::shared_ptr<QKFileListModel> file,
+                   const std::optional<std::string>& password,
                    const std::optional<std::string>& folder) {
     return run([&](FacadeCalls& c) {
-      facade_->extractFilesInPackage(file, password, {.location = 0, .length = 100}, folder,
-                                     [&c](TaskId id, const QKNetWork::ListingRef& listing,
-                                          const ErrorRef& e) {
-                                       c.add(created(id, listingText(listing), e));
-                                     });
-    }).first();
+             facade_->extractFilesInPackage(
+                 file, password, {.location = 0, .length = 100}, folder,
+                 [&c](TaskId id, const QKNetWork::ListingRef& listing, const ErrorRef& e) {
+                   c.add(created(id, listingText(listing), e));
+                 });
+           })
+        .first();
   }
 };
 
@@ -114,8 +117,13 @@ TEST_P(QKNetWorkLinksArchivesTest, EveryArchiveOperationAgainstTheServer) {
        [this](QKNetWork&, FacadeCalls& c) { c.add(list(archive(), std::nullopt, "/")); },
        "result pk1 3 /a.txt /b.txt /d",
        qktest::FacadeSent{"pkg.meta",
-                          {{"neid", "z1"}, {"nsid", "5"}, {"path_type", "ent"}, {"sort", "asc"},
-                           {"order_by", "path"}, {"offset", "0"}, {"limit", "100"}},
+                          {{"neid", "z1"},
+                           {"nsid", "5"},
+                           {"path_type", "ent"},
+                           {"sort", "asc"},
+                           {"order_by", "path"},
+                           {"offset", "0"},
+                           {"limit", "100"}},
                           {"dir_path", "password"}}},
       {"a folder inside, with the password of a protected archive",
        [this](QKNetWork&, FacadeCalls& c) { c.add(list(archive("z2"), "secret", std::nullopt)); },
@@ -128,14 +136,17 @@ TEST_P(QKNetWorkLinksArchivesTest, EveryArchiveOperationAgainstTheServer) {
        [](QKNetWork& f, FacadeCalls& c) {
          f.previewExtract(entry("e1", "/a.txt"), package(), archive(), std::nullopt, recorder(c));
        },
-       "", qktest::FacadeSent{"pkg.preview", {{"pkg_id", "pk1"}, {"entry_id", "e1"}, {"neid", "z1"}},
-                              {"prefix_neid", "password"}}},
+       "",
+       qktest::FacadeSent{"pkg.preview",
+                          {{"pkg_id", "pk1"}, {"entry_id", "e1"}, {"neid", "z1"}},
+                          {"prefix_neid", "password"}}},
       {"previewing an entry of an archive shared in: its prefix too",
        [](QKNetWork& f, FacadeCalls& c) {
          f.previewExtract(entry("e1", "/a.txt"), package(), archive("z1", "share_in"), std::nullopt,
                           recorder(c));
        },
-       "", qktest::FacadeSent{"pkg.preview", {{"prefix_neid", "p9"}, {"path_type", "share_in"}}, {}}},
+       "",
+       qktest::FacadeSent{"pkg.preview", {{"prefix_neid", "p9"}, {"path_type", "share_in"}}, {}}},
       {"unpacking everything: the whole archive as one path",
        [](QKNetWork& f, FacadeCalls& c) {
          auto folder = std::make_shared<QKFileListModel>();
@@ -157,10 +168,12 @@ TEST_P(QKNetWorkLinksArchivesTest, EveryArchiveOperationAgainstTheServer) {
        qktest::FacadeSent{"pkg.extract", {}, {"paths"}}},
       {"unpacking two entries for download: their ids joined",
        [](QKNetWork& f, FacadeCalls& c) {
-         f.unzipAndDownloadFiles({entry("e2", "/b.txt"), entry("e1", "/a.txt")}, package(), archive(),
-                                 std::nullopt, recorder(c));
+         f.unzipAndDownloadFiles({entry("e2", "/b.txt"), entry("e1", "/a.txt")}, package(),
+                                 archive(), std::nullopt, recorder(c));
        },
-       "", qktest::FacadeSent{"pkg.dl", {{"entry_id", "e2,e1"}, {"pkg_id", "pk1"}, {"path_type", "ent"}}, {}}},
+       "",
+       qktest::FacadeSent{
+           "pkg.dl", {{"entry_id", "e2,e1"}, {"pkg_id", "pk1"}, {"path_type", "ent"}}, {}}},
       {"the older router",
        [](QKNetWork& f, FacadeCalls& c) {
          f.pkgRouter("z1", "ent", [&c](const std::shared_ptr<HttpResponse>& r) {
@@ -190,14 +203,16 @@ TEST_P(QKNetWorkLinksArchivesTest, EveryArchiveOperationAgainstTheServer) {
   FacadeCalls preview = run([&](FacadeCalls& c) {
     facade_->previewExtract(entry("e1", "/a.txt"), package(), archive(), std::nullopt, recorder(c));
   });
-  EXPECT_EQ(preview.first(),
-            "result " + json({{"previewIntermedateUrl", server().baseURL() + "/v/preview/pkg/pk1/e1"}}).dump());
+  EXPECT_EQ(
+      preview.first(),
+      "result " +
+          json({{"previewIntermedateUrl", server().baseURL() + "/v/preview/pkg/pk1/e1"}}).dump());
   FacadeCalls download = run([&](FacadeCalls& c) {
-    facade_->unzipAndDownloadFiles({entry("e1", "/a.txt")}, package(), archive(), std::nullopt,
-                                   [&c](TaskId, Result result, const ErrorRef& e) {
-                                     c.add(result ? result->value("download_url", "none")
-                                                  : "error " + facadeErrorText(e));
-                                   });
+    facade_->unzipAndDownloadFiles(
+        {entry("e1", "/a.txt")}, package(), archive(), std::nullopt,
+        [&c](TaskId, Result result, const ErrorRef& e) {
+          c.add(result ? result->value("download_url", "none") : "error " + facadeErrorText(e));
+        });
   });
   EXPECT_EQ(download.first(), server().baseURL() + "/v2/pkg/dl/pk1");
 }
@@ -217,22 +232,23 @@ TEST_P(QKNetWorkLinksArchivesTest, ATaskIsFollowedUntilItHasEnded) {
   } kinds[] = {
       {"a listing",
        [&](FacadeCalls& c) {
-         facade_->extractFilesInPackage(archive(), std::nullopt, {.location = 0, .length = 100},
-                                        std::nullopt,
-                                        [&c](TaskId id, const QKNetWork::ListingRef& listing,
-                                             const ErrorRef& e) {
-                                          c.add(created(id, listingText(listing), e));
-                                        });
+         facade_->extractFilesInPackage(
+             archive(), std::nullopt, {.location = 0, .length = 100}, std::nullopt,
+             [&c](TaskId id, const QKNetWork::ListingRef& listing, const ErrorRef& e) {
+               c.add(created(id, listingText(listing), e));
+             });
        },
        [&](const std::string& id, FacadeCalls& c) {
-         facade_->extractFilesWithTaskId(id, [&c](const QKNetWork::ListingRef& listing, const ErrorRef& e) {
-           c.add(e ? "error " + facadeErrorText(e) : listingText(listing));
-         });
+         facade_->extractFilesWithTaskId(
+             id, [&c](const QKNetWork::ListingRef& listing, const ErrorRef& e) {
+               c.add(e ? "error " + facadeErrorText(e) : listingText(listing));
+             });
        },
        "pk1 3 /a.txt /b.txt /d"},
       {"an unzip into a folder",
        [&](FacadeCalls& c) {
-         facade_->onlineUnzipFiles({entry("e1", "/a.txt")}, package(), folder, std::nullopt, recorder(c));
+         facade_->onlineUnzipFiles({entry("e1", "/a.txt")}, package(), folder, std::nullopt,
+                                   recorder(c));
        },
        [&](const std::string& id, FacadeCalls& c) {
          facade_->onlineUnzipWithTaskId(id, [&c](Result result, const ErrorRef& e) {
@@ -242,14 +258,16 @@ TEST_P(QKNetWorkLinksArchivesTest, ATaskIsFollowedUntilItHasEnded) {
        R"(result {"onlineUnzipFailedCount":0,"onlineUnzipSuccessCount":1})"},
       {"a preview",
        [&](FacadeCalls& c) {
-         facade_->previewExtract(entry("e1", "/a.txt"), package(), archive(), std::nullopt, recorder(c));
+         facade_->previewExtract(entry("e1", "/a.txt"), package(), archive(), std::nullopt,
+                                 recorder(c));
        },
        [&](const std::string& id, FacadeCalls& c) {
          facade_->previewExtractWithTaskId(id, [&c](Result result, const ErrorRef& e) {
            c.add(created(std::nullopt, result ? result->dump() : "", e));
          });
        },
-       "result " + json({{"previewIntermedateUrl", server().baseURL() + "/v/preview/pkg/pk1/e1"}}).dump()},
+       "result " +
+           json({{"previewIntermedateUrl", server().baseURL() + "/v/preview/pkg/pk1/e1"}}).dump()},
       {"a download",
        [&](FacadeCalls& c) {
          facade_->unzipAndDownloadFiles({entry("e1", "/a.txt")}, package(), archive(), std::nullopt,
@@ -273,15 +291,17 @@ TEST_P(QKNetWorkLinksArchivesTest, ATaskIsFollowedUntilItHasEnded) {
     std::vector<long> states;
     std::vector<bool> errors;
     ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(20), {[&] {
-      for (int attempt = 0; attempt < 5; ++attempt) {
-        ErrorRef error;
-        const long state = facade_->requestUnzipTaskStatus(taskId, &error);
-        states.push_back(state);
-        errors.push_back(error != nullptr);
-        if (state != QKNetWork::kUnzipTaskRunning) break;
-      }
-    }}));
-    EXPECT_EQ(states, (std::vector<long>{QKNetWork::kUnzipTaskRunning, QKNetWork::kUnzipTaskEnded}));
+                                       for (int attempt = 0; attempt < 5; ++attempt) {
+                                         ErrorRef error;
+                                         const long state =
+                                             facade_->requestUnzipTaskStatus(taskId, &error);
+                                         states.push_back(state);
+                                         errors.push_back(error != nullptr);
+                                         if (state != QKNetWork::kUnzipTaskRunning) break;
+                                       }
+                                     }}));
+    EXPECT_EQ(states,
+              (std::vector<long>{QKNetWork::kUnzipTaskRunning, QKNetWork::kUnzipTaskEnded}));
     EXPECT_EQ(errors, (std::vector<bool>{false, false}));
     EXPECT_EQ(run([&](FacadeCalls& c) { kind.fetch(taskId, c); }).first(), kind.result);
     // On the main queue nothing waits: ended, with an error, so a poller stops.
@@ -320,19 +340,18 @@ TEST_P(QKNetWorkLinksArchivesTest, TasksThatEndOtherwise) {
     server().setState(qktest::kRefPackageTaskEndStatusKey, c.endStatus);
     long state = -1;
     ErrorRef error;
-    ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(20), {[&] {
-      state = facade_->requestUnzipTaskStatus(started.substr(5), &error);
-    }}));
+    ASSERT_TRUE(qktest::finishWithin(
+        std::chrono::seconds(20),
+        {[&] { state = facade_->requestUnzipTaskStatus(started.substr(5), &error); }}));
     EXPECT_EQ(state, c.state);
     EXPECT_FALSE(error);
     // Fetched anyway, it has no listing.
     EXPECT_EQ(run([&](FacadeCalls& calls) {
-                facade_->extractFilesWithTaskId(started.substr(5),
-                                                [&calls](const QKNetWork::ListingRef& listing,
-                                                         const ErrorRef& e) {
-                                                  calls.add(e ? "error " + facadeErrorText(e)
-                                                              : listingText(listing));
-                                                });
+                facade_->extractFilesWithTaskId(
+                    started.substr(5),
+                    [&calls](const QKNetWork::ListingRef& listing, const ErrorRef& e) {
+                      calls.add(e ? "error " + facadeErrorText(e) : listingText(listing));
+                    });
               }).first(),
               "error -10003");
   }
@@ -340,10 +359,11 @@ TEST_P(QKNetWorkLinksArchivesTest, TasksThatEndOtherwise) {
   ErrorRef error;
   long state = -1;
   server().clearFaults();
-  server().injectFault("/v2/pkg/task/info/t404", qktest::RefFault::withStatus(200, qktest::RefFault::Body::NotJSON));
-  ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(20), {[&] {
-    state = facade_->requestUnzipTaskStatus(std::string("t404"), &error);
-  }}));
+  server().injectFault("/v2/pkg/task/info/t404",
+                       qktest::RefFault::withStatus(200, qktest::RefFault::Body::NotJSON));
+  ASSERT_TRUE(qktest::finishWithin(
+      std::chrono::seconds(20),
+      {[&] { state = facade_->requestUnzipTaskStatus(std::string("t404"), &error); }}));
   EXPECT_EQ(state, QKNetWork::kUnzipTaskEnded);
   ASSERT_TRUE(error);
 }
@@ -354,7 +374,8 @@ std::pair<std::string, Json> engineRequestOf(const std::string& address) {
   const size_t question = address.find('?');
   Json params = Json::object();
   auto components = platform::NSURLComponents::componentsWithString(address);
-  for (const auto& item : components->queryItems().value_or(std::vector<platform::NSURLQueryItem>{})) {
+  for (const auto& item :
+       components->queryItems().value_or(std::vector<platform::NSURLQueryItem>{})) {
     if (item.name != "S") params[item.name] = item.value.value_or("");
   }
   return {address.substr(0, question), params};
@@ -364,11 +385,13 @@ std::pair<std::string, Json> engineRequestOf(const std::string& address) {
 // password stays in memory and goes in the posted form, for that archive
 // alone.
 TEST_P(QKNetWorkLinksArchivesTest, TheListingAddressKeepsNoPassword) {
-  const std::string address = facade_->generatePackageMetaUrlStringWithFileModel(archive("z2"), "secret");
+  const std::string address =
+      facade_->generatePackageMetaUrlStringWithFileModel(archive("z2"), "secret");
   ASSERT_FALSE(address.empty());
   EXPECT_EQ(address.find("secret"), std::string::npos);
   EXPECT_EQ(address.find("password"), std::string::npos);
-  const std::string open = facade_->generatePackageMetaUrlStringWithFileModel(archive("z1"), std::nullopt);
+  const std::string open =
+      facade_->generatePackageMetaUrlStringWithFileModel(archive("z1"), std::nullopt);
   const struct {
     const char* name;
     std::string address;
@@ -382,9 +405,9 @@ TEST_P(QKNetWorkLinksArchivesTest, TheListingAddressKeepsNoPassword) {
     SCOPED_TRACE(c.name);
     const auto [base, params] = engineRequestOf(c.address);
     std::shared_ptr<HttpResponse> reply;
-    ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(20), {[&] {
-      reply = facade_->syncRequestSubfilesInPackageWithUrlString(base, params);
-    }}));
+    ASSERT_TRUE(qktest::finishWithin(
+        std::chrono::seconds(20),
+        {[&] { reply = facade_->syncRequestSubfilesInPackageWithUrlString(base, params); }}));
     ASSERT_TRUE(reply);
     ASSERT_FALSE(reply->errorInfo) << reply->response.value_or("");
     auto last = server().lastRequest();
@@ -393,7 +416,8 @@ TEST_P(QKNetWorkLinksArchivesTest, TheListingAddressKeepsNoPassword) {
     EXPECT_TRUE(last->query.empty()) << last->rawQuery;
     EXPECT_EQ(last->parameter("password"), c.password);
     ASSERT_TRUE(reply->responseObject);
-    EXPECT_EQ(reply->responseObject->value("/info/file_list/0/path"_json_pointer, ""), c.firstEntry);
+    EXPECT_EQ(reply->responseObject->value("/info/file_list/0/path"_json_pointer, ""),
+              c.firstEntry);
   }
 }
 
@@ -407,7 +431,8 @@ TEST_P(QKNetWorkLinksArchivesTest, FailingRepliesAndMissingArguments) {
     SCOPED_TRACE(qktest::replyVariantName(variant));
     prepare(variant, "/v2/pkg/task/create/preview");
     FacadeCalls calls = run([&](FacadeCalls& c) {
-      facade_->previewExtract(entry("e1", "/a.txt"), package(), archive(), std::nullopt, recorder(c));
+      facade_->previewExtract(entry("e1", "/a.txt"), package(), archive(), std::nullopt,
+                              recorder(c));
     });
     EXPECT_EQ(calls.first(), said);
   }
@@ -415,19 +440,23 @@ TEST_P(QKNetWorkLinksArchivesTest, FailingRepliesAndMissingArguments) {
   server().clearFaults();
   const size_t before = server().requests().size();
   const std::vector<std::pair<const char*, std::function<void(FacadeCalls&)>>> missing = {
-      {"listing of no file", [this](FacadeCalls& c) {
+      {"listing of no file",
+       [this](FacadeCalls& c) {
          facade_->extractFilesInPackage(nullptr, std::nullopt, {}, std::nullopt,
                                         [&c](TaskId id, const auto& listing, const ErrorRef& e) {
                                           c.add(created(id, listingText(listing), e));
                                         });
        }},
-      {"preview of no entry", [this](FacadeCalls& c) {
+      {"preview of no entry",
+       [this](FacadeCalls& c) {
          facade_->previewExtract(nullptr, package(), archive(), std::nullopt, recorder(c));
        }},
-      {"unpacking into no folder", [this](FacadeCalls& c) {
+      {"unpacking into no folder",
+       [this](FacadeCalls& c) {
          facade_->onlineUnzipFiles({}, package(), nullptr, std::nullopt, recorder(c));
        }},
-      {"download of no package", [this](FacadeCalls& c) {
+      {"download of no package",
+       [this](FacadeCalls& c) {
          facade_->unzipAndDownloadFiles({}, nullptr, archive(), std::nullopt, recorder(c));
        }},
   };
@@ -440,7 +469,8 @@ TEST_P(QKNetWorkLinksArchivesTest, FailingRepliesAndMissingArguments) {
   EXPECT_EQ(server().requests().size(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkLinksArchivesTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKNetWorkLinksArchivesTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
 

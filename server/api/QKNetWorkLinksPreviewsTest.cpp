@@ -21,11 +21,11 @@
 namespace facadepreviewstest {
 namespace {
 
+using nlohmann::json;
 using qktest::FacadeCalls;
 using qktest::facadeErrorText;
 using qktest::facadeFlagText;
 using qktest::ReplyVariant;
-using nlohmann::json;
 using ErrorRef = QKNetWork::ErrorRef;
 using Text = std::optional<std::string>;
 
@@ -96,39 +96,77 @@ TEST_P(QKNetWorkLinksPreviewsTest, EveryPreviewAddress) {
   };
   const Case cases[] = {
       {"an image of a file model at a size, without its revision",
-       [] { return QKNetWork::URLStringForPreviewImageWithFileModel(model("/a/b.png"), false, "750", "1334"); },
+       [] {
+         return QKNetWork::URLStringForPreviewImageWithFileModel(model("/a/b.png"), false, "750",
+                                                                 "1334");
+       },
        "/v2/preview_router",
-       {{"type", "pic"}, {"width", "750"}, {"height", "1334"}, {"path", "/a/b.png"}, {"nsid", "5"},
-        {"neid", "n1"}, {"hash", "h1"}, {"root", "datahalvex"}},
+       {{"type", "pic"},
+        {"width", "750"},
+        {"height", "1334"},
+        {"path", "/a/b.png"},
+        {"nsid", "5"},
+        {"neid", "n1"},
+        {"hash", "h1"},
+        {"root", "datahalvex"}},
        {"rev", "preview_agent", "user_type", "device_type"}},
       {"the document of a file model, its revision: no CSRF text in the address",
-       [] { return QKNetWork::URLStringForPreviewFileWithFileModel(model("/a/report.docx"), true); },
+       [] {
+         return QKNetWork::URLStringForPreviewFileWithFileModel(model("/a/report.docx"), true);
+       },
        "/v2/preview_router",
-       {{"mobile_ios", "mobile_ios"}, {"type", "doc"}, {"root", "datahalvex"}, {"path_type", "ent"},
-        {"from", "0"}, {"prefix_neid", "p1"}, {"neid", "n1"}, {"nsid", "5"}, {"hash", "h1"},
-        {"rev", "7"}, {"user_type", "mobile"}, {"device_type", "mobile"}, {"path", "report.docx"}},
+       {{"mobile_ios", "mobile_ios"},
+        {"type", "doc"},
+        {"root", "datahalvex"},
+        {"path_type", "ent"},
+        {"from", "0"},
+        {"prefix_neid", "p1"},
+        {"neid", "n1"},
+        {"nsid", "5"},
+        {"hash", "h1"},
+        {"rev", "7"},
+        {"user_type", "mobile"},
+        {"device_type", "mobile"},
+        {"path", "report.docx"}},
        {"S", "width", "height"}},
       {"the document without its revision",
-       [] { return QKNetWork::URLStringForPreviewFileWithFileModel(model("/a/report.docx"), false); },
-       "/v2/preview_router", {{"type", "doc"}}, {"rev", "S"}},
-      {"an unknown type in the older direct rendering", [] { return QKNetWork::previewFile("/a/b.txt", "h"); },
-       "", {}, {}},
+       [] {
+         return QKNetWork::URLStringForPreviewFileWithFileModel(model("/a/report.docx"), false);
+       },
+       "/v2/preview_router",
+       {{"type", "doc"}},
+       {"rev", "S"}},
+      {"an unknown type in the older direct rendering",
+       [] { return QKNetWork::previewFile("/a/b.txt", "h"); },
+       "",
+       {},
+       {}},
       {"an image in the older direct rendering",
        [] { return QKNetWork::previewFile("/a/b.jpg", "h2"); },
-       "/thumb/files/datahalvex/a/b.jpg", {{"w", "320"}, {"h", "568"}, {"hash", "h2"}}, {}},
+       "/thumb/files/datahalvex/a/b.jpg",
+       {{"w", "320"}, {"h", "568"}, {"hash", "h2"}},
+       {}},
       {"an image in the older router form",
        [] { return QKNetWork::previewImage(std::string("/a/b.gif"), "h3", "4", "10", "20"); },
        "/v2/preview_router",
-       {{"type", "pic"}, {"root", "datahalvex"}, {"path", "/a/b.gif"}, {"rev", "4"}, {"hash", "h3"},
-        {"width", "10"}, {"height", "20"}},
+       {{"type", "pic"},
+        {"root", "datahalvex"},
+        {"path", "/a/b.gif"},
+        {"rev", "4"},
+        {"hash", "h3"},
+        {"width", "10"},
+        {"height", "20"}},
        {}},
       {"a document in the older form",
        [] { return QKNetWork::previewImage(std::string("/a/b.docx"), "h3", "4", "10", "20"); },
-       "/v2/preview/datahalvex/a/b.docx", {{"render", "html5"}, {"_", "1395719552900"}}, {"hash"}},
+       "/v2/preview/datahalvex/a/b.docx",
+       {{"render", "html5"}, {"_", "1395719552900"}},
+       {"hash"}},
       {"the PDF viewer of a stream, the stream address encoded whole",
        [] { return QKNetWork::previewStreamJs("https://files.example.com/s?x=1&y=2"); },
        "/v/preview/static/js/lib/pdfjs/web/viewer.html",
-       {{"file", "https://files.example.com/s?x=1&y=2"}}, {"x", "y"}},
+       {{"file", "https://files.example.com/s?x=1&y=2"}},
+       {"x", "y"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +183,8 @@ TEST_P(QKNetWorkLinksPreviewsTest, EveryPreviewAddress) {
       ASSERT_TRUE(address->query.count(key)) << key << " in " << text;
       EXPECT_EQ(address->query.at(key), value) << key;
     }
-    for (const auto& key : c.absent) EXPECT_FALSE(address->query.count(key)) << key << " in " << text;
+    for (const auto& key : c.absent)
+      EXPECT_FALSE(address->query.count(key)) << key << " in " << text;
   }
   // An office file in any case: the wopi form with its revision and a number.
   const std::string wopi = QKNetWork::previewFile("/a/B.PDF", "h4");
@@ -157,9 +196,13 @@ TEST_P(QKNetWorkLinksPreviewsTest, EveryPreviewAddress) {
 
 // The PDF address is the private edition's twin; elsewhere there is none.
 TEST_P(QKNetWorkLinksPreviewsTest, ThePDFAddressOfTheEdition) {
-  const std::string text = QKNetWork::previewPDF({.path = "/a/b.pdf", .pathType = "ent", .from = "0",
-                                                 .prefixNeid = "p1", .neid = "n1", .hash = "h1",
-                                                 .rev = "7"});
+  const std::string text = QKNetWork::previewPDF({.path = "/a/b.pdf",
+                                                  .pathType = "ent",
+                                                  .from = "0",
+                                                  .prefixNeid = "p1",
+                                                  .neid = "n1",
+                                                  .hash = "h1",
+                                                  .rev = "7"});
   if (!isPrivate()) {
     EXPECT_EQ(text, "");
     return;
@@ -172,7 +215,8 @@ TEST_P(QKNetWorkLinksPreviewsTest, ThePDFAddressOfTheEdition) {
     EXPECT_TRUE(address->query.count(key)) << key;
   }
   EXPECT_EQ(address->query["rev"], "7");
-  for (const char* key : {"nsid", "device_type", "S"}) EXPECT_FALSE(address->query.count(key)) << key;
+  for (const char* key : {"nsid", "device_type", "S"})
+    EXPECT_FALSE(address->query.count(key)) << key;
 }
 
 // The 3D page describes the file in a JSON query; the session never goes
@@ -183,8 +227,10 @@ TEST_P(QKNetWorkLinksPreviewsTest, The3DPageCarriesNoSession) {
     if (mark == std::string::npos) return json();
     return json::parse(qk_URLDecode(text.substr(mark + 1)).value_or(""), nullptr, false);
   };
-  const std::string full = QKNetWork::preview3DFile("/m/car.obj", "ent", "0", "p1", "n8", json(2048));
-  EXPECT_EQ(full.rfind(server().baseURL() + "/js/module/preview/preview_3d/preview_3d.html?", 0), 0u);
+  const std::string full =
+      QKNetWork::preview3DFile("/m/car.obj", "ent", "0", "p1", "n8", json(2048));
+  EXPECT_EQ(full.rfind(server().baseURL() + "/js/module/preview/preview_3d/preview_3d.html?", 0),
+            0u);
   const json description = describe(full);
   EXPECT_EQ(description.value("type_icon", ""), "three_d");
   EXPECT_EQ(description.value("path", ""), "/m/car.obj");
@@ -198,7 +244,10 @@ TEST_P(QKNetWorkLinksPreviewsTest, The3DPageCarriesNoSession) {
   EXPECT_EQ(bare, json({{"type_icon", "three_d"}}));
 }
 
-std::string routerText(bool converting, const Text& address, const Text& type, const ErrorRef& error) {
+std::string routerText(bool converting,
+                       const Text& address,
+                       const Text& type,
+                       const ErrorRef& error) {
   std::string text = converting ? "converting" : "NO";
   if (address) text += " " + *address;
   if (type) text += " " + *type;
@@ -212,18 +261,19 @@ TEST_P(QKNetWorkLinksPreviewsTest, TheRouterChainFollowsItsThreeSteps) {
   server().setState(qktest::kRefPreviewConversionsKey, {{"n1", 1}});
   auto ask = [this](long mode, const Text& type) {
     return run([&](FacadeCalls& c) {
-      facade_->onlinePreviewRouterWithFileModel(model("/docs/report.docx"), mode, type,
-                                                [&c](bool converting, Text address, Text kind,
-                                                     const ErrorRef& error) {
-                                                  c.add(routerText(converting, address, kind, error));
-                                                });
+      facade_->onlinePreviewRouterWithFileModel(
+          model("/docs/report.docx"), mode, type,
+          [&c](bool converting, Text address, Text kind, const ErrorRef& error) {
+            c.add(routerText(converting, address, kind, error));
+          });
     });
   };
   server().clearRequests();
   EXPECT_EQ(ask(0, std::nullopt).first(), "converting");
   std::vector<std::string> endpoints;
   for (const auto& request : server().requests()) endpoints.push_back(request.endpoint);
-  EXPECT_EQ(endpoints, (std::vector<std::string>{"preview.router", "preview.file", "preview.stat"}));
+  EXPECT_EQ(endpoints,
+            (std::vector<std::string>{"preview.router", "preview.file", "preview.stat"}));
   EXPECT_EQ(server().requests().front().parameter("rev"), "");
   // Converted now: the viewer's address and the kind of the second step. A
   // kind asked for follows the server's address; the private server's end
@@ -251,7 +301,8 @@ TEST_P(QKNetWorkLinksPreviewsTest, AFailedStepEndsTheChainOnce) {
   } cases[] = {
       {"offline", ReplyVariant::offline, "/v2/preview/router", "NO 1006", 0},
       {"the router refuses", ReplyVariant::errorReply, "/v2/preview/router", "NO server error", 1},
-      {"the preview file refuses", ReplyVariant::errorReply, "/v2/preview/file", "NO server error", 2},
+      {"the preview file refuses", ReplyVariant::errorReply, "/v2/preview/file", "NO server error",
+       2},
       {"the preview file is no JSON", ReplyVariant::notJSON, "/v2/preview/file", "NO 1001", 2},
       {"the state refuses", ReplyVariant::errorReply, "/v2/preview/stat", "NO server error", 3},
       {"the state is no JSON", ReplyVariant::notJSON, "/v2/preview/stat", "NO 1001", 3},
@@ -273,11 +324,11 @@ TEST_P(QKNetWorkLinksPreviewsTest, AFailedStepEndsTheChainOnce) {
   // No file: at once, nothing sent.
   server().clearRequests();
   FacadeCalls calls;
-  facade_->onlinePreviewRouterWithFileModel(nullptr, 0, std::nullopt,
-                                            [&calls](bool converting, Text address, Text kind,
-                                                     const ErrorRef& error) {
-                                              calls.add(routerText(converting, address, kind, error));
-                                            });
+  facade_->onlinePreviewRouterWithFileModel(
+      nullptr, 0, std::nullopt,
+      [&calls](bool converting, Text address, Text kind, const ErrorRef& error) {
+        calls.add(routerText(converting, address, kind, error));
+      });
   EXPECT_EQ(calls.first(), "NO");
   EXPECT_EQ(server().requests().size(), 0u);
 }
@@ -287,11 +338,13 @@ TEST_P(QKNetWorkLinksPreviewsTest, AFailedStepEndsTheChainOnce) {
 TEST_P(QKNetWorkLinksPreviewsTest, TheMovieStreamFollowsTheRedirect) {
   auto movie = [this](std::shared_ptr<QKFileListModel> file) {
     return run([&](FacadeCalls& c) {
-      facade_->requestPreviewMovieOnlineWithFileMole(
-          file, [&c](bool ok, const std::shared_ptr<platform::NSURL>& stream, const ErrorRef& e) {
-            c.add(facadeFlagText(ok, e) + (stream ? " " + stream->absoluteString() : ""));
-          });
-    }).first();
+             facade_->requestPreviewMovieOnlineWithFileMole(
+                 file,
+                 [&c](bool ok, const std::shared_ptr<platform::NSURL>& stream, const ErrorRef& e) {
+                   c.add(facadeFlagText(ok, e) + (stream ? " " + stream->absoluteString() : ""));
+                 });
+           })
+        .first();
   };
   if (!isPrivate()) {
     server().clearRequests();
@@ -299,7 +352,8 @@ TEST_P(QKNetWorkLinksPreviewsTest, TheMovieStreamFollowsTheRedirect) {
     EXPECT_EQ(server().requests().size(), 0u);
     return;
   }
-  EXPECT_EQ(movie(model("/docs/movie.mp4", "m1")), "YES " + server().baseURL() + "/media/stream/m1?rev=7");
+  EXPECT_EQ(movie(model("/docs/movie.mp4", "m1")),
+            "YES " + server().baseURL() + "/media/stream/m1?rev=7");
   EXPECT_EQ(server().lastRequest()->parameter("type"), "av");
   // Not converted yet: no redirect, no address, no error.
   server().setState(qktest::kRefMediaStatesKey, {{"m1", "converting"}});
@@ -321,8 +375,10 @@ TEST_P(QKNetWorkLinksPreviewsTest, EditingAndTheSizeVerdict) {
   EXPECT_EQ(server().lastRequest()->parameter("third_party_uid"), account_.userId);
   auto verdict = [this](const char* neid) {
     return run([&](FacadeCalls& c) {
-      facade_->checkFileSizeByWpsPreview(model("/docs/report.docx", neid), qktest::facadeFlagRecorder(c));
-    }).first();
+             facade_->checkFileSizeByWpsPreview(model("/docs/report.docx", neid),
+                                                qktest::facadeFlagRecorder(c));
+           })
+        .first();
   };
   EXPECT_EQ(verdict("n1"), "YES");
   server().setState(qktest::kRefPreviewSizeLimitKey, 1024);
@@ -344,15 +400,16 @@ TEST_P(QKNetWorkLinksPreviewsTest, AnImageDownloadSendsTheSessionOnlyToItsHost) 
   serve(other);
   auto fetch = [this](const std::string& url) {
     return run([&](FacadeCalls& c) {
-      facade_->downloadImageWith(
-          url, nullptr,
-          [&c](const QKHttpOperation& operation, const std::optional<Json>&) {
-            c.add("bytes " + std::to_string(operation.responseData.size()));
-          },
-          [&c](const QKHttpOperation&, const platform::Error& error) {
-            c.add("failure " + std::to_string(error.code));
-          });
-    }).first();
+             facade_->downloadImageWith(
+                 url, nullptr,
+                 [&c](const QKHttpOperation& operation, const std::optional<Json>&) {
+                   c.add("bytes " + std::to_string(operation.responseData.size()));
+                 },
+                 [&c](const QKHttpOperation&, const platform::Error& error) {
+                   c.add("failure " + std::to_string(error.code));
+                 });
+           })
+        .first();
   };
   if (!isPrivate()) {
     EXPECT_EQ(fetch(server().baseURL() + "/img/a.png"), "failure -1");
@@ -384,7 +441,8 @@ TEST_P(QKNetWorkLinksPreviewsTest, TheOriginalImageGoesToTheTransferQueue) {
   EXPECT_EQ(queued, std::vector<std::string>{"/a/b.png"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkLinksPreviewsTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKNetWorkLinksPreviewsTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
 

@@ -20,17 +20,18 @@
 namespace facadelinkstest {
 namespace {
 
+using nlohmann::json;
 using qktest::FacadeCalls;
 using qktest::facadeErrorText;
 using qktest::facadeFlagText;
 using qktest::ReplyVariant;
-using nlohmann::json;
 using Deliveries = QKNetWork::Deliveries;
 using ErrorRef = QKNetWork::ErrorRef;
 
 class QKNetWorkLinksTest : public qktest::FacadeWireTest {};
 
-std::shared_ptr<QKFileListModel> fileModel(const char* path, const char* neid,
+std::shared_ptr<QKFileListModel> fileModel(const char* path,
+                                           const char* neid,
                                            const char* pathType = "ent") {
   auto file = std::make_shared<QKFileListModel>();
   file->filePath = path;
@@ -306,34 +307,41 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
 // and sends nothing.
 TEST_P(QKNetWorkLinksTest, MissingArgumentsSendNothing) {
   const std::vector<std::pair<const char*, std::function<void(QKNetWork&, FacadeCalls&)>>> cases = {
-      {"public create", [](QKNetWork& f, FacadeCalls& c) { f.createAnDelivery(nullptr, linkFirst(c)); }},
-      {"public update", [](QKNetWork& f, FacadeCalls& c) { f.updateTheDelivery(nullptr, linkFirst(c)); }},
+      {"public create",
+       [](QKNetWork& f, FacadeCalls& c) { f.createAnDelivery(nullptr, linkFirst(c)); }},
+      {"public update",
+       [](QKNetWork& f, FacadeCalls& c) { f.updateTheDelivery(nullptr, linkFirst(c)); }},
       {"private save without file",
        [](QKNetWork& f, FacadeCalls& c) { f.createAnDelivery(link("r"), nullptr, errorFirst(c)); }},
-      {"rule", [](QKNetWork& f, FacadeCalls& c) {
-         f.deliveryRuleWithFileModel(nullptr, false,
-                                     [&c](bool ok, const ErrorRef& e, const auto&) {
-                                       c.add(facadeFlagText(ok, e));
-                                     });
+      {"rule",
+       [](QKNetWork& f, FacadeCalls& c) {
+         f.deliveryRuleWithFileModel(nullptr, false, [&c](bool ok, const ErrorRef& e, const auto&) {
+           c.add(facadeFlagText(ok, e));
+         });
        }},
-      {"security", [](QKNetWork& f, FacadeCalls& c) {
+      {"security",
+       [](QKNetWork& f, FacadeCalls& c) {
          f.securityInfoOfDelivery(nullptr, [&c](bool ok, const auto&, const ErrorRef& e) {
            c.add(facadeFlagText(ok, e));
          });
        }},
-      {"precondition", [](QKNetWork& f, FacadeCalls& c) {
-         f.preconditionOfDeliveryForFileModel(nullptr, true,
-                                              [&c](bool ok, const auto&, const ErrorRef& e) {
-                                                c.add(facadeFlagText(ok, e));
-                                              });
+      {"precondition",
+       [](QKNetWork& f, FacadeCalls& c) {
+         f.preconditionOfDeliveryForFileModel(
+             nullptr, true,
+             [&c](bool ok, const auto&, const ErrorRef& e) { c.add(facadeFlagText(ok, e)); });
        }},
-      {"private list", [](QKNetWork& f, FacadeCalls& c) { f.deliveryListOfFileModel(nullptr, list(c)); }},
-      {"existence without a path", [](QKNetWork& f, FacadeCalls& c) {
-         f.existDeliveryWithFileModel(fileModel("", "43"), [&c](bool ok, const ErrorRef& e, bool exists) {
-           c.add(facadeFlagText(ok, e) + (exists ? " exists" : ""));
-         });
+      {"private list",
+       [](QKNetWork& f, FacadeCalls& c) { f.deliveryListOfFileModel(nullptr, list(c)); }},
+      {"existence without a path",
+       [](QKNetWork& f, FacadeCalls& c) {
+         f.existDeliveryWithFileModel(fileModel("", "43"),
+                                      [&c](bool ok, const ErrorRef& e, bool exists) {
+                                        c.add(facadeFlagText(ok, e) + (exists ? " exists" : ""));
+                                      });
        }},
-      {"existence without a neid", [](QKNetWork& f, FacadeCalls& c) {
+      {"existence without a neid",
+       [](QKNetWork& f, FacadeCalls& c) {
          f.existDeliveryWithFileModel(fileModel("/docs/b.txt", ""),
                                       [&c](bool ok, const ErrorRef& e, bool exists) {
                                         c.add(facadeFlagText(ok, e) + (exists ? " exists" : ""));
@@ -341,7 +349,8 @@ TEST_P(QKNetWorkLinksTest, MissingArgumentsSendNothing) {
        }},
       {"link by an empty id",
        [](QKNetWork& f, FacadeCalls& c) { f.deliveryInfoWithDeliveryId("", errorFirst(c)); }},
-      {"status", [](QKNetWork& f, FacadeCalls& c) {
+      {"status",
+       [](QKNetWork& f, FacadeCalls& c) {
          f.statusOfDeliveryForFileModel(nullptr, [&c](bool ok, const auto&, const ErrorRef& e) {
            c.add(facadeFlagText(ok, e));
          });
@@ -349,13 +358,23 @@ TEST_P(QKNetWorkLinksTest, MissingArgumentsSendNothing) {
       {"history",
        [](QKNetWork& f, FacadeCalls& c) { f.deliveryHistoryListOfFileModel(nullptr, 0, list(c)); }},
       {"latest",
-       [](QKNetWork& f, FacadeCalls& c) { f.latestDeliveryHistoryForFileModel(nullptr, linkFirst(c)); }},
-      {"deletion of none", [](QKNetWork& f, FacadeCalls& c) { f.deleteDeliveries({}, qktest::facadeFlagRecorder(c)); }},
-      {"deletion of nil", [](QKNetWork& f, FacadeCalls& c) { f.deleteOneDelevery(nullptr, qktest::facadeFlagRecorder(c)); }},
+       [](QKNetWork& f, FacadeCalls& c) {
+         f.latestDeliveryHistoryForFileModel(nullptr, linkFirst(c));
+       }},
+      {"deletion of none",
+       [](QKNetWork& f, FacadeCalls& c) { f.deleteDeliveries({}, qktest::facadeFlagRecorder(c)); }},
+      {"deletion of nil",
+       [](QKNetWork& f, FacadeCalls& c) {
+         f.deleteOneDelevery(nullptr, qktest::facadeFlagRecorder(c));
+       }},
       {"deletion of links without code",
-       [](QKNetWork& f, FacadeCalls& c) { f.deleteDeliveries({link("r"), nullptr}, qktest::facadeFlagRecorder(c)); }},
-      {"private deletion of none", [](QKNetWork& f, FacadeCalls& c) {
-         f.batchDeleteDelivery(std::vector<std::string>{}, [&c] { c.add("YES"); }, [&c] { c.add("NO"); });
+       [](QKNetWork& f, FacadeCalls& c) {
+         f.deleteDeliveries({link("r"), nullptr}, qktest::facadeFlagRecorder(c));
+       }},
+      {"private deletion of none",
+       [](QKNetWork& f, FacadeCalls& c) {
+         f.batchDeleteDelivery(
+             std::vector<std::string>{}, [&c] { c.add("YES"); }, [&c] { c.add("NO"); });
        }},
   };
   for (const auto& [name, start] : cases) {
@@ -389,13 +408,15 @@ TEST_P(QKNetWorkLinksTest, EveryFailingReplyCompletesOnceWithItsError) {
        [](QKNetWork& f, FacadeCalls& c) {
          f.createAnDelivery(link("r"), fileModel("/docs/b.txt", "43"), errorFirst(c));
        }},
-      {"history", "/v2/delivery/history",
+      {"history",
+       "/v2/delivery/history",
        [](QKNetWork& f, FacadeCalls& c) {
          f.deliveryHistoryListOfFileModel(fileModel("/docs/a.txt", "42"), 0, list(c));
        },
        // A list of another kind is a text: no JSON the transport reads.
        {{ReplyVariant::wrongTypes, "NO 1001"}}},
-      {"security", "/v2/delivery/security_info",
+      {"security",
+       "/v2/delivery/security_info",
        [](QKNetWork& f, FacadeCalls& c) {
          auto delivery = link("r");
          delivery->code = "L1";
@@ -408,8 +429,10 @@ TEST_P(QKNetWorkLinksTest, EveryFailingReplyCompletesOnceWithItsError) {
   };
   // By variant; wrong JSON types do not read as a link list or record.
   const std::map<ReplyVariant, std::string> expected = {
-      {ReplyVariant::offline, "NO 1006"},       {ReplyVariant::errorReply, "NO server error"},
-      {ReplyVariant::notJSON, "NO 1001"},       {ReplyVariant::wrongTypes, "NO -10001"},
+      {ReplyVariant::offline, "NO 1006"},
+      {ReplyVariant::errorReply, "NO server error"},
+      {ReplyVariant::notJSON, "NO 1001"},
+      {ReplyVariant::wrongTypes, "NO -10001"},
       {ReplyVariant::dropped, "NO network"}};
   // A link to read first.
   run([&](FacadeCalls& c) { facade_->createAnDelivery(link("r"), linkFirst(c)); });
@@ -436,25 +459,31 @@ TEST_P(QKNetWorkLinksTest, ThePrivateDeletionSucceedsOnlyOnACleanReply) {
     std::string said;
   } cases[] = {
       {"deleted", [] {}, "YES"},
-      {"status 200 carrying an error", [this] {
-         server().injectFault("/v2/delivery/batch_delete",
-                              qktest::RefFault::withStatus(200, qktest::RefFault::Body::ServiceError));
-       }, "NO"},
-      {"a failing status", [this] {
+      {"status 200 carrying an error",
+       [this] {
+         server().injectFault(
+             "/v2/delivery/batch_delete",
+             qktest::RefFault::withStatus(200, qktest::RefFault::Body::ServiceError));
+       },
+       "NO"},
+      {"a failing status",
+       [this] {
          server().injectFault("/v2/delivery/batch_delete",
                               qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
-       }, "NO"},
-      {"dropped", [this] {
-         server().injectFault("/v2/delivery/batch_delete", qktest::RefFault::dropped());
-       }, "NO"},
+       },
+       "NO"},
+      {"dropped",
+       [this] { server().injectFault("/v2/delivery/batch_delete", qktest::RefFault::dropped()); },
+       "NO"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server().clearFaults();
     c.prepare();
     FacadeCalls calls = run([&](FacadeCalls& into) {
-      facade_->batchDeleteDelivery(std::vector<std::string>{"L1"}, [&into] { into.add("YES"); },
-                                   [&into] { into.add("NO"); });
+      facade_->batchDeleteDelivery(
+          std::vector<std::string>{"L1"}, [&into] { into.add("YES"); },
+          [&into] { into.add("NO"); });
     });
     EXPECT_EQ(calls.first(), c.said);
   }
@@ -462,8 +491,8 @@ TEST_P(QKNetWorkLinksTest, ThePrivateDeletionSucceedsOnlyOnACleanReply) {
   setOnline(false);
   const size_t before = server().requests().size();
   FacadeCalls calls = run([&](FacadeCalls& into) {
-    facade_->batchDeleteDelivery(std::vector<std::string>{"L1"}, [&into] { into.add("YES"); },
-                                 [&into] { into.add("NO"); });
+    facade_->batchDeleteDelivery(
+        std::vector<std::string>{"L1"}, [&into] { into.add("YES"); }, [&into] { into.add("NO"); });
   });
   EXPECT_EQ(calls.first(), "NO");
   EXPECT_TRUE(QKHUDHelper::lastToastMessage());
@@ -499,18 +528,20 @@ TEST_P(QKNetWorkLinksTest, TheEntriesBehindAMetadataAddress) {
   std::optional<std::vector<std::shared_ptr<Entry>>> missing;
   std::optional<std::vector<std::shared_ptr<Entry>>> empty;
   ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(20), {[&] {
-    entries = facade_->deliveryEntriesWithMetaURL(address);
-    missing = facade_->deliveryEntriesWithMetaURL(server().baseURL() +
-                                                  "/v2/metadata/datahalvex/none" + csrf);
-    empty = facade_->deliveryEntriesWithMetaURL("");
-  }}));
+                                     entries = facade_->deliveryEntriesWithMetaURL(address);
+                                     missing = facade_->deliveryEntriesWithMetaURL(
+                                         server().baseURL() + "/v2/metadata/datahalvex/none" +
+                                         csrf);
+                                     empty = facade_->deliveryEntriesWithMetaURL("");
+                                   }}));
   ASSERT_TRUE(entries);
   EXPECT_EQ(entries->size(), 2u);
   EXPECT_FALSE(missing);
   EXPECT_FALSE(empty);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkLinksTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKNetWorkLinksTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
 

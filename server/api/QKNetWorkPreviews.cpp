@@ -79,10 +79,11 @@ std::mutex gOriginalImageDownloaderMutex;
 
 // Addresses ------------------------------------------------------------------
 
-std::string QKNetWork::URLStringForPreviewImageWithFileModel(const FileModel& file,
-                                                             bool uploadRev,
-                                                             const std::optional<std::string>& width,
-                                                             const std::optional<std::string>& height) {
+std::string QKNetWork::URLStringForPreviewImageWithFileModel(
+    const FileModel& file,
+    bool uploadRev,
+    const std::optional<std::string>& width,
+    const std::optional<std::string>& height) {
   if (!file) return std::string();
   return previewImage(QKPreviewImageParts{.path = orEmpty(file->filePath),
                                           .pathType = orEmpty(file->pathType),
@@ -96,8 +97,7 @@ std::string QKNetWork::URLStringForPreviewImageWithFileModel(const FileModel& fi
                       orEmpty(file->nsid), /*isThumbImage=*/false, uploadRev);
 }
 
-std::string QKNetWork::URLStringForPreviewFileWithFileModel(const FileModel& file,
-                                                            bool uploadRev) {
+std::string QKNetWork::URLStringForPreviewFileWithFileModel(const FileModel& file, bool uploadRev) {
   if (!file) return std::string();
   Json params = {{"mobile_ios", "mobile_ios"},
                  {"type", "doc"},
@@ -120,17 +120,11 @@ std::string QKNetWork::previewPDF(const QKPreviewImageParts& parts) {
 }
 
 std::string QKNetWork::previewPDFVersionPrivate(const QKPreviewImageParts& parts) {
-  const Json params = {{"mobile_ios", "mobile_ios"},
-                       {"type", "doc"},
-                       {"root", QKNewSeverApi::kRootSegment},
-                       {"path_type", parts.pathType},
-                       {"from", parts.from},
-                       {"prefix_neid", parts.prefixNeid},
-                       {"neid", parts.neid},
-                       {"hash", parts.hash},
-                       {"rev", parts.rev},
-                       {"user_type", "mobile"},
-                       {"path", parts.path}};
+  const Json params = {
+      {"mobile_ios", "mobile_ios"},  {"type", "doc"},      {"root", QKNewSeverApi::kRootSegment},
+      {"path_type", parts.pathType}, {"from", parts.from}, {"prefix_neid", parts.prefixNeid},
+      {"neid", parts.neid},          {"hash", parts.hash}, {"rev", parts.rev},
+      {"user_type", "mobile"},       {"path", parts.path}};
   return addressOf(kPreviewRouterPath, params);
 }
 
@@ -151,8 +145,8 @@ std::string QKNetWork::previewFile(const std::string& path,
                           std::to_string(nonce));
   }
   if (std::find(kImages.begin(), kImages.end(), extension) != kImages.end()) {
-    return percentEscaped(host + "/thumb/files/datahalvex" + path + "?&w=320&h=568&hash=" +
-                          orEmpty(hash));
+    return percentEscaped(host + "/thumb/files/datahalvex" + path +
+                          "?&w=320&h=568&hash=" + orEmpty(hash));
   }
   return std::string();
 }
@@ -211,7 +205,8 @@ std::string QKNetWork::preview3DFile(const std::optional<std::string>& path,
 
 // The router chain ---------------------------------------------------------------
 
-void QKNetWork::onlinePreviewRouterWithFileModel(const FileModel& file, long previewMode,
+void QKNetWork::onlinePreviewRouterWithFileModel(const FileModel& file,
+                                                 long previewMode,
                                                  const std::optional<std::string>& previewTyple,
                                                  RouterCompletion done) {
   auto block = completion::once(std::move(done));
@@ -249,7 +244,8 @@ void QKNetWork::onlinePreviewRouterWithFileModel(const FileModel& file, long pre
       });
 }
 
-void QKNetWork::_previewRouterWithFileModel(const FileModel& file, long previewMode,
+void QKNetWork::_previewRouterWithFileModel(const FileModel& file,
+                                            long previewMode,
                                             ResponseBlock done) {
   auto block = completion::response<HttpResponse>(std::move(done));
   if (!file) return block(nullptr);
@@ -289,8 +285,7 @@ void QKNetWork::_previewStat(const std::string& url, StepCompletion done) {
 
 // Media, editing and images -------------------------------------------------------------
 
-void QKNetWork::requestPreviewMovieOnlineWithFileMole(const FileModel& file,
-                                                      MovieCompletion done) {
+void QKNetWork::requestPreviewMovieOnlineWithFileMole(const FileModel& file, MovieCompletion done) {
   if (qkm_edition() == QKMEdition::VersionPrivate) {
     return requestPreviewMovieOnlineWithFileMoleVersionPrivate(file, std::move(done));
   }
@@ -326,8 +321,7 @@ void QKNetWork::wpsOnlineEditingURLWithFileNeid(
     std::function<void(std::shared_ptr<platform::NSURL>, const ErrorRef&)> done) {
   auto block = completion::once(std::move(done));
   getNewSeverApi()->wpsOnlineEditingURLWithFileNeid(
-      neid, userid(),
-      [block](const std::shared_ptr<platform::NSURL>& url, const ErrorRef& error) {
+      neid, userid(), [block](const std::shared_ptr<platform::NSURL>& url, const ErrorRef& error) {
         block(url, error);
       });
 }
@@ -341,7 +335,8 @@ void QKNetWork::checkFileSizeByWpsPreview(const FileModel& file,
       [block](bool allowed, const ErrorRef& error) { block(allowed, error); });
 }
 
-void QKNetWork::downloadImageWith(const std::string& url, QKHttpClient::Progress progress,
+void QKNetWork::downloadImageWith(const std::string& url,
+                                  QKHttpClient::Progress progress,
                                   QKHttpClient::RawSuccess success,
                                   QKHttpClient::RawFailure failure) {
   if (qkm_edition() == QKMEdition::VersionPrivate) {

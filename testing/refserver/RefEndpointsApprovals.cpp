@@ -267,9 +267,9 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
 
 // Approvals --------------------------------------------------------------
 // "approval_policies": {path or nsid: [policy]}; "approval_refuses_mixed":
-// true for the deployed server's refusal of files under different policies; "approvers": {policy id:
-// [approver]}; "neid_policies": {neid: policy id}; "approval_tasks": {id:
-// {task_id, kind, applicant, approvers, status, ...}}.
+// true for the deployed server's refusal of files under different policies; "approvers": {policy
+// id: [approver]}; "neid_policies": {neid: policy id}; "approval_tasks": {id: {task_id, kind,
+// applicant, approvers, status, ...}}.
 
 // The text with its "%XX" escapes decoded: what the client encoded before
 // the form encoded it again.

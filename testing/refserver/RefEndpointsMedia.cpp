@@ -75,8 +75,8 @@ RefReply previewRouter(RefCall& call) {
              {"path", *path},
              {"rev", param(call, "rev")},
              {"preview_type", kindOf(*path)},
-             {"stat_url", stepAddress(call, "/v2/preview/file?neid=" + neid + "&rev=" +
-                                                param(call, "rev"))}});
+             {"stat_url",
+              stepAddress(call, "/v2/preview/file?neid=" + neid + "&rev=" + param(call, "rev"))}});
 }
 
 // The second step: where the conversion state is read, and the kind of
@@ -254,8 +254,9 @@ RefReply taskInfo(RefCall& call) {
   const std::string id = call.filePath.substr(1);
   auto task = advanceTask(call.server, id);
   if (!task) return RefReply::error(404, "task not found", id);
-  return ok(
-      {{"task_id", id}, {"kind", (*task)["kind"]}, {"status", task->value("left", 0) > 0 ? 1 : endStatus(call.server)}});
+  return ok({{"task_id", id},
+             {"kind", (*task)["kind"]},
+             {"status", task->value("left", 0) > 0 ? 1 : endStatus(call.server)}});
 }
 
 RefReply packageRouter(RefCall& call) {
@@ -666,8 +667,8 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   previewStep.push_back({"rev", P::Optional});
   previewStep.push_back({"previewType", P::Optional});
   table.push_back(row("preview.file", "GET", "/preview/file", previewStep, previewFile));
-  table.push_back(row("preview.stat", "GET", "/preview/stat", all({"neid"}, P::Required),
-                      previewStat));
+  table.push_back(
+      row("preview.stat", "GET", "/preview/stat", all({"neid"}, P::Required), previewStat));
   table.push_back(row(
       "video_stat", "GET", "/video_stat",
       all({"path", "path_type", "from", "neid", "prifix_neid", "rev", "type", "root"}, P::Present),
