@@ -43,11 +43,10 @@ std::shared_ptr<ErrorInfo> endedWithoutResultError() {
 }
 
 // Only a reply of status 0 holds a result; one that says the task runs or
-// ended otherwise has none to read, and zero counts or the reply itself
-// would pass for one.
+// ended otherwise, or says nothing of it, has none to read, and zero counts
+// or the reply itself would pass for one.
 bool holdsResult(const Result& reply) {
-  return reply && (!reply->is_object() || !reply->contains("status") ||
-                   qk_integerValueForKey(*reply, "status", -1) == 0);
+  return reply && reply->is_object() && qk_integerValueForKey(*reply, "status", -1) == 0;
 }
 
 Result previewResultOf(const Result& reply) {

@@ -426,15 +426,40 @@ TEST_P(QKNetWorkLinksArchivesTest, FailingRepliesAndMissingArguments) {
       {ReplyVariant::offline, "error 1006"},
       {ReplyVariant::errorReply, "error server error"},
       {ReplyVariant::notJSON, "error 1001"},
-      {ReplyVariant::wrongTypes, "error -10001"}};
-  for (const auto& [variant, said] : variants) {
-    SCOPED_TRACE(qktest::replyVariantName(variant));
-    prepare(variant, "/v2/pkg/task/create/preview");
-    FacadeCalls calls = run([&](FacadeCalls& c) {
-      facade_->previewExtract(entry("e1", "/a.txt"), package(), archive(), std::nullopt,
-                              recorder(c));
-    });
-    EXPECT_EQ(calls.first(), said);
+      {ReplyVariant::wrongTypes, "error -10001"},
+      {ReplyVariant::dropped, "error network"}};
+  const struct {
+    const char* name;
+    const char* path;
+    std::function<void(FacadeCalls&)> start;
+    // A poll's reply of wrong types names no finished task: no result.
+    std::string wrongTypes = "error -10001";
+  } operations[] = {
+      {"a preview", "/v2/pkg/task/create/preview",
+       [this](FacadeCalls& c) {
+         facade_->previewExtract(entry("e1", "/a.txt"), package(), archive(), std::nullopt,
+                                 recorder(c));
+       }},
+      {"a listing", "/v2/pkg/task/create/meta",
+       [this](FacadeCalls& c) { c.add(list(archive(), std::nullopt, std::nullopt)); }},
+      {"a download's poll", "/v2/pkg/task/create/dl",
+       [this](FacadeCalls& c) {
+         facade_->unzipAndDownloadFilesWithTaskId(
+             std::string("t1"), [&c](Result result, const ErrorRef& e) {
+               c.add(created(std::nullopt, result ? result->dump() : "", e));
+             });
+       },
+       "error -10003"},
+  };
+  for (const auto& operation : operations) {
+    for (const auto& [variant, said] : variants) {
+      SCOPED_TRACE(std::string(operation.name) + ", " + qktest::replyVariantName(variant));
+      prepare(variant, operation.path);
+      EXPECT_EQ(run(operation.start).first(),
+                variant == ReplyVariant::wrongTypes ? operation.wrongTypes : said);
+    }
+    setOnline(true);
+    server().clearFaults();
   }
   setOnline(true);
   server().clearFaults();
