@@ -298,6 +298,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
+        notYetWired("QKNetWork::setOriginalImageDownloader", "", "the transfer engine"),
     };
     // The facade's listing records: a response comes back as its class.
     for (auto [replyClass, madeClass] :

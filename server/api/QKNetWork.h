@@ -16,13 +16,19 @@
 #include "server/api/QKNetWorkCompletion.h"
 #include "server/requests/QKFileRef.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKNewSeverApiQueries.h"
 #include "server/requests/QKRequestPath.h"
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 
+class DeliveryResponse;
+class Entry;
 class FolderInfoResponse;
 class Folder_Info;
+class QKApproval;
+class QKApprovalPolicy;
+class QKApprover;
 class QKAuthoriseModel;
 class QKComment;
 class QKCommentUser;
@@ -31,18 +37,29 @@ class QKCommonUseFavoriteFolder;
 class QKCommonUseRecentInfo;
 class QKConfigResponse;
 class QKDcModel;
+class QKDelivery;
+class QKDeliveryPrecondition;
+class QKDeliveryRule;
+class QKDeliverySecurity;
+class QKDeliveryStatus;
+class QKExchangeFileList;
+class QKExtractModel;
+class QKFileExchange;
+class QKFileExchangeTask;
 class QKFileListModel;
 class QKFileTemplete;
 class QKFileTempleteCategory;
 class QKLoginModel;
-class QKSearchResultItem;
-class QKSearchResultResponse;
 class QKMorvelQrcodeResultResponse;
 class QKNewSeverApi;
+class QKPackageModel;
+class QKSearchResultItem;
+class QKSearchResultResponse;
 class QKSpaceNode;
 class RevisionResponse;
 class SessionResponse;
 namespace platform {
+class NSURL;
 class UIImage;
 }  // namespace platform
 
@@ -865,6 +882,327 @@ class QKNetWork : public platform::Object,
   // How QKRolePrivilegeHelper asks for the privileges (installSources()).
   static void requestRolePrivilegesForHelper(
       std::function<void(const std::optional<Json>& privileges)> done);
+  // Share links, approvals, exchange, previews and archives ------------------
+  // (QKNetWorkLinks.cpp, QKNetWorkApprovals.cpp, QKNetWorkPreviews.cpp.)
+  using ErrorRef = std::shared_ptr<ErrorInfo>;
+  using FileModel = std::shared_ptr<QKFileListModel>;
+  using FileModels = std::vector<FileModel>;
+  using DeliveryRef = std::shared_ptr<QKDelivery>;
+  using Deliveries = std::vector<DeliveryRef>;
+  using ResponseBlock = std::function<void(const std::shared_ptr<HttpResponse>&)>;
+
+  // The public edition's new link and the save of an existing one.
+  void createAnDelivery(const DeliveryRef& delivery,
+                        std::function<void(bool, DeliveryRef, const ErrorRef&)> completion);
+  void updateTheDelivery(const DeliveryRef& delivery,
+                         std::function<void(bool, DeliveryRef, const ErrorRef&)> completion);
+  void deliveryRuleWithFileModel(
+      const FileModel& file,
+      bool security,
+      std::function<void(bool, const ErrorRef&, std::shared_ptr<QKDeliveryRule>)> completion);
+  void securityInfoOfDelivery(
+      const DeliveryRef& delivery,
+      std::function<void(bool, std::shared_ptr<QKDeliverySecurity>, const ErrorRef&)> completion);
+  // The private edition's save of a new or an existing link (by its code
+  // and id) of the file.
+  void createAnDelivery(const DeliveryRef& delivery,
+                        const FileModel& file,
+                        std::function<void(bool, const ErrorRef&, DeliveryRef)> completion);
+  void preconditionOfDeliveryForFileModel(
+      const FileModel& file,
+      bool isCreate,
+      std::function<void(bool, std::shared_ptr<QKDeliveryPrecondition>, const ErrorRef&)>
+          completion);
+
+  void deliveryListOfFileModel(const FileModel& file,
+                               std::function<void(bool, Deliveries, const ErrorRef&)> completion);
+  // Exists exactly when the server answers without an error.
+  void existDeliveryWithFileModel(const FileModel& file,
+                                  std::function<void(bool, const ErrorRef&, bool)> completion);
+  void deliveryInfoWithDeliveryId(
+      const std::optional<std::string>& deliveryId,
+      std::function<void(bool, const ErrorRef&, DeliveryRef)> completion);
+  void statusOfDeliveryForFileModel(
+      const FileModel& file,
+      std::function<void(bool, std::shared_ptr<QKDeliveryStatus>, const ErrorRef&)> completion);
+  // `offset` counts links, not pages; without a limit 20.
+  void deliveryHistoryListOfFileModel(
+      const FileModel& file,
+      unsigned long offset,
+      unsigned long limit,
+      std::function<void(bool, Deliveries, const ErrorRef&)> completion);
+  void deliveryHistoryListOfFileModel(
+      const FileModel& file,
+      unsigned long offset,
+      std::function<void(bool, Deliveries, const ErrorRef&)> completion);
+  void latestDeliveryHistoryForFileModel(
+      const FileModel& file,
+      std::function<void(bool, DeliveryRef, const ErrorRef&)> completion);
+  void deleteDeliveries(const Deliveries& deliveries,
+                        std::function<void(bool, const ErrorRef&)> completion);
+  void deleteOneDelevery(const DeliveryRef& delivery,
+                         std::function<void(bool, const ErrorRef&)> completion);
+  // The private edition's deletion by codes: exactly one of the blocks,
+  // `sucess` only for status 200 with no error in the reply.
+  void batchDeleteDelivery(const std::optional<std::vector<std::string>>& codes,
+                           std::function<void()> sucess,
+                           std::function<void()> fail);
+  // Blocking, off the main queue: the entries behind a link's metadata
+  // address; none on any failure.
+  std::optional<std::vector<std::shared_ptr<Entry>>> deliveryEntriesWithMetaURL(
+      const std::string& metaURL);
+  // The first generation's create (behind the connectivity gate) and lookup.
+  void createDeliveryPathType(const QKFileRef& file,
+                              const std::optional<std::string>& expired,
+                              const std::optional<std::string>& description,
+                              const std::optional<std::string>& mode,
+                              const std::optional<std::string>& password,
+                              std::function<void(const std::shared_ptr<DeliveryResponse>&)> result);
+  void getDeliveryInfo(const std::string& path,
+                       const std::optional<std::string>& pathType,
+                       const std::optional<std::string>& from,
+                       const std::optional<std::string>& prefixNeid,
+                       std::function<void(const std::shared_ptr<DeliveryResponse>&)> result);
+
+  // Approvals. The action codes of the different-approvals checks.
+  static constexpr long kDownloadActionType = 4;
+  static constexpr long kDeleteActionType = 64;
+  void approvalExistForFileModel(
+      const FileModel& file,
+      std::function<void(bool, bool, std::shared_ptr<QKApprovalPolicy>, const ErrorRef&)>
+          completion);
+  // (answered, error, different): only the server's own refusal reads as
+  // different approvals; a request that got no answer is not answered.
+  void hasDifferentDownloadApprovalsWithFileModels(
+      const FileModels& files,
+      std::function<void(bool, const ErrorRef&, bool)> completion);
+  void hasDifferentDeleteApprovalsWithFileModels(
+      const FileModels& files,
+      std::function<void(bool, const ErrorRef&, bool)> completion);
+  void approversOfApprovalPolicy(
+      const std::shared_ptr<QKApprovalPolicy>& policy,
+      long taskType,
+      std::function<void(bool, const ErrorRef&, std::vector<std::shared_ptr<QKApprover>>)>
+          completion);
+  void createAnDownloadApprovalForFileModels(const FileModels& files,
+                                             const std::optional<std::string>& applyDescription,
+                                             std::function<void(bool, const ErrorRef&)> completion);
+  void createAnDeleteApprovalForFileModels(const FileModels& files,
+                                           const std::optional<std::string>& applyDescription,
+                                           std::function<void(bool, const ErrorRef&)> completion);
+  using ApprovalRef = std::shared_ptr<QKApproval>;
+  void createAnUploadApprovalFroFileModel(
+      const FileModel& folder,
+      std::function<void(bool, const ErrorRef&, ApprovalRef)> completion);
+  void approvalDetailInfoWithApproval(
+      const ApprovalRef& approval,
+      std::function<void(bool, const ErrorRef&, ApprovalRef)> completion);
+  // (success, error, the snapshot folder, its files).
+  void uploadedFileModelsOfApproval(
+      const ApprovalRef& approval,
+      std::function<void(bool, const ErrorRef&, FileModel, FileModels)> completion);
+  // A listing that fails fails the whole detail.
+  void uploadApprovalDetailInfoWithApproval(
+      const ApprovalRef& approval,
+      std::function<void(bool, const ErrorRef&, ApprovalRef, FileModels)> completion);
+  void commitTheApproval(const ApprovalRef& approval,
+                         std::function<void(bool, const ErrorRef&)> completion);
+  // 2 when approvals run in a third-party system, else 1.
+  void getApprovalKind(std::function<void(long, const ErrorRef&)> completion);
+
+  // Exchange space.
+  using ExchangeTasks = std::vector<std::shared_ptr<QKFileExchangeTask>>;
+  void exchangeTasksList(
+      const QKExchangeTaskQuery& query,
+      std::function<void(const std::shared_ptr<HttpResponse>&, ExchangeTasks)> completion);
+  void exchangeTask(unsigned long type,
+                    const std::optional<std::string>& serialNumber,
+                    std::function<void(const std::shared_ptr<HttpResponse>&,
+                                       std::shared_ptr<QKFileExchangeTask>)> completion);
+  void metadataPage(const std::optional<std::string>& neid,
+                    const std::optional<std::string>& nsid,
+                    const std::optional<std::string>& page,
+                    const std::optional<std::string>& pageSize,
+                    std::function<void(const std::shared_ptr<HttpResponse>&,
+                                       std::shared_ptr<QKExchangeFileList>)> completion);
+  // (timer, timer cancel, manual, the channels, error).
+  void expandedMenusWithPath(
+      const std::optional<std::string>& path,
+      const std::optional<std::string>& neid,
+      const std::optional<std::string>& nsid,
+      const std::optional<std::string>& type,
+      std::function<void(bool, bool, bool, std::shared_ptr<QKFileExchange>, const ErrorRef&)>
+          completion);
+  void exchangeLaunchWithSendId(const std::optional<std::string>& sendId,
+                                const std::optional<std::string>& neid,
+                                const std::optional<std::string>& nsid,
+                                const std::optional<std::string>& receiver,
+                                const std::optional<std::string>& approveDesc,
+                                ResponseBlock completion);
+  void exchangeLaunchBatch(const std::optional<std::string>& sendId,
+                           const FileModels& fileModels,
+                           const std::optional<std::string>& receiver,
+                           const std::optional<std::string>& approveDesc,
+                           ResponseBlock completion);
+  void exchangeTimerCancel(const std::optional<std::string>& sendId,
+                           const std::optional<std::string>& nsid,
+                           const std::optional<std::string>& neid,
+                           ResponseBlock completion);
+  void exchangeTasksBatchDelete(const std::optional<std::string>& type,
+                                const ExchangeTasks& exchangeTasks,
+                                ResponseBlock completion);
+  void exchangeTaskSendRetry(const std::optional<std::string>& taskId,
+                             const std::optional<std::string>& accountId,
+                             ResponseBlock completion);
+  void exchangeRuleReceivesList(const std::optional<std::string>& member, ResponseBlock completion);
+
+  // Preview addresses (send nothing). They carry no session id and no CSRF
+  // text: a viewer sends the session's cookies, and only to the session's
+  // hosts (QKShareCookie).
+  static std::string URLStringForPreviewImageWithFileModel(
+      const FileModel& file,
+      bool uploadRev,
+      const std::optional<std::string>& width,
+      const std::optional<std::string>& height);
+  static std::string URLStringForPreviewFileWithFileModel(const FileModel& file, bool uploadRev);
+  // The document or PDF address of the parts (width and height unused),
+  // "rev" always; served by the edition twin, "" where there is none.
+  static std::string previewPDF(const QKPreviewImageParts& parts);
+  static std::string previewPDFVersionPrivate(const QKPreviewImageParts& parts);
+  // The older direct renderings; "" for a type previewFile does not know.
+  static std::string previewFile(const std::string& path, const std::optional<std::string>& hash);
+  static std::string previewImage(const std::string& path,
+                                  const std::optional<std::string>& hash,
+                                  const std::optional<std::string>& rev,
+                                  const std::optional<std::string>& width,
+                                  const std::optional<std::string>& height);
+  static std::string previewStreamJs(const std::optional<std::string>& stream);
+  static std::string previewStreamJsForCADFile(const std::optional<std::string>& argument);
+  static std::string preview3DFile(const std::optional<std::string>& path,
+                                   const std::optional<std::string>& pathType,
+                                   const std::optional<std::string>& from,
+                                   const std::optional<std::string>& prefixNeid,
+                                   const std::optional<std::string>& neid,
+                                   const std::optional<Json>& fileSize);
+
+  // (converting, address, preview type, error): the server's router, then
+  // the preview file, then its state; "success" gives the address to load,
+  // any other state converting.
+  using RouterCompletion = std::function<
+      void(bool, std::optional<std::string>, std::optional<std::string>, const ErrorRef&)>;
+  void onlinePreviewRouterWithFileModel(const FileModel& file,
+                                        long previewMode,
+                                        const std::optional<std::string>& previewTyple,
+                                        RouterCompletion completion);
+  // Mode kPreviewModeVersion asks for the file's own version.
+  static constexpr long kPreviewModeVersion = 2;
+  void _previewRouterWithFileModel(const FileModel& file,
+                                   long previewMode,
+                                   ResponseBlock completion);
+  // (state address, preview type, error).
+  void _previewFile(
+      const std::string& url,
+      std::function<void(std::optional<std::string>, std::optional<std::string>, const ErrorRef&)>
+          completion);
+  // (result, address, error).
+  void _previewStat(
+      const std::string& url,
+      std::function<void(std::optional<std::string>, std::optional<std::string>, const ErrorRef&)>
+          completion);
+  using MovieCompletion =
+      std::function<void(bool, std::shared_ptr<platform::NSURL>, const ErrorRef&)>;
+  void requestPreviewMovieOnlineWithFileMole(const FileModel& file, MovieCompletion completion);
+  void requestPreviewMovieOnlineWithFileMoleVersionPrivate(const FileModel& file,
+                                                           MovieCompletion completion);
+  void wpsOnlineEditingURLWithFileNeid(
+      const std::optional<std::string>& neid,
+      std::function<void(std::shared_ptr<platform::NSURL>, const ErrorRef&)> completion);
+  void checkFileSizeByWpsPreview(const FileModel& file,
+                                 std::function<void(bool, const ErrorRef&)> completion);
+  // The bytes at the address. The session's id goes only to a session host.
+  void downloadImageWith(const std::string& url,
+                         QKHttpClient::Progress progress,
+                         QKHttpClient::RawSuccess success,
+                         QKHttpClient::RawFailure failure);
+  void downloadImageWithVersionPrivate(const std::string& url,
+                                       QKHttpClient::Progress progress,
+                                       QKHttpClient::RawSuccess success,
+                                       QKHttpClient::RawFailure failure);
+  // Queues the download of the original file with the transfer engine,
+  // which installs the queuing (setOriginalImageDownloader); answers the
+  // new transfer's task id, "" without one.
+  std::string downloadOriginalImage(const FileModel& file);
+  using OriginalImageDownloader = std::function<std::string(const QKFileListModel&)>;
+  static void setOriginalImageDownloader(OriginalImageDownloader downloader);
+
+  // Archives. A creating operation answers exactly one of (task id, result,
+  // error); a task that ends without a result answers an error.
+  using TaskId = std::optional<std::string>;
+  struct PackageListingResult {
+    std::shared_ptr<QKPackageModel> packageModel;
+    std::vector<std::shared_ptr<QKExtractModel>> extracts;
+  };
+  using ListingRef = std::shared_ptr<PackageListingResult>;
+  struct ExtractRange {
+    int64_t location = 0;
+    int64_t length = 0;
+  };
+  void extractFilesInPackage(const FileModel& package,
+                             const std::optional<std::string>& password,
+                             ExtractRange range,
+                             const std::optional<std::string>& parentPath,
+                             std::function<void(TaskId, ListingRef, const ErrorRef&)> completion);
+  void extractFilesWithTaskId(const TaskId& taskId,
+                              std::function<void(ListingRef, const ErrorRef&)> completion);
+  // The preview result: {"previewIntermedateUrl": the intermediate address};
+  // none when the reply has no address.
+  void previewExtract(const std::shared_ptr<QKExtractModel>& entry,
+                      const std::shared_ptr<QKPackageModel>& package,
+                      const FileModel& original,
+                      const std::optional<std::string>& password,
+                      std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> completion);
+  void previewExtractWithTaskId(
+      const TaskId& taskId,
+      std::function<void(std::optional<Json>, const ErrorRef&)> completion);
+  // An empty selection unpacks the whole archive. The result:
+  // {"onlineUnzipSuccessCount", "onlineUnzipFailedCount"}.
+  void onlineUnzipFiles(
+      const std::vector<std::shared_ptr<QKExtractModel>>& files,
+      const std::shared_ptr<QKPackageModel>& package,
+      const FileModel& folder,
+      const std::optional<std::string>& password,
+      std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> completion);
+  void onlineUnzipWithTaskId(const TaskId& taskId,
+                             std::function<void(std::optional<Json>, const ErrorRef&)> completion);
+  // The result: the server's reply as it is.
+  void unzipAndDownloadFiles(
+      const std::vector<std::shared_ptr<QKExtractModel>>& files,
+      const std::shared_ptr<QKPackageModel>& package,
+      const FileModel& original,
+      const std::optional<std::string>& password,
+      std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> completion);
+  void unzipAndDownloadFilesWithTaskId(
+      const TaskId& taskId,
+      std::function<void(std::optional<Json>, const ErrorRef&)> completion);
+  // Blocking, off the main queue: 1 running, 2 ended (or unreadable, with
+  // the error), 0 unknown.
+  static constexpr long kUnzipTaskUnknown = 0;
+  static constexpr long kUnzipTaskRunning = 1;
+  static constexpr long kUnzipTaskEnded = 2;
+  long requestUnzipTaskStatus(const TaskId& taskId, ErrorRef* error);
+  // The listing address of an archive. A password never goes into it: it
+  // stays in memory with the address and syncRequestSubfilesInPackage adds
+  // it to the form when it posts there.
+  std::string generatePackageMetaUrlStringWithFileModel(const FileModel& package,
+                                                        const std::optional<std::string>& password);
+  // Blocking, off the main queue.
+  std::shared_ptr<HttpResponse> syncRequestSubfilesInPackageWithUrlString(
+      const std::string& url,
+      const std::optional<Json>& params);
+  void pkgRouter(const std::optional<std::string>& neid,
+                 const std::optional<std::string>& pathType,
+                 ResponseBlock completion);
+  void pkgTaskCreate(const QKPackageTask& task, ResponseBlock completion);
 
  private:
   mutable std::mutex mutex_;

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
 #include "server/requests/QKFileRef.h"
+#include "server/requests/QKNewSeverApiQueries.h"
 #include "server/requests/QKRequestPath.h"
 #include "server/requests/QKSessionResponses.h"
 #include "server/requests/QKShareLinkResponses.h"
@@ -1020,24 +1021,8 @@ class QKNewSeverApi : public platform::Object {
   void unzipAndDownloadWithFileIds(const PackageDownload& download,
                                    PackageTaskCompletion completion) const;
   void unzipAndDownloadWithTaskId(const Text& taskId, PackageResultCompletion completion) const;
-  // The generic task creation at a full URL; type, limit, offset, orderBy,
-  // sort and dirPath are not sent. A password turns a GET into a POST, so
-  // that it travels in the body and never in a URL. The file's "neid",
-  // "path_type" and "prefix_neid" go empty when absent.
-  struct PackageTask {
-    std::string url{};
-    Text type{};
-    Text limit{};
-    Text offset{};
-    Text orderBy{};
-    Text sort{};
-    Text dirPath{};
-    Text password{};
-    std::optional<Json> paths{};
-    QKFileRef file{};
-    Text pkgT{};
-    std::string method{};
-  };
+  // The generic task creation at a full URL (QKNewSeverApiQueries.h).
+  using PackageTask = QKPackageTask;
   void pkgTaskCreate(const PackageTask& task, ResponseCompletion completion) const;
   void pkgTaskInfo(const Text& taskId, ResponseCompletion completion) const;
   // Blocks a background calling thread.
@@ -1344,19 +1329,8 @@ class QKNewSeverApi : public platform::Object {
   // false and kNoSignedInUserCode.
   void getApprovalKind(ApprovalKindCompletion completion);
 
-  // `type` 0 for the tasks sent, 1 for those received; every key is sent.
-  struct ExchangeTaskQuery {
-    unsigned long type = 0;
-    Text sender{};
-    Text receiver{};
-    Text status{};
-    Text exchangeContent{};
-    Text exchangePath{};
-    Text exchangeSerialNumber{};
-    Text exchangeSender{};
-    long page = 0;
-    long pageSize = 0;
-  };
+  // (QKNewSeverApiQueries.h.)
+  using ExchangeTaskQuery = QKExchangeTaskQuery;
   void exchangeTasksList(const ExchangeTaskQuery& query, QKHttpClient::Completion completion);
   void exchangeLaunchWithSendId(const Text& sendId, const Text& neid, const Text& nsid,
                                 const Text& receiver, const Text& approveDesc,

@@ -89,10 +89,17 @@ qktest::WireCall kindCall() {
   };
 }
 
+// The server answers tasks under "data": a list in "list", or one task.
 qktest::WireCall serials(std::function<void(QKNewSeverApi&, QKHttpClient::Completion)> call) {
   return wirePlain(std::move(call), [](const Response& r) {
-    return wirePluck(wireField(r, "content"), "serial_number");
+    const json data = wireField(r, "data");
+    return data.is_object() ? wirePluck(data.value("list", json()), "serialNumber") : data;
   });
+}
+json taskSerial(const Response& r) {
+  if (const json error = qktest::wireError(r); !error.is_null()) return error;
+  const json data = wireField(r, "data");
+  return data.is_object() ? data.value("serialNumber", json()) : data;
 }
 
 TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
@@ -250,12 +257,10 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
        "POST", "/v2/exchange/timer/cancel", P{{"send_id", "ch1"}, {"neid", "n1"}, {"nsid", "5"}},
        "cancelled"},
       {"one received task, both values in the path",
-       wirePlain([](auto& api, auto c) { api.exchangeTask(1, "S02", c); },
-                 wireKey("serial_number")),
-       "GET", "/v2/exchange/task/1/S02", P{}, "S02"},
+       wirePlain([](auto& api, auto c) { api.exchangeTask(1, "S02", c); }, taskSerial), "GET",
+       "/v2/exchange/task/1/S02", P{}, "S02"},
       {"a task between others",
-       wirePlain([](auto& api, auto c) { api.exchangeTask(0, "S03", c); },
-                 wireKey("serial_number")),
+       wirePlain([](auto& api, auto c) { api.exchangeTask(0, "S03", c); }, taskSerial),
        "GET",
        "/v2/exchange/task/0/S03",
        P{},
@@ -284,9 +289,8 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
        P{{"type", "0"}, {"serial_number", "S01,S03"}},
        {{"error", "permission denied"}}},
       {"the first of them is still there",
-       wirePlain([](auto& api, auto c) { api.exchangeTask(0, "S01", c); },
-                 wireKey("serial_number")),
-       "GET", "/v2/exchange/task/0/S01", P{}, "S01"},
+       wirePlain([](auto& api, auto c) { api.exchangeTask(0, "S01", c); }, taskSerial), "GET",
+       "/v2/exchange/task/0/S01", P{}, "S01"},
       {"retry a failed send",
        wirePlain([](auto& api, auto c) { api.exchangeTaskSendRetry("12", "1", c); },
                  wireKey("status")),
@@ -300,7 +304,10 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
        {{"error", "not found"}}},
       {"receivers the rules allow",
        wirePlain([](auto& api, auto c) { api.exchangeRuleReceivesList("Car", c); },
-                 [](const Response& r) { return wirePluck(wireField(r, "content"), "name"); }),
+                 [](const Response& r) {
+                   const json data = wireField(r, "data");
+                   return data.is_object() ? wirePluck(data.value("list", json()), "name") : data;
+                 }),
        "GET", "/v2/exchange/rule/receives/list", P{{"member", "Car"}}, json{"Carol"}},
       {"menus of a path: encoded once more inside the form",
        wirePlain(

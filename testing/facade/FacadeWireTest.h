@@ -1,13 +1,20 @@
 #pragma once
 
 // The facade of the app against a reference server of the parameter's
-// edition, with an open session of the demo user, online, a window for its
-// toasts; the session fields and the login record are put back afterwards.
+// edition, signed in as the demo user (the request layer knowing that user
+// as the current login), online; what each completion said, and the reply
+// variants every operation must survive. The session fields and hooks are
+// put back afterwards.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "account/session/QKLoginModel.h"
 #include "platform/foundation/Dispatch.h"
@@ -15,14 +22,31 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "testing/RunLoop.h"
 #include "testing/server/WireTest.h"
 #include "testing/wiring/AppSources.h"
+#include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace qktest {
 
+// What a block was told, in a few words: "" for no error, "network" for a
+// transport failure, else the error's code.
+inline std::string facadeErrorText(const std::shared_ptr<ErrorInfo>& error) {
+  if (!error) return "";
+  if (error->type == ErrorInfo::kNetworkErrorType) return "network";
+  return error->code.value_or("?");
+}
+// "YES", "NO", "NO 1006", "YES with <code>".
+inline std::string facadeFlagText(bool success, const std::shared_ptr<ErrorInfo>& error) {
+  const std::string code = facadeErrorText(error);
+  if (success) return code.empty() ? "YES" : "YES with " + code;
+  return code.empty() ? "NO" : "NO " + code;
+}
+
 // Every call of a block: what it said and whether it ran on the main thread.
-struct BlockCalls {
+struct FacadeCalls {
   std::vector<std::string> said;
   std::vector<bool> onMain;
 
@@ -30,6 +54,33 @@ struct BlockCalls {
     said.push_back(std::move(what));
     onMain.push_back(platform::isMainThread());
   }
+  std::string first() const { return said.empty() ? "(not called)" : said.front(); }
+};
+using BlockCalls = FacadeCalls;
+
+// A recorder of the flag-and-error completion.
+inline std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> facadeFlagRecorder(
+    FacadeCalls& calls) {
+  return [&calls](bool success, const std::shared_ptr<ErrorInfo>& error) {
+    calls.add(facadeFlagText(success, error));
+  };
+}
+
+// How a request must have gone: to the endpoint, with these pairs and these
+// values, with none of those keys.
+struct FacadeSent {
+  std::string endpoint;
+  std::map<std::string, std::string> pairs;
+  std::vector<std::string> absent;
+};
+
+// A row of an operation table: how to start it, what its block must say,
+// and what it must send (none: nothing).
+struct FacadeCase {
+  const char* name;
+  std::function<void(QKNetWork&, FacadeCalls&)> start;
+  std::string said;
+  std::optional<FacadeSent> sent;
 };
 
 // The kinds of answer an operation is tried with.
@@ -55,32 +106,51 @@ inline const char* variantName(ReplyVariant variant) {
   }
   return "";
 }
+inline const char* replyVariantName(ReplyVariant variant) { return variantName(variant); }
+
+// The failing ones.
+inline const std::vector<ReplyVariant>& allReplyVariants() {
+  static const std::vector<ReplyVariant> variants = {
+      ReplyVariant::offline, ReplyVariant::errorReply, ReplyVariant::notJSON,
+      ReplyVariant::wrongTypes, ReplyVariant::dropped};
+  return variants;
+}
 
 class FacadeWireTest : public WireTest {
  protected:
   void SetUp() override {
     WireTest::SetUp();
     useAppSources<SourceOwner::configuration, SourceOwner::facade>();
-    saved_ = {facade_->hostUrl(), facade_->fileHostUrl(), facade_->sessionid()};
+    saved_ = {facade_->hostUrl(), facade_->fileHostUrl(), facade_->sessionid(), facade_->userid()};
     savedLogin_ = {login().userId, login().accountId};
     session_ = server().openSession("demo");
+    account_ = server().account("demo").value_or(RefAccount{});
     facade_->setHostUrl(server().baseURL());
     facade_->setFileHostUrl(server().baseURL());
     facade_->setSessionid(session_.id);
+    facade_->setUserid(account_.userId);
     QKHttpClient::takeCsrfString(session_.csrf);
     login().userId = server().options().demo.userId;
     login().accountId = server().options().demo.accountId;
+    const RefAccount account = account_;
+    QKNewSeverApi::setLoginRecordSource([account] {
+      return std::optional<QKNewSeverApi::LoginRecord>(
+          QKNewSeverApi::LoginRecord{account.userId, account.accountId});
+    });
     setOnline(true);
+    // The gate's toast needs a window to show in.
     window_ = std::make_shared<platform::UIWindow>();
     window_->makeKeyAndVisible();
     QKHUDHelper::resetToastRecordForTesting();
   }
 
   void TearDown() override {
+    QKNewSeverApi::setLoginRecordSource(nullptr);
     platform::SCNetworkReachability::clearDeviceFlags();
     facade_->setHostUrl(saved_[0]);
     facade_->setFileHostUrl(saved_[1]);
     facade_->setSessionid(saved_[2]);
+    facade_->setUserid(saved_[3]);
     login().userId = savedLogin_[0];
     login().accountId = savedLogin_[1];
     QKHUDHelper::resetToastRecordForTesting();
@@ -95,7 +165,7 @@ class FacadeWireTest : public WireTest {
   }
 
   // Sets the device and the server up for the variant, for the next request
-  // to the path ("" for any).
+  // to the path (as the server sees it, "/v2/..."; "" for any).
   void prepare(ReplyVariant variant, const std::string& path = "") {
     server().clearFaults();
     setOnline(variant != ReplyVariant::offline);
@@ -118,10 +188,52 @@ class FacadeWireTest : public WireTest {
     }
   }
 
+  // Starts the operation, waits for its first call, then long enough for a
+  // second one to show; the calls it got.
+  FacadeCalls run(const std::function<void(FacadeCalls&)>& start) {
+    auto calls = std::make_shared<FacadeCalls>();
+    start(*calls);
+    EXPECT_TRUE(pumpUntil([&] { return !calls->said.empty(); }));
+    pumpFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(calls->said.size(), 1u) << calls->first();
+    for (bool onMain : calls->onMain) EXPECT_TRUE(onMain);
+    return *calls;
+  }
+
+  // Runs the rows in order: each completes once, on the main thread, as it
+  // says, and sends what it says.
+  void runCases(const std::vector<FacadeCase>& cases) {
+    for (const FacadeCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const size_t before = server().requests().size();
+      FacadeCalls calls = run([&](FacadeCalls& into) { c.start(*facade_, into); });
+      EXPECT_EQ(calls.first(), c.said);
+      if (!c.sent) {
+        EXPECT_EQ(server().requests().size(), before);
+        continue;
+      }
+      std::optional<RefRequest> last;
+      for (const auto& request : server().requests()) {
+        if (request.endpoint == c.sent->endpoint) last = request;
+      }
+      ASSERT_TRUE(last) << c.sent->endpoint;
+      for (const auto& [key, value] : c.sent->pairs) EXPECT_EQ(last->parameter(key), value) << key;
+      for (const auto& key : c.sent->absent) EXPECT_FALSE(last->parameter(key)) << key;
+    }
+  }
+
+  // The server's requests to the endpoint so far.
+  size_t requestsTo(const std::string& endpoint) {
+    size_t count = 0;
+    for (const auto& request : server().requests()) count += request.endpoint == endpoint;
+    return count;
+  }
+
   static QKLoginModel& login() { return QKLoginModel::shardStance(); }
 
   std::shared_ptr<QKNetWork> facade_ = QKNetWork::shardstance();
   RefSession session_;
+  RefAccount account_;
 
  private:
   std::vector<std::optional<std::string>> saved_;

@@ -266,9 +266,27 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
 }
 
 // Approvals --------------------------------------------------------------
-// "approval_policies": {path or nsid: [policy]}; "approvers": {policy id:
-// [approver]}; "neid_policies": {neid: policy id}; "approval_tasks": {id:
-// {task_id, kind, applicant, approvers, status, ...}}.
+// "approval_policies": {path or nsid: [policy]}; "approval_refuses_mixed":
+// true for the deployed server's refusal of files under different policies; "approvers": {policy
+// id: [approver]}; "neid_policies": {neid: policy id}; "approval_tasks": {id: {task_id, kind,
+// applicant, approvers, status, ...}}.
+
+// The text with its "%XX" escapes decoded: what the client encoded before
+// the form encoded it again.
+std::string percentDecoded(const std::string& encoded) {
+  std::string text;
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%' && i + 2 < encoded.size() &&
+        std::isxdigit(static_cast<unsigned char>(encoded[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(encoded[i + 2]))) {
+      text += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      text += encoded[i];
+    }
+  }
+  return text;
+}
 
 json newTask(RefCall& call, const std::string& kind, json fields) {
   const std::string id = nextId(call, "approval_next");
@@ -287,8 +305,9 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("approve.is_exist_policy", "GET", "/approve/is_exist_policy",
                       {{"nsid", P::Present}, {"path", P::Present}}, [](RefCall& call) {
                         const json policies = stateOr(call, "approval_policies", json::object());
-                        const std::string key =
-                            param(call, "path").empty() ? param(call, "nsid") : param(call, "path");
+                        // The path comes percent-encoded inside the query.
+                        const std::string path = percentDecoded(param(call, "path"));
+                        const std::string key = path.empty() ? param(call, "nsid") : path;
                         return ok({{"content", policies.value(key, json::array())}});
                       }));
   // Whether the files fall under more than one policy for the action.
@@ -302,6 +321,11 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                         const auto neids = split(param(call, "neids"));
                         for (const auto& neid : neids) {
                           policies.insert(byNeid.value(neid, std::string()));
+                        }
+                        // The server as deployed refuses such a set outright.
+                        if (policies.size() > 1 && stateOr(call, "approval_refuses_mixed", false)) {
+                          return RefReply::error(400, "different approvals",
+                                                 "The files need different approvals.");
                         }
                         return ok({{"result", policies.size() > 1},
                                    {"neids", neids.size()},
@@ -417,6 +441,12 @@ json findTask(RefCall& call, const std::function<bool(const json&)>& match) {
   return nullptr;
 }
 
+// A task as the server shows it: its serial number as "serialNumber".
+json shownTask(json task) {
+  if (task.contains("serial_number")) task["serialNumber"] = task["serial_number"];
+  return task;
+}
+
 // Appends a task the session's user sends.
 json launch(RefCall& call, json task) {
   task["serial_number"] = "S" + nextId(call, "exchange_next");
@@ -466,8 +496,11 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
             }
             const size_t size = number(call, "page_size");
             const size_t page = std::max<size_t>(1, number(call, "page"));
-            return ok({{"content", slice(matching, (page - 1) * size, size)},
-                       {"total", matching.size()}});
+            json shown = json::array();
+            for (const auto& task : slice(matching, (page - 1) * size, size)) {
+              shown.push_back(shownTask(task));
+            }
+            return ok({{"data", {{"list", shown}, {"total", matching.size()}}}});
           }));
   table.push_back(row("exchange.launch", "POST", "/exchange/launch",
                       {{"send_id", P::Present},
@@ -538,7 +571,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
         if (task.is_null()) return notFound("task " + serial);
         if (!mayAct(refrows::sessionAccount(call).userName, task, type))
           return denied("The task is someone else's.");
-        return ok(task);
+        return ok({{"data", shownTask(task)}});
       },
       true));
   table.push_back(row("metadata_page.datahalvex", "POST", "/metadata_page/datahalvex",
@@ -616,25 +649,14 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
                 matching.push_back(receiver);
               }
             }
-            return ok({{"content", matching}});
+            return ok({{"data", {{"list", matching}}}});
           }));
   // The path comes percent-encoded inside the form; answers the path read.
   table.push_back(
       row("fileops.expanded_menus", "POST", "/fileops/expanded_menus",
           {{"path", P::Present}, {"neid", P::Present}, {"nsid", P::Present}, {"type", P::Present}},
           [](RefCall& call) {
-            const std::string encoded = param(call, "path");
-            std::string path;
-            for (size_t i = 0; i < encoded.size(); ++i) {
-              if (encoded[i] == '%' && i + 2 < encoded.size() &&
-                  std::isxdigit(static_cast<unsigned char>(encoded[i + 1])) &&
-                  std::isxdigit(static_cast<unsigned char>(encoded[i + 2]))) {
-                path += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-              } else {
-                path += encoded[i];
-              }
-            }
+            const std::string path = percentDecoded(param(call, "path"));
             const json rules = stateOr(call, "exchange_menus", json::object());
             return ok({{"path", path}, {"flittingContent", rules.value(path, json::object())}});
           }));

@@ -255,6 +255,8 @@ RefReply history(RefCall& call) {
 }
 
 RefReply ruleDetail(RefCall& call) {
+  // A company without a rule.
+  if (call.server.state("delivery_rule_absent") == true) return ok(json::object());
   const std::string security = param(call, "security");
   const json rule = {{"security", security == "1"},
                      {"max_expiration_days", security == "1" ? 7 : 30},

@@ -56,14 +56,54 @@ RefReply noSuchFile(const std::string& neid) {
 
 // Previews and media ------------------------------------------------------------
 
+// The addresses the server hands out for the next steps carry the private
+// deployment's CSRF pair themselves, last, as every request of it must.
+std::string stepAddress(const RefCall& call, const std::string& pathAndQuery) {
+  std::string address = call.server.url(pathAndQuery);
+  if (call.server.edition() == RefEdition::Private && call.session) {
+    address += "&S=" + call.session->csrf;
+  }
+  return address;
+}
+
 RefReply previewRouter(RefCall& call) {
   const std::string neid = param(call, "neid");
   auto path = pathOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
+  // The next step is an address of the server's own, outside the API.
   return ok({{"neid", neid},
              {"path", *path},
              {"rev", param(call, "rev")},
-             {"preview_type", kindOf(*path)}});
+             {"preview_type", kindOf(*path)},
+             {"stat_url",
+              stepAddress(call, "/v2/preview/file?neid=" + neid + "&rev=" + param(call, "rev"))}});
+}
+
+// The second step: where the conversion state is read, and the kind of
+// viewer; "previewType" asks for another kind.
+RefReply previewFile(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  auto path = pathOfNeid(call.server, neid);
+  if (!path) return noSuchFile(neid);
+  const std::string asked = param(call, "previewType");
+  return ok({{"stat_url", stepAddress(call, "/v2/preview/stat?neid=" + neid)},
+             {"preview_type", asked.empty() ? kindOf(*path) : asked}});
+}
+
+// The third step: converting until the conversion's looks are used up,
+// then the address a viewer loads.
+RefReply previewStat(RefCall& call) {
+  const std::string neid = param(call, "neid");
+  if (!pathOfNeid(call.server, neid)) return noSuchFile(neid);
+  const json left = call.server.updateState(kRefPreviewConversionsKey, [&](json& conversions) {
+    if (!conversions.is_object() || !conversions.contains(neid)) return json(0);
+    json& count = conversions[neid];
+    const int remaining = count.is_number() ? count.get<int>() : 0;
+    count = std::max(0, remaining - 1);
+    return json(remaining);
+  });
+  if (left.is_number() && left.get<int>() > 0) return ok({{"result", "converting"}});
+  return ok({{"result", "success"}, {"stat_url", call.server.url("/v/preview/view/" + neid)}});
 }
 
 std::string mediaState(const RefServer& server, const std::string& neid) {
@@ -154,12 +194,18 @@ json publicEntry(const json& entry) {
   return shown;
 }
 
+int endStatus(const RefServer& server) {
+  const json status = server.state(kRefPackageTaskEndStatusKey);
+  return status.is_number() ? status.get<int>() : 0;
+}
+
 // A task that needs as many polls as the state says; none needed: the
 // result at once.
 json startTask(RefServer& server, const std::string& kind, const json& result) {
   const json polls = server.state(kRefPackageTaskPollsKey);
   const int needed = polls.is_number() ? polls.get<int>() : 0;
   if (needed <= 0) {
+    if (endStatus(server) != 0) return {{"status", endStatus(server)}};
     json done = result;
     done["status"] = 0;
     return done;
@@ -197,6 +243,8 @@ RefReply pollTask(RefCall& call, const std::string& kind) {
   if (!task) return RefReply::error(404, "task not found", id);
   if (task->value("kind", "") != kind) return RefReply::error(400, "wrong task kind", id);
   if (task->value("left", 0) > 0) return ok({{"status", 1}, {"task_id", id}});
+  // A task that ends otherwise ends without its result.
+  if (endStatus(call.server) != 0) return ok({{"status", endStatus(call.server)}, {"task_id", id}});
   json done = (*task)["result"];
   done["status"] = 0;
   return ok(done);
@@ -206,8 +254,9 @@ RefReply taskInfo(RefCall& call) {
   const std::string id = call.filePath.substr(1);
   auto task = advanceTask(call.server, id);
   if (!task) return RefReply::error(404, "task not found", id);
-  return ok(
-      {{"task_id", id}, {"kind", (*task)["kind"]}, {"status", task->value("left", 0) > 0 ? 1 : 0}});
+  return ok({{"task_id", id},
+             {"kind", (*task)["kind"]},
+             {"status", task->value("left", 0) > 0 ? 1 : endStatus(call.server)}});
 }
 
 RefReply packageRouter(RefCall& call) {
@@ -249,11 +298,22 @@ RefReply packageListing(RefCall& call) {
        i < static_cast<long long>(entries.size()) && i < offset + limit; ++i) {
     pageOf.push_back(entries[static_cast<size_t>(i)]);
   }
+  // The page again as the client's listing reads it.
+  json fileList = json::array();
+  for (const auto& entry : pageOf) {
+    fileList.push_back({{"entry_id", entry.value("id", "")},
+                        {"path", entry.value("path", "")},
+                        {"type", entry.value("is_dir", false) ? 0 : 1},
+                        {"bytes", entry.value("bytes", 0)}});
+  }
   const json info = {{"pkg_id", package->first},
                      {"dir_path", folder},
                      {"total", entries.size()},
                      {"offset", offset},
-                     {"entries", pageOf}};
+                     {"entries", pageOf},
+                     {"total_size", entries.size()},
+                     {"is_encrypted", !package->second.value("password", "").empty()},
+                     {"file_list", fileList}};
   return ok(startTask(call.server, "meta", {{"info", info}}));
 }
 
@@ -285,7 +345,9 @@ RefReply packagePreview(RefCall& call) {
   return ok(startTask(call.server, "preview",
                       {{"pkg_id", package->first},
                        {"entry", publicEntry(*entry)},
-                       {"content", entry->value("content", "")}}));
+                       {"content", entry->value("content", "")},
+                       {"stat_url", call.server.url("/v/preview/pkg/" + package->first + "/" +
+                                                    entry->value("id", ""))}}));
 }
 
 // The generic creation of the archive manager names the archive by neid and
@@ -320,15 +382,25 @@ RefReply packageExtract(RefCall& call) {
   if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
     return RefReply::error(404, "folder not found", param(call, "neid"));
   }
-  // Its row lets a JSON list through, or nothing: every entry.
+  // Its row lets a JSON list through, or nothing: every entry. An item is a
+  // path or an id, or an object naming either; the path "/" is the whole
+  // archive.
   json chosen = json::parse(param(call, "paths"), nullptr, false);
   if (!chosen.is_array()) chosen = json::array();
+  json names = json::array();
+  bool everything = chosen.empty();
+  for (const auto& item : chosen) {
+    const json path = item.is_object() ? item.value("path", json()) : item;
+    if (path == json("/")) everything = true;
+    names.push_back(path);
+    if (item.is_object() && item.contains("id")) names.push_back(item["id"]);
+  }
   json extracted = json::array();
   for (const auto& entry : package->second.value("entries", json::array())) {
     const std::string path = entry.value("path", "");
-    const bool wanted = chosen.empty() ||
-                        std::find(chosen.begin(), chosen.end(), json(path)) != chosen.end() ||
-                        std::find(chosen.begin(), chosen.end(), entry["id"]) != chosen.end();
+    const bool wanted = everything ||
+                        std::find(names.begin(), names.end(), json(path)) != names.end() ||
+                        std::find(names.begin(), names.end(), entry["id"]) != names.end();
     if (!wanted || entry.value("is_dir", false)) continue;
     const std::string target = (*folder == "/" ? "" : *folder) + path;
     makeFolders(call.server, parentOf(target));
@@ -337,8 +409,11 @@ RefReply packageExtract(RefCall& call) {
     }
     extracted.push_back(target);
   }
-  return ok(
-      startTask(call.server, "extract", {{"pkg_id", package->first}, {"extracted", extracted}}));
+  return ok(startTask(call.server, "extract",
+                      {{"pkg_id", package->first},
+                       {"extracted", extracted},
+                       {"success_size", extracted.size()},
+                       {"failed_size", 0}}));
 }
 
 RefReply packageDownload(RefCall& call) {
@@ -588,6 +663,12 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("preview.router", "GET", "/preview/router",
                       all({"neid", "path_type", "prefix_neid", "from", "rev"}, P::Present),
                       previewRouter));
+  auto previewStep = all({"neid"}, P::Required);
+  previewStep.push_back({"rev", P::Optional});
+  previewStep.push_back({"previewType", P::Optional});
+  table.push_back(row("preview.file", "GET", "/preview/file", previewStep, previewFile));
+  table.push_back(
+      row("preview.stat", "GET", "/preview/stat", all({"neid"}, P::Required), previewStat));
   table.push_back(row(
       "video_stat", "GET", "/video_stat",
       all({"path", "path_type", "from", "neid", "prifix_neid", "rev", "type", "root"}, P::Present),

@@ -16,6 +16,12 @@ inline constexpr const char* kRefPackagesKey = "packages";
 // How many polls an archive task needs before it is finished (0: done at
 // once, the default).
 inline constexpr const char* kRefPackageTaskPollsKey = "package_task_polls";
+// The status a finished archive task reports (0, the default; 2 for one that
+// ended without a result, or any other number).
+inline constexpr const char* kRefPackageTaskEndStatusKey = "package_task_end_status";
+// How many state looks a document's preview needs before it is converted,
+// by neid (0, the default: converted).
+inline constexpr const char* kRefPreviewConversionsKey = "preview_conversions";
 // The neids under offline document control (a list of texts).
 inline constexpr const char* kRefODCManagedKey = "odc_managed";
 // The media state of a file by neid ("ready" when not set).

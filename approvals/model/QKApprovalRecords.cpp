@@ -1,0 +1,80 @@
+#include "approvals/model/QKApproval.h"
+#include "approvals/model/QKFileExchange.h"
+#include "foundation/values/QKDictionaryHelper.h"
+
+namespace {
+
+std::optional<std::string> textOf(const Json& dictionary, const char* key) {
+  return qk_stringValueForKey(dictionary, key, std::nullopt);
+}
+
+std::vector<Json> listOf(const Json& dictionary, const char* key) {
+  const Json* list = qk_arrayValueForKey(dictionary, key);
+  return list ? std::vector<Json>(list->begin(), list->end()) : std::vector<Json>{};
+}
+
+}  // namespace
+
+std::shared_ptr<QKApprovalPolicy> QKApprovalPolicy::modelWithDictionary(const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto policy = std::make_shared<QKApprovalPolicy>();
+  policy->policyId = textOf(dictionary, "id");
+  policy->nsid = textOf(dictionary, "nsid");
+  policy->attributes = dictionary;
+  return policy;
+}
+
+std::shared_ptr<QKApprover> QKApprover::modelWithDictionary(const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto approver = std::make_shared<QKApprover>();
+  approver->userId = textOf(dictionary, "id");
+  approver->name = qk_containsObjectForKey(dictionary, "name") ? textOf(dictionary, "name")
+                                                               : textOf(dictionary, "user_name");
+  return approver;
+}
+
+std::shared_ptr<QKApproval> QKApproval::modelWithDictionary(const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto approval = std::make_shared<QKApproval>();
+  approval->taskId = qk_containsObjectForKey(dictionary, "task_id") ? textOf(dictionary, "task_id")
+                                                                    : textOf(dictionary, "id");
+  approval->snapshotFileNeid = textOf(dictionary, "snapshot_neid");
+  approval->from = textOf(dictionary, "from");
+  approval->approvalDescription = textOf(dictionary, "approved_desc");
+  approval->attributes = dictionary;
+  return approval;
+}
+
+std::shared_ptr<QKFileExchangeTask> QKFileExchangeTask::modelWithDictionary(
+    const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto task = std::make_shared<QKFileExchangeTask>();
+  task->taskId = textOf(dictionary, "id");
+  task->serialNumber = textOf(dictionary, "serialNumber");
+  task->type = textOf(dictionary, "type");
+  task->status = textOf(dictionary, "status");
+  task->attributes = dictionary;
+  return task;
+}
+
+std::shared_ptr<QKFileExchange> QKFileExchange::modelWithDictionary(const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  const Json* content = qk_dictionaryValueForKey(dictionary, "flittingContent");
+  const Json& rules = content ? *content : dictionary;
+  auto exchange = std::make_shared<QKFileExchange>();
+  exchange->exchangeTimer = listOf(rules, "exchangeTimer");
+  exchange->exchangeTimerCancel = listOf(rules, "exchangeTimerCancel");
+  exchange->exchangeManual = listOf(rules, "exchangeManual");
+  return exchange;
+}
+
+std::shared_ptr<QKExchangeFileList> QKExchangeFileList::modelWithDictionary(
+    const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto files = std::make_shared<QKExchangeFileList>();
+  files->neid = textOf(dictionary, "neid");
+  files->nsid = textOf(dictionary, "nsid");
+  if (qk_arrayValueForKey(dictionary, "content"))
+    files->exchangeFiles = listOf(dictionary, "content");
+  return files;
+}
