@@ -59,6 +59,7 @@ class QKSpaceNode;
 class RevisionResponse;
 class SessionResponse;
 namespace platform {
+class ALAsset;
 class NSURL;
 class UIImage;
 }  // namespace platform
@@ -500,6 +501,13 @@ class QKNetWork : public platform::Object,
                   const OptionalText& prefixNeid,
                   int64_t size,
                   EntryCompletion result);
+  // Photo-library assets: one check of the sum of their stored sizes (an
+  // asset without stored data counts 0): (the reply, permitted); (none, NO)
+  // at once for no assets.
+  void checkUploadAssets(const std::vector<std::shared_ptr<platform::ALAsset>>& assets,
+                         const OptionalText& path,
+                         const OptionalText& pathType,
+                         UploadCheckCompletion completion);
   // A picked image, redrawn to 1224 x 1632 and written as PNG into
   // Documents/image under the base of the name given (a name of "", "." or
   // ".." is refused), replacing an older file there; then the check of its

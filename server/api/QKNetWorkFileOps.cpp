@@ -13,6 +13,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/graphics/ALAsset.h"
 #include "platform/graphics/UIImage.h"
 #include "server/api/QKAuthoriseModel.h"
 #include "server/api/QKListingReplies.h"
@@ -440,6 +441,22 @@ void QKNetWork::authUpload(const OptionalText& path,
                            EntryCompletion result) {
   getNewSeverApi()->authUpload(textOr(path), pathType, from, prefixNeid, size,
                                QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+}
+
+void QKNetWork::checkUploadAssets(const std::vector<std::shared_ptr<platform::ALAsset>>& assets,
+                                  const OptionalText& path,
+                                  const OptionalText& pathType,
+                                  UploadCheckCompletion completion) {
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  if (assets.empty()) return block(nullptr, false);
+  int64_t total = 0;
+  for (const auto& asset : assets) {
+    if (asset && asset->defaultRepresentation()) total += asset->defaultRepresentation()->size();
+  }
+  getNewSeverApi()->authUpload(textOr(path), textOr(pathType), "", "", total,
+                               [block](const std::shared_ptr<EntryResponse>& reply) {
+                                 block(reply, reply && !reply->errorInfo);
+                               });
 }
 
 void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImage>& image,

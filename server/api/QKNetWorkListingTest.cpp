@@ -19,6 +19,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/SCNetworkReachability.h"
+#include "platform/graphics/ALAsset.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
@@ -1476,6 +1477,39 @@ TEST_P(QKNetWorkListingTest, APickedImageIsWrittenAsAFixedSizePNGAndItsSizeCheck
     EXPECT_EQ(check(refused), "NO nil none");
   }
   EXPECT_EQ(server().requestCount(), 0u);
+}
+
+// Photo-library assets: one check of the sum of their stored sizes; none
+// at all is refused at once without a request.
+TEST_P(QKNetWorkListingTest, AssetsAreCheckedWithTheSumOfTheirSizes) {
+  using platform::ALAsset;
+  using platform::ALAssetRepresentation;
+  auto asset = [](int64_t size) {
+    return std::make_shared<ALAsset>(std::make_shared<ALAssetRepresentation>("a.jpg", size));
+  };
+  auto check = [&](const std::vector<std::shared_ptr<ALAsset>>& assets,
+                   const std::optional<std::string>& path) {
+    return run([&](auto done) {
+      facade_->checkUploadAssets(assets, path, "ent",
+                                 [done](const std::shared_ptr<EntryResponse>& reply, bool permitted) {
+                                   done(std::string(permitted ? "YES " : "NO ") +
+                                        (reply ? "reply" : "nil"));
+                                 });
+    });
+  };
+  server().clearRequests();
+  EXPECT_EQ(check({}, "/Docs"), "NO nil");
+  EXPECT_EQ(server().requestCount(), 0u);
+
+  // An asset without stored data counts nothing.
+  auto offDevice = std::make_shared<ALAsset>(nullptr);
+  EXPECT_EQ(check({asset(1000), offDevice, asset(24)}, "/Docs"), "YES reply");
+  EXPECT_EQ(lastEndpoint(), "fileops.auth_upload");
+  EXPECT_EQ(received()["bytes"], "1024");
+
+  // The server's refusal: the reply, not permitted.
+  server().injectFault("", RefFault::withBody(Body::ServiceError));
+  EXPECT_EQ(check({asset(1)}, std::nullopt), "NO reply");
 }
 
 // The two transfers go to the transfer engine's sink as requests of their
