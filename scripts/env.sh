@@ -7,5 +7,14 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 jobs="$(nproc 2>/dev/null || echo 2)"
+# The compiler of scripts/test: clang builds the sanitizer Debug build from an
+# empty cache in far less time than GCC (scripts/ci-cost); QK_COMPILER=gcc
+# picks GCC.
+case "${QK_COMPILER:-clang}" in
+  clang) compiler=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14) ;;
+  gcc) compiler=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
+  *) echo "QK_COMPILER is gcc or clang, not ${QK_COMPILER}" >&2; exit 2 ;;
+esac
 # The configuration of scripts/test, which CI runs; scripts/ci-cost measures it.
-test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1)
+test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1
+             "${compiler[@]}")
