@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPURLResponse.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
