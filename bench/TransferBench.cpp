@@ -300,7 +300,9 @@ class Client {
     const auto size = static_cast<int64_t>(fs::file_size(file));
     std::vector<std::string> hashes;
     for (int64_t offset = 0; offset < size; offset += static_cast<int64_t>(blockSize)) {
-      auto [block, hash] = reader.next();
+      auto next = reader.next();
+      auto& block = next.first;
+      const auto& hash = next.second;
       hashes.push_back(hash);
       auto query = QKNewSeverApi::parseCommit(reply([&](auto completion) {
         return session_->dataTaskWithRequest(api_->getQueryHashRequest(hash, regionHost_),

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "fuzz/FuzzTarget.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 
 namespace qk_fuzz::plist {

@@ -1,6 +1,7 @@
 // The XML dictionary parser, which replies and files are read with.
 #include "foundation/values/QKXMLDictionaryParser.h"
 #include "fuzz/FuzzTarget.h"
+#include "platform/foundation/Json.h"
 
 namespace qk_fuzz::xml_dictionary {
 

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/HostInfo.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/ui/UIActivityViewController.h"

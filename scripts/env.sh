@@ -7,5 +7,29 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 jobs="$(nproc 2>/dev/null || echo 2)"
+# The compiler of scripts/test: clang builds the sanitizer Debug build from an
+# empty cache in far less time than GCC (scripts/ci-cost); QK_COMPILER=gcc
+# picks GCC.
+case "${QK_COMPILER:-clang}" in
+  clang) cc=clang-14 cxx=clang++-14 ;;
+  gcc) cc=gcc cxx=g++ ;;
+  *) echo "QK_COMPILER is gcc or clang, not ${QK_COMPILER}" >&2; exit 2 ;;
+esac
+compiler=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
 # The configuration of scripts/test, which CI runs; scripts/ci-cost measures it.
-test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1)
+test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1
+             "${compiler[@]}")
+
+# A build folder configured with the other compiler starts again: CMake would
+# throw its cache away itself, and with it the options above.
+forget_other_compiler() {
+  local cache="$1/CMakeCache.txt" wanted had
+  [ -f "$cache" ] || return 0
+  wanted="$(readlink -f "$(command -v "$cxx")" 2>/dev/null || true)"
+  had="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")"
+  had="$(readlink -f "$had" 2>/dev/null || echo "$had")"
+  if [ -n "$wanted" ] && [ "$wanted" != "$had" ]; then
+    echo "$1: configured with $had, starting again with $wanted"
+    rm -rf "$cache" "$1/CMakeFiles"
+  fi
+}

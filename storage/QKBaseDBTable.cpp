@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/foundation/Json.h"
+
 std::string QKBaseDBTable::resultColumnName(const std::string& column) {
   if (column.size() >= 2 && column.front() == '[' && column.back() == ']') {
     return column.substr(1, column.size() - 2);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/foundation/Json.h"
 #include "storage/QKDBHelper.h"
 #include "storage/QKStorageTesting.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/util/QKUnity.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "storage/QKDBOperationBase.h"
 #include "storage/QKDatabase.h"

@@ -134,7 +134,8 @@ std::string QKUserTableOperation::createSql() {
 std::shared_ptr<QKUserTableOperation> QKUserTableOperation::shardUserTable() {
   static const std::shared_ptr<QKUserTableOperation> table = [] {
     auto made = std::make_shared<QKUserTableOperation>();
-    made->createTableFromDBPath(QKUtil::getDatabaseFilePath(), createSql());
+    // A table that could not be made fails its first use, which reports it.
+    (void)made->createTableFromDBPath(QKUtil::getDatabaseFilePath(), createSql());
     return made;
   }();
   return table;
@@ -245,7 +246,8 @@ std::optional<std::vector<std::shared_ptr<DBUserInfo>>> QKUserTableOperation::qu
 std::shared_ptr<QKFileListTableOperation> QKFileListTableOperation::shardFilelistTable() {
   static const std::shared_ptr<QKFileListTableOperation> table = [] {
     auto made = std::make_shared<QKFileListTableOperation>();
-    made->createTableFromDBPath(QKUtil::getDatabaseFilePath(), made->getCreateSql());
+    // A table that could not be made fails its first use, which reports it.
+    (void)made->createTableFromDBPath(QKUtil::getDatabaseFilePath(), made->getCreateSql());
     return made;
   }();
   return table;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/framework/QKMEdition.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "storage/QKDBHelper.h"
 #include "storage/QKDBShareInfo.h"

@@ -10,6 +10,7 @@
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "storage/QKDBHelper.h"
 #include "storage/QKDBSecrets.h"

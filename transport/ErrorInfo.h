@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "transport/QKBaseModelObject.h"
 
 // The error of every reply and every failure of the system: one the server

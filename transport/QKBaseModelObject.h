@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 #include "platform/runtime/NSKeyedArchiver.h"
 

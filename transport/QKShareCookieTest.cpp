@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPURLResponse.h"

@@ -1,5 +1,6 @@
 #include "transport/QKUserAgentHelper.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIDevice.h"
 

@@ -9,7 +9,7 @@
 #include "app/debug/QKSentryOptions.h"
 #include "app/debug/QKSentryUser.h"
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 
 // Levels of the events the facade sends.

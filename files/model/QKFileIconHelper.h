@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/framework/QKMediatorObject.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 
 class QKFileListModel;

@@ -85,7 +85,7 @@ TEST_F(QKImageHelperTest, ColourImages) {
 
   auto dot = qk_imageWithColor(UIColor::colorWithRed(1, 0, 0));
   ASSERT_TRUE(dot);
-  EXPECT_EQ(dot->size(), CGSize(1, 1));
+  EXPECT_EQ(dot->size(), (CGSize{1, 1}));
   EXPECT_EQ(dot->scale(), 2);
   EXPECT_EQ(dot->cgImage()->width(), 2);
   EXPECT_EQ(dot->cgImage()->height(), 2);
@@ -93,7 +93,7 @@ TEST_F(QKImageHelperTest, ColourImages) {
 
   auto clear = qk_imageWithColor(UIColor::colorWithRed(0, 0, 1, 0.5), {3, 2});
   ASSERT_TRUE(clear);
-  EXPECT_EQ(clear->size(), CGSize(3, 2));
+  EXPECT_EQ(clear->size(), (CGSize{3, 2}));
   EXPECT_TRUE(pixelIs(*clear->cgImage(), 5, 3, 0x80000080, 1));  // not opaque, premultiplied
 }
 
@@ -107,7 +107,7 @@ TEST_F(QKImageHelperTest, DrawingByCallback) {
   });
   ASSERT_TRUE(image);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(image->size(), CGSize(4, 2));
+  EXPECT_EQ(image->size(), (CGSize{4, 2}));
   EXPECT_TRUE(pixelIs(*image->cgImage(), 1, 1, kRed));
   EXPECT_TRUE(pixelIs(*image->cgImage(), 6, 1, 0));       // untouched stays transparent
   EXPECT_FALSE(platform::UIGraphicsGetCurrentContext());  // the context is closed again
@@ -119,7 +119,7 @@ TEST_F(QKImageHelperTest, LetterPictureShowsTheFirstLetterCentred) {
   auto letter = qk_imageWithText("A", side, std::nullopt, std::nullopt);
   ASSERT_TRUE(name);
   ASSERT_TRUE(letter);
-  EXPECT_EQ(name->size(), CGSize(side, side));
+  EXPECT_EQ(name->size(), (CGSize{side, side}));
   EXPECT_TRUE(samePixels(*name->cgImage(), *letter->cgImage()));
 
   // Black on white, opaque to the corners.
@@ -198,7 +198,7 @@ TEST_F(QKImageHelperTest, CardPicturePlacesIconAndTexts) {
   auto withSubtitle = qk_imageWithIcon(icon, std::string("report.docx"), std::string("12 KB"));
   ASSERT_TRUE(withoutSubtitle);
   ASSERT_TRUE(withSubtitle);
-  EXPECT_EQ(withoutSubtitle->size(), CGSize(200, 160));
+  EXPECT_EQ(withoutSubtitle->size(), (CGSize{200, 160}));
 
   // The icon, stretched to 60 x 60 at x 70: from y 37.5 alone, from y 25
   // above a subtitle. Pixels are half points.
@@ -251,7 +251,7 @@ class QKGesturePictureTest : public QKImageHelperTest {
 TEST_F(QKGesturePictureTest, DigitsChooseTheBlueNodes) {
   auto picture = qk_imageWithGesturePassword(std::string("159"));
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->size(), CGSize(50, 50));
+  EXPECT_EQ(picture->size(), (CGSize{50, 50}));
   const CGImage& bitmap = *picture->cgImage();
   // Diameter 12, step 19: node n's centre is at (6 + 19 column, 6 + 19 row)
   // points; the border ring lies 5.25 to 5.75 points from it.
@@ -286,7 +286,7 @@ TEST_F(QKGesturePictureTest, OnlyTheWidthSizesTheNodes) {
   // second row starts at 35.7 and is cut at 50; the third lies outside.
   auto wide = qk_imageWithGesturePassword(std::string("4"), {100, 50});
   ASSERT_TRUE(wide);
-  EXPECT_EQ(wide->size(), CGSize(100, 50));
+  EXPECT_EQ(wide->size(), (CGSize{100, 50}));
   const double diameter = 86.0 / 3;
   const int cx = int(diameter / 2 * 4);
   EXPECT_TRUE(pixelIs(*wide->cgImage(), cx, int((diameter + 7 + 0.5) * 4), kSelectedBorder, 2));
@@ -306,7 +306,7 @@ TEST_F(QKImageHelperTest, FirstPageOfAPdf) {
   const std::vector<uint8_t> pdf = qktest::makePdf(true);
   auto page = qk_imageWithPDF(pdf);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->size(), CGSize(100, 50));  // the first page, not the second
+  EXPECT_EQ(page->size(), (CGSize{100, 50}));  // the first page, not the second
   EXPECT_EQ(page->scale(), 2);
   EXPECT_EQ(page->imageOrientation(), platform::UIImageOrientation::kUp);
   // The red square at (10, 10, 20, 20) from the page's top left.
@@ -318,7 +318,7 @@ TEST_F(QKImageHelperTest, FirstPageOfAPdf) {
   // taller canvas has room above it, a smaller one loses the page's top.
   auto tall = qk_imageWithPDF(pdf, {120, 80});
   ASSERT_TRUE(tall);
-  EXPECT_EQ(tall->size(), CGSize(120, 80));
+  EXPECT_EQ(tall->size(), (CGSize{120, 80}));
   EXPECT_TRUE(pixelIs(*tall->cgImage(), 40, 40, 0));
   EXPECT_TRUE(pixelIs(*tall->cgImage(), 40, 100, kRed));
   auto small = qk_imageWithPDF(pdf, {50, 30});

@@ -21,7 +21,7 @@ bool whole(double value) {
 
 TEST(QKStringDrawingHelperTest, SizeWithinASize) {
   auto font = UIFont::systemFontOfSize(15);
-  EXPECT_EQ(qk_sizeWithFont("", font, {100, 100}), CGSize());
+  EXPECT_EQ(qk_sizeWithFont("", font, {100, 100}), (CGSize{}));
 
   // One word: its own width rounded up to a whole point, one line high.
   CGSize word = qk_sizeWithFont("Hello", font, {1000, 1000});
@@ -56,7 +56,7 @@ TEST(QKStringDrawingHelperTest, SizeOnOneLine) {
   EXPECT_EQ(line.height, word.height);  // never wrapped
   EXPECT_GT(line.width, 10 * word.width);
   EXPECT_TRUE(whole(line.width));
-  EXPECT_EQ(qk_sizeWithFont("", font), CGSize());
+  EXPECT_EQ(qk_sizeWithFont("", font), (CGSize{}));
 }
 
 TEST(QKStringDrawingHelperTest, SizeWithinLines) {
@@ -79,8 +79,8 @@ TEST(QKStringDrawingHelperTest, SizeWithinLines) {
 
   // The shared label keeps nothing from one call to the next.
   EXPECT_EQ(qk_sizeWithFont("Hi", font, box, 1), shortOne);
-  EXPECT_EQ(qk_sizeWithFont("", font, box, 0), CGSize());
-  EXPECT_EQ(qk_sizeWithFont("(null)", font, box, 0), CGSize());
+  EXPECT_EQ(qk_sizeWithFont("", font, box, 0), (CGSize{}));
+  EXPECT_EQ(qk_sizeWithFont("(null)", font, box, 0), (CGSize{}));
 }
 
 TEST(QKStringDrawingHelperTest, PlainAndHtmlAttributedTexts) {
@@ -138,14 +138,14 @@ TEST(QKStringDrawingHelperTest, MarkedPartsAreColoured) {
   EXPECT_EQ(text->string(), "foo bar baz qux");
   NSRange range;
   auto bar = text->attributesAtIndex(4, &range);
-  EXPECT_EQ(range, NSRange(4, 3));
+  EXPECT_EQ(range, (NSRange{4, 3}));
   EXPECT_EQ(bar.foregroundColor, mark);
   EXPECT_EQ(bar.backgroundColor, UIColor::whiteColor());
   auto qux = text->attributesAtIndex(12, &range);
-  EXPECT_EQ(range, NSRange(12, 3));
+  EXPECT_EQ(range, (NSRange{12, 3}));
   EXPECT_EQ(qux.foregroundColor, mark);
   auto between = text->attributesAtIndex(7, &range);
-  EXPECT_EQ(range, NSRange(7, 5));
+  EXPECT_EQ(range, (NSRange{7, 5}));
   EXPECT_FALSE(between.foregroundColor);
   EXPECT_FALSE(between.backgroundColor);
 
@@ -169,17 +169,17 @@ TEST(QKStringDrawingHelperTest, MarkEdgeCases) {
   EXPECT_EQ(doubled->string(), "x");
   NSRange range;
   EXPECT_TRUE(doubled->attributesAtIndex(0, &range).foregroundColor);
-  EXPECT_EQ(range, NSRange(0, 1));
+  EXPECT_EQ(range, (NSRange{0, 1}));
 
   // Ranges count UTF-16 units: the emoji is two.
   auto wide = qk_toMarkAttributeStringWithColor("\u4E2D<mark>\u6587</mark>\U0001F600<mark>x</mark>",
                                                 red, std::nullopt, font, NSTextAlignment::kCenter);
   EXPECT_EQ(wide->string(), "\u4E2D\u6587\U0001F600x");
   EXPECT_EQ(wide->attributesAtIndex(1, &range).foregroundColor, red);
-  EXPECT_EQ(range, NSRange(1, 1));
+  EXPECT_EQ(range, (NSRange{1, 1}));
   EXPECT_FALSE(wide->attributesAtIndex(2).foregroundColor);
   EXPECT_EQ(wide->attributesAtIndex(4, &range).foregroundColor, red);
-  EXPECT_EQ(range, NSRange(4, 1));
+  EXPECT_EQ(range, (NSRange{4, 1}));
   EXPECT_FALSE(wide->attributesAtIndex(4).backgroundColor);  // none given
   EXPECT_EQ(wide->attributesAtIndex(0).paragraphStyle->alignment, NSTextAlignment::kCenter);
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 
 using platform::NSUserDefaults;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The one door to the app's preferences: typed readers, readers with a
 // default, writers that save at once, and removal, on the standard store or

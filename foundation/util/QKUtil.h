@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {

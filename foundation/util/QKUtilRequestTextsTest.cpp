@@ -8,6 +8,7 @@
 
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSURLComponents.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "testing/FixtureBundle.h"

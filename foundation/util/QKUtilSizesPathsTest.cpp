@@ -6,6 +6,7 @@
 
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "testing/Files.h"
 #include "testing/FixtureBundle.h"
 

@@ -16,7 +16,7 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Check.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // Array helpers that tolerate bad indexes and missing elements, for Json
 // arrays and for std::vector. Not synchronised: one thread at a time uses an

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // Operations on byte buffers: text and hexadecimal forms, Base64, message
 // digests, HMAC, CRC-32, JSON and RSA with PEM keys. All are pure functions of

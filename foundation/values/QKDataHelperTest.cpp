@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Json.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -1,5 +1,6 @@
 #include "foundation/values/QKFormEncoding.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEncoding.h"
 
 using platform::URLCharacterSet;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 // The one encoding of the client's request queries and form bodies, so that
 // every writer of "key=value" pairs agrees on what is escaped and nothing is

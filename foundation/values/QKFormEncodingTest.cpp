@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEncoding.h"
 
 namespace {

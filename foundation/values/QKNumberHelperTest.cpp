@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSLocale.h"
 
 namespace {

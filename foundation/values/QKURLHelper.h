@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/NSURL.h"
 
 // Building and taking apart URLs: server addresses with parameters, queries

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Json.h"
 #include "platform/ui/UIApplication.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Json.h"
+
 namespace {
 
 Json dictionaryOf(const std::string& xml) {

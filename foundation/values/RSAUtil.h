@@ -1,12 +1,14 @@
 #pragma once
 
-#include <openssl/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+// The library's key type, declared as its own header does, so that users of
+// this header need not read the library's headers.
+typedef struct evp_pkey_st EVP_PKEY;
 
 struct RSAKeyRefDeleter {
   void operator()(EVP_PKEY* key) const;

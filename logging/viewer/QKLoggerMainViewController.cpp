@@ -9,6 +9,7 @@
 #include "logging/viewer/QKLoggerLogListViewController.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"

@@ -17,6 +17,7 @@
 #include "logging/viewer/QKLoggerLogListViewController.h"
 #include "logging/viewer/QKLoggerMainViewController.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UINavigationController.h"

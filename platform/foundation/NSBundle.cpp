@@ -11,6 +11,7 @@
 #include <unicode/uloc.h>
 
 #include "platform/foundation/ASCIIText.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 
@@ -340,7 +341,7 @@ const Json& NSBundle::infoDictionary() const {
         std::fprintf(stderr, "NSBundle: %s ignored: %s\n", file.c_str(), error.message.c_str());
       }
     }
-    info_ = std::move(info);
+    info_ = std::make_shared<const Json>(std::move(info));
   }
   return *info_;
 }

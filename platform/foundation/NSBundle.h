@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/StringsTable.h"
 
@@ -92,7 +92,7 @@ class NSBundle : public Object {
   const std::string path_;
 
   mutable std::mutex mutex_;
-  mutable std::optional<Json> info_;
+  mutable std::shared_ptr<const Json> info_;  // read on first use
   mutable std::optional<std::vector<std::string>> localizations_;
   // The last choice of preferredLocalizations(), by the languages it was
   // made for.

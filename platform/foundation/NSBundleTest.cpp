@@ -8,6 +8,7 @@
 #include <regex>
 #include <thread>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "testing/FixtureBundle.h"

@@ -14,6 +14,8 @@
 #include <plist/plist.h>
 #include <unicode/utf8.h>
 
+#include "platform/foundation/Json.h"
+
 namespace platform {
 
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Json.h"
+
 namespace {
 
 using namespace std::string_literals;

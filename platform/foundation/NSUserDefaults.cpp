@@ -21,6 +21,7 @@
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 

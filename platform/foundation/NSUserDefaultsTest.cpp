@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "testing/Files.h"
 

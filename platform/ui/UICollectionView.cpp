@@ -50,7 +50,8 @@ CGSize UICollectionViewFlowLayout::collectionViewContentSize() const {
 }
 
 bool UICollectionView::placesByFlow() const {
-  return typeid(*layout_) == typeid(UICollectionViewFlowLayout);
+  const auto& layout = *layout_;
+  return typeid(layout) == typeid(UICollectionViewFlowLayout);
 }
 
 UICollectionViewDataSource* UICollectionView::dataSource() const {

@@ -44,12 +44,14 @@ class UITextFieldTest : public qktest::UITest {
   void SetUp() override {
     qktest::UITest::SetUp();
     field->setDelegate(delegate);
-    for (auto [event, name] : std::vector<std::pair<platform::UIControlEvents, std::string>>{
+    for (const auto& [event, eventName] : std::vector<std::pair<platform::UIControlEvents, std::string>>{
              {platform::UIControlEventEditingDidBegin, "event begin"},
              {platform::UIControlEventEditingChanged, "event changed"},
              {platform::UIControlEventEditingDidEnd, "event end"},
              {platform::UIControlEventEditingDidEndOnExit, "event exit"},
          }) {
+      // clang 14 cannot capture a structured binding.
+      std::string name = eventName;
       field->addAction([this, name](platform::UIControl&,
                                     const platform::UIEvent*) { delegate->calls.push_back(name); },
                        event);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "transport/HttpResponse.h"
 
 // Replies of the approval requests. The policy, approver and approval

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "transport/HttpResponse.h"
 
 // Replies of the private edition's comment requests. The comment and user

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
 #include "server/requests/QKFileRef.h"

@@ -511,7 +511,7 @@ TEST_P(PreviewRequestsTest, ArchiveTasksRunUntilTheServerHasTheResult) {
   EXPECT_EQ(lastTo("pkg.preview")->parameters().front(),
             (std::pair<std::string, std::string>("task_id", previewId)));
 
-  for (auto [create, poll] : std::vector<std::pair<
+  for (const auto& [create, pollTask] : std::vector<std::pair<
            std::function<void(QKNewSeverApi::PackageTaskCompletion)>,
            std::function<void(const std::string&, QKNewSeverApi::PackageResultCompletion)>>>{
            {[&](auto done) {
@@ -535,6 +535,8 @@ TEST_P(PreviewRequestsTest, ArchiveTasksRunUntilTheServerHasTheResult) {
     auto task = awaitTask(create);
     ASSERT_TRUE(task.taskId);
     const std::string id = task.taskId->get<std::string>();
+    // clang 14 cannot capture a structured binding.
+    const auto& poll = pollTask;
     awaitPoll([&](auto done) { poll(id, done); });
     auto last = awaitPoll([&](auto done) { poll(id, done); });
     ASSERT_TRUE(last.result);

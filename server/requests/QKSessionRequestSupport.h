@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "server/requests/QKNewSeverApi.h"
 
 // What the session-side requests of QKNewSeverApi share: the clients they

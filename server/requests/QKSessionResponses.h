@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "transport/HttpResponse.h"
 
 // Typed replies of the login, session and password requests. Each copies the

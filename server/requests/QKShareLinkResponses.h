@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "transport/HttpResponse.h"
 
 // Typed replies of the share-link requests. The link records and their key

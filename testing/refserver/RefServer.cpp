@@ -634,7 +634,8 @@ struct Breaks {
 // presence, then every value it came with.
 Breaks parameterBreaks(const RefEndpoint& endpoint, const RefRequest::Pairs& parameters) {
   Breaks breaks;
-  for (const auto& [key, value] : parameters) {
+  for (const auto& pair : parameters) {
+    const std::string& key = pair.first;
     const bool known =
         key != "S" && std::any_of(endpoint.parameters.begin(), endpoint.parameters.end(),
                                   [&](const RefParameter& p) { return p.name == key; });

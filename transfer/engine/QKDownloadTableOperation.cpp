@@ -19,7 +19,8 @@ std::string QKDownloadTableOperation::createSql() {
 std::shared_ptr<QKDownloadTableOperation> QKDownloadTableOperation::shardDownloadTable() {
   static const std::shared_ptr<QKDownloadTableOperation> table = [] {
     auto made = std::make_shared<QKDownloadTableOperation>();
-    made->createTableFromDBPath(QKUtil::getDBFilePath(), createSql());
+    // A table that could not be made fails its first use, which reports it.
+    (void)made->createTableFromDBPath(QKUtil::getDBFilePath(), createSql());
     return made;
   }();
   return table;

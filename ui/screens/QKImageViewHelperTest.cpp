@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"

@@ -31,7 +31,7 @@ TEST_F(QKTextViewsTest, TheHintDotShowsWhileTheFieldIsIdle) {
   field->layoutIfNeeded();
   const auto& hint = field->hintView();
   EXPECT_EQ(field->rightView(), hint);
-  EXPECT_EQ(hint->frame().size, platform::CGSize(28, 10));
+  EXPECT_EQ(hint->frame().size, (platform::CGSize{28, 10}));
   EXPECT_EQ(hint->frame().maxX(), 200);
   ASSERT_EQ(hint->subviews().size(), 1u);
   const auto& dot = hint->subviews()[0];
@@ -51,9 +51,9 @@ TEST_F(QKTextViewsTest, TheDotIsMadeFromTheConfigurationOnce) {
       {0, 0, 200, 40}, [](const QKHintTextFieldConfog::Ptr& config) {
         config->setHintViewSize()(6)->setHintViewMarginRight()(4);
       });
-  EXPECT_EQ(field->hintView()->frame().size, platform::CGSize(14, 6));
+  EXPECT_EQ(field->hintView()->frame().size, (platform::CGSize{14, 6}));
   field->config()->setHintViewSize()(20);
-  EXPECT_EQ(field->hintView()->frame().size, platform::CGSize(14, 6));
+  EXPECT_EQ(field->hintView()->frame().size, (platform::CGSize{14, 6}));
 }
 
 TEST_F(QKTextViewsTest, ALabelTextViewOffersOnlyCopyAndSelectAll) {

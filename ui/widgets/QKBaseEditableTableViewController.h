@@ -171,7 +171,12 @@ class QKBaseEditableTableViewController : public QKBaseTableViewController,
                             const std::shared_ptr<QKBottomToolBarItem>& item,
                             long index) override;
 
-  // Selectable table.
+  // Selectable table. The plain table's members of the same names stay visible.
+  using QKBaseTableViewController::numberOfSectionsInTableView;
+  using QKBaseTableViewController::tableViewCellForRowAtIndexPath;
+  using QKBaseTableViewController::tableViewHeightForHeaderInSection;
+  using QKBaseTableViewController::tableViewHeightForRowAtIndexPath;
+  using QKBaseTableViewController::tableViewViewForHeaderInSection;
   std::optional<std::vector<platform::ObjectPtr>> tableViewDatasInSection(QKSelectableTableView&,
                                                                           long section) override;
   std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(
