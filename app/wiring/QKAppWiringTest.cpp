@@ -301,13 +301,15 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNetWork::setOriginalImageDownloader", "", "the transfer engine"),
     };
     // The facade's listing records: a response comes back as its class.
-    for (auto [replyClass, madeClass] :
+    for (const auto& names :
          std::initializer_list<std::pair<const char*, const char*>>{
              {QKReplyMakers::kFolderInfoResponse, FolderInfoResponse::kClassName},
              {QKReplyMakers::kRevisionResponse, RevisionResponse::kClassName},
              {QKReplyMakers::kSearchResultResponse, QKSearchResultResponse::kClassName},
              {QKReplyMakers::kFileTempleteInfosResponse, QKFileTempleteInfosResponse::kClassName},
              {QKReplyMakers::kFileTempleteCreateResponse, QKFileTempleteCreateResponse::kClassName}}) {
+      const char* replyClass = names.first;
+      const char* madeClass = names.second;
       rows.push_back(wired("QKReplyMakers::install", replyClass, [replyClass, madeClass] {
         auto made = QKReplyMakers::make(replyClass, std::make_shared<HttpResponse>());
         return made && std::string(made->className()) == madeClass;

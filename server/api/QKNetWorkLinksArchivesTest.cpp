@@ -403,7 +403,9 @@ TEST_P(QKNetWorkLinksArchivesTest, TheListingAddressKeepsNoPassword) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto [base, params] = engineRequestOf(c.address);
+    const auto request = engineRequestOf(c.address);
+    const auto& base = request.first;
+    const auto& params = request.second;
     std::shared_ptr<HttpResponse> reply;
     ASSERT_TRUE(qktest::finishWithin(
         std::chrono::seconds(20),
