@@ -55,9 +55,12 @@ class QKSetting : public platform::Object, public QKMediatorRedirectMethodEnable
 
   // The stored login (QKSettingLogin.cpp) ------------------------------------
   static constexpr const char* kLoginUserNameKey = "username";
-  // The keychain item of the obscured password; earlier versions kept it
-  // in the user default of the same name, which the first read moves over.
+  // The password is a secret of the keychain (QKDBSecrets, this service,
+  // the account "password"), which the facade's private login shares;
+  // earlier versions kept it obscured in the user default "password", which
+  // the first read moves over.
   static constexpr const char* kLoginUserPasswordKey = "password";
+  static constexpr const char* kLoginUserPasswordService = "QKLoginUserPassword";
   static constexpr const char* kLoginUserIdKey = "userId";
   static constexpr const char* kLoginUserRoleKey = "role";
   static constexpr const char* kLoginTypeKey = "LoginType";

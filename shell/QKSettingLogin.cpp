@@ -10,7 +10,8 @@
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "server/requests/QKSessionItems.h"
+#include "foundation/util/QKUtil.h"
+#include "storage/QKDBSecrets.h"
 #include "shell/QKSetting.h"
 
 namespace {
@@ -52,18 +53,21 @@ void QKSetting::setLoginUserName(const std::optional<std::string>& name) {
 void QKSetting::removeLoginUserName() { (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserNameKey); }
 
 std::string QKSetting::loginUserPassword() {
-  if (auto stored = QKSessionItems::read(kLoginUserPasswordKey)) return *stored;
+  if (auto stored = QKDBSecrets::secret(kLoginUserPasswordService, kLoginUserPasswordKey)) {
+    return QKUtil::rc4EncryptPassword(*stored);
+  }
   // Read once from where earlier versions kept it, then only the keychain.
   std::optional<std::string> legacy = legacyPassword();
   if (!legacy) return "";
-  if (!legacy->empty()) QKSessionItems::write(kLoginUserPasswordKey, legacy);
-  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserPasswordKey);
+  setLoginUserPassword(legacy);
   return *legacy;
 }
 
 void QKSetting::setLoginUserPassword(const std::optional<std::string>& obscuredPassword) {
-  QKSessionItems::write(kLoginUserPasswordKey,
-                        isStored(obscuredPassword) ? obscuredPassword : std::nullopt);
+  const std::optional<std::string> password =
+      isStored(obscuredPassword) ? std::optional<std::string>(QKUtil::rc4EncryptPassword(*obscuredPassword))
+                                 : std::nullopt;
+  (void)QKDBSecrets::setSecret(kLoginUserPasswordService, kLoginUserPasswordKey, password);
   (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserPasswordKey);
 }
 

@@ -5,7 +5,7 @@
 #include "app/framework/QKMContext.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
-#include "server/requests/QKSessionItems.h"
+#include "storage/QKDBSecrets.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "server/api/QKNetWork.h"
 #include "testing/Edition.h"
@@ -159,12 +159,16 @@ TEST_F(QKSettingLoginTest, ThePasswordLivesInTheKeychainAndAnEarlierDefaultMoves
     ASSERT_TRUE(QKUserDefaults::qk_setObject(c.legacy, QKSetting::kLoginUserPasswordKey));
     EXPECT_EQ(QKSetting::loginUserPassword(), obscured);
     EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kLoginUserPasswordKey), std::nullopt);
-    EXPECT_EQ(QKSessionItems::read(QKSetting::kLoginUserPasswordKey), obscured);
+    EXPECT_EQ(QKDBSecrets::secret(QKSetting::kLoginUserPasswordService,
+                                  QKSetting::kLoginUserPasswordKey),
+              "s3cret");
     EXPECT_EQ(QKSetting::loginUserPassword(), obscured) << "read again from the keychain";
   }
   QKSetting::removeLoginUserPassword();
   EXPECT_EQ(QKSetting::loginUserPassword(), "");
-  EXPECT_EQ(QKSessionItems::read(QKSetting::kLoginUserPasswordKey), std::nullopt);
+  EXPECT_EQ(QKDBSecrets::secret(QKSetting::kLoginUserPasswordService,
+                                QKSetting::kLoginUserPasswordKey),
+            std::nullopt);
 }
 
 TEST_F(QKSettingLoginTest, AutoLoginNeedsWhatEachEditionSignsInWith) {
