@@ -14,6 +14,8 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserManager.h"
+#include "app/config/QKConfig.h"
+#include "app/config/QKConfigInfoModel.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDataHelper.h"
@@ -254,6 +256,27 @@ TEST_P(QKNetWorkLoginTest, ThePreviousUsersSwitchesDoNotReachTheNextOne) {
   EXPECT_FALSE(record.openFTS);
   EXPECT_TRUE(record.canPreviewCADView);
   EXPECT_FALSE(record.canPreviewVideoOnline);
+}
+
+// Only an automatic login records itself in the client configuration.
+TEST_P(QKNetWorkLoginTest, AnAutomaticLoginIsRecordedInTheClientConfiguration) {
+  std::filesystem::create_directories(QKConfig::configFilePath().parent_path());
+  platform::Error error;
+  ASSERT_TRUE(QKConfig::saveConfigInfo(QKConfigInfoModel(), &error)) << error.message;
+  auto fileText = [] {
+    std::ifstream in(QKConfig::configFilePath(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = fileText();
+  ASSERT_TRUE(login("demo", kPassword, QKNetWork::kLoginTypeAccount, false).success);
+  EXPECT_EQ(fileText(), before);
+
+  ASSERT_TRUE(login("demo", kPassword, QKNetWork::kLoginTypeAccount, true).success);
+  auto config = QKConfig::getInfoFromXMLConfig();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->autoLoginUserId, "demo");
+  EXPECT_TRUE(config->isAutoRun);
+  std::filesystem::remove(QKConfig::configFilePath());
 }
 
 TEST_P(QKNetWorkLoginTest, UnsupportedTypesFailAtOnceEchoingWhatCame) {
