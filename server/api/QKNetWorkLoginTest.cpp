@@ -84,6 +84,7 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
     qktest::pumpUntilIdle();
     server().clearFaults();
     server().setState("need_auth_users", json::array());
+    server().setState("captcha_users", json::array());
     qktest::clearStandardPreferences();
     (void)QKDBHelper::sharedDBHelper()->insertOrUedateTableData("delete from UserLoginInfo", {});
     for (const char* item : {QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID}) {
@@ -202,6 +203,10 @@ TEST_P(QKNetWorkLoginTest, AccountLoginEndsInTheRightStateForEveryReply) {
       {"second factor needed",
        [](qktest::RefServer& s) { s.setState("need_auth_users", json::array({"demo"})); },
        kPassword, true, "",
+       "facade=old isLogin=- userId=- role=- KUserRole=- kLastUserId=- row=none offline=none"},
+      {"captcha asked",
+       [](qktest::RefServer& s) { s.setState("captcha_users", json::array({"demo"})); },
+       kPassword, false, "captcha required",
        "facade=old isLogin=- userId=- role=- KUserRole=- kLastUserId=- row=none offline=none"},
       {"user information fails",
        [](qktest::RefServer& s) {
@@ -488,6 +493,24 @@ TEST_P(QKNetWorkLoginTest, BlockingAutoLoginSignsInTheStoredAccount) {
   EXPECT_EQ(sessionState(),
             "facade=new isLogin=1 userId=10001 role=user KUserRole=user kLastUserId=10001 "
             "row=verifier offline=none");
+}
+
+// The blocking login carries the captcha the user typed.
+TEST_P(QKNetWorkLoginTest, TheBlockingLoginSendsTheCaptcha) {
+  server().setState("captcha_users", json::array({"demo"}));
+  server().setState("captcha_code", "x7k2");
+  auto withCaptcha = [&](std::optional<std::string> captcha) {
+    return offMain<std::shared_ptr<SessionResponse>>([&] {
+      return facade_->syncLoginWithLoginKey("demo", kPassword, QKNetWork::kLoginTypeAccount,
+                                            captcha, QKUtil::UUIDOfCurrentDevice());
+    });
+  };
+  auto refused = withCaptcha(std::nullopt);
+  ASSERT_TRUE(refused && refused->errorInfo);
+  EXPECT_EQ(refused->errorInfo->code, "captcha required");
+  auto accepted = withCaptcha("x7k2");
+  ASSERT_TRUE(accepted);
+  EXPECT_FALSE(accepted->errorInfo);
 }
 
 // Nothing the app keeps on disk holds the password or the session id in a
