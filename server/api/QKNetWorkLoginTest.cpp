@@ -21,6 +21,7 @@
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/net/NSURLSession.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
@@ -370,6 +371,33 @@ TEST_P(QKNetWorkLoginTest, EnterpriseCredentialsNeverGoOverPlainHTTP) {
     EXPECT_TRUE(server().requestsTo("/oauth/callback").empty());
     EXPECT_EQ(facade_->sessionid(), oldSession_);
   }
+}
+
+// An enterprise login on its own server over checked https: the record's
+// role is "ent" and the user information is not asked again.
+TEST_P(QKNetWorkLoginTest, EnterpriseLoginOnItsServerGivesTheEnterpriseRole) {
+  qktest::RefServer::Options options;
+  options.edition = GetParam();
+  options.tls = true;
+  qktest::RefServer enterprise(options);
+  ASSERT_TRUE(enterprise.start());
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+      enterprise.certificateFile());
+  gSettings = {.enterpriseAuthenticated = true,
+               .enterpriseAuthenticateServerAddress = enterprise.baseURL()};
+  EntryAnswer answer = login("demo", kPassword, QKNetWork::kLoginTypeEnterprise);
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  EXPECT_TRUE(answer.success) << answer.errorCode();
+  EXPECT_EQ(enterprise.requestsTo("/oauth/callback").size(), 1u);
+  EXPECT_TRUE(server().requestsTo("/v2/user/info/get").empty());
+  EXPECT_EQ(QKLoginModel::shardStance().role, "ent");
+  EXPECT_EQ(QKLoginModel::shardStance().isLogin, "1");
+  auto rows = QKDBHelper::sharedDBHelper()->selectTable(
+      "select role, lastlogintime from UserLoginInfo where userid = ?", 2,
+      {server().options().demo.userId});
+  ASSERT_TRUE(rows && rows->size() == 1);
+  EXPECT_EQ((*rows)[0], (std::vector<std::string>{"ent", ""}));
+  enterprise.stop();
 }
 
 TEST_P(QKNetWorkLoginTest, CodeLoginChecksTheCodeAndKeepsTheStoredPassword) {
