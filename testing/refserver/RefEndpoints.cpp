@@ -1,5 +1,7 @@
 #include "testing/refserver/RefEndpoints.h"
 
+#include <algorithm>
+
 #include "testing/refserver/RefEndpointsApprovals.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsLinks.h"
@@ -33,6 +35,15 @@ json userJSON(const RefAccount& account, const RefSession& session) {
 
 RefReply loggedIn(RefCall& call, const std::string& user) {
   auto account = call.server.account(user);
+  // An account that must pass a second verification first gets no session.
+  const nlohmann::json secondFactor = call.server.state("need_auth_users");
+  if (secondFactor.is_array() &&
+      std::find(secondFactor.begin(), secondFactor.end(), user) != secondFactor.end()) {
+    RefReply reply;
+    reply.body = userJSON(*account, RefSession{});
+    reply.body["need_auth"] = "true";
+    return reply;
+  }
   RefSession session = call.server.openSession(user);
   RefReply reply;
   reply.body = userJSON(*account, session);
@@ -66,6 +77,16 @@ RefReply loginNew(RefCall& call) {
   auto account = call.server.account(user);
   if (!account || account->password != call.request.parameter("password").value_or("")) {
     return refusedLogin();
+  }
+  // Accounts the server wants a captcha of: the one it showed ("captcha_code").
+  const nlohmann::json captchaUsers = call.server.state("captcha_users");
+  if (captchaUsers.is_array() &&
+      std::find(captchaUsers.begin(), captchaUsers.end(), user) != captchaUsers.end()) {
+    const nlohmann::json code = call.server.state("captcha_code");
+    const std::string sent = call.request.parameter("captcha").value_or("");
+    if (!code.is_string() || sent.empty() || sent != code.get<std::string>()) {
+      return RefReply::error(400, "captcha required", "Type the characters of the picture.");
+    }
   }
   return loggedIn(call, user);
 }
