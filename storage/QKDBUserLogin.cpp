@@ -26,6 +26,19 @@ bool recordLogin(const QKDBHelper& helper,
       {userId, name, *column, lastLoginTime, role}, error);
 }
 
+bool recordLoginKeepingPassword(const QKDBHelper& helper,
+                                const std::string& userId,
+                                const std::string& name,
+                                const std::string& lastLoginTime,
+                                const std::string& role,
+                                platform::Error* error) {
+  return helper.insertOrUedateTableData(
+      "insert into UserLoginInfo(userid,username,password,lastlogintime,role) values(?,?,?,?,?) "
+      "on conflict(userid) do update set username = excluded.username, lastlogintime = "
+      "excluded.lastlogintime, role = excluded.role",
+      {userId, name, "(null)", lastLoginTime, role}, error);
+}
+
 bool checkOfflineLogin(const QKDBHelper& helper,
                        const std::string& name,
                        const std::string& password) {

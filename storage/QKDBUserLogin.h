@@ -22,6 +22,15 @@ namespace QKDBUserLogin {
                                const std::string& role,
                                platform::Error* error = nullptr);
 
+// The same for a login that brought no password (a resumed session, a
+// sign-on code): a new row gets "(null)", an existing one keeps its verifier.
+[[nodiscard]] bool recordLoginKeepingPassword(const QKDBHelper& helper,
+                                              const std::string& userId,
+                                              const std::string& name,
+                                              const std::string& lastLoginTime,
+                                              const std::string& role,
+                                              platform::Error* error = nullptr);
+
 // Whether a row of that login name has a verifier the password matches.
 // Rows of earlier versions are replaced first and never matched as they
 // were.

@@ -1,0 +1,43 @@
+#include "server/api/QKNetWorkLoginSupport.h"
+
+#include "account/session/QKLoginModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkCompletion.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKSessionResponses.h"
+#include "transport/QKTypedResponses.h"
+
+namespace qklogin {
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+std::shared_ptr<platform::NSUserDefaults> defaults() {
+  return platform::NSUserDefaults::standardUserDefaults();
+}
+
+std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionResponse> response) {
+  if (!response) {
+    return SessionResponse::responseWithError(QKNetWorkCompletion::unreadableReplyError());
+  }
+  if (!response->errorInfo) response->errorInfo = QKNetWorkCompletion::unreadableReplyError();
+  return response;
+}
+
+void rollBack(QKNetWork& facade) {
+  facade.setSessionid(std::nullopt);
+  platform::runOnMain([] { QKLoginModel::shardStance().isLogin = "0"; });
+}
+
+void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api) {
+  std::weak_ptr<QKNetWork> weak = facade;
+  api->regionGet([weak, api](const std::shared_ptr<RegionResponse>& region) {
+    auto self = weak.lock();
+    if (!self || !region || region->errorInfo || !region->serverPath) return;
+    self->setFileHostUrl(region->serverPath);
+    self->setSessionid(api->sessionid());
+  });
+}
+
+}  // namespace qklogin
