@@ -13,30 +13,20 @@ bool recordLogin(const QKDBHelper& helper,
                  const std::optional<std::string>& password,
                  const std::string& lastLoginTime,
                  const std::string& role,
-                 platform::Error* error) {
+                 platform::Error* error,
+                 bool keepStoredPassword) {
   auto column = QKDBSecrets::passwordColumnValue(password);
   if (!column) {
     if (error) *error = {kQKSQLiteErrorDomain, 0, "no random salt for the password verifier"};
     return false;
   }
+  const char* passwordUpdate = keepStoredPassword ? "" : "password = excluded.password, ";
   return helper.insertOrUedateTableData(
-      "insert into UserLoginInfo(userid,username,password,lastlogintime,role) values(?,?,?,?,?) "
-      "on conflict(userid) do update set username = excluded.username, password = "
-      "excluded.password, lastlogintime = excluded.lastlogintime, role = excluded.role",
+      std::string("insert into UserLoginInfo(userid,username,password,lastlogintime,role) "
+                  "values(?,?,?,?,?) on conflict(userid) do update set username = "
+                  "excluded.username, ") +
+          passwordUpdate + "lastlogintime = excluded.lastlogintime, role = excluded.role",
       {userId, name, *column, lastLoginTime, role}, error);
-}
-
-bool recordLoginKeepingPassword(const QKDBHelper& helper,
-                                const std::string& userId,
-                                const std::string& name,
-                                const std::string& lastLoginTime,
-                                const std::string& role,
-                                platform::Error* error) {
-  return helper.insertOrUedateTableData(
-      "insert into UserLoginInfo(userid,username,password,lastlogintime,role) values(?,?,?,?,?) "
-      "on conflict(userid) do update set username = excluded.username, lastlogintime = "
-      "excluded.lastlogintime, role = excluded.role",
-      {userId, name, "(null)", lastLoginTime, role}, error);
 }
 
 bool checkOfflineLogin(const QKDBHelper& helper,

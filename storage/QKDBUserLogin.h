@@ -14,22 +14,16 @@ namespace QKDBUserLogin {
 
 // Writes the user's row at every login (insert or replace by user id), so
 // that the stored name, verifier, time and role follow the latest login.
+// keepStoredPassword: a login that brought no password (a code, a resumed
+// session) leaves the row's verifier as it is.
 [[nodiscard]] bool recordLogin(const QKDBHelper& helper,
                                const std::string& userId,
                                const std::string& name,
                                const std::optional<std::string>& password,
                                const std::string& lastLoginTime,
                                const std::string& role,
-                               platform::Error* error = nullptr);
-
-// The same for a login that brought no password (a resumed session, a
-// sign-on code): a new row gets "(null)", an existing one keeps its verifier.
-[[nodiscard]] bool recordLoginKeepingPassword(const QKDBHelper& helper,
-                                              const std::string& userId,
-                                              const std::string& name,
-                                              const std::string& lastLoginTime,
-                                              const std::string& role,
-                                              platform::Error* error = nullptr);
+                               platform::Error* error = nullptr,
+                               bool keepStoredPassword = false);
 
 // Whether a row of that login name has a verifier the password matches.
 // Rows of earlier versions are replaced first and never matched as they

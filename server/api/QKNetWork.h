@@ -29,6 +29,7 @@ class QKFileListModel;
 class QKLoginModel;
 class QKSpaceNode;
 class SessionResponse;
+class AccountInfoResponse;
 
 // The server facade: the one door through which features reach the server.
 // It keeps the session fields, decides per call whether the network may be
@@ -266,6 +267,192 @@ class QKNetWork : public platform::Object,
   static void requestRolePrivilegesForHelper(
       std::function<void(const std::optional<Json>& privileges)> done);
 
+  // Logins and the session they establish (QKNetWorkLogin.cpp,
+  // QKNetWorkSessionSetup.cpp), verification codes and passwords
+  // (QKNetWorkCodes.cpp) ------------------------------------------------------
+  // Called on the main thread; every block once, on the main queue. One
+  // login at a time: a login asked for while another runs is refused with
+  // QKNewSeverApi::kLoginInProgressCode and changes nothing.
+
+  // The login types of the entry; 4 and every value above 8 are refused.
+  enum : long {
+    kLoginTypeAccount = 0,
+    kLoginTypeSMSCode = 1,
+    kLoginTypeEnterprise = 2,
+    kLoginTypeSecondCode = 3,
+    kLoginTypeGuest = 5,
+    kLoginTypeOffline = 6,
+    kLoginTypeReconnection = 7,
+    kLoginTypeEntSSO = 8,
+  };
+  // The user defaults the session establishment writes for the offline
+  // login and the next start.
+  static constexpr const char* kUserRoleKey = "KUserRole";
+  static constexpr const char* kUserDisablePersonalSpaceKey = "KUserDisablePersonalSpace";
+  static constexpr const char* kAppOfflineCheckKey = "app_offline_check";
+  static constexpr const char* kLastUserIdKey = "kLastUserId";
+  static constexpr const char* kLastUserNameKey = "kLastUserName";
+  // The localised texts of the enterprise login's own refusals, whose type
+  // and code are kEntLoginOffCode.
+  static constexpr const char* kEntLoginOffCode = "entLoginOff";
+  static constexpr const char* kEntLoginOffMessageKey = "Go to Settings open ent login tip";
+  static constexpr const char* kNoAuthServerMessageKey =
+      "Please set the authentication service address!";
+  // The statistics event of every login.
+  static constexpr const char* kLoginStatisticsAction = "ios登陆";
+  static constexpr const char* kLoginStatisticsCategory = "登陆";
+  static constexpr const char* kLoginStatisticsContent = "点击按钮/自动登录";
+  // The services a login registers the user with, looked up by name.
+  static constexpr const char* kTransmissionServiceProtocol = "QKTransmissionServiceProtocol";
+  static constexpr const char* kNotificationServiceProtocol = "QKNotificationServiceProtocol";
+
+  // What the preferences of the app shell keep of the stored login and the
+  // enterprise's login server; the shell installs the reader and the writer
+  // of the login user id (QKSetting). The password comes back clear, from
+  // the secret store.
+  struct LoginSettings {
+    std::optional<std::string> loginUserName;
+    std::string loginUserPassword;
+    long loginType = kLoginTypeSecondCode;
+    bool canAutoLogin = false;
+    bool enterpriseAuthenticated = false;
+    std::string enterpriseCode;
+    std::string enterpriseAuthenticateServerAddress;
+  };
+  using LoginSettingsReader = LoginSettings (*)();
+  static void setLoginSettingsReader(LoginSettingsReader reader);
+  using LoginUserIdWriter = void (*)(const std::string& userId);
+  static void setLoginUserIdWriter(LoginUserIdWriter writer);
+
+  using LoginCompletion = QKNetWorkCompletion::LoginCompletion;
+  using LoginEntryCompletion = QKNetWorkCompletion::LoginEntryCompletion;
+  using SessionResult = std::function<void(const std::shared_ptr<SessionResponse>&)>;
+
+  // Signs in by the type's flow and reports (success, the login key, the
+  // password and the type as given, the reply). Success: the reply has no
+  // error after the session establishment; a reply asking for a second
+  // verification (needAuth) counts as success and establishes nothing.
+  void loginWithLoginKey(const std::optional<std::string>& loginKey,
+                         const std::optional<std::string>& password,
+                         long loginType,
+                         bool autoLogin,
+                         LoginEntryCompletion completion);
+  // Types 0 and 1: POST "/user/login_new". rememberPassword is not used.
+  void normalLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                               const std::optional<std::string>& password,
+                               long loginType,
+                               bool autoLogin,
+                               bool rememberPassword,
+                               LoginCompletion completion);
+  // Type 2: the enterprise's authentication server, named by the settings
+  // or looked up by the enterprise code.
+  void entLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                            const std::optional<std::string>& password,
+                            bool autoLogin,
+                            bool rememberPassword,
+                            LoginCompletion completion);
+  // Type 3: the second-verification code; an empty code fails at once.
+  void requestAuthLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                    const std::optional<std::string>& code,
+                                    LoginCompletion completion);
+  // Type 5: nothing sent; the device is the user.
+  void guestLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                              long loginType,
+                              LoginCompletion completion);
+  // Type 6: nothing sent; the last user comes back from the stored values.
+  // A password given must match the last login's verifier.
+  void offlineLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                const std::optional<std::string>& password,
+                                long loginType,
+                                bool autoLogin,
+                                bool rememberPassword,
+                                LoginCompletion completion);
+  // Type 7: the stored session is confirmed (GET "/user/info/get").
+  void reconnectionLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                     const std::optional<std::string>& password,
+                                     long loginType,
+                                     bool autoLogin,
+                                     bool rememberPassword,
+                                     LoginCompletion completion);
+  // Type 8: the session id the sign-on page produced.
+  void entSSOLogin(const std::optional<std::string>& sessionId,
+                   long loginType,
+                   LoginCompletion completion);
+  // After the connectivity gate: the offline state, then the reconnection
+  // with the stored account; the user state once it succeeds.
+  void autoLogin();
+  // Blocking (off the main thread): the stored account's login and its
+  // session; none when nothing is stored or nothing was sent.
+  std::shared_ptr<SessionResponse> syncRequestAutoLogin(bool autoLogin);
+  std::shared_ptr<SessionResponse> syncLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                                         const std::optional<std::string>& password,
+                                                         long loginType,
+                                                         const std::optional<std::string>& captcha,
+                                                         const std::optional<std::string>& UUID);
+
+  // The session establishment of an accepted login reply: the session
+  // fields, the login record, the stored values, the user's row, the
+  // statistics event, the push and transfer registrations and the
+  // background requests (region, account state, user configuration). The
+  // block gets the reply to report: the login reply, or the failed reply of
+  // the confirming user information, after which the session is rolled
+  // back (no session id, isLogin "0", no row). An error reply or one that
+  // asks for a second verification comes back untouched.
+  struct LoginAttempt {
+    std::optional<std::string> loginKey{};
+    std::optional<std::string> password{};
+    long loginType = kLoginTypeAccount;
+    bool autoLogin = false;
+  };
+  void handleLoginSessionResponse(const std::shared_ptr<SessionResponse>& response,
+                                  const LoginAttempt& attempt,
+                                  SessionResult completion);
+  // Blocking (off the main thread), the same.
+  std::shared_ptr<SessionResponse> handleLoginSessionResponse(
+      const std::shared_ptr<SessionResponse>& response, const LoginAttempt& attempt);
+  // The user's row in UserLoginInfo, keyed by the user id: the password's
+  // salted verifier only; none keeps the verifier stored.
+  static void saveUserInfo(const std::string& userId,
+                           const std::optional<std::string>& name,
+                           const std::optional<std::string>& password,
+                           const std::string& lastLoginTime,
+                           const std::string& role);
+  // After the connectivity gate (none offline).
+  void getUserSessionInfoResult(SessionResult result);
+  void getUserInfoByUserInformationResult(SessionResult result);
+  // Blocking (off the main thread); none offline.
+  std::shared_ptr<SessionResponse> getUserInfoByUserId(const std::string& userId);
+  void getAccountInfoResult(std::function<void(const std::shared_ptr<AccountInfoResponse>&)> result);
+  void noticeForceResult(QKHttpClient::Completion result);
+
+  // Codes: (success, the response); a refused argument answers (NO, none)
+  // at once and sends nothing.
+  using CodeCompletion = std::function<void(bool, const std::shared_ptr<HttpResponse>&)>;
+  void sendMobileCodeWithNumber(const std::optional<std::string>& number,
+                                long codeOperation,
+                                CodeCompletion completion);
+  void sendEmailCodeWithEmailAddress(const std::optional<std::string>& email,
+                                     long codeOperation,
+                                     CodeCompletion completion);
+  void checkMobile(const std::optional<std::string>& number,
+                   const std::optional<std::string>& code,
+                   long codeOperation,
+                   CodeCompletion completion);
+  void checkEmail(const std::optional<std::string>& email,
+                  const std::optional<std::string>& code,
+                  long codeOperation,
+                  CodeCompletion completion);
+  void modifyPasswordWithOriginPassword(const std::optional<std::string>& originPassword,
+                                        const std::optional<std::string>& newPassword,
+                                        const std::optional<std::string>& token,
+                                        CodeCompletion completion);
+  void userCaptcheSend(const std::optional<std::string>& userName,
+                       const std::optional<std::string>& vantorToken,
+                       QKHttpClient::Completion completion);
+  void userOfflineCheck(const std::optional<std::string>& uid,
+                        const std::optional<std::string>& deviceId,
+                        QKHttpClient::Completion completion);
+
   // Private-edition login, single sign-on and two-factor ----------------------
   // (QKNetWorkPrivateLogin.cpp, QKNetWorkEnterpriseLogin.cpp,
   // QKNetWorkTwoFactor.cpp). Every block is called once, on the main queue;
@@ -277,7 +464,6 @@ class QKNetWork : public platform::Object,
   static constexpr const char* kRoleDefaultsKey = "role";
   static constexpr const char* kDomainLoginDefaultsKey = "domainLoginKey";
   static constexpr const char* kDomainTimeSidDefaultsKey = "domainTimeSidKey";
-  static constexpr const char* kUserRoleDefaultsKey = "KUserRole";
   // The session the login service resumes at launch.
   static constexpr const char* kAutoLoginSessionDefaultsKey = "KAutoLoginSession";
   // Where earlier versions kept the obscured password; read once, moved to
@@ -357,12 +543,10 @@ class QKNetWork : public platform::Object,
   // No value or "" removes it.
   static void setLoginUserPassword(const std::optional<std::string>& password);
 
-  // The sign-on page's session id (login type 8): (YES, the user reply)
-  // once the session is set up; (NO, the reply) when the id is refused.
-  void entSSOLogin(const std::optional<std::string>& sessionId, long loginType,
-                   QKNetWorkCompletion::LoginCompletion completion);
-  // The signed token another app hands over. The enterprise secret only
-  // signs and is never sent.
+  // The signed token another app hands over; its session is set up as a
+  // login of this type.
+  // The enterprise secret only signs and is never sent.
+  static constexpr long kSSOTokenLoginType = 4;
   void ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
                                   const std::optional<std::string>& corpId,
                                   const std::optional<std::string>& corpSecrt,

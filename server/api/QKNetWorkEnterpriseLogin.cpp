@@ -6,8 +6,6 @@
 #include <map>
 #include <utility>
 
-#include "account/session/QKLoginModel.h"
-#include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringDigest.h"
@@ -23,26 +21,13 @@
 #include "server/api/QKPrivateSessionUser.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionResponses.h"
-#include "storage/DBUserInfo.h"
 #include "transport/QKTypedResponses.h"
 
 namespace {
 
 using qklogin::defaults;
-using qklogin::rollBack;
 using qklogin::text;
 using qklogin::withUnreadableUser;
-
-// "adfs" of the personal configuration's "customize_setting", a JSON text.
-bool adfsOf(const std::shared_ptr<HttpResponse>& configuration) {
-  if (!configuration || configuration->errorInfo || !configuration->response) return false;
-  Json parsed = Json::parse(*configuration->response, nullptr, false);
-  if (!parsed.is_object()) return false;
-  const std::string setting = qk_stringValueForKey(parsed, "customize_setting");
-  if (setting.empty()) return false;
-  Json inner = Json::parse(setting, nullptr, false);
-  return inner.is_object() && qk_stringValueForKey(inner, "adfs") == "ADFS";
-}
 
 std::shared_ptr<SessionResponse> refusedURL(const std::string& field) {
   return SessionResponse::responseWithError(
@@ -90,54 +75,6 @@ bool isFreshTimeStamp(const std::string& stamp, long maxAge) {
 
 }  // namespace
 
-void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId, long,
-                            QKNetWorkCompletion::LoginCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
-  auto self = sharedAs<QKNetWork>();
-  setSessionid(sessionId);
-  using Outcome = std::pair<bool, std::shared_ptr<SessionResponse>>;
-  QKBlockingCall::publish<Outcome>(
-      [self, sessionId]() -> Outcome {
-        auto api = self->getNewSeverApi();
-        std::shared_ptr<SessionResponse> info = api->getUserInfoByUserName();
-        std::optional<QKPrivateSessionUser> user =
-            info && !info->errorInfo ? QKPrivateSessionUser::fromReply(info->userInfo)
-                                     : std::nullopt;
-        if (!user) return {false, withUnreadableUser(info)};
-        const bool adfs = adfsOf(api->syncRequestPersonalConfigure());
-        platform::DispatchQueue::main().sync([&] {
-          QKLoginModel& record = QKLoginModel::shardStance();
-          record.role = user->role;
-          record.userName = user->userName;
-          record.userId = user->uid;
-          record.isLogin = "1";
-          record.createrName = user->userName;
-          record.size = user->used;
-          record.quota = user->quota;
-          record.accountId = user->accountId;
-          record.sessionId = sessionId;
-          record.photoColor = user->color;
-          record.localEditSwitch = user->localEditSwitch;
-          record.docsLimitEnable = user->docsLimitEnable;
-          record.adfs = adfs;
-          defaults()->setObject(Json(user->role), kUserRoleDefaultsKey);
-
-          DBUserInfo row;
-          row.name = user->userName;
-          row.userId = user->uid;
-          row.role = "self";
-          row.last_login_time = QKUnity::currentDateTime();
-          self->_saveUserInfo(row);
-          self->setUserid(user->uid);
-
-          qklogin::takeRegion(self, api);
-          self->requestUserConfigWithRetryTimes(3, nullptr);
-        });
-        return {true, info};
-      },
-      [done](Outcome outcome) { done(outcome.first, outcome.second); });
-}
-
 std::string QKNetWork::ssoAuthorizeSign(const std::optional<std::string>& token,
                                         const std::optional<std::string>& corpId,
                                         const std::optional<std::string>& corpSecrt,
@@ -161,26 +98,16 @@ void QKNetWork::ssoAuthorizeLoginWithToken(const std::optional<std::string>& tok
   auto api = getNewSeverApi();
   api->ssoAuthorizeLoginWithToken(
       token, corpId, userName, timeStamp, sign,
-      [self, api, userName, done](const std::shared_ptr<SessionResponse>& reply) {
-        if (!reply || reply->errorInfo) {
-          return done(false, withUnreadableUser(reply));
-        }
-        // The enterprise id is no password: nothing of it is kept.
-        std::optional<std::string> sessionId = reply->sessionId();
-        if (!sessionId) sessionId = api->sessionid();
-        self->setSessionid(sessionId);
-        QKBlockingCall::publish<std::shared_ptr<SessionResponse>>(
-            [self, reply, userName, sessionId] {
-              auto info = self->_handleReceicedSessionResponse(reply, userName, std::nullopt,
-                                                               false, std::nullopt, sessionId);
-              if (!info || info->errorInfo) {
-                rollBack(*self);
-                return withUnreadableUser(info);
-              }
-              return info;
-            },
-            [done](std::shared_ptr<SessionResponse> info) {
-              done(info && !info->errorInfo, info);
+      [self, userName, done](const std::shared_ptr<SessionResponse>& reply) {
+        if (!reply || reply->errorInfo) return done(false, withUnreadableUser(reply));
+        // The enterprise id is no password: nothing of it is stored as one.
+        LoginAttempt attempt{.loginKey = userName,
+                             .password = std::nullopt,
+                             .loginType = kSSOTokenLoginType,
+                             .autoLogin = true};
+        self->handleLoginSessionResponse(
+            reply, attempt, [done](const std::shared_ptr<SessionResponse>& result) {
+              done(result && !result->errorInfo, result ? result : withUnreadableUser(nullptr));
             });
       });
 }
@@ -236,7 +163,7 @@ void QKNetWork::ssoLoginWithToken(const std::optional<std::string>& code,
               auto info = self->_handleReceicedSessionResponse(reply, std::nullopt, std::nullopt,
                                                                false, std::nullopt, sessionId);
               if (!info || info->errorInfo) {
-                rollBack(*self);
+                qklogin::dropSession(*self);
                 return withUnreadableUser(info);
               }
               return info;

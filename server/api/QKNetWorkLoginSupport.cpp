@@ -6,6 +6,7 @@
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkCompletion.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
 #include "transport/QKTypedResponses.h"
 
@@ -25,9 +26,15 @@ std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionRespo
   return response;
 }
 
-void rollBack(QKNetWork& facade) {
+void dropSession(QKNetWork& facade) {
   facade.setSessionid(std::nullopt);
-  platform::runOnMain([] { QKLoginModel::shardStance().isLogin = "0"; });
+  QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
+  QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
+  platform::runOnMain([] {
+    QKLoginModel& login = QKLoginModel::shardStance();
+    login.isLogin = "0";
+    login.sessionId = std::nullopt;
+  });
 }
 
 void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api) {

@@ -20,9 +20,9 @@ std::shared_ptr<platform::NSUserDefaults> defaults();
 // The reply, or a new one, with the error of a user that cannot be read
 // unless it carries one already.
 std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionResponse> response);
-// A login whose user could not be read sets no session: its id is dropped
-// and the record reads logged out.
-void rollBack(QKNetWork& facade);
+// A login whose user could not be read sets no session: its id is dropped,
+// here and in the keychain, and the record reads logged out. Any thread.
+void dropSession(QKNetWork& facade);
 // The region of the login's request object: its file host becomes the
 // facade's, with the request object's session. A failure changes nothing.
 void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api);

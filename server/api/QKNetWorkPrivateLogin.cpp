@@ -25,9 +25,7 @@
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
 #include "storage/DBUserInfo.h"
-#include "storage/QKDBHelper.h"
 #include "storage/QKDBSecrets.h"
-#include "storage/QKDBUserLogin.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKTypedResponses.h"
@@ -36,7 +34,6 @@
 namespace {
 
 using qklogin::defaults;
-using qklogin::rollBack;
 using qklogin::text;
 using qklogin::withUnreadableUser;
 
@@ -107,16 +104,8 @@ void QKNetWork::setLoginUserPassword(const std::optional<std::string>& password)
 }
 
 void QKNetWork::_saveUserInfo(const DBUserInfo& user) {
-  auto helper = QKDBHelper::sharedDBHelper();
-  if (!helper || !user.userId || user.userId->empty()) return;
-  const std::string name = text(user.name);
-  const std::string time = text(user.last_login_time);
-  const std::string role = text(user.role);
-  if (user.password && !user.password->empty()) {
-    (void)QKDBUserLogin::recordLogin(*helper, *user.userId, name, user.password, time, role);
-  } else {
-    (void)QKDBUserLogin::recordLoginKeepingPassword(*helper, *user.userId, name, time, role);
-  }
+  if (!user.userId) return;
+  saveUserInfo(*user.userId, user.name, user.password, text(user.last_login_time), text(user.role));
 }
 
 void QKNetWork::_saveLoginedUser(const QKLoginModel& user, bool domainLogin,
@@ -199,7 +188,7 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
         std::shared_ptr<SessionResponse> info = self->_handleReceicedSessionResponse(
             reply, userName, password, domainLogin, domainTimeSid, sessionId);
         if (!info || info->errorInfo) {
-          rollBack(*self);
+          qklogin::dropSession(*self);
           info = info ? info : withUnreadableUser(nullptr);
           return {false, info->errorInfo, info};
         }
@@ -299,7 +288,7 @@ void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
               auto info = self->_handleReceicedSessionResponse(reply, userName, std::nullopt,
                                                                false, std::nullopt, sessionId);
               if (!info || info->errorInfo) {
-                rollBack(*self);
+                qklogin::dropSession(*self);
                 return info ? info : withUnreadableUser(nullptr);
               }
               return info;

@@ -1,0 +1,98 @@
+// Verification codes, the second verification's code and the password
+// change: one request each, checked here before it is sent.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "foundation/values/QKStringValidators.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "transport/QKDomainHelper.h"
+
+namespace {
+
+// The flag of a code request's reply and the reply.
+QKHttpClient::Completion codeReply(QKNetWork::CodeCompletion completion, bool checkDomain = false) {
+  auto done = QKNetWorkCompletion::once(std::move(completion));
+  return [done, checkDomain](const std::shared_ptr<HttpResponse>& response) {
+    if (checkDomain && response) {
+      QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(response.get());
+    }
+    done(QKNetWorkCompletion::flagOf(response).success, response);
+  };
+}
+
+bool isEmailAddress(const std::optional<std::string>& text) {
+  return text && !text->empty() && qk_isEmail(*text);
+}
+
+bool isMobileNumber(const std::optional<std::string>& text) {
+  return text && !text->empty() && qk_isMobilePhone(*text);
+}
+
+constexpr const char* kSMSCodeType = "sms";
+
+}  // namespace
+
+void QKNetWork::sendMobileCodeWithNumber(const std::optional<std::string>& number,
+                                         long codeOperation,
+                                         CodeCompletion completion) {
+  getNewSeverApi()->sendMobileCodeWithNumber(number, kSMSCodeType, codeOperation,
+                                             codeReply(std::move(completion), true));
+}
+
+void QKNetWork::sendEmailCodeWithEmailAddress(const std::optional<std::string>& email,
+                                              long codeOperation,
+                                              CodeCompletion completion) {
+  if (!isEmailAddress(email)) {
+    return QKNetWorkCompletion::now(completion, false, std::shared_ptr<HttpResponse>());
+  }
+  getNewSeverApi()->sendEmailCodeWithEmailAddress(email, codeOperation,
+                                                  codeReply(std::move(completion)));
+}
+
+void QKNetWork::checkMobile(const std::optional<std::string>& number,
+                            const std::optional<std::string>& code,
+                            long codeOperation,
+                            CodeCompletion completion) {
+  if (!isMobileNumber(number)) {
+    return QKNetWorkCompletion::now(completion, false, std::shared_ptr<HttpResponse>());
+  }
+  getNewSeverApi()->checkEmailOrMobileWithKey(number, code, codeOperation,
+                                              codeReply(std::move(completion)));
+}
+
+void QKNetWork::checkEmail(const std::optional<std::string>& email,
+                           const std::optional<std::string>& code,
+                           long codeOperation,
+                           CodeCompletion completion) {
+  if (!isEmailAddress(email)) {
+    return QKNetWorkCompletion::now(completion, false, std::shared_ptr<HttpResponse>());
+  }
+  getNewSeverApi()->checkEmailOrMobileWithKey(email, code, codeOperation,
+                                              codeReply(std::move(completion)));
+}
+
+void QKNetWork::modifyPasswordWithOriginPassword(const std::optional<std::string>& originPassword,
+                                                 const std::optional<std::string>& newPassword,
+                                                 const std::optional<std::string>& token,
+                                                 CodeCompletion completion) {
+  getNewSeverApi()->modifyPasswordWithToken(token, originPassword, newPassword,
+                                            codeReply(std::move(completion)));
+}
+
+void QKNetWork::userCaptcheSend(const std::optional<std::string>& userName,
+                                const std::optional<std::string>& vantorToken,
+                                QKHttpClient::Completion completion) {
+  getNewSeverApi()->userCaptcheSend(userName, vantorToken,
+                                    QKNetWorkCompletion::response(std::move(completion)));
+}
+
+void QKNetWork::userOfflineCheck(const std::optional<std::string>& uid,
+                                 const std::optional<std::string>& deviceId,
+                                 QKHttpClient::Completion completion) {
+  getNewSeverApi()->userOfflineCheck(uid, deviceId,
+                                     QKNetWorkCompletion::response(std::move(completion)));
+}

@@ -1,0 +1,341 @@
+// The login entry and its flows, the automatic sign-in and the blocking
+// login.
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserManager.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorPerform.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/Dispatch.h"
+#include "server/api/QKBlockingCall.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKSessionItems.h"
+#include "storage/QKDBHelper.h"
+#include "storage/QKDBUserLogin.h"
+#include "transport/QKDomainHelper.h"
+
+namespace {
+
+std::atomic<QKNetWork::LoginSettingsReader> gLoginSettingsReader{nullptr};
+std::atomic<QKNetWork::LoginUserIdWriter> gLoginUserIdWriter{nullptr};
+
+// Whether a login runs: its flow and its session establishment write the
+// one session, so a second one waits for nothing and is refused.
+std::atomic<bool> gLoginRunning{false};
+
+QKNetWork::LoginSettings loginSettings() {
+  QKNetWork::LoginSettingsReader reader = gLoginSettingsReader.load();
+  return reader ? reader() : QKNetWork::LoginSettings{};
+}
+
+void writeLoginUserId(const std::string& userId) {
+  if (QKNetWork::LoginUserIdWriter writer = gLoginUserIdWriter.load()) writer(userId);
+}
+
+bool isEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
+
+std::shared_ptr<SessionResponse> entLoginOff(const char* messageKey) {
+  return SessionResponse::responseWithError(ErrorInfo::errorInfoWithType(
+      QKNetWork::kEntLoginOffCode, QKNetWork::kEntLoginOffCode,
+      QKUnity::getLocalizedString(messageKey)));
+}
+
+std::shared_ptr<SessionResponse> loginRunningResponse() {
+  return SessionResponse::responseWithError(ErrorInfo::errorInfoWithType(
+      "error", QKNewSeverApi::kLoginInProgressCode, "Another login is running."));
+}
+
+// The reply of a flow into the login block.
+QKNetWork::SessionResult reportTo(QKNetWork::LoginCompletion completion) {
+  return QKNetWorkCompletion::login(std::move(completion));
+}
+
+// A login that stays a login until its block ran, whatever path it takes.
+struct LoginRun {
+  bool began = false;
+  static LoginRun begin() { return {!gLoginRunning.exchange(true)}; }
+  static void end() { gLoginRunning.store(false); }
+};
+
+const char* kTransmissionSetNetworkParams = "setNetworkParams:";
+const char* kTransmissionUserLogined = "userLoginedWithUserId:";
+
+void tellTransmission(const char* selector, platform::Value argument) {
+  platform::ObjectPtr service = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKNetWork::kTransmissionServiceProtocol);
+  if (service) (void)qkm_performSelector(service, selector, argument);
+}
+
+}  // namespace
+
+void QKNetWork::setLoginSettingsReader(LoginSettingsReader reader) {
+  gLoginSettingsReader.store(reader);
+}
+
+void QKNetWork::setLoginUserIdWriter(LoginUserIdWriter writer) {
+  gLoginUserIdWriter.store(writer);
+}
+
+void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
+                                  const std::optional<std::string>& password,
+                                  long loginType,
+                                  bool autoLogin,
+                                  LoginEntryCompletion completion) {
+  auto report = QKNetWorkCompletion::loginEntry(std::move(completion), loginKey, password, loginType);
+  // 4 is no login type.
+  const bool supported =
+      loginType >= kLoginTypeAccount && loginType <= kLoginTypeEntSSO && loginType != 4;
+  if (!supported) return report(nullptr);
+  if (!LoginRun::begin().began) return report(loginRunningResponse());
+  LoginCompletion flowDone = [report](bool, const std::shared_ptr<SessionResponse>& response) {
+    LoginRun::end();
+    report(response);
+  };
+  switch (loginType) {
+    case kLoginTypeAccount:
+    case kLoginTypeSMSCode:
+      return normalLoginWithLoginKey(loginKey, password, loginType, autoLogin, false, flowDone);
+    case kLoginTypeEnterprise:
+      return entLoginWithLoginKey(loginKey, password, autoLogin, false, flowDone);
+    case kLoginTypeSecondCode:
+      return requestAuthLoginWithLoginKey(loginKey, password, flowDone);
+    case kLoginTypeGuest:
+      return guestLoginWithLoginKey(loginKey, kLoginTypeGuest, flowDone);
+    case kLoginTypeOffline:
+      return offlineLoginWithLoginKey(loginKey, password, loginType, autoLogin, false, flowDone);
+    case kLoginTypeReconnection:
+      return reconnectionLoginWithLoginKey(loginKey, password, loginType, autoLogin, false,
+                                           flowDone);
+    default:
+      return entSSOLogin(loginKey, kLoginTypeEntSSO, flowDone);
+  }
+}
+
+void QKNetWork::normalLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                        const std::optional<std::string>& password,
+                                        long loginType,
+                                        bool autoLogin,
+                                        bool /*rememberPassword*/,
+                                        LoginCompletion completion) {
+  auto done = reportTo(std::move(completion));
+  auto self = shardstance();
+  LoginAttempt attempt{.loginKey = loginKey, .password = password, .loginType = loginType,
+                       .autoLogin = autoLogin};
+  getNewSeverApi()->loginWithLoginKey(
+      {.loginKey = loginKey, .password = password, .loginType = loginType,
+       .autoLogin = autoLogin, .captcha = std::nullopt, .UUID = QKUtil::UUIDOfCurrentDevice()},
+      [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
+        self->handleLoginSessionResponse(response, attempt, done);
+      });
+}
+
+void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                     const std::optional<std::string>& password,
+                                     bool autoLogin,
+                                     bool /*rememberPassword*/,
+                                     LoginCompletion completion) {
+  auto done = reportTo(std::move(completion));
+  const LoginSettings settings = loginSettings();
+  if (!settings.enterpriseAuthenticated) return done(entLoginOff(kEntLoginOffMessageKey));
+  auto self = shardstance();
+  LoginAttempt attempt{.loginKey = loginKey, .password = password,
+                       .loginType = kLoginTypeEnterprise, .autoLogin = autoLogin};
+  auto loginAt = [self, loginKey, password, attempt, done](const std::string& address) {
+    auto api = self->getNewSeverApi();
+    api->setHost(address);
+    api->entLoginWithLoginKey(loginKey, password,
+                              [self, attempt, done](const std::shared_ptr<SessionResponse>& reply) {
+                                self->handleLoginSessionResponse(reply, attempt, done);
+                              });
+  };
+  if (settings.enterpriseCode.empty()) {
+    if (settings.enterpriseAuthenticateServerAddress.empty()) {
+      return done(entLoginOff(kNoAuthServerMessageKey));
+    }
+    return loginAt(settings.enterpriseAuthenticateServerAddress);
+  }
+  getNewSeverApi()->entServerAddressWithEnterpriseCode(
+      settings.enterpriseCode,
+      [loginAt, done](const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
+        if (reply) QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(reply.get());
+        if (!reply || reply->errorInfo) {
+          return done(SessionResponse::responseWithError(
+              reply ? reply->errorInfo : QKNetWorkCompletion::unreadableReplyError()));
+        }
+        loginAt(reply->enterpriseLoginAddress);
+      });
+}
+
+void QKNetWork::requestAuthLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                             const std::optional<std::string>& code,
+                                             LoginCompletion completion) {
+  auto done = reportTo(std::move(completion));
+  if (isEmpty(code)) return done(nullptr);
+  auto self = shardstance();
+  // The code is no password: the stored credentials stay as they are.
+  LoginAttempt attempt{.loginKey = loginKey, .password = std::nullopt,
+                       .loginType = kLoginTypeSecondCode, .autoLogin = false};
+  getNewSeverApi()->authLoginWithCode(
+      *code, [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
+        self->handleLoginSessionResponse(response, attempt, done);
+      });
+}
+
+void QKNetWork::guestLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                       long /*loginType*/,
+                                       LoginCompletion completion) {
+  const std::string device = QKUtil::UUIDOfCurrentDevice();
+  setSessionid(std::nullopt);
+  QKLoginModel& login = QKLoginModel::shardStance();
+  login.userName = loginKey;
+  login.userId = device;
+  login.isLogin = "1";
+  login.sessionId = std::nullopt;
+  writeLoginUserId(device);
+  saveUserInfo(device, loginKey, std::nullopt, "", "self");
+  setUserid(device);
+  tellTransmission(kTransmissionSetNetworkParams, platform::Value());
+  tellTransmission(kTransmissionUserLogined, platform::Value(device));
+  QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
+}
+
+void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*loginKey*/,
+                                         const std::optional<std::string>& password,
+                                         long /*loginType*/,
+                                         bool /*autoLogin*/,
+                                         bool /*rememberPassword*/,
+                                         LoginCompletion completion) {
+  const std::optional<std::string> lastName = QKUserDefaults::qk_stringForKey(kLastUserNameKey);
+  // Nobody signed in on this device before: there is no one to be offline as.
+  // A password given must be the last user's, checked against the row's
+  // verifier; the launch's own offline login brings none.
+  bool allowed = !isEmpty(lastName);
+  if (allowed && !isEmpty(password)) {
+    auto helper = QKDBHelper::sharedDBHelper();
+    allowed = helper && QKDBUserLogin::checkOfflineLogin(*helper, *lastName, *password);
+  }
+  if (!allowed) {
+    return QKNetWorkCompletion::now(completion, false, std::shared_ptr<SessionResponse>());
+  }
+  const std::optional<std::string> offlineSession =
+      QKSessionItems::read(QKSessionItems::kOfflineSessionID);
+  setSessionid(offlineSession);
+  QKLoginModel& login = QKLoginModel::shardStance();
+  login.role = QKUserDefaults::qk_stringForKey(kUserRoleKey);
+  login.disable_personal_space = QKUserDefaults::qk_boolForKey(kUserDisablePersonalSpaceKey);
+  login.userName = lastName;
+  login.userId = QKUserDefaults::qk_stringForKey(kLastUserIdKey);
+  tellTransmission(kTransmissionSetNetworkParams, platform::Value());
+  tellTransmission(kTransmissionUserLogined, platform::Value(login.userId.value_or("")));
+  QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
+}
+
+void QKNetWork::reconnectionLoginWithLoginKey(const std::optional<std::string>& loginKey,
+                                              const std::optional<std::string>& password,
+                                              long loginType,
+                                              bool autoLogin,
+                                              bool /*rememberPassword*/,
+                                              LoginCompletion completion) {
+  auto done = reportTo(std::move(completion));
+  auto self = shardstance();
+  LoginAttempt attempt{.loginKey = loginKey, .password = password, .loginType = loginType,
+                       .autoLogin = autoLogin};
+  getNewSeverApi()->getUserInfoByUserInformationResult(
+      [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
+        self->handleLoginSessionResponse(response, attempt, done);
+      });
+}
+
+void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
+                            long loginType,
+                            LoginCompletion completion) {
+  auto done = reportTo(std::move(completion));
+  if (isEmpty(sessionId)) return done(nullptr);
+  setSessionid(sessionId);
+  auto self = shardstance();
+  LoginAttempt attempt{.loginKey = std::nullopt, .password = std::nullopt,
+                       .loginType = loginType, .autoLogin = false};
+  getNewSeverApi()->getUserInfoByUserInformationResult(
+      [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
+        // The sign-on page's user names the login.
+        LoginAttempt named = attempt;
+        if (response && response->userInfo) {
+          named.loginKey = qk_stringValueForKey(*response->userInfo, "user_slug", std::nullopt);
+        }
+        self->handleLoginSessionResponse(response, named, done);
+      });
+}
+
+void QKNetWork::autoLogin() {
+  if (!isConnectionAvailable()) return;
+  const LoginSettings settings = loginSettings();
+  QKLoginUserManager::manager().loginState = QKLoginUserManager::kLoginStateOffline;
+  if (!settings.canAutoLogin) return;
+  loginWithLoginKey(settings.loginUserName, settings.loginUserPassword, kLoginTypeReconnection,
+                    false,
+                    [](bool success, const std::optional<std::string>&,
+                       const std::optional<std::string>&, long,
+                       const std::shared_ptr<SessionResponse>&) {
+                      if (success) {
+                        QKLoginUserManager::manager().loginState =
+                            QKLoginUserManager::kLoginStateUser;
+                      }
+                    });
+}
+
+std::shared_ptr<SessionResponse> QKNetWork::syncRequestAutoLogin(bool autoLogin) {
+  return QKBlockingCall::wait<std::shared_ptr<SessionResponse>>(
+      [this, autoLogin]() -> std::shared_ptr<SessionResponse> {
+        const LoginSettings settings = loginSettings();
+        if (!settings.canAutoLogin) return nullptr;
+        if (!LoginRun::begin().began) return loginRunningResponse();
+        auto reply = syncLoginWithLoginKey(settings.loginUserName, settings.loginUserPassword,
+                                           settings.loginType, std::nullopt,
+                                           QKUtil::UUIDOfCurrentDevice());
+        auto result = handleLoginSessionResponse(
+            reply, {.loginKey = settings.loginUserName,
+                    .password = settings.loginUserPassword,
+                    .loginType = settings.loginType,
+                    .autoLogin = autoLogin});
+        LoginRun::end();
+        return result;
+      });
+}
+
+std::shared_ptr<SessionResponse> QKNetWork::syncLoginWithLoginKey(
+    const std::optional<std::string>& loginKey,
+    const std::optional<std::string>& password,
+    long loginType,
+    const std::optional<std::string>& captcha,
+    const std::optional<std::string>& UUID) {
+  return QKBlockingCall::wait<std::shared_ptr<SessionResponse>>(
+      [&]() -> std::shared_ptr<SessionResponse> {
+        if (loginType != kLoginTypeEnterprise) {
+          return getNewSeverApi()->syncNormalLoginWithLoginKey(
+              {.loginKey = loginKey, .password = password, .loginType = loginType,
+               .autoLogin = true, .captcha = captcha, .UUID = UUID});
+        }
+        const LoginSettings settings = loginSettings();
+        if (!settings.enterpriseAuthenticated) return nullptr;
+        std::string address = settings.enterpriseAuthenticateServerAddress;
+        if (!settings.enterpriseCode.empty()) {
+          auto reply = getNewSeverApi()->syncEntServerAddressWithEnterpriseCode(settings.enterpriseCode);
+          if (!reply || reply->errorInfo) return nullptr;
+          address = reply->enterpriseLoginAddress;
+        }
+        if (address.empty()) return nullptr;
+        auto api = getNewSeverApi();
+        api->setHost(address);
+        return api->syncEntLoginWithLoginKey(loginKey, password);
+      });
+}

@@ -1,0 +1,341 @@
+// The session a login reply establishes, and the small user and session
+// queries.
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKUserInfo.h"
+#include "app/config/QKConfig.h"
+#include "app/config/QKConfigInfoModel.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorPerform.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "transport/QKTypedResponses.h"
+#include "server/api/QKBlockingCall.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKSessionItems.h"
+#include "storage/QKDBHelper.h"
+#include "storage/QKDBUserLogin.h"
+#include "transport/QKDomainHelper.h"
+
+namespace {
+
+constexpr const char* kSetNetworkParamsSelector = "setNetworkParams:";
+constexpr const char* kUserLoginedSelector = "userLoginedWithUserId:";
+constexpr const char* kRegisterPushSelector = "registerPushWIthUserId:";
+constexpr long kUserConfigAttempts = 3;
+
+// What the establishment asks the server before the login counts, off the
+// main queue.
+struct Confirmation {
+  std::shared_ptr<HttpResponse> personalConfiguration;
+  std::shared_ptr<SessionResponse> userInformation;
+};
+
+std::shared_ptr<QKUserInfo> userOf(const std::shared_ptr<SessionResponse>& response) {
+  if (!response || !response->userInfo) return nullptr;
+  return QKUserInfo::userInfoWithDictionary(*response->userInfo);
+}
+
+// The session id of a login reply: its user's, else the cookie the request
+// layer took over.
+std::optional<std::string> sessionIdOf(const SessionResponse& response, const QKUserInfo& user) {
+  if (user.sessionId && !user.sessionId->empty()) return user.sessionId;
+  return response.sessionId();
+}
+
+// As the platform describes a date: "2024-05-01 09:30:00 +0000".
+std::string currentDateText() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &utc);
+  return text;
+}
+
+// A switch of the personal configuration: true, a non-zero number or the
+// text "true" (or "1"); the default when the key is missing.
+bool switchOf(const Json& funs, const char* key, bool defaultValue) {
+  auto it = funs.find(key);
+  if (it == funs.end() || it->is_null()) return defaultValue;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number()) return it->get<double>() != 0;
+  if (it->is_string()) return *it == "true" || *it == "1";
+  return defaultValue;
+}
+
+Confirmation confirm(const std::optional<std::string>& host,
+                     const std::optional<std::string>& fileHost,
+                     const std::optional<std::string>& sessionId,
+                     long loginType) {
+  auto api = QKNewSeverApi::initWithServer(host, fileHost, sessionId);
+  Confirmation confirmation;
+  confirmation.personalConfiguration = api->syncRequestPersonalConfigure();
+  if (loginType != QKNetWork::kLoginTypeEnterprise) {
+    confirmation.userInformation = api->getUserInfoByUserName();
+  }
+  return confirmation;
+}
+
+bool confirmationFailed(const Confirmation& confirmation, long loginType) {
+  if (loginType == QKNetWork::kLoginTypeEnterprise) return false;
+  return !confirmation.userInformation || confirmation.userInformation->errorInfo ||
+         !confirmation.userInformation->userInfo;
+}
+
+// The personal configuration's switches, each from its default when the
+// key is missing or the configuration did not come: nothing of the
+// previous user's stays.
+void applyPersonalConfiguration(const std::optional<Json>& configuration) {
+  const Json empty = Json::object();
+  const Json& funs = configuration && configuration->is_object() ? *configuration : empty;
+  QKLoginModel& login = QKLoginModel::shardStance();
+  login.disable_personal_space = switchOf(funs, "disable_personal_space", false);
+  login.openFTS = switchOf(funs, "open_fts", false);
+  login.canPreviewVideoOnline = switchOf(funs, "video_view", false);
+  login.canPreviewCADView = switchOf(funs, "cad_view", true);
+  login.openAV = switchOf(funs, "open_av", false);
+  login.openDLPAi = switchOf(funs, "dlp_ai", false);
+  login.extractPkg = switchOf(funs, "extract_pkg", false);
+  (void)QKUserDefaults::qk_setBool(login.disable_personal_space,
+                                   QKNetWork::kUserDisablePersonalSpaceKey);
+  (void)QKUserDefaults::qk_setBool(switchOf(funs, "app_offline_check", true),
+                                   QKNetWork::kAppOfflineCheckKey);
+}
+
+std::optional<Json> configurationOf(const std::shared_ptr<HttpResponse>& reply) {
+  if (!reply || reply->errorInfo || !reply->response) return std::nullopt;
+  Json parsed = Json::parse(*reply->response, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
+// The user of the login reply into the record, with what the user typed.
+void fillLoginRecord(const QKUserInfo& user,
+                     const std::optional<std::string>& sessionId,
+                     const QKNetWork::LoginAttempt& attempt) {
+  QKLoginModel& login = QKLoginModel::shardStance();
+  login.role = attempt.loginType == QKNetWork::kLoginTypeEnterprise ? std::optional<std::string>("ent")
+                                                                    : user.role;
+  login.second_auth = user.second_auth;
+  login.second_auth_type = user.second_auth_type;
+  login.userName = attempt.loginKey;
+  // A flow that brings no password keeps the one of the account.
+  if (attempt.password && !attempt.password->empty()) login.passWord = attempt.password;
+  login.userId = user.uid;
+  login.isLogin = "1";
+  login.createrName = user.userName;
+  login.sessionId = sessionId;
+  login.size = user.used;
+  login.quota = user.quota;
+  login.accountId = user.accountId;
+  if (user.profile_color) login.photoColor = user.profile_color;
+}
+
+// The user information confirmed with the new session.
+void refillLoginRecord(const QKUserInfo& user, const QKNetWork::LoginAttempt& attempt) {
+  QKLoginModel& login = QKLoginModel::shardStance();
+  login.role = user.role;
+  login.userName = attempt.loginKey;
+  login.userId = user.uid;
+  login.isLogin = "1";
+  login.createrName = user.userName;
+  login.size = user.used;
+  login.quota = user.quota;
+  login.accountId = user.accountId;
+  login.localEditSwitch = user.localEditSwitch;
+  login.docsLimitEnable = user.docsLimitEnable;
+  if (user.profile_color) login.photoColor = user.profile_color;
+}
+
+// A login the server accepted but that could not be confirmed: nothing of
+// it stays, neither here nor in the keychain, so that no later start
+// resumes it.
+void rollBack(QKNetWork& facade) {
+  facade.setSessionid(std::nullopt);
+  QKLoginModel& login = QKLoginModel::shardStance();
+  login.isLogin = "0";
+  login.sessionId = std::nullopt;
+  QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
+  QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
+}
+
+void callService(const char* protocol, const char* selector, platform::Value argument) {
+  platform::ObjectPtr service = QKMediator::sharedInstance().serviceWithProtocolString(protocol);
+  if (service) (void)qkm_performSelector(service, selector, argument);
+}
+
+void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade,
+                             const std::optional<std::string>& sessionId) {
+  facade->getNewSeverApi()->regionGet([facade, sessionId](
+                                          const std::shared_ptr<RegionResponse>& region) {
+    if (!region || region->errorInfo || !region->serverPath || region->serverPath->empty()) return;
+    facade->setFileHostUrl(region->serverPath);
+    auto params = NetworkParam::initWithServer(facade->hostUrl(), region->serverPath, sessionId);
+    callService(QKNetWork::kTransmissionServiceProtocol, kSetNetworkParamsSelector,
+                platform::Value(platform::ObjectPtr(params)));
+    callService(QKNetWork::kTransmissionServiceProtocol, kUserLoginedSelector,
+                platform::Value(QKLoginModel::shardStance().userId.value_or("")));
+  });
+  facade->getAccountInfoResult([](const std::shared_ptr<AccountInfoResponse>& account) {
+    if (!account || account->errorInfo || !account->response) return;
+    Json parsed = Json::parse(*account->response, nullptr, false);
+    if (!parsed.is_object()) return;
+    QKLoginUserManager::manager().accountAuthStatus =
+        qk_boolValueForKey(parsed, "account_auth_status", false);
+  });
+  facade->requestUserConfigWithRetryTimes(
+      kUserConfigAttempts, [](const std::shared_ptr<QKConfigResponse>& response) {
+        if (!response || response->errorInfo || !response->config) return;
+        QKLoginUserManager::manager().userConfig = response->config;
+      });
+}
+
+// On the main queue: the confirmed login becomes the session.
+std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& facade,
+                                           const std::shared_ptr<SessionResponse>& response,
+                                           const QKNetWork::LoginAttempt& attempt,
+                                           const Confirmation& confirmation) {
+  if (confirmationFailed(confirmation, attempt.loginType)) {
+    rollBack(*facade);
+    return confirmation.userInformation
+               ? confirmation.userInformation
+               : SessionResponse::responseWithError(QKNetWorkCompletion::unreadableReplyError());
+  }
+  auto user = userOf(response);
+  const std::optional<std::string> sessionId = sessionIdOf(*response, *user);
+  facade->setSessionid(sessionId);
+  fillLoginRecord(*user, sessionId, attempt);
+  QKLoginModel& login = QKLoginModel::shardStance();
+  (void)QKUserDefaults::qk_setString(login.role, QKNetWork::kUserRoleKey);
+
+  const std::optional<Json> configuration = configurationOf(confirmation.personalConfiguration);
+  applyPersonalConfiguration(configuration);
+  if (configuration) {
+    (void)QKUserDefaults::qk_setString(login.userId, QKNetWork::kLastUserIdKey);
+    (void)QKUserDefaults::qk_setString(login.userName, QKNetWork::kLastUserNameKey);
+  }
+
+  const bool enterprise = attempt.loginType == QKNetWork::kLoginTypeEnterprise;
+  if (!enterprise) {
+    auto confirmed = userOf(confirmation.userInformation);
+    refillLoginRecord(*confirmed, attempt);
+  }
+  // Keyed by the user, so that each login updates the one row.
+  QKNetWork::saveUserInfo(login.userId.value_or(""), attempt.loginKey, attempt.password,
+                          enterprise ? "" : currentDateText(), enterprise ? "ent" : "self");
+
+  QKNewSeverApi::recordAction(QKNetWork::kLoginStatisticsAction, QKNetWork::kLoginStatisticsCategory,
+                              QKNetWork::kLoginStatisticsContent);
+  if (attempt.autoLogin) {
+    if (auto config = QKConfig::getInfoFromXMLConfig()) {
+      config->autoLoginUserId = attempt.loginKey;
+      config->isAutoRun = true;
+      (void)QKConfig::saveConfigInfo(*config);
+    }
+  }
+  callService(QKNetWork::kNotificationServiceProtocol, kRegisterPushSelector,
+              platform::Value(login.userId.value_or("")));
+  facade->setUserid(user->uid);
+  startBackgroundRequests(facade, sessionId);
+  return response;
+}
+
+bool establishesNothing(const std::shared_ptr<SessionResponse>& response) {
+  if (!response || response->errorInfo || !response->userInfo) return true;
+  auto user = userOf(response);
+  return user->needsAuth();
+}
+
+}  // namespace
+
+void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse>& response,
+                                           const LoginAttempt& attempt,
+                                           SessionResult completion) {
+  auto done = QKNetWorkCompletion::once(std::move(completion));
+  if (response) QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(response.get());
+  if (establishesNothing(response)) return done(response);
+  auto facade = shardstance();
+  auto user = userOf(response);
+  const std::optional<std::string> sessionId = sessionIdOf(*response, *user);
+  const std::optional<std::string> host = hostUrl();
+  const std::optional<std::string> fileHost = fileHostUrl();
+  QKBlockingCall::publish<Confirmation>(
+      [host, fileHost, sessionId, type = attempt.loginType] {
+        return confirm(host, fileHost, sessionId, type);
+      },
+      [facade, response, attempt, done](Confirmation confirmation) {
+        done(establish(facade, response, attempt, confirmation));
+      });
+}
+
+std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(
+    const std::shared_ptr<SessionResponse>& response, const LoginAttempt& attempt) {
+  if (response) QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(response.get());
+  if (establishesNothing(response)) return response;
+  auto facade = shardstance();
+  auto user = userOf(response);
+  const std::optional<std::string> sessionId = sessionIdOf(*response, *user);
+  const std::optional<std::string> host = hostUrl();
+  const std::optional<std::string> fileHost = fileHostUrl();
+  auto result = QKBlockingCall::wait<std::shared_ptr<SessionResponse>>([&] {
+    Confirmation confirmation = confirm(host, fileHost, sessionId, attempt.loginType);
+    std::shared_ptr<SessionResponse> reported;
+    // The record and the session fields belong to the main queue.
+    platform::DispatchQueue::main().sync(
+        [&] { reported = establish(facade, response, attempt, confirmation); });
+    return reported;
+  });
+  return result;
+}
+
+void QKNetWork::saveUserInfo(const std::string& userId,
+                             const std::optional<std::string>& name,
+                             const std::optional<std::string>& password,
+                             const std::string& lastLoginTime,
+                             const std::string& role) {
+  auto helper = QKDBHelper::sharedDBHelper();
+  if (!helper || userId.empty()) return;
+  const bool hasPassword = password && !password->empty();
+  (void)QKDBUserLogin::recordLogin(*helper, userId, name.value_or(""),
+                                   hasPassword ? password : std::nullopt, lastLoginTime, role,
+                                   nullptr, /*keepStoredPassword=*/!hasPassword);
+}
+
+void QKNetWork::getUserSessionInfoResult(SessionResult result) {
+  if (!passesGate(result, std::shared_ptr<SessionResponse>())) return;
+  getNewSeverApi()->getUserSessionInfoResult(QKNetWorkCompletion::response(std::move(result)));
+}
+
+void QKNetWork::getUserInfoByUserInformationResult(SessionResult result) {
+  if (!passesGate(result, std::shared_ptr<SessionResponse>())) return;
+  getNewSeverApi()->getUserInfoByUserInformationResult(
+      QKNetWorkCompletion::response(std::move(result)));
+}
+
+std::shared_ptr<SessionResponse> QKNetWork::getUserInfoByUserId(const std::string& userId) {
+  return QKBlockingCall::wait<std::shared_ptr<SessionResponse>>(
+      [this, &userId]() -> std::shared_ptr<SessionResponse> {
+        if (!isConnectionAvailable()) return nullptr;
+        return getNewSeverApi()->getUserInfoByUserId(userId);
+      });
+}
+
+void QKNetWork::getAccountInfoResult(
+    std::function<void(const std::shared_ptr<AccountInfoResponse>&)> result) {
+  getNewSeverApi()->getAccountInforesult(QKNetWorkCompletion::response(std::move(result)));
+}
+
+void QKNetWork::noticeForceResult(QKHttpClient::Completion result) {
+  getNewSeverApi()->noticeForceResult(QKNetWorkCompletion::response(std::move(result)));
+}
