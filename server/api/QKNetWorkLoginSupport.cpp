@@ -42,8 +42,10 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<
   api->regionGet([weak, api](const std::shared_ptr<RegionResponse>& region) {
     auto self = weak.lock();
     if (!self || !region || region->errorInfo || !region->serverPath) return;
+    // A reply that comes after a logout or another login is not this
+    // session's any more.
+    if (self->sessionid() != api->sessionid()) return;
     self->setFileHostUrl(region->serverPath);
-    self->setSessionid(api->sessionid());
   });
 }
 

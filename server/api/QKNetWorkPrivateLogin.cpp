@@ -227,17 +227,18 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
       });
       return false;
     }
+    std::optional<std::string> sessionId = api->sessionid();
+    setSessionid(sessionId);
     std::shared_ptr<SessionResponse> info = getNewSeverApi()->getUserInfoByUserName();
     std::optional<QKPrivateSessionUser> user =
         info && !info->errorInfo ? QKPrivateSessionUser::fromReply(info->userInfo) : std::nullopt;
     if (!user) {
+      qklogin::dropSession(*this);
       std::optional<std::string> message;
       if (info && info->errorInfo) message = info->errorInfo->message;
-      QKHUDHelper::showToastWithMessage(message);
+      platform::DispatchQueue::main().sync([&] { QKHUDHelper::showToastWithMessage(message); });
       return false;
     }
-    std::optional<std::string> sessionId = api->sessionid();
-    setSessionid(sessionId);
     platform::DispatchQueue::main().sync([&] {
       DBUserInfo row;
       row.password = password;

@@ -69,6 +69,7 @@ class QKNetWorkPrivateLoginTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
+    QKDBHelper::sharedDBHelper()->createAllTables();
     facade_->clearLocalSession();
     facade_->setHostUrl(server().baseURL());
     login().isLogin = std::nullopt;
@@ -151,7 +152,7 @@ TEST_P(QKNetWorkPrivateLoginTest, ThePasswordLoginEndsInTheRightState) {
        [](qktest::RefServer& s) {
          s.injectFault(kUserInfoPath, RefFault::withBody(RefFault::Body::ServiceError));
        },
-       "demo-password", false, "service error", false},
+       "demo-password", false, "server error", false},
       {"user information unreadable",
        [](qktest::RefServer& s) {
          s.injectFault(kUserInfoPath, RefFault::withStatus(200, RefFault::Body::NotJSON));
@@ -283,6 +284,8 @@ TEST_P(QKNetWorkPrivateLoginTest, TheBlockingLoginNamesTheKindOfAccount) {
 TEST_P(QKNetWorkPrivateLoginTest, AResumedSessionKeepsTheStoredAccount) {
   QKNetWork::setLoginUserPassword("stored-password");
   qktest::RefSession session = server().openSession(demo().user);
+  // The login service puts the session's CSRF text back first.
+  QKHttpClient::takeCsrfString(session.csrf);
   auto reply = resume(session.id);
   ASSERT_TRUE(reply);
   EXPECT_FALSE(reply->errorInfo);
@@ -336,7 +339,9 @@ TEST_P(QKNetWorkPrivateLoginTest, EveryLogoutLeavesNothingOfTheSession) {
 
     const bool succeeded = logout();
     EXPECT_EQ(succeeded, variant == ReplyVariant::success);
-    if (variant == ReplyVariant::success) EXPECT_FALSE(server().session(sessionId).has_value());
+    if (variant == ReplyVariant::success) {
+      EXPECT_FALSE(server().session(sessionId).has_value());
+    }
     EXPECT_FALSE(defaults()->objectForKey(QKNetWork::kAutoLoginSessionDefaultsKey).has_value());
     EXPECT_FALSE(defaults()->objectForKey(QKNetWork::kCsrfStringDefaultsKey).has_value());
     EXPECT_FALSE(QKSessionItems::read(QKSessionItems::kCsrfString).has_value());
@@ -381,7 +386,9 @@ TEST_P(QKNetWorkPrivateLoginTest, ThePublicKeyAndTheDomainQueries) {
     prepare(c.variant, "/v2/system/get_publickey");
     auto key = offMain<std::optional<std::string>>([&] { return facade_->syncRequestPasswordPublicKey(); });
     EXPECT_EQ(key.has_value(), c.answers);
-    if (c.answers) EXPECT_EQ(*key, server().publicKeyPem());
+    if (c.answers) {
+      EXPECT_EQ(*key, server().publicKeyPem());
+    }
 
     server().setState("domains", json::array({{{"domain", "corp"}, {"name", "Corp"}}}));
     prepare(c.variant, "/v2/ad/get_domains");
