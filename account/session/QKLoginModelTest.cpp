@@ -50,9 +50,9 @@ TEST(QKUserInfoTest, ReadsTheEditingSwitchesOfAReplyUser) {
     EXPECT_EQ(user->localEditSwitch, c.localEdit);
     EXPECT_EQ(user->docsLimitEnable, c.docsLimit);
   }
-  EXPECT_EQ(QKUserInfo::userInfoWithDictionary(Json::parse(R"({"email":"a@b.c","mobile":null})"))
-                ->email,
-            "a@b.c");
+  EXPECT_EQ(
+      QKUserInfo::userInfoWithDictionary(Json::parse(R"({"email":"a@b.c","mobile":null})"))->email,
+      "a@b.c");
 }
 
 TEST(QKLoginUserManagerTest, IsLoggedInExactlyWhileItHasAUser) {

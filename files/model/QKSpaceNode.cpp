@@ -21,7 +21,6 @@ constexpr std::array<DefaultNode, 4> kDefaultNodes = {{
     {QKSpaceNode::kShareOutSpaceId, "My sharing", "share_mine_new"},
 }};
 
-
 }  // namespace
 
 std::shared_ptr<QKSpaceNode> QKSpaceNode::modelWithDictionary(const Json& dictionary) {

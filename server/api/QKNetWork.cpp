@@ -4,12 +4,14 @@
 #include <mutex>
 #include <utility>
 
+#include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
+#include "files/model/QKRolePrivilegeHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
-#include "foundation/values/QKURLHelper.h"
-#include "app/config/QKUtilNetworkLanguage.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
@@ -17,12 +19,11 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
-#include "ui/screens/QKHUDHelper.h"
-#include "files/model/QKRolePrivilegeHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ constexpr const char* kPreviewImageSelector =
 
 using PreviewImage = std::string (*)(const QKPreviewImageParts&);
 
+// The public cloud has none of the private deployment's twins; a message of
+// a plain name sent by name finds the empty answer there instead of ending
+// the process.
+std::string noPreviewImage(const QKPreviewImageParts&) {
+  return "";
+}
+
 }  // namespace
 
 QK_CLASS(QKNetWork, platform::Object, QKMediatorRedirectMethodEnable)
@@ -38,7 +46,11 @@ QK_CLASS(QKNetWork, platform::Object, QKMediatorRedirectMethodEnable)
     .classMethod(
         "previewImageVersionPrivate:path_type:from:prefix_neid:neid:andHash:andRev:andWith:"
         "andHeight:",
-        &QKNetWork::previewImageVersionPrivate);
+        &QKNetWork::previewImageVersionPrivate)
+    .classMethod(
+        "previewImageVersionPublic:path_type:from:prefix_neid:neid:andHash:andRev:andWith:"
+        "andHeight:",
+        &noPreviewImage);
 
 std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
   static const std::shared_ptr<QKNetWork> facade = std::make_shared<QKNetWork>();
@@ -52,7 +64,9 @@ std::optional<std::string> readField(std::mutex& mutex, const std::optional<std:
   return field;
 }
 
-void writeField(std::mutex& mutex, std::optional<std::string>& field, std::optional<std::string> value) {
+void writeField(std::mutex& mutex,
+                std::optional<std::string>& field,
+                std::optional<std::string> value) {
   std::lock_guard lock(mutex);
   field = std::move(value);
 }
@@ -167,8 +181,7 @@ void QKNetWork::dispose() {
   setCsrfString(std::nullopt);
 }
 
-void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&,
-                                              long) {
+void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&, long) {
   std::optional<Json> page =
       platform::NSBundle::mainBundle()->objectForInfoDictionaryKey(kAppStorePageInfoKey);
   if (!page || !page->is_string()) return;
@@ -192,10 +205,10 @@ std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
 std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
     const std::string& method,
     int32_t apiVersion,
-    const std::string& requestPath,
+    const QKRequestPath& requestPath,
     const std::optional<Json>& requestParams) const {
-  return QKHttpClient::initWithHost(hostUrl().value_or(""), apiVersion, requestPath, method,
-                                    requestParams, sessionid());
+  return QKNewSeverApi::endpointClient(hostUrl().value_or(""), apiVersion, requestPath, method,
+                                       requestParams, sessionid());
 }
 
 void QKNetWork::requestWithUrlString(const std::string& url,
@@ -205,16 +218,57 @@ void QKNetWork::requestWithUrlString(const std::string& url,
                                          QKNetWorkCompletion::response(std::move(completion)));
 }
 
+namespace {
+
+// A value as the server takes it: a text. Null is the empty text, a number
+// its decimal text (a flag "1" or "0"), a dictionary its JSON text; a list
+// keeps its items, each a text.
+Json textValue(const Json& value) {
+  if (value.is_string()) return value;
+  if (value.is_null()) return "";
+  if (value.is_object()) return value.dump();
+  if (value.is_array()) {
+    Json items = Json::array();
+    for (const Json& item : value) items.push_back(textValue(item));
+    return items;
+  }
+  return qk_safeStringWithAnyValue(value);
+}
+
+// Every value of the parameters a text, so that the form writers, which take
+// texts only, leave none out. A list of one-pair dictionaries (pairs in their
+// order) keeps its form.
+std::optional<Json> textParameters(const std::optional<Json>& params) {
+  if (!params) return params;
+  if (params->is_object()) {
+    Json texts = Json::object();
+    for (const auto& [key, value] : params->items()) texts[key] = textValue(value);
+    return texts;
+  }
+  if (params->is_array()) {
+    Json pairs = Json::array();
+    for (const Json& pair : *params) {
+      pairs.push_back(pair.is_object() ? *textParameters(pair) : pair);
+    }
+    return pairs;
+  }
+  return params;
+}
+
+}  // namespace
+
 void QKNetWork::GET(const std::string& url,
                     const std::optional<Json>& params,
                     QKHttpClient::Completion completion) const {
-  getNewSeverApi()->GET(url, params, QKNetWorkCompletion::response(std::move(completion)));
+  getNewSeverApi()->GET(url, textParameters(params),
+                        QKNetWorkCompletion::response(std::move(completion)));
 }
 
 void QKNetWork::POST(const std::string& url,
                      const std::optional<Json>& params,
                      QKHttpClient::Completion completion) const {
-  getNewSeverApi()->POST(url, params, QKNetWorkCompletion::response(std::move(completion)));
+  getNewSeverApi()->POST(url, textParameters(params),
+                         QKNetWorkCompletion::response(std::move(completion)));
 }
 
 void QKNetWork::normalRequestWithUrlString(const std::string& url,

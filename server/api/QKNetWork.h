@@ -14,6 +14,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/ui/UIAlertView.h"
 #include "server/api/QKNetWorkCompletion.h"
+#include "server/requests/QKRequestPath.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 
@@ -131,11 +132,14 @@ class QKNetWork : public platform::Object,
   // they stand now; the caller owns it for one call.
   std::shared_ptr<QKNewSeverApi> getNewSeverApi() const;
   // A new client of the session's host and session id for the path under
-  // "/v<version>", not yet sent ("GET" or "POST").
-  std::shared_ptr<QKHttpClient> httpClientWithRequestMethod(const std::string& method,
-                                                            int32_t apiVersion,
-                                                            const std::string& requestPath,
-                                                            const std::optional<Json>& requestParams) const;
+  // "/v<version>", not yet sent ("GET" or "POST"). The path is the request
+  // frame's, so that a caller's text (a file name) cannot lead it to another
+  // endpoint: none for a refused path.
+  std::shared_ptr<QKHttpClient> httpClientWithRequestMethod(
+      const std::string& method,
+      int32_t apiVersion,
+      const QKRequestPath& requestPath,
+      const std::optional<Json>& requestParams) const;
 
   // Requests to a full address outside the API paths (task and router
   // addresses the server handed out), the response unchanged to the block.
@@ -144,7 +148,9 @@ class QKNetWork : public platform::Object,
   void requestWithUrlString(const std::string& url,
                             const std::string& method,
                             QKHttpClient::Completion completion) const;
-  // A GET with the parameters as the query.
+  // A GET with the parameters as the query. Here and in POST every value
+  // goes as a text: null as "", a number as its decimal text, a flag as "1"
+  // or "0", a dictionary as its JSON text.
   void GET(const std::string& url,
            const std::optional<Json>& params,
            QKHttpClient::Completion completion) const;
@@ -158,7 +164,6 @@ class QKNetWork : public platform::Object,
                                   QKHttpClient::Completion completion) const;
 
   // Preview addresses --------------------------------------------------------
-
 
   // The address of the server's preview image of a file at a size in
   // pixels. Served by the edition twin; "" where the running edition has
@@ -189,16 +194,20 @@ class QKNetWork : public platform::Object,
   // watermark feature is on, downloads carry a watermark, its text). A reply
   // that is not a JSON list fails with no error; absent entries read NO and
   // the empty text; a later entry of a name overrides an earlier one.
-  using WaterMarkCompletion =
-      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error,
-                         bool waterMarkEnabled, bool downloadWaterMark,
-                         const std::optional<std::string>& waterMarkText)>;
+  using WaterMarkCompletion = std::function<void(bool success,
+                                                 const std::shared_ptr<ErrorInfo>& error,
+                                                 bool waterMarkEnabled,
+                                                 bool downloadWaterMark,
+                                                 const std::optional<std::string>& waterMarkText)>;
   void waterMarkServerInfoWithCompletion(WaterMarkCompletion completion);
   // The same five, then the EOD switch, which is always on.
   using WaterMarkAndEODCompletion =
-      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error,
-                         bool waterMarkEnabled, bool downloadWaterMark,
-                         const std::optional<std::string>& waterMarkText, bool eodOpened)>;
+      std::function<void(bool success,
+                         const std::shared_ptr<ErrorInfo>& error,
+                         bool waterMarkEnabled,
+                         bool downloadWaterMark,
+                         const std::optional<std::string>& waterMarkText,
+                         bool eodOpened)>;
   void waterMarkAndEODStatusOfServerWithCompletion(WaterMarkAndEODCompletion completion);
   // Blocking: the space nodes of "custom_nodes_sort" in the server's order;
   // none on any failure.
@@ -217,8 +226,9 @@ class QKNetWork : public platform::Object,
   // (when given).
   void refreshvDocsPrivilege(std::function<void()> done = nullptr);
   // The account's data-centre-zone switch: the response unchanged.
-  void functionSetDczSwitchAccountId(const std::optional<std::string>& accountId,
-                                     std::function<void(const std::shared_ptr<HttpResponse>&)> completion);
+  void functionSetDczSwitchAccountId(
+      const std::optional<std::string>& accountId,
+      std::function<void(const std::shared_ptr<HttpResponse>&)> completion);
   // The user's configuration (type 1 for QKLoginModel's account), asked
   // again at once after a failure until the attempts are spent: the
   // response of the last attempt; none, and nothing sent, for 0 attempts.
@@ -228,7 +238,8 @@ class QKNetWork : public platform::Object,
   // ("security_classification_switch", NO on failure), then hands on the
   // reply's error (none on success).
   using ErrorCompletion = std::function<void(const std::shared_ptr<ErrorInfo>& error)>;
-  void requestTenantCapabilities(const std::string& tenant, const std::string& currentUser,
+  void requestTenantCapabilities(const std::string& tenant,
+                                 const std::string& currentUser,
                                  ErrorCompletion completion);
   // Whether the user may act on every one of the files: one check per space
   // the files lie in, all of which must answer "success"; (NO, the first
@@ -255,7 +266,8 @@ class QKNetWork : public platform::Object,
   // The account's data centres (QKLoginModel's account and user), after the
   // connectivity gate: (success, error, the list).
   using DataCenterListCompletion =
-      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error,
+      std::function<void(bool success,
+                         const std::shared_ptr<ErrorInfo>& error,
                          const std::optional<std::vector<std::shared_ptr<QKDcModel>>>& list)>;
   void requestDataCenterListWithCompletion(DataCenterListCompletion completion);
   // The same list for the ids given, after the gate: the response unchanged,

@@ -54,6 +54,16 @@ void now(const std::function<void(A...)>& block, V&&... values) {
   once(block)(std::forward<V>(values)...);
 }
 
+// A plain name whose only twin is the private deployment's: `called` is what
+// the edition dispatch answered; where no twin was called (the public cloud)
+// the block gets the empty answer at once, so that the call still completes:
+//   withoutTwin(qkm_callEdition(&QKNetWork::fooVersionPrivate, qkm_noTwin, x, completion),
+//               completion, false, nullptr);
+template <class... A, class... V>
+void withoutTwin(bool called, const std::function<void(A...)>& block, V&&... emptyAnswer) {
+  if (!called) now(block, std::forward<V>(emptyAnswer)...);
+}
+
 // What a reply amounts to: success exactly when a reply came and carries no
 // error; the error is then none, else the reply's (none when no reply came).
 struct Flag {
@@ -80,8 +90,8 @@ namespace detail {
 // The reading of a flag completion; `deliver` takes (success, error, result).
 template <class Response, class Model, class Read, class Deliver>
 std::function<void(const std::shared_ptr<Response>&)> readingFlag(Read read, Deliver deliver) {
-  return [read = std::move(read), deliver = std::move(deliver)](
-             const std::shared_ptr<Response>& response) {
+  return [read = std::move(read),
+          deliver = std::move(deliver)](const std::shared_ptr<Response>& response) {
     Flag outcome = flagOf(response);
     if (!outcome.success) return deliver(false, outcome.error, Model{});
     std::optional<Model> result = read(*response);

@@ -1,6 +1,7 @@
 #include "server/api/QKNetWorkCompletion.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -69,27 +70,31 @@ std::vector<Operation> operations() {
     };
   };
   return {
-      {"requestWithUrlString", "/v2/region/get",
+      {"requestWithUrlString",
+       "/v2/region/get",
        [record](QKNetWork& facade, const std::string& base, Calls& calls) {
          facade.requestWithUrlString(base + "/v2/region/get", "GET", record(calls, "response"));
        },
        {"response 1006", "response ", "response server error", "response 1001", "response ",
         "response network"}},
-      {"GET", "/v2/bookmark/list",
+      {"GET",
+       "/v2/bookmark/list",
        [record](QKNetWork& facade, const std::string& base, Calls& calls) {
          facade.GET(base + "/v2/bookmark/list", Json{{"limit", "10"}, {"offset", "0"}},
                     record(calls, "response"));
        },
        {"response 1006", "response ", "response server error", "response 1001", "response ",
         "response network"}},
-      {"POST", "/v2/recent/delete",
+      {"POST",
+       "/v2/recent/delete",
        [record](QKNetWork& facade, const std::string& base, Calls& calls) {
          facade.POST(base + "/v2/recent/delete", Json{{"account_id", "1"}, {"uid", "10001"}},
                      record(calls, "response"));
        },
        {"response 1006", "response ", "response server error", "response 1001", "response ",
         "response network"}},
-      {"normalRequestWithUrlString", "/v2/region/get",
+      {"normalRequestWithUrlString",
+       "/v2/region/get",
        [record](QKNetWork& facade, const std::string& base, Calls& calls) {
          // A router's address carries the private deployment's CSRF pair
          // itself: this form adds nothing.
@@ -103,7 +108,8 @@ std::vector<Operation> operations() {
         "response network"}},
       // A flag completion whose result is the region's server path: a
       // region without one does not read.
-      {"flag", "/v2/region/get",
+      {"flag",
+       "/v2/region/get",
        [](QKNetWork& facade, const std::string&, Calls& calls) {
          std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const std::string&)> done =
              [&calls](bool success, const std::shared_ptr<ErrorInfo>& error,
@@ -117,7 +123,8 @@ std::vector<Operation> operations() {
       // The pair form: a reply that came whole is a result (whatever it
       // says), a failing status or the transport's failure a failure. The
       // request layer sends it without a look at the network.
-      {"pair", "/v2/bookmark/list",
+      {"pair",
+       "/v2/bookmark/list",
        [](QKNetWork& facade, const std::string&, Calls& calls) {
          auto [result, failure] = QKNetWorkCompletion::pair(
              [&calls](const Response& response) {
@@ -130,7 +137,8 @@ std::vector<Operation> operations() {
        },
        {"failure network", "result ", "failure server error", "failure 1001", "result ",
         "failure network"}},
-      {"login", "/v2/account/getsess",
+      {"login",
+       "/v2/account/getsess",
        [](QKNetWork& facade, const std::string&, Calls& calls) {
          facade.getNewSeverApi()->getUserSessionInfoResult(QKNetWorkCompletion::login(
              [&calls](bool success, const std::shared_ptr<SessionResponse>& response) {
@@ -139,7 +147,8 @@ std::vector<Operation> operations() {
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       // An older operation: the gate first, offline its toast and nil.
-      {"gated response", "/v2/account/getsess",
+      {"gated response",
+       "/v2/account/getsess",
        [](QKNetWork& facade, const std::string&, Calls& calls) {
          std::function<void(const std::shared_ptr<SessionResponse>&)> done =
              [&calls](const std::shared_ptr<SessionResponse>& response) {
@@ -174,14 +183,14 @@ TEST_P(QKNetWorkCompletionTest, EveryOperationCompletesOnceOnTheMainQueue) {
         SCOPED_TRACE(c.name);
         prepare(variant, operation.path);
         QKHUDHelper::resetToastRecordForTesting();
+        const size_t sent = server().requestCount();
         if (fromMain) {
           operation.start(*facade_, base, *c.calls);
         } else {
           auto facade = facade_;
           auto calls = c.calls;
           auto start = operation.start;
-          ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(10),
-                                           {[facade, base, calls, start] {
+          ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(10), {[facade, base, calls, start] {
                                              start(*facade, base, *calls);
                                            }}));
         }
@@ -189,7 +198,12 @@ TEST_P(QKNetWorkCompletionTest, EveryOperationCompletesOnceOnTheMainQueue) {
         EXPECT_EQ(c.calls->said.front(), c.expected);
         // Only the gate shows a toast of the facade's.
         const bool gated = std::string(operation.name) == "gated response";
-        EXPECT_EQ(QKHUDHelper::lastToastMessage().has_value(), gated && variant == Variant::offline);
+        EXPECT_EQ(QKHUDHelper::lastToastMessage().has_value(),
+                  gated && variant == Variant::offline);
+        // Offline nothing reaches the server.
+        if (variant == Variant::offline) {
+          EXPECT_EQ(server().requestCount(), sent);
+        }
         cases.push_back(std::move(c));
       }
     }
@@ -229,6 +243,44 @@ TEST_P(QKNetWorkCompletionTest, TheGateAndNilBlocks) {
       [&] { return server().requestsTo("/v2/region/get").size() == before + 1; }));
 }
 
+// The generic requests send every value as a text: the form writers take
+// texts only and would leave the others out.
+TEST_P(QKNetWorkCompletionTest, TheGenericRequestsSendEveryValueAsText) {
+  for (const char* method : {"GET", "POST"}) {
+    server().route(method, "/task/echo", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("{}", "application/json");
+    });
+  }
+  const Json params = {{"count", 2},   {"ratio", 1.5},  {"none", nullptr},
+                       {"flag", true}, {"name", "a b"}, {"meta", {{"k", 1}}}};
+  for (const char* method : {"GET", "POST"}) {
+    SCOPED_TRACE(method);
+    bool done = false;
+    QKHttpClient::Completion completion = [&](const std::shared_ptr<HttpResponse>& response) {
+      done = true;
+      EXPECT_TRUE(response && !response->errorInfo);
+    };
+    if (std::string(method) == "GET") {
+      facade_->GET(server().url("/task/echo"), params, completion);
+    } else {
+      facade_->POST(server().url("/task/echo"), params, completion);
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
+    auto request = server().lastRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->method, method);
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"count", "2"},
+                                                          {"ratio", "1.5"},
+                                                          {"none", ""},
+                                                          {"flag", "1"},
+                                                          {"name", "a b"},
+                                                          {"meta", "{\"k\":1}"}}) {
+      EXPECT_EQ(request->parameter(key), value) << key;
+    }
+  }
+}
+
 // Each form's pieces by themselves: once only, whichever way they are
 // called; a missing argument answers at once.
 TEST_P(QKNetWorkCompletionTest, ThePiecesCallTheirBlockOnce) {
@@ -240,9 +292,9 @@ TEST_P(QKNetWorkCompletionTest, ThePiecesCallTheirBlockOnce) {
   handler(std::make_shared<HttpResponse>());
   EXPECT_EQ(calls, 1);
 
-  auto [result, failure] = QKNetWorkCompletion::pair(
-      [&](const std::shared_ptr<HttpResponse>&) { ++calls; },
-      [&](const std::shared_ptr<ErrorInfo>&) { ++calls; });
+  auto [result, failure] =
+      QKNetWorkCompletion::pair([&](const std::shared_ptr<HttpResponse>&) { ++calls; },
+                                [&](const std::shared_ptr<ErrorInfo>&) { ++calls; });
   failure(nullptr);
   result(nullptr);
   EXPECT_EQ(calls, 2) << "only the first of the pair";
@@ -317,7 +369,9 @@ TEST_P(QKNetWorkCompletionTest, BlockingCallsNeverHoldTheMainQueue) {
     return *reply;
   };
   // The request layer's own blocking form.
-  auto syncConfigure = [facade]() { return facade->getNewSeverApi()->syncRequestPersonalConfigure(); };
+  auto syncConfigure = [facade]() {
+    return facade->getNewSeverApi()->syncRequestPersonalConfigure();
+  };
 
   // From the main thread: publish returns at once, the result follows.
   std::vector<std::string> order;
@@ -352,11 +406,12 @@ TEST_P(QKNetWorkCompletionTest, BlockingCallsNeverHoldTheMainQueue) {
   auto results = std::make_shared<std::vector<bool>>();
   auto published = std::make_shared<std::atomic<bool>>(false);
   std::thread caller([=] {
-    results->push_back(static_cast<bool>(
-        QKBlockingCall::wait<std::shared_ptr<RegionResponse>>(waitForRegion)));
-    results->push_back(static_cast<bool>(QKBlockingCall::wait<std::shared_ptr<HttpResponse>>(syncConfigure)));
-    QKBlockingCall::publish<bool>([] { return true; },
-                                  [published](bool) { published->store(platform::isMainThread()); });
+    results->push_back(
+        static_cast<bool>(QKBlockingCall::wait<std::shared_ptr<RegionResponse>>(waitForRegion)));
+    results->push_back(
+        static_cast<bool>(QKBlockingCall::wait<std::shared_ptr<HttpResponse>>(syncConfigure)));
+    QKBlockingCall::publish<bool>(
+        [] { return true; }, [published](bool) { published->store(platform::isMainThread()); });
   });
   ASSERT_TRUE(qktest::pumpUntil([&] { return published->load(); }));
   caller.join();

@@ -133,11 +133,11 @@ void QKNetWork::waterMarkServerInfoWithCompletion(WaterMarkCompletion completion
 
 void QKNetWork::waterMarkAndEODStatusOfServerWithCompletion(WaterMarkAndEODCompletion completion) {
   auto done = QKNetWorkCompletion::once(std::move(completion));
-  waterMarkServerInfoWithCompletion(
-      [done](bool success, const std::shared_ptr<ErrorInfo>& error, bool enabled, bool download,
-             const std::optional<std::string>& text) {
-        done(success, error, enabled, download, text, true);
-      });
+  waterMarkServerInfoWithCompletion([done](bool success, const std::shared_ptr<ErrorInfo>& error,
+                                           bool enabled, bool download,
+                                           const std::optional<std::string>& text) {
+    done(success, error, enabled, download, text, true);
+  });
 }
 
 std::optional<std::vector<std::shared_ptr<QKSpaceNode>>> QKNetWork::syncCustomNodeSortInfo() {
@@ -168,8 +168,9 @@ void QKNetWork::requestRolePrivilegesWithCompletion(RolePrivilegesCompletion com
 std::optional<Json> QKNetWork::syncRequestRolePrivileges() {
   auto api = getNewSeverApi();
   std::optional<std::string> userId = QKLoginModel::shardStance().userId;
-  return QKBlockingCall::wait<std::optional<Json>>(
-      [api, userId] { return privilegesReplyOf(api->syncRequestRolePrivilegesWithUserId(userId)); });
+  return QKBlockingCall::wait<std::optional<Json>>([api, userId] {
+    return privilegesReplyOf(api->syncRequestRolePrivilegesWithUserId(userId));
+  });
 }
 
 void QKNetWork::requestRolePrivilegesForHelper(
@@ -226,7 +227,8 @@ void QKNetWork::requestTenantCapabilities(const std::string& tenant,
       tenant, currentUser, [done](const std::shared_ptr<HttpResponse>& reply) {
         std::shared_ptr<ErrorInfo> error = reply ? reply->errorInfo : nullptr;
         std::optional<Json> parsed = parsedReply(reply);
-        const bool enabled = parsed && qk_boolValueForKey(*parsed, "security_classification_switch");
+        const bool enabled =
+            parsed && qk_boolValueForKey(*parsed, "security_classification_switch");
         // The reply runs on the main queue, where the record lives.
         platform::runOnMain([enabled, done, error] {
           QKTenantCapability::sharedInstance().securityLevelEnable = enabled;
@@ -258,13 +260,15 @@ void QKNetWork::currentUser(const QKLoginModel& user,
         userId, accountId, neids, space, [tally, done](const std::shared_ptr<HttpResponse>& reply) {
           platform::runOnMain([tally, done, reply] {
             if (!reply || reply->errorInfo) {
-              if (tally->allowed || !tally->error) tally->error = reply ? reply->errorInfo : nullptr;
+              if (tally->allowed || !tally->error)
+                tally->error = reply ? reply->errorInfo : nullptr;
               tally->allowed = false;
             } else {
               std::optional<Json> parsed = parsedReply(reply);
               if (!parsed || !qk_boolValueForKey(*parsed, "success")) tally->allowed = false;
             }
-            if (--tally->pending == 0) done(tally->allowed, tally->allowed ? nullptr : tally->error);
+            if (--tally->pending == 0)
+              done(tally->allowed, tally->allowed ? nullptr : tally->error);
           });
         });
   }
@@ -288,7 +292,8 @@ void QKNetWork::userODCManagedWithCompletion(ODCManagedCompletion completion) {
 }
 
 void QKNetWork::userODCManagedWithFileModels(
-    const std::vector<std::shared_ptr<QKFileListModel>>& files, ODCManagedCompletion completion) {
+    const std::vector<std::shared_ptr<QKFileListModel>>& files,
+    ODCManagedCompletion completion) {
   Json neids = Json::array();
   for (const auto& file : files) {
     if (file) neids.push_back(qk_safeStringWithAnyValue(file->neid));
@@ -312,7 +317,8 @@ void QKNetWork::requestDataCenterListWithCompletion(DataCenterListCompletion com
   getNewSeverApi()->getDataCenterListWithAccountId(
       login.accountId, login.userId,
       [done](const std::shared_ptr<QKDataCenterListResponse>& reply) {
-        if (!reply || reply->errorInfo) return done(false, reply ? reply->errorInfo : nullptr, List());
+        if (!reply || reply->errorInfo)
+          return done(false, reply ? reply->errorInfo : nullptr, List());
         List list = reply->dataCenters ? QKDcModel::modelsWithArray(*reply->dataCenters) : List();
         if (!list) return done(false, QKNetWorkCompletion::unreadableReplyError(), List());
         done(true, nullptr, list);
@@ -320,7 +326,8 @@ void QKNetWork::requestDataCenterListWithCompletion(DataCenterListCompletion com
 }
 
 void QKNetWork::getDcListWithAccountId(
-    const std::optional<std::string>& accountId, const std::optional<std::string>& uid,
+    const std::optional<std::string>& accountId,
+    const std::optional<std::string>& uid,
     std::function<void(const std::shared_ptr<SessionResponse>&)> result) {
   if (!passesGate(result, std::shared_ptr<SessionResponse>())) return;
   getNewSeverApi()->getDcListWithAccountId(

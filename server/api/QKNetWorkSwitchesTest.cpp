@@ -90,19 +90,18 @@ TEST_P(QKNetWorkSwitchesTest, TheWatermarkReplyTable) {
   const Case cases[] = {
       {"only the feature switch", json::parse(R"([{"name":"watermark_enable","value":true}])"),
        "YES YES NO \"\""},
-      {"all three",
-       json::parse(R"([{"name":"watermark_enable","value":"1"},
+      {"all three", json::parse(R"([{"name":"watermark_enable","value":"1"},
                        {"name":"is_open_watermark","value":true},
                        {"name":"wartermark_text","value":"Confidential"},
                        {"name":"custom_nodes_sort","value":[]}])"),
        "YES YES YES \"Confidential\""},
-      {"a later entry overrides",
-       json::parse(R"([{"name":"is_open_watermark","value":true},
+      {"a later entry overrides", json::parse(R"([{"name":"is_open_watermark","value":true},
                        {"name":"is_open_watermark","value":"false"},
                        {"name":"wartermark_text","value":12}])"),
        "YES NO NO \"12\""},
       {"entries of other kinds are skipped",
-       json::parse(R"([7,"watermark_enable",{"value":true},{"name":"watermark_enable","value":"yes"}])"),
+       json::parse(
+           R"([7,"watermark_enable",{"value":true},{"name":"watermark_enable","value":"yes"}])"),
        "YES YES NO \"\""},
       {"no entries", json::array(), "YES NO NO \"\""},
       {"an object instead of a list", json{{"name", "watermark_enable"}, {"value", true}},
@@ -130,7 +129,7 @@ TEST_P(QKNetWorkSwitchesTest, TheEODSwitchIsOnWhateverTheWatermarkAnswers) {
     if (fails) server().injectFault("/v2/config/get", RefFault::withBody(Body::ServiceError));
     BlockCalls calls;
     facade_->waterMarkAndEODStatusOfServerWithCompletion(
-        [&](bool success, const std::shared_ptr<ErrorInfo>& error, bool enabled, bool, 
+        [&](bool success, const std::shared_ptr<ErrorInfo>& error, bool enabled, bool,
             const std::optional<std::string>&, bool eod) {
           calls.add(flagText(success, error) + " " + yesNo(enabled) + " EOD " + yesNo(eod));
         });
@@ -151,7 +150,7 @@ TEST_P(QKNetWorkSwitchesTest, TheUserConfigurationRetriesAsOftenAsAsked) {
     bool answered, succeeded;
   };
   const Case cases[] = {
-      {3, 100, 3, true, false}, {3, 2, 3, true, true}, {3, 0, 1, true, true},
+      {3, 100, 3, true, false}, {3, 2, 3, true, true},   {3, 0, 1, true, true},
       {1, 100, 1, true, false}, {0, 0, 0, false, false},
   };
   server().setState("user_configs", json::array({{{"config_type", 1},
@@ -204,10 +203,16 @@ TEST_P(QKNetWorkSwitchesTest, TheTenantsClassificationSwitch) {
       {"on as text", {{"security_classification_switch", "1"}}, std::nullopt, "", true},
       {"off", {{"security_classification_switch", false}}, std::nullopt, "", false},
       {"absent", json::object(), std::nullopt, "", false},
-      {"error reply", {{"security_classification_switch", true}}, RefFault::withBody(Body::ServiceError),
-       " server error", false},
-      {"not JSON", {{"security_classification_switch", true}}, RefFault::withBody(Body::NotJSON),
-       " 1001", false},
+      {"error reply",
+       {{"security_classification_switch", true}},
+       RefFault::withBody(Body::ServiceError),
+       " server error",
+       false},
+      {"not JSON",
+       {{"security_classification_switch", true}},
+       RefFault::withBody(Body::NotJSON),
+       " 1001",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,19 +247,43 @@ TEST_P(QKNetWorkSwitchesTest, ThePermissionCheckAsksEverySpaceOfTheFiles) {
   };
   const Files twoSpaces = {file("1", "9"), file("2", "8"), file("3", "9"), nullptr};
   const Case cases[] = {
-      {"two spaces, all allowed", twoSpaces, json::array(), std::nullopt, "YES",
+      {"two spaces, all allowed",
+       twoSpaces,
+       json::array(),
+       std::nullopt,
+       "YES",
        {{"9", "1,3"}, {"8", "2"}}},
-      {"a file of the second space denied", twoSpaces, json::array({"2"}), std::nullopt, "NO",
+      {"a file of the second space denied",
+       twoSpaces,
+       json::array({"2"}),
+       std::nullopt,
+       "NO",
        {{"9", "1,3"}, {"8", "2"}}},
       {"one space", {file("5", "7")}, json::array(), std::nullopt, "YES", {{"7", "5"}}},
-      {"an error reply", {file("5", "7")}, json::array(), RefFault::withBody(Body::ServiceError),
-       "NO server error", {{"7", "5"}}},
-      {"not JSON", {file("5", "7")}, json::array(), RefFault::withBody(Body::NotJSON), "NO 1001",
+      {"an error reply",
+       {file("5", "7")},
+       json::array(),
+       RefFault::withBody(Body::ServiceError),
+       "NO server error",
        {{"7", "5"}}},
-      {"the flag as a text", {file("5", "7")}, json::array(), RefFault::withBody(Body::WrongTypes),
-       "YES", {{"7", "5"}}},
-      {"a dropped connection", {file("5", "7")}, json::array(), RefFault::dropped(),
-       "NO network", {{"7", "5"}}},
+      {"not JSON",
+       {file("5", "7")},
+       json::array(),
+       RefFault::withBody(Body::NotJSON),
+       "NO 1001",
+       {{"7", "5"}}},
+      {"the flag as a text",
+       {file("5", "7")},
+       json::array(),
+       RefFault::withBody(Body::WrongTypes),
+       "YES",
+       {{"7", "5"}}},
+      {"a dropped connection",
+       {file("5", "7")},
+       json::array(),
+       RefFault::dropped(),
+       "NO network",
+       {{"7", "5"}}},
   };
   QKLoginModel user;
   user.userId = "10001";
@@ -308,7 +337,9 @@ TEST_P(QKNetWorkSwitchesTest, OfflineDocumentControlOfTheUserAndOfFiles) {
       {"the user", [&](auto done) { facade_->userODCManagedWithCompletion(done); }, "YES YES",
        std::string()},
       {"a managed file among others",
-       [&](auto done) { facade_->userODCManagedWithFileModels({file("1", "9"), file("2", "9")}, done); },
+       [&](auto done) {
+         facade_->userODCManagedWithFileModels({file("1", "9"), file("2", "9")}, done);
+       },
        "YES YES", std::string(R"(["1","2"])")},
       {"one file", [&](auto done) { facade_->userODCManagedWithFileModel(file("1", "9"), done); },
        "YES NO", std::string(R"(["1"])")},
@@ -338,8 +369,9 @@ TEST_P(QKNetWorkSwitchesTest, OfflineDocumentControlOfTheUserAndOfFiles) {
 }
 
 TEST_P(QKNetWorkSwitchesTest, DataCentresPassTheGateFirst) {
-  server().setState("data_centers",
-                    json::parse(R"([{"id":"dc-1","alias":"HybridCloud"},{"id":"dc-2","alias":"East"}])"));
+  server().setState(
+      "data_centers",
+      json::parse(R"([{"id":"dc-1","alias":"HybridCloud"},{"id":"dc-2","alias":"East"}])"));
   auto ask = [&] {
     BlockCalls calls;
     facade_->requestDataCenterListWithCompletion(
@@ -347,7 +379,8 @@ TEST_P(QKNetWorkSwitchesTest, DataCentresPassTheGateFirst) {
             const std::optional<std::vector<std::shared_ptr<QKDcModel>>>& list) {
           std::string text = flagText(success, error);
           if (list) {
-            for (const auto& dc : *list) text += " " + dc->dcId.value_or("") + "=" + dc->alias.value_or("");
+            for (const auto& dc : *list)
+              text += " " + dc->dcId.value_or("") + "=" + dc->alias.value_or("");
           }
           calls.add(text);
         });
@@ -367,9 +400,8 @@ TEST_P(QKNetWorkSwitchesTest, DataCentresPassTheGateFirst) {
   setOnline(false);
   EXPECT_EQ(ask(), std::vector<std::string>{"NO"});
   std::vector<std::shared_ptr<SessionResponse>> results;
-  facade_->getDcListWithAccountId("1", "10001", [&](const std::shared_ptr<SessionResponse>& r) {
-    results.push_back(r);
-  });
+  facade_->getDcListWithAccountId(
+      "1", "10001", [&](const std::shared_ptr<SessionResponse>& r) { results.push_back(r); });
   qktest::pumpUntilIdle();
   EXPECT_EQ(results, std::vector<std::shared_ptr<SessionResponse>>{nullptr});
   EXPECT_EQ(server().requestCount(), 0u) << "the gate sends nothing";
@@ -377,9 +409,8 @@ TEST_P(QKNetWorkSwitchesTest, DataCentresPassTheGateFirst) {
 
   setOnline(true);
   results.clear();
-  facade_->getDcListWithAccountId("1", "10001", [&](const std::shared_ptr<SessionResponse>& r) {
-    results.push_back(r);
-  });
+  facade_->getDcListWithAccountId(
+      "1", "10001", [&](const std::shared_ptr<SessionResponse>& r) { results.push_back(r); });
   ASSERT_TRUE(qktest::pumpUntil([&] { return !results.empty(); }));
   ASSERT_TRUE(results[0]);
   EXPECT_FALSE(results[0]->errorInfo);
@@ -399,10 +430,12 @@ TEST_P(QKNetWorkSwitchesTest, TheSpaceOrderAndTheApprovalSwitch) {
   for (const auto& node : *nodes) ids.push_back(node->spaceId.value_or(""));
   EXPECT_EQ(ids, (std::vector<std::string>{"share_in", "self", "ent"})) << "the server's order";
   EXPECT_EQ(received(),
-            (qktest::SessionParams{{"config_type", "0"}, {"config_id", "0"}, {"name", "custom_nodes_sort"}}));
+            (qktest::SessionParams{
+                {"config_type", "0"}, {"config_id", "0"}, {"name", "custom_nodes_sort"}}));
   EXPECT_TRUE(offMain<bool>([&] { return facade_->syncRequestApproveEnable(); }));
   EXPECT_EQ(received(),
-            (qktest::SessionParams{{"config_type", "0"}, {"config_id", "0"}, {"name", "is_open_approve"}}));
+            (qktest::SessionParams{
+                {"config_type", "0"}, {"config_id", "0"}, {"name", "is_open_approve"}}));
 
   struct Failure {
     const char* name;
@@ -454,8 +487,14 @@ TEST_P(QKNetWorkSwitchesTest, RolePrivilegesAsTheirHolderReadsThem) {
       {"a list", {{"userPrivileges", {100, 117}}, {"role", "admin"}}, std::nullopt, json{100, 117}},
       {"no list", {{"userPrivileges", "100"}}, std::nullopt, std::nullopt},
       {"missing", json::object(), std::nullopt, std::nullopt},
-      {"error reply", {{"userPrivileges", {100}}}, RefFault::withBody(Body::ServiceError), std::nullopt},
-      {"not JSON", {{"userPrivileges", {100}}}, RefFault::withStatus(200, Body::NotJSON), std::nullopt},
+      {"error reply",
+       {{"userPrivileges", {100}}},
+       RefFault::withBody(Body::ServiceError),
+       std::nullopt},
+      {"not JSON",
+       {{"userPrivileges", {100}}},
+       RefFault::withStatus(200, Body::NotJSON),
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -544,7 +583,8 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
                calls.add(flagText(s, e) + " " + yesNo(on));
              });
        },
-       {"NO 1006 NO", "YES YES", "NO server error NO", "NO 1001 NO", "NO 1001 NO", "NO network NO"}},
+       {"NO 1006 NO", "YES YES", "NO server error NO", "NO 1001 NO", "NO 1001 NO",
+        "NO network NO"}},
       {"role privileges",
        [&](BlockCalls& calls) {
          facade_->requestRolePrivilegesWithCompletion(
@@ -560,9 +600,10 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
        {" 1006", " 1001 true", " server error", " 1001", " 1001", " network"}},
       {"user configuration",
        [&](BlockCalls& calls) {
-         facade_->requestUserConfigWithRetryTimes(1, [&](const std::shared_ptr<QKConfigResponse>& r) {
-           calls.add(r ? "reply" + errorCode(r->errorInfo) : "nil");
-         });
+         facade_->requestUserConfigWithRetryTimes(
+             1, [&](const std::shared_ptr<QKConfigResponse>& r) {
+               calls.add(r ? "reply" + errorCode(r->errorInfo) : "nil");
+             });
        },
        {"reply 1006", "reply", "reply server error", "reply 1001", "reply", "reply network"}},
       {"tenant",
@@ -574,9 +615,9 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
        {"error 1006", "error", "error server error", "error 1001", "error", "error network"}},
       {"permission check",
        [&](BlockCalls& calls) {
-         facade_->currentUser(user, {file("1", "9")}, [&](bool ok, const std::shared_ptr<ErrorInfo>& e) {
-           calls.add(flagText(ok, e));
-         });
+         facade_->currentUser(
+             user, {file("1", "9")},
+             [&](bool ok, const std::shared_ptr<ErrorInfo>& e) { calls.add(flagText(ok, e)); });
        },
        {"NO 1006", "YES", "NO server error", "NO 1001", "YES", "NO network"}},
       {"document control",
@@ -592,8 +633,7 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
            calls.add(flagText(s, e) + " " + (list ? std::to_string(list->size()) : "nil"));
          });
        },
-       {"NO nil", "YES 1", "NO server error nil", "NO 1001 nil", "NO 1001 nil",
-        "NO network nil"}},
+       {"NO nil", "YES 1", "NO server error nil", "NO 1001 nil", "NO 1001 nil", "NO network nil"}},
   };
   for (const Operation& operation : operations) {
     for (size_t v = 0; v < std::size(qktest::kReplyVariants); ++v) {
@@ -610,7 +650,44 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
   setOnline(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkSwitchesTest,
+// A nil block is never called, and the operation still asks the server.
+TEST_P(QKNetWorkSwitchesTest, ANilBlockStillSends) {
+  const QKLoginModel& user = login();
+  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+      {"/v2/config/get", [&] { facade_->waterMarkServerInfoWithCompletion(nullptr); }},
+      {"/v2/config/get", [&] { facade_->waterMarkAndEODStatusOfServerWithCompletion(nullptr); }},
+      {"/v2/config/get", [&] { facade_->requestUserConfigWithRetryTimes(2, nullptr); }},
+      {"/v2/user/get/ability/10001",
+       [&] { facade_->requestRolePrivilegesWithCompletion(nullptr); }},
+      {"/v2/functionSet/dczSwitch", [&] { facade_->functionSetDczSwitchAccountId("1", nullptr); }},
+      {"/v2/security/switch/get",
+       [&] { facade_->requestTenantCapabilities("1", "10001", nullptr); }},
+      {"/v2/security/file/is_enable_operate",
+       [&] { facade_->currentUser(user, {file("1", "9")}, nullptr); }},
+      {"/v2/odc/user/managed",
+       [&] { facade_->userODCManagedWithFileModel(file("1", "9"), nullptr); }},
+      {"/v2/dc/clouddc/getDcList", [&] { facade_->requestDataCenterListWithCompletion(nullptr); }},
+      {"/v2/dc/clouddc/getDcList", [&] { facade_->getDcListWithAccountId("1", "10001", nullptr); }},
+  };
+  for (const auto& [path, run] : operations) {
+    SCOPED_TRACE(path);
+    server().clearRequests();
+    run();
+    const std::string sentTo = path;
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo(sentTo).empty(); }));
+    qktest::pumpUntilIdle();
+  }
+  // Nothing to ask: nothing sent, nothing called.
+  server().clearRequests();
+  facade_->currentUser(user, {}, nullptr);
+  facade_->userODCManagedWithFileModel(nullptr, nullptr);
+  facade_->requestUserConfigWithRetryTimes(0, nullptr);
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(server().requestCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKNetWorkSwitchesTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
                          qktest::editionTestName);
 

@@ -7,14 +7,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/framework/QKMEdition.h"
+#include "app/framework/QKMediatorPerform.h"
 #include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/KeyValueObserving.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/RunLoop.h"
+#include "testing/UnrecognizedSelectors.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
@@ -163,8 +168,8 @@ class QKNetWorkSessionTest : public QKNetWorkTest {
  protected:
   void SetUp() override {
     QKNetWorkTest::SetUp();
-    saved_ = {facade_->sessionid(), facade_->hostUrl(), facade_->fileHostUrl(),
-              facade_->userid(), facade_->csrfString(), facade_->getLoginError()};
+    saved_ = {facade_->sessionid(), facade_->hostUrl(),    facade_->fileHostUrl(),
+              facade_->userid(),    facade_->csrfString(), facade_->getLoginError()};
   }
   void TearDown() override {
     facade_->setSessionid(saved_[0]);
@@ -200,12 +205,18 @@ TEST_F(QKNetWorkSessionTest, RequestObjectsTakeTheFieldsOfTheirMoment) {
   EXPECT_FALSE(before->sessionid().has_value());
 
   qktest::EditionScope publicEdition("VersionPublic");  // no CSRF pair
-  auto client = facade_->httpClientWithRequestMethod("GET", 2, "/metadata/datahalvex/a b",
-                                                     Json{{"list", "true"}});
+  auto client = facade_->httpClientWithRequestMethod(
+      "GET", 2, QKRequestPath("/metadata/datahalvex").appendingFilePath("/a b"),
+      Json{{"list", "true"}});
   ASSERT_TRUE(client && client->request());
   EXPECT_EQ(client->request()->URL()->absoluteString(),
             "https://pan.example.com/v2/metadata/datahalvex/a%20b?list=true");
   EXPECT_EQ(client->sessionId(), "s1");
+  // A file name that would climb out of its folder makes no client.
+  EXPECT_FALSE(facade_->httpClientWithRequestMethod(
+      "POST", 2,
+      QKRequestPath("/fileops/delete/datahalvex").appendingFilePath("/../../user/delete"),
+      std::nullopt));
 }
 
 // Logout leaves nothing of the user to the next: not the session, the
@@ -219,8 +230,10 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
 
   struct Observer : platform::KeyValueObserver {
     std::vector<std::string> heard;
-    void observeValueForKeyPath(const std::string& key, platform::Object& object,
-                                const platform::KeyValueChange& change, void*) override {
+    void observeValueForKeyPath(const std::string& key,
+                                platform::Object& object,
+                                const platform::KeyValueChange& change,
+                                void*) override {
       auto* facade = dynamic_cast<QKNetWork*>(&object);
       // The new value is in place when observers hear of it.
       heard.push_back(key + " " + facade->csrfString().value_or("(none)") + " " +
@@ -284,6 +297,52 @@ TEST_F(QKNetWorkSessionTest, TheOutdatedClientAlertOpensTheStorePage) {
   facade_->alertViewClickedButtonAtIndex(nullptr, 0);
   EXPECT_TRUE(platform::UIApplication::sharedApplication().openedURLs().empty());
   platform::UIApplication::resetForTesting();
+}
+
+// A twin of the private deployment only, as the facade's are.
+void countVersionPrivate(int* calls,
+                         std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done) {
+  ++*calls;
+  QKNetWorkCompletion::now(done, true, nullptr);
+}
+
+// Plain names reach the private deployment's twins; in the public cloud,
+// called directly or sent by name, they answer empty, end nothing, and a
+// completion still comes once.
+TEST_F(QKNetWorkSessionTest, PlainNamesWithoutATwinAnswerEmpty) {
+  facade_->setHostUrl("https://pan.example.com");
+  const QKPreviewImageParts parts{.path = "/a.png", .neid = "n1"};
+  const auto facadeClass = platform::Receiver(platform::Runtime::classNamed("QKNetWork"));
+  const char* selector =
+      "previewImage:path_type:from:prefix_neid:neid:andHash:andRev:andWith:andHeight:";
+  struct Case {
+    const char* edition;
+    bool hasAddress;
+    std::vector<std::string> said;
+  } cases[] = {{"VersionPrivate", true, {"YES"}}, {"VersionPublic", false, {"NO"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edition);
+    qktest::EditionScope edition(c.edition);
+    qktest::UnrecognizedSelectors unrecognized;
+    EXPECT_EQ(!QKNetWork::previewImage(parts).empty(), c.hasAddress);
+    auto byName = qkm_performVersionSelector(facadeClass, selector, parts);
+    auto address = byName.get<std::string>();
+    ASSERT_TRUE(address);
+    EXPECT_EQ(!address->empty(), c.hasAddress);
+    EXPECT_TRUE(unrecognized.selectors.empty());
+
+    int twinCalls = 0;
+    std::vector<std::string> said;
+    std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done =
+        [&](bool success, const std::shared_ptr<ErrorInfo>&) {
+          said.push_back(success ? "YES" : "NO");
+        };
+    QKNetWorkCompletion::withoutTwin(
+        qkm_callEdition(&countVersionPrivate, qkm_noTwin, &twinCalls, done), done, false, nullptr);
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(twinCalls, c.hasAddress ? 1 : 0);
+  }
 }
 
 }  // namespace

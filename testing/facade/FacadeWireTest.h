@@ -34,9 +34,9 @@ struct BlockCalls {
 
 // The kinds of answer an operation is tried with.
 enum class ReplyVariant { offline, success, errorReply, notJSON, wrongTypes, dropped };
-inline constexpr ReplyVariant kReplyVariants[] = {
-    ReplyVariant::offline, ReplyVariant::success,    ReplyVariant::errorReply,
-    ReplyVariant::notJSON, ReplyVariant::wrongTypes, ReplyVariant::dropped};
+inline constexpr ReplyVariant kReplyVariants[] = {ReplyVariant::offline,    ReplyVariant::success,
+                                                  ReplyVariant::errorReply, ReplyVariant::notJSON,
+                                                  ReplyVariant::wrongTypes, ReplyVariant::dropped};
 
 inline const char* variantName(ReplyVariant variant) {
   switch (variant) {

@@ -82,8 +82,7 @@ void addSwitchesEndpoints(std::vector<RefEndpoint>& table) {
                               {"nsid", P::Optional}},
                              operatePermission));
   table.push_back(sessionRow("dc.getDcList", "GET", "/dc/clouddc/getDcList", true,
-                             {{"accountId", P::Present}, {"uid", P::Present}},
-                             [](RefCall& call) {
+                             {{"accountId", P::Present}, {"uid", P::Present}}, [](RefCall& call) {
                                return ok(stateOr(call, "data_centers", json::array()));
                              }));
   table.push_back(sessionRow("functionSet.dczSwitch", "GET", "/functionSet/dczSwitch", true,

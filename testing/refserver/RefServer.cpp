@@ -837,7 +837,8 @@ void RefServer::dispatch(const httplib::Request& http,
     case RefFault::Body::ServiceError:
       if (!fault->status) response.status = 500;
       response.set_content(
-          nlohmann::json{{"type", "error"}, {"code", kRefServiceErrorCode}, {"message", "Server error"}}
+          nlohmann::json{
+              {"type", "error"}, {"code", kRefServiceErrorCode}, {"message", "Server error"}}
               .dump(),
           "application/json; charset=utf-8");
       break;

@@ -123,8 +123,8 @@ std::shared_ptr<HttpResponse> QKServerConfig::configResponseWithHttpResponse(
     const HttpResponse& response) {
   auto typed = std::make_shared<QKConfigResponse>();
   typed->setHttpResponse(response);
-  const Json* content = qk_arrayValueForKey(
-      typed->responseObject ? &*typed->responseObject : nullptr, "content");
+  const Json* content =
+      qk_arrayValueForKey(typed->responseObject ? &*typed->responseObject : nullptr, "content");
   typed->config = configWithConfigDics(content ? *content : Json());
   return typed;
 }

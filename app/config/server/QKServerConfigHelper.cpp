@@ -46,7 +46,8 @@ Nodes loadedWhere(std::initializer_list<const char*> ids) {
 }
 
 // The server's nodes in the allowed order; the defaults without any.
-Nodes orderedNodes(const std::optional<Nodes>& server, const std::vector<std::string>& allowed,
+Nodes orderedNodes(const std::optional<Nodes>& server,
+                   const std::vector<std::string>& allowed,
                    bool selfSpaceEnable) {
   Nodes nodes;
   if (server && !server->empty()) {
@@ -94,14 +95,15 @@ void QKServerConfigHelper::loadNodesSortConfigVersionPrivate(std::function<void(
   platform::runOnMain([done = std::move(done)]() mutable {
     const bool selfSpace = state().selfSpaceEnable;
     state().allowedSpaceIds =
-        selfSpace ? std::vector<std::string>{QKSpaceNode::kEntSpaceId, QKSpaceNode::kSelfSpaceId,
-                                             QKSpaceNode::kShareOutSpaceId,
-                                             QKSpaceNode::kShareInSpaceId}
-                  : std::vector<std::string>{QKSpaceNode::kEntSpaceId, QKSpaceNode::kShareInSpaceId};
+        selfSpace
+            ? std::vector<std::string>{QKSpaceNode::kEntSpaceId, QKSpaceNode::kSelfSpaceId,
+                                       QKSpaceNode::kShareOutSpaceId, QKSpaceNode::kShareInSpaceId}
+            : std::vector<std::string>{QKSpaceNode::kEntSpaceId, QKSpaceNode::kShareInSpaceId};
     std::vector<std::string> allowed = state().allowedSpaceIds;
     QKBlockingCall::publish<std::optional<Nodes>>(
         [] { return QKNetWork::shardstance()->syncCustomNodeSortInfo(); },
-        [allowed = std::move(allowed), selfSpace, done = std::move(done)](std::optional<Nodes> server) {
+        [allowed = std::move(allowed), selfSpace,
+         done = std::move(done)](std::optional<Nodes> server) {
           state().spaceNodes = orderedNodes(server, allowed, selfSpace);
           finish(done);
         });

@@ -75,15 +75,23 @@ TEST_P(QKServerConfigHelperTest, TheServersSpaceOrderWithinTheAllowedSpaces) {
   };
   const json three = json::parse(R"([{"id":"share_in"},{"id":"ent","name":"Firm"},{"id":"self"}])");
   const Case cases[] = {
-      {"switch on: the allowed order, skipping what the server lacks", true, three,
+      {"switch on: the allowed order, skipping what the server lacks",
+       true,
+       three,
        {"ent", "self", "share_in"}},
       {"switch off: no personal space", false, three, {"ent", "share_in"}},
-      {"switch off, nothing allowed sent", false,
-       json::parse(R"([{"id":"self"},{"id":"share_out"}])"), {}},
-      {"a duplicate takes the first", true,
-       json::parse(R"([{"id":"ent","name":"A"},{"id":"ent","name":"B"}])"), {"ent"}},
+      {"switch off, nothing allowed sent",
+       false,
+       json::parse(R"([{"id":"self"},{"id":"share_out"}])"),
+       {}},
+      {"a duplicate takes the first",
+       true,
+       json::parse(R"([{"id":"ent","name":"A"},{"id":"ent","name":"B"}])"),
+       {"ent"}},
       {"empty list, switch off: defaults", false, json::array(), {"ent", "share_in"}},
-      {"empty list, switch on: defaults", true, json::array(),
+      {"empty list, switch on: defaults",
+       true,
+       json::array(),
        {"ent", "self", "share_out", "share_in"}},
       {"a failed request: defaults", false, std::nullopt, {"ent", "share_in"}},
   };
@@ -93,8 +101,9 @@ TEST_P(QKServerConfigHelperTest, TheServersSpaceOrderWithinTheAllowedSpaces) {
     serverNodes(c.nodes.value_or(json::array()));
     if (!c.nodes) server().injectFault("", RefFault::withBody(RefFault::Body::ServiceError));
     EXPECT_EQ(load(&QKServerConfigHelper::loadNodesSortConfigVersionPrivate), c.loaded);
-    EXPECT_EQ(QKServerConfigHelper::allowedSpaceIds(),
-              c.selfSpace ? Ids({"ent", "self", "share_out", "share_in"}) : Ids({"ent", "share_in"}));
+    EXPECT_EQ(
+        QKServerConfigHelper::allowedSpaceIds(),
+        c.selfSpace ? Ids({"ent", "self", "share_out", "share_in"}) : Ids({"ent", "share_in"}));
     EXPECT_EQ(server().lastRequest()->parameter("name"), "custom_nodes_sort");
   }
   serverNodes(three);
@@ -135,7 +144,8 @@ TEST_P(QKServerConfigHelperTest, TheEditionsLoadAndTheNodeKinds) {
   serverNodes(json::parse(R"([{"id":"share_out"},{"id":"share_in"},{"id":"self"},{"id":"ent"}])"));
   const Ids loaded = load(&QKServerConfigHelper::loadNodesSortConfig);
   EXPECT_EQ(loaded, (Ids{"ent", "self", "share_out", "share_in"}));
-  EXPECT_EQ(server().requestsTo("/v2/config/get").size(), GetParam() == RefEdition::Private ? 1u : 0u);
+  EXPECT_EQ(server().requestsTo("/v2/config/get").size(),
+            GetParam() == RefEdition::Private ? 1u : 0u);
   EXPECT_EQ(idsOf(QKServerConfigHelper::normalSpaceNodes()), (Ids{"ent", "self"}));
   EXPECT_EQ(idsOf(QKServerConfigHelper::sharedSpaceNodes()), (Ids{"share_out", "share_in"}));
 
@@ -156,7 +166,8 @@ TEST_P(QKServerConfigHelperTest, TheApprovalSwitchReachesTheHelper) {
       {"off", json::parse(R"([{"name":"is_open_approve","value":"0"}])"), false, false},
       {"on as text", json::parse(R"([{"name":"is_open_approve","value":"true"}])"), false, true},
       {"not configured", json::array(), false, false},
-      {"a failed request", json::parse(R"([{"name":"is_open_approve","value":true}])"), true, false},
+      {"a failed request", json::parse(R"([{"name":"is_open_approve","value":true}])"), true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,12 +202,15 @@ TEST_P(QKServerConfigHelperTest, ALoadFromAnotherThreadStoresOnTheMainQueue) {
 // made by the maker the wiring installs.
 TEST_P(QKServerConfigHelperTest, TheUserConfigurationOfTheServer) {
   qktest::useAppSources<qktest::SourceOwner::serverConfiguration>();
-  server().setState("user_configs",
-                    json::parse(R"([{"config_type":1,"config_id":"1","name":"delivery_need_pwd","values":["true"]},
+  server().setState(
+      "user_configs",
+      json::parse(
+          R"([{"config_type":1,"config_id":"1","name":"delivery_need_pwd","values":["true"]},
                                     {"config_type":1,"config_id":"1","name":"delivery_max_valid","values":[730]},
                                     {"config_type":1,"config_id":"1","name":"vanhal_domain","values":["files.example.com"]}])"));
   std::shared_ptr<QKConfigResponse> response;
-  facade_->requestUserConfigWithRetryTimes(3, [&](const std::shared_ptr<QKConfigResponse>& r) { response = r; });
+  facade_->requestUserConfigWithRetryTimes(
+      3, [&](const std::shared_ptr<QKConfigResponse>& r) { response = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
   ASSERT_FALSE(response->errorInfo);
   ASSERT_TRUE(response->config);
@@ -209,13 +223,15 @@ TEST_P(QKServerConfigHelperTest, TheUserConfigurationOfTheServer) {
 
   server().injectFault("", RefFault::withBody(RefFault::Body::ServiceError), 3);
   response.reset();
-  facade_->requestUserConfigWithRetryTimes(3, [&](const std::shared_ptr<QKConfigResponse>& r) { response = r; });
+  facade_->requestUserConfigWithRetryTimes(
+      3, [&](const std::shared_ptr<QKConfigResponse>& r) { response = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
   EXPECT_TRUE(response->errorInfo);
   EXPECT_FALSE(response->config) << "an error reply carries no configuration";
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKServerConfigHelperTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKServerConfigHelperTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
                          qktest::editionTestName);
 

@@ -2,8 +2,7 @@
 
 #include "foundation/values/QKDictionaryHelper.h"
 
-std::shared_ptr<QKServerConfigItem> QKServerConfigItem::itemWithDictionary(
-    const Json& dictionary) {
+std::shared_ptr<QKServerConfigItem> QKServerConfigItem::itemWithDictionary(const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
   auto item = std::make_shared<QKServerConfigItem>();
   item->configType = qk_integerValueForKey(dictionary, "config_type");

@@ -66,11 +66,12 @@ TEST_F(QKServerConfigTest, EachSettingReadsItsValueByItsOwnRule) {
 }
 
 TEST_F(QKServerConfigTest, ASmartShareSettingThatIsNoArrayKeepsThePreviousValue) {
-  auto config = QKServerConfig::configWithConfigDics(Json::array(
-      {item("redazevude_delivery", Json::array({1})), item("redazevude_delivery", 1)}));
+  auto config = QKServerConfig::configWithConfigDics(
+      Json::array({item("redazevude_delivery", Json::array({1})), item("redazevude_delivery", 1)}));
   EXPECT_TRUE(config->isRedazEvudeDeliveryEnabled());
-  config = QKServerConfig::configWithConfigDics(Json::array(
-      {item("redazevude_delivery", Json::array({1})), item("redazevude_delivery", Json::array({0}))}));
+  config = QKServerConfig::configWithConfigDics(
+      Json::array({item("redazevude_delivery", Json::array({1})),
+                   item("redazevude_delivery", Json::array({0}))}));
   EXPECT_FALSE(config->isRedazEvudeDeliveryEnabled()) << "a later item overrides";
 }
 
@@ -81,14 +82,10 @@ TEST_F(QKServerConfigTest, TheValidityLimitAndItsReadableText) {
     const char* readable;
   };
   const Case cases[] = {
-      {30, 30, "over 30 d (100%)"},
-      {Json::array({364}), 364, "over 364 d (100%)"},
-      {365, 365, "over 1 y (100%)"},
-      {Json::array({730}), 730, "over 2 y (100%)"},
-      {1000, 1000, "over 2 y (100%)"},
-      {"45", 45, "over 45 d (100%)"},
-      {" +7 days", 7, "over 7 d (100%)"},
-      {"abc", 0, "over 0 d (100%)"},
+      {30, 30, "over 30 d (100%)"},          {Json::array({364}), 364, "over 364 d (100%)"},
+      {365, 365, "over 1 y (100%)"},         {Json::array({730}), 730, "over 2 y (100%)"},
+      {1000, 1000, "over 2 y (100%)"},       {"45", 45, "over 45 d (100%)"},
+      {" +7 days", 7, "over 7 d (100%)"},    {"abc", 0, "over 0 d (100%)"},
       {Json::array(), 0, "over 0 d (100%)"},
   };
   for (const Case& c : cases) {
@@ -117,7 +114,8 @@ TEST_F(QKServerConfigTest, TheDomainAndTheItemsAsTheyCame) {
   EXPECT_EQ((*config->configItems)[0]->configId, "9");
   EXPECT_EQ((*config->configItems)[1]->configValue, (Json{{"a", 1}}));
 
-  auto empty = QKServerConfig::configWithConfigDics(Json::array({item("vanhal_domain", Json::array())}));
+  auto empty =
+      QKServerConfig::configWithConfigDics(Json::array({item("vanhal_domain", Json::array())}));
   EXPECT_EQ(empty->currentDomain, "");
 
   for (const Json& notAnArray : {Json(), Json::object(), Json("x")}) {

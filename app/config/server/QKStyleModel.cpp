@@ -42,8 +42,9 @@ void QKStyleModel::takeStyleItems(const Json& items) {
     auto found = items.find(f.name);
     if (found == items.end()) continue;
     // A null value clears the name, as assigning the server's null does.
-    this->*f.field = found->is_null() ? std::nullopt
-                                      : std::optional<std::string>(qk_safeStringWithAnyValue(*found));
+    this->*f.field = found->is_null()
+                         ? std::nullopt
+                         : std::optional<std::string>(qk_safeStringWithAnyValue(*found));
   }
 }
 

@@ -13,8 +13,10 @@ namespace {
 
 class KeyRecorder : public platform::KeyValueObserver {
  public:
-  void observeValueForKeyPath(const std::string& keyPath, platform::Object&,
-                              const platform::KeyValueChange&, void*) override {
+  void observeValueForKeyPath(const std::string& keyPath,
+                              platform::Object&,
+                              const platform::KeyValueChange&,
+                              void*) override {
     keys.push_back(keyPath);
   }
   std::vector<std::string> keys;
@@ -63,10 +65,9 @@ TEST(QKStyleModelTest, TheAttachedValuesAnnounceChangesUnderTheirNames) {
   model->setWatermark_enable("1");
   model->setIs_open_watermark("0");
   model->setIs_open_watermark("0");
-  EXPECT_EQ(recorder->keys,
-            (std::vector<std::string>{"custom_company_space_en_name", "custom_my_space_en_name",
-                                      "watermark_enable", "is_open_watermark",
-                                      "is_open_watermark"}));
+  EXPECT_EQ(recorder->keys, (std::vector<std::string>{"custom_company_space_en_name",
+                                                      "custom_my_space_en_name", "watermark_enable",
+                                                      "is_open_watermark", "is_open_watermark"}));
   EXPECT_EQ(model->custom_my_space_en_name(), "Mine");
 }
 
