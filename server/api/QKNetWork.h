@@ -323,13 +323,13 @@ class QKNetWork : public platform::Object,
   // of the login user id (QKSetting). The password comes back clear, from
   // the secret store.
   struct LoginSettings {
-    std::optional<std::string> loginUserName;
-    std::string loginUserPassword;
+    std::optional<std::string> loginUserName{};
+    std::string loginUserPassword{};
     long loginType = kLoginTypeSecondCode;
     bool canAutoLogin = false;
     bool enterpriseAuthenticated = false;
-    std::string enterpriseCode;
-    std::string enterpriseAuthenticateServerAddress;
+    std::string enterpriseCode{};
+    std::string enterpriseAuthenticateServerAddress{};
   };
   using LoginSettingsReader = LoginSettings (*)();
   static void setLoginSettingsReader(LoginSettingsReader reader);

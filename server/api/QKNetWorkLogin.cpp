@@ -91,15 +91,25 @@ void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
                                   long loginType,
                                   bool autoLogin,
                                   LoginEntryCompletion completion) {
-  auto report = QKNetWorkCompletion::loginEntry(std::move(completion), loginKey, password, loginType);
+  // The flow's own flag goes on: the guest and offline logins succeed
+  // without a reply.
+  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto finish = [block, loginKey, password, loginType](
+                    bool success, const std::shared_ptr<SessionResponse>& response) {
+    block(success, loginKey, password, loginType, response);
+  };
+  auto report = [finish](const std::shared_ptr<SessionResponse>& response) {
+    finish(false, response);
+  };
   // 4 is no login type.
   const bool supported =
       loginType >= kLoginTypeAccount && loginType <= kLoginTypeEntSSO && loginType != 4;
   if (!supported) return report(nullptr);
   if (!LoginRun::begin().began) return report(loginRunningResponse());
-  LoginCompletion flowDone = [report](bool, const std::shared_ptr<SessionResponse>& response) {
+  LoginCompletion flowDone = [finish](bool success,
+                                      const std::shared_ptr<SessionResponse>& response) {
     LoginRun::end();
-    report(response);
+    finish(success, response);
   };
   switch (loginType) {
     case kLoginTypeAccount:

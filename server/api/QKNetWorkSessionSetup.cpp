@@ -145,7 +145,7 @@ void fillLoginRecord(const QKUserInfo& user,
 // The user information confirmed with the new session.
 void refillLoginRecord(const QKUserInfo& user, const QKNetWork::LoginAttempt& attempt) {
   QKLoginModel& login = QKLoginModel::shardStance();
-  login.role = user.role;
+  if (user.role) login.role = user.role;
   login.userName = attempt.loginKey;
   login.userId = user.uid;
   login.isLogin = "1";

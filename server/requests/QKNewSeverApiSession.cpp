@@ -53,6 +53,9 @@ namespace sessreq {
 void adopt(QKNewSeverApi& api, const SessionResponse& response, Writes writes) {
   if (response.errorInfo) return;
   api.setSessionid(response.sessionId());
+  // A private deployment pairs every session with its CSRF text: the next
+  // request of the new session must carry the new one.
+  takeCsrfCookie(response);
   if (writes.sessionID) QKSessionItems::write(QKSessionItems::kSessionID, api.sessionid());
   if (writes.offlineSessionID) {
     QKSessionItems::write(QKSessionItems::kOfflineSessionID, api.sessionid());

@@ -35,6 +35,15 @@ json userJSON(const RefAccount& account, const RefSession& session) {
 
 RefReply loggedIn(RefCall& call, const std::string& user) {
   auto account = call.server.account(user);
+  // An account that must pass a second verification first gets no session.
+  const nlohmann::json secondFactor = call.server.state("need_auth_users");
+  if (secondFactor.is_array() &&
+      std::find(secondFactor.begin(), secondFactor.end(), user) != secondFactor.end()) {
+    RefReply reply;
+    reply.body = userJSON(*account, RefSession{});
+    reply.body["need_auth"] = "true";
+    return reply;
+  }
   RefSession session = call.server.openSession(user);
   RefReply reply;
   reply.body = userJSON(*account, session);

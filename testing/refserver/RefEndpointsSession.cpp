@@ -330,7 +330,8 @@ RefReply userReply(RefCall& call, const std::string& user) {
                  {"user_id", account->userId},
                  {"account_id", account->accountId},
                  {"user_name", account->userName},
-                 {"user_slug", account->user}};
+                 {"user_slug", account->user},
+                 {"role", "user"}};
   // What the console grants the users ("local_edit_switch" and the like).
   const json switches = stateOr(call, "user_switches", json::object());
   for (const auto& [key, value] : switches.items()) {
