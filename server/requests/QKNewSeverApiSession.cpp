@@ -79,8 +79,6 @@ void asyncLogin(QKNewSeverApi& api, const std::shared_ptr<QKHttpClient>& client,
   auto self = api.sharedAs<QKNewSeverApi>();
   sendAsync(client, [self, writes, completion](const std::shared_ptr<HttpResponse>& reply) {
     auto response = SessionResponse::responseWithHttpResponse(*reply);
-    // A new private session comes with its own CSRF text.
-    if (!response->errorInfo) takeCsrfCookie(*reply);
     adopt(*self, *response, writes);
     if (completion) completion(response);
   });
