@@ -1,6 +1,8 @@
 #include "server/api/QKNetWorkLoginSupport.h"
 
 #include "account/session/QKLoginModel.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorPerform.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "server/api/QKNetWork.h"
@@ -46,6 +48,15 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<
     // session's any more.
     if (self->sessionid() != api->sessionid()) return;
     self->setFileHostUrl(region->serverPath);
+    // The transfers follow the session to its file host.
+    platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
+        QKNetWork::kTransmissionServiceProtocol);
+    if (!transfers) return;
+    auto params = NetworkParam::initWithServer(self->hostUrl(), region->serverPath, api->sessionid());
+    (void)qkm_performSelector(transfers, "setNetworkParams:",
+                              platform::Value(platform::ObjectPtr(params)));
+    (void)qkm_performSelector(transfers, "userLoginedWithUserId:",
+                              platform::Value(QKLoginModel::shardStance().userId.value_or("")));
   });
 }
 

@@ -24,8 +24,8 @@ std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionRespo
 // here and in the keychain, and the record reads logged out. Any thread.
 void dropSession(QKNetWork& facade);
 // The region of the login's request object: its file host becomes the
-// facade's while the facade still holds that session. A failure changes
-// nothing.
+// facade's while the facade still holds that session, and the transfer
+// service gets the session's addresses and user. A failure changes nothing.
 void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api);
 
 }  // namespace qklogin

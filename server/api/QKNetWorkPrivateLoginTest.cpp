@@ -19,6 +19,7 @@
 #include "storage/QKDBHelper.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/SecretScan.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -402,6 +403,45 @@ TEST_P(QKNetWorkPrivateLoginTest, ThePublicKeyAndTheDomainQueries) {
   server().clearFaults();
   // On the main thread nothing is asked.
   EXPECT_EQ(facade_->syncRequestPasswordPublicKey(), std::nullopt);
+}
+
+// After a scripted password login, a blocking login, a resumed session, a
+// code login and logouts, nothing on disk reads back as the password or any
+// of the session ids.
+TEST_P(QKNetWorkPrivateLoginTest, NoPasswordOrSessionIdLiesInTheAppHome) {
+  const std::string password = "Pa55-unique-secret";
+  server().addAccount({"scan", password, "10077", "1", "Scan"});
+  std::vector<std::string> secrets = {password};
+  auto keepSession = [&] { secrets.push_back(facade_->sessionid().value_or("")); };
+
+  ASSERT_TRUE(passwordLogin("scan", password).success);
+  keepSession();
+  logout();
+  facade_->setHostUrl(server().baseURL());
+  ASSERT_TRUE(offMain<bool>(
+      [&] { return facade_->loginWithUserName("scan", password, false, "", true, false); }));
+  qktest::pumpUntilIdle();
+  keepSession();
+  qktest::RefSession resumed = server().openSession("scan");
+  QKHttpClient::takeCsrfString(resumed.csrf);
+  ASSERT_FALSE(resume(resumed.id)->errorInfo);
+  keepSession();
+  server().setState("morvel_code", "scan-code");
+  bool coded = false;
+  facade_->ssoLoginWithToken("scan-code", "7",
+                             [&](bool, const std::shared_ptr<ErrorInfo>&,
+                                 const std::shared_ptr<SessionResponse>&) { coded = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return coded; }));
+  qktest::pumpUntilIdle();
+  keepSession();
+  // Still signed in: the stored account is there, in the keychain only.
+  EXPECT_EQ(QKNetWork::loginUserPassword(), password);
+  (void)defaults()->synchronize();
+  EXPECT_EQ(qktest::filesHoldingSecrets(secrets), std::vector<std::string>{});
+
+  logout();
+  (void)defaults()->synchronize();
+  EXPECT_EQ(qktest::filesHoldingSecrets(secrets), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkPrivateLoginTest,
