@@ -554,6 +554,12 @@ class QKNetWork : public platform::Object,
   static std::optional<std::string> loginUserPassword();
   // No value or "" removes it.
   static void setLoginUserPassword(const std::optional<std::string>& password);
+  // What a private session tells the server configuration above this layer:
+  // whether the user's personal space is on, after which the space nodes are
+  // loaded again. Installed by QKServerConfigHelper::installSources();
+  // answers the sink it replaces.
+  using SelfSpaceSink = void (*)(bool selfSpaceEnable);
+  static SelfSpaceSink setSelfSpaceSink(SelfSpaceSink sink);
 
   // The signed token another app hands over; its session is set up as a
   // login of this type.

@@ -1,6 +1,7 @@
 // The private edition's logins, the session they share, logout and the
 // login screen's queries.
 
+#include <atomic>
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
@@ -86,6 +87,20 @@ void fillLoginRecord(const QKPrivateSessionUser& user,
 
 }  // namespace
 
+namespace {
+
+std::atomic<QKNetWork::SelfSpaceSink> gSelfSpaceSink{nullptr};
+
+void tellSelfSpace(bool selfSpaceEnable) {
+  if (QKNetWork::SelfSpaceSink sink = gSelfSpaceSink.load()) sink(selfSpaceEnable);
+}
+
+}  // namespace
+
+QKNetWork::SelfSpaceSink QKNetWork::setSelfSpaceSink(SelfSpaceSink sink) {
+  return gSelfSpaceSink.exchange(sink);
+}
+
 std::optional<std::string> QKNetWork::loginUserPassword() {
   if (auto kept = QKDBSecrets::secret(kLoginPasswordService, kPasswordAccount)) return kept;
   // Earlier versions kept it obscured in the user defaults: moved once.
@@ -155,6 +170,7 @@ std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
     setUserid(user->uid);
 
     qklogin::takeRegion(sharedAs<QKNetWork>(), api);
+    tellSelfSpace(user->selfSpaceEnable);
   });
   return info;
 }
@@ -258,6 +274,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
       }
       setUserid(user->uid);
       qklogin::takeRegion(sharedAs<QKNetWork>(), api);
+      tellSelfSpace(user->selfSpaceEnable);
     });
     return true;
   });

@@ -444,6 +444,30 @@ TEST_P(QKNetWorkPrivateLoginTest, NoPasswordOrSessionIdLiesInTheAppHome) {
   EXPECT_EQ(qktest::filesHoldingSecrets(secrets), std::vector<std::string>{});
 }
 
+std::optional<bool> gToldSelfSpace;
+
+// The session hands the user's personal-space switch and role on.
+TEST_P(QKNetWorkPrivateLoginTest, TheSessionTellsWhetherThePersonalSpaceIsOn) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    gToldSelfSpace.reset();
+    auto saved = QKNetWork::setSelfSpaceSink([](bool value) { gToldSelfSpace = value; });
+    server().setState("user_switches", {{"use_local_quota", on ? "true" : "false"},
+                                        {"role", "6"},
+                                        {"local_edit_switch", on}});
+    facade_->clearLocalSession();
+    facade_->setHostUrl(server().baseURL());
+    ASSERT_TRUE(passwordLogin(demo().user, demo().password).success);
+    QKNetWork::setSelfSpaceSink(saved);
+    EXPECT_EQ(gToldSelfSpace, on);
+    EXPECT_EQ(login().role, "6");
+    EXPECT_EQ(login().userRole, 6);
+    EXPECT_EQ(login().localEditSwitch, on);
+    EXPECT_EQ(defaults()->stringForKey(QKNetWork::kRoleDefaultsKey), "6");
+  }
+  server().setState("user_switches", json::object());
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkPrivateLoginTest,
                          ::testing::Values(RefEdition::Private), qktest::editionTestName);
 
