@@ -281,6 +281,38 @@ TEST_P(QKNetWorkEnterpriseLoginTest, TheExtraLoginConfigurationPassesThrough) {
   EXPECT_EQ(sent[0].parameter("ent_code"), "acme");
 }
 
+// The sign-on page's login reads the ADFS switch of the personal
+// configuration.
+TEST_P(QKNetWorkEnterpriseLoginTest, TheSignOnPagesLoginReadsTheADFSSwitch) {
+  struct Case {
+    const char* name;
+    json funs;
+    bool adfs;
+  };
+  const Case cases[] = {
+      {"no customize_setting", json::object(), false},
+      {"ADFS", {{"customize_setting", R"({"adfs":"ADFS"})"}}, true},
+      {"another sign-on", {{"customize_setting", R"({"adfs":"SAML"})"}}, false},
+      {"not JSON", {{"customize_setting", "adfs=ADFS"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    login().adfs = !c.adfs;
+    server().setState("funs", c.funs);
+    qktest::RefSession page = server().openSession(server().options().demo.user);
+    QKHttpClient::takeCsrfString(page.csrf);
+    LoginResult result;
+    facade_->entSSOLogin(page.id, QKNetWork::kLoginTypeEntSSO,
+                         [&](bool success, const std::shared_ptr<SessionResponse>& reply) {
+                           result = {true, success, reply};
+                         });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return result.called; }));
+    qktest::pumpUntilIdle();
+    EXPECT_TRUE(result.success) << errorCodeOf(result.reply);
+    EXPECT_EQ(login().adfs, c.adfs);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkEnterpriseLoginTest,
                          ::testing::Values(RefEdition::Private), qktest::editionTestName);
 

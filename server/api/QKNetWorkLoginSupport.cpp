@@ -3,6 +3,7 @@
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "server/api/QKNetWork.h"
@@ -58,6 +59,14 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<
     (void)qkm_performSelector(transfers, "userLoginedWithUserId:",
                               platform::Value(QKLoginModel::shardStance().userId.value_or("")));
   });
+}
+
+bool adfsOf(const std::optional<Json>& personalConfiguration) {
+  if (!personalConfiguration || !personalConfiguration->is_object()) return false;
+  const std::string setting = qk_stringValueForKey(*personalConfiguration, "customize_setting");
+  if (setting.empty()) return false;
+  Json inner = Json::parse(setting, nullptr, false);
+  return inner.is_object() && qk_stringValueForKey(inner, "adfs") == "ADFS";
 }
 
 }  // namespace qklogin

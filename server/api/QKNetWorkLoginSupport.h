@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Json.h"
+
 class QKNetWork;
 class QKNewSeverApi;
 class SessionResponse;
@@ -27,5 +29,9 @@ void dropSession(QKNetWork& facade);
 // facade's while the facade still holds that session, and the transfer
 // service gets the session's addresses and user. A failure changes nothing.
 void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api);
+
+// The sign-on page's ADFS switch: "adfs" "ADFS" inside the JSON text of the
+// personal configuration's "customize_setting"; NO for anything else.
+bool adfsOf(const std::optional<Json>& personalConfiguration);
 
 }  // namespace qklogin
