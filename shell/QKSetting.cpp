@@ -2,6 +2,7 @@
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUnity.h"
+#include "foundation/util/QKUtil.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -31,6 +32,19 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
 
 void QKSetting::installSources() {
   QKNetWork::setServerAddressReader(&QKSetting::settingServerAddress);
+  // The stored login the facade signs in with again.
+  QKNetWork::setLoginSettingsReader([] {
+    const std::string obscured = loginUserPassword();
+    return QKNetWork::LoginSettings{
+        .loginUserName = loginUserName(),
+        .loginUserPassword = obscured.empty() ? "" : QKUtil::rc4EncryptPassword(obscured),
+        .loginType = loginType(),
+        .canAutoLogin = canAutoLogin(),
+        .enterpriseAuthenticated = settingEnterpriseAuthenticated(),
+        .enterpriseCode = settingEnterpriseCode(),
+        .enterpriseAuthenticateServerAddress = settingEnterpriseAuthenticateServerAddress()};
+  });
+  QKNetWork::setLoginUserIdWriter([](const std::string& userId) { setLoginUserId(userId); });
   // The domain selection rewrites the address here.
   QKDomainHelper::setServerAddressAccess(
       {&QKSetting::settingServerAddress,

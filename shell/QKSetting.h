@@ -52,4 +52,48 @@ class QKSetting : public platform::Object, public QKMediatorRedirectMethodEnable
   // Click tracking; NO by default.
   static bool isAopAnalysisManagerEnable();
   static void setAopAnalysisManagerEnable(bool enable);
+
+  // The stored login (QKSettingLogin.cpp) ------------------------------------
+  static constexpr const char* kLoginUserNameKey = "username";
+  // The password is a secret of the keychain (QKDBSecrets, this service,
+  // the account "password"), which the facade's private login shares;
+  // earlier versions kept it obscured in the user default "password", which
+  // the first read moves over.
+  static constexpr const char* kLoginUserPasswordKey = "password";
+  static constexpr const char* kLoginUserPasswordService = "QKLoginUserPassword";
+  static constexpr const char* kLoginUserIdKey = "userId";
+  static constexpr const char* kLoginUserRoleKey = "role";
+  static constexpr const char* kLoginTypeKey = "LoginType";
+  static constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
+  static constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
+  static constexpr const char* kEnterpriseAuthenticateServerAddressKey = "SEVERFILEURL";
+
+  static std::optional<std::string> loginUserName();
+  static void setLoginUserName(const std::optional<std::string>& name);
+  static void removeLoginUserName();
+  // The password in rc4EncryptPassword's form; "" when none is stored.
+  static std::string loginUserPassword();
+  static void setLoginUserPassword(const std::optional<std::string>& obscuredPassword);
+  static void removeLoginUserPassword();
+  static std::optional<std::string> loginUserId();
+  static void setLoginUserId(const std::optional<std::string>& userId);
+  static void removeLoginUserId();
+  static std::optional<std::string> loginUserRole();
+  static void setLoginUserRole(const std::optional<std::string>& role);
+  static void removeLoginUserRole();
+  // 3 when none is stored.
+  static long loginType();
+  static void setLoginType(long loginType);
+  static void removeLoginType();
+  // Private: name, password and role stored; public: name and password
+  // stored and not an SMS-code login.
+  static bool canAutoLogin();
+  static bool canAutoLoginVersionPrivate();
+  static bool canAutoLoginVersionPublic();
+  // The customisation's values until the user stores their own.
+  static bool settingEnterpriseAuthenticated();
+  static std::string settingEnterpriseCode();
+  static void setSettingEnterpriseCode(const std::optional<std::string>& code);
+  static std::string settingEnterpriseAuthenticateServerAddress();
+  static void setSettingEnterpriseAuthenticateServerAddress(const std::optional<std::string>& address);
 };

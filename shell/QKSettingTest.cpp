@@ -4,6 +4,8 @@
 
 #include "app/framework/QKMContext.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "foundation/util/QKUtil.h"
+#include "storage/QKDBSecrets.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "server/api/QKNetWork.h"
 #include "testing/Edition.h"
@@ -125,6 +127,76 @@ TEST_F(QKSettingTest, TheServerFacadeTakesTheStoredAddress) {
   QKSetting::setSettingServerAddress("https://files.example.com:8443");
   facade->isSetSeverInfo();
   EXPECT_EQ(facade->hostUrl(), "https://files.example.com:8443");
+}
+
+}  // namespace
+
+namespace {
+
+// The stored login: the password lives in the keychain only, an earlier
+// version's user default is moved there by the first read and removed.
+class QKSettingLoginTest : public QKSettingTest {
+ protected:
+  void TearDown() override {
+    QKSetting::removeLoginUserPassword();
+    QKSettingTest::TearDown();
+  }
+};
+
+TEST_F(QKSettingLoginTest, ThePasswordLivesInTheKeychainAndAnEarlierDefaultMovesThereOnce) {
+  const std::string obscured = QKUtil::rc4EncryptPassword("s3cret");
+  struct Case {
+    const char* name;
+    std::optional<Json> legacy;
+  };
+  const Case cases[] = {
+      {"text", Json(obscured)},
+      {"UTF-8 data", Json::binary(std::vector<uint8_t>(obscured.begin(), obscured.end()))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKSetting::removeLoginUserPassword();
+    ASSERT_TRUE(QKUserDefaults::qk_setObject(c.legacy, QKSetting::kLoginUserPasswordKey));
+    EXPECT_EQ(QKSetting::loginUserPassword(), obscured);
+    EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kLoginUserPasswordKey), std::nullopt);
+    EXPECT_EQ(QKDBSecrets::secret(QKSetting::kLoginUserPasswordService,
+                                  QKSetting::kLoginUserPasswordKey),
+              "s3cret");
+    EXPECT_EQ(QKSetting::loginUserPassword(), obscured) << "read again from the keychain";
+  }
+  QKSetting::removeLoginUserPassword();
+  EXPECT_EQ(QKSetting::loginUserPassword(), "");
+  EXPECT_EQ(QKDBSecrets::secret(QKSetting::kLoginUserPasswordService,
+                                QKSetting::kLoginUserPasswordKey),
+            std::nullopt);
+}
+
+TEST_F(QKSettingLoginTest, AutoLoginNeedsWhatEachEditionSignsInWith) {
+  struct Case {
+    const char* edition;
+    bool role;
+    long type;
+    bool can;
+  };
+  const Case cases[] = {
+      {"VersionPrivate", true, 0, true},  {"VersionPrivate", false, 0, false},
+      {"VersionPublic", false, 0, true},  {"VersionPublic", false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edition) + " role " + (c.role ? "stored" : "none") + " type " +
+                 std::to_string(c.type));
+    qktest::EditionScope edition(c.edition);
+    qktest::clearStandardPreferences();
+    QKSetting::setLoginUserName("demo");
+    QKSetting::setLoginUserPassword(QKUtil::rc4EncryptPassword("s3cret"));
+    if (c.role) QKSetting::setLoginUserRole("user");
+    QKSetting::setLoginType(c.type);
+    EXPECT_EQ(QKSetting::canAutoLogin(), c.can);
+    QKSetting::removeLoginUserPassword();
+    EXPECT_FALSE(QKSetting::canAutoLogin()) << "nothing to sign in with";
+  }
+  qktest::clearStandardPreferences();
+  EXPECT_EQ(QKSetting::loginType(), 3) << "none stored";
 }
 
 }  // namespace

@@ -127,6 +127,22 @@ TEST_F(QKDBSecretsTest, EveryLoginUpdatesTheUsersRow) {
   EXPECT_FALSE(QKDBUserLogin::checkOfflineLogin(*helper_, "guest", "(null)"));
 }
 
+// A login that brings no password (a code, a resumed session) updates the
+// row but keeps the verifier; a new user's row still gets one column value.
+TEST_F(QKDBSecretsTest, ALoginWithoutPasswordKeepsTheStoredVerifier) {
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u1", "ann", kPassword, "t1", "1"));
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u1", "ann", std::nullopt, "t2", "2", nullptr,
+                                         /*keepStoredPassword=*/true));
+  EXPECT_EQ(qktest::querySql(file_.path(), "select lastlogintime, role from UserLoginInfo"),
+            (std::vector<std::vector<std::string>>{{"t2", "2"}}));
+  EXPECT_TRUE(QKDBUserLogin::checkOfflineLogin(*helper_, "ann", kPassword));
+
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u2", "bob", std::nullopt, "t3", "1", nullptr,
+                                         /*keepStoredPassword=*/true));
+  EXPECT_EQ(qktest::querySql(file_.path(), "select password from UserLoginInfo where userid='u2'"),
+            (std::vector<std::vector<std::string>>{{"(null)"}}));
+}
+
 TEST_F(QKDBSecretsTest, RowsOfEarlierVersionsAreReplacedNotTrusted) {
   // An earlier version stored the password's reversible obscuring.
   const std::string obscured = QKUtil::rc4EncryptPassword(kPassword);

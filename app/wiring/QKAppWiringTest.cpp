@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserManager.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "server/api/QKNetWork.h"
+#include "shell/QKSetting.h"
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/server/QKStyleModel.h"
@@ -287,13 +294,77 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] { return rewritesTheSettingsAddress(); }),
 
         // Not built yet: each owner's step moves its rows up to the wired ones.
-        notYetWired("QKHttpClient::setEnvironment", "loginState", "the public edition's login",
-                    [env] { return static_cast<bool>(env().loginState); }),
-        notYetWired("QKHttpClient::setEnvironment", "setLoginState", "the public edition's login",
-                    [env] { return static_cast<bool>(env().setLoginState); }),
-        notYetWired("QKNewSeverApi::setCurrentUserIdSource", "", "the account layer",
-                    [] { return swapsSomethingOut(&QKNewSeverApi::setCurrentUserIdSource); }),
-        notYetWired("QKNewSeverApi::setLoginRecordSource", "", "the account layer"),
+        wired("QKHttpClient::setEnvironment", "loginState",
+              [env] {
+                auto& manager = QKLoginUserManager::manager();
+                const int64_t saved = manager.loginState;
+                manager.loginState = QKLoginUserManager::kLoginStateGuest;
+                const bool read = env().loginState && env().loginState() == manager.loginState;
+                manager.loginState = saved;
+                return read;
+              }),
+        wired("QKHttpClient::setEnvironment", "setLoginState",
+              [env] {
+                auto& manager = QKLoginUserManager::manager();
+                const int64_t saved = manager.loginState;
+                if (!env().setLoginState) return false;
+                env().setLoginState(QKLoginUserManager::kLoginStateRefused);
+                qktest::pumpUntilIdle();
+                const bool written = manager.loginState == QKLoginUserManager::kLoginStateRefused;
+                manager.loginState = saved;
+                return written;
+              }),
+        wired("QKNewSeverApi::setCurrentUserIdSource", "",
+              [this] {
+                const auto saved = facade_->userid();
+                facade_->setUserid("wired-user");
+                const bool read = QKNewSeverApi::currentUserId() == "wired-user";
+                facade_->setUserid(saved);
+                return read;
+              }),
+        wired("QKNewSeverApi::setLoginRecordSource", "",
+              [] {
+                QKLoginModel& login = QKLoginModel::shardStance();
+                const auto saved = std::make_pair(login.isLogin, login.userId);
+                login.isLogin = "1";
+                login.userId = "wired-user";
+                const Json params = QKNewSeverApi::paramsForRegisterPush();
+                login.isLogin = saved.first;
+                login.userId = saved.second;
+                return params.value("uid", "") == "wired-user";
+              }),
+        // The enterprise login reads the stored switch through the reader:
+        // switched on, it asks for the server's address instead of refusing.
+        wired("QKNetWork::setLoginSettingsReader", "",
+              [this] {
+                (void)QKUserDefaults::qk_setBool(true, QKSetting::kEnterpriseAuthenticatedKey);
+                (void)QKUserDefaults::qk_setString("", QKSetting::kEnterpriseCodeKey);
+                (void)QKUserDefaults::qk_setString(
+                    "", QKSetting::kEnterpriseAuthenticateServerAddressKey);
+                std::optional<std::string> message;
+                facade_->entLoginWithLoginKey(
+                    "wired", "wired", false, false,
+                    [&](bool, const std::shared_ptr<SessionResponse>& response) {
+                      message = response && response->errorInfo ? response->errorInfo->message
+                                                                : std::optional<std::string>("");
+                    });
+                qktest::pumpUntil([&] { return message.has_value(); });
+                return message == QKUnity::getLocalizedString(QKNetWork::kNoAuthServerMessageKey);
+              }),
+        wired("QKNetWork::setLoginUserIdWriter", "",
+              [this] {
+                const auto savedSession = facade_->sessionid();
+                const auto savedUser = facade_->userid();
+                bool done = false;
+                facade_->guestLoginWithLoginKey(
+                    "wired-guest", QKNetWork::kLoginTypeGuest,
+                    [&](bool, const std::shared_ptr<SessionResponse>&) { done = true; });
+                qktest::pumpUntil([&] { return done; });
+                facade_->setSessionid(savedSession);
+                facade_->setUserid(savedUser);
+                QKLoginModel::shardStance().isLogin.reset();
+                return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
+              }),
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),

@@ -20,6 +20,8 @@
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserManager.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -145,6 +147,23 @@ void QKNetWork::installSources() {
   QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
   // The role privileges of the signed-in user.
   QKRolePrivilegeHelper::setPrivilegesRequest(&QKNetWork::requestRolePrivilegesForHelper);
+  // The facade's user id is guarded; the request layer asks from any thread.
+  QKNewSeverApi::setCurrentUserIdSource([] { return shardstance()->userid(); });
+  // The statistics ask on the main queue, where the login record lives.
+  QKNewSeverApi::setLoginRecordSource([]() -> std::optional<QKNewSeverApi::LoginRecord> {
+    const QKLoginModel& login = QKLoginModel::shardStance();
+    if (login.isLogin != "1") return std::nullopt;
+    return QKNewSeverApi::LoginRecord{login.userId.value_or(""), login.accountId.value_or("")};
+  });
+  // The public edition's reply mapping reads and changes the login state.
+  QKHttpClient::Environment loginEnvironment;
+  loginEnvironment.loginState = [] {
+    return static_cast<long>(QKLoginUserManager::manager().loginState);
+  };
+  loginEnvironment.setLoginState = [](long state) {
+    platform::runOnMain([state] { QKLoginUserManager::manager().loginState = state; });
+  };
+  QKHttpClient::setEnvironment(loginEnvironment);
 }
 
 void QKNetWork::setServerAddressReader(ServerAddressReader reader) {

@@ -92,7 +92,9 @@ class QKNetWork : public platform::Object,
   // agreement pages and the password key, the hosts the session's cookies
   // may go to and the CSRF text for the transport, the file host a region
   // move hands out, which becomes this facade's, and the file lists'
-  // preview addresses. Called once, by the app's wiring at launch.
+  // preview addresses; the signed-in user for the request layer's signed
+  // answers and statistics, and the public edition's login state for the
+  // reply mapping. Called once, by the app's wiring at launch.
   static void installSources();
   // The private-deployment edition's CSRF text ("S"). Its observers (key
   // kCsrfStringKey) hear every setting, on the setting thread, after the

@@ -23,6 +23,7 @@
 #include "storage/QKDBHelper.h"
 #include "storage/QKDBUserLogin.h"
 #include "transport/QKDomainHelper.h"
+#include "transport/QKHttpClient.h"
 
 namespace {
 

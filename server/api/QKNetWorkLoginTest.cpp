@@ -315,6 +315,35 @@ TEST_P(QKNetWorkLoginTest, EnterpriseLoginRefusesLocallyWithoutItsServer) {
   }
 }
 
+// The enterprise's login server, set or named by the server for the code,
+// gets the credentials only over https.
+TEST_P(QKNetWorkLoginTest, EnterpriseCredentialsNeverGoOverPlainHTTP) {
+  const std::string plain = server().baseURL();
+  server().setState("enterprises", {{"acme", {{"ent_login_addr", plain}}}});
+  struct Case {
+    const char* name;
+    QKNetWork::LoginSettings settings;
+    const char* errorCode;
+  };
+  const Case cases[] = {
+      {"set address", {.enterpriseAuthenticated = true, .enterpriseAuthenticateServerAddress = plain},
+       "insecure login server"},
+      {"address of the code", {.enterpriseAuthenticated = true, .enterpriseCode = "acme"},
+       "insecure login server"},
+      {"unknown code", {.enterpriseAuthenticated = true, .enterpriseCode = "nobody"},
+       "enterprise not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSettings = c.settings;
+    EntryAnswer answer = login("ent-user", kPassword, QKNetWork::kLoginTypeEnterprise);
+    EXPECT_FALSE(answer.success);
+    EXPECT_EQ(answer.errorCode(), c.errorCode);
+    EXPECT_TRUE(server().requestsTo("/oauth/callback").empty());
+    EXPECT_EQ(facade_->sessionid(), oldSession_);
+  }
+}
+
 TEST_P(QKNetWorkLoginTest, CodeLoginChecksTheCodeAndKeepsTheStoredPassword) {
   ASSERT_TRUE(login("demo", kPassword, QKNetWork::kLoginTypeAccount).success);
   const size_t before = server().requestCount();

@@ -1,0 +1,3 @@
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+
+QK_PROTOCOL(QKTransmissionServiceProtocol, QKMServiceProtocol);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/framework/QKMServiceProtocol.h"
+#include "transport/QKTypedResponses.h"
+
+// The transfer service, reached through the mediator by this name. A login
+// tells it the session's hosts and who signed in; the facade, which sits
+// below the transfers, sends both by their selectors, which an
+// implementation registers with its class:
+//   .method(kSetNetworkParamsSelector, &Impl::setNetworkParams)
+//   .method(kUserLoginedSelector, &Impl::userLoginedWithUserId)
+class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
+  QK_PROTOCOL_NAME(QKTransmissionServiceProtocol)
+
+ public:
+  static constexpr const char* kSetNetworkParamsSelector = "setNetworkParams:";
+  static constexpr const char* kUserLoginedSelector = "userLoginedWithUserId:";
+
+  // None: no session (a guest or an offline login).
+  virtual void setNetworkParams(std::shared_ptr<NetworkParam> params) = 0;
+  // Loads that user's transfer records.
+  virtual void userLoginedWithUserId(std::string userId) = 0;
+};
