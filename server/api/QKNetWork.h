@@ -535,7 +535,8 @@ class QKNetWork : public platform::Object,
   // a password keeps the verifier it had.
   void _saveUserInfo(const DBUserInfo& user);
   // The stored account of the next automatic login; a record without a
-  // password keeps the stored one.
+  // password keeps the stored one of the same user, and drops another
+  // user's.
   void _saveLoginedUser(const QKLoginModel& user, bool domainLogin,
                         const std::optional<std::string>& domainTimeSid);
   // Ends the server session; whatever the reply (or none), nothing of the

@@ -197,6 +197,7 @@ TEST_P(QKNetWorkEnterpriseLoginTest, AnOpenedAddressIsCheckedBeforeAnythingIsSen
 TEST_P(QKNetWorkEnterpriseLoginTest, TheOutsideAppsCodeSignsInOnceAndKeepsItsCSRFText) {
   server().setState("morvel_code", "code-1");
   QKNetWork::setLoginUserPassword("stored-password");
+  defaults()->setObject(Json(server().options().demo.userId), QKNetWork::kUserIdDefaultsKey);
   LoginResult first = codeLogin("code-1");
   ASSERT_TRUE(first.success) << errorCodeOf(first.reply);
   ASSERT_TRUE(facade_->sessionid().has_value());
@@ -310,6 +311,34 @@ TEST_P(QKNetWorkEnterpriseLoginTest, TheSignOnPagesLoginReadsTheADFSSwitch) {
     qktest::pumpUntilIdle();
     EXPECT_TRUE(result.success) << errorCodeOf(result.reply);
     EXPECT_EQ(login().adfs, c.adfs);
+  }
+}
+
+// A login that brings no password keeps the stored one of the same user
+// only: an earlier user's password never pairs with the new account.
+TEST_P(QKNetWorkEnterpriseLoginTest, ACodeLoginNeverKeepsAnotherUsersPassword) {
+  struct Case {
+    const char* name;
+    std::string storedUserId;
+    std::optional<std::string> storedPassword;
+  };
+  const Case cases[] = {
+      {"the same user", server().options().demo.userId, "stored-password"},
+      {"another user", "20002", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    facade_->clearLocalSession();
+    facade_->setHostUrl(server().baseURL());
+    login().passWord = "someone-elses-password";
+    QKNetWork::setLoginUserPassword("stored-password");
+    defaults()->setObject(Json(c.storedUserId), QKNetWork::kUserIdDefaultsKey);
+    server().setState("morvel_code", "code-2");
+    ASSERT_TRUE(codeLogin("code-2").success);
+    EXPECT_EQ(QKNetWork::loginUserPassword(), c.storedPassword);
+    EXPECT_NE(login().passWord, "someone-elses-password");
+    EXPECT_EQ(defaults()->stringForKey(QKNetWork::kUserIdDefaultsKey),
+              server().options().demo.userId);
   }
 }
 

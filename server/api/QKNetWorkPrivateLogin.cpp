@@ -61,8 +61,7 @@ std::shared_ptr<SessionResponse> encryptionFailed() {
       "error", kNoEncryptionCode, QKUnity::getLocalizedString("The password cannot be encrypted.")));
 }
 
-// The login record of an accepted session; the password only when the
-// login brought one, so that a resumed session keeps the record's.
+// The login record of an accepted session.
 void fillLoginRecord(const QKPrivateSessionUser& user,
                      const std::optional<std::string>& userName,
                      const std::optional<std::string>& password,
@@ -72,7 +71,9 @@ void fillLoginRecord(const QKPrivateSessionUser& user,
   record.userRole = qk_integerValue(user.role);
   record.roleId = record.userRole;
   record.userName = userName && !userName->empty() ? *userName : user.userName;
-  if (password && !password->empty()) record.passWord = password;
+  // Only what this login brought: a password kept from an earlier login
+  // could be another user's.
+  record.passWord = password;
   record.userId = user.uid;
   record.isLogin = "1";
   record.createrName = user.userName;
@@ -126,8 +127,14 @@ void QKNetWork::_saveUserInfo(const DBUserInfo& user) {
 void QKNetWork::_saveLoginedUser(const QKLoginModel& user, bool domainLogin,
                                  const std::optional<std::string>& domainTimeSid) {
   auto store = defaults();
+  const bool sameUser = store->stringForKey(kUserIdDefaultsKey) == user.userId;
   store->setObject(Json(text(user.userName)), kUserNameDefaultsKey);
-  if (user.passWord && !user.passWord->empty()) setLoginUserPassword(user.passWord);
+  if (user.passWord && !user.passWord->empty()) {
+    setLoginUserPassword(user.passWord);
+  } else if (!sameUser) {
+    // The stored password belongs to the account that was stored before.
+    setLoginUserPassword(std::nullopt);
+  }
   store->setObject(Json(text(user.userId)), kUserIdDefaultsKey);
   store->setObject(Json(text(user.role)), kRoleDefaultsKey);
   store->setBool(domainLogin, kDomainLoginDefaultsKey);

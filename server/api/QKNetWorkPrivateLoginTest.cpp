@@ -284,6 +284,7 @@ TEST_P(QKNetWorkPrivateLoginTest, TheBlockingLoginNamesTheKindOfAccount) {
 // A resumed session brings no password: the stored one stays.
 TEST_P(QKNetWorkPrivateLoginTest, AResumedSessionKeepsTheStoredAccount) {
   QKNetWork::setLoginUserPassword("stored-password");
+  defaults()->setObject(Json(demo().userId), QKNetWork::kUserIdDefaultsKey);
   qktest::RefSession session = server().openSession(demo().user);
   // The login service puts the session's CSRF text back first.
   QKHttpClient::takeCsrfString(session.csrf);
@@ -426,6 +427,8 @@ TEST_P(QKNetWorkPrivateLoginTest, NoPasswordOrSessionIdLiesInTheAppHome) {
   QKHttpClient::takeCsrfString(resumed.csrf);
   ASSERT_FALSE(resume(resumed.id)->errorInfo);
   keepSession();
+  // Still signed in: the stored account is there, in the keychain only.
+  EXPECT_EQ(QKNetWork::loginUserPassword(), password);
   server().setState("morvel_code", "scan-code");
   bool coded = false;
   facade_->ssoLoginWithToken("scan-code", "7",
@@ -434,8 +437,8 @@ TEST_P(QKNetWorkPrivateLoginTest, NoPasswordOrSessionIdLiesInTheAppHome) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return coded; }));
   qktest::pumpUntilIdle();
   keepSession();
-  // Still signed in: the stored account is there, in the keychain only.
-  EXPECT_EQ(QKNetWork::loginUserPassword(), password);
+  // The code signed another user in: the earlier account's password went.
+  EXPECT_EQ(QKNetWork::loginUserPassword(), std::nullopt);
   (void)defaults()->synchronize();
   EXPECT_EQ(qktest::filesHoldingSecrets(secrets), std::vector<std::string>{});
 
