@@ -14,11 +14,14 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserManager.h"
+#include "app/config/QKConfig.h"
+#include "app/config/QKConfigInfoModel.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/net/NSURLSession.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
@@ -82,6 +85,7 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
     qktest::pumpUntilIdle();
     server().clearFaults();
     server().setState("need_auth_users", json::array());
+    server().setState("captcha_users", json::array());
     qktest::clearStandardPreferences();
     (void)QKDBHelper::sharedDBHelper()->insertOrUedateTableData("delete from UserLoginInfo", {});
     for (const char* item : {QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID}) {
@@ -201,6 +205,10 @@ TEST_P(QKNetWorkLoginTest, AccountLoginEndsInTheRightStateForEveryReply) {
        [](qktest::RefServer& s) { s.setState("need_auth_users", json::array({"demo"})); },
        kPassword, true, "",
        "facade=old isLogin=- userId=- role=- KUserRole=- kLastUserId=- row=none offline=none"},
+      {"captcha asked",
+       [](qktest::RefServer& s) { s.setState("captcha_users", json::array({"demo"})); },
+       kPassword, false, "captcha required",
+       "facade=old isLogin=- userId=- role=- KUserRole=- kLastUserId=- row=none offline=none"},
       {"user information fails",
        [](qktest::RefServer& s) {
          s.injectFault("/v2/user/info/get", RefFault::withBody(Body::ServiceError));
@@ -254,6 +262,27 @@ TEST_P(QKNetWorkLoginTest, ThePreviousUsersSwitchesDoNotReachTheNextOne) {
   EXPECT_FALSE(record.openFTS);
   EXPECT_TRUE(record.canPreviewCADView);
   EXPECT_FALSE(record.canPreviewVideoOnline);
+}
+
+// Only an automatic login records itself in the client configuration.
+TEST_P(QKNetWorkLoginTest, AnAutomaticLoginIsRecordedInTheClientConfiguration) {
+  std::filesystem::create_directories(QKConfig::configFilePath().parent_path());
+  platform::Error error;
+  ASSERT_TRUE(QKConfig::saveConfigInfo(QKConfigInfoModel(), &error)) << error.message;
+  auto fileText = [] {
+    std::ifstream in(QKConfig::configFilePath(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = fileText();
+  ASSERT_TRUE(login("demo", kPassword, QKNetWork::kLoginTypeAccount, false).success);
+  EXPECT_EQ(fileText(), before);
+
+  ASSERT_TRUE(login("demo", kPassword, QKNetWork::kLoginTypeAccount, true).success);
+  auto config = QKConfig::getInfoFromXMLConfig();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->autoLoginUserId, "demo");
+  EXPECT_TRUE(config->isAutoRun);
+  std::filesystem::remove(QKConfig::configFilePath());
 }
 
 TEST_P(QKNetWorkLoginTest, UnsupportedTypesFailAtOnceEchoingWhatCame) {
@@ -342,6 +371,33 @@ TEST_P(QKNetWorkLoginTest, EnterpriseCredentialsNeverGoOverPlainHTTP) {
     EXPECT_TRUE(server().requestsTo("/oauth/callback").empty());
     EXPECT_EQ(facade_->sessionid(), oldSession_);
   }
+}
+
+// An enterprise login on its own server over checked https: the record's
+// role is "ent" and the user information is not asked again.
+TEST_P(QKNetWorkLoginTest, EnterpriseLoginOnItsServerGivesTheEnterpriseRole) {
+  qktest::RefServer::Options options;
+  options.edition = GetParam();
+  options.tls = true;
+  qktest::RefServer enterprise(options);
+  ASSERT_TRUE(enterprise.start());
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+      enterprise.certificateFile());
+  gSettings = {.enterpriseAuthenticated = true,
+               .enterpriseAuthenticateServerAddress = enterprise.baseURL()};
+  EntryAnswer answer = login("demo", kPassword, QKNetWork::kLoginTypeEnterprise);
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  EXPECT_TRUE(answer.success) << answer.errorCode();
+  EXPECT_EQ(enterprise.requestsTo("/oauth/callback").size(), 1u);
+  EXPECT_TRUE(server().requestsTo("/v2/user/info/get").empty());
+  EXPECT_EQ(QKLoginModel::shardStance().role, "ent");
+  EXPECT_EQ(QKLoginModel::shardStance().isLogin, "1");
+  auto rows = QKDBHelper::sharedDBHelper()->selectTable(
+      "select role, lastlogintime from UserLoginInfo where userid = ?", 2,
+      {server().options().demo.userId});
+  ASSERT_TRUE(rows && rows->size() == 1);
+  EXPECT_EQ((*rows)[0], (std::vector<std::string>{"ent", ""}));
+  enterprise.stop();
 }
 
 TEST_P(QKNetWorkLoginTest, CodeLoginChecksTheCodeAndKeepsTheStoredPassword) {
@@ -465,6 +521,24 @@ TEST_P(QKNetWorkLoginTest, BlockingAutoLoginSignsInTheStoredAccount) {
   EXPECT_EQ(sessionState(),
             "facade=new isLogin=1 userId=10001 role=user KUserRole=user kLastUserId=10001 "
             "row=verifier offline=none");
+}
+
+// The blocking login carries the captcha the user typed.
+TEST_P(QKNetWorkLoginTest, TheBlockingLoginSendsTheCaptcha) {
+  server().setState("captcha_users", json::array({"demo"}));
+  server().setState("captcha_code", "x7k2");
+  auto withCaptcha = [&](std::optional<std::string> captcha) {
+    return offMain<std::shared_ptr<SessionResponse>>([&] {
+      return facade_->syncLoginWithLoginKey("demo", kPassword, QKNetWork::kLoginTypeAccount,
+                                            captcha, QKUtil::UUIDOfCurrentDevice());
+    });
+  };
+  auto refused = withCaptcha(std::nullopt);
+  ASSERT_TRUE(refused && refused->errorInfo);
+  EXPECT_EQ(refused->errorInfo->code, "captcha required");
+  auto accepted = withCaptcha("x7k2");
+  ASSERT_TRUE(accepted);
+  EXPECT_FALSE(accepted->errorInfo);
 }
 
 // Nothing the app keeps on disk holds the password or the session id in a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "ui/screens/QKHUDHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
 #include "testing/Preferences.h"
@@ -127,6 +130,38 @@ TEST_P(QKNetWorkSessionSetupTest, AGuestHasTransfersWithoutASession) {
   ASSERT_TRUE(signIn(QKNetWork::kLoginTypeGuest, "guest", std::nullopt));
   EXPECT_EQ(told(), (std::vector<std::string>{
                         "params none", "transfers of " + QKUtil::UUIDOfCurrentDevice()}));
+}
+
+// The older user queries pass the connectivity gate: offline they send
+// nothing, show the toast and answer none.
+TEST_P(QKNetWorkSessionSetupTest, TheGatedUserQueriesAnswerNoneOffline) {
+  using Query = std::function<void(QKNetWork::SessionResult)>;
+  const std::pair<const char*, Query> queries[] = {
+      {"session", [&](auto done) { facade_->getUserSessionInfoResult(done); }},
+      {"user information", [&](auto done) { facade_->getUserInfoByUserInformationResult(done); }},
+  };
+  for (const auto& [name, query] : queries) {
+    SCOPED_TRACE(name);
+    for (bool online : {false, true}) {
+      setOnline(online);
+      server().clearRequests();
+      QKHUDHelper::resetToastRecordForTesting();
+      std::optional<std::shared_ptr<SessionResponse>> answer;
+      query([&](const std::shared_ptr<SessionResponse>& response) { answer = response; });
+      ASSERT_TRUE(qktest::pumpUntil([&] { return answer.has_value(); }));
+      qktest::pumpUntilIdle();
+      if (online) {
+        ASSERT_TRUE(*answer);
+        EXPECT_FALSE((*answer)->errorInfo);
+        EXPECT_EQ(server().requestCount(), 1u);
+      } else {
+        EXPECT_FALSE(*answer);
+        EXPECT_EQ(server().requestCount(), 0u);
+        EXPECT_EQ(QKHUDHelper::lastToastMessage(),
+                  QKUnity::getLocalizedString(QKNetWork::kNotReachableMessageKey));
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkSessionSetupTest,

@@ -89,6 +89,16 @@ RefReply loginNew(RefCall& call) {
   if (!account || account->password != call.request.parameter("password").value_or("")) {
     return refusedLogin();
   }
+  // Accounts the server wants a captcha of: the one it showed ("captcha_code").
+  const nlohmann::json captchaUsers = call.server.state("captcha_users");
+  if (captchaUsers.is_array() &&
+      std::find(captchaUsers.begin(), captchaUsers.end(), user) != captchaUsers.end()) {
+    const nlohmann::json code = call.server.state("captcha_code");
+    const std::string sent = call.request.parameter("captcha").value_or("");
+    if (!code.is_string() || sent.empty() || sent != code.get<std::string>()) {
+      return RefReply::error(400, "captcha required", "Type the characters of the picture.");
+    }
+  }
   return loggedIn(call, user);
 }
 
