@@ -234,6 +234,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
               [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
         // The server configuration's.
+        wired("QKNetWork::setSelfSpaceSink", "",
+              [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
         wired("QKReplyMakers::install", QKReplyMakers::kConfigResponse,
               [] {
                 HttpResponse reply;

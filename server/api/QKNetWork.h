@@ -22,6 +22,8 @@
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
 
+class AccountInfoResponse;
+class DBUserInfo;
 class DeliveryResponse;
 class Entry;
 class FolderInfoResponse;
@@ -42,6 +44,9 @@ class QKDeliveryPrecondition;
 class QKDeliveryRule;
 class QKDeliverySecurity;
 class QKDeliveryStatus;
+class QKDeviceRegistedResponse;
+class QKDomainNode;
+class QKEnterpriseServerAddressResponse;
 class QKExchangeFileList;
 class QKExtractModel;
 class QKFileExchange;
@@ -50,6 +55,7 @@ class QKFileListModel;
 class QKFileTemplete;
 class QKFileTempleteCategory;
 class QKLoginModel;
+class QKMoreLoginConfigResponse;
 class QKMorvelQrcodeResultResponse;
 class QKNewSeverApi;
 class QKPackageModel;
@@ -58,7 +64,6 @@ class QKSearchResultResponse;
 class QKSpaceNode;
 class RevisionResponse;
 class SessionResponse;
-class AccountInfoResponse;
 namespace platform {
 class ALAsset;
 class NSURL;
@@ -1400,6 +1405,178 @@ class QKNetWork : public platform::Object,
   void userOfflineCheck(const std::optional<std::string>& uid,
                         const std::optional<std::string>& deviceId,
                         QKHttpClient::Completion completion);
+
+  // Private-edition login, single sign-on and two-factor ----------------------
+  // (QKNetWorkPrivateLogin.cpp, QKNetWorkEnterpriseLogin.cpp,
+  // QKNetWorkTwoFactor.cpp). Every block is called once, on the main queue;
+  // the blocking forms answer their failure value at once on the main thread.
+  // The login's stored account: plain user defaults, except the password,
+  // which is kept in the keychain only.
+  static constexpr const char* kUserNameDefaultsKey = "username";
+  static constexpr const char* kUserIdDefaultsKey = "userId";
+  static constexpr const char* kRoleDefaultsKey = "role";
+  static constexpr const char* kDomainLoginDefaultsKey = "domainLoginKey";
+  static constexpr const char* kDomainTimeSidDefaultsKey = "domainTimeSidKey";
+  // The session the login service resumes at launch.
+  static constexpr const char* kAutoLoginSessionDefaultsKey = "KAutoLoginSession";
+  // Where earlier versions kept the obscured password; read once, moved to
+  // the keychain and removed.
+  static constexpr const char* kLegacyPasswordDefaultsKey = "password";
+  static constexpr const char* kLoginPasswordService = "QKLoginUserPassword";
+  // The error code of a client the server no longer accepts.
+  static constexpr const char* kOutdatedClientCode = "login:agent is out of date";
+  // The enterprise sign-on settings of the address look-up.
+  static constexpr const char* kEnterpriseAddressDefaultsKey = "SEVERFILEURL";
+  static constexpr const char* kSSOLoginTypeDefaultsKey = "SSOLOGINTYPE";
+  static constexpr const char* kEntSSONameDefaultsKey = "kENTSSONAME";
+  static constexpr const char* kEntSSOUrlDefaultsKey = "kENTSSOURL";
+
+  using SessionLoginCompletion =
+      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error,
+                         const std::shared_ptr<SessionResponse>& response)>;
+  using SessionReplyCompletion = std::function<void(const std::shared_ptr<SessionResponse>&)>;
+  using LogoutCompletion =
+      std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error)>;
+
+  // The account and password login of the private edition, the password
+  // RSA-encrypted under the server's key: (YES, none, the user-information
+  // reply) once the session is set up; (NO, the error, the reply) when the
+  // server refuses, or accepted but the user cannot be read, in which case
+  // the new session is dropped again; (NO, none, the reply) when the server
+  // asks for a second verification ("captcha" "true"), which sets no
+  // session. A second login while one runs is refused.
+  void loginWithUserName(const std::optional<std::string>& userName,
+                         const std::optional<std::string>& password, bool domainLogin,
+                         const std::optional<std::string>& domainTimeSid,
+                         SessionLoginCompletion completion);
+  // Blocking: the same login with "email:" or "mobile:" before the account;
+  // YES when logged in. A refusal shows the server's message (the outdated
+  // client's alert opens the store page); savePassword is not used.
+  [[nodiscard]] bool loginWithUserName(const std::optional<std::string>& userName,
+                                       const std::optional<std::string>& password,
+                                       bool domainLogin,
+                                       const std::optional<std::string>& domainTimeSid,
+                                       bool autoLogin, bool savePassword);
+  // Resumes a stored session: the user-information reply, with its error
+  // when the session is not accepted (or offline), in which case the facade
+  // holds no session id afterwards. The stored account stays as it is.
+  void LoginWithSessionId(const std::optional<std::string>& sessionId,
+                          SessionReplyCompletion completion);
+  // Blocking: the session every private login shares, on the session id of
+  // the login: the user's record, row and stored account, then the
+  // background requests. Answers the user-information reply; with its error
+  // nothing else happened.
+  std::shared_ptr<SessionResponse> _handleReceicedSessionResponse(
+      const std::shared_ptr<SessionResponse>& response, const std::optional<std::string>& userName,
+      const std::optional<std::string>& password, bool domainLogin,
+      const std::optional<std::string>& domainTimeSid, const std::optional<std::string>& sessionId);
+  // The user's row of the app database, keyed by the user id; a row without
+  // a password keeps the verifier it had.
+  void _saveUserInfo(const DBUserInfo& user);
+  // The stored account of the next automatic login; a record without a
+  // password keeps the stored one of the same user, and drops another
+  // user's.
+  void _saveLoginedUser(const QKLoginModel& user, bool domainLogin,
+                        const std::optional<std::string>& domainTimeSid);
+  // Ends the server session; whatever the reply (or none), nothing of the
+  // session stays on the device: the session items, the CSRF text, the
+  // shared cookies, the stored password and the server's key, and this
+  // facade's session fields.
+  void logoutWithCompletion(LogoutCompletion completion);
+  // What every logout removes locally (also without a server).
+  void clearLocalSession();
+  // Blocking (6 s): the server's "public_key", none on any failure.
+  std::optional<std::string> syncRequestPasswordPublicKey();
+  // Blocking (6 s): whether directory accounts may sign in; NO on failure.
+  bool getDomainLoginEnabled();
+  // Blocking (6 s): the directory domains; none on failure.
+  std::optional<std::vector<std::shared_ptr<QKDomainNode>>> getDomainList();
+  // The password of the stored account, from the keychain; a value earlier
+  // versions left in the user defaults is moved there first.
+  static std::optional<std::string> loginUserPassword();
+  // No value or "" removes it.
+  static void setLoginUserPassword(const std::optional<std::string>& password);
+  // What a private session tells the server configuration above this layer:
+  // whether the user's personal space is on, after which the space nodes are
+  // loaded again. Installed by QKServerConfigHelper::installSources();
+  // answers the sink it replaces.
+  using SelfSpaceSink = void (*)(bool selfSpaceEnable);
+  static SelfSpaceSink setSelfSpaceSink(SelfSpaceSink sink);
+
+  // The signed token another app hands over; its session is set up as a
+  // login of this type.
+  // The enterprise secret only signs and is never sent.
+  static constexpr long kSSOTokenLoginType = 4;
+  void ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
+                                  const std::optional<std::string>& corpId,
+                                  const std::optional<std::string>& corpSecrt,
+                                  const std::optional<std::string>& timeStamp,
+                                  const std::optional<std::string>& userName,
+                                  QKNetWorkCompletion::LoginCompletion completion);
+  // The lower-case hex MD5 of the five pairs in key order, "&"-joined.
+  static std::string ssoAuthorizeSign(const std::optional<std::string>& token,
+                                      const std::optional<std::string>& corpId,
+                                      const std::optional<std::string>& corpSecrt,
+                                      const std::optional<std::string>& timeStamp,
+                                      const std::optional<std::string>& userName);
+  // The same login from an opened app address carrying "corpid",
+  // "corpsecrt", "timestamp", "token" and "username". Every field is
+  // checked before anything is sent: a missing one, or a time stamp (seconds
+  // or milliseconds since 1970) more than kSSOTokenMaxAge away from now,
+  // fails with kSSOURLRefusedCode. The secret of the setting
+  // kSSOCorpSecretDefaultsKey signs when it is set, else the address's. The
+  // address is neither logged nor kept.
+  static constexpr const char* kSSOCorpSecretDefaultsKey = "QKSSOCorpSecret";
+  static constexpr const char* kSSOURLRefusedCode = "sso url refused";
+  static constexpr long kSSOTokenMaxAge = 300;
+  void ssoAuthorizeLoginWithURL(const std::string& url,
+                                QKNetWorkCompletion::LoginCompletion completion);
+  // The outside app's one-time code for a sign-in configuration: as the
+  // password login, with the user as the server names it.
+  void ssoLoginWithToken(const std::optional<std::string>& code,
+                         const std::optional<std::string>& configId,
+                         SessionLoginCompletion completion);
+  // Where and how the enterprise signs in; its four settings are stored
+  // only from a reply without error.
+  void entServerAddressWithEnterpriseCode(
+      const std::optional<std::string>& enterpriseCode,
+      std::function<void(const std::shared_ptr<QKEnterpriseServerAddressResponse>&)> completion);
+  void requestMoreLoginConfigWithEnterpriseCode(
+      const std::optional<std::string>& enterpriseCode,
+      std::function<void(const std::shared_ptr<QKMoreLoginConfigResponse>&)> completion);
+
+  // Two-factor device and QR-code login: the request layer's response
+  // unchanged. The login and confirm requests send the union key's answer
+  // to the challenge for the signed-in user; the scan notice sends the
+  // challenge as scanned.
+  using DeviceRegistedCompletion =
+      std::function<void(const std::shared_ptr<QKDeviceRegistedResponse>&)>;
+  void tfa_register(const std::optional<std::string>& deviceId,
+                    const std::optional<std::string>& token, const std::string& device_sys,
+                    ResponseCompletion result);
+  void requestTFARegisterWithCompletion(ResponseCompletion completion);
+  // At most `retryTimes` requests, one after the other while they fail:
+  // the last reply; none, and nothing sent, for 0.
+  void requestTFARegisterWithRetryTimes(long retryTimes, ResponseCompletion completion);
+  void auth_registered(const std::string& deviceId, const std::string& device_sys,
+                       DeviceRegistedCompletion result);
+  void requestAuthAlreadyRegisterStateWithCompletion(DeviceRegistedCompletion completion);
+  std::shared_ptr<QKDeviceRegistedResponse> syncRequestAuthAlreadyRegisterState();
+  void tfa_unregister(const std::string& deviceId, const std::string& device_sys,
+                      ResponseCompletion result);
+  void requestTFAUnregisterWithCompletion(ResponseCompletion completion);
+  void tfa_qrcodeLogin(const std::string& challenge, const std::string& sid,
+                       ResponseCompletion result);
+  void requestTFALoginWithChallenge(const std::optional<std::string>& challenge,
+                                    const std::optional<std::string>& sid,
+                                    ResponseCompletion completion);
+  void requestTFALoginCancelWithChallenge(const std::optional<std::string>& challenge,
+                                          const std::optional<std::string>& sid,
+                                          ResponseCompletion completion);
+  void tfa_LoginConfirm(const std::string& challenge, const std::string& sid,
+                        const std::string& option, ResponseCompletion result);
+  void tfa_scanNotify(const std::string& challenge, const std::string& sid,
+                      ResponseCompletion result);
 
  private:
   mutable std::mutex mutex_;

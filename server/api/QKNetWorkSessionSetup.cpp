@@ -21,6 +21,7 @@
 #include "transport/QKTypedResponses.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkLoginSupport.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
 #include "storage/QKDBHelper.h"
@@ -221,6 +222,7 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
 
   const std::optional<Json> configuration = configurationOf(confirmation.personalConfiguration);
   applyPersonalConfiguration(configuration);
+  login.adfs = attempt.loginType == QKNetWork::kLoginTypeEntSSO && qklogin::adfsOf(configuration);
   if (configuration) {
     (void)QKUserDefaults::qk_setString(login.userId, QKNetWork::kLastUserIdKey);
     (void)QKUserDefaults::qk_setString(login.userName, QKNetWork::kLastUserNameKey);

@@ -16,6 +16,7 @@
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
+#include "server/requests/QKNewSeverApi.h"
 #include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
 #include "testing/RunLoop.h"

@@ -559,6 +559,8 @@ class QKNewSeverApi : public platform::Object {
   static void setLoginRecordSource(std::function<std::optional<LoginRecord>()> source);
   // The push device token, installed by the push handling; none until known.
   static void setDeviceTokenSource(std::function<std::optional<std::string>()> source);
+  // What that source answers now; none without one.
+  static std::optional<std::string> deviceToken();
   // The settings of the two collection endpoints outside the server API:
   // the beacon's absolute address (ending in "st.gif") and the click
   // collector's base address. Empty: nothing is sent.

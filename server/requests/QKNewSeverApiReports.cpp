@@ -102,18 +102,23 @@ std::string QKNewSeverApi::clickCollectorAddress() {
   return sessreq::setting(&sessreq::ReportSettings::collectorAddress);
 }
 
+std::optional<std::string> QKNewSeverApi::deviceToken() {
+  using namespace sessreq;
+  std::function<std::optional<std::string>()> token;
+  {
+    std::lock_guard lock(reportSettings().lock);
+    token = reportSettings().deviceToken;
+  }
+  return token ? token() : std::nullopt;
+}
+
 Json QKNewSeverApi::paramsForRegisterPush() {
   using namespace sessreq;
   Json params = Json::object();
   if (auto record = currentLoginRecord(); record && !qk_isEmptyWithString(record->userId)) {
     params["uid"] = record->userId;
   }
-  std::function<std::optional<std::string>()> token;
-  {
-    std::lock_guard lock(reportSettings().lock);
-    token = reportSettings().deviceToken;
-  }
-  if (auto value = token ? token() : std::nullopt; !qk_isEmptyWithString(value)) {
+  if (auto value = deviceToken(); !qk_isEmptyWithString(value)) {
     params["imei"] = *value;
   }
   const std::string clientType = QKUserAgentHelper::userAgentString();

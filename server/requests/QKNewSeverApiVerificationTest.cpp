@@ -31,7 +31,8 @@ class VerificationWireTest : public qktest::RequestWireTest {
     QKNewSeverApi::setCurrentUserIdSource([] { return std::optional<std::string>("10001"); });
     platform::UnionKeySDK::instance().saveUnionUser("10001", "union-secret");
     server().setState("union_keys", {{"10001", "union-secret"}});
-    server().setState("qrcode_challenges", {{"sid1", "challenge-1"}});
+    // A QR code answers one login: each login case has its own.
+    server().setState("qrcode_challenges", {{"sid1", "challenge-1"}, {"sid2", "challenge-1"}});
   }
   void TearDown() override {
     QKNewSeverApi::setCurrentUserIdSource(nullptr);
@@ -62,9 +63,9 @@ TEST_P(VerificationWireTest, DeviceChallengeCodeAndPasswordRequests) {
        "tfa.qrcode.login", {{"challenge", response}, {"sid", "sid1"}}},
       {"QR-code login with an absent option",
        [](auto& api, auto done) {
-         api.tfaQRCodeLoginWithChallenge("challenge-1", "sid1", std::nullopt, done);
+         api.tfaQRCodeLoginWithChallenge("challenge-1", "sid2", std::nullopt, done);
        },
-       "tfa.qrcode.login", {{"challenge", response}, {"sid", "sid1"}, {"option", ""}}},
+       "tfa.qrcode.login", {{"challenge", response}, {"sid", "sid2"}, {"option", ""}}},
       {"confirm", [](auto& api, auto done) { api.tfa_LoginConfirm("challenge-1", "sid1", "cancel", done); },
        "tfa.login.confirm", {{"challenge", response}, {"sid", "sid1"}, {"option", "cancel"}}},
       {"scan notice sends the challenge as it came",

@@ -57,7 +57,11 @@ RefReply refusedLogin() {
 }
 
 RefReply login(RefCall& call) {
-  const std::string user = call.request.parameter("user_slug").value_or("");
+  std::string user = call.request.parameter("user_slug").value_or("");
+  // The account may name its kind first.
+  for (const char* kind : {"email:", "mobile:"}) {
+    if (user.rfind(kind, 0) == 0) user = user.substr(std::string(kind).size());
+  }
   std::string password = call.request.parameter("password").value_or("");
   // The domain login of the private deployment sends the password
   // encrypted under the server's key.
@@ -69,6 +73,13 @@ RefReply login(RefCall& call) {
   }
   auto account = call.server.account(user);
   if (!account || account->password != password) return refusedLogin();
+  // An account the console holds to a second verification: no session yet.
+  const json captcha = call.server.state("captcha_users");
+  if (captcha.is_array() && std::find(captcha.begin(), captcha.end(), user) != captcha.end()) {
+    RefReply reply;
+    reply.body = {{"captcha", "true"}, {"user_slug", user}};
+    return reply;
+  }
   return loggedIn(call, user);
 }
 

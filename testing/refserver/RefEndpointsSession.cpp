@@ -28,6 +28,23 @@ RefReply refused() {
   return RefReply::error(401, "login failed", "The user name or the password is wrong.");
 }
 
+std::string hex(const unsigned char* bytes, size_t size) {
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 0xf];
+  }
+  return out;
+}
+
+std::string md5(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+  return hex(digest, size);
+}
+
 // A login by user and password parameters.
 RefReply passwordLogin(RefCall& call, const char* userKey) {
   const std::string user = call.request.parameter(userKey).value_or("");
@@ -70,6 +87,20 @@ void addLoginEndpoints(std::vector<RefEndpoint>& table) {
                       [](RefCall& call) {
                         const json token = call.server.state("sso_token");
                         if (!token.is_string() || param(call, "token") != token) return refused();
+                        // With the enterprise's secret the server checks the signature.
+                        const json secret = call.server.state("sso_corp_secret");
+                        if (secret.is_string()) {
+                          const std::string expected =
+                              md5("corpid=" + param(call, "corpid") + "&corpsecrt=" +
+                                  secret.get<std::string>() + "&timestamp=" +
+                                  param(call, "timestamp") + "&token=" + param(call, "token") +
+                                  "&username=" + param(call, "username"));
+                          if (param(call, "sign") != expected) {
+                            return RefReply::error(403, "sign error", "The signature is wrong.");
+                          }
+                        }
+                        // A token signs in once.
+                        call.server.setState("sso_token", nullptr);
                         const std::string user = param(call, "username");
                         if (!call.server.account(user)) return refused();
                         return refLoginReply(call, user);
@@ -102,16 +133,6 @@ void addLoginEndpoints(std::vector<RefEndpoint>& table) {
                  }));
 }
 
-std::string hex(const unsigned char* bytes, size_t size) {
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < size; ++i) {
-    out += kHex[bytes[i] >> 4];
-    out += kHex[bytes[i] & 0xf];
-  }
-  return out;
-}
-
 // What the union-key framework of the user answers to the challenge.
 std::string unionKeyResponse(const std::string& secret, const std::string& challenge) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -121,12 +142,6 @@ std::string unionKeyResponse(const std::string& secret, const std::string& chall
   return hex(digest, size);
 }
 
-std::string md5(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
-  return hex(digest, size);
-}
 
 // The code the server "sent" to a mobile number, address or user.
 RefReply sendCode(RefCall& call, const std::string& key) {
@@ -200,7 +215,16 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                               {"option", P::Optional, V::oneOf({"confirm", "cancel"})}},
                              [](RefCall& call) {
                                if (auto refused = checkChallenge(call, false)) return *refused;
-                               return ok({{"sid", param(call, "sid")}});
+                               // A QR code answers one login: a second answer is refused.
+                               json used = stateOr(call, "qrcode_used", json::object());
+                               const std::string sid = param(call, "sid");
+                               if (used.contains(sid)) {
+                                 return RefReply::error(409, "qrcode used", sid);
+                               }
+                               used[sid] = param(call, "option").empty() ? "confirm"
+                                                                         : param(call, "option");
+                               call.server.setState("qrcode_used", used);
+                               return ok({{"sid", sid}});
                              }));
   table.push_back(sessionRow("tfa.login.confirm", "POST", "/tfa/login/confirm", true,
                              {{"challenge", P::Required},
@@ -361,6 +385,7 @@ void addAccountEndpoints(std::vector<RefEndpoint>& table) {
                    if (param(call, "code") != call.server.state("morvel_code")) {
                      return RefReply::error(403, "invalid code", "The code is wrong.");
                    }
+                   call.server.setState("morvel_code", nullptr);
                    return refLoginReply(call, call.server.options().demo.user);
                  });
   callback.takesFilePath = true;

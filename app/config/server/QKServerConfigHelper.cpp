@@ -160,4 +160,8 @@ void QKServerConfigHelper::installSources() {
   QKReplyMakers::install(QKReplyMakers::kConfigResponse,
                          &QKServerConfig::configResponseWithHttpResponse);
   QKReplyMakers::install(QKNewSeverApi::kStyleModelRecord, &QKStyleModel::styleRecordWithResponse);
+  QKNetWork::setSelfSpaceSink([](bool selfSpaceEnable) {
+    setSelfSpaceEnable(selfSpaceEnable);
+    loadNodesSortConfig();
+  });
 }

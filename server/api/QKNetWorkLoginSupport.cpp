@@ -1,0 +1,72 @@
+#include "server/api/QKNetWorkLoginSupport.h"
+
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorPerform.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkCompletion.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKSessionItems.h"
+#include "server/requests/QKSessionResponses.h"
+#include "transport/QKTypedResponses.h"
+
+namespace qklogin {
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+std::shared_ptr<platform::NSUserDefaults> defaults() {
+  return platform::NSUserDefaults::standardUserDefaults();
+}
+
+std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionResponse> response) {
+  if (!response) {
+    return SessionResponse::responseWithError(QKNetWorkCompletion::unreadableReplyError());
+  }
+  if (!response->errorInfo) response->errorInfo = QKNetWorkCompletion::unreadableReplyError();
+  return response;
+}
+
+void dropSession(QKNetWork& facade) {
+  facade.setSessionid(std::nullopt);
+  QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
+  QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
+  platform::runOnMain([] {
+    QKLoginModel& login = QKLoginModel::shardStance();
+    login.isLogin = "0";
+    login.sessionId = std::nullopt;
+  });
+}
+
+void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api) {
+  std::weak_ptr<QKNetWork> weak = facade;
+  api->regionGet([weak, api](const std::shared_ptr<RegionResponse>& region) {
+    auto self = weak.lock();
+    if (!self || !region || region->errorInfo || !region->serverPath) return;
+    // A reply that comes after a logout or another login is not this
+    // session's any more.
+    if (self->sessionid() != api->sessionid()) return;
+    self->setFileHostUrl(region->serverPath);
+    // The transfers follow the session to its file host.
+    platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
+        QKNetWork::kTransmissionServiceProtocol);
+    if (!transfers) return;
+    auto params = NetworkParam::initWithServer(self->hostUrl(), region->serverPath, api->sessionid());
+    (void)qkm_performSelector(transfers, "setNetworkParams:",
+                              platform::Value(platform::ObjectPtr(params)));
+    (void)qkm_performSelector(transfers, "userLoginedWithUserId:",
+                              platform::Value(QKLoginModel::shardStance().userId.value_or("")));
+  });
+}
+
+bool adfsOf(const std::optional<Json>& personalConfiguration) {
+  if (!personalConfiguration || !personalConfiguration->is_object()) return false;
+  const std::string setting = qk_stringValueForKey(*personalConfiguration, "customize_setting");
+  if (setting.empty()) return false;
+  Json inner = Json::parse(setting, nullptr, false);
+  return inner.is_object() && qk_stringValueForKey(inner, "adfs") == "ADFS";
+}
+
+}  // namespace qklogin

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the facade's login flows share; for their sources only.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+class QKNetWork;
+class QKNewSeverApi;
+class SessionResponse;
+namespace platform {
+class NSUserDefaults;
+}
+
+namespace qklogin {
+
+std::string text(const std::optional<std::string>& value);
+std::shared_ptr<platform::NSUserDefaults> defaults();
+// The reply, or a new one, with the error of a user that cannot be read
+// unless it carries one already.
+std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionResponse> response);
+// A login whose user could not be read sets no session: its id is dropped,
+// here and in the keychain, and the record reads logged out. Any thread.
+void dropSession(QKNetWork& facade);
+// The region of the login's request object: its file host becomes the
+// facade's while the facade still holds that session, and the transfer
+// service gets the session's addresses and user. A failure changes nothing.
+void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api);
+
+// The sign-on page's ADFS switch: "adfs" "ADFS" inside the JSON text of the
+// personal configuration's "customize_setting"; NO for anything else.
+bool adfsOf(const std::optional<Json>& personalConfiguration);
+
+}  // namespace qklogin

@@ -1,0 +1,398 @@
+// The private edition's logins, the session they share, logout and the
+// login screen's queries.
+
+#include <atomic>
+#include <utility>
+
+#include "account/session/QKLoginModel.h"
+#include "app/config/QKConfig.h"
+#include "files/model/QKRolePrivilegeHelper.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKStringValidators.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/NSHTTPCookieStorage.h"
+#include "platform/ui/UIAlertView.h"
+#include "server/api/QKBlockingCall.h"
+#include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkCompletion.h"
+#include "server/api/QKNetWorkLoginSupport.h"
+#include "server/api/QKPrivateSessionUser.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKSessionItems.h"
+#include "server/requests/QKSessionResponses.h"
+#include "storage/DBUserInfo.h"
+#include "storage/QKDBSecrets.h"
+#include "transport/QKPasswordHelper.h"
+#include "transport/QKShareCookie.h"
+#include "transport/QKTypedResponses.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace {
+
+using qklogin::defaults;
+using qklogin::text;
+using qklogin::withUnreadableUser;
+
+constexpr const char* kPasswordAccount = "password";
+constexpr const char* kNoEncryptionCode = "password encrypt failed";
+
+struct LoginOutcome {
+  bool success = false;
+  std::shared_ptr<ErrorInfo> error;
+  std::shared_ptr<SessionResponse> response;
+};
+
+// The server asks for a second verification before the login counts.
+bool asksForCaptcha(const std::shared_ptr<SessionResponse>& response) {
+  if (!response || !response->userInfo || !response->userInfo->is_object()) return false;
+  auto found = response->userInfo->find("captcha");
+  if (found == response->userInfo->end()) return false;
+  return (found->is_string() && found->get<std::string>() == "true") ||
+         (found->is_boolean() && found->get<bool>());
+}
+
+std::shared_ptr<SessionResponse> encryptionFailed() {
+  return SessionResponse::responseWithError(ErrorInfo::errorInfoWithType(
+      "error", kNoEncryptionCode, QKUnity::getLocalizedString("The password cannot be encrypted.")));
+}
+
+// The login record of an accepted session.
+void fillLoginRecord(const QKPrivateSessionUser& user,
+                     const std::optional<std::string>& userName,
+                     const std::optional<std::string>& password,
+                     const std::optional<std::string>& sessionId) {
+  QKLoginModel& record = QKLoginModel::shardStance();
+  record.role = user.role;
+  record.userRole = qk_integerValue(user.role);
+  record.roleId = record.userRole;
+  record.userName = userName && !userName->empty() ? *userName : user.userName;
+  // Only what this login brought: a password kept from an earlier login
+  // could be another user's.
+  record.passWord = password;
+  record.userId = user.uid;
+  record.isLogin = "1";
+  record.createrName = user.userName;
+  record.sessionId = sessionId;
+  record.size = user.used;
+  record.quota = user.quota;
+  record.accountId = user.accountId;
+  record.photoColor = user.color;
+  record.localEditSwitch = user.localEditSwitch;
+  record.docsLimitEnable = user.docsLimitEnable;
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<QKNetWork::SelfSpaceSink> gSelfSpaceSink{nullptr};
+
+void tellSelfSpace(bool selfSpaceEnable) {
+  if (QKNetWork::SelfSpaceSink sink = gSelfSpaceSink.load()) sink(selfSpaceEnable);
+}
+
+}  // namespace
+
+QKNetWork::SelfSpaceSink QKNetWork::setSelfSpaceSink(SelfSpaceSink sink) {
+  return gSelfSpaceSink.exchange(sink);
+}
+
+std::optional<std::string> QKNetWork::loginUserPassword() {
+  if (auto kept = QKDBSecrets::secret(kLoginPasswordService, kPasswordAccount)) return kept;
+  // Earlier versions kept it obscured in the user defaults: moved once.
+  std::optional<std::string> legacy = defaults()->stringForKey(kLegacyPasswordDefaultsKey);
+  if (!legacy) return std::nullopt;
+  defaults()->removeObjectForKey(kLegacyPasswordDefaultsKey);
+  std::string password = QKUtil::rc4EncryptPassword(*legacy);
+  if (password.empty()) return std::nullopt;
+  setLoginUserPassword(password);
+  return password;
+}
+
+void QKNetWork::setLoginUserPassword(const std::optional<std::string>& password) {
+  defaults()->removeObjectForKey(kLegacyPasswordDefaultsKey);
+  (void)QKDBSecrets::setSecret(kLoginPasswordService, kPasswordAccount, password);
+}
+
+void QKNetWork::_saveUserInfo(const DBUserInfo& user) {
+  if (!user.userId) return;
+  saveUserInfo(*user.userId, user.name, user.password, text(user.last_login_time), text(user.role));
+}
+
+void QKNetWork::_saveLoginedUser(const QKLoginModel& user, bool domainLogin,
+                                 const std::optional<std::string>& domainTimeSid) {
+  auto store = defaults();
+  const bool sameUser = store->stringForKey(kUserIdDefaultsKey) == user.userId;
+  store->setObject(Json(text(user.userName)), kUserNameDefaultsKey);
+  if (user.passWord && !user.passWord->empty()) {
+    setLoginUserPassword(user.passWord);
+  } else if (!sameUser) {
+    // The stored password belongs to the account that was stored before.
+    setLoginUserPassword(std::nullopt);
+  }
+  store->setObject(Json(text(user.userId)), kUserIdDefaultsKey);
+  store->setObject(Json(text(user.role)), kRoleDefaultsKey);
+  store->setBool(domainLogin, kDomainLoginDefaultsKey);
+  store->setObject(Json(text(domainTimeSid)), kDomainTimeSidDefaultsKey);
+}
+
+std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
+    const std::shared_ptr<SessionResponse>&, const std::optional<std::string>& userName,
+    const std::optional<std::string>& password, bool domainLogin,
+    const std::optional<std::string>& domainTimeSid, const std::optional<std::string>& sessionId) {
+  // The main queue must stay free: the login record is written there.
+  if (platform::isMainThread()) return nullptr;
+  auto api = getNewSeverApi();
+  std::shared_ptr<SessionResponse> info = api->getUserInfoByUserName();
+  if (!info || info->errorInfo) return info ? info : withUnreadableUser(nullptr);
+  std::optional<QKPrivateSessionUser> user = QKPrivateSessionUser::fromReply(info->userInfo);
+  if (!user) return withUnreadableUser(info);
+
+  platform::DispatchQueue::main().sync([&] {
+    DBUserInfo row;
+    if (password && !password->empty()) row.password = password;
+    row.name = userName && !userName->empty() ? *userName : user->userName;
+    // The row follows the user, whichever session they come back with.
+    row.userId = user->uid;
+    row.role = "self";
+    row.last_login_time = QKUnity::currentDateTime();
+    _saveUserInfo(row);
+
+    fillLoginRecord(*user, userName, password, sessionId);
+    QKLoginModel::shardStance().canPreviewCADView = true;
+
+    requestTenantCapabilities(user->accountId, user->uid, nullptr);
+    functionSetDczSwitchAccountId(user->accountId, [](const std::shared_ptr<HttpResponse>& reply) {
+      if (!reply || reply->errorInfo || !reply->response) return;
+      QKLoginModel::shardStance().dczSwitch = *reply->response == "true";
+    });
+
+    _saveLoginedUser(QKLoginModel::shardStance(), domainLogin, domainTimeSid);
+    QKRolePrivilegeHelper::reloadPrivileges();
+    setUserid(user->uid);
+
+    qklogin::takeRegion(sharedAs<QKNetWork>(), api);
+    tellSelfSpace(user->selfSpaceEnable);
+  });
+  return info;
+}
+
+void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
+                                  const std::optional<std::string>& password, bool domainLogin,
+                                  const std::optional<std::string>& domainTimeSid,
+                                  SessionLoginCompletion completion) {
+  auto self = sharedAs<QKNetWork>();
+  auto done = QKNetWorkCompletion::once(std::move(completion));
+  // The encryption may fetch the server's key: off the main queue.
+  QKBlockingCall::publish<LoginOutcome>(
+      [self, userName, password, domainLogin, domainTimeSid]() -> LoginOutcome {
+        std::optional<std::string> encrypted =
+            QKPasswordHelper::encryptedStringWithPassword(password.value_or(""));
+        if (!encrypted) {
+          auto failed = encryptionFailed();
+          return {false, failed->errorInfo, failed};
+        }
+        auto api = self->getNewSeverApi();
+        std::shared_ptr<SessionResponse> reply = api->loginWithUserName(
+            userName.value_or(""), encrypted, domainLogin, domainTimeSid.value_or(""));
+        if (!reply || reply->errorInfo) {
+          if (!reply) reply = withUnreadableUser(nullptr);
+          return {false, reply->errorInfo, reply};
+        }
+        if (asksForCaptcha(reply)) return {false, nullptr, reply};
+        std::optional<std::string> sessionId = reply->sessionId();
+        if (!sessionId) sessionId = api->sessionid();
+        self->setSessionid(sessionId);
+        std::shared_ptr<SessionResponse> info = self->_handleReceicedSessionResponse(
+            reply, userName, password, domainLogin, domainTimeSid, sessionId);
+        if (!info || info->errorInfo) {
+          qklogin::dropSession(*self);
+          info = info ? info : withUnreadableUser(nullptr);
+          return {false, info->errorInfo, info};
+        }
+        return {true, nullptr, info};
+      },
+      [done](LoginOutcome outcome) { done(outcome.success, outcome.error, outcome.response); });
+}
+
+bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
+                                  const std::optional<std::string>& password, bool domainLogin,
+                                  const std::optional<std::string>& domainTimeSid, bool autoLogin,
+                                  bool) {
+  return QKBlockingCall::wait<bool>([&]() -> bool {
+    std::optional<std::string> encrypted =
+        QKPasswordHelper::encryptedStringWithPassword(password.value_or(""));
+    if (!encrypted) return false;
+    const std::string account = text(userName);
+    const std::string prefixed = (qk_isEmail(account) ? "email:" : "mobile:") + account;
+    auto api = getNewSeverApi();
+    std::shared_ptr<SessionResponse> reply =
+        api->loginWithUserName(prefixed, encrypted, domainLogin, domainTimeSid.value_or(""));
+    if (!reply || reply->errorInfo) {
+      std::shared_ptr<ErrorInfo> error = reply ? reply->errorInfo : nullptr;
+      const std::string message = error ? text(error->message) : "";
+      const bool outdated = error && error->code == kOutdatedClientCode;
+      if (!outdated) setLoginErrorMessage(message);
+      std::weak_ptr<QKNetWork> weak = sharedAs<QKNetWork>();
+      platform::DispatchQueue::main().sync([&] {
+        if (!outdated) QKLoginModel::shardStance().isLogin = "0";
+        std::shared_ptr<platform::UIAlertViewDelegate> delegate;
+        if (outdated) delegate = weak.lock();
+        auto alert = std::make_shared<platform::UIAlertView>(
+            QKUnity::getLocalizedString("Message"), message, delegate,
+            QKUnity::getLocalizedString("determine"), std::vector<std::string>{});
+        alert->show();
+      });
+      return false;
+    }
+    std::optional<std::string> sessionId = api->sessionid();
+    setSessionid(sessionId);
+    std::shared_ptr<SessionResponse> info = getNewSeverApi()->getUserInfoByUserName();
+    std::optional<QKPrivateSessionUser> user =
+        info && !info->errorInfo ? QKPrivateSessionUser::fromReply(info->userInfo) : std::nullopt;
+    if (!user) {
+      qklogin::dropSession(*this);
+      std::optional<std::string> message;
+      if (info && info->errorInfo) message = info->errorInfo->message;
+      platform::DispatchQueue::main().sync([&] { QKHUDHelper::showToastWithMessage(message); });
+      return false;
+    }
+    platform::DispatchQueue::main().sync([&] {
+      DBUserInfo row;
+      row.password = password;
+      row.name = account;
+      row.userId = user->uid;
+      row.role = "self";
+      row.last_login_time = QKUnity::currentDateTime();
+      _saveUserInfo(row);
+      fillLoginRecord(*user, userName, password, sessionId);
+      _saveLoginedUser(QKLoginModel::shardStance(), domainLogin, domainTimeSid);
+      if (autoLogin) {
+        if (auto config = QKConfig::getInfoFromXMLConfig()) {
+          config->autoLoginUserId = account;
+          config->isAutoRun = true;
+          (void)QKConfig::saveConfigInfo(*config);
+        }
+      }
+      setUserid(user->uid);
+      qklogin::takeRegion(sharedAs<QKNetWork>(), api);
+      tellSelfSpace(user->selfSpaceEnable);
+    });
+    return true;
+  });
+}
+
+void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
+                                   SessionReplyCompletion completion) {
+  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto self = sharedAs<QKNetWork>();
+  if (!isConnectionAvailable()) {
+    // A session that cannot be checked is not taken up.
+    setSessionid(std::nullopt);
+    auto offline = HttpResponse::responseWithNotReachable();
+    return done(SessionResponse::responseWithError(offline->errorInfo));
+  }
+  setSessionid(sessionId);
+  getNewSeverApi()->getUserInfoByUserInformationResult(
+      [self, sessionId, done](const std::shared_ptr<SessionResponse>& reply) {
+        if (!reply || reply->errorInfo) {
+          self->setSessionid(std::nullopt);
+          return done(reply ? reply : withUnreadableUser(nullptr));
+        }
+        std::optional<std::string> replySession = reply->sessionId();
+        self->setSessionid(replySession ? replySession : sessionId);
+        const std::string userName =
+            reply->userInfo ? qk_stringValueForKey(*reply->userInfo, "user_name") : "";
+        QKBlockingCall::publish<std::shared_ptr<SessionResponse>>(
+            [self, reply, userName, sessionId] {
+              auto info = self->_handleReceicedSessionResponse(reply, userName, std::nullopt,
+                                                               false, std::nullopt, sessionId);
+              if (!info || info->errorInfo) {
+                qklogin::dropSession(*self);
+                return info ? info : withUnreadableUser(nullptr);
+              }
+              return info;
+            },
+            [done](std::shared_ptr<SessionResponse> info) { done(info); });
+      });
+}
+
+void QKNetWork::clearLocalSession() {
+  auto store = defaults();
+  for (const char* key : {kAutoLoginSessionDefaultsKey, kCsrfStringDefaultsKey,
+                          QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID,
+                          kLegacyPasswordDefaultsKey}) {
+    store->removeObjectForKey(key);
+  }
+  for (const char* item : {kAutoLoginSessionDefaultsKey, QKSessionItems::kCsrfString,
+                           QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID}) {
+    QKSessionItems::write(item, std::nullopt);
+  }
+  setLoginUserPassword(std::nullopt);
+  QKPasswordHelper::clearPublicKey();
+  QKShareCookie::cleanShareCookies();
+  auto& cookies = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
+  for (const auto& cookie : cookies.cookies()) {
+    if (cookie->name() == "S" || cookie->name() == QKShareCookie::kSessionIdKey ||
+        cookie->name() == QKShareCookie::kTwoFactorIdKey) {
+      cookies.deleteCookie(*cookie);
+    }
+  }
+  dispose();
+}
+
+void QKNetWork::logoutWithCompletion(LogoutCompletion completion) {
+  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto self = sharedAs<QKNetWork>();
+  const QKLoginModel& record = QKLoginModel::shardStance();
+  auto api = getNewSeverApi();
+  // What would bring the session back at the next launch goes first, so
+  // that a logout cut short leaves nothing to resume; the request still
+  // carries the session it ends.
+  auto store = defaults();
+  store->removeObjectForKey(kAutoLoginSessionDefaultsKey);
+  QKSessionItems::write(kAutoLoginSessionDefaultsKey, std::nullopt);
+  setLoginUserPassword(std::nullopt);
+  api->logoutWithAccountId(text(record.accountId), text(record.userId), text(record.userName),
+                           [self, done](const std::shared_ptr<HttpResponse>& reply) {
+                             self->clearLocalSession();
+                             QKNetWorkCompletion::Flag outcome = QKNetWorkCompletion::flagOf(reply);
+                             if (!reply) {
+                               outcome.error = HttpResponse::responseWithNotReachable()->errorInfo;
+                             }
+                             done(outcome.success, outcome.error);
+                           });
+}
+
+std::optional<std::string> QKNetWork::syncRequestPasswordPublicKey() {
+  return QKBlockingCall::wait<std::optional<std::string>>([&]() -> std::optional<std::string> {
+    std::shared_ptr<HttpResponse> reply = getNewSeverApi()->syncRequestPublicKey();
+    if (!reply || reply->errorInfo || !reply->response) return std::nullopt;
+    Json parsed = Json::parse(*reply->response, nullptr, false);
+    if (!parsed.is_object()) return std::nullopt;
+    auto key = parsed.find("public_key");
+    if (key == parsed.end() || !key->is_string()) return std::nullopt;
+    return key->get<std::string>();
+  });
+}
+
+bool QKNetWork::getDomainLoginEnabled() {
+  return QKBlockingCall::wait<bool>([&] {
+    auto reply = getNewSeverApi()->syncRequestDomainConfig();
+    return reply && !reply->errorInfo && reply->isDomainLoginEnabled();
+  });
+}
+
+std::optional<std::vector<std::shared_ptr<QKDomainNode>>> QKNetWork::getDomainList() {
+  using List = std::optional<std::vector<std::shared_ptr<QKDomainNode>>>;
+  return QKBlockingCall::wait<List>([&]() -> List {
+    auto reply = getNewSeverApi()->syncRequestDomainList();
+    if (!reply || reply->errorInfo) return std::nullopt;
+    return reply->domainList;
+  });
+}
