@@ -45,7 +45,9 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<
   std::weak_ptr<QKNetWork> weak = facade;
   api->regionGet([weak, api](const std::shared_ptr<RegionResponse>& region) {
     auto self = weak.lock();
-    if (!self || !region || region->errorInfo || !region->serverPath) return;
+    if (!self || !region || region->errorInfo || !region->serverPath || region->serverPath->empty()) {
+      return;
+    }
     // A reply that comes after a logout or another login is not this
     // session's any more.
     if (self->sessionid() != api->sessionid()) return;
