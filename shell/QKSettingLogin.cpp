@@ -11,7 +11,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "foundation/util/QKUtil.h"
-#include "storage/QKDBSecrets.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
 
 namespace {
@@ -27,19 +27,6 @@ const QKCustomConfig& customConfig() {
 
 bool isStored(const std::optional<std::string>& text) { return !qk_isEmptyWithString(text); }
 
-// What an earlier version kept under the user default: text, or its UTF-8
-// bytes as data.
-std::optional<std::string> legacyPassword() {
-  std::optional<Json> stored = QKUserDefaults::qk_objectForKey(QKSetting::kLoginUserPasswordKey);
-  if (!stored) return std::nullopt;
-  if (stored->is_string()) return stored->get<std::string>();
-  if (stored->is_binary()) {
-    const auto& bytes = stored->get_binary();
-    return std::string(bytes.begin(), bytes.end());
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> QKSetting::loginUserName() {
@@ -52,23 +39,18 @@ void QKSetting::setLoginUserName(const std::optional<std::string>& name) {
 
 void QKSetting::removeLoginUserName() { (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserNameKey); }
 
+// The facade keeps the password, and moves an earlier version's; here it
+// is handed out in the obscured form the preferences always used.
 std::string QKSetting::loginUserPassword() {
-  if (auto stored = QKDBSecrets::secret(kLoginUserPasswordService, kLoginUserPasswordKey)) {
-    return QKUtil::rc4EncryptPassword(*stored);
-  }
-  // Read once from where earlier versions kept it, then only the keychain.
-  std::optional<std::string> legacy = legacyPassword();
-  if (!legacy) return "";
-  setLoginUserPassword(legacy);
-  return *legacy;
+  std::optional<std::string> password = QKNetWork::loginUserPassword();
+  return password ? QKUtil::rc4EncryptPassword(*password) : "";
 }
 
 void QKSetting::setLoginUserPassword(const std::optional<std::string>& obscuredPassword) {
-  const std::optional<std::string> password =
-      isStored(obscuredPassword) ? std::optional<std::string>(QKUtil::rc4EncryptPassword(*obscuredPassword))
-                                 : std::nullopt;
-  (void)QKDBSecrets::setSecret(kLoginUserPasswordService, kLoginUserPasswordKey, password);
-  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserPasswordKey);
+  QKNetWork::setLoginUserPassword(isStored(obscuredPassword)
+                                      ? std::optional<std::string>(
+                                            QKUtil::rc4EncryptPassword(*obscuredPassword))
+                                      : std::nullopt);
 }
 
 void QKSetting::removeLoginUserPassword() { setLoginUserPassword(std::nullopt); }

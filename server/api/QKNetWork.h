@@ -1462,6 +1462,14 @@ class QKNetWork : public platform::Object,
   // holds no session id afterwards. The stored account stays as it is.
   void LoginWithSessionId(const std::optional<std::string>& sessionId,
                           SessionReplyCompletion completion);
+  // The second verification's code, which completes the private edition's
+  // login: (YES, none, the user-information reply) once the session is set
+  // up, as a domain login that brings no password; (NO, the error, the
+  // reply) when the code is refused, the facade's session untouched.
+  void userCaptcheVerify(const std::optional<std::string>& userName,
+                         const std::optional<std::string>& vantorToken,
+                         const std::optional<std::string>& captcha,
+                         SessionLoginCompletion completion);
   // Blocking: the session every private login shares, on the session id of
   // the login: the user's record, row and stored account, then the
   // background requests. Answers the user-information reply; with its error

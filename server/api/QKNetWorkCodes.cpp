@@ -8,6 +8,7 @@
 
 #include "foundation/values/QKStringValidators.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkLoginSupport.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transport/QKDomainHelper.h"
 
@@ -88,6 +89,25 @@ void QKNetWork::userCaptcheSend(const std::optional<std::string>& userName,
                                 QKHttpClient::Completion completion) {
   getNewSeverApi()->userCaptcheSend(userName, vantorToken,
                                     QKNetWorkCompletion::response(std::move(completion)));
+}
+
+void QKNetWork::userCaptcheVerify(const std::optional<std::string>& userName,
+                                  const std::optional<std::string>& vantorToken,
+                                  const std::optional<std::string>& captcha,
+                                  SessionLoginCompletion completion) {
+  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto self = sharedAs<QKNetWork>();
+  auto api = getNewSeverApi();
+  api->userCaptcheVerify(
+      userName, vantorToken, captcha,
+      [self, api, userName, done](const std::shared_ptr<SessionResponse>& reply) {
+        // A refused code leaves the facade's session as it was.
+        if (!reply || reply->errorInfo) {
+          auto failed = qklogin::withUnreadableUser(reply);
+          return done(false, failed->errorInfo, failed);
+        }
+        qklogin::takeSessionReply(self, api, reply, userName, true, done);
+      });
 }
 
 void QKNetWork::userOfflineCheck(const std::optional<std::string>& uid,

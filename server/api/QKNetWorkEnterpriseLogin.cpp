@@ -155,25 +155,7 @@ void QKNetWork::ssoLoginWithToken(const std::optional<std::string>& code,
           auto failed = withUnreadableUser(reply);
           return done(false, failed->errorInfo, failed);
         }
-        std::optional<std::string> sessionId = reply->sessionId();
-        if (!sessionId) sessionId = api->sessionid();
-        self->setSessionid(sessionId);
-        QKBlockingCall::publish<std::shared_ptr<SessionResponse>>(
-            [self, reply, sessionId] {
-              auto info = self->_handleReceicedSessionResponse(reply, std::nullopt, std::nullopt,
-                                                               false, std::nullopt, sessionId);
-              if (!info || info->errorInfo) {
-                qklogin::dropSession(*self);
-                return withUnreadableUser(info);
-              }
-              return info;
-            },
-            [done](std::shared_ptr<SessionResponse> info) {
-              if (!info || info->errorInfo) {
-                return done(false, info ? info->errorInfo : nullptr, info);
-              }
-              done(true, nullptr, info);
-            });
+        qklogin::takeSessionReply(self, api, reply, std::nullopt, false, done);
       });
 }
 

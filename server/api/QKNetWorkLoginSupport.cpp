@@ -6,6 +6,7 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkCompletion.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -44,7 +45,9 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<
   std::weak_ptr<QKNetWork> weak = facade;
   api->regionGet([weak, api](const std::shared_ptr<RegionResponse>& region) {
     auto self = weak.lock();
-    if (!self || !region || region->errorInfo || !region->serverPath) return;
+    if (!self || !region || region->errorInfo || !region->serverPath || region->serverPath->empty()) {
+      return;
+    }
     // A reply that comes after a logout or another login is not this
     // session's any more.
     if (self->sessionid() != api->sessionid()) return;
@@ -59,6 +62,30 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<
     (void)qkm_performSelector(transfers, "userLoginedWithUserId:",
                               platform::Value(QKLoginModel::shardStance().userId.value_or("")));
   });
+}
+
+void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
+                      const std::shared_ptr<QKNewSeverApi>& api,
+                      const std::shared_ptr<SessionResponse>& reply,
+                      const std::optional<std::string>& userName, bool domainLogin,
+                      QKNetWork::SessionLoginCompletion done) {
+  std::optional<std::string> sessionId = reply->sessionId();
+  if (!sessionId) sessionId = api->sessionid();
+  facade->setSessionid(sessionId);
+  QKBlockingCall::publish<std::shared_ptr<SessionResponse>>(
+      [facade, reply, userName, domainLogin, sessionId] {
+        auto info = facade->_handleReceicedSessionResponse(reply, userName, std::nullopt,
+                                                           domainLogin, std::nullopt, sessionId);
+        if (!info || info->errorInfo) {
+          dropSession(*facade);
+          return withUnreadableUser(info);
+        }
+        return info;
+      },
+      [done](std::shared_ptr<SessionResponse> info) {
+        if (!info || info->errorInfo) return done(false, info ? info->errorInfo : nullptr, info);
+        done(true, nullptr, info);
+      });
 }
 
 bool adfsOf(const std::optional<Json>& personalConfiguration) {

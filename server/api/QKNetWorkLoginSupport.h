@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/foundation/Json.h"
+#include "server/api/QKNetWork.h"
 
-class QKNetWork;
 class QKNewSeverApi;
 class SessionResponse;
 namespace platform {
@@ -29,6 +29,15 @@ void dropSession(QKNetWork& facade);
 // facade's while the facade still holds that session, and the transfer
 // service gets the session's addresses and user. A failure changes nothing.
 void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api);
+// An accepted login reply of a flow that brings no password: the facade
+// takes the reply's session id (else the request object's) and the private
+// session handling runs off the main queue; when the user cannot be read the
+// session is dropped again. The stored password stays as it is.
+void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
+                      const std::shared_ptr<QKNewSeverApi>& api,
+                      const std::shared_ptr<SessionResponse>& reply,
+                      const std::optional<std::string>& userName, bool domainLogin,
+                      QKNetWork::SessionLoginCompletion done);
 
 // The sign-on page's ADFS switch: "adfs" "ADFS" inside the JSON text of the
 // personal configuration's "customize_setting"; NO for anything else.

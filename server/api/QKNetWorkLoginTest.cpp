@@ -402,6 +402,8 @@ TEST_P(QKNetWorkLoginTest, EnterpriseLoginOnItsServerGivesTheEnterpriseRole) {
 
 TEST_P(QKNetWorkLoginTest, CodeLoginChecksTheCodeAndKeepsTheStoredPassword) {
   ASSERT_TRUE(login("demo", kPassword, QKNetWork::kLoginTypeAccount).success);
+  // The earlier login's background requests are still coming in.
+  settleBackgroundRequests();
   const size_t before = server().requestCount();
   EntryAnswer empty = login("demo", "", QKNetWork::kLoginTypeSecondCode);
   EXPECT_FALSE(empty.success);
@@ -416,7 +418,8 @@ TEST_P(QKNetWorkLoginTest, CodeLoginChecksTheCodeAndKeepsTheStoredPassword) {
   auto row = rowPassword(server().options().demo.userId);
   ASSERT_TRUE(row);
   EXPECT_TRUE(QKDBSecrets::verifyPassword(kPassword, *row));
-  EXPECT_EQ(QKLoginModel::shardStance().passWord, kPassword);
+  // The record holds only what this login brought, never an earlier one's.
+  EXPECT_EQ(QKLoginModel::shardStance().passWord, std::nullopt);
 }
 
 TEST_P(QKNetWorkLoginTest, GuestLoginMakesTheDeviceTheUserWithoutASession) {

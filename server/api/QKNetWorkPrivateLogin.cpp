@@ -92,6 +92,19 @@ namespace {
 
 std::atomic<QKNetWork::SelfSpaceSink> gSelfSpaceSink{nullptr};
 
+// What an earlier version kept under the user default, obscured: text, or
+// its UTF-8 bytes as data.
+std::optional<std::string> legacyPassword() {
+  std::optional<Json> stored = defaults()->objectForKey(QKNetWork::kLegacyPasswordDefaultsKey);
+  if (!stored) return std::nullopt;
+  if (stored->is_string()) return stored->get<std::string>();
+  if (stored->is_binary()) {
+    const auto& bytes = stored->get_binary();
+    return std::string(bytes.begin(), bytes.end());
+  }
+  return std::nullopt;
+}
+
 void tellSelfSpace(bool selfSpaceEnable) {
   if (QKNetWork::SelfSpaceSink sink = gSelfSpaceSink.load()) sink(selfSpaceEnable);
 }
@@ -105,7 +118,7 @@ QKNetWork::SelfSpaceSink QKNetWork::setSelfSpaceSink(SelfSpaceSink sink) {
 std::optional<std::string> QKNetWork::loginUserPassword() {
   if (auto kept = QKDBSecrets::secret(kLoginPasswordService, kPasswordAccount)) return kept;
   // Earlier versions kept it obscured in the user defaults: moved once.
-  std::optional<std::string> legacy = defaults()->stringForKey(kLegacyPasswordDefaultsKey);
+  std::optional<std::string> legacy = legacyPassword();
   if (!legacy) return std::nullopt;
   defaults()->removeObjectForKey(kLegacyPasswordDefaultsKey);
   std::string password = QKUtil::rc4EncryptPassword(*legacy);

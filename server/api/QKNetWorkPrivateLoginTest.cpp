@@ -212,6 +212,82 @@ TEST_P(QKNetWorkPrivateLoginTest, ThePasswordLoginEndsInTheRightState) {
   }
 }
 
+// The second verification's code completes the login as a domain login
+// that brings no password; a refused code leaves the facade as it was.
+TEST_P(QKNetWorkPrivateLoginTest, TheSecondVerificationCodeCompletesTheLogin) {
+  constexpr const char* kVerifyPath = "/v2/user/captche_verify";
+  struct Case {
+    const char* name;
+    std::optional<std::string> captcha;
+    std::function<void(qktest::RefServer&)> prepare;
+    bool success;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"accepted", "135790", nullptr, true, "none"},
+      {"wrong code", "000000", nullptr, false, "invalid verify code"},
+      {"no code", std::nullopt, nullptr, false, "invalid verify code"},
+      {"error reply",
+       "135790",
+       [](qktest::RefServer& s) {
+         s.injectFault(kVerifyPath, RefFault::withBody(RefFault::Body::ServiceError));
+       },
+       false, "server error"},
+      {"connection dropped",
+       "135790",
+       [](qktest::RefServer& s) { s.injectFault(kVerifyPath, RefFault::dropped(), 3); },
+       false, "*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearFaults();
+    facade_->clearLocalSession();
+    facade_->setHostUrl(server().baseURL());
+    login().isLogin = std::nullopt;
+    login().sessionId = std::nullopt;
+    server().setState("vantor_token", "VT");
+    server().setState("codes", json{{demo().user, "135790"}});
+    defaults()->setObject(Json(demo().userId), QKNetWork::kUserIdDefaultsKey);
+    (void)defaults()->setBool(false, QKNetWork::kDomainLoginDefaultsKey);
+    QKNetWork::setLoginUserPassword("earlier-password");
+    facade_->setSessionid(std::string("earlier-session"));
+    if (c.prepare) c.prepare(server());
+
+    Outcome outcome;
+    facade_->userCaptcheVerify(demo().user, "VT", c.captcha,
+                               [&](bool success, const std::shared_ptr<ErrorInfo>& error,
+                                   const std::shared_ptr<SessionResponse>& response) {
+                                 outcome = {true, success, codeOf(error), response};
+                               });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return outcome.called; }));
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(outcome.success, c.success);
+    if (std::string(c.error) == "*") {
+      EXPECT_NE(outcome.error, "none");
+    } else {
+      EXPECT_EQ(outcome.error, c.error);
+    }
+    // The code brings no password: the stored one stays either way.
+    EXPECT_EQ(QKNetWork::loginUserPassword(), "earlier-password");
+    if (c.success) {
+      ASSERT_TRUE(facade_->sessionid().has_value());
+      auto session = server().session(*facade_->sessionid());
+      ASSERT_TRUE(session.has_value());
+      EXPECT_EQ(session->user, demo().user);
+      EXPECT_EQ(facade_->csrfString(), session->csrf);
+      EXPECT_EQ(login().isLogin, "1");
+      EXPECT_EQ(login().sessionId, facade_->sessionid());
+      EXPECT_EQ(facade_->userid(), demo().userId);
+      EXPECT_TRUE(defaults()->boolForKey(QKNetWork::kDomainLoginDefaultsKey));
+      EXPECT_EQ(defaults()->stringForKey(QKNetWork::kUserNameDefaultsKey), demo().user);
+    } else {
+      EXPECT_EQ(facade_->sessionid(), "earlier-session");
+      EXPECT_NE(login().isLogin, "1");
+      EXPECT_FALSE(defaults()->boolForKey(QKNetWork::kDomainLoginDefaultsKey));
+    }
+  }
+}
+
 TEST_P(QKNetWorkPrivateLoginTest, TheLoginTakesTheCSRFTextOfItsReply) {
   Outcome outcome = passwordLogin(demo().user, demo().password);
   ASSERT_TRUE(outcome.success);

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr const char* kSetNetworkParamsSelector = "setNetworkParams:";
-constexpr const char* kUserLoginedSelector = "userLoginedWithUserId:";
 constexpr const char* kRegisterPushSelector = "registerPushWIthUserId:";
 constexpr long kUserConfigAttempts = 3;
 
@@ -131,8 +129,9 @@ void fillLoginRecord(const QKUserInfo& user,
   login.second_auth = user.second_auth;
   login.second_auth_type = user.second_auth_type;
   login.userName = attempt.loginKey;
-  // A flow that brings no password keeps the one of the account.
-  if (attempt.password && !attempt.password->empty()) login.passWord = attempt.password;
+  // Only what this login brought: a password an earlier login left could be
+  // another user's.
+  login.passWord = attempt.password && !attempt.password->empty() ? attempt.password : std::nullopt;
   login.userId = user.uid;
   login.isLogin = "1";
   login.createrName = user.userName;
@@ -176,18 +175,10 @@ void callService(const char* protocol, const char* selector, platform::Value arg
   if (service) (void)qkm_performSelector(service, selector, argument);
 }
 
-void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade,
-                             const std::optional<std::string>& sessionId) {
-  facade->getNewSeverApi()->regionGet([facade, sessionId](
-                                          const std::shared_ptr<RegionResponse>& region) {
-    if (!region || region->errorInfo || !region->serverPath || region->serverPath->empty()) return;
-    facade->setFileHostUrl(region->serverPath);
-    auto params = NetworkParam::initWithServer(facade->hostUrl(), region->serverPath, sessionId);
-    callService(QKNetWork::kTransmissionServiceProtocol, kSetNetworkParamsSelector,
-                platform::Value(platform::ObjectPtr(params)));
-    callService(QKNetWork::kTransmissionServiceProtocol, kUserLoginedSelector,
-                platform::Value(QKLoginModel::shardStance().userId.value_or("")));
-  });
+void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade) {
+  // The region's reply is taken only while this session is still the
+  // facade's: not after a logout or another login.
+  qklogin::takeRegion(facade, facade->getNewSeverApi());
   facade->getAccountInfoResult([](const std::shared_ptr<AccountInfoResponse>& account) {
     if (!account || account->errorInfo || !account->response) return;
     Json parsed = Json::parse(*account->response, nullptr, false);
@@ -249,7 +240,7 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   callService(QKNetWork::kNotificationServiceProtocol, kRegisterPushSelector,
               platform::Value(login.userId.value_or("")));
   facade->setUserid(user->uid);
-  startBackgroundRequests(facade, sessionId);
+  startBackgroundRequests(facade);
   return response;
 }
 

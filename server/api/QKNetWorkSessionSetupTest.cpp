@@ -126,6 +126,30 @@ TEST_P(QKNetWorkSessionSetupTest, ALoginWhoseRegionFailsSetsNoTransfersUp) {
   EXPECT_EQ(facade_->fileHostUrl(), "http://previous.example");
 }
 
+// A region reply that comes after the session ended, or after another
+// login took over, is not that session's: no file host, no transfers.
+TEST_P(QKNetWorkSessionSetupTest, ALateRegionReplyOfAnEndedSessionChangesNothing) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"logged out", std::nullopt},
+      {"another session", std::string("another-session")},
+  };
+  for (const auto& [name, nextSession] : cases) {
+    SCOPED_TRACE(name);
+    server().clearRequests();
+    facade_->setFileHostUrl("http://previous.example");
+    server().injectFault("/v2/region/get",
+                         qktest::RefFault::delayedBy(std::chrono::milliseconds(300)));
+    ASSERT_TRUE(signIn(QKNetWork::kLoginTypeAccount, "demo", "demo-password"));
+    told().clear();
+    facade_->setSessionid(nextSession);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/region/get").empty(); }));
+    EXPECT_FALSE(qktest::pumpUntil(
+        [&] { return facade_->fileHostUrl() != "http://previous.example" || !told().empty(); },
+        std::chrono::milliseconds(1500)));
+    EXPECT_EQ(facade_->sessionid(), nextSession);
+  }
+}
+
 TEST_P(QKNetWorkSessionSetupTest, AGuestHasTransfersWithoutASession) {
   ASSERT_TRUE(signIn(QKNetWork::kLoginTypeGuest, "guest", std::nullopt));
   EXPECT_EQ(told(), (std::vector<std::string>{
