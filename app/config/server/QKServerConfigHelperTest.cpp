@@ -11,7 +11,7 @@
 #include "account/session/QKLoginUserManager.h"
 #include "app/config/server/QKServerConfig.h"
 #include "server/requests/QKSessionResponses.h"
-#include "foundation/util/QKUserDefaults.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "server/api/QKNetWork.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
@@ -252,7 +252,8 @@ TEST_P(QKServerConfigHelperTest, TheLoginsUserConfigurationRecordsItsDomain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     qktest::clearStandardPreferences();
-    QKUserDefaults::qk_setString("https://current.example.test", "SEVERURL");
+    (void)platform::NSUserDefaults::standardUserDefaults()->setObject(
+        json("https://current.example.test"), "SEVERURL");
     json configs = json::array(
         {{{"config_type", 1}, {"config_id", "1"}, {"name", "delivery_need_pwd"}, {"values", {"true"}}}});
     if (c.configured)
