@@ -7,6 +7,9 @@
 
 #include "platform/foundation/Object.h"
 
+// A file classification of the files layer above: held, never looked into.
+class QKSecurityLevel;
+
 // The current login: who is signed in and what the server grants them. One
 // record for the whole process, read and written on the main thread.
 class QKLoginModel : public platform::Object {
@@ -33,6 +36,9 @@ class QKLoginModel : public platform::Object {
   std::optional<std::string> role;
   std::optional<std::string> photoColor;
   std::optional<std::string> accountId;
+  // The user's own classification, and the one new uploads take.
+  std::shared_ptr<QKSecurityLevel> securityLevel;
+  std::shared_ptr<QKSecurityLevel> securityLevelForUpload;
 
   // Administrator bits of the role: 2 security, 4 product, 8 system.
   int64_t userRole = 0;

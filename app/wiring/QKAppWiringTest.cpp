@@ -236,6 +236,14 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The server configuration's.
         wired("QKNetWork::setSelfSpaceSink", "",
               [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
+        wired("QKNetWork::setConfigDomainReader", "",
+              [] {
+                auto installed = QKNetWork::setConfigDomainReader(nullptr);
+                QKNetWork::setConfigDomainReader(installed);
+                QKServerConfig config;
+                config.currentDomain = "wired.example.com";
+                return installed && installed(config) == "wired.example.com";
+              }),
         wired("QKReplyMakers::install", QKReplyMakers::kConfigResponse,
               [] {
                 HttpResponse reply;

@@ -12,8 +12,8 @@ class QKSecurityLevel : public platform::Object {
   QK_OBJECT(QKSecurityLevel)
 
  public:
-  static std::shared_ptr<QKSecurityLevel> generateInstanceWithLevel(std::string level,
-                                                                    std::string displayName) {
+  static std::shared_ptr<QKSecurityLevel> generateInstanceWithLevel(
+      std::string level, std::optional<std::string> displayName) {
     auto made = std::make_shared<QKSecurityLevel>();
     made->level = std::move(level);
     made->displayName = std::move(displayName);

@@ -38,6 +38,7 @@ class QKCommonUseCreateRecentInfoParams;
 class QKCommonUseFavoriteFolder;
 class QKCommonUseRecentInfo;
 class QKConfigResponse;
+class QKServerConfig;
 class QKDcModel;
 class QKDelivery;
 class QKDeliveryPrecondition;
@@ -1510,6 +1511,11 @@ class QKNetWork : public platform::Object,
   // answers the sink it replaces.
   using SelfSpaceSink = void (*)(bool selfSpaceEnable);
   static SelfSpaceSink setSelfSpaceSink(SelfSpaceSink sink);
+  // The server domain a user configuration names, read by its owner above
+  // this layer; without a reader the configuration names none. Installed by
+  // QKServerConfigHelper::installSources(); answers the reader it replaces.
+  using ConfigDomainReader = std::optional<std::string> (*)(const QKServerConfig& config);
+  static ConfigDomainReader setConfigDomainReader(ConfigDomainReader reader);
 
   // The signed token another app hands over; its session is set up as a
   // login of this type.

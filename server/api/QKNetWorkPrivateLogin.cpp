@@ -7,6 +7,7 @@
 #include "account/session/QKLoginModel.h"
 #include "app/config/QKConfig.h"
 #include "files/model/QKRolePrivilegeHelper.h"
+#include "files/model/QKSecurityLevel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -105,6 +106,23 @@ std::optional<std::string> legacyPassword() {
   return std::nullopt;
 }
 
+// The user's classifications, as the user information gives them; a
+// failed reply leaves the earlier ones.
+void takeSecurityLevels(QKNetWork& facade) {
+  facade.getUserInfoByUserInformationResult([](const std::shared_ptr<SessionResponse>& reply) {
+    if (!reply || reply->errorInfo || !reply->userInfo) return;
+    const Json& user = *reply->userInfo;
+    auto text = [&](const char* key, const char* fallback) {
+      return qk_stringValueForKey(user, key, std::string(fallback)).value_or(fallback);
+    };
+    auto& record = QKLoginModel::shardStance();
+    record.securityLevel = QKSecurityLevel::generateInstanceWithLevel(
+        text("security_user_id", "0"), text("security_user_name", "-"));
+    record.securityLevelForUpload = QKSecurityLevel::generateInstanceWithLevel(
+        text("security_default_upload_id", "0"), std::nullopt);
+  });
+}
+
 void tellSelfSpace(bool selfSpaceEnable) {
   if (QKNetWork::SelfSpaceSink sink = gSelfSpaceSink.load()) sink(selfSpaceEnable);
 }
@@ -179,6 +197,7 @@ std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
     fillLoginRecord(*user, userName, password, sessionId);
     QKLoginModel::shardStance().canPreviewCADView = true;
 
+    takeSecurityLevels(*this);
     requestTenantCapabilities(user->accountId, user->uid, nullptr);
     functionSetDczSwitchAccountId(user->accountId, [](const std::shared_ptr<HttpResponse>& reply) {
       if (!reply || reply->errorInfo || !reply->response) return;

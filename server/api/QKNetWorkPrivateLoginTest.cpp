@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
+#include "files/model/QKSecurityLevel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPCookieStorage.h"
@@ -547,6 +548,42 @@ TEST_P(QKNetWorkPrivateLoginTest, TheSessionTellsWhetherThePersonalSpaceIsOn) {
     EXPECT_EQ(defaults()->stringForKey(QKNetWork::kRoleDefaultsKey), "6");
   }
   server().setState("user_switches", json::object());
+}
+
+// The user's classification and the one for uploads follow the user
+// information, each from its default when the reply lacks it.
+TEST_P(QKNetWorkPrivateLoginTest, TheSessionTakesTheUsersSecurityLevels) {
+  struct Case {
+    const char* name;
+    json switches;
+    std::string level, displayName, uploadLevel;
+  };
+  const Case cases[] = {
+      {"given",
+       {{"security_user_id", "3"}, {"security_user_name", "Secret"},
+        {"security_default_upload_id", "2"}},
+       "3", "Secret", "2"},
+      {"as numbers", {{"security_user_id", 4}, {"security_default_upload_id", 1}}, "4", "-", "1"},
+      {"missing", json::object(), "0", "-", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setState("user_switches", c.switches);
+    login().securityLevel.reset();
+    login().securityLevelForUpload.reset();
+    facade_->clearLocalSession();
+    facade_->setHostUrl(server().baseURL());
+    ASSERT_TRUE(passwordLogin(demo().user, demo().password).success);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return login().securityLevelForUpload != nullptr; }));
+    ASSERT_TRUE(login().securityLevel);
+    EXPECT_EQ(login().securityLevel->level, c.level);
+    EXPECT_EQ(login().securityLevel->displayName, c.displayName);
+    EXPECT_EQ(login().securityLevelForUpload->level, c.uploadLevel);
+    EXPECT_FALSE(login().securityLevelForUpload->displayName);
+  }
+  server().setState("user_switches", json::object());
+  login().securityLevel.reset();
+  login().securityLevelForUpload.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkPrivateLoginTest,

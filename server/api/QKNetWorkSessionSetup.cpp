@@ -1,6 +1,7 @@
 // The session a login reply establishes, and the small user and session
 // queries.
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -32,6 +33,15 @@ namespace {
 
 constexpr const char* kRegisterPushSelector = "registerPushWIthUserId:";
 constexpr long kUserConfigAttempts = 3;
+
+std::atomic<QKNetWork::ConfigDomainReader> gConfigDomainReader{nullptr};
+
+// The server the user's configuration names becomes the latest server
+// domain, unless it is the one in use.
+void takeConfiguredDomain(const QKServerConfig& config) {
+  if (QKNetWork::ConfigDomainReader reader = gConfigDomainReader.load())
+    QKDomainHelper::recordLatestDomain(reader(config));
+}
 
 // What the establishment asks the server before the login counts, off the
 // main queue.
@@ -190,6 +200,7 @@ void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade) {
       kUserConfigAttempts, [](const std::shared_ptr<QKConfigResponse>& response) {
         if (!response || response->errorInfo || !response->config) return;
         QKLoginUserManager::manager().userConfig = response->config;
+        takeConfiguredDomain(*response->config);
       });
 }
 
@@ -270,6 +281,10 @@ void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse
       [facade, response, attempt, done](Confirmation confirmation) {
         done(establish(facade, response, attempt, confirmation));
       });
+}
+
+QKNetWork::ConfigDomainReader QKNetWork::setConfigDomainReader(ConfigDomainReader reader) {
+  return gConfigDomainReader.exchange(reader);
 }
 
 std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(

@@ -164,4 +164,6 @@ void QKServerConfigHelper::installSources() {
     setSelfSpaceEnable(selfSpaceEnable);
     loadNodesSortConfig();
   });
+  QKNetWork::setConfigDomainReader(
+      [](const QKServerConfig& config) { return config.currentDomain; });
 }

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserManager.h"
 #include "app/config/server/QKServerConfig.h"
 #include "server/requests/QKSessionResponses.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "server/api/QKNetWork.h"
+#include "testing/Preferences.h"
 #include "testing/RunLoop.h"
+#include "transport/QKDomain.h"
 #include "testing/facade/FacadeWireTest.h"
 
 namespace server_config_helper_test {
@@ -228,6 +233,50 @@ TEST_P(QKServerConfigHelperTest, TheUserConfigurationOfTheServer) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
   EXPECT_TRUE(response->errorInfo);
   EXPECT_FALSE(response->config) << "an error reply carries no configuration";
+}
+
+// The server domain the user's configuration names at a login becomes the
+// latest one, unless it is the domain in use; none names none.
+TEST_P(QKServerConfigHelperTest, TheLoginsUserConfigurationRecordsItsDomain) {
+  qktest::useAppSources<qktest::SourceOwner::serverConfiguration>();
+  struct Case {
+    const char* name;
+    std::optional<std::string> configured;
+    std::optional<std::string> latest;
+  };
+  const Case cases[] = {
+      {"another domain", "next.example.test", "next.example.test"},
+      {"the domain in use", "current.example.test", std::nullopt},
+      {"no domain", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qktest::clearStandardPreferences();
+    (void)platform::NSUserDefaults::standardUserDefaults()->setObject(
+        json("https://current.example.test"), "SEVERURL");
+    json configs = json::array(
+        {{{"config_type", 1}, {"config_id", "1"}, {"name", "delivery_need_pwd"}, {"values", {"true"}}}});
+    if (c.configured)
+      configs.push_back({{"config_type", 1},
+                         {"config_id", "1"},
+                         {"name", "vanhal_domain"},
+                         {"values", {*c.configured}}});
+    server().setState("user_configs", configs);
+    auto& manager = QKLoginUserManager::manager();
+    manager.userConfig.reset();
+    std::optional<bool> outcome;
+    facade_->loginWithLoginKey("demo", "demo-password", QKNetWork::kLoginTypeAccount, false,
+                               [&](bool success, const std::optional<std::string>&,
+                                   const std::optional<std::string>&, long,
+                                   const std::shared_ptr<SessionResponse>&) { outcome = success; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return manager.userConfig != nullptr; }));
+    EXPECT_EQ(outcome, true);
+    EXPECT_EQ(manager.userConfig->currentDomain, c.configured);
+    EXPECT_EQ(QKDomain::currentDomain()->latestServerDomain(), c.latest);
+    qktest::pumpUntilIdle();
+  }
+  QKLoginUserManager::manager().userConfig.reset();
+  qktest::clearStandardPreferences();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,

@@ -1,0 +1,3 @@
+#include "messages/push/QKNotificationServiceProtocol.h"
+
+QK_PROTOCOL(QKNotificationServiceProtocol, QKMServiceProtocol);

@@ -1,0 +1,156 @@
+#include "messages/push/QKNotificationServiceProtocol.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorObject.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
+#include "storage/QKDBHelper.h"
+#include "testing/Preferences.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transport/QKTypedResponses.h"
+
+namespace notification_service_test {
+
+using qktest::RefEdition;
+using Told = std::vector<std::string>;
+
+// What the services were told, in order.
+Told& told() {
+  static Told calls;
+  return calls;
+}
+
+// Doubles of both services, written against their protocols and registered
+// by the protocols' own selectors: the facade must send what they declare.
+class NotificationDouble : public QKMediatorObject, public virtual QKNotificationServiceProtocol {
+  QK_OBJECT(NotificationDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void registerPushWIthUserId(std::string userId) override { told().push_back("push of " + userId); }
+};
+QK_CLASS(NotificationDouble, QKMediatorObject, QKNotificationServiceProtocol)
+    .method(QKNotificationServiceProtocol::kRegisterPushSelector,
+            &NotificationDouble::registerPushWIthUserId);
+
+class TransmissionDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(TransmissionDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam> params) override {
+    told().push_back(params ? "params " + params->server.value_or("-") + " " +
+                                  params->fileServer.value_or("-") + " " +
+                                  params->sessionId.value_or("-")
+                            : "params none");
+  }
+  void userLoginedWithUserId(std::string userId) override {
+    told().push_back("transfers of " + userId);
+  }
+};
+QK_CLASS(TransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol)
+    .method(QKTransmissionServiceProtocol::kSetNetworkParamsSelector,
+            &TransmissionDouble::setNetworkParams)
+    .method(QKTransmissionServiceProtocol::kUserLoginedSelector,
+            &TransmissionDouble::userLoginedWithUserId);
+
+class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    qktest::clearStandardPreferences();
+    QKDBHelper::sharedDBHelper()->createAllTables();
+    facade_->clearLocalSession();
+    facade_->setHostUrl(server().baseURL());
+    auto& mediator = QKMediator::sharedInstance();
+    mediator.registerServiceWithProtocol(
+        platform::Runtime::protocolNamed(QKNetWork::kNotificationServiceProtocol),
+        platform::Runtime::classNamed("NotificationDouble"));
+    mediator.registerServiceWithProtocol(
+        platform::Runtime::protocolNamed(QKNetWork::kTransmissionServiceProtocol),
+        platform::Runtime::classNamed("TransmissionDouble"));
+    told().clear();
+  }
+
+  void TearDown() override {
+    qktest::pumpUntilIdle();
+    facade_->clearLocalSession();
+    QKLoginModel::shardStance().isLogin.reset();
+    qktest::clearStandardPreferences();
+    FacadeWireTest::TearDown();
+  }
+
+  const qktest::RefAccount& demo() { return server().options().demo; }
+};
+
+// Every login registers the user with the transfers once the region has
+// named the file host; the logins that end in the session establishment
+// register the user for push as well, the private session does not.
+TEST_P(QKNotificationServiceProtocolTest, ALoginTellsTheServicesWhoSignedIn) {
+  using Login = std::function<void(std::function<void(bool)>)>;
+  struct Case {
+    const char* name;
+    bool privateOnly;
+    Login login;
+    bool push;
+  };
+  const Case cases[] = {
+      {"account login", false,
+       [&](auto done) {
+         facade_->loginWithLoginKey(demo().user, demo().password, QKNetWork::kLoginTypeAccount,
+                                    false,
+                                    [done](bool success, const std::optional<std::string>&,
+                                           const std::optional<std::string>&, long,
+                                           const std::shared_ptr<SessionResponse>&) {
+                                      done(success);
+                                    });
+       },
+       true},
+      {"private password login", true,
+       [&](auto done) {
+         facade_->loginWithUserName(demo().user, demo().password, false, "",
+                                    [done](bool success, const std::shared_ptr<ErrorInfo>&,
+                                           const std::shared_ptr<SessionResponse>&) {
+                                      done(success);
+                                    });
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    if (c.privateOnly && GetParam() != RefEdition::Private) continue;
+    SCOPED_TRACE(c.name);
+    facade_->clearLocalSession();
+    facade_->setHostUrl(server().baseURL());
+    told().clear();
+    std::optional<bool> outcome;
+    c.login([&](bool success) { outcome = success; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(*outcome);
+    const size_t expected = c.push ? 3 : 2;
+    ASSERT_TRUE(qktest::pumpUntil([&] { return told().size() >= expected; })) << told().size();
+    qktest::pumpUntilIdle();
+    const std::string base = server().baseURL();
+    Told want;
+    if (c.push) want.push_back("push of " + demo().userId);
+    want.push_back("params " + base + " " + base + " " + facade_->sessionid().value_or("none"));
+    want.push_back("transfers of " + demo().userId);
+    EXPECT_EQ(told(), want);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, QKNotificationServiceProtocolTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public),
+                         qktest::editionTestName);
+
+}  // namespace notification_service_test
