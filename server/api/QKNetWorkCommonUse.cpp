@@ -49,6 +49,26 @@ List commonListOrEmpty(const std::optional<List>& list) {
   return list.value_or(List());
 }
 
+// The reader of a page of file records: the reply's error, an unreadable
+// list, or the page with whether more follow.
+template <class Page>
+std::function<void(const std::shared_ptr<HttpResponse>&)> filePageReader(
+    QKNetWork::PageCompletion completion) {
+  return [completion](const std::shared_ptr<HttpResponse>& response) {
+    auto page = qk_replyAs<Page>(response);
+    if (!page || page->errorInfo) {
+      return completeOnce(completion, false, page ? page->errorInfo : QKNetWork::Error(), false,
+                          std::nullopt);
+    }
+    if (!commonListReads(*page, "content")) {
+      return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
+                          std::nullopt);
+    }
+    completeOnce(completion, true, QKNetWork::Error(), page->hasMoreData,
+                 std::optional<QKNetWork::Files>(commonListOrEmpty(page->fileModels)));
+  };
+}
+
 // The reply's parsed object, else its text parsed.
 std::optional<Json> favouriteReplyBody(const HttpResponse& response) {
   if (response.responseObject) return response.responseObject;
@@ -238,19 +258,7 @@ void QKNetWork::listBookmarksWithFavoritFolder(const Folder& folder,
   if (!folder) return completeOnce(completion, false, Error(), false, std::nullopt);
   getNewSeverApi()->listBookmarkWithFavoriteId(
       folder->favoriteId, zeroBasedOffset(pageIndex, limit), limit,
-      [completion](const std::shared_ptr<HttpResponse>& response) {
-        auto page = qk_replyAs<QKBookmarkListResponse>(response);
-        if (!page || page->errorInfo) {
-          return completeOnce(completion, false, page ? page->errorInfo : Error(), false,
-                              std::nullopt);
-        }
-        if (!commonListReads(*page, "content")) {
-          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
-                              std::nullopt);
-        }
-        completeOnce(completion, true, Error(), page->hasMoreData,
-                     std::optional<Files>(commonListOrEmpty(page->fileModels)));
-      });
+      filePageReader<QKBookmarkListResponse>(std::move(completion)));
 }
 
 void QKNetWork::listFavoriteFoldersWitCompletion(
@@ -384,19 +392,7 @@ void QKNetWork::listPictureFileModelsWithRencentInfo(const RecentInfo& info,
   const RecentOwner owner = recentOwner();
   getNewSeverApi()->listPictureFileModelsWithRecentInfoId(
       info->recentId, owner.accountId, owner.userId, zeroBasedOffset(pageIndex, limit), limit,
-      [completion](const std::shared_ptr<HttpResponse>& response) {
-        auto page = qk_replyAs<QKRecentPictureListResponse>(response);
-        if (!page || page->errorInfo) {
-          return completeOnce(completion, false, page ? page->errorInfo : Error(), false,
-                              std::nullopt);
-        }
-        if (!commonListReads(*page, "content")) {
-          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
-                              std::nullopt);
-        }
-        completeOnce(completion, true, Error(), page->hasMoreData,
-                     std::optional<Files>(commonListOrEmpty(page->fileModels)));
-      });
+      filePageReader<QKRecentPictureListResponse>(std::move(completion)));
 }
 
 void QKNetWork::deleteRecentInfo(const RecentInfo& info, ContentCompletion withCompletion) {
