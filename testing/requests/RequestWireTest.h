@@ -4,6 +4,7 @@
 // every client's time-out recorded as it is sent, the demo user's session,
 // and what the request tables need of the server and the replies.
 
+#include <chrono>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -212,6 +213,12 @@ class RequestWireTest : public WireTest {
     });
   }
 
+  static long long secondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+
   // The runner of the request tables. Each case: its request sent, the
   // main queue pumped until it has finished, then the one request the
   // server received checked against the case.
@@ -221,14 +228,16 @@ class RequestWireTest : public WireTest {
       SCOPED_TRACE(c.name);
       server().clearRequests();
       std::shared_ptr<HttpResponse> reply;
-      const long long before = static_cast<long long>(std::time(nullptr));
+      // The request's clock, not time(): that one reads a coarser clock that
+      // can still show the last second when the request's shows the next.
+      const long long before = secondsNow();
       auto seen = sentBy([&](auto finished) {
         c.send([&reply, finished](const std::shared_ptr<HttpResponse>& r) {
           reply = r;
           finished();
         });
       });
-      const long long after = static_cast<long long>(std::time(nullptr));
+      const long long after = secondsNow();
       if (!reply) reply = std::make_shared<HttpResponse>();
       ASSERT_TRUE(seen);
       EXPECT_EQ(seen->endpoint, c.endpoint);
