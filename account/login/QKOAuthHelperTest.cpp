@@ -244,6 +244,22 @@ TEST_P(QKOAuthHelperTest, EachAppsCodeComesBackThroughItsURLOnceAndBecomesASessi
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].parameter("code"), "code-" + std::string(c.taker));
   }
+  // A code is exchanged only under an id the configurations name.
+  facade_->clearLocalSession();
+  facade_->setHostUrl(server().baseURL());
+  server().setState("morvel_code", "code-x");
+  bool called = false;
+  bool signedIn = true;
+  facade_->ssoLoginWithToken("code-x", "999",
+                             [&](bool success, const std::shared_ptr<ErrorInfo>&,
+                                 const std::shared_ptr<SessionResponse>&) {
+                               called = true;
+                               signedIn = success;
+                             });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return called; }));
+  EXPECT_FALSE(signedIn);
+  EXPECT_FALSE(facade_->sessionid().has_value());
+
   // What the requests carried.
   ASSERT_EQ(DingTalkSDK::instance().sentRequests().size(), 1u);
   EXPECT_EQ(DingTalkSDK::instance().sentRequests()[0].bundleId, bundleId());
