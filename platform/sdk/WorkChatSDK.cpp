@@ -91,7 +91,8 @@ std::shared_ptr<NSURL> WorkChatSDK::urlWith(const std::string& state,
 }
 
 std::shared_ptr<NSURL> WorkChatSDK::answerURLForTesting(
-    const std::optional<std::string>& code, const std::optional<std::string>& error) const {
+    const std::optional<std::string>& code,
+    const std::optional<std::string>& error) const {
   if (!state_) return nullptr;
   return urlWith(*state_, code, error);
 }
