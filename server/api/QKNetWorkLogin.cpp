@@ -9,6 +9,7 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserManager.h"
+#include "account/session/QKUserSession.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -215,6 +216,7 @@ void QKNetWork::guestLoginWithLoginKey(const std::optional<std::string>& loginKe
   writeLoginUserId(device);
   saveUserInfo(device, loginKey, std::nullopt, "", "self");
   setUserid(device);
+  QKUserSession::shareUserSession().setSessionid(std::nullopt);
   tellTransmission(kTransmissionSetNetworkParams, platform::Value());
   tellTransmission(kTransmissionUserLogined, platform::Value(device));
   QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
@@ -241,6 +243,7 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
   const std::optional<std::string> offlineSession =
       QKSessionItems::read(QKSessionItems::kOfflineSessionID);
   setSessionid(offlineSession);
+  QKUserSession::shareUserSession().setSessionid(offlineSession);
   QKLoginModel& login = QKLoginModel::shardStance();
   login.role = QKUserDefaults::qk_stringForKey(kUserRoleKey);
   login.disable_personal_space = QKUserDefaults::qk_boolForKey(kUserDisablePersonalSpaceKey);
