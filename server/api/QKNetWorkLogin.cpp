@@ -141,7 +141,12 @@ void QKNetWork::normalLoginWithLoginKey(const std::optional<std::string>& loginK
                                         LoginCompletion completion) {
   auto done = reportTo(std::move(completion));
   auto self = shardstance();
-  LoginAttempt attempt{.loginKey = loginKey, .password = password, .loginType = loginType,
+  // An SMS code travels as the password but is good once: it is neither
+  // kept nor made the offline check's password.
+  const bool oneTimeCode = loginType == kLoginTypeSMSCode;
+  LoginAttempt attempt{.loginKey = loginKey,
+                       .password = oneTimeCode ? std::nullopt : password,
+                       .loginType = loginType,
                        .autoLogin = autoLogin};
   getNewSeverApi()->loginWithLoginKey(
       {.loginKey = loginKey, .password = password, .loginType = loginType,
@@ -281,6 +286,11 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
                        .loginType = loginType, .autoLogin = false};
   getNewSeverApi()->getUserInfoByUserInformationResult(
       [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
+        // A session the server refused is not kept.
+        if (!response || response->errorInfo) {
+          self->setSessionid(std::nullopt);
+          QKUserSession::shareUserSession().setSessionid(std::nullopt);
+        }
         // The sign-on page's user names the login.
         LoginAttempt named = attempt;
         if (response && response->userInfo) {

@@ -35,6 +35,8 @@ std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionRespo
 void dropSession(QKNetWork& facade) {
   facade.setSessionid(std::nullopt);
   QKUserSession::shareUserSession().setSessionid(std::nullopt);
+  // Nor the tip of a login that did not happen.
+  QKUserSecurityManager::manager().reset();
   QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
   platform::runOnMain([] {

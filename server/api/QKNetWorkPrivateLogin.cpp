@@ -339,6 +339,7 @@ void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
       [self, sessionId, done](const std::shared_ptr<SessionResponse>& reply) {
         if (!reply || reply->errorInfo) {
           self->setSessionid(std::nullopt);
+          QKUserSession::shareUserSession().setSessionid(std::nullopt);
           return done(reply ? reply : withUnreadableUser(nullptr));
         }
         QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);

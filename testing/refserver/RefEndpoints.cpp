@@ -106,7 +106,24 @@ RefReply login(RefCall& call) {
   return loggedIn(call, user);
 }
 
+// The SMS code login: the key is a mobile number the console bound to an
+// account ("mobiles"), the password the code last sent to it, good once.
+RefReply mobileCodeLogin(RefCall& call) {
+  const std::string mobile = call.request.parameter("loginkey").value_or("");
+  const std::string code = call.request.parameter("password").value_or("");
+  const json mobiles = call.server.state("mobiles");
+  json codes = call.server.state("codes");
+  if (!mobiles.is_object() || !mobiles.contains(mobile) || !codes.is_object() ||
+      !codes.contains(mobile) || code.empty() || codes[mobile] != code) {
+    return RefReply::error(400, "invalid verify code", "The code is wrong.");
+  }
+  codes.erase(mobile);
+  call.server.setState("codes", codes);
+  return loggedIn(call, mobiles[mobile].get<std::string>());
+}
+
 RefReply loginNew(RefCall& call) {
+  if (call.request.parameter("loginType") == "1") return mobileCodeLogin(call);
   const std::string user = call.request.parameter("loginkey").value_or("");
   auto account = call.server.account(user);
   if (!account || account->password != call.request.parameter("password").value_or("")) {
