@@ -258,6 +258,10 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
   auto entry = [this](const std::optional<std::string>& key,
                       const std::optional<std::string>& password, long type) {
     EntryAnswer answer = login(key, password, type);
+    // What the caller passed comes back, for it to store or retry with.
+    EXPECT_EQ(answer.loginKey, key);
+    EXPECT_EQ(answer.password, password);
+    EXPECT_EQ(answer.loginType, type);
     return Outcome{answer.success, answer.errorCode()};
   };
   auto flagged = [](bool success, const std::shared_ptr<ErrorInfo>& error) {
