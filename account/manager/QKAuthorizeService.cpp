@@ -6,8 +6,6 @@
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/config/server/QKServerConfigHelper.h"
-#include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
@@ -30,12 +28,6 @@ namespace {
 void report(const QKAuthorizeServiceProtocol::AutoLoginCompletion& completion, bool success,
             bool entSSOLogin) {
   if (completion) completion(success, entSSOLogin);
-}
-
-void tellTransfersOfLogout() {
-  platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKNetWork::kTransmissionServiceProtocol);
-  if (transfers) (void)qkm_performSelector(transfers, "userLogouted", platform::Value());
 }
 
 }  // namespace
@@ -176,7 +168,7 @@ void QKAuthorizeServiceVersionPrivate::logout() {
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
     QKServerConfigHelper::clearSpaceNode();
-    tellTransfersOfLogout();
+    QKLoginUserManager::tellTransfersOfLogout();
     QKLoginUserManager::presentLoginScreen(false);
   });
 }
