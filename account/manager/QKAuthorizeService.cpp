@@ -92,12 +92,11 @@ void QKAuthorizeServiceVersionPrivate::autoLoginWithCompletion(AutoLoginCompleti
   }
   auto facade = QKNetWork::shardstance();
   facade->setCsrfString(QKSessionItems::read(QKSessionItems::kCsrfString));
-  auto self = sharedAs<QKAuthorizeServiceVersionPrivate>();
   facade->LoginWithSessionId(
-      session, [self, session, completion = std::move(completion)](
+      session, [session, completion = std::move(completion)](
                    const std::shared_ptr<SessionResponse>& reply) {
         if (!reply || reply->errorInfo) {
-          self->normalLogin(completion);
+          normalLogin(completion);
           return;
         }
         QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, session);
@@ -120,11 +119,12 @@ void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completio
       QKUserDefaults::qk_stringForKey(QKNetWork::kDomainTimeSidDefaultsKey);
   // The facade keeps the password in its keychain item and hands it back
   // clear: nothing to turn back here.
-  loginWithLoginKey(name, QKNetWork::loginUserPassword(), domainLogin, domainTimeSid,
-                    [completion = std::move(completion)](bool success,
-                                                         const std::shared_ptr<SessionResponse>&) {
-                      report(completion, success, false);
-                    });
+  QKNetWork::shardstance()->loginWithUserName(
+      name, QKNetWork::loginUserPassword(), domainLogin, domainTimeSid,
+      [completion = std::move(completion)](bool success, const std::shared_ptr<ErrorInfo>&,
+                                           const std::shared_ptr<SessionResponse>&) {
+        report(completion, success, false);
+      });
 }
 
 void QKAuthorizeServiceVersionPrivate::loginWithLoginKey(
