@@ -117,15 +117,15 @@ TEST(QKUserInfoTest, MapsTheKeysOfTheConfiguredEdition) {
     EXPECT_EQ(user->host, "h1");
     EXPECT_EQ(user->emailChk, "1");
     EXPECT_EQ(user->passwordChangeable, "1");
-    EXPECT_EQ(user->sessionId.has_value(), c.publicKeys);
+    EXPECT_EQ(user->sessionId, "s1");
+    EXPECT_TRUE(user->needsAuth());
+    EXPECT_TRUE(user->localEditSwitch);
     EXPECT_EQ(user->tfaId.has_value(), c.publicKeys);
-    EXPECT_EQ(user->needsAuth(), c.publicKeys);
     EXPECT_EQ(user->isTeamAdmin, c.publicKeys);
     EXPECT_EQ(user->is_private_dc.has_value(), c.publicKeys);
     EXPECT_EQ(user->profile_color.has_value(), c.publicKeys);
     EXPECT_EQ(user->color.has_value(), c.privateKeys);
     EXPECT_EQ(user->selfSpaceEnable.has_value(), c.privateKeys);
-    EXPECT_EQ(user->localEditSwitch, c.privateKeys);
   }
 }
 

@@ -183,7 +183,7 @@ void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
           return done(SessionResponse::responseWithError(
               reply ? reply->errorInfo : QKNetWorkCompletion::unreadableReplyError()));
         }
-        loginAt(reply->enterpriseLoginAddress);
+        loginAt(reply->enterpriseLoginAddress().value_or(""));
       });
 }
 
@@ -342,7 +342,7 @@ std::shared_ptr<SessionResponse> QKNetWork::syncLoginWithLoginKey(
         if (!settings.enterpriseCode.empty()) {
           auto reply = getNewSeverApi()->syncEntServerAddressWithEnterpriseCode(settings.enterpriseCode);
           if (!reply || reply->errorInfo) return nullptr;
-          address = reply->enterpriseLoginAddress;
+          address = reply->enterpriseLoginAddress().value_or("");
         }
         if (address.empty()) return nullptr;
         auto api = getNewSeverApi();
