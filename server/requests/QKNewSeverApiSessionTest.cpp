@@ -73,6 +73,8 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
   server().setState("enterprise_code", "ENT1");
   server().setState("sso_token", "tok");
   server().setState("sms_code", "123456");
+  // The code the server sent to a number of the demo account.
+  server().setState("mobiles", {{"13800000000", "demo"}});
   server().setState("enterprises",
                     {{"ENT1", {{"ent_login_addr", "https://login.example"}, {"ent_name", "Ent"}}}});
   const std::string uuid = QKUtil::UUIDOfCurrentDevice();
@@ -101,10 +103,11 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
        },
        "user.login", {{"user_slug", "demo"}, {"password", "demo-password"}}, false, false},
       {"login key, async: no auto_login, type in decimal, absent captcha empty",
-       [](QKNewSeverApi& api) {
+       [this](QKNewSeverApi& api) {
+         server().setState("codes", {{"13800000000", "246810"}});
          return awaited<SessionResponse>([&](auto done) {
-           api.loginWithLoginKey({.loginKey = "demo",
-                                  .password = "demo-password",
+           api.loginWithLoginKey({.loginKey = "13800000000",
+                                  .password = "246810",
                                   .loginType = 1,
                                   .autoLogin = true,
                                   .captcha = std::nullopt,
@@ -113,7 +116,7 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
          });
        },
        "user.login_new",
-       {{"loginkey", "demo"}, {"password", "demo-password"}, {"loginType", "1"}, {"captcha", ""},
+       {{"loginkey", "13800000000"}, {"password", "246810"}, {"loginType", "1"}, {"captcha", ""},
         {"uuid", "U1"}, {"device_name", platform::UIDevice::currentDevice().name()}},
        true, true},
       {"login key, sync: auto_login always",
