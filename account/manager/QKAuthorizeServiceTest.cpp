@@ -13,7 +13,6 @@
 #include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
-#include "shell/QKSetting.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -24,6 +23,16 @@ namespace authorize_service_test {
 using nlohmann::json;
 using qktest::RefEdition;
 using Manager = QKLoginUserManager;
+
+// The preferences' keys of the enterprise sign-on.
+constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
+constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
+
+// The app's stored login, as the wiring hands it to the manager.
+Manager::StoredLoginAccess stored() { return Manager::storedLoginAccess(); }
+std::optional<std::string> storedUserId() {
+  return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);
+}
 
 struct Outcome {
   bool success = false;
@@ -61,9 +70,9 @@ class QKAuthorizeServiceTest : public qktest::FacadeWireTest {
   const qktest::RefAccount& demo() { return server().options().demo; }
 
   void storeAccount(const std::optional<std::string>& password) {
-    QKSetting::setLoginUserName(demo().user);
-    QKSetting::setLoginUserRole("1");
-    QKSetting::setLoginType(QKNetWork::kLoginTypeAccount);
+    stored().setLoginUserName(demo().user);
+    stored().setLoginUserRole("1");
+    stored().setLoginType(QKNetWork::kLoginTypeAccount);
     QKNetWork::setLoginUserPassword(password);
   }
 
@@ -154,8 +163,8 @@ TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo
        },
        {true, false}},
       {"refused redirect session: the sign-on page", [&] {
-         (void)QKUserDefaults::qk_setBool(true, QKSetting::kEnterpriseAuthenticatedKey);
-         (void)QKUserDefaults::qk_setString("acme", QKSetting::kEnterpriseCodeKey);
+         (void)QKUserDefaults::qk_setBool(true, kEnterpriseAuthenticatedKey);
+         (void)QKUserDefaults::qk_setString("acme", kEnterpriseCodeKey);
          server().setState("enterprises", {{"acme", {{"ent_sso_login_type", "sso_redirect"}}}});
        },
        {false, true}},

@@ -20,7 +20,6 @@
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
-#include "shell/QKSetting.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -31,6 +30,16 @@ namespace login_user_manager_test {
 using nlohmann::json;
 using qktest::RefEdition;
 using Manager = QKLoginUserManager;
+
+// The preferences' keys of the enterprise sign-on.
+constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
+constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
+
+// The app's stored login, as the wiring hands it to the manager.
+Manager::StoredLoginAccess stored() { return Manager::storedLoginAccess(); }
+std::optional<std::string> storedUserId() {
+  return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);
+}
 
 // The manager of the public cloud against the reference server; the stored
 // login goes through the app's preferences.
@@ -67,15 +76,15 @@ class QKLoginUserManagerTest : public qktest::FacadeWireTest {
   const qktest::RefAccount& demo() { return server().options().demo; }
 
   void storeAccount(const std::string& password, long loginType = QKNetWork::kLoginTypeAccount) {
-    QKSetting::setLoginUserName(demo().user);
-    QKSetting::setLoginUserRole("user");
-    QKSetting::setLoginType(loginType);
+    stored().setLoginUserName(demo().user);
+    stored().setLoginUserRole("user");
+    stored().setLoginType(loginType);
     QKNetWork::setLoginUserPassword(password);
   }
 
   void useEnterprise(const json& answer) {
-    (void)QKUserDefaults::qk_setBool(true, QKSetting::kEnterpriseAuthenticatedKey);
-    (void)QKUserDefaults::qk_setString("acme", QKSetting::kEnterpriseCodeKey);
+    (void)QKUserDefaults::qk_setBool(true, kEnterpriseAuthenticatedKey);
+    (void)QKUserDefaults::qk_setString("acme", kEnterpriseCodeKey);
     server().setState("enterprises", answer.is_null() ? json::object() : json{{"acme", answer}});
   }
 
@@ -237,7 +246,7 @@ TEST_P(QKLoginUserManagerTest, StoresWhatTheNextLaunchSignsInWith) {
       {"guest", true, QKNetWork::kLoginTypeGuest, false, false, false},
   };
   manager().saveUserInfoToUserDefaultsWithLoginModel(nullptr, QKNetWork::kLoginTypeAccount);
-  EXPECT_FALSE(QKSetting::loginUserId().has_value());
+  EXPECT_FALSE(storedUserId().has_value());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reset();
@@ -247,10 +256,10 @@ TEST_P(QKLoginUserManagerTest, StoresWhatTheNextLaunchSignsInWith) {
     record.passWord = "secret-7";
     record.role = "2";
     manager().saveUserInfoToUserDefaultsWithLoginModel(&record, c.loginType);
-    EXPECT_EQ(QKSetting::loginUserId(), record.userId);
-    EXPECT_EQ(QKSetting::loginUserRole(), "2");
-    EXPECT_EQ(QKSetting::loginType(), c.loginType);
-    EXPECT_EQ(QKSetting::loginUserName().has_value(), c.nameStored);
+    EXPECT_EQ(storedUserId(), record.userId);
+    EXPECT_EQ(stored().loginUserRole(), "2");
+    EXPECT_EQ(stored().loginType(), c.loginType);
+    EXPECT_EQ(stored().loginUserName().has_value(), c.nameStored);
     EXPECT_EQ(QKNetWork::loginUserPassword() == "secret-7", c.passwordStored);
     std::shared_ptr<QKLastLoginUser> last = manager().lastLoginUser();
     ASSERT_EQ(last != nullptr, c.lastUser);
@@ -261,7 +270,7 @@ TEST_P(QKLoginUserManagerTest, StoresWhatTheNextLaunchSignsInWith) {
     }
   }
   // The password lives in the facade's keychain item only.
-  EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKSetting::kLoginUserPasswordKey).has_value());
+  EXPECT_FALSE(QKUserDefaults::qk_objectForKey("password").has_value());
 }
 
 TEST_P(QKLoginUserManagerTest, AskedFirstOnlyOncePerName) {
@@ -319,8 +328,8 @@ TEST_P(QKLoginUserManagerTest, LogoutLeavesNoUserAndNoStoredLogin) {
     EXPECT_FALSE(manager().isLogin());
     EXPECT_EQ(manager().loginState(), Manager::kLoginStateNone);
     EXPECT_EQ(manager().userConfig(), nullptr);
-    EXPECT_FALSE(QKSetting::loginUserName().has_value());
-    EXPECT_FALSE(QKSetting::loginUserId().has_value());
+    EXPECT_FALSE(stored().loginUserName().has_value());
+    EXPECT_FALSE(storedUserId().has_value());
     EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
     EXPECT_FALSE(manager().canAutoLogin());
     EXPECT_EQ(facade_->sessionid(), std::nullopt);
