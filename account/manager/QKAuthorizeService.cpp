@@ -5,6 +5,7 @@
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
+#include "account/session/QKUserSecurityManager.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -168,6 +169,7 @@ void QKAuthorizeServiceVersionPrivate::logout() {
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
     QKServerConfigHelper::clearSpaceNode();
+    QKUserSecurityManager::manager().reset();
     QKLoginUserManager::tellTransfersOfLogout();
     QKLoginUserManager::presentLoginScreen(false);
   });

@@ -20,6 +20,7 @@
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
+#include "testing/AlertTesting.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -60,7 +61,8 @@ class QKLoginUserManagerTest : public qktest::FacadeWireTest {
     qktest::pumpUntilIdle();
     setOnline(true);
     server().clearFaults();
-    for (const char* key : {"expired_passwords", "enterprises", "user_switches", "sso_token"}) {
+    for (const char* key : {"expired_passwords", "enterprises", "user_switches", "sso_token",
+                            "offline_notice", "registered_unsaid"}) {
       server().setState(key, nullptr);
     }
     qktest::clearStandardPreferences();
@@ -346,6 +348,65 @@ TEST_P(QKLoginUserManagerTest, AnInvalidSessionSignsInAgainOrTellsTheUser) {
   platform::NSNotificationCenter::defaultCenter().postNotificationName(
       Manager::kInvalidSessionNotification);
   EXPECT_TRUE(qktest::pumpUntil([] { return manager().loginState() == Manager::kLoginStateUser; }));
+}
+
+TEST_P(QKLoginUserManagerTest, ADeviceTakenOfflineIsToldAndLogsOutOnlyWhenTheUserConfirms) {
+  storeAccount(demo().password);
+  ASSERT_EQ(autoLogin(), Manager::kAutoLoginSucceeded);
+  server().setState("offline_notice", "Signed in on another phone.");
+  int observer = 0;
+  int forced = 0;
+  platform::NSNotificationCenter::defaultCenter().addObserver(
+      &observer, Manager::kForceLoginOutNotification,
+      [&](const platform::NSNotification&) { ++forced; });
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(
+      Manager::kInvalidSessionNotification);
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::visibleAlertView() != nullptr; }));
+  auto alert = qktest::visibleAlertView();
+  EXPECT_EQ(alert->message(), "Signed in on another phone.");
+  EXPECT_EQ(forced, 0);
+  EXPECT_TRUE(qktest::tapAlertViewButton(alert, 0));
+  EXPECT_EQ(forced, 1);
+  platform::NSNotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+// The device-registration check: a registered device is left alone, an
+// unregistered one is told to sign in again.
+TEST_P(QKLoginUserManagerTest, AnUnregisteredDeviceIsAskedToSignInAgain) {
+  struct Case {
+    const char* name;
+    bool registered;
+    bool unsaid;
+    bool alert;
+  };
+  const Case cases[] = {{"registered", true, false, false},
+                        {"registration unsaid", false, true, false},
+                        {"unregistered", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setState("registered_unsaid", c.unsaid);
+    server().setState("tfa_devices", c.registered
+                                         ? json{{QKUtil::UUIDOfCurrentDevice(), "token"}}
+                                         : json::object());
+    std::optional<bool> answered;
+    manager().checkLoginStateWithCompletion(
+        [&](bool registered, const std::shared_ptr<ErrorInfo>&) { answered = registered; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, !c.alert);
+
+    int observer = 0;
+    int loggedOut = 0;
+    platform::NSNotificationCenter::defaultCenter().addObserver(
+        &observer, Manager::kLoginOutNotification,
+        [&](const platform::NSNotification&) { ++loggedOut; });
+    manager().checkLoginState();
+    qktest::pumpUntilIdle();
+    auto alert = qktest::visibleAlertView();
+    EXPECT_EQ(alert != nullptr, c.alert);
+    if (alert) EXPECT_TRUE(qktest::tapAlertViewButton(alert, 0));
+    EXPECT_EQ(loggedOut, c.alert ? 1 : 0);
+    platform::NSNotificationCenter::defaultCenter().removeObserver(&observer);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Public, QKLoginUserManagerTest, ::testing::Values(RefEdition::Public),
