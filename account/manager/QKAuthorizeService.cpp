@@ -57,8 +57,7 @@ void QKAuthorizeServiceVersionPublic::autoLoginWithCompletion(AutoLoginCompletio
 }
 
 void QKAuthorizeServiceVersionPublic::logout() {
-  QKHUDHelper::showHUDLoading();
-  QKHUDHelper::hideHUDLoading();
+  // The push service declares no unregistration yet: nothing to wait for.
   QKLoginUserManager::manager().logout();
   QKLoginUserManager::presentLoginScreen(true);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "account/manager/QKLoginUserManager.h"
 #include "app/framework/QKMediator.h"
@@ -176,6 +177,49 @@ TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo
     QKAuthorizeServiceVersionPublic service;
     EXPECT_EQ(autoLogin(service), c.outcome);
   }
+}
+
+std::vector<bool> gPresented;
+void recordLoginScreen(bool showLastLoginUser) { gPresented.push_back(showLastLoginUser); }
+
+// Both logouts end in the login screen, whatever the server said, with
+// nothing left to sign in with.
+TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen) {
+  const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
+  for (bool serverAnswers : {true, false}) {
+    SCOPED_TRACE(serverAnswers);
+    reset();
+    gPresented.clear();
+    storeAccount(demo().password);
+    QKAuthorizeServiceVersionPrivate service;
+    ASSERT_TRUE(autoLogin(service).success);
+    (void)QKUserDefaults::qk_setBool(true, QKNetWork::kDomainLoginDefaultsKey);
+    if (!serverAnswers) server().injectFault("/v2/user/logout", qktest::RefFault::dropped());
+    service.logout();
+    ASSERT_TRUE(qktest::pumpUntil([] { return !gPresented.empty(); }));
+    server().clearFaults();
+    EXPECT_EQ(gPresented, std::vector<bool>{false});
+    EXPECT_EQ(login().isLogin, "0");
+    EXPECT_FALSE(stored().loginUserName().has_value());
+    EXPECT_FALSE(storedUserId().has_value());
+    EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
+    EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kDomainLoginDefaultsKey).has_value());
+    EXPECT_FALSE(Manager::manager().canAutoLogin());
+  }
+  Manager::setLoginScreenPresenter(saved);
+}
+
+TEST_P(QKAuthorizeServicePublicTest, LogoutShowsTheLoginScreenWithTheLastUser) {
+  const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
+  gPresented.clear();
+  storeAccount(demo().password);
+  QKAuthorizeServiceVersionPublic service;
+  ASSERT_TRUE(autoLogin(service).success);
+  service.logout();
+  EXPECT_EQ(gPresented, std::vector<bool>{true});
+  EXPECT_FALSE(Manager::manager().isLogin());
+  EXPECT_FALSE(Manager::manager().canAutoLogin());
+  Manager::setLoginScreenPresenter(saved);
 }
 
 // The mediator hands out the configured edition's service.

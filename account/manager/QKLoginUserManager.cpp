@@ -94,7 +94,9 @@ QKLoginUserManager::QKLoginUserManager() {
       this, kInvalidSessionNotification,
       [this](const platform::NSNotification& notification) {
         receiveInvalidSessionNotification(notification);
-      });
+      },
+      // A blocking request may meet the refusal off the main queue.
+      nullptr, &platform::DispatchQueue::main());
 }
 
 QKLoginUserManager::~QKLoginUserManager() {

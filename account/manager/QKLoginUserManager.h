@@ -13,6 +13,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
+#include "transport/QKHttpClient.h"
 
 class QKServerConfig;
 class SessionResponse;
@@ -50,7 +51,7 @@ class QKLoginUserManager : public platform::Object {
   static constexpr const char* kPasswordExpiredNotification =
       "kQKNotificationForLoginPasswordExpired";
   static constexpr const char* kInvalidSessionNotification =
-      "kQKNotificationOfflineInvalidSession";
+      QKHttpClient::kOfflineInvalidSessionNotification;
   static constexpr const char* kLoginOutNotification = "kLoginOutNotification";
   static constexpr const char* kForceLoginOutNotification = "kForceLoginOutNotification";
   static constexpr const char* kSSORedirect = "sso_redirect";
