@@ -9,6 +9,8 @@
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
+#include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/ui/UIPasteboard.h"
 #include "server/api/QKNetWork.h"
@@ -52,6 +54,19 @@ bool QKAuthorizeManager::acceptsHandedOverURL(const std::shared_ptr<platform::NS
          server->scheme() == scheme && server->port() == url->port();
 }
 
+bool QKAuthorizeManager::namesOnlyTheSessionsServer(
+    const std::shared_ptr<platform::NSURL>& url) const {
+  std::optional<Json> parameters = qk_querryDictionary(url);
+  if (!parameters || !parameters->is_object()) return true;
+  for (const auto& [name, value] : parameters->items()) {
+    if (!value.is_string()) continue;
+    const std::string text = value.get<std::string>();
+    if (text.find("://") == std::string::npos) continue;
+    if (!acceptsHandedOverURL(platform::NSURL::URLWithString(text))) return false;
+  }
+  return true;
+}
+
 bool QKAuthorizeManager::handleApplication(const platform::ObjectPtr& application,
                                            const std::shared_ptr<platform::NSURL>& url,
                                            const std::optional<std::string>& sourceApplication,
@@ -88,6 +103,7 @@ bool QKAuthorizeManager::handleApplicationVersionPrivate(
   if (sourceApplication == kQQSource) return answer(callBack, kOpenURLOutsideApp, url);
   if (scheme == QKLoginUserManager::kAppURLScheme &&
       url->absoluteString().find(kLinkFileReference) != std::string::npos) {
+    if (!namesOnlyTheSessionsServer(url)) return false;
     _linkFileReference(url);
     return answer(callBack, kOpenURLAppScheme, url);
   }

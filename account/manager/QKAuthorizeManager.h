@@ -97,6 +97,9 @@ class QKAuthorizeManager : public platform::Object {
   // Whether a handed-over URL may become an action: a web address of the
   // session's server, or a file inside the inbox (canonicalised).
   bool acceptsHandedOverURL(const std::shared_ptr<platform::NSURL>& url) const;
+  // Whether every address a link reference carries in its query is one
+  // acceptsHandedOverURL takes.
+  bool namesOnlyTheSessionsServer(const std::shared_ptr<platform::NSURL>& url) const;
 
  private:
   void _linkFileReference(const std::shared_ptr<platform::NSURL>& url);
