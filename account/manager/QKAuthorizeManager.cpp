@@ -10,8 +10,8 @@
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
 #include "foundation/values/QKURLHelper.h"
-#include "platform/foundation/Json.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/UIPasteboard.h"
 #include "server/api/QKNetWork.h"
 
@@ -27,7 +27,8 @@ std::string QKAuthorizeManager::inboxPath() const {
   return (platform::AppDirectories::documents() / "Inbox").string();
 }
 
-bool QKAuthorizeManager::answer(const OpenURLCallBack& callBack, long code,
+bool QKAuthorizeManager::answer(const OpenURLCallBack& callBack,
+                                long code,
                                 const std::shared_ptr<platform::NSURL>& url) const {
   return callBack ? callBack(code, url) : true;
 }
@@ -86,8 +87,10 @@ bool QKAuthorizeManager::handleApplication(const platform::ObjectPtr& applicatio
 }
 
 bool QKAuthorizeManager::handleApplicationVersionPrivate(
-    const platform::ObjectPtr&, const std::shared_ptr<platform::NSURL>& url,
-    const std::optional<std::string>& sourceApplication, const platform::Value&,
+    const platform::ObjectPtr&,
+    const std::shared_ptr<platform::NSURL>& url,
+    const std::optional<std::string>& sourceApplication,
+    const platform::Value&,
     OpenURLCallBack callBack) {
   if (!url) return false;
   QKOAuthHelper& outsideApps = QKOAuthHelper::helper();
@@ -113,8 +116,10 @@ bool QKAuthorizeManager::handleApplicationVersionPrivate(
 }
 
 bool QKAuthorizeManager::handleApplicationVersionPublic(
-    const platform::ObjectPtr&, const std::shared_ptr<platform::NSURL>& url,
-    const std::optional<std::string>& sourceApplication, const platform::Value&,
+    const platform::ObjectPtr&,
+    const std::shared_ptr<platform::NSURL>& url,
+    const std::optional<std::string>& sourceApplication,
+    const platform::Value&,
     OpenURLCallBack callBack) {
   if (!url) return false;
   const std::string scheme = url->scheme();

@@ -17,8 +17,9 @@ class QKAuthorizeManager;
 class QKAuthorizeManagerDelegate {
  public:
   virtual ~QKAuthorizeManagerDelegate() = default;
-  virtual void managerDidFinishedLaunchWithAction(QKAuthorizeManager& manager,
-                                                  const std::shared_ptr<QKAuthorizeAction>& action) = 0;
+  virtual void managerDidFinishedLaunchWithAction(
+      QKAuthorizeManager& manager,
+      const std::shared_ptr<QKAuthorizeAction>& action) = 0;
 };
 
 // Turns opened links into launch actions, keeps the latest one while nobody
@@ -105,7 +106,8 @@ class QKAuthorizeManager : public platform::Object {
   void _linkFileReference(const std::shared_ptr<platform::NSURL>& url);
   void _dispatchGuestLoginAction();
   void handOver(const std::shared_ptr<QKAuthorizeAction>& action);
-  bool answer(const OpenURLCallBack& callBack, long code,
+  bool answer(const OpenURLCallBack& callBack,
+              long code,
               const std::shared_ptr<platform::NSURL>& url) const;
 
   bool notifiedHanleLaunchAction_ = false;

@@ -30,7 +30,9 @@ constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
 constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
 
 // The app's stored login, as the wiring hands it to the manager.
-Manager::StoredLoginAccess stored() { return Manager::storedLoginAccess(); }
+Manager::StoredLoginAccess stored() {
+  return Manager::storedLoginAccess();
+}
 std::optional<std::string> storedUserId() {
   return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);
 }
@@ -79,8 +81,9 @@ class QKAuthorizeServiceTest : public qktest::FacadeWireTest {
 
   static Outcome autoLogin(QKAuthorizeServiceProtocol& service) {
     std::optional<Outcome> outcome;
-    service.autoLoginWithCompletion(
-        [&](bool success, bool entSSOLogin) { outcome = Outcome{success, entSSOLogin}; });
+    service.autoLoginWithCompletion([&](bool success, bool entSSOLogin) {
+      outcome = Outcome{success, entSSOLogin};
+    });
     EXPECT_TRUE(qktest::pumpUntil([&] { return outcome.has_value(); }));
     qktest::pumpUntilIdle();
     return outcome.value_or(Outcome{});
@@ -111,21 +114,30 @@ TEST_P(QKAuthorizeServicePrivateTest, SignsInAgainFromTheStoredSessionThenTheSto
          QKSessionItems::write(QKSessionItems::kCsrfString, stored.csrf);
          storeAccount("not-this-one");
        },
-       {true, false}, true, false},
+       {true, false},
+       true,
+       false},
       {"stored session refused, stored account",
        [&] {
          QKSessionItems::write(Manager::kAutoLoginSessionItem, "stale-session");
          storeAccount(demo().password);
        },
-       {true, false}, false, true},
+       {true, false},
+       false,
+       true},
       {"stored session refused, no stored password",
        [&] {
          QKSessionItems::write(Manager::kAutoLoginSessionItem, "stale-session");
          storeAccount(std::nullopt);
        },
-       {false, false}, false, false},
-      {"stored account with a wrong password", [&] { storeAccount("wrong"); }, {false, false},
-       false, true},
+       {false, false},
+       false,
+       false},
+      {"stored account with a wrong password",
+       [&] { storeAccount("wrong"); },
+       {false, false},
+       false,
+       true},
       {"stored account", [&] { storeAccount(demo().password); }, {true, false}, false, true},
   };
   for (const Case& c : cases) {
@@ -158,12 +170,14 @@ TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo
   const Case cases[] = {
       {"nothing stored", [] {}, {false, false}},
       {"stored account", [&] { storeAccount(demo().password); }, {true, false}},
-      {"offline", [&] {
+      {"offline",
+       [&] {
          storeAccount(demo().password);
          setOnline(false);
        },
        {true, false}},
-      {"refused redirect session: the sign-on page", [&] {
+      {"refused redirect session: the sign-on page",
+       [&] {
          (void)QKUserDefaults::qk_setBool(true, kEnterpriseAuthenticatedKey);
          (void)QKUserDefaults::qk_setString("acme", kEnterpriseCodeKey);
          server().setState("enterprises", {{"acme", {{"ent_sso_login_type", "sso_redirect"}}}});
@@ -180,7 +194,9 @@ TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo
 }
 
 std::vector<bool> gPresented;
-void recordLoginScreen(bool showLastLoginUser) { gPresented.push_back(showLastLoginUser); }
+void recordLoginScreen(bool showLastLoginUser) {
+  gPresented.push_back(showLastLoginUser);
+}
 
 // Both logouts end in the login screen, whatever the server said, with
 // nothing left to sign in with.
@@ -234,9 +250,13 @@ TEST_P(QKAuthorizeServicePrivateTest, TheMediatorHandsOutTheEditionsService) {
   EXPECT_TRUE(std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPrivate>(service));
 }
 
-INSTANTIATE_TEST_SUITE_P(Private, QKAuthorizeServicePrivateTest,
-                         ::testing::Values(RefEdition::Private), qktest::editionTestName);
-INSTANTIATE_TEST_SUITE_P(Public, QKAuthorizeServicePublicTest,
-                         ::testing::Values(RefEdition::Public), qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Private,
+                         QKAuthorizeServicePrivateTest,
+                         ::testing::Values(RefEdition::Private),
+                         qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKAuthorizeServicePublicTest,
+                         ::testing::Values(RefEdition::Public),
+                         qktest::editionTestName);
 
 }  // namespace authorize_service_test

@@ -121,7 +121,8 @@ class QKLoginUserManager : public platform::Object {
   // else the stored account; offline, the stored account without the server.
   void autoLoginWithCompletion(AutoLoginCompletion completion);
   void normalAutoLoginWithCompletion(AutoLoginCompletion completion);
-  void entSSOAutoLoginWith(const std::optional<std::string>& sessionId, const std::string& type,
+  void entSSOAutoLoginWith(const std::optional<std::string>& sessionId,
+                           const std::string& type,
                            AutoLoginCompletion completion);
   // A sign-on another app started through this app's scheme.
   void ssoAuthorizeLoginWithOpenURL(const std::shared_ptr<platform::NSURL>& url,
@@ -154,7 +155,8 @@ class QKLoginUserManager : public platform::Object {
   void checkLoginState();
 
  private:
-  void reportPasswordExpired(const std::shared_ptr<ErrorInfo>& error, long loginType,
+  void reportPasswordExpired(const std::shared_ptr<ErrorInfo>& error,
+                             long loginType,
                              const std::optional<std::string>& loginKey);
   static bool isFirstLoginWithKey(const std::optional<std::string>& text);
 };

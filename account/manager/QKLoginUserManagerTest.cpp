@@ -37,7 +37,9 @@ constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
 constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
 
 // The app's stored login, as the wiring hands it to the manager.
-Manager::StoredLoginAccess stored() { return Manager::storedLoginAccess(); }
+Manager::StoredLoginAccess stored() {
+  return Manager::storedLoginAccess();
+}
 std::optional<std::string> storedUserId() {
   return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);
 }
@@ -218,10 +220,10 @@ TEST_P(QKLoginUserManagerTest, AGuestIsThisDevice) {
   platform::UIDevice::currentDevice().setName("Test Phone");
   QKAuthorizeServiceVersionPublic service;
   bool done = false;
-  service.loginWithLoginKey(std::nullopt, std::nullopt, QKNetWork::kLoginTypeGuest,
-                            [&](bool, const std::optional<std::string>&,
-                                const std::optional<std::string>&, long,
-                                const std::shared_ptr<SessionResponse>&) { done = true; });
+  service.loginWithLoginKey(
+      std::nullopt, std::nullopt, QKNetWork::kLoginTypeGuest,
+      [&](bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
+          const std::shared_ptr<SessionResponse>&) { done = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   EXPECT_EQ(manager().loginState(), Manager::kLoginStateGuest);
   ASSERT_TRUE(manager().isLogin());
@@ -304,14 +306,15 @@ TEST_P(QKLoginUserManagerTest, SignsOnFromAnotherAppsURLOnlyWithItsOwnScheme) {
       {"vantorhalvex://sso?token=tok&", Manager::kAutoLoginSucceeded},
   };
   for (const Case& c : cases) {
-    const std::string text = std::string(c.url) +
-                             (std::string(c.url).ends_with("&") ? fields : std::string());
+    const std::string text =
+        std::string(c.url) + (std::string(c.url).ends_with("&") ? fields : std::string());
     SCOPED_TRACE(text);
     reset();
     server().setState("sso_token", "tok");
     std::optional<long> result;
-    manager().ssoAuthorizeLoginWithOpenURL(text.empty() ? nullptr : platform::NSURL::URLWithString(text),
-                                           [&](long value) { result = value; });
+    manager().ssoAuthorizeLoginWithOpenURL(
+        text.empty() ? nullptr : platform::NSURL::URLWithString(text),
+        [&](long value) { result = value; });
     ASSERT_TRUE(qktest::pumpUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(manager().isLogin(), c.result == Manager::kAutoLoginSucceeded);
@@ -385,9 +388,8 @@ TEST_P(QKLoginUserManagerTest, AnUnregisteredDeviceIsAskedToSignInAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server().setState("registered_unsaid", c.unsaid);
-    server().setState("tfa_devices", c.registered
-                                         ? json{{QKUtil::UUIDOfCurrentDevice(), "token"}}
-                                         : json::object());
+    server().setState("tfa_devices", c.registered ? json{{QKUtil::UUIDOfCurrentDevice(), "token"}}
+                                                  : json::object());
     std::optional<bool> answered;
     manager().checkLoginStateWithCompletion(
         [&](bool registered, const std::shared_ptr<ErrorInfo>&) { answered = registered; });
@@ -409,7 +411,9 @@ TEST_P(QKLoginUserManagerTest, AnUnregisteredDeviceIsAskedToSignInAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Public, QKLoginUserManagerTest, ::testing::Values(RefEdition::Public),
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKLoginUserManagerTest,
+                         ::testing::Values(RefEdition::Public),
                          qktest::editionTestName);
 
 }  // namespace login_user_manager_test
