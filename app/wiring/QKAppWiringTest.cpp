@@ -416,7 +416,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 qktest::clearStandardPreferences();
                 return stored;
               }),
-        notYetWired("QKLoginUserManager::setLoginScreenPresenter", "", "the login screens"),
         // The account session's.
         wired("QKNewSeverApi::setLoginedHandler", "",
               [this] { return theDomainLoginLeavesTheSecurityTip(); }),
@@ -435,6 +434,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
               }),
         // Not built yet: each owner's step moves its rows up to the wired ones.
+        notYetWired("QKLoginUserManager::setLoginScreenPresenter", "", "the login screens"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
