@@ -3,6 +3,7 @@
 #include "account/session/QKAccountSession.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKStoredLoginSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "server/api/QKNetWork.h"
@@ -28,7 +29,8 @@ class QKAppWiring {
     facade,
     serverConfiguration,
     transferEngine,
-    settings
+    settings,
+    storedLogin
   };
 
   // Every owner's sources: the app's launch.
@@ -52,6 +54,7 @@ class QKAppWiring {
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
     if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
+    if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
   }
 
  private:

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "account/session/QKSessionRecords.h"
 #include "account/session/QKUserSecurityManager.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -331,21 +332,21 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The facade's login state of the reply mapping, and its logins'.
         wired("QKHttpClient::setEnvironment", "loginState",
               [env] {
-                auto& manager = QKLoginUserManager::manager();
+                auto& manager = QKLoginUserState::sharedInstance();
                 const int64_t saved = manager.loginState;
-                manager.loginState = QKLoginUserManager::kLoginStateGuest;
+                manager.loginState = QKLoginUserState::kLoginStateGuest;
                 const bool read = env().loginState && env().loginState() == manager.loginState;
                 manager.loginState = saved;
                 return read;
               }),
         wired("QKHttpClient::setEnvironment", "setLoginState",
               [env] {
-                auto& manager = QKLoginUserManager::manager();
+                auto& manager = QKLoginUserState::sharedInstance();
                 const int64_t saved = manager.loginState;
                 if (!env().setLoginState) return false;
-                env().setLoginState(QKLoginUserManager::kLoginStateRefused);
+                env().setLoginState(QKLoginUserState::kLoginStateRefused);
                 qktest::pumpUntilIdle();
-                const bool written = manager.loginState == QKLoginUserManager::kLoginStateRefused;
+                const bool written = manager.loginState == QKLoginUserState::kLoginStateRefused;
                 manager.loginState = saved;
                 return written;
               }),
@@ -400,6 +401,21 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 QKLoginModel::shardStance().isLogin.reset();
                 return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
               }),
+        wired("QKLoginUserManager::setStoredLoginAccess", "",
+              [] {
+                // The manager stores a login where the preferences read it.
+                QKLoginModel record;
+                record.userId = "wired-user";
+                record.userName = "wired-name";
+                record.role = "2";
+                QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
+                    &record, QKNetWork::kLoginTypeAccount);
+                const bool stored = QKSetting::loginUserId() == "wired-user" &&
+                                    QKSetting::loginUserName() == "wired-name" &&
+                                    QKSetting::loginType() == QKNetWork::kLoginTypeAccount;
+                qktest::clearStandardPreferences();
+                return stored;
+              }),
         // The account session's.
         wired("QKNewSeverApi::setLoginedHandler", "",
               [this] { return theDomainLoginLeavesTheSecurityTip(); }),
@@ -418,6 +434,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
               }),
         // Not built yet: each owner's step moves its rows up to the wired ones.
+        notYetWired("QKLoginUserManager::setLoginScreenPresenter", "", "the login screens"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSession.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
@@ -189,7 +189,7 @@ void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
           return done(SessionResponse::responseWithError(
               reply ? reply->errorInfo : QKNetWorkCompletion::unreadableReplyError()));
         }
-        loginAt(reply->enterpriseLoginAddress);
+        loginAt(reply->enterpriseLoginAddress().value_or(""));
       });
 }
 
@@ -303,7 +303,7 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
 void QKNetWork::autoLogin() {
   if (!isConnectionAvailable()) return;
   const LoginSettings settings = loginSettings();
-  QKLoginUserManager::manager().loginState = QKLoginUserManager::kLoginStateOffline;
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateOffline;
   if (!settings.canAutoLogin) return;
   loginWithLoginKey(settings.loginUserName, settings.loginUserPassword, kLoginTypeReconnection,
                     false,
@@ -311,8 +311,8 @@ void QKNetWork::autoLogin() {
                        const std::optional<std::string>&, long,
                        const std::shared_ptr<SessionResponse>&) {
                       if (success) {
-                        QKLoginUserManager::manager().loginState =
-                            QKLoginUserManager::kLoginStateUser;
+                        QKLoginUserState::sharedInstance().loginState =
+                            QKLoginUserState::kLoginStateUser;
                       }
                     });
 }
@@ -355,7 +355,7 @@ std::shared_ptr<SessionResponse> QKNetWork::syncLoginWithLoginKey(
         if (!settings.enterpriseCode.empty()) {
           auto reply = getNewSeverApi()->syncEntServerAddressWithEnterpriseCode(settings.enterpriseCode);
           if (!reply || reply->errorInfo) return nullptr;
-          address = reply->enterpriseLoginAddress;
+          address = reply->enterpriseLoginAddress().value_or("");
         }
         if (address.empty()) return nullptr;
         auto api = getNewSeverApi();

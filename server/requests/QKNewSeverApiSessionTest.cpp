@@ -202,7 +202,7 @@ TEST_P(SessionWireTest, LookupsAndLogout) {
       [&](auto done) { api_->entServerAddressWithEnterpriseCode("ENT1", done); });
   EXPECT_EQ(server().lastRequest()->endpoint, "sso.get_ent_login_addr");
   EXPECT_EQ(received(), (Params{{"ent_code", "ENT1"}}));
-  EXPECT_EQ(address->enterpriseLoginAddress, "https://login.example");
+  EXPECT_EQ(address->enterpriseLoginAddress(), "https://login.example");
   EXPECT_EQ(address->enterpriseName, "Ent");
   EXPECT_EQ(address->entSSOLoginType, "2");
   EXPECT_EQ(address->entSSOUrl, "");
@@ -211,7 +211,7 @@ TEST_P(SessionWireTest, LookupsAndLogout) {
       [&] { return api_->syncEntServerAddressWithEnterpriseCode(std::nullopt); });
   EXPECT_EQ(received(), (Params{{"ent_code", ""}}));
   ASSERT_TRUE(unknown->errorInfo);
-  EXPECT_EQ(unknown->enterpriseLoginAddress, "");
+  EXPECT_EQ(unknown->enterpriseLoginAddress(), std::nullopt);
 
   auto more = awaited<QKMoreLoginConfigResponse>(
       [&](auto done) { api_->requestMoreLoginConfigWithEnterpriseCode("ENT1", done); });
@@ -523,6 +523,29 @@ TEST_F(EnterpriseLoginTest, SignsInAtATrustedServer) {
               c.writesOfflineSession);
   }
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
+}
+
+// The enterprise's login server is its scheme, host and port only.
+TEST(QKEnterpriseServerAddressResponseTest, TheLoginAddressNamesTheServerOnly) {
+  struct Case {
+    const char* sent;
+    std::optional<std::string> address;
+  };
+  const Case cases[] = {
+      {"https://login.example:8443/sso/path?x=1#top", "https://login.example:8443"},
+      {"https://login.example/sso?x=1", "https://login.example"},
+      {"", std::nullopt},
+      {"login.example", std::nullopt},
+      {"not an address", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    HttpResponse reply;
+    reply.responseObject = nlohmann::json{{"ent_login_addr", c.sent}};
+    auto address = QKEnterpriseServerAddressResponse::responseWithHttpResponse(reply);
+    EXPECT_EQ(address->enterpriseLoginAddressText, c.sent);
+    EXPECT_EQ(address->enterpriseLoginAddress(), c.address);
+  }
 }
 
 }  // namespace
