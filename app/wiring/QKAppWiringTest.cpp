@@ -20,7 +20,10 @@
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/server/QKStyleModel.h"
+#include "files/model/QKFileModelHelper.h"
+#include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
+#include "files/model/QKSecurityLevelInspector.h"
 #include "server/requests/QKSessionResponses.h"
 #include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/values/QKURLHelper.h"
@@ -233,6 +236,14 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
               [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
+        wired("QKSecurityLevelInspector::setGroupQuestion", "",
+              [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
+        wired("QKFileModelHelper::setServerRequests", "",
+              [] {
+                auto installed = QKFileModelHelper::setServerRequests({});
+                QKFileModelHelper::setServerRequests(installed);
+                return installed.metadata != nullptr && installed.odcManaged != nullptr;
+              }),
         // The server configuration's.
         wired("QKNetWork::setSelfSpaceSink", "",
               [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
@@ -376,6 +387,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
+        notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),

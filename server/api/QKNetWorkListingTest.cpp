@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
+#include "foundation/values/QKStringHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
@@ -692,7 +693,7 @@ std::string modelsText(const std::optional<std::vector<FileModel>>& models) {
   std::string text;
   for (const auto& model : *models) {
     text += (text.empty() ? "" : ",") + model->neid.value_or("?") + ":" +
-            std::to_string(model->fileState) + ":" + model->is_deleted.value_or("-") + ":" +
+            std::to_string(model->fileState) + ":" + (model->is_deleted ? qk_safeStringWithAnyValue(*model->is_deleted) : std::string("-")) + ":" +
             std::to_string(model->commentsNumber) + (model->isCloudEdit ? "e" : "");
   }
   return text;
