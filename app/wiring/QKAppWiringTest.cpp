@@ -20,6 +20,8 @@
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/server/QKStyleModel.h"
+#include "files/model/QKFileIconHelper.h"
+#include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
@@ -236,6 +238,13 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
               [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
+        wired("QKFileIconHelper::setThumbnailServerSource", "",
+              [this, base] {
+                facade_->setHostUrl(base);
+                auto url = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
+                    std::make_shared<QKFileListModel>(), 10, 10);
+                return url && url->absoluteString().rfind(base + "/v2/preview_router?", 0) == 0;
+              }),
         wired("QKSecurityLevelInspector::setGroupQuestion", "",
               [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
         wired("QKFileModelHelper::setServerRequests", "",
@@ -388,6 +397,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
         notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
+        notYetWired("QKFileIconHelper::setImageAnswers", "",
+                    "the preview service and the local image copies"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),

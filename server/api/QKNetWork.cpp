@@ -6,6 +6,7 @@
 
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
+#include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
@@ -149,6 +150,17 @@ void QKNetWork::installSources() {
   QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
   // The role privileges of the signed-in user.
   QKRolePrivilegeHelper::setPrivilegesRequest(&QKNetWork::requestRolePrivilegesForHelper);
+  // The thumbnails' server: the public cloud's stored server address, the
+  // private session's host and its CSRF text.
+  QKFileIconHelper::setThumbnailServerSource([]() -> QKFileIconHelper::ThumbnailServer {
+    if (qkm_edition() == QKMEdition::VersionPublic) {
+      ServerAddressReader reader = gServerAddressReader.load();
+      return {.baseAddress = reader ? reader() : shardstance()->hostUrl().value_or(""),
+              .csrf = std::nullopt};
+    }
+    return {.baseAddress = shardstance()->hostUrl().value_or(""),
+            .csrf = shardstance()->csrfString()};
+  });
   // The security-level check of a selection: one request per nsid.
   QKSecurityLevelInspector::setGroupQuestion(
       [](const QKLoginModel& user, const QKSecurityLevelInspector::Files& files,

@@ -81,6 +81,17 @@ void takeServerFields(QKFileListModel& model, const QKFileListModel& fresh) {
   model.is_Shared = fresh.is_Shared;
   model.deleted = fresh.deleted;
   model.is_deleted = fresh.is_deleted;
+  model.lock_uid = fresh.lock_uid;
+  model.rev_index = fresh.rev_index;
+  model.creatorId = fresh.creatorId;
+  model.mimeType = fresh.mimeType;
+  model.fileBytes = fresh.fileBytes;
+  model.isGroupDir = fresh.isGroupDir;
+  model.groupUserRole = fresh.groupUserRole;
+  model.groupId = fresh.groupId;
+  model.authable = fresh.authable;
+  model.folder_dc_type = fresh.folder_dc_type;
+  model.access_restriction = fresh.access_restriction;
 }
 
 // The entry's fields that the synchronisation by neid refreshes.
@@ -89,7 +100,7 @@ void takeSyncFields(QKFileListModel& copy, const Entry& entry) {
   copy.deleted = isTrue(entry.isDeleted);
   copy.is_bookmark = textOf(entry.is_bookmark);
   copy.pathType = textOf(entry.path_type).value_or("");
-  copy.access_mode = textOf(entry.accessMode);
+  copy.access_mode = entry.accessMode;
   copy.filehash = textOf(entry.fileHash);
   copy.from = textOf(entry.from).value_or("");
   copy.prefix_neid = textOf(entry.prefix_neid).value_or("");
