@@ -290,6 +290,14 @@ bool QKFileListModel::canComment() const {
       std::shared_ptr<const QKFileListModel>(std::shared_ptr<const QKFileListModel>(), this));
 }
 
+std::map<std::string, std::string> QKFileListModel::attributeMapDictionary() {
+  return {{"fileName", "path"},
+          {"filePath", "path"},
+          {"isDir", "is_dir"},
+          {"createTime", "modified"},
+          {"fileSize", "bytes"}};
+}
+
 std::string QKFileListModel::getGuid() const {
   return qk_stringWithUUID();
 }

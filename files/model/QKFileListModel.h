@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,6 +188,10 @@ class QKFileListModel : public platform::Object, public QKFileListModelFields {
   bool isSameWithTheFileModel(const std::shared_ptr<const QKFileListModel>& other) const;
   // This folder holds the other entry directly.
   bool isParentForFileModel(const std::shared_ptr<const QKFileListModel>& other) const;
+
+  // The base model's map from property to reply key: the five fields its
+  // dictionary filling, archiving and description use.
+  static std::map<std::string, std::string> attributeMapDictionary();
 
   // A new unique id on every call.
   std::string getGuid() const;

@@ -188,6 +188,40 @@ TEST(QKFileListModelTest, TeamAndSharedMarkersReadAnyKind) {
   }
 }
 
+TEST(QKFileListModelTest, PublicIconWordsOfTheRecord) {
+  qktest::EditionScope edition("VersionPublic");
+  struct Case {
+    const char* dcType;
+    std::optional<Json> team;
+    bool shared;
+    const char* icon;
+  };
+  const Case cases[] = {
+      {"0", std::nullopt, false, "folder_normal"}, {"0", Json("1"), false, "folder_teamnormal"},
+      {"1", std::nullopt, true, "folder_localshare"}, {"3", Json(1), true, "folder_overseasteam"},
+      {"4", std::nullopt, false, "folder_fusion_person"}, {"7", std::nullopt, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dcType);
+    QKFileListModel folder;
+    folder.isDir = true;
+    folder.fileName = "/Projects";
+    folder.folder_dc_type = c.dcType;
+    folder.team_id = c.team;
+    folder.is_Shared = c.shared;
+    EXPECT_EQ(folder.fileIcon(), c.icon);
+  }
+  QKFileListModel image;
+  image.fileName = "/a.PNG";
+  EXPECT_EQ(image.fileIcon(), "default");
+  QKFileListModel part;
+  part.fileName = "/gear.prt.3";
+  EXPECT_EQ(part.fileIcon(), "3d_80");
+  QKFileListModel numbered;
+  numbered.fileName = "/photo.2021";
+  EXPECT_EQ(numbered.fileIcon(), "other_80");
+}
+
 TEST(QKFileListModelTest, ComparisonsByTheirOwnFields) {
   auto a = std::make_shared<QKFileListModel>();
   a->filePath = "/d/a.txt";
