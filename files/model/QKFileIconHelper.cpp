@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <map>
-#include <utility>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/framework/QKMEdition.h"
+#include "files/browse/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
-#include "files/browse/QKSearchResultItem.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
@@ -115,27 +115,14 @@ namespace {
 
 constexpr const char* kThumbnailPlaceholder = "qk_file_image_placeholder";
 
-// The public cloud's folder kind by data centre, team and share; "" for an
-// unknown data centre.
-std::string publicFolderKind(const QKFileListModel& model) {
-  const bool team = qk_integerValue(qk_safeStringWithAnyValue(model.team_id)) == 1;
-  auto pick = [&](const char* teamKind, const char* sharedKind, const char* plainKind) {
-    return std::string(team ? teamKind : model.is_Shared ? sharedKind : plainKind);
-  };
-  switch (qk_integerValue(model.folder_dc_type.value_or(""))) {
-    case 0:
-      return pick("folder_teamnormal", "folder_share", "folder_normal");
-    case 1:
-      return pick("folder_local_team", "folder_local_share", "folder_local");
-    case 2:
-    case 3:
-      return pick("folder_overseas_team", "folder_expedite_share", "folder_expedite");
-    case 4:
-      return pick("folder_fusion_team", "folder_fusion_share", "folder_fusion_person");
-    default:
-      return "folder_expedite";
-  }
-}
+// The icon resource's kinds of the public cloud's folders.
+constexpr QKFileIconHelper::PublicFolderTable kPublicFolderKinds = {{
+    {"folder_teamnormal", "folder_share", "folder_normal"},
+    {"folder_local_team", "folder_local_share", "folder_local"},
+    {"folder_overseas_team", "folder_expedite_share", "folder_expedite"},
+    {"folder_fusion_team", "folder_fusion_share", "folder_fusion_person"},
+    {"folder_expedite", "folder_expedite", "folder_expedite"},
+}};
 
 std::string fileIconName(const std::string& key) {
   std::optional<std::string> word =
@@ -217,29 +204,30 @@ void loadThumbnail(const std::shared_ptr<platform::UIImageView>& imageView,
   }
   imageView->setImage(placeholder);
   std::weak_ptr<platform::UIImageView> weakView = imageView;
-  shared->queryDiskCacheForKey(key, true, [weakView, url, key, shared, placeholder](
-                                              std::shared_ptr<platform::UIImage> image, auto) {
-    auto view = weakView.lock();
-    if (!view) return;
-    auto asked = lastAsked().find(view.get());
-    if (asked == lastAsked().end() || asked->second != key) return;
-    if (image) {
-      shared->storeImageInMemory(image, key);
-      qk_cancelCurrentImageLoad(view);
-      view->setImage(image);
-      return;
-    }
-    // A download through a cache of its own, emptied as soon as the image
-    // is kept under its key, so that no stored entry is named by a session.
-    auto transient = platform::ImageCache::cacheWithNamespace("thumbnail-downloads");
-    platform::ImageContext context{{platform::kImageContextImageCache, transient}};
-    qk_setImageWithURL(view, url, placeholder, qk_completionImageOptions(), context, nullptr,
-                       [key, shared, transient](const platform::ImageLoadResult& result) {
-                         transient->clearMemory();
-                         transient->clearDiskOnCompletion(nullptr);
-                         if (result.image) shared->storeImage(result.image, result.data, key);
-                       });
-  });
+  shared->queryDiskCacheForKey(
+      key, true,
+      [weakView, url, key, shared, placeholder](std::shared_ptr<platform::UIImage> image, auto) {
+        auto view = weakView.lock();
+        if (!view) return;
+        auto asked = lastAsked().find(view.get());
+        if (asked == lastAsked().end() || asked->second != key) return;
+        if (image) {
+          shared->storeImageInMemory(image, key);
+          qk_cancelCurrentImageLoad(view);
+          view->setImage(image);
+          return;
+        }
+        // A download through a cache of its own, emptied as soon as the image
+        // is kept under its key, so that no stored entry is named by a session.
+        auto transient = platform::ImageCache::cacheWithNamespace("thumbnail-downloads");
+        platform::ImageContext context{{platform::kImageContextImageCache, transient}};
+        qk_setImageWithURL(view, url, placeholder, qk_completionImageOptions(), context, nullptr,
+                           [key, shared, transient](const platform::ImageLoadResult& result) {
+                             transient->clearMemory();
+                             transient->clearDiskOnCompletion(nullptr);
+                             if (result.image) shared->storeImage(result.image, result.data, key);
+                           });
+      });
 }
 
 }  // namespace
@@ -248,15 +236,41 @@ std::string QKFileIconHelper::localFileIconNameWithFileModelVersionPublic(
     const FileModelPtr& model) {
   if (!model) return "";
   if (model->isDir) {
-    return kFolderPrefix + qk_stringValueForKey(*fileIconDictionary(), publicFolderKind(*model));
+    return kFolderPrefix + qk_stringValueForKey(*fileIconDictionary(),
+                                                publicFolderWord(*model, kPublicFolderKinds));
   }
   const std::string name = model->fileName.value_or("");
   std::string key = fileKey(name);
   if (key != "3d") {
-    key = qk_isWebURL(model->filePath.value_or("")) ? "delivery"
-                                                     : qk_lowercaseString(qk_platformPathExtension(name));
+    key = qk_isWebURL(model->filePath.value_or(""))
+              ? "delivery"
+              : qk_lowercaseString(qk_platformPathExtension(name));
   }
   return fileIconName(key);
+}
+
+std::string QKFileIconHelper::publicFolderWord(const QKFileListModel& model,
+                                               const PublicFolderTable& table) {
+  size_t row = 4;
+  switch (qk_integerValue(model.folder_dc_type.value_or(""))) {
+    case 0:
+      row = 0;
+      break;
+    case 1:
+      row = 1;
+      break;
+    case 2:
+    case 3:
+      row = 2;
+      break;
+    case 4:
+      row = 3;
+      break;
+    default:
+      break;
+  }
+  const bool team = qk_integerValue(qk_safeStringWithAnyValue(model.team_id)) == 1;
+  return table[row][team ? 0 : model.is_Shared ? 1 : 2];
 }
 
 std::string QKFileIconHelper::localFileIconNameWithFileName(const std::string& fileName) {
@@ -264,8 +278,8 @@ std::string QKFileIconHelper::localFileIconNameWithFileName(const std::string& f
 }
 
 std::string QKFileIconHelper::localFileIconNameWithFolderType(uint64_t folderType) {
-  const std::optional<int64_t> dirType = folderType > 8 ? std::optional<int64_t>()
-                                                        : std::optional<int64_t>(folderType);
+  const std::optional<int64_t> dirType =
+      folderType > 8 ? std::optional<int64_t>() : std::optional<int64_t>(folderType);
   return kFolderPrefix + qk_stringValueForKey(*fileIconDictionary(), folderKind(dirType));
 }
 
@@ -326,9 +340,9 @@ void QKFileIconHelper::setFileIconForImageView(
     double height) {
   if (!imageView) return;
   const ImageAnswers answers = imageAnswers();
-  const bool isImage = model && (answers.isImage
-                                     ? answers.isImage(model)
-                                     : QKUnity::isImageType(model->fileName.value_or("")));
+  const bool isImage =
+      model && (answers.isImage ? answers.isImage(model)
+                                : QKUnity::isImageType(model->fileName.value_or("")));
   if (!isImage) {
     lastAsked().erase(imageView.get());
     qk_cancelCurrentImageLoad(imageView);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,10 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   // "other" when the resource lacks it.
   static std::string localFileIconNameWithFileModelVersionPublic(
       const std::shared_ptr<const QKFileListModel>& model);
+  // The public cloud's folder words by data centre (rows 0, 1, 2 and 3, 4,
+  // any other) and by team (team_id 1), shared or neither (columns).
+  using PublicFolderTable = std::array<std::array<const char*, 3>, 5>;
+  static std::string publicFolderWord(const QKFileListModel& model, const PublicFolderTable& table);
   // A file's icon by its name alone.
   static std::string localFileIconNameWithFileName(const std::string& fileName);
   // A folder's icon by a folder type number (the private dir_type kinds).
@@ -119,8 +124,7 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
     bool (*isImage)(const std::shared_ptr<QKFileListModel>& model) = nullptr;
     bool (*isImageSupportOffline)(const std::shared_ptr<QKFileListModel>& model) = nullptr;
     void (*localImagePath)(const std::shared_ptr<QKFileListModel>& model,
-                           std::function<void(bool, const std::optional<std::string>&)>) =
-        nullptr;
+                           std::function<void(bool, const std::optional<std::string>&)>) = nullptr;
   };
   static ImageAnswers setImageAnswers(ImageAnswers answers);
 };

@@ -101,16 +101,17 @@ TEST_F(QKFileIconHelperTest, AResourceWithoutTheKeyOrNoResourceAtAll) {
 }
 
 TEST_F(QKFileIconHelperTest, PublicIconsByDataCentreTeamAndShare) {
-  qktest::FixtureBundle bundle{{"FileIconResource.plist",
-                                R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
-                                R"(<key>pdf</key><string>acrobat</string>)"
-                                R"(<key>delivery</key><string>link</string>)"
-                                R"(<key>3d</key><string>model</string>)"
-                                R"(<key>folder_normal</key><string>plain</string>)"
-                                R"(<key>folder_local_share</key><string>localshare</string>)"
-                                R"(<key>folder_expedite</key><string>fast</string>)"
-                                R"(<key>folder_fusion_team</key><string>fusionteam</string>)"
-                                R"(</dict></plist>)"}};
+  qktest::FixtureBundle bundle{
+      {"FileIconResource.plist",
+       R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+       R"(<key>pdf</key><string>acrobat</string>)"
+       R"(<key>delivery</key><string>link</string>)"
+       R"(<key>3d</key><string>model</string>)"
+       R"(<key>folder_normal</key><string>plain</string>)"
+       R"(<key>folder_local_share</key><string>localshare</string>)"
+       R"(<key>folder_expedite</key><string>fast</string>)"
+       R"(<key>folder_fusion_team</key><string>fusionteam</string>)"
+       R"(</dict></plist>)"}};
   qktest::EditionScope publicEdition("VersionPublic");
   struct Shape {
     const char* dcType;
@@ -119,10 +120,8 @@ TEST_F(QKFileIconHelperTest, PublicIconsByDataCentreTeamAndShare) {
     const char* icon;
   };
   const Shape folders[] = {
-      {"0", std::nullopt, false, "qk_folder_plain"},
-      {"1", Json("0"), true, "qk_folder_localshare"},
-      {"9", std::nullopt, true, "qk_folder_fast"},
-      {"4", Json(1), true, "qk_folder_fusionteam"},
+      {"0", std::nullopt, false, "qk_folder_plain"}, {"1", Json("0"), true, "qk_folder_localshare"},
+      {"9", std::nullopt, true, "qk_folder_fast"},   {"4", Json(1), true, "qk_folder_fusionteam"},
       {"2", Json(1), false, "qk_folder_"},  // a kind the resource lacks
   };
   for (const Shape& f : folders) {
@@ -136,7 +135,8 @@ TEST_F(QKFileIconHelperTest, PublicIconsByDataCentreTeamAndShare) {
   auto linked = file("a.pdf");
   linked->filePath = "https://h/s/a.pdf";
   EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(linked), "qk_file_link");
-  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(file("Report.PDF")), "qk_file_acrobat");
+  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(file("Report.PDF")),
+            "qk_file_acrobat");
   EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(file("gear.asm.2")), "qk_file_model");
   EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileName("x.pdf"), "qk_file_acrobat");
   EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFolderType(5), "qk_folder_plain");
@@ -169,8 +169,8 @@ TEST_F(QKFileIconHelperTest, ThumbnailAddressesAndTheirCacheKey) {
   const std::string key = QKFileIconHelper::thumbnailCacheKey(*privateURL);
   EXPECT_EQ(key.find("secret"), std::string::npos);
   EXPECT_NE(key.find("neid=9"), std::string::npos);
-  EXPECT_EQ(QKFileIconHelper::thumbnailCacheKey(*platform::NSURL::URLWithString(
-                "https://h/x?SS=1&S=2&s=3")),
+  EXPECT_EQ(QKFileIconHelper::thumbnailCacheKey(
+                *platform::NSURL::URLWithString("https://h/x?SS=1&S=2&s=3")),
             "https://h/x?SS=1&s=3");
 
   model->filehash = "h1";

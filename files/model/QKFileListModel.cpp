@@ -190,27 +190,14 @@ std::string QKFileListModel::fileTypeVersionPublic() const {
 
 namespace {
 
-// The public cloud's folder icon by data centre, team and share.
-std::string publicFolderIcon(const QKFileListModel& model) {
-  const bool team = qk_integerValue(qk_safeStringWithAnyValue(model.team_id)) == 1;
-  const bool shared = model.is_Shared;
-  auto pick = [&](const char* teamIcon, const char* sharedIcon, const char* plainIcon) {
-    return std::string(team ? teamIcon : shared ? sharedIcon : plainIcon);
-  };
-  switch (qk_integerValue(model.folder_dc_type.value_or(""))) {
-    case 0:
-      return pick("folder_teamnormal", "folder_share", "folder_normal");
-    case 1:
-      return pick("folder_localteam", "folder_localshare", "folder_local");
-    case 2:
-    case 3:
-      return pick("folder_overseasteam", "folder_expediteshare", "folder_expedite");
-    case 4:
-      return pick("folder_fusion_team", "folder_fusion_share", "folder_fusion_person");
-    default:
-      return "";
-  }
-}
+// The public cloud's folder icons; none for an unknown data centre.
+constexpr QKFileIconHelper::PublicFolderTable kPublicFolderIcons = {{
+    {"folder_teamnormal", "folder_share", "folder_normal"},
+    {"folder_localteam", "folder_localshare", "folder_local"},
+    {"folder_overseasteam", "folder_expediteshare", "folder_expedite"},
+    {"folder_fusion_team", "folder_fusion_share", "folder_fusion_person"},
+    {"", "", ""},
+}};
 
 }  // namespace
 
@@ -231,7 +218,7 @@ std::string QKFileListModel::fileIconVersionPublic() const {
     const std::string word = QKUnity::getImageUrl(type).value_or("");
     icon = word.empty() ? "other_80" : word + "_80";
   }
-  return isDir ? publicFolderIcon(*this) : icon;
+  return isDir ? QKFileIconHelper::publicFolderWord(*this, kPublicFolderIcons) : icon;
 }
 
 // State -----------------------------------------------------------------------
@@ -325,8 +312,8 @@ bool QKFileListModel::isSameWithTheFileModel(
 
 bool QKFileListModel::isParentForFileModel(
     const std::shared_ptr<const QKFileListModel>& other) const {
-  return other && pathType && pathType == other->pathType && isDir && filePath &&
-         other->filePath && QKFilePathText::deletingLastComponent(*other->filePath) == *filePath;
+  return other && pathType && pathType == other->pathType && isDir && filePath && other->filePath &&
+         QKFilePathText::deletingLastComponent(*other->filePath) == *filePath;
 }
 
 // Constructors ----------------------------------------------------------------

@@ -145,7 +145,6 @@ struct QKFileListModelFields {
   bool isEditing = false;
   bool isShowNewVersion = false;
   uint64_t operatioinPath = 0;
-
 };
 
 // The record of a file or folder on the server, as every feature passes it

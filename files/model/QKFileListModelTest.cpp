@@ -99,7 +99,8 @@ TEST(QKFileListModelTest, PrivateRepliesReadTheirOwnKeys) {
   // The text "0" is a lock id that is there; its value counts as unlocked.
   EXPECT_EQ(model->lockUid(), Json("0"));
 
-  auto empty = QKFileListModel::fileListModelWithDictionary(parsed(replies::kPrivateEmptyDeliveryList));
+  auto empty =
+      QKFileListModel::fileListModelWithDictionary(parsed(replies::kPrivateEmptyDeliveryList));
   EXPECT_FALSE(empty->delivery_code);
   EXPECT_EQ(empty->lockUid(), Json(12));
   auto none = QKFileListModel::fileListModelWithDictionary(Json());
@@ -113,11 +114,13 @@ TEST(QKFileListModelTest, PublicEntriesWithARestrictionNeverBecomeRecords) {
   auto entryOf = [](const char* text) {
     return std::shared_ptr<const Entry>(Entry::initWithAttributesVersionPublic(parsed(text)));
   };
-  EXPECT_FALSE(QKFileListModel::convertFileListModelByEntry(entryOf(replies::kPublicEntryRestricted)));
+  EXPECT_FALSE(
+      QKFileListModel::convertFileListModelByEntry(entryOf(replies::kPublicEntryRestricted)));
   auto open = QKFileListModel::convertFileListModelByEntry(entryOf(replies::kPublicEntryOpen));
   ASSERT_TRUE(open);
   EXPECT_EQ(open->access_restriction, "0");
-  auto plain = QKFileListModel::convertFileListModelByEntry(entryOf(replies::kPublicEntryNoRestriction));
+  auto plain =
+      QKFileListModel::convertFileListModelByEntry(entryOf(replies::kPublicEntryNoRestriction));
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->access_restriction, "(null)");
   EXPECT_EQ(plain->folder_dc_type, "(null)");
@@ -174,8 +177,8 @@ TEST(QKFileListModelTest, TeamAndSharedMarkersReadAnyKind) {
     bool outOfShared;
   };
   const Case cases[] = {
-      {std::nullopt, false, true}, {Json(), false, true},      {Json("(null)"), false, true},
-      {Json(""), false, true},     {Json("0"), false, false},   {Json(0), false, true},
+      {std::nullopt, false, true}, {Json(), false, true},     {Json("(null)"), false, true},
+      {Json(""), false, true},     {Json("0"), false, false}, {Json(0), false, true},
       {Json(5), true, false},      {Json("t1"), true, false},
   };
   for (const Case& c : cases) {
@@ -197,9 +200,12 @@ TEST(QKFileListModelTest, PublicIconWordsOfTheRecord) {
     const char* icon;
   };
   const Case cases[] = {
-      {"0", std::nullopt, false, "folder_normal"}, {"0", Json("1"), false, "folder_teamnormal"},
-      {"1", std::nullopt, true, "folder_localshare"}, {"3", Json(1), true, "folder_overseasteam"},
-      {"4", std::nullopt, false, "folder_fusion_person"}, {"7", std::nullopt, false, ""},
+      {"0", std::nullopt, false, "folder_normal"},
+      {"0", Json("1"), false, "folder_teamnormal"},
+      {"1", std::nullopt, true, "folder_localshare"},
+      {"3", Json(1), true, "folder_overseasteam"},
+      {"4", std::nullopt, false, "folder_fusion_person"},
+      {"7", std::nullopt, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dcType);

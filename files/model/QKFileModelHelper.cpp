@@ -79,9 +79,8 @@ void QKFileModelHelper::checkIsLatestWithLocalFileModel(const Record& model,
     const std::optional<std::string> serverHash = server->filehash;
     platform::DispatchQueue::global().async([path = *local, serverHash, server, block] {
       const std::string hash = QKUtil::createFileHash(path);
-      platform::runOnMain([hash, serverHash, server, block] {
-        block(serverHash && hash == *serverHash, server);
-      });
+      platform::runOnMain(
+          [hash, serverHash, server, block] { block(serverHash && hash == *serverHash, server); });
     });
   });
 }
@@ -120,8 +119,8 @@ std::optional<std::string> QKFileModelHelper::localFilePathOfDownloadedFileModel
 std::string QKFileModelHelper::directoryNameWithFileModel(const Record& model) {
   if (!model) return "";
   const std::string name = model->fileName.value_or("");
-  const std::string component =
-      QKFilePathText::lastComponent(model->isDir ? name : QKFilePathText::deletingLastComponent(name));
+  const std::string component = QKFilePathText::lastComponent(
+      model->isDir ? name : QKFilePathText::deletingLastComponent(name));
   if (component == "/") return spaceName(model->pathType);
   return component;
 }
@@ -136,7 +135,8 @@ void QKFileModelHelper::getODCManagedWithToast(
   if (!requests.odcManaged) return block(false, false);
   requests.odcManaged([showToast, block](bool success, bool managed) {
     if (!success) return block(false, false);
-    if (showToast && managed) QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("not allown encrypt"));
+    if (showToast && managed)
+      QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("not allown encrypt"));
     block(true, managed);
   });
 }

@@ -45,13 +45,15 @@ class QKFileModelHelperTest : public testing::Test {
   // other path fails.
   void serveHashes(std::map<std::string, std::string> hashes) {
     QKFileModelHelper::setServerRequests(
-        {.metadata = [hashes](const Record& model, std::function<void(bool, const Record&)> answer) {
-           auto found = hashes.find(model->filePath.value_or(""));
-           if (found == hashes.end()) return platform::runOnMain([answer] { answer(false, nullptr); });
-           Record server = model->qk_copy();
-           server->filehash = found->second;
-           platform::runOnMain([answer, server] { answer(true, server); });
-         }});
+        {.metadata = [hashes](const Record& model,
+                              std::function<void(bool, const Record&)> answer) {
+          auto found = hashes.find(model->filePath.value_or(""));
+          if (found == hashes.end())
+            return platform::runOnMain([answer] { answer(false, nullptr); });
+          Record server = model->qk_copy();
+          server->filehash = found->second;
+          platform::runOnMain([answer, server] { answer(true, server); });
+        }});
   }
 
   // A downloaded copy of the record with the content.
@@ -100,8 +102,9 @@ TEST_F(QKFileModelHelperTest, UploadCaptionsAndFolderNames) {
 // leave it gives no path.
 TEST_F(QKFileModelHelperTest, LocalCopyPathsStayUnderTheirFolder) {
   const fs::path home = platform::AppDirectories::home();
-  EXPECT_EQ(QKFileModelHelper::localFilePathOfDownloadedFileModel(recordOf("ent", "/Reports/a.pdf")),
-            (home / "Documents/File/ent/Reports/a.pdf").string());
+  EXPECT_EQ(
+      QKFileModelHelper::localFilePathOfDownloadedFileModel(recordOf("ent", "/Reports/a.pdf")),
+      (home / "Documents/File/ent/Reports/a.pdf").string());
   Record version = recordOf("self", "/r/a.pdf");
   version->version = "3";
   EXPECT_EQ(QKFileModelHelper::localFilePathOfDownloadedFileModel(version),

@@ -135,8 +135,7 @@ const std::map<std::string, uint64_t>& forbidTable() {
 
 bool QKHomeDirectoryPrivilege::isAtRootDirectoryWithModel(
     const std::shared_ptr<const QKFileListModel>& model) {
-  return model && model->filePath &&
-         QKFilePathText::deletingLastComponent(*model->filePath) == "/";
+  return model && model->filePath && QKFilePathText::deletingLastComponent(*model->filePath) == "/";
 }
 
 bool QKHomeDirectoryPrivilege::isRootDirectoryWithDirectoryModel(

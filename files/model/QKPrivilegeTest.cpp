@@ -132,23 +132,33 @@ TEST(QKPrivilegeTest, PublicRules) {
            {
                {"move 0x3FF", &QKPriviligeHelper::canMoveWithModel, {.mask = 0x3FF}, false},
                {"copy 0x3FF", &QKPriviligeHelper::canCopyWithModel, {.mask = 0x3FF}, true},
-               {"move locked", &QKPriviligeHelper::canMoveWithModel,
-                {.mask = 0x7FF, .lock = Json(5)}, false},
-               {"move lock 0", &QKPriviligeHelper::canMoveWithModel,
-                {.mask = 0x7FF, .lock = Json(0)}, true},
-               {"move lock text 0", &QKPriviligeHelper::canMoveWithModel,
-                {.mask = 0x7FF, .lock = Json("0")}, true},
+               {"move locked",
+                &QKPriviligeHelper::canMoveWithModel,
+                {.mask = 0x7FF, .lock = Json(5)},
+                false},
+               {"move lock 0",
+                &QKPriviligeHelper::canMoveWithModel,
+                {.mask = 0x7FF, .lock = Json(0)},
+                true},
+               {"move lock text 0",
+                &QKPriviligeHelper::canMoveWithModel,
+                {.mask = 0x7FF, .lock = Json("0")},
+                true},
                {"move full", &QKPriviligeHelper::canMoveWithModel, full, true},
                {"delete root share_in", &QKPriviligeHelper::canDeleteWithModel, rootShareIn, false},
                {"move root share_in", &QKPriviligeHelper::canMoveWithModel, rootShareIn, false},
                {"rename root share_in", &QKPriviligeHelper::canRenameWithModel, rootShareIn, false},
-               {"delete deeper share_in", &QKPriviligeHelper::canDeleteWithModel,
-                {.path = "/top/sub", .space = "share_in", .dir = true, .mask = 0x7FF}, true},
+               {"delete deeper share_in",
+                &QKPriviligeHelper::canDeleteWithModel,
+                {.path = "/top/sub", .space = "share_in", .dir = true, .mask = 0x7FF},
+                true},
                {"delete team", &QKPriviligeHelper::canDeleteWithModel, teamFolder, false},
                {"move team", &QKPriviligeHelper::canMoveWithModel, teamFolder, false},
                {"rename team", &QKPriviligeHelper::canRenameWithModel, teamFolder, true},
-               {"rename team at ent root", &QKPriviligeHelper::canRenameWithModel,
-                {.path = "/t", .dir = true, .mask = 0x7FF, .team = Json("1")}, false},
+               {"rename team at ent root",
+                &QKPriviligeHelper::canRenameWithModel,
+                {.path = "/t", .dir = true, .mask = 0x7FF, .team = Json("1")},
+                false},
                {"preview deleted", &QKPriviligeHelper::canPreviewWithModel, deleted, false},
                {"download deleted", &QKPriviligeHelper::canDownloadWithModel, deleted, false},
                {"copy deleted", &QKPriviligeHelper::canCopyWithModel, deleted, false},
@@ -160,8 +170,10 @@ TEST(QKPrivilegeTest, PublicRules) {
                {"comment ent file", &QKPriviligeHelper::canCommentWithModel, {.mask = 0}, true},
                {"comment shared", &QKPriviligeHelper::canCommentWithModel, {.shared = true}, false},
                {"upload into file", &QKPriviligeHelper::canUploadWithModel, full, false},
-               {"preview by upload", &QKPriviligeHelper::canPreviewWithModel,
-                {.path = "/d", .dir = true, .mask = 0x2}, true},
+               {"preview by upload",
+                &QKPriviligeHelper::canPreviewWithModel,
+                {.path = "/d", .dir = true, .mask = 0x2},
+                true},
            });
 }
 
@@ -179,8 +191,10 @@ TEST(QKPrivilegeTest, PrivateRules) {
                {"copy cloud root", &QKPriviligeHelper::canCopyWithModel, cloudAtRoot, false},
                {"comment 0x400", &QKPriviligeHelper::canCommentWithModel, {.mask = 0x400}, false},
                {"comment 0x800", &QKPriviligeHelper::canCommentWithModel, {.mask = 0x800}, true},
-               {"preview link folder", &QKPriviligeHelper::canCreateLinkWithModel,
-                {.dir = true, .mask = 0x419}, true},
+               {"preview link folder",
+                &QKPriviligeHelper::canCreateLinkWithModel,
+                {.dir = true, .mask = 0x419},
+                true},
                {"move bit", &QKPriviligeHelper::canMoveWithModel, {.mask = 0x100}, true},
                {"preview bit", &QKPriviligeHelper::canPreviewWithModel, {.mask = 0x1}, true},
            });
@@ -201,8 +215,7 @@ TEST(QKPrivilegeTest, DestinationsAndSelections) {
   EXPECT_TRUE(QKPriviligeHelper::canDownloadWithModels({}));
   EXPECT_FALSE(QKPriviligeHelper::canCopyFileModels({}, selfRoot));
   EXPECT_FALSE(QKPriviligeHelper::isLockedWithModels({}));
-  EXPECT_TRUE(QKPriviligeHelper::isLockedWithModels(
-      {recordOf({}), recordOf({.lock = Json("9")})}));
+  EXPECT_TRUE(QKPriviligeHelper::isLockedWithModels({recordOf({}), recordOf({.lock = Json("9")})}));
   EXPECT_TRUE(QKPriviligeHelper::canCopyFileModels({recordOf({.mask = 0x200})}, selfRoot));
 
   qktest::EditionScope publicEdition("VersionPublic");

@@ -66,9 +66,9 @@ std::atomic<QKPriviligeHelper::DocsEditTypeCheck>& docsEditTypeCheck() {
 
 }  // namespace
 
-#define QK_PRIVILEGE_DISPATCH(name)                                        \
-  bool QKPriviligeHelper::name(const Model& model) {                       \
-    return rulesArePublic() ? name##VersionPublic(model) : name##VersionPrivate(model);        \
+#define QK_PRIVILEGE_DISPATCH(name)                                                     \
+  bool QKPriviligeHelper::name(const Model& model) {                                    \
+    return rulesArePublic() ? name##VersionPublic(model) : name##VersionPrivate(model); \
   }
 QK_PRIVILEGE_DISPATCH(canPreviewWithModel)
 QK_PRIVILEGE_DISPATCH(canUploadWithModel)
@@ -163,8 +163,8 @@ bool QKPriviligeHelper::canRenameWithModelVersionPrivate(const Model& model) {
 }
 
 bool QKPriviligeHelper::canLockWithModelVersionPublic(const Model& model) {
-  return model && !model->isDir && !model->isDeleted() &&
-         QKPrivilege::canDownload(maskOf(model)) && QKPrivilege::canUpload(maskOf(model));
+  return model && !model->isDir && !model->isDeleted() && QKPrivilege::canDownload(maskOf(model)) &&
+         QKPrivilege::canUpload(maskOf(model));
 }
 bool QKPriviligeHelper::canLockWithModelVersionPrivate(const Model& model) {
   return model && !model->isDir && QKPrivilege::canDownload(maskOf(model)) &&
@@ -209,8 +209,7 @@ bool QKPriviligeHelper::canCreateLinkWithModelVersionPrivate(const Model& model)
 }
 
 bool QKPriviligeHelper::canCommentWithModelVersionPublic(const Model& model) {
-  return model && !model->isDeleted() && !model->isDir && spaceOf(model) == 0 &&
-         !model->is_Shared;
+  return model && !model->isDeleted() && !model->isDir && spaceOf(model) == 0 && !model->is_Shared;
 }
 bool QKPriviligeHelper::canCommentWithModelVersionPrivate(const Model& model) {
   return model && !model->isDir && QKPrivilege::canCommentVersionPrivate(maskOf(model));

@@ -23,8 +23,8 @@ class QKPriviligeHelper : public platform::Object, public QKMediatorRedirectMeth
   using Models = std::vector<std::shared_ptr<QKFileListModel>>;
 
   // One entry: no for no record.
-#define QK_PRIVILEGE_RULE(name)             \
-  static bool name(const Model& model);     \
+#define QK_PRIVILEGE_RULE(name)                        \
+  static bool name(const Model& model);                \
   static bool name##VersionPublic(const Model& model); \
   static bool name##VersionPrivate(const Model& model);
   QK_PRIVILEGE_RULE(canPreviewWithModel)

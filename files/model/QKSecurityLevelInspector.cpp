@@ -33,8 +33,8 @@ void QKSecurityLevelInspector::inspectFiles(const Files& files, Completion compl
 void QKSecurityLevelInspector::inspectFiles(const Files& files,
                                             const QKLoginModel& user,
                                             Completion completion) {
-  Completion block = completion ? std::move(completion)
-                                : [](bool, const std::optional<std::string>&) {};
+  Completion block =
+      completion ? std::move(completion) : [](bool, const std::optional<std::string>&) {};
   std::vector<std::shared_ptr<QKFileListModel>> present;
   for (const auto& file : files) {
     if (file) present.push_back(file);

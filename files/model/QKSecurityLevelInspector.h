@@ -35,9 +35,8 @@ class QKSecurityLevelInspector : public platform::Object {
   // every one passes (the server checks one nsid per request), and call its
   // block once, on the main queue, with the answer and the message of its
   // error.
-  using GroupQuestion = std::function<void(const QKLoginModel& user,
-                                           const Files& group,
-                                           Completion answer)>;
+  using GroupQuestion =
+      std::function<void(const QKLoginModel& user, const Files& group, Completion answer)>;
   // Answers the question installed before.
   static GroupQuestion setGroupQuestion(GroupQuestion question);
 };

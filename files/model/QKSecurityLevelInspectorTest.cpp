@@ -21,7 +21,8 @@ class QKSecurityLevelInspectorTest : public testing::Test {
   void SetUp() override {
     savedSwitch_ = QKTenantCapability::sharedInstance().securityLevelEnable;
     saved_ = QKSecurityLevelInspector::setGroupQuestion(
-        [this](const QKLoginModel&, const Files& files, QKSecurityLevelInspector::Completion answer) {
+        [this](const QKLoginModel&, const Files& files,
+               QKSecurityLevelInspector::Completion answer) {
           asked_.push_back(files.size());
           answer(pass_, pass_ ? std::nullopt : std::optional<std::string>("denied"));
           if (answerTwice_) answer(true, std::nullopt);

@@ -694,7 +694,8 @@ TEST_P(QKNetWorkListingTest, TheRefreshInPlaceTakesTheServersFieldsAndKeepsTheLo
 // metadata and compares the server's hash with that of the local copy.
 TEST_P(QKNetWorkListingTest, TheLatestVersionCheckComparesTheServersHashWithTheCopy) {
   FileModel model = fileModel("/Docs/a.txt", "ent", "501");
-  const std::optional<std::string> copy = QKFileModelHelper::localFilePathOfDownloadedFileModel(model);
+  const std::optional<std::string> copy =
+      QKFileModelHelper::localFilePathOfDownloadedFileModel(model);
   ASSERT_TRUE(copy);
   std::filesystem::create_directories(std::filesystem::path(*copy).parent_path());
   std::ofstream(*copy) << "local content";
@@ -728,8 +729,10 @@ std::string modelsText(const std::optional<std::vector<FileModel>>& models) {
   if (!models) return "nil";
   std::string text;
   for (const auto& model : *models) {
+    const std::string deleted =
+        model->is_deleted ? qk_safeStringWithAnyValue(*model->is_deleted) : std::string("-");
     text += (text.empty() ? "" : ",") + model->neid.value_or("?") + ":" +
-            std::to_string(model->fileState) + ":" + (model->is_deleted ? qk_safeStringWithAnyValue(*model->is_deleted) : std::string("-")) + ":" +
+            std::to_string(model->fileState) + ":" + deleted + ":" +
             std::to_string(model->commentsNumber) + (model->isCloudEdit ? "e" : "");
   }
   return text;
