@@ -10,8 +10,15 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/UIImageView.h"
 #include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Images.h"
+#include "testing/LocalHTTPServer.h"
+#include "testing/RunLoop.h"
 
 namespace {
 
@@ -183,6 +190,61 @@ TEST_F(QKFileIconHelperTest, ThumbnailAddressesAndTheirCacheKey) {
 
   QKFileIconHelper::setThumbnailServerSource(nullptr);
   EXPECT_FALSE(QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(model, 1, 1));
+  QKFileIconHelper::setThumbnailServerSource(saved);
+}
+
+// The thumbnail goes to the server with the session's "S", but the image
+// cache keeps it under the address without it: the next session shows it
+// without asking again, and no stored entry is named by a session.
+TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession) {
+  qktest::LocalHTTPServer server;
+  ASSERT_TRUE(server.start());
+  server.get("/v2/preview_router", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        qktest::asText(qktest::solidPNG(3, 3, platform::UIColor::colorWithRed(0, 1, 0))),
+        "image/png");
+  });
+  static std::string base;
+  static std::string session;
+  base = server.baseURL();
+  session = "S-one";
+  auto saved = QKFileIconHelper::setThumbnailServerSource(
+      [] { return QKFileIconHelper::ThumbnailServer{.baseAddress = base, .csrf = session}; });
+  auto picture = file("/cache/p.png");
+  picture->filePath = "/cache/p.png";
+  picture->neid = "77";
+  picture->filehash = "h77";
+  auto cache = platform::ImageCache::sharedImageCache();
+  bool cleared = false;
+  cache->clearMemory();
+  cache->clearDiskOnCompletion([&] { cleared = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return cleared; }));
+
+  auto view = std::make_shared<platform::UIImageView>();
+  QKFileIconHelper::setFileIconForImageView(view, picture, 40, 40);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return view->image() && view->image()->cgImage() && view->image()->cgImage()->width() == 3;
+  }));
+  auto requests = server.requestsTo("/v2/preview_router");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].params.find("S")->second, "S-one");
+  const std::string key = QKFileIconHelper::thumbnailCacheKey(
+      *QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(picture, 40, 40));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return cache->diskImageDataForKey(key).has_value(); }));
+
+  session = "S-two";
+  cache->clearMemory();
+  auto next = std::make_shared<platform::UIImageView>();
+  QKFileIconHelper::setFileIconForImageView(next, picture, 40, 40);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return next->image() && next->image()->cgImage() && next->image()->cgImage()->width() == 3;
+  }));
+  EXPECT_EQ(server.requestsTo("/v2/preview_router").size(), 1u) << "found under the plain key";
+
+  // Not an image: the icon, and nothing asked.
+  auto document = file("/cache/d.pdf");
+  QKFileIconHelper::setFileIconForImageView(next, document, 40, 40);
+  EXPECT_EQ(server.requestsTo("/v2/preview_router").size(), 1u);
   QKFileIconHelper::setThumbnailServerSource(saved);
 }
 
