@@ -1,5 +1,6 @@
 #include "files/model/QKFileListModel.h"
 
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -257,7 +258,11 @@ std::optional<Json> QKFileListModel::lockUid() const {
 
 int32_t QKFileListModel::accessModeValue() const {
   if (!access_mode) return 0;
-  return qk_intValueForKey(Json{{"v", *access_mode}}, "v", 0);
+  // A mask the server cannot mean (negative, or beyond 32 bits) grants
+  // nothing rather than every bit a saturated or wrapped value would set.
+  const int64_t mask = qk_longlongValueForKey(Json{{"v", *access_mode}}, "v", 0);
+  if (mask < 0 || mask > std::numeric_limits<int32_t>::max()) return 0;
+  return static_cast<int32_t>(mask);
 }
 
 bool QKFileListModel::isTeam() const {
@@ -353,10 +358,8 @@ std::shared_ptr<QKFileListModel> QKFileListModel::convertFileListModelByEntryVer
   model->delivery_code = codeOf(entry->deliveryCode);
   model->protection_status = entry->protection_status;
   model->creatorId = textOf(entry->creator_uid);
-  if (entry->dir_type && entry->dir_type->is_number()) {
-    model->dir_type = entry->dir_type->get<int64_t>();
-  } else if (entry->dir_type && entry->dir_type->is_string()) {
-    model->dir_type = qk_integerValue(entry->dir_type->get_ref<const std::string&>());
+  if (entry->dir_type && (entry->dir_type->is_number() || entry->dir_type->is_string())) {
+    model->dir_type = integerOf(entry->dir_type, 0);
   }
   model->deleted = truthOf(entry->isDeleted);
   if (model->deleted) model->is_deleted = "1";

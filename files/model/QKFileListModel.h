@@ -168,8 +168,8 @@ class QKFileListModel : public platform::Object, public QKFileListModelFields {
 
   // lock_uid, but none for the number 0.
   std::optional<Json> lockUid() const;
-  // The integer value of access_mode (0 for none and for a text that names
-  // no number).
+  // The integer value of access_mode: 0 for none, for a text that names no
+  // number, and for a value outside 0 to 2^31-1.
   int32_t accessModeValue() const;
   // team_id is a text neither empty, "(null)" nor "0", or a number other
   // than 0.

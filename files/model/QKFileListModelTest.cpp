@@ -149,6 +149,33 @@ TEST(QKFileListModelTest, PrivateEntriesAlwaysBecomeRecords) {
 }
 
 // The public edition derives the deleted state; setDeleted() is ignored.
+// Whatever kind a field comes as, the record is made and reads no right it
+// was not given.
+TEST(QKFileListModelTest, HostileValuesNeitherCrashNorGrantRights) {
+  const Json values[] = {
+      Json(),   Json::array({1, 2}), Json::object({{"a", 1}}), Json("(null)"), Json("abc"),
+      Json(-1), Json(1e30),          Json(4294967295.0),       Json(true),     Json("0x7FF"),
+      Json(""), Json(-0.5)};
+  for (const char* edition : {"VersionPublic", "VersionPrivate"}) {
+    qktest::EditionScope scope(edition);
+    for (const Json& value : values) {
+      SCOPED_TRACE(std::string(edition) + " " + value.dump());
+      Json reply = {{"path", value},       {"access_mode", value}, {"lock_uid", value},
+                    {"is_team", value},    {"teamId", value},      {"deliveryCode", value},
+                    {"is_deleted", value}, {"rev_index", value},   {"group_role", value},
+                    {"dir_type", value},   {"neid", value},        {"isDir", value}};
+      auto model = QKFileListModel::fileListModelWithDictionary(reply);
+      ASSERT_TRUE(model);
+      EXPECT_LE(model->accessModeValue(), 1) << "at most the value true reads as";
+      EXPECT_GE(model->accessModeValue(), 0);
+      auto entry = std::shared_ptr<const Entry>(Entry::initWithAttributes(reply));
+      if (auto fromEntry = QKFileListModel::convertFileListModelByEntry(entry)) {
+        EXPECT_LE(fromEntry->accessModeValue(), 1);
+      }
+    }
+  }
+}
+
 TEST(QKFileListModelTest, DeletedStateByEdition) {
   {
     qktest::EditionScope edition("VersionPublic");
