@@ -212,6 +212,15 @@ TEST(QKPrivilegeTest, DestinationsAndSelections) {
   login.role = "admin";
   EXPECT_TRUE(QKPriviligeHelper::canCreateHybirdCloudFolderWithModel(entRoot));
   login.role = savedRole;
+  const int64_t savedUserRole = login.userRole;
+  login.userRole = 0;
+  EXPECT_FALSE(QKPriviligeHelper::canMoveToDirFileModel(entRoot));
+  login.userRole = 8;
+  EXPECT_TRUE(QKPriviligeHelper::canMoveToDirFileModel(entRoot)) << "administrators only";
+  login.userRole = savedUserRole;
+  EXPECT_TRUE(QKPriviligeHelper::canMoveToDirFileModel(selfRoot));
+  EXPECT_FALSE(QKPriviligeHelper::canMoveToDirFileModel(shareOutRoot));
+  EXPECT_FALSE(QKPriviligeHelper::canMoveToDirFileModel(recordOf({.mask = 0x7FF})));
   EXPECT_TRUE(QKPriviligeHelper::canDownloadWithModels({}));
   EXPECT_FALSE(QKPriviligeHelper::canCopyFileModels({}, selfRoot));
   EXPECT_FALSE(QKPriviligeHelper::isLockedWithModels({}));
