@@ -325,10 +325,10 @@ std::string QKFileIconHelper::thumbnailCacheKey(const platform::NSURL& url) {
   std::string_view query = std::string_view(text).substr(question + 1);
   while (!query.empty()) {
     const size_t amp = query.find('&');
-    std::string_view piece = query.substr(0, amp);
+    std::string_view pair = query.substr(0, amp);
     query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    if (piece == "S" || piece.substr(0, 2) == "S=") continue;
-    kept += (kept.empty() ? "" : "&") + std::string(piece);
+    if (pair == "S" || pair.substr(0, 2) == "S=") continue;
+    kept += (kept.empty() ? "" : "&") + std::string(pair);
   }
   return text.substr(0, question) + (kept.empty() ? "" : "?" + kept);
 }

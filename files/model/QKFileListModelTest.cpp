@@ -247,9 +247,9 @@ TEST(QKFileListModelTest, PublicIconWordsOfTheRecord) {
   QKFileListModel image;
   image.fileName = "/a.PNG";
   EXPECT_EQ(image.fileIcon(), "default");
-  QKFileListModel part;
-  part.fileName = "/gear.prt.3";
-  EXPECT_EQ(part.fileIcon(), "3d_80");
+  QKFileListModel modelPart;
+  modelPart.fileName = "/gear.prt.3";
+  EXPECT_EQ(modelPart.fileIcon(), "3d_80");
   QKFileListModel numbered;
   numbered.fileName = "/photo.2021";
   EXPECT_EQ(numbered.fileIcon(), "other_80");

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// The path pieces of server paths ("/a/b/c.txt") as the file records use
+// The components of server paths ("/a/b/c.txt") as the file records use
 // them: "/" separates, a trailing one is dropped first.
 namespace QKFilePathText {
 
