@@ -23,7 +23,12 @@
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/server/QKStyleModel.h"
+#include "files/model/QKFileIconHelper.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKFileModelHelper.h"
+#include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
+#include "files/model/QKSecurityLevelInspector.h"
 #include "server/requests/QKSessionResponses.h"
 #include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/values/QKURLHelper.h"
@@ -261,6 +266,21 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
               [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
+        wired("QKFileIconHelper::setThumbnailServerSource", "",
+              [this, base] {
+                facade_->setHostUrl(base);
+                auto url = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
+                    std::make_shared<QKFileListModel>(), 10, 10);
+                return url && url->absoluteString().rfind(base + "/v2/preview_router?", 0) == 0;
+              }),
+        wired("QKSecurityLevelInspector::setGroupQuestion", "",
+              [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
+        wired("QKFileModelHelper::setServerRequests", "",
+              [] {
+                auto installed = QKFileModelHelper::setServerRequests({});
+                QKFileModelHelper::setServerRequests(installed);
+                return installed.metadata != nullptr && installed.odcManaged != nullptr;
+              }),
         // The server configuration's.
         wired("QKNetWork::setSelfSpaceSink", "",
               [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
@@ -435,6 +455,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         // Not built yet: each owner's step moves its rows up to the wired ones.
         notYetWired("QKLoginUserManager::setLoginScreenPresenter", "", "the login screens"),
+        notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
+        notYetWired("QKFileIconHelper::setImageAnswers", "",
+                    "the preview service and the local image copies"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),

@@ -6,7 +6,10 @@
 
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
+#include "files/model/QKFileIconHelper.h"
+#include "files/model/QKFileModelHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
+#include "files/model/QKSecurityLevelInspector.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -147,6 +150,44 @@ void QKNetWork::installSources() {
   QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
   // The role privileges of the signed-in user.
   QKRolePrivilegeHelper::setPrivilegesRequest(&QKNetWork::requestRolePrivilegesForHelper);
+  // The thumbnails' server: the public cloud's stored server address, the
+  // private session's host and its CSRF text.
+  QKFileIconHelper::setThumbnailServerSource([]() -> QKFileIconHelper::ThumbnailServer {
+    if (qkm_edition() == QKMEdition::VersionPublic) {
+      ServerAddressReader reader = gServerAddressReader.load();
+      return {.baseAddress = reader ? reader() : shardstance()->hostUrl().value_or(""),
+              .csrf = std::nullopt};
+    }
+    return {.baseAddress = shardstance()->hostUrl().value_or(""),
+            .csrf = shardstance()->csrfString()};
+  });
+  // The security-level check of a selection: one request per nsid.
+  QKSecurityLevelInspector::setGroupQuestion(
+      [](const QKLoginModel& user, const QKSecurityLevelInspector::Files& files,
+         QKSecurityLevelInspector::Completion answer) {
+        shardstance()->currentUser(
+            user, files, [answer](bool allowed, const std::shared_ptr<ErrorInfo>& error) {
+              answer(allowed, error ? error->message : std::nullopt);
+            });
+      });
+  // The file model's latest-version check and document-protection state.
+  QKFileModelHelper::setServerRequests(
+      {.metadata =
+           [](const std::shared_ptr<QKFileListModel>& model,
+              std::function<void(bool, const std::shared_ptr<QKFileListModel>&)> answer) {
+             shardstance()->requestMetadataWithLocalFileModel(
+                 model, [answer](bool success, const std::shared_ptr<ErrorInfo>&,
+                                 const std::shared_ptr<QKFileListModel>& fresh) {
+                   answer(success, fresh);
+                 });
+           },
+       .odcManaged =
+           [](std::function<void(bool, bool)> answer) {
+             shardstance()->userODCManagedWithCompletion(
+                 [answer](bool success, const std::shared_ptr<ErrorInfo>&, bool managed) {
+                   answer(success, managed);
+                 });
+           }});
   // The facade's user id is guarded; the request layer asks from any thread.
   QKNewSeverApi::setCurrentUserIdSource([] { return shardstance()->userid(); });
   // The statistics ask on the main queue, where the login record lives.
