@@ -28,7 +28,13 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
                  &QKSetting::setSettingServerAddressVersionPrivate)
     .classMethod("settingServerAddressVersionPublic", &QKSetting::settingServerAddressVersionPublic)
     .classMethod("setSettingServerAddressVersionPublic:",
-                 &QKSetting::setSettingServerAddressVersionPublic);
+                 &QKSetting::setSettingServerAddressVersionPublic)
+    .classMethod("canAutoLogin", &QKSetting::canAutoLogin)
+    .classMethod("canAutoLoginVersionPrivate", &QKSetting::canAutoLoginVersionPrivate)
+    .classMethod("canAutoLoginVersionPublic", &QKSetting::canAutoLoginVersionPublic)
+    .classMethod("fileListSortType", &QKSetting::fileListSortType)
+    .classMethod("fileListSortTypeVersionPrivate", &QKSetting::fileListSortTypeVersionPrivate)
+    .classMethod("fileListSortTypeVersionPublic", &QKSetting::fileListSortTypeVersionPublic);
 
 void QKSetting::installSources() {
   QKNetWork::setServerAddressReader(&QKSetting::settingServerAddress);
