@@ -51,13 +51,4 @@ void publishVersion(RefServer& server, const RefPublishedVersion& version) {
   server.setState("configs", kept);
 }
 
-void serveAgreementPages(RefServer& server) {
-  for (const char* path : {kPrivacyPagePath, kAgreementPagePath}) {
-    server.route("GET", path, [](const httplib::Request&, httplib::Response& response) {
-      response.set_content("<!DOCTYPE html><html><body><h1>Terms</h1></body></html>",
-                           "text/html; charset=utf-8");
-    });
-  }
-}
-
 }  // namespace qktest

@@ -26,9 +26,4 @@ void publishVersion(RefServer& server, const RefPublishedVersion& version);
 // The description's XML property list.
 std::string versionDescription(const RefPublishedVersion& version);
 
-// The agreement pages the client opens on the session's server.
-inline constexpr const char* kPrivacyPagePath = "/privacy.html";
-inline constexpr const char* kAgreementPagePath = "/agreement.html";
-void serveAgreementPages(RefServer& server);
-
 }  // namespace qktest
