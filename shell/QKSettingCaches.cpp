@@ -7,9 +7,9 @@
 
 #include "app/framework/QKMEdition.h"
 #include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKFileHelper.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/runtime/Runtime.h"
 #include "shell/QKSetting.h"
 #include "shell/QKUtilCaches.h"
 
@@ -86,9 +86,10 @@ void QKSetting::syncCleanAllOfflineFilesWithComplrtion(CleanCompletion completio
 
 void QKSetting::syncCleanAllOfflineFilesWithComplrtionVersionPrivate(CleanCompletion completion) {
   // The transfer list forgets its downloads before their copies go.
-  if (platform::ObjectPtr transfers =
-          QKMediator::sharedInstance().serviceWithProtocolString(kTransmissionServiceProtocol)) {
-    (void)qkm_performVersionSelector(transfers, kRemoveAllDownloadedFileModels);
+  platform::ObjectPtr transfers =
+      QKMediator::sharedInstance().serviceWithProtocolString(kTransmissionServiceProtocol);
+  if (transfers && platform::Runtime::respondsTo(transfers, kRemoveAllDownloadedFileModels)) {
+    (void)platform::Runtime::perform(transfers, kRemoveAllDownloadedFileModels);
   }
   QKUtil::clearFolderFile(homePath(kOfflineFilesFolder), false, std::move(completion));
 }
