@@ -16,6 +16,7 @@
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "server/api/QKNetWork.h"
+#include "files/service/QKFileService.h"
 #include "shell/QKSetting.h"
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
@@ -301,6 +302,17 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKDomainHelper::setServerAddressAccess", "",
               [] { return rewritesTheSettingsAddress(); }),
+        wired("QKFileService::setFileListSortSource", "",
+              [] {
+                // The source the service reads is the one the store installed.
+                auto installed = QKFileService::setFileListSortSource(nullptr);
+                QKFileService::setFileListSortSource(installed);
+                if (!installed) return false;
+                QKSetting::changeSortTypeWithOrderName(2);
+                const bool read = installed().second == "size";
+                QKSetting::changeSortTypeWithOrderName(1);
+                return read;
+              }),
 
         // Not built yet: each owner's step moves its rows up to the wired ones.
         wired("QKHttpClient::setEnvironment", "loginState",
