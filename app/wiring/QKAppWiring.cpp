@@ -1,6 +1,7 @@
 #include "app/wiring/QKAppWiring.h"
 
 void QKAppWiring::installSources() {
-  installSourcesOf<Owner::configuration, Owner::fileModel, Owner::commonUse, Owner::facade,
-                   Owner::serverConfiguration, Owner::transferEngine, Owner::settings>();
+  installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel,
+                   Owner::commonUse, Owner::facade, Owner::serverConfiguration,
+                   Owner::transferEngine, Owner::settings, Owner::storedLogin>();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "account/session/QKAccountSession.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKStoredLoginSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "server/api/QKNetWork.h"
@@ -21,12 +23,14 @@ class QKAppWiring {
   // The owners of sources, in layer order.
   enum class Owner {
     configuration,
+    accountSession,
     fileModel,
     commonUse,
     facade,
     serverConfiguration,
     transferEngine,
-    settings
+    settings,
+    storedLogin
   };
 
   // Every owner's sources: the app's launch.
@@ -38,6 +42,7 @@ class QKAppWiring {
   template <Owner... Owners>
   static void installSourcesOf() {
     if constexpr (named<Owner::configuration, Owners...>()) QKUtil::installNetworkLanguageSources();
+    if constexpr (named<Owner::accountSession, Owners...>()) QKAccountSession::installSources();
     if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
     if constexpr (named<Owner::commonUse, Owners...>()) QKCommonUseResponses::installSources();
     if constexpr (named<Owner::facade, Owners...>()) {
@@ -49,6 +54,7 @@ class QKAppWiring {
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
     if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
+    if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
   }
 
  private:

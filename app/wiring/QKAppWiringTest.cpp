@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
+#include "account/session/QKSessionRecords.h"
+#include "account/session/QKUserSecurityManager.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -21,7 +24,12 @@
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/server/QKStyleModel.h"
+#include "files/model/QKFileIconHelper.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKFileModelHelper.h"
+#include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
+#include "files/model/QKSecurityLevelInspector.h"
 #include "server/requests/QKSessionResponses.h"
 #include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/values/QKURLHelper.h"
@@ -165,6 +173,44 @@ class QKAppWiringTest : public qktest::RefServerTest {
     return QKSetting::settingServerAddress() == "https://wiring.cloud.example.test";
   }
 
+  // The blocking domain login tells the security tip of its reply.
+  bool theDomainLoginLeavesTheSecurityTip() {
+    server().setState("last_login_info", {{"demo", {{"city", "Wired"}}}});
+    QKUserSecurityManager::manager().reset();
+    const std::string base = server().baseURL();
+    facade_->setHostUrl(base);
+    auto reply = std::make_shared<std::shared_ptr<SessionResponse>>();
+    const bool finished = qktest::finishWithin(std::chrono::seconds(10), {[reply, base] {
+      auto password = QKPasswordHelper::encryptedStringWithPassword("demo-password");
+      auto api = QKNewSeverApi::initWithServer(base, base, std::nullopt);
+      if (password) *reply = api->loginWithUserName("demo", password, false, "");
+    }});
+    server().setState("last_login_info", Json());
+    const bool tip = QKUserSecurityManager::manager().loginAtOtherPlace() &&
+                     QKUserSecurityManager::manager().exceptionMessage() ==
+                         "Last time you logined in Wired";
+    QKUserSecurityManager::manager().reset();
+    return finished && *reply && !(*reply)->errorInfo && tip;
+  }
+
+  // The statistics beacon of the transfers names the signed-in user.
+  bool theBeaconCarriesTheLoginsIds() {
+    QKLoginModel& login = QKLoginModel::shardStance();
+    const auto saved = std::make_pair(login.userId, login.accountId);
+    login.userId = "wired-user";
+    login.accountId = "wired-account";
+    NetworkTools::setStatisticsURL(server().url("/wired-beacon"));
+    NetworkTools(server().baseURL()).recordTransfer(Json::object());
+    const bool sent =
+        qktest::pumpUntil([&] { return !server().requestsTo("/wired-beacon").empty(); });
+    NetworkTools::setStatisticsURL(std::nullopt);
+    login.userId = saved.first;
+    login.accountId = saved.second;
+    if (!sent) return false;
+    const auto beacon = server().requestsTo("/wired-beacon").front();
+    return beacon.parameter("uid") == "wired-user" && beacon.parameter("aid") == "wired-account";
+  }
+
   template <class Setter>
   static bool swapsSomethingOut(Setter setter) {
     auto installed = setter(nullptr);
@@ -172,22 +218,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
     return installed != nullptr;
   }
 
-  static bool makerInstalled(const std::string& replyClass) {
-    auto maker = QKReplyMakers::install(replyClass, nullptr);
-    QKReplyMakers::install(replyClass, maker);
-    return maker != nullptr;
-  }
-
   std::vector<Hook> hooks() {
     const std::string base = server().baseURL();
     auto env = [] { return QKHttpClient::installedEnvironment(); };
-    auto makers = [](std::vector<Hook>& rows, std::initializer_list<const char*> classes,
-                     const std::string& owner) {
-      for (const char* name : classes) {
-        rows.push_back(notYetWired("QKReplyMakers::install", name, owner,
-                                   [name] { return makerInstalled(name); }));
-      }
-    };
     std::vector<Hook> rows = {
         // The server facade's.
         wired("qk_setSessionHostURLSource", "",
@@ -234,6 +267,21 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
               [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
+        wired("QKFileIconHelper::setThumbnailServerSource", "",
+              [this, base] {
+                facade_->setHostUrl(base);
+                auto url = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
+                    std::make_shared<QKFileListModel>(), 10, 10);
+                return url && url->absoluteString().rfind(base + "/v2/preview_router?", 0) == 0;
+              }),
+        wired("QKSecurityLevelInspector::setGroupQuestion", "",
+              [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
+        wired("QKFileModelHelper::setServerRequests", "",
+              [] {
+                auto installed = QKFileModelHelper::setServerRequests({});
+                QKFileModelHelper::setServerRequests(installed);
+                return installed.metadata != nullptr && installed.odcManaged != nullptr;
+              }),
         // The server configuration's.
         wired("QKNetWork::setSelfSpaceSink", "",
               [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
@@ -313,25 +361,24 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 QKSetting::changeSortTypeWithOrderName(1);
                 return read;
               }),
-
-        // Not built yet: each owner's step moves its rows up to the wired ones.
+        // The facade's login state of the reply mapping, and its logins'.
         wired("QKHttpClient::setEnvironment", "loginState",
               [env] {
-                auto& manager = QKLoginUserManager::manager();
+                auto& manager = QKLoginUserState::sharedInstance();
                 const int64_t saved = manager.loginState;
-                manager.loginState = QKLoginUserManager::kLoginStateGuest;
+                manager.loginState = QKLoginUserState::kLoginStateGuest;
                 const bool read = env().loginState && env().loginState() == manager.loginState;
                 manager.loginState = saved;
                 return read;
               }),
         wired("QKHttpClient::setEnvironment", "setLoginState",
               [env] {
-                auto& manager = QKLoginUserManager::manager();
+                auto& manager = QKLoginUserState::sharedInstance();
                 const int64_t saved = manager.loginState;
                 if (!env().setLoginState) return false;
-                env().setLoginState(QKLoginUserManager::kLoginStateRefused);
+                env().setLoginState(QKLoginUserState::kLoginStateRefused);
                 qktest::pumpUntilIdle();
-                const bool written = manager.loginState == QKLoginUserManager::kLoginStateRefused;
+                const bool written = manager.loginState == QKLoginUserState::kLoginStateRefused;
                 manager.loginState = saved;
                 return written;
               }),
@@ -386,8 +433,43 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 QKLoginModel::shardStance().isLogin.reset();
                 return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
               }),
-        notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
-        notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
+        wired("QKLoginUserManager::setStoredLoginAccess", "",
+              [] {
+                // The manager stores a login where the preferences read it.
+                QKLoginModel record;
+                record.userId = "wired-user";
+                record.userName = "wired-name";
+                record.role = "2";
+                QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
+                    &record, QKNetWork::kLoginTypeAccount);
+                const bool stored = QKSetting::loginUserId() == "wired-user" &&
+                                    QKSetting::loginUserName() == "wired-name" &&
+                                    QKSetting::loginType() == QKNetWork::kLoginTypeAccount;
+                qktest::clearStandardPreferences();
+                return stored;
+              }),
+        // The account session's.
+        wired("QKNewSeverApi::setLoginedHandler", "",
+              [this] { return theDomainLoginLeavesTheSecurityTip(); }),
+        wired("NetworkTools::setCurrentLoginSource", "",
+              [this] { return theBeaconCarriesTheLoginsIds(); }),
+        wired("QKReplyMakers::install", QKNewSeverApi::kUserInfoRecord,
+              [] {
+                auto made = std::dynamic_pointer_cast<QKUserInfoRecord>(
+                    QKNewSeverApi::getUserInfo(Json{{"user_id", "wired"}}));
+                return made && made->userInfo && made->userInfo->uid == "wired";
+              }),
+        wired("QKReplyMakers::install", QKNewSeverApi::kAccountInfoRecord,
+              [] {
+                auto made = std::dynamic_pointer_cast<AccountInfoRecord>(
+                    QKNewSeverApi::parseAccountInfo(Json{{"domain", {{"first_level", "wired"}}}}));
+                return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
+              }),
+        // Not built yet: each owner's step moves its rows up to the wired ones.
+        notYetWired("QKLoginUserManager::setLoginScreenPresenter", "", "the login screens"),
+        notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
+        notYetWired("QKFileIconHelper::setImageAnswers", "",
+                    "the preview service and the local image copies"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
@@ -419,9 +501,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
         return std::string(QKReplyMakers::make(replyClass, reply)->className()) == replyClass;
       }));
     }
-    makers(rows,
-           {QKNewSeverApi::kUserInfoRecord, QKNewSeverApi::kAccountInfoRecord},
-           "the record's owner");
     return rows;
   }
 

@@ -1,19 +1,30 @@
 #include "files/model/QKFileIconHelper.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/framework/QKMEdition.h"
+#include "files/browse/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
+#include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/net/ImageCache.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIImageView.h"
+#include "ui/screens/QKImageViewHelper.h"
 
 namespace {
 
@@ -61,12 +72,15 @@ Json loadIcons(const platform::NSBundle& bundle) {
 QK_CLASS(QKFileIconHelper, platform::Object, QKMediatorRedirectMethodEnable)
     .classMethod(kLocalFileIconNameSelector, &QKFileIconHelper::localFileIconNameWithFileModel)
     .classMethod("localFileIconNameWithFileModelVersionPrivate:",
-                 &QKFileIconHelper::localFileIconNameWithFileModelVersionPrivate);
+                 &QKFileIconHelper::localFileIconNameWithFileModelVersionPrivate)
+    .classMethod("localFileIconNameWithFileModelVersionPublic:",
+                 &QKFileIconHelper::localFileIconNameWithFileModelVersionPublic);
 
 std::string QKFileIconHelper::localFileIconNameWithFileModel(const FileModelPtr& model) {
-  // Only the private deployment has its twin so far; elsewhere there is no
-  // name rather than a message nobody answers.
-  return qkm_callEdition(&localFileIconNameWithFileModelVersionPrivate, qkm_noTwin, model)
+  // Without an edition there is no name rather than a message nobody
+  // answers.
+  return qkm_callEdition(&localFileIconNameWithFileModelVersionPrivate,
+                         &localFileIconNameWithFileModelVersionPublic, model)
       .value_or("");
 }
 
@@ -95,4 +109,304 @@ std::shared_ptr<const Json> QKFileIconHelper::fileIconDictionary() {
     loadedFrom = bundle;
   }
   return icons;
+}
+
+namespace {
+
+constexpr const char* kThumbnailPlaceholder = "qk_file_image_placeholder";
+
+// The icon resource's kinds of the public cloud's folders.
+constexpr QKFileIconHelper::PublicFolderTable kPublicFolderKinds = {{
+    {"folder_teamnormal", "folder_share", "folder_normal"},
+    {"folder_local_team", "folder_local_share", "folder_local"},
+    {"folder_overseas_team", "folder_expedite_share", "folder_expedite"},
+    {"folder_fusion_team", "folder_fusion_share", "folder_fusion_person"},
+    {"folder_expedite", "folder_expedite", "folder_expedite"},
+}};
+
+std::string fileIconName(const std::string& key) {
+  std::optional<std::string> word =
+      qk_stringValueForKey(*QKFileIconHelper::fileIconDictionary(), key, std::nullopt);
+  return kFilePrefix + word.value_or(kUnknownFileWord);
+}
+
+std::atomic<QKFileIconHelper::ThumbnailServerSource>& thumbnailServerSource() {
+  static std::atomic<QKFileIconHelper::ThumbnailServerSource> source{nullptr};
+  return source;
+}
+
+std::mutex& imageAnswersMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+QKFileIconHelper::ImageAnswers& installedImageAnswers() {
+  static QKFileIconHelper::ImageAnswers answers;
+  return answers;
+}
+QKFileIconHelper::ImageAnswers imageAnswers() {
+  std::lock_guard lock(imageAnswersMutex());
+  return installedImageAnswers();
+}
+
+// The address of the thumbnail: the record's identifiers, and what the
+// edition adds. Values that are absent are left out.
+std::shared_ptr<platform::NSURL> thumbnailAddress(const QKFileListModel& model,
+                                                  const std::string& base,
+                                                  const Json& extra) {
+  if (base.empty()) return nullptr;
+  Json params = {{"type", "pic"}, {"root", "datahalvex"}};
+  auto put = [&params](const char* key, const std::optional<std::string>& value) {
+    if (value) params[key] = *value;
+  };
+  put("path", model.filePath);
+  put("rev", model.fileVersion);
+  put("prefix_neid", model.prefix_neid);
+  put("path_type", model.pathType);
+  put("from", model.from);
+  put("neid", model.neid);
+  for (const auto& [key, value] : extra.items()) params[key] = value;
+  return qk_URLWithBaseServer(base, "/v2/preview_router", params);
+}
+
+QKFileIconHelper::ThumbnailServer thumbnailServer() {
+  QKFileIconHelper::ThumbnailServerSource source = thumbnailServerSource().load();
+  return source ? source() : QKFileIconHelper::ThumbnailServer{};
+}
+
+// What each view was last asked to show, so that a late answer of the disk
+// cache never replaces a newer picture (list cells are reused). Main queue.
+std::map<const platform::UIImageView*, std::string>& lastAsked() {
+  static std::map<const platform::UIImageView*, std::string> asked;
+  return asked;
+}
+
+// Loads the address into the view; the image cache keeps it under the
+// address without the session's "S".
+void loadThumbnail(const std::shared_ptr<platform::UIImageView>& imageView,
+                   const std::shared_ptr<platform::NSURL>& url) {
+  auto placeholder = platform::UIImage::imageNamed(kThumbnailPlaceholder);
+  if (!url) {
+    lastAsked().erase(imageView.get());
+    imageView->setImage(placeholder);
+    return;
+  }
+  const std::string key = QKFileIconHelper::thumbnailCacheKey(*url);
+  lastAsked()[imageView.get()] = key;
+  auto shared = platform::ImageCache::sharedImageCache();
+  if (auto image = shared->imageFromMemoryCacheForKey(key)) {
+    qk_cancelCurrentImageLoad(imageView);
+    imageView->setImage(image);
+    return;
+  }
+  if (key == url->absoluteString()) {
+    qk_setImageWithURL(imageView, url, placeholder);
+    return;
+  }
+  imageView->setImage(placeholder);
+  std::weak_ptr<platform::UIImageView> weakView = imageView;
+  shared->queryDiskCacheForKey(
+      key, true,
+      [weakView, url, key, shared, placeholder](std::shared_ptr<platform::UIImage> image, auto) {
+        auto view = weakView.lock();
+        if (!view) return;
+        auto asked = lastAsked().find(view.get());
+        if (asked == lastAsked().end() || asked->second != key) return;
+        if (image) {
+          shared->storeImageInMemory(image, key);
+          qk_cancelCurrentImageLoad(view);
+          view->setImage(image);
+          return;
+        }
+        // A download through a cache of its own, emptied as soon as the image
+        // is kept under its key, so that no stored entry is named by a session.
+        auto transient = platform::ImageCache::cacheWithNamespace("thumbnail-downloads");
+        platform::ImageContext context{{platform::kImageContextImageCache, transient}};
+        qk_setImageWithURL(view, url, placeholder, qk_completionImageOptions(), context, nullptr,
+                           [key, shared, transient](const platform::ImageLoadResult& result) {
+                             transient->clearMemory();
+                             transient->clearDiskOnCompletion(nullptr);
+                             if (result.image) shared->storeImage(result.image, result.data, key);
+                           });
+      });
+}
+
+}  // namespace
+
+std::string QKFileIconHelper::localFileIconNameWithFileModelVersionPublic(
+    const FileModelPtr& model) {
+  if (!model) return "";
+  if (model->isDir) {
+    return kFolderPrefix + qk_stringValueForKey(*fileIconDictionary(),
+                                                publicFolderWord(*model, kPublicFolderKinds));
+  }
+  const std::string name = model->fileName.value_or("");
+  std::string key = fileKey(name);
+  if (key != "3d") {
+    key = qk_isWebURL(model->filePath.value_or(""))
+              ? "delivery"
+              : qk_lowercaseString(qk_platformPathExtension(name));
+  }
+  return fileIconName(key);
+}
+
+std::string QKFileIconHelper::publicFolderWord(const QKFileListModel& model,
+                                               const PublicFolderTable& table) {
+  size_t row = 4;
+  switch (qk_integerValue(model.folder_dc_type.value_or(""))) {
+    case 0:
+      row = 0;
+      break;
+    case 1:
+      row = 1;
+      break;
+    case 2:
+    case 3:
+      row = 2;
+      break;
+    case 4:
+      row = 3;
+      break;
+    default:
+      break;
+  }
+  const bool team = qk_integerValue(qk_safeStringWithAnyValue(model.team_id)) == 1;
+  return table[row][team ? 0 : model.is_Shared ? 1 : 2];
+}
+
+std::string QKFileIconHelper::localFileIconNameWithFileName(const std::string& fileName) {
+  return fileIconName(fileKey(fileName));
+}
+
+std::string QKFileIconHelper::localFileIconNameWithFolderType(uint64_t folderType) {
+  const std::optional<int64_t> dirType =
+      folderType > 8 ? std::optional<int64_t>() : std::optional<int64_t>(folderType);
+  return kFolderPrefix + qk_stringValueForKey(*fileIconDictionary(), folderKind(dirType));
+}
+
+std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithFileModel(
+    const FileModelPtr& model,
+    double width,
+    double height) {
+  if (qkm_edition() == QKMEdition::VersionPublic) {
+    return thumbIconURLWithFileModelVersionPublic(model, width, height);
+  }
+  return thumbIconURLWithFileModelVersionPrivate(model, width, height);
+}
+
+std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithFileModelVersionPublic(
+    const FileModelPtr& model,
+    double /*width*/,
+    double /*height*/) {
+  if (!model) return nullptr;
+  Json extra = Json::object();
+  if (model->filehash) extra["hash"] = *model->filehash;
+  return thumbnailAddress(*model, thumbnailServer().baseAddress, extra);
+}
+
+std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
+    const FileModelPtr& model,
+    double width,
+    double height) {
+  if (!model) return nullptr;
+  const ThumbnailServer server = thumbnailServer();
+  Json extra = {{"width", std::to_string(std::llround(width))},
+                {"height", std::to_string(std::llround(height))},
+                {"preview_agent", "thumb"}};
+  if (!qk_isEmptyWithString(model->filehash)) extra["hash"] = *model->filehash;
+  if (server.csrf) extra["S"] = *server.csrf;
+  return thumbnailAddress(*model, server.baseAddress, extra);
+}
+
+std::string QKFileIconHelper::thumbnailCacheKey(const platform::NSURL& url) {
+  const std::string& text = url.absoluteString();
+  const size_t question = text.find('?');
+  if (question == std::string::npos) return text;
+  std::string kept;
+  std::string_view query = std::string_view(text).substr(question + 1);
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (pair == "S" || pair.substr(0, 2) == "S=") continue;
+    kept += (kept.empty() ? "" : "&") + std::string(pair);
+  }
+  return text.substr(0, question) + (kept.empty() ? "" : "?" + kept);
+}
+
+void QKFileIconHelper::setFileIconForImageView(
+    const std::shared_ptr<platform::UIImageView>& imageView,
+    const std::shared_ptr<QKFileListModel>& model,
+    double width,
+    double height) {
+  if (!imageView) return;
+  const ImageAnswers answers = imageAnswers();
+  const bool isImage =
+      model && (answers.isImage ? answers.isImage(model)
+                                : QKUnity::isImageType(model->fileName.value_or("")));
+  if (!isImage) {
+    lastAsked().erase(imageView.get());
+    qk_cancelCurrentImageLoad(imageView);
+    imageView->setImage(platform::UIImage::imageNamed(localFileIconNameWithFileModel(model)));
+    return;
+  }
+  const bool isPublic = qkm_edition() == QKMEdition::VersionPublic;
+  if (!isPublic || !answers.localImagePath) {
+    return loadThumbnail(imageView, thumbIconURLWithFileModel(model, width, height));
+  }
+  std::weak_ptr<platform::UIImageView> weakView = imageView;
+  answers.localImagePath(model, [weakView, model, width, height, answers](
+                                    bool found, const std::optional<std::string>& path) {
+    auto view = weakView.lock();
+    if (!view) return;
+    if (found && path && answers.isImageSupportOffline && answers.isImageSupportOffline(model)) {
+      qk_setImageWithURL(view, platform::NSURL::fileURLWithPath(*path),
+                         platform::UIImage::imageNamed(kThumbnailPlaceholder));
+      return;
+    }
+    loadThumbnail(view, thumbIconURLWithFileModel(model, width, height));
+  });
+}
+
+std::shared_ptr<QKFileListModel> QKFileIconHelper::fileModelOfSearchResult(
+    const std::shared_ptr<const QKSearchResultItem>& item) {
+  if (!item) return nullptr;
+  auto model = std::make_shared<QKFileListModel>();
+  model->fileName = item->filePath;
+  model->filePath = item->filePath;
+  model->neid = item->fileNeid;
+  model->isDir = item->isDir;
+  model->is_Shared = item->isShared;
+  model->isVirus = item->isVirus;
+  model->folder_dc_type = std::to_string(item->folderDcType);
+  return model;
+}
+
+std::string QKFileIconHelper::localFileIconNameWithSearchResult(
+    const std::shared_ptr<const QKSearchResultItem>& item) {
+  return localFileIconNameWithFileModel(fileModelOfSearchResult(item));
+}
+
+std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithSearchResult(
+    const std::shared_ptr<const QKSearchResultItem>& item,
+    double width,
+    double height) {
+  return thumbIconURLWithFileModel(fileModelOfSearchResult(item), width, height);
+}
+
+void QKFileIconHelper::setFileIconForImageView(
+    const std::shared_ptr<platform::UIImageView>& imageView,
+    const std::shared_ptr<const QKSearchResultItem>& item,
+    double width,
+    double height) {
+  setFileIconForImageView(imageView, fileModelOfSearchResult(item), width, height);
+}
+
+QKFileIconHelper::ThumbnailServerSource QKFileIconHelper::setThumbnailServerSource(
+    ThumbnailServerSource source) {
+  return thumbnailServerSource().exchange(source);
+}
+
+QKFileIconHelper::ImageAnswers QKFileIconHelper::setImageAnswers(ImageAnswers answers) {
+  std::lock_guard lock(imageAnswersMutex());
+  return std::exchange(installedImageAnswers(), answers);
 }

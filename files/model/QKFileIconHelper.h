@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/framework/QKMediatorObject.h"
@@ -8,6 +12,11 @@
 #include "platform/foundation/Object.h"
 
 class QKFileListModel;
+class QKSearchResultItem;
+namespace platform {
+class NSURL;
+class UIImageView;
+}  // namespace platform
 
 // The picture of a file or folder in lists, previews and share cards: the
 // name of one of the app's icon images, by the entry's type.
@@ -36,6 +45,86 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   static std::string localFileIconNameWithFileModelVersionPrivate(
       const std::shared_ptr<const QKFileListModel>& model);
 
+  // A folder: "qk_folder_" and the word of its kind by folder_dc_type,
+  // team (team_id 1) and shared, "" after the prefix for an unknown kind or
+  // a word the resource lacks. A file: "qk_file_" and the word of "3d",
+  // "delivery" (a web address as path) or its lower-case extension;
+  // "other" when the resource lacks it.
+  static std::string localFileIconNameWithFileModelVersionPublic(
+      const std::shared_ptr<const QKFileListModel>& model);
+  // The public cloud's folder words by data centre (rows 0, 1, 2 and 3, 4,
+  // any other) and by team (team_id 1), shared or neither (columns).
+  using PublicFolderTable = std::array<std::array<const char*, 3>, 5>;
+  static std::string publicFolderWord(const QKFileListModel& model, const PublicFolderTable& table);
+  // A file's icon by its name alone.
+  static std::string localFileIconNameWithFileName(const std::string& fileName);
+  // A folder's icon by a folder type number (the private dir_type kinds).
+  static std::string localFileIconNameWithFolderType(uint64_t folderType);
   // The icon resource; an empty object when the bundle has none.
   static std::shared_ptr<const Json> fileIconDictionary();
+
+  // The address of the server's thumbnail of the record at a size in
+  // points: "/v2/preview_router" with the file's identifiers; the private
+  // deployment adds the size, the session's "S" and "preview_agent" thumb
+  // and leaves out an empty hash. None without a server address. Such an
+  // address carries the session: it is never logged.
+  static std::shared_ptr<platform::NSURL> thumbIconURLWithFileModel(
+      const std::shared_ptr<const QKFileListModel>& model,
+      double width,
+      double height);
+  static std::shared_ptr<platform::NSURL> thumbIconURLWithFileModelVersionPublic(
+      const std::shared_ptr<const QKFileListModel>& model,
+      double width,
+      double height);
+  static std::shared_ptr<platform::NSURL> thumbIconURLWithFileModelVersionPrivate(
+      const std::shared_ptr<const QKFileListModel>& model,
+      double width,
+      double height);
+  // The address the image cache keeps a thumbnail under: the address
+  // without its "S", so that a new session finds what an older one stored.
+  static std::string thumbnailCacheKey(const platform::NSURL& url);
+
+  // Main thread. An image: its thumbnail (the public cloud: its local copy
+  // when there is one the viewer shows offline) over the placeholder
+  // "qk_file_image_placeholder"; anything else: its icon image.
+  static void setFileIconForImageView(const std::shared_ptr<platform::UIImageView>& imageView,
+                                      const std::shared_ptr<QKFileListModel>& model,
+                                      double width,
+                                      double height);
+
+  // The same for search hits, through the hit's record.
+  static std::shared_ptr<QKFileListModel> fileModelOfSearchResult(
+      const std::shared_ptr<const QKSearchResultItem>& item);
+  static std::string localFileIconNameWithSearchResult(
+      const std::shared_ptr<const QKSearchResultItem>& item);
+  static std::shared_ptr<platform::NSURL> thumbIconURLWithSearchResult(
+      const std::shared_ptr<const QKSearchResultItem>& item,
+      double width,
+      double height);
+  static void setFileIconForImageView(const std::shared_ptr<platform::UIImageView>& imageView,
+                                      const std::shared_ptr<const QKSearchResultItem>& item,
+                                      double width,
+                                      double height);
+
+  // The facade sits above this layer: it installs the server address of
+  // the thumbnails and the session's CSRF text (the private deployment's
+  // "S").
+  struct ThumbnailServer {
+    std::string baseAddress;
+    std::optional<std::string> csrf;
+  };
+  using ThumbnailServerSource = ThumbnailServer (*)();
+  static ThumbnailServerSource setThumbnailServerSource(ThumbnailServerSource source);
+
+  // The preview service and the local copies sit above this layer too:
+  // whether a record is an image, whether the viewer shows it offline, and
+  // where its local image is (answered on the main queue). Without them a
+  // name of an image type counts as an image and no local copy is found.
+  struct ImageAnswers {
+    bool (*isImage)(const std::shared_ptr<QKFileListModel>& model) = nullptr;
+    bool (*isImageSupportOffline)(const std::shared_ptr<QKFileListModel>& model) = nullptr;
+    void (*localImagePath)(const std::shared_ptr<QKFileListModel>& model,
+                           std::function<void(bool, const std::optional<std::string>&)>) = nullptr;
+  };
+  static ImageAnswers setImageAnswers(ImageAnswers answers);
 };

@@ -8,8 +8,17 @@
 
 #include "app/framework/QKMContext.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/UIImageView.h"
 #include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/Images.h"
+#include "testing/LocalHTTPServer.h"
+#include "testing/RunLoop.h"
 
 namespace {
 
@@ -98,12 +107,145 @@ TEST_F(QKFileIconHelperTest, AResourceWithoutTheKeyOrNoResourceAtAll) {
   EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(folder(std::nullopt)), "qk_folder_");
 }
 
-TEST_F(QKFileIconHelperTest, AnEditionWithoutItsTwinNamesNoIcon) {
-  qktest::FixtureBundle bundle{{"FileIconResource.plist", kIcons}};
+TEST_F(QKFileIconHelperTest, PublicIconsByDataCentreTeamAndShare) {
+  qktest::FixtureBundle bundle{
+      {"FileIconResource.plist",
+       R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+       R"(<key>pdf</key><string>acrobat</string>)"
+       R"(<key>delivery</key><string>link</string>)"
+       R"(<key>3d</key><string>model</string>)"
+       R"(<key>folder_normal</key><string>plain</string>)"
+       R"(<key>folder_local_share</key><string>localshare</string>)"
+       R"(<key>folder_expedite</key><string>fast</string>)"
+       R"(<key>folder_fusion_team</key><string>fusionteam</string>)"
+       R"(</dict></plist>)"}};
   qktest::EditionScope publicEdition("VersionPublic");
-  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(file("a.pdf")), "");
-  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModelVersionPrivate(file("a.pdf")),
+  struct Shape {
+    const char* dcType;
+    std::optional<Json> team;
+    bool shared;
+    const char* icon;
+  };
+  const Shape folders[] = {
+      {"0", std::nullopt, false, "qk_folder_plain"}, {"1", Json("0"), true, "qk_folder_localshare"},
+      {"9", std::nullopt, true, "qk_folder_fast"},   {"4", Json(1), true, "qk_folder_fusionteam"},
+      {"2", Json(1), false, "qk_folder_"},  // a kind the resource lacks
+  };
+  for (const Shape& f : folders) {
+    SCOPED_TRACE(f.dcType);
+    auto model = folder(std::nullopt);
+    model->folder_dc_type = f.dcType;
+    model->team_id = f.team;
+    model->is_Shared = f.shared;
+    EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(model), f.icon);
+  }
+  auto linked = file("a.pdf");
+  linked->filePath = "https://h/s/a.pdf";
+  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(linked), "qk_file_link");
+  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(file("Report.PDF")),
             "qk_file_acrobat");
+  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileModel(file("gear.asm.2")), "qk_file_model");
+  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFileName("x.pdf"), "qk_file_acrobat");
+  EXPECT_EQ(QKFileIconHelper::localFileIconNameWithFolderType(5), "qk_folder_plain");
+}
+
+// The private address carries the size rounded, the session's "S" and the
+// thumbnail agent; the public one neither; the cache key drops "S" only.
+TEST_F(QKFileIconHelperTest, ThumbnailAddressesAndTheirCacheKey) {
+  auto saved = QKFileIconHelper::setThumbnailServerSource([] {
+    return QKFileIconHelper::ThumbnailServer{.baseAddress = "https://files.example",
+                                             .csrf = "secret"};
+  });
+  auto model = file("/p/a.png");
+  model->filePath = "/p/a.png";
+  model->neid = "9";
+  model->pathType = "ent";
+  auto privateURL = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(model, 79.6, 80.4);
+  ASSERT_TRUE(privateURL);
+  Json query = qk_querryDictionary(privateURL).value_or(Json::object());
+  EXPECT_EQ(query["width"], "80");
+  EXPECT_EQ(query["height"], "80");
+  EXPECT_EQ(query["S"], "secret");
+  EXPECT_EQ(query["preview_agent"], "thumb");
+  EXPECT_EQ(query["type"], "pic");
+  EXPECT_EQ(query["root"], "datahalvex");
+  EXPECT_EQ(query["path"], "/p/a.png");
+  EXPECT_FALSE(query.contains("hash"));  // none without a hash
+  EXPECT_EQ(privateURL->absoluteString().rfind("https://files.example/v2/preview_router?", 0), 0u);
+
+  const std::string key = QKFileIconHelper::thumbnailCacheKey(*privateURL);
+  EXPECT_EQ(key.find("secret"), std::string::npos);
+  EXPECT_NE(key.find("neid=9"), std::string::npos);
+  EXPECT_EQ(QKFileIconHelper::thumbnailCacheKey(
+                *platform::NSURL::URLWithString("https://h/x?SS=1&S=2&s=3")),
+            "https://h/x?SS=1&s=3");
+
+  model->filehash = "h1";
+  Json publicQuery =
+      qk_querryDictionary(QKFileIconHelper::thumbIconURLWithFileModelVersionPublic(model, 10, 10))
+          .value_or(Json::object());
+  EXPECT_EQ(publicQuery["hash"], "h1");
+  EXPECT_FALSE(publicQuery.contains("S"));
+  EXPECT_FALSE(publicQuery.contains("width"));
+
+  QKFileIconHelper::setThumbnailServerSource(nullptr);
+  EXPECT_FALSE(QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(model, 1, 1));
+  QKFileIconHelper::setThumbnailServerSource(saved);
+}
+
+// The thumbnail goes to the server with the session's "S", but the image
+// cache keeps it under the address without it: the next session shows it
+// without asking again, and no stored entry is named by a session.
+TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession) {
+  qktest::LocalHTTPServer server;
+  ASSERT_TRUE(server.start());
+  server.get("/v2/preview_router", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        qktest::asText(qktest::solidPNG(3, 3, platform::UIColor::colorWithRed(0, 1, 0))),
+        "image/png");
+  });
+  static std::string base;
+  static std::string session;
+  base = server.baseURL();
+  session = "S-one";
+  auto saved = QKFileIconHelper::setThumbnailServerSource(
+      [] { return QKFileIconHelper::ThumbnailServer{.baseAddress = base, .csrf = session}; });
+  auto picture = file("/cache/p.png");
+  picture->filePath = "/cache/p.png";
+  picture->neid = "77";
+  picture->filehash = "h77";
+  auto cache = platform::ImageCache::sharedImageCache();
+  bool cleared = false;
+  cache->clearMemory();
+  cache->clearDiskOnCompletion([&] { cleared = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return cleared; }));
+
+  auto view = std::make_shared<platform::UIImageView>();
+  QKFileIconHelper::setFileIconForImageView(view, picture, 40, 40);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return view->image() && view->image()->cgImage() && view->image()->cgImage()->width() == 3;
+  }));
+  auto requests = server.requestsTo("/v2/preview_router");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].params.find("S")->second, "S-one");
+  const std::string key = QKFileIconHelper::thumbnailCacheKey(
+      *QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(picture, 40, 40));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return cache->diskImageDataForKey(key).has_value(); }));
+
+  session = "S-two";
+  cache->clearMemory();
+  auto next = std::make_shared<platform::UIImageView>();
+  QKFileIconHelper::setFileIconForImageView(next, picture, 40, 40);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return next->image() && next->image()->cgImage() && next->image()->cgImage()->width() == 3;
+  }));
+  EXPECT_EQ(server.requestsTo("/v2/preview_router").size(), 1u) << "found under the plain key";
+
+  // Not an image: the icon, and nothing asked.
+  auto document = file("/cache/d.pdf");
+  QKFileIconHelper::setFileIconForImageView(next, document, 40, 40);
+  EXPECT_EQ(server.requestsTo("/v2/preview_router").size(), 1u);
+  QKFileIconHelper::setThumbnailServerSource(saved);
 }
 
 }  // namespace

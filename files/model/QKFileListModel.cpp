@@ -1,23 +1,27 @@
 #include "files/model/QKFileListModel.h"
 
+#include <limits>
 #include <memory>
+#include <utility>
 
+#include "app/framework/QKMEdition.h"
+#include "files/model/QKEntry.h"
+#include "files/model/QKFileIconHelper.h"
+#include "files/model/QKFilePathText.h"
+#include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKUnityFileIcons.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKFormEncoding.h"
 #include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKStringValidators.h"
+#include "media/model/QKPackageModel.h"
+#include "platform/foundation/Dispatch.h"
 #include "transport/Entry.h"
 
-std::string QKFileListModel::fileType() const {
-  // Lent for the call only, so that a record not held by a shared pointer
-  // answers too.
-  return QKUnity::fileTypeWithFileModel(
-      std::shared_ptr<const QKFileListModel>(std::shared_ptr<const QKFileListModel>(), this));
-}
-
-std::string QKFileListModel::getGuid() const {
-  return qk_stringWithUUID();
-}
-
 namespace {
+
+using Record = std::shared_ptr<QKFileListModel>;
 
 // A reply value in its text form; none when the reply had none.
 std::optional<std::string> textOf(const std::optional<Json>& value) {
@@ -25,13 +29,17 @@ std::optional<std::string> textOf(const std::optional<Json>& value) {
   return qk_safeStringWithAnyValue(*value);
 }
 
-// A flag sent as a boolean, a number or the texts "true" and "1".
-bool flagOf(const std::optional<Json>& value) {
-  if (!value) return false;
-  if (value->is_boolean()) return value->get<bool>();
-  if (value->is_number()) return value->get<double>() != 0;
-  if (value->is_string()) return *value == "true" || *value == "1";
+// The truth value of a flag sent as a boolean, a number or a text ("1",
+// "true", "yes"); none, null, arrays and dictionaries are no.
+bool truthOf(const Json& value) {
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number_integer()) return value.get<int64_t>() != 0;
+  if (value.is_number()) return value.get<double>() != 0;
+  if (value.is_string()) return qk_platformBoolValue(value.get_ref<const std::string&>());
   return false;
+}
+bool truthOf(const std::optional<Json>& value) {
+  return value && truthOf(*value);
 }
 
 std::optional<Json> valueAt(const Json& dictionary, const char* key) {
@@ -41,110 +49,530 @@ std::optional<Json> valueAt(const Json& dictionary, const char* key) {
   return *found;
 }
 
+// A present, non-null value as received; none otherwise.
+std::optional<Json> rawAt(const Json& dictionary, const char* key) {
+  std::optional<Json> value = valueAt(dictionary, key);
+  if (value && value->is_null()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> textAt(const Json& dictionary, const char* key) {
+  return textOf(valueAt(dictionary, key));
+}
+
+// The first of two keys that the dictionary holds.
+std::optional<Json> firstPresent(const Json& dictionary, const char* key, const char* fallback) {
+  if (dictionary.is_object() && dictionary.contains(key)) return rawAt(dictionary, key);
+  return rawAt(dictionary, fallback);
+}
+
+// A share-link code sent as a text or as a list of codes (its first one).
+std::optional<std::string> codeOf(const std::optional<Json>& value) {
+  if (value && value->is_array()) {
+    if (value->empty()) return std::nullopt;
+    return textOf(value->front());
+  }
+  return textOf(value);
+}
+
+// An integer sent as a number or a text; the default for none.
+int64_t integerOf(const std::optional<Json>& value, int64_t fallback) {
+  if (!value || value->is_null()) return fallback;
+  return qk_integerValueForKey(Json{{"v", *value}}, "v", fallback);
+}
+
+void fillCommonDictionaryFields(QKFileListModel& model, const Json& dictionary) {
+  model.fileName = textAt(dictionary, "path");
+  model.filePath = model.fileName;
+  model.access_mode = firstPresent(dictionary, "access_mode", "accessMode");
+  model.filehash = textAt(dictionary, "hash");
+  model.fileVersion = textAt(dictionary, "rev");
+  model.rev_index = qk_integerValueForKey(dictionary, "rev_index", 0);
+  model.fileSize = textAt(dictionary, "bytes");
+  model.pathType = textAt(dictionary, "path_type");
+  model.createTime = textAt(dictionary, "modified");
+  model.from = textAt(dictionary, "from");
+  model.prefix_neid = textAt(dictionary, "prefix_neid");
+  model.neid = textAt(dictionary, "neid");
+  model.lock_uid = rawAt(dictionary, "lock_uid");
+  model.bookmarkId = textAt(dictionary, "bookmark_id");
+}
+
+void fillCommonEntryFields(QKFileListModel& model, const Entry& entry) {
+  if (entry.teamId && !entry.teamId->is_null()) model.team_id = *entry.teamId;
+  model.fileName = textOf(entry.path);
+  model.filePath = model.fileName;
+  model.access_mode = entry.accessMode;
+  model.fileSize = textOf(entry.bytes);
+  model.filehash = textOf(entry.fileHash);
+  model.fileVersion = textOf(entry.rev);
+  model.rev_index = integerOf(entry.rev_index, 0);
+  model.pathType = textOf(entry.path_type);
+  model.createTime = textOf(entry.modified);
+  model.from = textOf(entry.from);
+  model.prefix_neid = textOf(entry.prefix_neid);
+  model.is_bookmark = textOf(entry.is_bookmark);
+  model.bookmarkId = textOf(entry.bookmarkId);
+  model.isDir = truthOf(entry.isDir);
+  model.is_Shared = truthOf(entry.isShared);
+  model.totalFile = textOf(entry.total_size);
+  if (entry.lock_uid && !entry.lock_uid->is_null()) model.lock_uid = *entry.lock_uid;
+  model.creator = textOf(entry.creator);
+  model.updator = textOf(entry.updator);
+  model.authable = truthOf(entry.authable);
+}
+
+// The text of a value as the public cloud formats it: "(null)" for none.
+std::string formattedText(const std::optional<Json>& value) {
+  std::optional<std::string> text = textOf(value);
+  return text ? *text : std::string("(null)");
+}
+
+template <class Apply>
+void combine(const Json& sourceArray,
+             const std::vector<Record>& dataArray,
+             QKFileListModel::CombineCompletion block,
+             Apply apply) {
+  // The ids are read here, on the caller's (main) queue; the matching runs
+  // on a queue of this call's own, so that two merges are not ordered
+  // against each other; the records change only back on the main queue, so
+  // that a list on screen is never written from another thread.
+  std::vector<std::string> neids;
+  neids.reserve(dataArray.size());
+  for (const Record& record : dataArray) {
+    neids.push_back(record ? qk_safeStringWithAnyValue(record->neid) : std::string());
+  }
+  std::shared_ptr<platform::DispatchQueue> queue =
+      platform::DispatchQueue::serial("com.vantorhalvex.files.combine");
+  Json items = sourceArray.is_array() ? sourceArray : Json::array();
+  queue->async([items = std::move(items), neids = std::move(neids), records = dataArray,
+                block = std::move(block), apply, queue]() mutable {
+    std::vector<std::pair<size_t, Json>> changes;
+    for (const Json& item : items) {
+      if (!item.is_object() || !item.contains("neid")) continue;
+      const std::string neid = qk_safeStringWithAnyValue(item["neid"]);
+      for (size_t i = 0; i < neids.size(); ++i) {
+        if (records[i] && neids[i] == neid) changes.emplace_back(i, item);
+      }
+    }
+    // The queue goes with the last task, released on the main thread: a
+    // serial queue released on its own thread would wait for itself.
+    platform::runOnMain([records = std::move(records), changes = std::move(changes),
+                         block = std::move(block), apply, queue = std::move(queue)]() {
+      for (const auto& [index, item] : changes) apply(*records[index], item);
+      if (block) block(true, records);
+    });
+  });
+}
+
 }  // namespace
+
+// Type words and icons -------------------------------------------------------
+
+std::string QKFileListModel::fileType() const {
+  if (qkm_edition() == QKMEdition::VersionPublic) return fileTypeVersionPublic();
+  // Lent for the call only, so that a record not held by a shared pointer
+  // answers too.
+  return QKUnity::fileTypeWithFileModel(
+      std::shared_ptr<const QKFileListModel>(std::shared_ptr<const QKFileListModel>(), this));
+}
+
+std::string QKFileListModel::fileTypeVersionPublic() const {
+  if (isDir) {
+    const std::string team =
+        team_id && !team_id->is_null() ? qk_safeStringWithAnyValue(*team_id) : std::string();
+    if (team != "0" && !team.empty()) return "team";
+    return is_Shared ? "share" : "file";
+  }
+  if (!fileName) return "";
+  if (qk_isWebURL(filePath.value_or(""))) return "delivery";
+  return std::string(qk_platformPathExtension(*fileName));
+}
+
+namespace {
+
+// The public cloud's folder icons; none for an unknown data centre.
+constexpr QKFileIconHelper::PublicFolderTable kPublicFolderIcons = {{
+    {"folder_teamnormal", "folder_share", "folder_normal"},
+    {"folder_localteam", "folder_localshare", "folder_local"},
+    {"folder_overseasteam", "folder_expediteshare", "folder_expedite"},
+    {"folder_fusion_team", "folder_fusion_share", "folder_fusion_person"},
+    {"", "", ""},
+}};
+
+}  // namespace
+
+std::string QKFileListModel::fileIcon() const {
+  if (qkm_edition() == QKMEdition::VersionPublic) return fileIconVersionPublic();
+  return QKFileIconHelper::localFileIconNameWithFileModel(
+      std::shared_ptr<const QKFileListModel>(std::shared_ptr<const QKFileListModel>(), this));
+}
+
+std::string QKFileListModel::fileIconVersionPublic() const {
+  const std::string name = fileName.value_or("");
+  if (QKUnity::isImageType(name)) return "default";
+  const std::string type = fileTypeVersionPublic();
+  std::string icon;
+  if (QKUnity::is3DNumber(type)) {
+    icon = QKUnity::isSecondPath3DFile(name) ? "3d_80" : "other_80";
+  } else {
+    const std::string word = QKUnity::getImageUrl(type).value_or("");
+    icon = word.empty() ? "other_80" : word + "_80";
+  }
+  return isDir ? QKFileIconHelper::publicFolderWord(*this, kPublicFolderIcons) : icon;
+}
+
+// State -----------------------------------------------------------------------
+
+bool QKFileListModel::isDeleted() const {
+  switch (qkm_edition()) {
+    case QKMEdition::VersionPrivate:
+      return isDeletedVersionPrivate();
+    case QKMEdition::VersionPublic:
+      return isDeletedVersionPublic();
+    case QKMEdition::None:
+      break;
+  }
+  return isDeletedVersionPrivate() || isDeletedVersionPublic();
+}
+
+bool QKFileListModel::isDeletedVersionPrivate() const {
+  return deleted;
+}
+
+bool QKFileListModel::isDeletedVersionPublic() const {
+  if (fileState == kFileStateDeleted) return true;
+  return truthOf(is_deleted);
+}
+
+void QKFileListModel::setDeleted(bool flag) {
+  if (qkm_edition() == QKMEdition::VersionPublic) return;
+  deleted = flag;
+}
+
+std::optional<Json> QKFileListModel::lockUid() const {
+  if (!lock_uid || lock_uid->is_null()) return std::nullopt;
+  if (lock_uid->is_number() && lock_uid->get<double>() == 0) return std::nullopt;
+  return lock_uid;
+}
+
+int32_t QKFileListModel::accessModeValue() const {
+  if (!access_mode) return 0;
+  // A mask the server cannot mean (negative, or beyond 32 bits) grants
+  // nothing rather than every bit a saturated or wrapped value would set.
+  const int64_t mask = qk_longlongValueForKey(Json{{"v", *access_mode}}, "v", 0);
+  if (mask < 0 || mask > std::numeric_limits<int32_t>::max()) return 0;
+  return static_cast<int32_t>(mask);
+}
+
+bool QKFileListModel::isTeam() const {
+  if (!team_id || team_id->is_null()) return false;
+  // "0" is the server's own "no team" (the folder kinds read it so too).
+  if (team_id->is_string()) return !qk_isEmptyWithString(*team_id) && *team_id != "0";
+  return truthOf(*team_id);
+}
+
+bool QKFileListModel::isOutOfShared() const {
+  if (access_mode && access_mode->is_number()) return access_mode->get<double>() == 0;
+  return qk_isEmptyWithString(access_mode);
+}
+
+bool QKFileListModel::canComment() const {
+  return QKPriviligeHelper::canCommentWithModel(
+      std::shared_ptr<const QKFileListModel>(std::shared_ptr<const QKFileListModel>(), this));
+}
+
+std::map<std::string, std::string> QKFileListModel::attributeMapDictionary() {
+  return {{"fileName", "path"},
+          {"filePath", "path"},
+          {"isDir", "is_dir"},
+          {"createTime", "modified"},
+          {"fileSize", "bytes"}};
+}
+
+std::string QKFileListModel::getGuid() const {
+  return qk_stringWithUUID();
+}
+
+// Comparison ------------------------------------------------------------------
+
+bool QKFileListModel::isEqualToFileModel(
+    const std::shared_ptr<const QKFileListModel>& other) const {
+  return other && filePath == other->filePath && fileName == other->fileName &&
+         filehash == other->filehash && fileVersion == other->fileVersion;
+}
+
+bool QKFileListModel::isEqualToTheFileModel(
+    const std::shared_ptr<const platform::Object>& other) const {
+  auto record = std::dynamic_pointer_cast<const QKFileListModel>(other);
+  return record && qk_safeStringWithAnyValue(neid) == qk_safeStringWithAnyValue(record->neid) &&
+         qk_safeStringWithAnyValue(pathType) == qk_safeStringWithAnyValue(record->pathType);
+}
+
+bool QKFileListModel::isSameWithTheFileModel(
+    const std::shared_ptr<const QKFileListModel>& other) const {
+  return other && pathType && pathType == other->pathType && filePath &&
+         filePath == other->filePath;
+}
+
+bool QKFileListModel::isParentForFileModel(
+    const std::shared_ptr<const QKFileListModel>& other) const {
+  return other && pathType && pathType == other->pathType && isDir && filePath && other->filePath &&
+         QKFilePathText::deletingLastComponent(*other->filePath) == *filePath;
+}
+
+// Constructors ----------------------------------------------------------------
 
 std::shared_ptr<QKFileListModel> QKFileListModel::convertFileListModelByEntry(
     const std::shared_ptr<const Entry>& entry) {
+  if (qkm_edition() == QKMEdition::VersionPublic) {
+    return convertFileListModelByEntryVersionPublic(entry);
+  }
+  return convertFileListModelByEntryVersionPrivate(entry);
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::convertFileListModelByEntryVersionPublic(
+    const std::shared_ptr<const Entry>& entry) {
+  if (!entry) return nullptr;
+  if (truthOf(entry->access_restriction)) return nullptr;
+  auto model = std::make_shared<QKFileListModel>();
+  fillCommonEntryFields(*model, *entry);
+  model->neid = textOf(entry->neid);
+  model->delivery_code = textOf(entry->deliveryCode);
+  model->region_id = formattedText(entry->region_id);
+  model->access_restriction = formattedText(entry->access_restriction);
+  model->folder_dc_type = formattedText(entry->folder_dc_type);
+  model->has_docs_lock = textOf(entry->has_docs_lock);
+  model->utime = entry->utime;
+  model->is_deleted = entry->isDeleted;
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::convertFileListModelByEntryVersionPrivate(
+    const std::shared_ptr<const Entry>& entry) {
   auto model = std::make_shared<QKFileListModel>();
   if (!entry) return model;
-  model->fileName = textOf(entry->path);
-  model->filePath = model->fileName;
-  model->pathType = textOf(entry->path_type);
-  model->from = textOf(entry->from);
-  model->prefix_neid = textOf(entry->prefix_neid);
-  model->neid = textOf(entry->neid);
-  model->nsid = textOf(entry->nsid);
-  model->filehash = textOf(entry->fileHash);
-  model->fileVersion = textOf(entry->rev);
-  model->fileSize = textOf(entry->bytes);
-  model->createTime = textOf(entry->modified);
-  model->access_mode = textOf(entry->accessMode);
-  model->delivery_code = textOf(entry->deliveryCode);
-  model->is_bookmark = textOf(entry->is_bookmark);
-  model->bookmarkId = textOf(entry->bookmarkId);
-  model->region_id = textOf(entry->region_id);
-  model->snapShot = entry->snapShot;
-  model->parentId = entry->pid;
-  if (entry->teamId) model->team_id = *entry->teamId;
-  if (entry->dir_type && entry->dir_type->is_number_integer()) {
-    model->dir_type = entry->dir_type->get<int64_t>();
+  fillCommonEntryFields(*model, *entry);
+  model->neid = qk_safeStringWithAnyValue(entry->neid);
+  model->nsid = qk_safeStringWithAnyValue(entry->nsid);
+  model->delivery_code = codeOf(entry->deliveryCode);
+  model->protection_status = entry->protection_status;
+  model->creatorId = textOf(entry->creator_uid);
+  if (entry->dir_type && (entry->dir_type->is_number() || entry->dir_type->is_string())) {
+    model->dir_type = integerOf(entry->dir_type, 0);
   }
-  model->totalFile = textOf(entry->total_size);
-  model->isDir = flagOf(entry->isDir);
-  model->is_Shared = flagOf(entry->isShared);
-  model->deleted = flagOf(entry->isDeleted);
+  model->deleted = truthOf(entry->isDeleted);
   if (model->deleted) model->is_deleted = "1";
+  model->fileBytes = integerOf(entry->bytes, 0);
+  model->mimeType = textOf(entry->mime_type);
+  model->snapShot = entry->snapShot;
+  model->isGroupDir = entry->isGroupDir;
+  model->groupUserRole = entry->groupUserRole;
+  model->groupId = entry->groupId;
+  model->wpsOnlineEditingEnable = entry->wpsOnlineEditingEnable;
+  model->wpsCanOnlineEditing = entry->wpsCanOnlineEditing;
+  model->previewEnable = entry->previewEnable;
+  model->parentId = entry->pid;
   return model;
 }
 
 std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithDictionary(
     const Json& dictionary) {
+  if (qkm_edition() == QKMEdition::VersionPublic) {
+    return fileListModelWithDictionaryVersionPublic(dictionary);
+  }
+  return fileListModelWithDictionaryVersionPrivate(dictionary);
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithDictionaryVersionPublic(
+    const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
   auto model = std::make_shared<QKFileListModel>();
-  if (!dictionary.is_object()) return model;
-  model->fileName = textOf(valueAt(dictionary, "path"));
-  model->filePath = model->fileName;
-  model->pathType = textOf(valueAt(dictionary, "path_type"));
-  model->from = textOf(valueAt(dictionary, "from"));
-  model->prefix_neid = textOf(valueAt(dictionary, "prefix_neid"));
-  model->neid = textOf(valueAt(dictionary, "neid"));
-  model->nsid = textOf(valueAt(dictionary, "nsid"));
-  model->filehash = textOf(valueAt(dictionary, "hash"));
-  model->fileVersion = textOf(valueAt(dictionary, "rev"));
-  model->fileSize = textOf(valueAt(dictionary, "bytes"));
-  model->createTime = textOf(valueAt(dictionary, "modified"));
-  model->access_mode = textOf(valueAt(dictionary, "access_mode"));
-  model->region_id = textOf(valueAt(dictionary, "region_id"));
-  model->isDir = flagOf(valueAt(dictionary, "is_dir"));
-  model->deleted = flagOf(valueAt(dictionary, "is_deleted"));
-  if (model->deleted) model->is_deleted = "1";
+  fillCommonDictionaryFields(*model, dictionary);
+  if (std::optional<Json> team = rawAt(dictionary, "is_team")) model->team_id = *team;
+  model->delivery_code = textAt(dictionary, "delivery_code");
+  model->isDir = truthOf(valueAt(dictionary, "is_dir"));
+  model->is_Shared = truthOf(firstPresent(dictionary, "is_shared", "isShared"));
+  model->folder_dc_type = textAt(dictionary, "folder_dc_type");
+  model->access_restriction = textAt(dictionary, "access_restriction");
+  model->region_id = textAt(dictionary, "region_id");
+  model->has_docs_lock = textAt(dictionary, "has_docs_lock");
+  model->is_bookmark = textAt(dictionary, "bookmark_id");
+  model->is_deleted = rawAt(dictionary, "is_deleted");
+  model->isVirus = truthOf(valueAt(dictionary, "isvirus"));
   return model;
 }
 
+std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithDictionaryVersionPrivate(
+    const Json& dictionary) {
+  auto model = std::make_shared<QKFileListModel>();
+  if (!dictionary.is_object()) return model;
+  fillCommonDictionaryFields(*model, dictionary);
+  if (std::optional<Json> team = rawAt(dictionary, "teamId")) model->team_id = *team;
+  model->delivery_code = codeOf(valueAt(dictionary, "deliveryCode"));
+  model->isDir = truthOf(valueAt(dictionary, "isDir"));
+  model->is_Shared = truthOf(valueAt(dictionary, "isShared"));
+  model->is_bookmark = textAt(dictionary, "is_bookmark");
+  model->deleted = qk_boolValueForKey(dictionary, "is_deleted", false);
+  model->creatorId = textAt(dictionary, "creator_uid");
+  if (dictionary.contains("dir_type")) {
+    model->dir_type = qk_integerValueForKey(dictionary, "dir_type", 0);
+  }
+  model->nsid = textAt(dictionary, "nsid");
+  model->isGroupDir = truthOf(valueAt(dictionary, "is_group"));
+  model->groupUserRole = qk_integerValueForKey(dictionary, "group_role", -1);
+  model->groupId = textAt(dictionary, "group_id");
+  model->snapShot = qk_jsonString(dictionary);
+  model->protection_status = textAt(dictionary, "protection_status");
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::convertToFileModelFromQKEntry(
+    const std::shared_ptr<const QKEntry>& entry) {
+  auto model = std::make_shared<QKFileListModel>();
+  if (!entry) return model;
+  model->pathType = entry->path_type;
+  model->from = entry->from;
+  model->prefix_neid = entry->prefix_neid;
+  model->neid = entry->neid;
+  model->fileName = entry->path;
+  model->filePath = entry->path;
+  model->isDir = entry->isFolder && qk_platformBoolValue(*entry->isFolder);
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithDlDic(const Json& dictionary) {
+  auto model = std::make_shared<QKFileListModel>();
+  model->pathType = "extract";
+  model->fileName = QKFilePathText::lastComponent(qk_stringValueForKey(dictionary, "path"));
+  model->filePath = model->fileName;
+  model->pkgExtractUrl = textAt(dictionary, "dlUrl");
+  model->isDir = truthOf(valueAt(dictionary, "type"));
+  model->fileSize = qk_stringValueForKey(dictionary, "bytes");
+  model->fileState = kFileStateTransferItem;
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::fileModelWithExtractModel(
+    const std::shared_ptr<const QKExtractModel>& extract) {
+  auto model = std::make_shared<QKFileListModel>();
+  model->pathType = "extract";
+  if (!extract) return model;
+  model->extractUniqueId = extract->uniqueId;
+  std::optional<std::string> address;
+  if (extract->type == 0) address = extract->metaUrlString;
+  if (extract->type == 1) address = extract->downloadUrlString;
+  if (extract->type == 0 || extract->type == 1) {
+    model->extractDownloadUrlString = address;
+    // Only tells entries apart; any stable hash of the address will do.
+    uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : address.value_or("")) hash = (hash ^ c) * 1099511628211ULL;
+    model->filehash = std::to_string(hash);
+  }
+  model->fileName = QKFilePathText::lastComponent(extract->relativePath.value_or(""));
+  model->filePath = extract->relativePath;
+  model->isDir = extract->type == 0;
+  model->fileSize = std::to_string(extract->bytes);
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::fileModelWithExtractDictionaryInfo(
+    const Json& dictionary) {
+  auto model = std::make_shared<QKFileListModel>();
+  model->extractUniqueId = qk_stringValueForKey(dictionary, "entry_id");
+  model->extractDownloadUrlString = textAt(dictionary, "dl_url");
+  model->fileName = QKFilePathText::lastComponent(qk_stringValueForKey(dictionary, "path"));
+  model->filePath = model->fileName;
+  model->isDir = dictionary.is_object() && dictionary.contains("type") &&
+                 qk_integerValueForKey(dictionary, "type", 0) == 0;
+  model->fileSize = qk_stringValueForKey(dictionary, "bytes");
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithDeliveryDic(
+    const Json& dictionary) {
+  auto model = std::make_shared<QKFileListModel>();
+  model->pathType = "delivery";
+  model->fileName = textAt(dictionary, "path");
+  model->filePath = model->fileName;
+  model->deliveryDownloadUrl = textAt(dictionary, "download_url");
+  model->isDir = truthOf(valueAt(dictionary, "is_dir"));
+  model->filehash = textAt(dictionary, "hash");
+  model->fileSize = qk_stringValueForKey(dictionary, "bytes");
+  return model;
+}
+
+// Copies ----------------------------------------------------------------------
+
 void QKFileListModel::setValueWithAnotherFileModel(const QKFileListModel& other) {
   if (&other == this) return;
+  team_id = other.team_id;
   fileName = other.fileName;
   filePath = other.filePath;
+  access_mode = other.access_mode;
+  fileSize = other.fileSize;
+  filehash = other.filehash;
+  fileVersion = other.fileVersion;
+  rev_index = other.rev_index;
   pathType = other.pathType;
+  createTime = other.createTime;
   from = other.from;
   prefix_neid = other.prefix_neid;
   neid = other.neid;
-  filehash = other.filehash;
-  fileVersion = other.fileVersion;
-  version = other.version;
-  fileSize = other.fileSize;
-  createTime = other.createTime;
-  isDir = other.isDir;
-  totalFile = other.totalFile;
-  isVirus = other.isVirus;
-  dir_type = other.dir_type;
-  team_id = other.team_id;
-  is_Shared = other.is_Shared;
-  op = other.op;
-  fileState = other.fileState;
-  transmissionState = other.transmissionState;
-  fileId = other.fileId;
-  userId = other.userId;
-  parentId = other.parentId;
-  access_mode = other.access_mode;
   delivery_code = other.delivery_code;
   is_bookmark = other.is_bookmark;
   bookmarkId = other.bookmarkId;
-  fileTaskId = other.fileTaskId;
-  previewDateTime = other.previewDateTime;
-  finishSize = other.finishSize;
-  finishTime = other.finishTime;
-  nsid = other.nsid;
-  region_id = other.region_id;
-  snapShot = other.snapShot;
+  isDir = other.isDir;
+  is_Shared = other.is_Shared;
+  totalFile = other.totalFile;
+  lock_uid = other.lock_uid;
+  creatorId = other.creatorId;
+  dir_type = other.dir_type;
   deleted = other.deleted;
   is_deleted = other.is_deleted;
-  isCloudEdit = other.isCloudEdit;
-  commentsNumber = other.commentsNumber;
-  securityLevel = other.securityLevel;
+  nsid = other.nsid;
+  fileState = other.fileState;
+  mimeType = other.mimeType;
+  fileBytes = other.fileBytes;
+  isGroupDir = other.isGroupDir;
+  groupUserRole = other.groupUserRole;
+  groupId = other.groupId;
 }
 
 std::shared_ptr<QKFileListModel> QKFileListModel::qk_copy() const {
+  // The generic copy: every field, the local ones too.
   auto copy = std::make_shared<QKFileListModel>();
-  copy->setValueWithAnotherFileModel(*this);
+  static_cast<QKFileListModelFields&>(*copy) = *this;
   return copy;
+}
+
+// Merge of extra metadata -----------------------------------------------------
+
+void QKFileListModel::combineSourceArray(const Json& sourceArray,
+                                         const std::vector<Record>& dataArray,
+                                         CombineCompletion block) {
+  if (qkm_edition() == QKMEdition::VersionPublic) {
+    return combineSourceArrayVersionPublic(sourceArray, dataArray, std::move(block));
+  }
+  combineSourceArrayVersionPrivate(sourceArray, dataArray, std::move(block));
+}
+
+void QKFileListModel::combineSourceArrayVersionPublic(const Json& sourceArray,
+                                                      const std::vector<Record>& dataArray,
+                                                      CombineCompletion block) {
+  combine(sourceArray, dataArray, std::move(block), [](QKFileListModel& model, const Json& item) {
+    model.bookmarkId = textAt(item, "bookmark_id");
+    model.is_bookmark = model.bookmarkId;
+    model.comment_num = textAt(item, "comment_num");
+    model.isVirus = truthOf(valueAt(item, "isvirus"));
+  });
+}
+
+void QKFileListModel::combineSourceArrayVersionPrivate(const Json& sourceArray,
+                                                       const std::vector<Record>& dataArray,
+                                                       CombineCompletion block) {
+  combine(sourceArray, dataArray, std::move(block), [](QKFileListModel& model, const Json& item) {
+    model.isCloudEdit = truthOf(valueAt(item, "beingEdited"));
+    model.commentsNumber = qk_integerValueForKey(item, "comentsnum", 0);
+  });
 }

@@ -1,22 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/model/QKSecurityLevel.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
 
 class Entry;
+class QKEntry;
+class QKExtractModel;
 
-// The record of a file or folder on the server, as every feature passes it
-// around. Texts are absent (std::nullopt) until a constructor or a feature
-// fills them. A plain mutable value of whoever holds it: no locking.
-class QKFileListModel : public platform::Object {
-  QK_OBJECT(QKFileListModel)
-
- public:
+// The stored fields of a file record: a plain copyable value, so that a
+// record's copy takes every one of them.
+struct QKFileListModelFields {
   // The display name with its extension (the entry's full path on the
   // server, whose last component is the name).
   std::optional<std::string> fileName;
@@ -66,8 +67,8 @@ class QKFileListModel : public platform::Object {
   std::optional<std::string> fileId;
   std::optional<std::string> userId;
   std::optional<std::string> parentId;
-  // The privilege bit mask as text.
-  std::optional<std::string> access_mode;
+  // The privilege bit mask as received: a number or a text.
+  std::optional<Json> access_mode;
   // The share-link code; absent when there is none.
   std::optional<std::string> delivery_code;
   std::optional<std::string> is_bookmark;
@@ -84,33 +85,179 @@ class QKFileListModel : public platform::Object {
   // The deletion marks: the flag, the text form ("1" when deleted) and the
   // file state kFileStateDeleted.
   bool deleted = false;
-  std::optional<std::string> is_deleted;
+  std::optional<Json> is_deleted;
   // From the extra metadata of a page: edited online now, comment count.
   bool isCloudEdit = false;
   int64_t commentsNumber = 0;
   // Set by the file information request; none until then.
   std::shared_ptr<QKSecurityLevel> securityLevel;
 
+  // The id of the user who locked the file, as received; read it through
+  // lockUid().
+  std::optional<Json> lock_uid;
+  // The version index; 0 when the reply had none.
+  int64_t rev_index = 0;
+  std::optional<std::string> utime;
+  std::optional<std::string> mimeType;
+  int64_t fileBytes = 0;
+  std::optional<std::string> creator;
+  std::optional<std::string> creatorId;
+  std::optional<std::string> updator;
+  // Rights may be granted on the folder.
+  bool authable = false;
+  bool isGroupDir = false;
+  int64_t groupUserRole = 0;
+  std::optional<std::string> groupId;
+  std::optional<std::string> protection_status;
+  bool previewEnable = false;
+  bool wpsOnlineEditingEnable = false;
+  bool wpsCanOnlineEditing = false;
+  std::optional<std::string> has_docs_lock;
+  std::optional<std::string> access_restriction;
+  // "0" normal, "1" local, "2" and "3" accelerated, "4" hybrid cloud.
+  std::optional<std::string> folder_dc_type;
+  int64_t folderType = 0;
+  std::optional<std::string> comment_num;
+  // Share-link entries.
+  std::optional<std::string> deliveryDownloadUrl;
+  std::optional<std::string> deliverySharePerson;
+  std::optional<std::string> deliveryMetaURL;
+  std::optional<std::string> deliveryMetaHost;
+  std::optional<std::string> deliveryMetaDel;
+  // Entries inside an archive on the server.
+  std::optional<std::string> pkgExtractUrl;
+  std::optional<std::string> pkgExtractPassword;
+  std::optional<std::string> extractUniqueId;
+  std::optional<std::string> extractDownloadUrlString;
+  std::optional<std::string> extractPassword;
+  // Version records.
+  std::optional<std::string> user;
+  bool milestone = false;
+  std::optional<std::string> milestoneDesc;
+  std::optional<std::string> milestone_desc;
+  std::optional<std::string> comment;
+  // Local and list state.
+  std::optional<std::string> localPath;
+  std::optional<std::string> uploadedPath;
+  std::optional<std::string> transFileSize;
+  bool isOriginalImage = false;
+  bool isSelected = false;
+  bool isEditing = false;
+  bool isShowNewVersion = false;
+  uint64_t operatioinPath = 0;
+};
+
+// The record of a file or folder on the server, as every feature passes it
+// around. Texts are absent (std::nullopt) until a constructor or a feature
+// fills them. A plain mutable value of whoever holds it: no locking.
+class QKFileListModel : public platform::Object, public QKFileListModelFields {
+  QK_OBJECT(QKFileListModel)
+
+ public:
   // fileState of a file the server reports as deleted.
   static constexpr int32_t kFileStateDeleted = 2;
-  bool isDeleted() const { return fileState == kFileStateDeleted || deleted; }
+  // fileState of a download or preview item and of every archive entry.
+  static constexpr int32_t kFileStateTransferItem = 6;
+  // By the configured edition: the private deployment keeps the flag
+  // setDeleted() stores; the public cloud reads fileState 2 or is_deleted.
+  bool isDeleted() const;
+  bool isDeletedVersionPrivate() const;
+  bool isDeletedVersionPublic() const;
+  // Does nothing in the public cloud, which derives the state.
+  void setDeleted(bool flag);
+
+  // lock_uid, but none for the number 0.
+  std::optional<Json> lockUid() const;
+  // The integer value of access_mode: 0 for none, for a text that names no
+  // number, and for a value outside 0 to 2^31-1.
+  int32_t accessModeValue() const;
+  // team_id is a text neither empty, "(null)" nor "0", or a number other
+  // than 0.
+  bool isTeam() const;
+  // access_mode is the number 0, or an empty text (none, "" or "(null)").
+  bool isOutOfShared() const;
+  // May the user comment on the entry (the privilege rules).
+  bool canComment() const;
+
+  // filePath, fileName, filehash and fileVersion equal (both none counts).
+  bool isEqualToFileModel(const std::shared_ptr<const QKFileListModel>& other) const;
+  // The safe texts of neid and pathType equal.
+  bool isEqualToTheFileModel(const std::shared_ptr<const platform::Object>& other) const;
+  // Same space and path.
+  bool isSameWithTheFileModel(const std::shared_ptr<const QKFileListModel>& other) const;
+  // This folder holds the other entry directly.
+  bool isParentForFileModel(const std::shared_ptr<const QKFileListModel>& other) const;
+
+  // The base model's map from property to reply key: the five fields its
+  // dictionary filling, archiving and description use.
+  static std::map<std::string, std::string> attributeMapDictionary();
 
   // A new unique id on every call.
   std::string getGuid() const;
 
-  // A new record of the entry's fields (its path as name and path); a
-  // record with nothing set for none.
+  // A new record of the entry, by the configured edition. The public cloud
+  // gives none for an entry whose access_restriction reads as yes (such
+  // entries never become records); the private deployment always gives one
+  // (with nothing set for no entry).
   static std::shared_ptr<QKFileListModel> convertFileListModelByEntry(
       const std::shared_ptr<const Entry>& entry);
-  // A new record of a metadata dictionary ("path", "path_type", "hash",
-  // "rev", "neid", "nsid"...); missing keys leave their fields empty.
+  static std::shared_ptr<QKFileListModel> convertFileListModelByEntryVersionPublic(
+      const std::shared_ptr<const Entry>& entry);
+  static std::shared_ptr<QKFileListModel> convertFileListModelByEntryVersionPrivate(
+      const std::shared_ptr<const Entry>& entry);
+  // A new record of a reply dictionary of one entry, by the configured
+  // edition; missing keys leave their fields empty. The public cloud gives
+  // none for anything but a dictionary, the private deployment an empty
+  // record.
   static std::shared_ptr<QKFileListModel> fileListModelWithDictionary(const Json& dictionary);
-  // Every field of the other record, empty ones included.
+  static std::shared_ptr<QKFileListModel> fileListModelWithDictionaryVersionPublic(
+      const Json& dictionary);
+  static std::shared_ptr<QKFileListModel> fileListModelWithDictionaryVersionPrivate(
+      const Json& dictionary);
+  // A file reference opened from a link or a notice.
+  static std::shared_ptr<QKFileListModel> convertToFileModelFromQKEntry(
+      const std::shared_ptr<const QKEntry>& entry);
+  // An entry handed to the archive download ("path", "dlUrl", "type",
+  // "bytes").
+  static std::shared_ptr<QKFileListModel> fileListModelWithDlDic(const Json& dictionary);
+  // An entry of an extracted archive.
+  static std::shared_ptr<QKFileListModel> fileModelWithExtractModel(
+      const std::shared_ptr<const QKExtractModel>& extract);
+  static std::shared_ptr<QKFileListModel> fileModelWithExtractDictionaryInfo(
+      const Json& dictionary);
+  // A file offered by the share-link web page.
+  static std::shared_ptr<QKFileListModel> fileListModelWithDeliveryDic(const Json& dictionary);
+
+  // Copies the server's view of the other record (its address, content,
+  // rights and state); the local fields stay.
   void setValueWithAnotherFileModel(const QKFileListModel& other);
-  // A new record with this one's fields.
+  // A new record with every field of this one.
   std::shared_ptr<QKFileListModel> qk_copy() const;
+
+  // Merges the server's extra metadata items (dictionaries with "neid")
+  // into the records of the same neid, by the configured edition. The
+  // reading happens off the main queue; the records change on the main
+  // queue only, right before the block, which gets yes and the records in
+  // their order. Returns at once; the block runs once.
+  using CombineCompletion =
+      std::function<void(bool, const std::vector<std::shared_ptr<QKFileListModel>>&)>;
+  static void combineSourceArray(const Json& sourceArray,
+                                 const std::vector<std::shared_ptr<QKFileListModel>>& dataArray,
+                                 CombineCompletion block);
+  static void combineSourceArrayVersionPublic(
+      const Json& sourceArray,
+      const std::vector<std::shared_ptr<QKFileListModel>>& dataArray,
+      CombineCompletion block);
+  static void combineSourceArrayVersionPrivate(
+      const Json& sourceArray,
+      const std::vector<std::shared_ptr<QKFileListModel>>& dataArray,
+      CombineCompletion block);
 
   // The type word lists and icons use ("docx", "other", "folder" kinds...),
   // answered by the configured edition.
   std::string fileType() const;
+  std::string fileTypeVersionPublic() const;
+  // The icon image name of the entry, by the configured edition.
+  std::string fileIcon() const;
+  std::string fileIconVersionPublic() const;
 };

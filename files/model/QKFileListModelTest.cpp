@@ -2,77 +2,350 @@
 
 #include <gtest/gtest.h>
 
+#include "files/model/QKEntry.h"
+#include "foundation/values/QKStringHelper.h"
+#include "media/model/QKPackageModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "testing/Edition.h"
+#include "testing/RunLoop.h"
+#include "testing/files/FileRecordReplies.h"
 #include "transport/Entry.h"
 
 namespace {
+
+namespace replies = qktest::file_replies;
+
+Json parsed(const char* text) {
+  return Json::parse(text);
+}
 
 // A copy is a new record with every field, the local ones too; changing it
 // leaves the original alone.
 TEST(QKFileListModelTest, ACopyCarriesEveryFieldAndIsItsOwn) {
   QKFileListModel model;
-  model.fileName = "/a/b.txt";
   model.filePath = "/a/b.txt";
-  model.pathType = "ent";
-  model.neid = "12";
   model.nsid = "7";
   model.fileState = 5;
   model.fileTaskId = "task";
-  model.deleted = true;
-  model.is_deleted = "1";
+  model.localPath = "/tmp/x";
   model.isCloudEdit = true;
-  model.commentsNumber = 3;
-  model.region_id = "2";
+  model.lock_uid = Json(3);
   model.securityLevel = QKSecurityLevel::generateInstanceWithLevel("1", "secret");
   auto copy = model.qk_copy();
   ASSERT_TRUE(copy);
-  EXPECT_EQ(copy->filePath, "/a/b.txt");
   EXPECT_EQ(copy->nsid, "7");
   EXPECT_EQ(copy->fileState, 5);
   EXPECT_EQ(copy->fileTaskId, "task");
-  EXPECT_TRUE(copy->isDeleted());
-  EXPECT_EQ(copy->is_deleted, "1");
+  EXPECT_EQ(copy->localPath, "/tmp/x");
   EXPECT_TRUE(copy->isCloudEdit);
-  EXPECT_EQ(copy->commentsNumber, 3);
-  EXPECT_EQ(copy->region_id, "2");
+  EXPECT_EQ(copy->lock_uid, Json(3));
   EXPECT_EQ(copy->securityLevel, model.securityLevel);
   copy->filePath = "/other";
   EXPECT_EQ(model.filePath, "/a/b.txt");
+
+  // The refresh copies the server's view only.
+  QKFileListModel target;
+  target.localPath = "/kept";
+  target.setValueWithAnotherFileModel(model);
+  EXPECT_EQ(target.filePath, "/a/b.txt");
+  EXPECT_EQ(target.lock_uid, Json(3));
+  EXPECT_EQ(target.localPath, "/kept");
+  EXPECT_FALSE(target.fileTaskId);
 }
 
-// An entry's path is the record's name and path; its ids come as text,
-// whatever kind the server sent.
-TEST(QKFileListModelTest, AnEntryBecomesARecord) {
+TEST(QKFileListModelTest, PublicRepliesReadTheirFallbackKeys) {
+  qktest::EditionScope edition("VersionPublic");
+  auto model = QKFileListModel::fileListModelWithDictionary(parsed(replies::kPublicAccessModeOnly));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->accessModeValue(), 2047);
+  EXPECT_TRUE(model->is_Shared);  // "is_shared" wins over "isShared"
+  EXPECT_EQ(model->neid, "101");
+  EXPECT_EQ(model->rev_index, 4);
+  EXPECT_EQ(model->fileSize, "2048");
+  EXPECT_EQ(model->bookmarkId, "b9");
+  EXPECT_EQ(model->is_bookmark, "b9");
+  EXPECT_TRUE(model->isVirus);
+  EXPECT_EQ(model->folder_dc_type, "1");
+  EXPECT_EQ(model->delivery_code, "c1");
+  EXPECT_FALSE(model->lockUid());
+  EXPECT_TRUE(model->isDeleted());  // "1" as text
+  EXPECT_FALSE(model->isTeam());
+
+  auto both = QKFileListModel::fileListModelWithDictionary(parsed(replies::kPublicBothAccessKeys));
+  EXPECT_EQ(both->accessModeValue(), 7);
+  EXPECT_TRUE(both->is_Shared);
+  EXPECT_FALSE(QKFileListModel::fileListModelWithDictionary(Json()));
+}
+
+TEST(QKFileListModelTest, PrivateRepliesReadTheirOwnKeys) {
+  qktest::EditionScope edition("VersionPrivate");
+  auto model = QKFileListModel::fileListModelWithDictionary(parsed(replies::kPrivateDeliveryList));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->delivery_code, "d1");
+  EXPECT_EQ(model->accessModeValue(), 2303);
+  EXPECT_TRUE(model->isDir);
+  EXPECT_TRUE(model->is_Shared);
+  EXPECT_EQ(model->nsid, "33");
+  EXPECT_EQ(model->dir_type, 6);
+  EXPECT_EQ(model->creatorId, "7");
+  EXPECT_TRUE(model->isGroupDir);
+  EXPECT_EQ(model->groupUserRole, -1);
+  EXPECT_EQ(model->groupId, "5");
+  EXPECT_EQ(model->is_bookmark, "1");
+  EXPECT_FALSE(model->isTeam());  // an empty team id
+  EXPECT_FALSE(model->isDeleted());
+  ASSERT_TRUE(model->snapShot);
+  EXPECT_EQ(Json::parse(*model->snapShot)["neid"], "202");
+  // The text "0" is a lock id that is there; its value counts as unlocked.
+  EXPECT_EQ(model->lockUid(), Json("0"));
+
+  auto empty =
+      QKFileListModel::fileListModelWithDictionary(parsed(replies::kPrivateEmptyDeliveryList));
+  EXPECT_FALSE(empty->delivery_code);
+  EXPECT_EQ(empty->lockUid(), Json(12));
+  auto none = QKFileListModel::fileListModelWithDictionary(Json());
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->filePath);
+  EXPECT_EQ(qk_safeStringWithAnyValue(none->from), "");
+}
+
+TEST(QKFileListModelTest, PublicEntriesWithARestrictionNeverBecomeRecords) {
+  qktest::EditionScope edition("VersionPublic");
+  auto entryOf = [](const char* text) {
+    return std::shared_ptr<const Entry>(Entry::initWithAttributesVersionPublic(parsed(text)));
+  };
+  EXPECT_FALSE(
+      QKFileListModel::convertFileListModelByEntry(entryOf(replies::kPublicEntryRestricted)));
+  auto open = QKFileListModel::convertFileListModelByEntry(entryOf(replies::kPublicEntryOpen));
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->access_restriction, "0");
+  auto plain =
+      QKFileListModel::convertFileListModelByEntry(entryOf(replies::kPublicEntryNoRestriction));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->access_restriction, "(null)");
+  EXPECT_EQ(plain->folder_dc_type, "(null)");
+  EXPECT_FALSE(plain->lockUid());
+}
+
+TEST(QKFileListModelTest, PrivateEntriesAlwaysBecomeRecords) {
+  qktest::EditionScope edition("VersionPrivate");
   auto entry = std::make_shared<Entry>();
   entry->path = Json("/docs/a.txt");
   entry->neid = Json(12);
   entry->nsid = Json("7");
-  entry->isDir = Json(false);
   entry->isDeleted = Json(true);
-  entry->rev = Json("r3");
+  entry->deliveryCode = Json::array({"k1"});
+  entry->bytes = Json("99");
+  entry->access_restriction = Json("1");
   auto model = QKFileListModel::convertFileListModelByEntry(entry);
-  EXPECT_EQ(model->fileName, "/docs/a.txt");
+  ASSERT_TRUE(model);
   EXPECT_EQ(model->filePath, "/docs/a.txt");
   EXPECT_EQ(model->neid, "12");
   EXPECT_EQ(model->nsid, "7");
-  EXPECT_EQ(model->fileVersion, "r3");
-  EXPECT_TRUE(model->deleted);
-  EXPECT_FALSE(model->isDir);
+  EXPECT_EQ(model->delivery_code, "k1");
+  EXPECT_EQ(model->fileBytes, 99);
+  EXPECT_TRUE(model->isDeleted());
+  EXPECT_TRUE(QKFileListModel::convertFileListModelByEntry(nullptr));
+}
 
-  auto empty = QKFileListModel::convertFileListModelByEntry(nullptr);
-  ASSERT_TRUE(empty);
-  EXPECT_FALSE(empty->filePath);
+// The public edition derives the deleted state; setDeleted() is ignored.
+// Whatever kind a field comes as, the record is made and reads no right it
+// was not given.
+TEST(QKFileListModelTest, HostileValuesNeitherCrashNorGrantRights) {
+  const Json values[] = {
+      Json(),   Json::array({1, 2}), Json::object({{"a", 1}}), Json("(null)"), Json("abc"),
+      Json(-1), Json(1e30),          Json(4294967295.0),       Json(true),     Json("0x7FF"),
+      Json(""), Json(-0.5)};
+  for (const char* edition : {"VersionPublic", "VersionPrivate"}) {
+    qktest::EditionScope scope(edition);
+    for (const Json& value : values) {
+      SCOPED_TRACE(std::string(edition) + " " + value.dump());
+      Json reply = {{"path", value},       {"access_mode", value}, {"lock_uid", value},
+                    {"is_team", value},    {"teamId", value},      {"deliveryCode", value},
+                    {"is_deleted", value}, {"rev_index", value},   {"group_role", value},
+                    {"dir_type", value},   {"neid", value},        {"isDir", value}};
+      auto model = QKFileListModel::fileListModelWithDictionary(reply);
+      ASSERT_TRUE(model);
+      EXPECT_LE(model->accessModeValue(), 1) << "at most the value true reads as";
+      EXPECT_GE(model->accessModeValue(), 0);
+      auto entry = std::shared_ptr<const Entry>(Entry::initWithAttributes(reply));
+      if (auto fromEntry = QKFileListModel::convertFileListModelByEntry(entry)) {
+        EXPECT_LE(fromEntry->accessModeValue(), 1);
+      }
+    }
+  }
+}
 
-  auto fromDictionary = QKFileListModel::fileListModelWithDictionary(Json{{"path", "/x"},
-                                                                          {"path_type", "self"},
-                                                                          {"hash", "h"},
-                                                                          {"rev", "r1"},
-                                                                          {"neid", 5},
-                                                                          {"nsid", "9"}});
-  EXPECT_EQ(fromDictionary->filePath, "/x");
-  EXPECT_EQ(fromDictionary->pathType, "self");
-  EXPECT_EQ(fromDictionary->filehash, "h");
-  EXPECT_EQ(fromDictionary->neid, "5");
-  EXPECT_FALSE(QKFileListModel::fileListModelWithDictionary(Json::array())->filePath);
+TEST(QKFileListModelTest, DeletedStateByEdition) {
+  {
+    qktest::EditionScope edition("VersionPublic");
+    QKFileListModel model;
+    model.setDeleted(true);
+    EXPECT_FALSE(model.isDeleted());
+    model.is_deleted = Json(0);
+    model.fileState = QKFileListModel::kFileStateDeleted;
+    EXPECT_TRUE(model.isDeleted());
+    model.fileState = 0;
+    model.is_deleted = Json(1);
+    EXPECT_TRUE(model.isDeleted());
+  }
+  qktest::EditionScope edition("VersionPrivate");
+  QKFileListModel model;
+  model.fileState = QKFileListModel::kFileStateDeleted;
+  EXPECT_FALSE(model.isDeleted());
+  model.setDeleted(true);
+  EXPECT_TRUE(model.isDeleted());
+}
+
+TEST(QKFileListModelTest, TeamAndSharedMarkersReadAnyKind) {
+  struct Case {
+    std::optional<Json> value;
+    bool team;
+    bool outOfShared;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, true}, {Json(), false, true},     {Json("(null)"), false, true},
+      {Json(""), false, true},     {Json("0"), false, false}, {Json(0), false, true},
+      {Json(5), true, false},      {Json("t1"), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value->dump() : "none");
+    QKFileListModel model;
+    model.team_id = c.value;
+    model.access_mode = c.value;
+    EXPECT_EQ(model.isTeam(), c.team);
+    EXPECT_EQ(model.isOutOfShared(), c.outOfShared);
+  }
+}
+
+TEST(QKFileListModelTest, PublicIconWordsOfTheRecord) {
+  qktest::EditionScope edition("VersionPublic");
+  struct Case {
+    const char* dcType;
+    std::optional<Json> team;
+    bool shared;
+    const char* icon;
+  };
+  const Case cases[] = {
+      {"0", std::nullopt, false, "folder_normal"},
+      {"0", Json("1"), false, "folder_teamnormal"},
+      {"1", std::nullopt, true, "folder_localshare"},
+      {"3", Json(1), true, "folder_overseasteam"},
+      {"4", std::nullopt, false, "folder_fusion_person"},
+      {"7", std::nullopt, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dcType);
+    QKFileListModel folder;
+    folder.isDir = true;
+    folder.fileName = "/Projects";
+    folder.folder_dc_type = c.dcType;
+    folder.team_id = c.team;
+    folder.is_Shared = c.shared;
+    EXPECT_EQ(folder.fileIcon(), c.icon);
+  }
+  QKFileListModel image;
+  image.fileName = "/a.PNG";
+  EXPECT_EQ(image.fileIcon(), "default");
+  QKFileListModel modelPart;
+  modelPart.fileName = "/gear.prt.3";
+  EXPECT_EQ(modelPart.fileIcon(), "3d_80");
+  QKFileListModel numbered;
+  numbered.fileName = "/photo.2021";
+  EXPECT_EQ(numbered.fileIcon(), "other_80");
+}
+
+TEST(QKFileListModelTest, ComparisonsByTheirOwnFields) {
+  auto a = std::make_shared<QKFileListModel>();
+  a->filePath = "/d/a.txt";
+  a->fileName = "/d/a.txt";
+  a->pathType = "ent";
+  auto b = a->qk_copy();
+  EXPECT_TRUE(a->isEqualToFileModel(b));  // both hashes absent
+  EXPECT_FALSE(a->isEqualToFileModel(nullptr));
+  b->filehash = "h";
+  EXPECT_FALSE(a->isEqualToFileModel(b));
+  EXPECT_TRUE(a->isSameWithTheFileModel(b));
+  EXPECT_TRUE(a->isEqualToTheFileModel(b));
+
+  auto folder = std::make_shared<QKFileListModel>();
+  folder->isDir = true;
+  folder->pathType = "ent";
+  folder->filePath = "/d";
+  EXPECT_TRUE(folder->isParentForFileModel(a));
+  folder->pathType = "self";
+  EXPECT_FALSE(folder->isParentForFileModel(a));
+}
+
+TEST(QKFileListModelTest, OtherSourcesOfRecords) {
+  auto reference = QKEntry::initWithDictionary(
+      Json{{"path", "/p/q"}, {"path_type", "ent"}, {"neid", 5}, {"isFolder", "1"}});
+  EXPECT_EQ(reference->prefix_neid, "(null)");
+  auto fromReference = QKFileListModel::convertToFileModelFromQKEntry(reference);
+  EXPECT_EQ(fromReference->filePath, "/p/q");
+  EXPECT_EQ(fromReference->neid, "5");
+  EXPECT_TRUE(fromReference->isDir);
+
+  auto download = QKFileListModel::fileListModelWithDlDic(
+      Json{{"path", "/z/in.txt"}, {"dlUrl", "https://h/d"}, {"type", 0}, {"bytes", 10}});
+  EXPECT_EQ(download->filePath, "in.txt");
+  EXPECT_EQ(download->pathType, "extract");
+  EXPECT_EQ(download->fileState, 6);
+  EXPECT_EQ(download->fileSize, "10");
+
+  auto extract = std::make_shared<QKExtractModel>();
+  extract->type = 1;
+  extract->relativePath = "dir/inner.txt";
+  extract->downloadUrlString = "https://h/x";
+  auto fromExtract = QKFileListModel::fileModelWithExtractModel(extract);
+  EXPECT_EQ(fromExtract->fileName, "inner.txt");
+  EXPECT_EQ(fromExtract->filePath, "dir/inner.txt");
+  EXPECT_EQ(fromExtract->extractDownloadUrlString, "https://h/x");
+  EXPECT_TRUE(fromExtract->filehash);
+  extract->downloadUrlString = "https://h/y";
+  EXPECT_NE(QKFileListModel::fileModelWithExtractModel(extract)->filehash, fromExtract->filehash);
+
+  auto delivered = QKFileListModel::fileListModelWithDeliveryDic(
+      Json{{"path", "/s.pdf"}, {"download_url", "https://h/s"}, {"is_dir", false}});
+  EXPECT_EQ(delivered->pathType, "delivery");
+  EXPECT_EQ(delivered->deliveryDownloadUrl, "https://h/s");
+}
+
+// The merge changes the records only on the main queue, once, in the order
+// they were passed; records without an item stay as they were.
+TEST(QKFileListModelTest, TheMergeAppliesOnTheMainQueue) {
+  qktest::EditionScope edition("VersionPrivate");
+  std::vector<std::shared_ptr<QKFileListModel>> records;
+  for (const char* neid : {"1", "2", "1"}) {
+    auto record = std::make_shared<QKFileListModel>();
+    record->neid = neid;
+    records.push_back(record);
+  }
+  const Json items = Json::array({{{"neid", 1}, {"beingEdited", true}, {"comentsnum", "4"}},
+                                  {{"neid", 9}, {"comentsnum", 7}},
+                                  "not an item"});
+  int calls = 0;
+  bool onMain = false;
+  std::vector<std::shared_ptr<QKFileListModel>> answered;
+  QKFileListModel::combineSourceArray(items, records, [&](bool ok, const auto& merged) {
+    ++calls;
+    onMain = platform::isMainThread();
+    EXPECT_TRUE(ok);
+    answered = merged;
+  });
+  EXPECT_FALSE(records[0]->isCloudEdit);  // not before the main queue turns
+  ASSERT_TRUE(qktest::pumpUntil([&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(answered, records);
+  EXPECT_TRUE(records[0]->isCloudEdit);
+  EXPECT_EQ(records[0]->commentsNumber, 4);
+  EXPECT_TRUE(records[2]->isCloudEdit);
+  EXPECT_FALSE(records[1]->isCloudEdit);
+
+  calls = 0;
+  QKFileListModel::combineSourceArray(Json::array(), records, [&](bool, const auto&) { ++calls; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return calls > 0; }));
 }
 
 }  // namespace

@@ -23,14 +23,25 @@ constexpr std::array<DefaultNode, 4> kDefaultNodes = {{
 
 }  // namespace
 
+std::map<std::string, std::string> QKSpaceNode::modelCustomPropertyMapper() {
+  return {{"spaceId", "id"}, {"spaceName", "name"}};
+}
+
+bool QKSpaceNode::modelCustomTransformFromDictionary(const Json& dictionary) {
+  // The server's name of the personal space is never shown.
+  if (qk_stringValueForKey(dictionary, "id", std::nullopt) == kSelfSpaceId) {
+    spaceName = QKUnity::getLocalizedString(std::string(kDefaultNodes[1].nameKey));
+  }
+  return true;
+}
+
 std::shared_ptr<QKSpaceNode> QKSpaceNode::modelWithDictionary(const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
   auto node = std::make_shared<QKSpaceNode>();
-  node->spaceId = qk_stringValueForKey(dictionary, "id", std::nullopt);
-  node->spaceName = qk_stringValueForKey(dictionary, "name", std::nullopt);
-  if (node->spaceId == kSelfSpaceId) {
-    node->spaceName = QKUnity::getLocalizedString(std::string(kDefaultNodes[1].nameKey));
-  }
+  const std::map<std::string, std::string> keys = modelCustomPropertyMapper();
+  node->spaceId = qk_stringValueForKey(dictionary, keys.at("spaceId"), std::nullopt);
+  node->spaceName = qk_stringValueForKey(dictionary, keys.at("spaceName"), std::nullopt);
+  if (!node->modelCustomTransformFromDictionary(dictionary)) return nullptr;
   return node;
 }
 

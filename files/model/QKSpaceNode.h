@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ class QKSpaceNode : public platform::Object {
   // The display name (reply key "name").
   std::optional<std::string> spaceName;
 
+  // The mapper's keys: property to reply key ("id", "name").
+  static std::map<std::string, std::string> modelCustomPropertyMapper();
+  // After mapping: the personal space shows its localised name. Accepts
+  // every dictionary.
+  bool modelCustomTransformFromDictionary(const Json& dictionary);
   // A node of a reply dictionary; the personal space always shows its own
   // localised name, never the server's. Nothing for anything but a
   // dictionary.

@@ -150,9 +150,22 @@ TEST(QKUnityFileIconsTest, TheRecordsTypeWordIsThatOfTheEdition) {
     EXPECT_EQ(plain.fileType(), "txt");
   }
   {
+    // The public cloud's own words: the extension, "delivery" for a web
+    // address, a folder's team, share or file.
     qktest::EditionScope edition("VersionPublic");
-    EXPECT_EQ(model->fileType(), "");
+    EXPECT_EQ(model->fileType(), "docx");
     EXPECT_EQ(QKUnity::fileIconImageNameWithFileModelVersionPublic(model), "");
+    QKFileListModel linked;
+    linked.fileName = "/a.pdf";
+    linked.filePath = "https://h/s/a.pdf";
+    EXPECT_EQ(linked.fileType(), "delivery");
+    QKFileListModel folder;
+    folder.isDir = true;
+    folder.team_id = Json(3);
+    EXPECT_EQ(folder.fileType(), "team");
+    folder.team_id = Json("0");
+    folder.is_Shared = true;
+    EXPECT_EQ(folder.fileType(), "share");
   }
   {
     qktest::EditionScope edition(std::nullopt);

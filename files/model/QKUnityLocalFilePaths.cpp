@@ -77,8 +77,8 @@ fs::path home() {
 
 }  // namespace
 
-std::optional<std::string> QKUnity::getLocalFilePath(
-    const std::shared_ptr<QKFileListModel>& model) {
+std::optional<std::string> QKUnity::localCopyPathWithFileModel(
+    const std::shared_ptr<const QKFileListModel>& model) {
   if (!model) return std::nullopt;
   std::optional<fs::path> path;
   if (qk_isEmptyWithString(model->version)) {
@@ -88,10 +88,15 @@ std::optional<std::string> QKUnity::getLocalFilePath(
         *model->version + "." + std::string(qk_platformPathExtension(model->filePath.value_or("")));
     path = localPathUnder(home() / kLocalVersionFolder, model->pathType, model->filePath, name);
   }
-  if (!path || !NSFileManager::defaultManager().fileExistsAtPath(path->string())) {
-    return std::nullopt;
-  }
+  if (!path) return std::nullopt;
   return path->string();
+}
+
+std::optional<std::string> QKUnity::getLocalFilePath(
+    const std::shared_ptr<QKFileListModel>& model) {
+  std::optional<std::string> path = localCopyPathWithFileModel(model);
+  if (!path || !NSFileManager::defaultManager().fileExistsAtPath(*path)) return std::nullopt;
+  return path;
 }
 
 std::optional<std::string> QKUnity::getGroupLocalFilePath(

@@ -21,7 +21,10 @@ namespace QKUnity {
 
 // Documents/File/<pathType>/<filePath>, or for an older version
 // Documents/Visions/<pathType>/<filePath>/<version>.<extension of
-// filePath>; none while nothing is there.
+// filePath>, whether or not a file is there; none for a refused path.
+std::optional<std::string> localCopyPathWithFileModel(
+    const std::shared_ptr<const QKFileListModel>& model);
+// The same, none while nothing is there.
 std::optional<std::string> getLocalFilePath(const std::shared_ptr<QKFileListModel>& model);
 // <app-group root>/<pathType>/<filePath>; none while nothing is there.
 std::optional<std::string> getGroupLocalFilePath(const std::shared_ptr<QKFileListModel>& model);

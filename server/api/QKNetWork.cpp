@@ -6,7 +6,10 @@
 
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
+#include "files/model/QKFileIconHelper.h"
+#include "files/model/QKFileModelHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
+#include "files/model/QKSecurityLevelInspector.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -21,7 +24,7 @@
 #include "platform/ui/UIApplication.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -147,6 +150,44 @@ void QKNetWork::installSources() {
   QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
   // The role privileges of the signed-in user.
   QKRolePrivilegeHelper::setPrivilegesRequest(&QKNetWork::requestRolePrivilegesForHelper);
+  // The thumbnails' server: the public cloud's stored server address, the
+  // private session's host and its CSRF text.
+  QKFileIconHelper::setThumbnailServerSource([]() -> QKFileIconHelper::ThumbnailServer {
+    if (qkm_edition() == QKMEdition::VersionPublic) {
+      ServerAddressReader reader = gServerAddressReader.load();
+      return {.baseAddress = reader ? reader() : shardstance()->hostUrl().value_or(""),
+              .csrf = std::nullopt};
+    }
+    return {.baseAddress = shardstance()->hostUrl().value_or(""),
+            .csrf = shardstance()->csrfString()};
+  });
+  // The security-level check of a selection: one request per nsid.
+  QKSecurityLevelInspector::setGroupQuestion(
+      [](const QKLoginModel& user, const QKSecurityLevelInspector::Files& files,
+         QKSecurityLevelInspector::Completion answer) {
+        shardstance()->currentUser(
+            user, files, [answer](bool allowed, const std::shared_ptr<ErrorInfo>& error) {
+              answer(allowed, error ? error->message : std::nullopt);
+            });
+      });
+  // The file model's latest-version check and document-protection state.
+  QKFileModelHelper::setServerRequests(
+      {.metadata =
+           [](const std::shared_ptr<QKFileListModel>& model,
+              std::function<void(bool, const std::shared_ptr<QKFileListModel>&)> answer) {
+             shardstance()->requestMetadataWithLocalFileModel(
+                 model, [answer](bool success, const std::shared_ptr<ErrorInfo>&,
+                                 const std::shared_ptr<QKFileListModel>& fresh) {
+                   answer(success, fresh);
+                 });
+           },
+       .odcManaged =
+           [](std::function<void(bool, bool)> answer) {
+             shardstance()->userODCManagedWithCompletion(
+                 [answer](bool success, const std::shared_ptr<ErrorInfo>&, bool managed) {
+                   answer(success, managed);
+                 });
+           }});
   // The facade's user id is guarded; the request layer asks from any thread.
   QKNewSeverApi::setCurrentUserIdSource([] { return shardstance()->userid(); });
   // The statistics ask on the main queue, where the login record lives.
@@ -158,10 +199,10 @@ void QKNetWork::installSources() {
   // The public edition's reply mapping reads and changes the login state.
   QKHttpClient::Environment loginEnvironment;
   loginEnvironment.loginState = [] {
-    return static_cast<long>(QKLoginUserManager::manager().loginState);
+    return static_cast<long>(QKLoginUserState::sharedInstance().loginState);
   };
   loginEnvironment.setLoginState = [](long state) {
-    platform::runOnMain([state] { QKLoginUserManager::manager().loginState = state; });
+    platform::runOnMain([state] { QKLoginUserState::sharedInstance().loginState = state; });
   };
   QKHttpClient::setEnvironment(loginEnvironment);
 }

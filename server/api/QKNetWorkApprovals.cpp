@@ -27,24 +27,12 @@ Text textOf(const std::optional<Json>& value) {
   return std::nullopt;
 }
 
-// The file record of a listed entry; none for an entry without a path.
+// The file record of a listed entry; none for an entry without a path (and,
+// in the public cloud, for a restricted one).
 std::shared_ptr<QKFileListModel> fileModelOfEntry(const Entry& entry) {
-  Text path = textOf(entry.path);
-  if (!path) return nullptr;
-  auto file = std::make_shared<QKFileListModel>();
-  file->filePath = path;
-  const size_t slash = path->rfind('/');
-  file->fileName = slash == std::string::npos ? *path : path->substr(slash + 1);
-  file->pathType = textOf(entry.path_type);
-  file->from = textOf(entry.from);
-  file->prefix_neid = textOf(entry.prefix_neid);
-  file->neid = textOf(entry.neid);
-  file->nsid = textOf(entry.nsid);
-  file->filehash = textOf(entry.fileHash);
-  file->fileVersion = textOf(entry.rev);
-  file->fileSize = textOf(entry.bytes);
-  file->isDir = entry.isDir && entry.isDir->is_boolean() && entry.isDir->get<bool>();
-  return file;
+  if (!textOf(entry.path)) return nullptr;
+  return QKFileListModel::convertFileListModelByEntry(
+      std::shared_ptr<const Entry>(std::shared_ptr<const Entry>(), &entry));
 }
 
 // The server's own refusal: a reply that came and says it is an error.

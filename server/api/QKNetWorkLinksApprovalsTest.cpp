@@ -9,6 +9,7 @@
 
 #include "approvals/model/QKApproval.h"
 #include "approvals/model/QKFileExchange.h"
+#include "files/model/QKFilePathText.h"
 #include "files/model/QKFileListModel.h"
 #include "server/api/QKNetWork.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -96,7 +97,10 @@ std::function<void(bool, const ErrorRef&, bool)> different(FacadeCalls& calls) {
 }
 std::string namesOf(const FileModels& files) {
   std::string names;
-  for (const auto& model : files) names += " " + model->fileName.value_or("?");
+  // The display name: the last component of the record's name.
+  for (const auto& model : files) {
+    names += " " + (model->fileName ? QKFilePathText::lastComponent(*model->fileName) : "?");
+  }
   return names;
 }
 std::function<void(bool, const ErrorRef&, QKNetWork::ApprovalRef, FileModels)> detail(

@@ -81,6 +81,17 @@ void takeServerFields(QKFileListModel& model, const QKFileListModel& fresh) {
   model.is_Shared = fresh.is_Shared;
   model.deleted = fresh.deleted;
   model.is_deleted = fresh.is_deleted;
+  model.lock_uid = fresh.lock_uid;
+  model.rev_index = fresh.rev_index;
+  model.creatorId = fresh.creatorId;
+  model.mimeType = fresh.mimeType;
+  model.fileBytes = fresh.fileBytes;
+  model.isGroupDir = fresh.isGroupDir;
+  model.groupUserRole = fresh.groupUserRole;
+  model.groupId = fresh.groupId;
+  model.authable = fresh.authable;
+  model.folder_dc_type = fresh.folder_dc_type;
+  model.access_restriction = fresh.access_restriction;
 }
 
 // The entry's fields that the synchronisation by neid refreshes.
@@ -89,7 +100,7 @@ void takeSyncFields(QKFileListModel& copy, const Entry& entry) {
   copy.deleted = isTrue(entry.isDeleted);
   copy.is_bookmark = textOf(entry.is_bookmark);
   copy.pathType = textOf(entry.path_type).value_or("");
-  copy.access_mode = textOf(entry.accessMode);
+  copy.access_mode = entry.accessMode;
   copy.filehash = textOf(entry.fileHash);
   copy.from = textOf(entry.from).value_or("");
   copy.prefix_neid = textOf(entry.prefix_neid).value_or("");
@@ -123,14 +134,14 @@ std::optional<Json> extraMetaElements(const std::shared_ptr<HttpResponse>& reply
   return *found;
 }
 
-// Asks the extra metadata of the items and merges each reply element into
-// the records of the same id, on the main queue (where the replies come),
-// so that no record shown on screen changes on another thread.
-template <class Record, class IdOf, class Merge>
+// Asks the extra metadata of the items and hands the reply's elements to
+// the merge, which answers the merged records once, on the main queue; no
+// record shown on screen changes on another thread.
+template <class Record, class IdOf, class MergeAll>
 void requestExtraMeta(QKNetWork& facade,
                       std::vector<std::shared_ptr<Record>> records,
                       IdOf idOf,
-                      Merge merge,
+                      MergeAll mergeAll,
                       std::function<void(const std::shared_ptr<ErrorInfo>&,
                                          const std::vector<std::shared_ptr<Record>>&)> result) {
   auto block = QKNetWorkCompletion::once(std::move(result));
@@ -139,21 +150,33 @@ void requestExtraMeta(QKNetWork& facade,
   auto shared = std::make_shared<std::vector<std::shared_ptr<Record>>>(std::move(records));
   facade.extraMetaDataNeidArray(
       items,
-      [block, shared, idOf, merge](const std::shared_ptr<HttpResponse>& reply) {
+      [block, shared, mergeAll](const std::shared_ptr<HttpResponse>& reply) {
         if (!reply) return block(nullptr, *shared);
         if (reply->errorInfo) return block(reply->errorInfo, *shared);
         std::optional<Json> elements = extraMetaElements(reply);
         if (!elements) return block(QKNewSeverApi::invalidResponseFormatError(), *shared);
-        for (const Json& element : *elements) {
-          if (!element.is_object() || !element.contains("neid")) continue;
-          const std::string neid = qk_safeStringWithAnyValue(element["neid"]);
-          for (const auto& record : *shared) {
-            if (record && idOf(*record).value_or("") == neid) merge(*record, element);
-          }
-        }
-        block(nullptr, *shared);
+        mergeAll(*elements, *shared, [block](const std::vector<std::shared_ptr<Record>>& merged) {
+          block(nullptr, merged);
+        });
       },
       [block, shared](const std::shared_ptr<ErrorInfo>& error) { block(error, *shared); });
+}
+
+// Merges each element into the records of the same id, here on the main
+// queue (where the replies come).
+template <class Record, class IdOf, class Merge>
+auto mergeEachOnMain(IdOf idOf, Merge merge) {
+  return [idOf, merge](const Json& elements, const std::vector<std::shared_ptr<Record>>& records,
+                       std::function<void(const std::vector<std::shared_ptr<Record>>&)> done) {
+    for (const Json& element : elements) {
+      if (!element.is_object() || !element.contains("neid")) continue;
+      const std::string neid = qk_safeStringWithAnyValue(element["neid"]);
+      for (const auto& record : records) {
+        if (record && idOf(*record).value_or("") == neid) merge(*record, element);
+      }
+    }
+    done(records);
+  };
 }
 
 bool elementFlag(const Json& element, const char* key) {
@@ -612,11 +635,13 @@ void QKNetWork::reqExtraMetaWithDataArray(const FileRecords& dataArray,
 
 void QKNetWork::reqExtraMetaWithDataArrayVersionPrivate(const FileRecords& dataArray,
                                                         ExtraMetaCompletion result) {
+  // The record's own merge: read off the main queue, applied on it.
   requestExtraMeta<QKFileListModel>(
       *this, dataArray, [](const QKFileListModel& model) { return model.neid; },
-      [](QKFileListModel& model, const Json& element) {
-        model.isCloudEdit = elementFlag(element, "beingEdited");
-        model.commentsNumber = qk_integerValueForKey(element, "comentsnum");
+      [](const Json& elements, const FileRecords& records,
+         std::function<void(const FileRecords&)> done) {
+        QKFileListModel::combineSourceArrayVersionPrivate(
+            elements, records, [done](bool, const FileRecords& merged) { done(merged); });
       },
       std::move(result));
 }
@@ -631,11 +656,13 @@ void QKNetWork::reqExtraMetaWithResultArray(const SearchHits& resultArray,
 
 void QKNetWork::reqExtraMetaWithResultArrayVersionPrivate(const SearchHits& resultArray,
                                                           ExtraSearchMetaCompletion result) {
+  auto idOf = [](const QKSearchResultItem& hit) { return hit.fileNeid; };
   requestExtraMeta<QKSearchResultItem>(
-      *this, resultArray, [](const QKSearchResultItem& hit) { return hit.fileNeid; },
-      [](QKSearchResultItem& hit, const Json& element) {
-        hit.isVirus = elementFlag(element, "isvirus");
-      },
+      *this, resultArray, idOf,
+      mergeEachOnMain<QKSearchResultItem>(idOf,
+                                          [](QKSearchResultItem& hit, const Json& element) {
+                                            hit.isVirus = elementFlag(element, "isvirus");
+                                          }),
       std::move(result));
 }
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileModelHelper.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKStringHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
@@ -687,12 +690,49 @@ TEST_P(QKNetWorkListingTest, TheRefreshInPlaceTakesTheServersFieldsAndKeepsTheLo
   EXPECT_EQ(server().requestCount(), 0u);
 }
 
+// The file model's latest-version check asks the facade for the entry's
+// metadata and compares the server's hash with that of the local copy.
+TEST_P(QKNetWorkListingTest, TheLatestVersionCheckComparesTheServersHashWithTheCopy) {
+  FileModel model = fileModel("/Docs/a.txt", "ent", "501");
+  const std::optional<std::string> copy =
+      QKFileModelHelper::localFilePathOfDownloadedFileModel(model);
+  ASSERT_TRUE(copy);
+  std::filesystem::create_directories(std::filesystem::path(*copy).parent_path());
+  std::ofstream(*copy) << "local content";
+  const std::string localHash = QKUtil::createFileHash(*copy);
+  auto check = [&]() {
+    return run([&](auto done) {
+      QKFileModelHelper::checkIsLatestWithLocalFileModel(
+          model, [done](bool latest, const FileModel& server) {
+            done(std::string(latest ? "latest" : "stale") + " " +
+                 (server ? server->filehash.value_or("?") : "none"));
+          });
+    });
+  };
+  server().updateState("files", [&](Json& files) {
+    files["/Docs/a.txt"]["hash"] = localHash;
+    return Json();
+  });
+  EXPECT_EQ(check(), "latest " + localHash);
+  server().updateState("files", [](Json& files) {
+    files["/Docs/a.txt"]["hash"] = "newer";
+    return Json();
+  });
+  EXPECT_EQ(check(), "stale newer");
+  server().injectFault("", RefFault::dropped());
+  EXPECT_EQ(check(), "latest ?") << "an unreachable server never marks a copy as stale";
+  std::filesystem::remove(*copy);
+  EXPECT_EQ(check(), "latest none");
+}
+
 std::string modelsText(const std::optional<std::vector<FileModel>>& models) {
   if (!models) return "nil";
   std::string text;
   for (const auto& model : *models) {
+    const std::string deleted =
+        model->is_deleted ? qk_safeStringWithAnyValue(*model->is_deleted) : std::string("-");
     text += (text.empty() ? "" : ",") + model->neid.value_or("?") + ":" +
-            std::to_string(model->fileState) + ":" + model->is_deleted.value_or("-") + ":" +
+            std::to_string(model->fileState) + ":" + deleted + ":" +
             std::to_string(model->commentsNumber) + (model->isCloudEdit ? "e" : "");
   }
   return text;

@@ -10,8 +10,9 @@
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserInfo.h"
+#include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
 #include "app/framework/QKMediator.h"
@@ -173,6 +174,7 @@ void refillLoginRecord(const QKUserInfo& user, const QKNetWork::LoginAttempt& at
 // resumes it.
 void rollBack(QKNetWork& facade) {
   facade.setSessionid(std::nullopt);
+  QKUserSession::shareUserSession().setSessionid(std::nullopt);
   QKLoginModel& login = QKLoginModel::shardStance();
   login.isLogin = "0";
   login.sessionId = std::nullopt;
@@ -193,13 +195,13 @@ void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade) {
     if (!account || account->errorInfo || !account->response) return;
     Json parsed = Json::parse(*account->response, nullptr, false);
     if (!parsed.is_object()) return;
-    QKLoginUserManager::manager().accountAuthStatus =
+    QKLoginUserState::sharedInstance().accountAuthStatus =
         qk_boolValueForKey(parsed, "account_auth_status", false);
   });
   facade->requestUserConfigWithRetryTimes(
       kUserConfigAttempts, [](const std::shared_ptr<QKConfigResponse>& response) {
         if (!response || response->errorInfo || !response->config) return;
-        QKLoginUserManager::manager().userConfig = response->config;
+        QKLoginUserState::sharedInstance().userConfig = response->config;
         takeConfiguredDomain(*response->config);
       });
 }
@@ -251,6 +253,7 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   callService(QKNetWork::kNotificationServiceProtocol, kRegisterPushSelector,
               platform::Value(login.userId.value_or("")));
   facade->setUserid(user->uid);
+  QKUserSession::shareUserSession().setSessionid(sessionId);
   startBackgroundRequests(facade);
   return response;
 }

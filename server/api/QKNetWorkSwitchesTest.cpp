@@ -12,6 +12,7 @@
 #include "files/model/QKDcModel.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKRolePrivilegeHelper.h"
+#include "files/model/QKSecurityLevelInspector.h"
 #include "files/model/QKSpaceNode.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionResponses.h"
@@ -323,6 +324,37 @@ TEST_P(QKNetWorkSwitchesTest, ThePermissionCheckAsksEverySpaceOfTheFiles) {
     EXPECT_EQ(calls.said, std::vector<std::string>{"NO  No file to check."}) << "at once";
   }
   EXPECT_EQ(server().requestCount(), 0u);
+}
+
+// The file model's security-level check goes through the facade: one
+// request per namespace of the selection, passing only when all pass.
+TEST_P(QKNetWorkSwitchesTest, TheSecurityLevelCheckOfTheFileModelAsksEveryNamespace) {
+  QKLoginModel& login = QKLoginModel::shardStance();
+  const auto savedUser = login.userId;
+  const auto savedAccount = login.accountId;
+  login.userId = "10001";
+  login.accountId = "1";
+  QKTenantCapability::sharedInstance().securityLevelEnable = true;
+  const Files selection = {file("1", "9"), file("2", "8"), file("3", "9")};
+  for (const bool denySecond : {false, true}) {
+    SCOPED_TRACE(denySecond ? "one namespace denied" : "all allowed");
+    server().clearRequests();
+    server().setState("operate_denied", denySecond ? json::array({"2"}) : json::array());
+    BlockCalls calls;
+    QKSecurityLevelInspector::inspectFiles(
+        selection, [&](bool pass, const std::optional<std::string>&) { calls.add(yesNo(pass)); });
+    settle(calls);
+    EXPECT_EQ(calls.said, std::vector<std::string>{denySecond ? "NO" : "YES"});
+    std::vector<std::string> nsids;
+    for (const auto& request : server().requestsTo("/v2/security/file/is_enable_operate")) {
+      nsids.push_back(request.parameter("nsid").value_or(""));
+    }
+    std::sort(nsids.begin(), nsids.end());
+    EXPECT_EQ(nsids, (std::vector<std::string>{"8", "9"}));
+  }
+  QKTenantCapability::sharedInstance().securityLevelEnable = false;
+  login.userId = savedUser;
+  login.accountId = savedAccount;
 }
 
 TEST_P(QKNetWorkSwitchesTest, OfflineDocumentControlOfTheUserAndOfFiles) {

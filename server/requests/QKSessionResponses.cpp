@@ -1,5 +1,11 @@
 #include "server/requests/QKSessionResponses.h"
 
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Json.h"
+#include <cctype>
+
+#include "platform/foundation/NSURL.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
 
@@ -48,12 +54,22 @@ QKEnterpriseServerAddressResponse::responseWithHttpResponse(const HttpResponse& 
   address->setHttpResponse(response);
   if (address->errorInfo || !address->responseObject) return address;
   const Json& reply = *address->responseObject;
-  address->enterpriseLoginAddress = textOf(reply, "ent_login_addr");
+  address->enterpriseLoginAddressText = textOf(reply, "ent_login_addr");
   address->enterpriseName = textOf(reply, "ent_name");
   address->entLoginUrl = textOf(reply, "ent_login_url");
   address->entSSOLoginType = textOf(reply, "ent_sso_login_type");
   address->entSSOUrl = textOf(reply, "ent_sso_url");
   address->entSSOName = textOf(reply, "ent_sso_name");
+  return address;
+}
+
+std::optional<std::string> QKEnterpriseServerAddressResponse::enterpriseLoginAddress() const {
+  if (enterpriseLoginAddressText.empty()) return std::nullopt;
+  auto url = platform::NSURL::URLWithString(enterpriseLoginAddressText);
+  // Only a full address names a server: a scheme and a host.
+  if (!url || url->scheme().empty() || !url->host() || url->host()->empty()) return std::nullopt;
+  std::string address = url->scheme() + "://" + *url->host();
+  if (url->port()) address += ":" + std::to_string(*url->port());
   return address;
 }
 
@@ -74,16 +90,59 @@ std::shared_ptr<QKDeviceRegistedResponse> QKDeviceRegistedResponse::responseWith
   }
   const Json& reply = *registered->responseObject;
   auto found = reply.find("registered");
-  if (found == reply.end()) return registered;
-  if (found->is_boolean()) {
+  // A successful reply that does not say otherwise leaves the device as
+  // registered: no re-login is forced on it.
+  if (found == reply.end() || found->is_null()) {
+    registered->deviceRegisted = true;
+  } else if (found->is_boolean()) {
     registered->deviceRegisted = found->get<bool>();
   } else if (found->is_number()) {
     registered->deviceRegisted = found->get<double>() != 0;
   } else if (found->is_string()) {
-    const std::string value = found->get<std::string>();
-    registered->deviceRegisted = value == "true" || value == "1";
+    std::string value = found->get<std::string>();
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    registered->deviceRegisted = value == "true" || value == "yes" || value == "1";
   }
   return registered;
+}
+
+std::shared_ptr<QKMorvelQrcodeResultResponse> QKMorvelQrcodeResultResponse::responseWithHttpResponse(
+    const HttpResponse& response) {
+  auto configs = std::make_shared<QKMorvelQrcodeResultResponse>();
+  configs->setHttpResponse(response);
+  if (!configs->errorInfo) configs->_morvelQrcodeResponseWithDictionary();
+  // The body holds the app secret.
+  configs->response.reset();
+  configs->responseObject.reset();
+  configs->responseData.reset();
+  return configs;
+}
+
+void QKMorvelQrcodeResultResponse::_morvelQrcodeResponseWithDictionary() {
+  if (!responseObject || !responseObject->is_object()) return;
+  const Json& reply = *responseObject;
+  auto section = [&reply](const char* name) { return qk_dictionaryValueForKey(reply, name); };
+  // A missing section has no configuration either.
+  auto configuration = [](const Json* of) { return qk_dictionaryValueForKey(of, "configuration"); };
+  auto text = [](const Json* dict, const char* key) {
+    return dict ? qk_stringValueForKey(*dict, key) : std::string();
+  };
+  const Json* ding = section("dingding");
+  const Json* dingConfig = configuration(ding);
+  dingTalkConfigId = text(ding, "id");
+  dingTalkAppIdMobile = text(dingConfig, "appIdMobile");
+  hasDingTalkAppSecretMobile = !qk_isEmptyWithString(text(dingConfig, "appSecretMobile"));
+  const Json* wecom = section("corp_wx");
+  const Json* wecomConfig = configuration(wecom);
+  weWorkConfigId = text(wecom, "id");
+  weWorkSchema = text(wecomConfig, "schema");
+  weWorkCorpId = text(wecomConfig, "corpid");
+  weWorkAgentId = text(wecomConfig, "agent_id");
+  const Json* lark = section("feishu");
+  const Json* larkConfig = configuration(lark);
+  larkConfigId = text(lark, "id");
+  larkAppIdMobile = text(larkConfig, "appId");
+  larkScheme = text(larkConfig, "scheme");
 }
 
 std::shared_ptr<QKConfigResponse> QKConfigResponse::responseWithHttpResponse(

@@ -51,21 +51,20 @@ class QKBrowseObject : public platform::Object {
   std::optional<std::string> neid;
 };
 
-// The legacy session object, as far as its browsing goes: folder listings
-// and searches over the request layer, with a history walked forward and
-// back. Its login and task engine are the account layer's to bring. Main
-// thread.
-class QKUserSession : public platform::Object {
-  QK_OBJECT(QKUserSession)
+// The browsing of the legacy session object (QKUserSession, which keeps
+// the session id below the facade): folder listings and searches over the
+// request layer, with a history walked forward and back. Main thread.
+class QKUserSessionBrowse : public platform::Object {
+  QK_OBJECT(QKUserSessionBrowse)
 
  public:
   using Response = std::function<void(const std::shared_ptr<EntryResponse>& reply)>;
   // How long the waiting listing runs the main queue for its reply.
   static constexpr std::chrono::seconds kWaitLimit{60};
 
-  static std::shared_ptr<QKUserSession> shareUserSession();
+  static std::shared_ptr<QKUserSessionBrowse> shareUserSession();
 
-  // A request object of the facade's hosts and this session's id.
+  // A request object of the facade's hosts and the legacy session's id.
   std::shared_ptr<QKNewSeverApi> getQKNewServerApi() const;
   void initBrowePathParameter();
 
@@ -93,7 +92,6 @@ class QKUserSession : public platform::Object {
   std::string getRemoteCurrentPath() const;
   std::shared_ptr<QKBrowseObject> getCurrentBrowseObject() const;
 
-  std::optional<std::string> sessionid;
   std::shared_ptr<QKUserInfo> loginUserinfo;
   std::vector<std::shared_ptr<QKBrowseObject>> browseHistory;
   long currentBrowseIndex = 0;

@@ -1,8 +1,7 @@
-#include "files/service/QKUserSession.h"
-
-#include <thread>
+#include "files/service/QKUserSessionBrowse.h"
 
 #include "account/session/QKUserInfo.h"
+#include "account/session/QKUserSession.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -14,7 +13,7 @@
 
 QK_CLASS(BrowsePathParameter, platform::Object);
 QK_CLASS(QKBrowseObject, platform::Object);
-QK_CLASS(QKUserSession, platform::Object);
+QK_CLASS(QKUserSessionBrowse, platform::Object);
 
 namespace {
 
@@ -25,6 +24,19 @@ Text textOf(const std::optional<Json>& value) {
   if (!value || value->is_null()) return std::nullopt;
   if (value->is_string()) return value->get<std::string>();
   return value->dump();
+}
+
+// The listing of the folder with the session's switches.
+QKNewSeverApi::MetadataListing browseListing(const BrowsePathParameter& p, QKFileRef folder) {
+  return {.file = std::move(folder),
+          .isIncludeDel = p.IsIncludeDel,
+          .strType = p.contentType,
+          .withSeed = p.with_seed,
+          .list = p.list,
+          .limit = p.limit,
+          .offset = p.offset,
+          .sortBy = p.sortBy,
+          .orderBy = p.orderBy};
 }
 
 }  // namespace
@@ -38,21 +50,22 @@ std::shared_ptr<QKBrowseObject> QKBrowseObject::initWithPath(const Text& path, i
   return entry;
 }
 
-std::shared_ptr<QKUserSession> QKUserSession::shareUserSession() {
-  static const std::shared_ptr<QKUserSession> session = std::make_shared<QKUserSession>();
+std::shared_ptr<QKUserSessionBrowse> QKUserSessionBrowse::shareUserSession() {
+  static const std::shared_ptr<QKUserSessionBrowse> session = std::make_shared<QKUserSessionBrowse>();
   return session;
 }
 
-std::shared_ptr<QKNewSeverApi> QKUserSession::getQKNewServerApi() const {
+std::shared_ptr<QKNewSeverApi> QKUserSessionBrowse::getQKNewServerApi() const {
   auto facade = QKNetWork::shardstance();
-  return QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(), sessionid);
+  return QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
+                                      QKUserSession::shareUserSession().sessionid());
 }
 
-void QKUserSession::initBrowePathParameter() {
+void QKUserSessionBrowse::initBrowePathParameter() {
   browsePathParameter = std::make_shared<BrowsePathParameter>();
 }
 
-void QKUserSession::browsePath(const Text& path, const Text& pathType, const Text& from,
+void QKUserSessionBrowse::browsePath(const Text& path, const Text& pathType, const Text& from,
                                const Text& prefixNeid, const Text& contentType, Response result) {
   QKNewSeverApi::MetadataListing listing{
       .file = QKFileRef{.path = path,
@@ -74,7 +87,7 @@ void QKUserSession::browsePath(const Text& path, const Text& pathType, const Tex
       });
 }
 
-std::shared_ptr<EntryResponse> QKUserSession::browsePath(const Text& path, const Text& pathType,
+std::shared_ptr<EntryResponse> QKUserSessionBrowse::browsePath(const Text& path, const Text& pathType,
                                                          const Text& from, const Text& prefixNeid,
                                                          const Text& contentType) {
   if (!platform::isMainThread()) return nullptr;  // its reply could never come
@@ -85,7 +98,7 @@ std::shared_ptr<EntryResponse> QKUserSession::browsePath(const Text& path, const
   return answer->value_or(nullptr);
 }
 
-void QKUserSession::browsePathWithHistory(const Text& path, int32_t browseType,
+void QKUserSessionBrowse::browsePathWithHistory(const Text& path, int32_t browseType,
                                           const Text& sarchContent, Response respose) {
   const auto& p = *browsePathParameter;
   auto current = getCurrentBrowseObject();
@@ -106,21 +119,13 @@ void QKUserSession::browsePathWithHistory(const Text& path, int32_t browseType,
     });
     return;
   }
-  QKNewSeverApi::MetadataListing listing{
-      .file = QKFileRef{.path = path,
-                        .pathType = p.path_type,
-                        .from = p.from.value_or(""),
-                        .prefixNeid = p.prefix_neid.value_or(""),
-                        .neid = ""},
-      .isIncludeDel = p.IsIncludeDel,
-      .strType = p.contentType,
-      .withSeed = p.with_seed,
-      .list = p.list,
-      .limit = p.limit,
-      .offset = p.offset,
-      .sortBy = p.sortBy,
-      .orderBy = p.orderBy};
-  std::weak_ptr<QKUserSession> weak = sharedAs<QKUserSession>();
+  const auto listing = browseListing(
+      p, QKFileRef{.path = path,
+                   .pathType = p.path_type,
+                   .from = p.from.value_or(""),
+                   .prefixNeid = p.prefix_neid.value_or(""),
+                   .neid = ""});
+  std::weak_ptr<QKUserSessionBrowse> weak = sharedAs<QKUserSessionBrowse>();
   const Text pathType = p.path_type;
   getQKNewServerApi()->metaDatawithPathTypeWithPathWithNeid(
       listing, [weak, sarchContent, pathType, respose](const std::shared_ptr<EntryResponse>& reply) {
@@ -137,27 +142,19 @@ void QKUserSession::browsePathWithHistory(const Text& path, int32_t browseType,
       });
 }
 
-void QKUserSession::requestAgain(const std::shared_ptr<QKBrowseObject>& entry, Response respose) {
+void QKUserSessionBrowse::requestAgain(const std::shared_ptr<QKBrowseObject>& entry, Response respose) {
   const auto& p = *browsePathParameter;
   auto answer = [respose](const std::shared_ptr<EntryResponse>& reply) {
     if (respose) respose(reply);
   };
   if (entry->type == 0) {
-    QKNewSeverApi::MetadataListing listing{
-        .file = QKFileRef{.path = entry->path,
-                          .pathType = entry->path_type,
-                          .from = entry->from,
-                          .prefixNeid = entry->prefix_neid,
-                          .neid = ""},
-        .isIncludeDel = p.IsIncludeDel,
-        .strType = p.contentType,
-        .withSeed = p.with_seed,
-        .list = p.list,
-        .limit = p.limit,
-        .offset = p.offset,
-        .sortBy = p.sortBy,
-        .orderBy = p.orderBy};
-    getQKNewServerApi()->metaDatawithPathTypeWithPathWithNeid(listing, answer);
+    getQKNewServerApi()->metaDatawithPathTypeWithPathWithNeid(
+        browseListing(p, QKFileRef{.path = entry->path,
+                                   .pathType = entry->path_type,
+                                   .from = entry->from,
+                                   .prefixNeid = entry->prefix_neid,
+                                   .neid = ""}),
+        answer);
     return;
   }
   Text from;
@@ -170,7 +167,7 @@ void QKUserSession::requestAgain(const std::shared_ptr<QKBrowseObject>& entry, R
   getQKNewServerApi()->searchWithPathType(search, answer);
 }
 
-void QKUserSession::goForword(Response respose) {
+void QKUserSessionBrowse::goForword(Response respose) {
   if (browseHistory.empty() || currentBrowseIndex + 1 >= static_cast<long>(browseHistory.size())) {
     if (respose) respose(nullptr);
     return;
@@ -179,7 +176,7 @@ void QKUserSession::goForword(Response respose) {
   requestAgain(browseHistory[currentBrowseIndex], std::move(respose));
 }
 
-void QKUserSession::goBack(Response respose) {
+void QKUserSessionBrowse::goBack(Response respose) {
   if (browseHistory.empty() || currentBrowseIndex <= 0) {
     if (respose) respose(nullptr);
     return;
@@ -188,17 +185,17 @@ void QKUserSession::goBack(Response respose) {
   requestAgain(browseHistory[currentBrowseIndex], std::move(respose));
 }
 
-void QKUserSession::refresh(Response respose) {
+void QKUserSessionBrowse::refresh(Response respose) {
   if (browseHistory.empty()) return browsePathWithHistory("/", 0, std::nullopt, std::move(respose));
   requestAgain(browseHistory[currentBrowseIndex], std::move(respose));
 }
 
-std::string QKUserSession::getRemoteCurrentPath() const {
+std::string QKUserSessionBrowse::getRemoteCurrentPath() const {
   auto current = getCurrentBrowseObject();
   return current ? current->path.value_or("") : "";
 }
 
-std::shared_ptr<QKBrowseObject> QKUserSession::getCurrentBrowseObject() const {
+std::shared_ptr<QKBrowseObject> QKUserSessionBrowse::getCurrentBrowseObject() const {
   if (browseHistory.empty() || currentBrowseIndex < 0 ||
       currentBrowseIndex >= static_cast<long>(browseHistory.size())) {
     return nullptr;

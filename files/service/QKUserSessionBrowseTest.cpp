@@ -1,4 +1,4 @@
-#include "files/service/QKUserSession.h"
+#include "files/service/QKUserSessionBrowse.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account/session/QKUserInfo.h"
+#include "account/session/QKUserSession.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transport/Entry.h"
@@ -24,8 +25,13 @@ class QKUserSessionBrowseTest : public qktest::FacadeWireTest {
                                 {"/docs", {{"is_dir", true}, {"neid", "d1"}}},
                                 {"/docs/a.txt", {{"neid", "a1"}}},
                                 {"/into", {{"is_dir", true}, {"neid", "f1"}}}});
-    user_ = std::make_shared<QKUserSession>();
-    user_->sessionid = facade_->sessionid();
+    user_ = std::make_shared<QKUserSessionBrowse>();
+    savedSession_ = QKUserSession::shareUserSession().sessionid();
+    QKUserSession::shareUserSession().setSessionid(facade_->sessionid());
+  }
+  void TearDown() override {
+    QKUserSession::shareUserSession().setSessionid(savedSession_);
+    FacadeWireTest::TearDown();
   }
 
   // Runs one step; whether it answered a reply (nullptr: nothing to go to)
@@ -34,7 +40,7 @@ class QKUserSessionBrowseTest : public qktest::FacadeWireTest {
     bool replied = false;
     std::string endpoint;
   };
-  Step step(const std::function<void(QKUserSession::Response)>& start) {
+  Step step(const std::function<void(QKUserSessionBrowse::Response)>& start) {
     server().clearRequests();
     auto calls = std::make_shared<int>(0);
     auto replied = std::make_shared<bool>(false);
@@ -57,7 +63,8 @@ class QKUserSessionBrowseTest : public qktest::FacadeWireTest {
     return paths;
   }
 
-  std::shared_ptr<QKUserSession> user_;
+  std::shared_ptr<QKUserSessionBrowse> user_;
+  std::optional<std::string> savedSession_;
 };
 
 TEST_P(QKUserSessionBrowseTest, TheHistoryWalksBackAndForthAndABrowseDropsWhatLayAhead) {

@@ -1,0 +1,147 @@
+#include "files/model/QKFileModelHelper.h"
+
+#include <mutex>
+#include <utility>
+
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKFilePathText.h"
+#include "files/model/QKPriviligeHelper.h"
+#include "files/model/QKUnityLocalFilePaths.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_CLASS(QKFileModelHelper, platform::Object, QKMediatorRedirectMethodEnable);
+
+namespace {
+
+std::mutex& requestsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+QKFileModelHelper::ServerRequests& installedRequests() {
+  static QKFileModelHelper::ServerRequests requests;
+  return requests;
+}
+
+QKFileModelHelper::ServerRequests currentRequests() {
+  std::lock_guard lock(requestsMutex());
+  return installedRequests();
+}
+
+std::string spaceName(const std::optional<std::string>& pathType) {
+  const std::string type = pathType.value_or("");
+  if (type == "ent") return QKUnity::getLocalizedString("Company space");
+  if (type == "self") return QKUnity::getLocalizedString("personal documents");
+  if (type == "share_in") return QKUnity::getLocalizedString("Sharing Received");
+  if (type == "share_out") return QKUnity::getLocalizedString("My sharing");
+  return "/";
+}
+
+}  // namespace
+
+QKFileModelHelper& QKFileModelHelper::sharedHelper() {
+  static QKFileModelHelper* helper = new QKFileModelHelper();
+  return *helper;
+}
+
+std::string QKFileModelHelper::uploadTargerFilePathWithFileModel(const Record& model) {
+  if (!model) return QKUnity::getLocalizedString("Select the upload location");
+  if (!QKPriviligeHelper::canUploadWithModel(model)) {
+    return QKUnity::getLocalizedString("No permission");
+  }
+  const std::string path = model->filePath.value_or("");
+  const std::string folder = path == "/" ? QKUnity::getLocalizedString(model->pathType)
+                                         : QKFilePathText::lastComponent(path);
+  return QKUnity::getLocalizedString("Upload path") + ": " + folder;
+}
+
+void QKFileModelHelper::checkIsLatestWithLocalFileModel(const Record& model,
+                                                        LatestCompletion completion) {
+  auto block = [completion = std::move(completion)](bool latest, const Record& record) {
+    if (completion) completion(latest, record);
+  };
+  if (!model) return block(true, nullptr);
+  ServerRequests requests = currentRequests();
+  if (!requests.metadata) return block(true, model);
+  requests.metadata(model, [model, block](bool success, const Record& server) {
+    if (!success || !server) return block(true, model);
+    std::optional<std::string> local = localFilePathOfDownloadedFileModel(model);
+    if (!local || !platform::NSFileManager::defaultManager().fileExistsAtPath(*local)) {
+      return block(true, nullptr);
+    }
+    // Hashing reads the whole file: off the main queue, answered on it.
+    const std::optional<std::string> serverHash = server->filehash;
+    platform::DispatchQueue::global().async([path = *local, serverHash, server, block] {
+      const std::string hash = QKUtil::createFileHash(path);
+      platform::runOnMain(
+          [hash, serverHash, server, block] { block(serverHash && hash == *serverHash, server); });
+    });
+  });
+}
+
+void QKFileModelHelper::checkIsLatestWithLocalFileModels(const Records& models,
+                                                         LatestListCompletion completion) {
+  if (models.empty()) {
+    if (completion) completion(true, std::nullopt);
+    return;
+  }
+  struct Group {
+    size_t remaining = 0;
+    Records newer;
+    LatestListCompletion completion;
+  };
+  auto group = std::make_shared<Group>();
+  group->remaining = models.size();
+  group->completion = std::move(completion);
+  auto leave = [group] {
+    if (--group->remaining > 0) return;
+    if (group->completion) group->completion(group->newer.empty(), group->newer);
+  };
+  for (const Record& model : models) {
+    checkIsLatestWithLocalFileModel(model, [group, leave](bool latest, const Record& server) {
+      if (!latest && server) group->newer.push_back(server);
+      leave();
+    });
+  }
+}
+
+std::optional<std::string> QKFileModelHelper::localFilePathOfDownloadedFileModel(
+    const Record& model) {
+  return QKUnity::localCopyPathWithFileModel(model);
+}
+
+std::string QKFileModelHelper::directoryNameWithFileModel(const Record& model) {
+  if (!model) return "";
+  const std::string name = model->fileName.value_or("");
+  const std::string component = QKFilePathText::lastComponent(
+      model->isDir ? name : QKFilePathText::deletingLastComponent(name));
+  if (component == "/") return spaceName(model->pathType);
+  return component;
+}
+
+void QKFileModelHelper::getODCManagedWithToast(
+    bool showToast,
+    std::function<void(bool success, bool managed)> completion) {
+  auto block = [completion = std::move(completion)](bool success, bool managed) {
+    if (completion) completion(success, managed);
+  };
+  ServerRequests requests = currentRequests();
+  if (!requests.odcManaged) return block(false, false);
+  requests.odcManaged([showToast, block](bool success, bool managed) {
+    if (!success) return block(false, false);
+    if (showToast && managed)
+      QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("not allown encrypt"));
+    block(true, managed);
+  });
+}
+
+QKFileModelHelper::ServerRequests QKFileModelHelper::setServerRequests(ServerRequests requests) {
+  std::lock_guard lock(requestsMutex());
+  return std::exchange(installedRequests(), std::move(requests));
+}

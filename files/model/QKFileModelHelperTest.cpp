@@ -1,0 +1,228 @@
+#include "files/model/QKFileModelHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Dispatch.h"
+#include "testing/Edition.h"
+#include "testing/Files.h"
+#include "testing/RunLoop.h"
+
+namespace {
+
+using Record = std::shared_ptr<QKFileListModel>;
+namespace fs = std::filesystem;
+
+Record recordOf(const char* space, const char* path, bool dir = false, int32_t mask = 0x7FF) {
+  auto model = std::make_shared<QKFileListModel>();
+  model->pathType = space;
+  model->filePath = path;
+  model->fileName = path;
+  model->isDir = dir;
+  model->access_mode = Json(mask);
+  return model;
+}
+
+std::string localized(const char* key) {
+  return QKUnity::getLocalizedString(std::string(key));
+}
+
+class QKFileModelHelperTest : public testing::Test {
+ protected:
+  void SetUp() override { saved_ = QKFileModelHelper::setServerRequests({}); }
+  void TearDown() override {
+    QKFileModelHelper::setServerRequests(saved_);
+    std::error_code ignored;
+    fs::remove_all(platform::AppDirectories::home() / "Documents" / "File", ignored);
+  }
+
+  // A server whose records of the given paths carry the given hashes; any
+  // other path fails.
+  void serveHashes(std::map<std::string, std::string> hashes) {
+    QKFileModelHelper::setServerRequests(
+        {.metadata = [hashes](const Record& model,
+                              std::function<void(bool, const Record&)> answer) {
+          auto found = hashes.find(model->filePath.value_or(""));
+          if (found == hashes.end())
+            return platform::runOnMain([answer] { answer(false, nullptr); });
+          Record server = model->qk_copy();
+          server->filehash = found->second;
+          platform::runOnMain([answer, server] { answer(true, server); });
+        }});
+  }
+
+  // A downloaded copy of the record with the content.
+  static std::string download(const Record& model, const std::string& content) {
+    auto path = QKFileModelHelper::localFilePathOfDownloadedFileModel(model);
+    EXPECT_TRUE(path);
+    qktest::writeFile(*path, content);
+    return QKUtil::createFileHash(*path);
+  }
+
+ private:
+  qktest::EditionScope edition_{"VersionPrivate"};
+  QKFileModelHelper::ServerRequests saved_;
+};
+
+TEST_F(QKFileModelHelperTest, UploadCaptionsAndFolderNames) {
+  EXPECT_EQ(QKFileModelHelper::uploadTargerFilePathWithFileModel(nullptr),
+            localized("Select the upload location"));
+  EXPECT_EQ(QKFileModelHelper::uploadTargerFilePathWithFileModel(recordOf("self", "/", true, 0)),
+            localized("No permission"));
+  EXPECT_EQ(QKFileModelHelper::uploadTargerFilePathWithFileModel(recordOf("self", "/", true)),
+            localized("Upload path") + ": " + localized("self"));
+  EXPECT_EQ(
+      QKFileModelHelper::uploadTargerFilePathWithFileModel(recordOf("ent", "/Projects/2023", true)),
+      localized("Upload path") + ": 2023");
+
+  struct Case {
+    Record model;
+    std::string name;
+  };
+  const Case cases[] = {
+      {recordOf("ent", "/a.txt"), localized("Company space")},
+      {recordOf("ent", "/Docs/a.txt"), "Docs"},
+      {recordOf("share_in", "/", true), localized("Sharing Received")},
+      {recordOf("share_out", "/Out", true), "Out"},
+      {recordOf("extract", "/a.txt"), "/"},
+      {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model ? c.model->filePath.value_or("") : "none");
+    EXPECT_EQ(QKFileModelHelper::directoryNameWithFileModel(c.model), c.name);
+  }
+}
+
+// Local copies stay under their folder: a server path or space that would
+// leave it gives no path.
+TEST_F(QKFileModelHelperTest, LocalCopyPathsStayUnderTheirFolder) {
+  const fs::path home = platform::AppDirectories::home();
+  EXPECT_EQ(
+      QKFileModelHelper::localFilePathOfDownloadedFileModel(recordOf("ent", "/Reports/a.pdf")),
+      (home / "Documents/File/ent/Reports/a.pdf").string());
+  Record version = recordOf("self", "/r/a.pdf");
+  version->version = "3";
+  EXPECT_EQ(QKFileModelHelper::localFilePathOfDownloadedFileModel(version),
+            (home / "Documents/Visions/self/r/a.pdf/3.pdf").string());
+  for (const char* path : {"/../../etc/passwd", "/a/../../b", "/a/./b", "", "/"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(QKFileModelHelper::localFilePathOfDownloadedFileModel(recordOf("ent", path)));
+  }
+  EXPECT_FALSE(QKFileModelHelper::localFilePathOfDownloadedFileModel(recordOf("..", "/a")));
+  Record nul = recordOf("ent", "/a");
+  nul->filePath = std::string("/a\0/../../x", 11);
+  EXPECT_FALSE(QKFileModelHelper::localFilePathOfDownloadedFileModel(nul));
+  Record badVersion = recordOf("ent", "/a.pdf");
+  badVersion->version = "../..";
+  EXPECT_FALSE(QKFileModelHelper::localFilePathOfDownloadedFileModel(badVersion));
+  // A leading "/" of the space is a separator only: still under the folder.
+  EXPECT_EQ(QKFileModelHelper::localFilePathOfDownloadedFileModel(recordOf("/ent", "/a")),
+            (home / "Documents/File/ent/a").string());
+}
+
+TEST_F(QKFileModelHelperTest, TheLatestVersionCheckOfOneCopy) {
+  Record same = recordOf("ent", "/same.txt");
+  Record changed = recordOf("ent", "/changed.txt");
+  Record gone = recordOf("ent", "/gone.txt");
+  Record unreachable = recordOf("ent", "/unreachable.txt");
+  const std::string sameHash = download(same, "one");
+  download(changed, "two");
+  download(unreachable, "three");
+  serveHashes({{"/same.txt", sameHash}, {"/changed.txt", "other"}, {"/gone.txt", "x"}});
+
+  struct Case {
+    Record model;
+    bool latest;
+    const char* answered;  // "server", "given" or "none"
+  };
+  const Case cases[] = {
+      {same, true, "server"},
+      {changed, false, "server"},
+      {gone, true, "none"},  // no copy on the device
+      {unreachable, true, "given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model->filePath.value_or(""));
+    int calls = 0;
+    bool latest = false;
+    Record answered;
+    QKFileModelHelper::checkIsLatestWithLocalFileModel(c.model, [&](bool l, const Record& r) {
+      ++calls;
+      latest = l;
+      answered = r;
+      EXPECT_TRUE(platform::isMainThread());
+    });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return calls > 0; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(latest, c.latest);
+    const std::string kind = !answered ? "none" : answered == c.model ? "given" : "server";
+    EXPECT_EQ(kind, c.answered);
+  }
+  int calls = 0;
+  QKFileModelHelper::checkIsLatestWithLocalFileModel(nullptr, [&](bool l, const Record& r) {
+    ++calls;
+    EXPECT_TRUE(l);
+    EXPECT_FALSE(r);
+  });
+  EXPECT_EQ(calls, 1);
+  QKFileModelHelper::checkIsLatestWithLocalFileModel(same, nullptr);  // no block: nothing breaks
+}
+
+TEST_F(QKFileModelHelperTest, TheLatestVersionCheckOfAList) {
+  std::map<std::string, std::string> hashes;
+  QKFileModelHelper::Records records;
+  for (int i = 0; i < 5; ++i) {
+    Record model = recordOf("ent", ("/f" + std::to_string(i) + ".txt").c_str());
+    const std::string hash = download(model, "content " + std::to_string(i));
+    hashes[*model->filePath] = i == 1 || i == 3 ? "newer" : hash;
+    records.push_back(model);
+  }
+  serveHashes(hashes);
+  int calls = 0;
+  bool allLatest = true;
+  std::optional<QKFileModelHelper::Records> newer;
+  QKFileModelHelper::checkIsLatestWithLocalFileModels(records, [&](bool all, const auto& found) {
+    ++calls;
+    allLatest = all;
+    newer = found;
+  });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return calls > 0; }));
+  EXPECT_FALSE(allLatest);
+  ASSERT_TRUE(newer);
+  std::set<std::string> paths;
+  for (const Record& r : *newer) {
+    paths.insert(r->filePath.value_or(""));
+    EXPECT_EQ(r->filehash, "newer");
+  }
+  EXPECT_EQ(paths, (std::set<std::string>{"/f1.txt", "/f3.txt"}));
+
+  calls = 0;
+  QKFileModelHelper::checkIsLatestWithLocalFileModels({}, [&](bool all, const auto& found) {
+    ++calls;
+    EXPECT_TRUE(all);
+    EXPECT_FALSE(found);
+  });
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(QKFileModelHelperTest, DocumentProtectionState) {
+  std::vector<std::string> said;
+  auto record = [&](bool success, bool managed) {
+    said.push_back(std::string(success ? "YES" : "NO") + (managed ? " managed" : ""));
+  };
+  QKFileModelHelper::getODCManagedWithToast(false, record);  // no request installed
+  QKFileModelHelper::setServerRequests(
+      {.odcManaged = [](std::function<void(bool, bool)> answer) { answer(true, true); }});
+  QKFileModelHelper::getODCManagedWithToast(false, record);
+  QKFileModelHelper::setServerRequests(
+      {.odcManaged = [](std::function<void(bool, bool)> answer) { answer(false, true); }});
+  QKFileModelHelper::getODCManagedWithToast(true, record);
+  EXPECT_EQ(said, (std::vector<std::string>{"NO", "YES managed", "NO"}));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "files/model/QKSecurityLevelInspector.h"
+
+#include <mutex>
+#include <utility>
+
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKTenantCapability.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/values/QKStringHelper.h"
+
+namespace {
+
+std::mutex& questionMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+QKSecurityLevelInspector::GroupQuestion& installedQuestion() {
+  static QKSecurityLevelInspector::GroupQuestion question;
+  return question;
+}
+
+}  // namespace
+
+void QKSecurityLevelInspector::inspectFiles(const Files& files, Completion completion) {
+  if (!QKTenantCapability::sharedInstance().securityLevelEnable) {
+    if (completion) completion(true, std::nullopt);
+    return;
+  }
+  inspectFiles(files, QKLoginModel::shardStance(), std::move(completion));
+}
+
+void QKSecurityLevelInspector::inspectFiles(const Files& files,
+                                            const QKLoginModel& user,
+                                            Completion completion) {
+  Completion block =
+      completion ? std::move(completion) : [](bool, const std::optional<std::string>&) {};
+  std::vector<std::shared_ptr<QKFileListModel>> present;
+  for (const auto& file : files) {
+    if (file) present.push_back(file);
+  }
+  if (present.empty()) return block(false, std::string("No file to delete."));
+  GroupQuestion question;
+  {
+    std::lock_guard lock(questionMutex());
+    question = installedQuestion();
+  }
+  // Without the server's answer nothing passes.
+  if (!question) return block(false, std::nullopt);
+
+  auto answered = std::make_shared<bool>(false);
+  question(user, present, [answered, block](bool pass, const std::optional<std::string>& message) {
+    if (*answered) return;
+    *answered = true;
+    block(pass, pass ? std::nullopt : message);
+  });
+}
+
+QKSecurityLevelInspector::GroupQuestion QKSecurityLevelInspector::setGroupQuestion(
+    GroupQuestion question) {
+  std::lock_guard lock(questionMutex());
+  return std::exchange(installedQuestion(), std::move(question));
+}

@@ -1,0 +1,77 @@
+#include "files/model/QKSecurityLevelInspector.h"
+
+#include <gtest/gtest.h>
+
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKTenantCapability.h"
+#include "files/model/QKFileListModel.h"
+
+namespace {
+
+using Files = QKSecurityLevelInspector::Files;
+
+std::shared_ptr<QKFileListModel> fileIn(const char* nsid) {
+  auto model = std::make_shared<QKFileListModel>();
+  model->nsid = nsid;
+  return model;
+}
+
+class QKSecurityLevelInspectorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    savedSwitch_ = QKTenantCapability::sharedInstance().securityLevelEnable;
+    saved_ = QKSecurityLevelInspector::setGroupQuestion(
+        [this](const QKLoginModel&, const Files& files,
+               QKSecurityLevelInspector::Completion answer) {
+          asked_.push_back(files.size());
+          answer(pass_, pass_ ? std::nullopt : std::optional<std::string>("denied"));
+          if (answerTwice_) answer(true, std::nullopt);
+        });
+  }
+  void TearDown() override {
+    QKSecurityLevelInspector::setGroupQuestion(saved_);
+    QKTenantCapability::sharedInstance().securityLevelEnable = savedSwitch_;
+  }
+
+  std::vector<std::string> inspect(const Files& files) {
+    std::vector<std::string> said;
+    QKSecurityLevelInspector::inspectFiles(
+        files, [&](bool pass, const std::optional<std::string>& message) {
+          said.push_back(std::string(pass ? "YES" : "NO") + (message ? " " + *message : ""));
+        });
+    return said;
+  }
+
+  bool pass_ = true;
+  bool answerTwice_ = false;
+  std::vector<size_t> asked_;
+
+ private:
+  bool savedSwitch_ = false;
+  QKSecurityLevelInspector::GroupQuestion saved_;
+};
+
+TEST_F(QKSecurityLevelInspectorTest, TheTenantSwitchDecidesWhetherToAsk) {
+  QKTenantCapability::sharedInstance().securityLevelEnable = false;
+  pass_ = false;
+  EXPECT_EQ(inspect({fileIn("1")}), std::vector<std::string>{"YES"});  // before returning
+  EXPECT_TRUE(asked_.empty());
+
+  QKTenantCapability::sharedInstance().securityLevelEnable = true;
+  EXPECT_EQ(inspect({}), std::vector<std::string>{"NO No file to delete."});
+  EXPECT_EQ(inspect({nullptr}), std::vector<std::string>{"NO No file to delete."});
+  EXPECT_TRUE(asked_.empty());
+  // The whole selection goes to the question, whose answer counts once.
+  answerTwice_ = true;
+  EXPECT_EQ(inspect({fileIn("1"), fileIn("2")}), std::vector<std::string>{"NO denied"});
+  EXPECT_EQ(asked_, std::vector<size_t>{2});
+  pass_ = true;
+  EXPECT_EQ(inspect({fileIn("1")}), std::vector<std::string>{"YES"});
+
+  // No installed question: nothing passes unasked.
+  QKSecurityLevelInspector::setGroupQuestion(nullptr);
+  EXPECT_EQ(inspect({fileIn("1")}), std::vector<std::string>{"NO"});
+  QKSecurityLevelInspector::inspectFiles({fileIn("1")}, nullptr);  // no block is allowed
+}
+
+}  // namespace
