@@ -19,6 +19,7 @@
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "server/api/QKNetWork.h"
+#include "files/service/QKFileService.h"
 #include "shell/QKSetting.h"
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
@@ -349,6 +350,17 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKDomainHelper::setServerAddressAccess", "",
               [] { return rewritesTheSettingsAddress(); }),
+        wired("QKFileService::setFileListSortSource", "",
+              [] {
+                // The source the service reads is the one the store installed.
+                auto installed = QKFileService::setFileListSortSource(nullptr);
+                QKFileService::setFileListSortSource(installed);
+                if (!installed) return false;
+                QKSetting::changeSortTypeWithOrderName(2);
+                const bool read = installed().second == "size";
+                QKSetting::changeSortTypeWithOrderName(1);
+                return read;
+              }),
         // The facade's login state of the reply mapping, and its logins'.
         wired("QKHttpClient::setEnvironment", "loginState",
               [env] {
