@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -305,21 +305,21 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // Not built yet: each owner's step moves its rows up to the wired ones.
         wired("QKHttpClient::setEnvironment", "loginState",
               [env] {
-                auto& manager = QKLoginUserManager::manager();
+                auto& manager = QKLoginUserState::sharedInstance();
                 const int64_t saved = manager.loginState;
-                manager.loginState = QKLoginUserManager::kLoginStateGuest;
+                manager.loginState = QKLoginUserState::kLoginStateGuest;
                 const bool read = env().loginState && env().loginState() == manager.loginState;
                 manager.loginState = saved;
                 return read;
               }),
         wired("QKHttpClient::setEnvironment", "setLoginState",
               [env] {
-                auto& manager = QKLoginUserManager::manager();
+                auto& manager = QKLoginUserState::sharedInstance();
                 const int64_t saved = manager.loginState;
                 if (!env().setLoginState) return false;
-                env().setLoginState(QKLoginUserManager::kLoginStateRefused);
+                env().setLoginState(QKLoginUserState::kLoginStateRefused);
                 qktest::pumpUntilIdle();
-                const bool written = manager.loginState == QKLoginUserManager::kLoginStateRefused;
+                const bool written = manager.loginState == QKLoginUserState::kLoginStateRefused;
                 manager.loginState = saved;
                 return written;
               }),

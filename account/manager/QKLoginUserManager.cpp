@@ -1,4 +1,4 @@
-#include "account/session/QKLoginUserManager.h"
+#include "account/manager/QKLoginUserManager.h"
 
 QKLoginUserManager& QKLoginUserManager::manager() {
   static QKLoginUserManager* instance = new QKLoginUserManager;  // read at exit
