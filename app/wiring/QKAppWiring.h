@@ -2,6 +2,7 @@
 
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKStoredLoginSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "server/api/QKNetWork.h"
@@ -26,7 +27,8 @@ class QKAppWiring {
     facade,
     serverConfiguration,
     transferEngine,
-    settings
+    settings,
+    storedLogin
   };
 
   // Every owner's sources: the app's launch.
@@ -49,6 +51,7 @@ class QKAppWiring {
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
     if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
+    if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
+#include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginUserState.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
@@ -374,6 +375,22 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 QKLoginModel::shardStance().isLogin.reset();
                 return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
               }),
+        wired("QKLoginUserManager::setStoredLoginAccess", "",
+              [] {
+                // The manager stores a login where the preferences read it.
+                QKLoginModel record;
+                record.userId = "wired-user";
+                record.userName = "wired-name";
+                record.role = "2";
+                QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
+                    &record, QKNetWork::kLoginTypeAccount);
+                const bool stored = QKSetting::loginUserId() == "wired-user" &&
+                                    QKSetting::loginUserName() == "wired-name" &&
+                                    QKSetting::loginType() == QKNetWork::kLoginTypeAccount;
+                qktest::clearStandardPreferences();
+                return stored;
+              }),
+        notYetWired("QKLoginUserManager::setLoginScreenPresenter", "", "the login screens"),
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
