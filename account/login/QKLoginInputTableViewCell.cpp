@@ -1,6 +1,7 @@
 #include "account/login/QKLoginInputTableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/config/QKUnityLanguage.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -13,6 +14,7 @@
 
 QK_CLASS(QKLoginInputTableViewCell, QKBaseTableViewCell);
 QK_CLASS(QKLoginPasswordInputTableViewCell, QKLoginInputTableViewCell);
+QK_CLASS(QKLoginNameInputTableViewCell, QKLoginInputTableViewCell);
 QK_CLASS(QKCellPhoneNumberInputTableViewCell, QKLoginInputTableViewCell);
 QK_CLASS(QKInternationalNumberCell, QKLoginInputTableViewCell);
 
@@ -154,6 +156,19 @@ void QKLoginInputTableViewCell::textFieldDidEndEditing(platform::UITextField& fi
   if (inputDidEndEditBlock_) inputDidEndEditBlock_(field.text());
 }
 
+void QKLoginInputTableViewCell::turnArrow(platform::UIButton& button, bool open, double duration) {
+  auto arrow = button.imageView();
+  if (!arrow) return;
+  platform::CGAffineTransform turn;  // identity: the rest position
+  if (open) {
+    turn.a = std::cos(M_PI);
+    turn.b = std::sin(M_PI);
+    turn.c = -std::sin(M_PI);
+    turn.d = std::cos(M_PI);
+  }
+  platform::UIView::animateWithDuration(duration, [arrow, turn] { arrow->setTransform(turn); });
+}
+
 // --- Password ---
 
 std::shared_ptr<platform::UIButton> QKLoginPasswordInputTableViewCell::rightButton() {
@@ -183,6 +198,54 @@ void QKLoginPasswordInputTableViewCell::prepare() {
   QKLoginInputTableViewCell::prepare();
   inputTextField()->setKeyboardType(platform::UIKeyboardType::ASCIICapable);
   setShowPass(false);
+}
+
+// --- User name ---
+
+std::shared_ptr<platform::UIButton> QKLoginNameInputTableViewCell::rightButton() {
+  if (rightButton_) return rightButton_;
+  rightButton_ = std::make_shared<platform::UIButton>();
+  rightButton_->setImage(platform::UIImage::imageNamed("qk_login_arrow_down"),
+                         platform::UIControlStateNormal);
+  std::weak_ptr<QKLoginNameInputTableViewCell> weak = sharedAs<QKLoginNameInputTableViewCell>();
+  rightButton_->addAction(
+      [weak](platform::UIControl&, const platform::UIEvent*) {
+        if (auto self = weak.lock()) self->setShowUserList(!self->isShowUserList());
+      },
+      platform::UIControlEventTouchUpInside);
+  return rightButton_;
+}
+
+const std::shared_ptr<QKUserHistoryMenu>& QKLoginNameInputTableViewCell::userMenu() {
+  if (!userMenu_) {
+    userMenu_ = QKUserHistoryMenu::menuWithTarget(inputBackgroundView_);
+    userMenu_->setDelegate(std::shared_ptr<QKUserHistoryMenuDelegate>(
+        shared_from_this(), static_cast<QKUserHistoryMenuDelegate*>(this)));
+  }
+  return userMenu_;
+}
+
+void QKLoginNameInputTableViewCell::setShowUserList(bool show) {
+  showUserList_ = show;
+  turnArrow(*rightButton(), show, 0.2);
+  if (show) {
+    userMenu()->show();
+  } else {
+    userMenu()->dismiss();
+  }
+}
+
+void QKLoginNameInputTableViewCell::prepare() {
+  QKLoginInputTableViewCell::prepare();
+  inputTextField()->setKeyboardType(platform::UIKeyboardType::Default);
+  dismissMenu();
+}
+
+void QKLoginNameInputTableViewCell::menuDidSelectedUserName(QKUserHistoryMenu&,
+                                                            const std::string& name) {
+  auto keep = shared_from_this();
+  dismissMenu();
+  if (selectedUserNameBlock_) selectedUserNameBlock_(name);
 }
 
 // --- Mobile number ---

@@ -9,6 +9,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIView.h"
+#include "account/login/QKUserHistoryMenu.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 
 class QKLoginInputTableViewCell;
@@ -85,6 +86,9 @@ class QKLoginInputTableViewCell : public QKBaseTableViewCell,
   void placeSubViews() override;
   void inputTextFieldChanged();
   void _handleTextFieldEditing(bool editing);
+  // The arrow image of a list button: half a turn while the list is open,
+  // at rest otherwise; always set from the rest position.
+  static void turnArrow(platform::UIButton& button, bool open, double duration);
 
   std::shared_ptr<platform::UITextField> inputTextField_;
   std::shared_ptr<platform::UIView> inputBackgroundView_;
@@ -114,6 +118,34 @@ class QKLoginPasswordInputTableViewCell : public QKLoginInputTableViewCell {
  private:
   std::shared_ptr<platform::UIButton> rightButton_;
   bool showPass_ = false;
+};
+
+// The user-name row: default keyboard, an arrow that drops the remembered
+// names down under the row; a chosen name closes the list and goes to the
+// owner's block.
+class QKLoginNameInputTableViewCell : public QKLoginInputTableViewCell,
+                                      public QKUserHistoryMenuDelegate {
+  QK_OBJECT(QKLoginNameInputTableViewCell)
+
+ public:
+  std::shared_ptr<platform::UIButton> rightButton() override;
+  bool isShowUserList() const { return showUserList_; }
+  void setShowUserList(bool show);
+  void dismissMenu() { setShowUserList(false); }
+  const std::shared_ptr<QKUserHistoryMenu>& userMenu();
+  void setSelectedUserNameBlock(std::function<void(const std::string&)> block) {
+    selectedUserNameBlock_ = std::move(block);
+  }
+  void prepare() override;
+
+  void menuDidSelectedUserName(QKUserHistoryMenu&, const std::string& name) override;
+  void didCanceledInMenu(QKUserHistoryMenu&) override { dismissMenu(); }
+
+ private:
+  std::shared_ptr<platform::UIButton> rightButton_;
+  std::shared_ptr<QKUserHistoryMenu> userMenu_;
+  bool showUserList_ = false;
+  std::function<void(const std::string&)> selectedUserNameBlock_;
 };
 
 // The mobile-number row: phone pad, no button.
