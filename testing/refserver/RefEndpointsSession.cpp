@@ -379,6 +379,20 @@ RefReply userReply(RefCall& call, const std::string& user) {
 }
 
 
+// Whether a section of the outside-app configurations has the id of the
+// path ("/<id>").
+bool namesMorvelConfig(const json& configs, const std::string& filePath) {
+  if (filePath.size() < 2) return false;
+  const std::string id = filePath.substr(1);
+  for (const json& section : configs) {
+    if (!section.is_object() || !section.contains("id")) continue;
+    const json& value = section.at("id");
+    const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    if (!value.is_null() && text == id) return true;
+  }
+  return false;
+}
+
 void addAccountEndpoints(std::vector<RefEndpoint>& table) {
   const std::vector<RefParameter> launch = {{"sys", P::Present},
                                             {"feature", P::Present},
@@ -420,6 +434,12 @@ void addAccountEndpoints(std::vector<RefEndpoint>& table) {
                   {"client", P::Required, V::oneOf({"true"})},
                   {"client_type", P::Required, V::oneOf({"ios"})}},
                  [](RefCall& call) {
+                   // With configurations set, the id must be one of theirs.
+                   const json configs = stateOr(call, "morvel_configs", json());
+                   if (configs.is_object() && !namesMorvelConfig(configs, call.filePath)) {
+                     return RefReply::error(404, "config not found",
+                                            "No sign-in configuration has this id.");
+                   }
                    if (param(call, "code") != call.server.state("morvel_code")) {
                      return RefReply::error(403, "invalid code", "The code is wrong.");
                    }
