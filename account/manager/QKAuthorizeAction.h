@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
@@ -41,4 +42,7 @@ class QKAuthorizeAction : public platform::Object {
   // parameters.
   static std::shared_ptr<QKAuthorizeAction> deliveryActionWithURL(
       const std::shared_ptr<platform::NSURL>& url);
+  // The same, with the download pages of this app's universal links.
+  static std::shared_ptr<QKAuthorizeAction> deliveryActionWithURL(
+      const std::shared_ptr<platform::NSURL>& url, const std::vector<std::string>& universalPages);
 };

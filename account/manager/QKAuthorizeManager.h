@@ -94,11 +94,6 @@ class QKAuthorizeManager : public platform::Object {
   void notifyToHandleLaunchActionVersionPublic();
   void notifyToHandleLaunchActionVersionPrivate();
 
-  // The outside-app sign-in's share of opened URLs; installed by its owner.
-  // Answers whether one of the apps took the URL.
-  using OutsideAppURLHandler = bool (*)(const std::shared_ptr<platform::NSURL>& url);
-  static OutsideAppURLHandler setOutsideAppURLHandler(OutsideAppURLHandler handler);
-
   // Whether a handed-over URL may become an action: a web address of the
   // session's server, or a file inside the inbox (canonicalised).
   bool acceptsHandedOverURL(const std::shared_ptr<platform::NSURL>& url) const;

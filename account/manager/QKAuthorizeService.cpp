@@ -6,8 +6,6 @@
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/config/server/QKServerConfigHelper.h"
-#include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
@@ -30,12 +28,6 @@ namespace {
 void report(const QKAuthorizeServiceProtocol::AutoLoginCompletion& completion, bool success,
             bool entSSOLogin) {
   if (completion) completion(success, entSSOLogin);
-}
-
-void tellTransfersOfLogout() {
-  platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKNetWork::kTransmissionServiceProtocol);
-  if (transfers) (void)qkm_performSelector(transfers, "userLogouted", platform::Value());
 }
 
 }  // namespace
@@ -100,12 +92,11 @@ void QKAuthorizeServiceVersionPrivate::autoLoginWithCompletion(AutoLoginCompleti
   }
   auto facade = QKNetWork::shardstance();
   facade->setCsrfString(QKSessionItems::read(QKSessionItems::kCsrfString));
-  auto self = sharedAs<QKAuthorizeServiceVersionPrivate>();
   facade->LoginWithSessionId(
-      session, [self, session, completion = std::move(completion)](
+      session, [session, completion = std::move(completion)](
                    const std::shared_ptr<SessionResponse>& reply) {
         if (!reply || reply->errorInfo) {
-          self->normalLogin(completion);
+          normalLogin(completion);
           return;
         }
         QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, session);
@@ -128,11 +119,12 @@ void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completio
       QKUserDefaults::qk_stringForKey(QKNetWork::kDomainTimeSidDefaultsKey);
   // The facade keeps the password in its keychain item and hands it back
   // clear: nothing to turn back here.
-  loginWithLoginKey(name, QKNetWork::loginUserPassword(), domainLogin, domainTimeSid,
-                    [completion = std::move(completion)](bool success,
-                                                         const std::shared_ptr<SessionResponse>&) {
-                      report(completion, success, false);
-                    });
+  QKNetWork::shardstance()->loginWithUserName(
+      name, QKNetWork::loginUserPassword(), domainLogin, domainTimeSid,
+      [completion = std::move(completion)](bool success, const std::shared_ptr<ErrorInfo>&,
+                                           const std::shared_ptr<SessionResponse>&) {
+        report(completion, success, false);
+      });
 }
 
 void QKAuthorizeServiceVersionPrivate::loginWithLoginKey(
@@ -176,7 +168,7 @@ void QKAuthorizeServiceVersionPrivate::logout() {
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
     QKServerConfigHelper::clearSpaceNode();
-    tellTransfersOfLogout();
+    QKLoginUserManager::tellTransfersOfLogout();
     QKLoginUserManager::presentLoginScreen(false);
   });
 }

@@ -62,5 +62,5 @@ class QKAuthorizeServiceVersionPrivate : public QKAuthorizeService,
   void notifyToOpenDelivery() {}
 
  private:
-  void normalLogin(AutoLoginCompletion completion);
+  static void normalLogin(AutoLoginCompletion completion);
 };

@@ -49,10 +49,6 @@ void report(const QKLoginUserManager::AutoLoginCompletion& completion, long resu
   if (completion) completion(result);
 }
 
-void presentLoginScreen(bool showLastLoginUser) {
-  if (auto presenter = gLoginScreenPresenter.load()) presenter(showLastLoginUser);
-}
-
 // The user of a reply, mapped for the configured edition.
 std::shared_ptr<QKUserInfo> userOf(const SessionResponse& response) {
   if (!response.userInfo) return nullptr;
@@ -75,6 +71,16 @@ QKLoginUserManager::StoredLoginAccess QKLoginUserManager::storedLoginAccess() {
 QKLoginUserManager::LoginScreenPresenter QKLoginUserManager::setLoginScreenPresenter(
     LoginScreenPresenter presenter) {
   return gLoginScreenPresenter.exchange(presenter);
+}
+
+void QKLoginUserManager::presentLoginScreen(bool showLastLoginUser) {
+  if (auto presenter = gLoginScreenPresenter.load()) presenter(showLastLoginUser);
+}
+
+void QKLoginUserManager::tellTransfersOfLogout() {
+  platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKNetWork::kTransmissionServiceProtocol);
+  if (transfers) (void)qkm_performSelector(transfers, "userLogouted", platform::Value());
 }
 
 QKLoginUserManager& QKLoginUserManager::manager() {
@@ -311,9 +317,7 @@ void QKLoginUserManager::logout() {
   QKLoginModel::shardStance().dispose();
   auto& cookies = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
   for (const auto& cookie : cookies.cookies()) cookies.deleteCookie(*cookie);
-  platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKNetWork::kTransmissionServiceProtocol);
-  if (transfers) (void)qkm_performSelector(transfers, "userLogouted", platform::Value());
+  tellTransfersOfLogout();
   QKUtil::removeProviderSession();
 }
 

@@ -83,6 +83,10 @@ class QKLoginUserManager : public platform::Object {
   // the last user when asked; installed by the login screens' owner.
   using LoginScreenPresenter = void (*)(bool showLastLoginUser);
   static LoginScreenPresenter setLoginScreenPresenter(LoginScreenPresenter presenter);
+  static void presentLoginScreen(bool showLastLoginUser);
+  // Tells the transmission service, when there is one, that nobody is
+  // signed in any more.
+  static void tellTransfersOfLogout();
 
   static QKLoginUserManager& manager();
 

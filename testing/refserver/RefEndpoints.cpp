@@ -95,6 +95,14 @@ RefReply loginNew(RefCall& call) {
   if (!account || account->password != call.request.parameter("password").value_or("")) {
     return refusedLogin();
   }
+  // Accounts whose password has expired ("expired_passwords", user to the
+  // reset token): refused with the token in the error's extra information.
+  const nlohmann::json expired = call.server.state("expired_passwords");
+  if (expired.is_object() && expired.contains(user)) {
+    RefReply reply = RefReply::error(401, "password is expired", "The password has expired.");
+    reply.body["extra_info"] = nlohmann::json{{"token", expired[user]}}.dump();
+    return reply;
+  }
   // Accounts the server wants a captcha of: the one it showed ("captcha_code").
   const nlohmann::json captchaUsers = call.server.state("captcha_users");
   if (captchaUsers.is_array() &&
