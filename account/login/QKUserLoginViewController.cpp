@@ -1,7 +1,6 @@
 #include "account/login/QKUserLoginViewController.h"
 
 #include "account/login/QKLoginMoreHelper.h"
-#include "account/manager/QKLoginUserManager.h"
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKCustomManager.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -17,7 +16,7 @@ QK_CLASS(QKUserLoginViewController, QKLoginBaseTableViewController, QKUserLoginV
 // the destructor, so the screen itself is the key.
 QKUserLoginViewController::QKUserLoginViewController() {
   auto& center = platform::NSNotificationCenter::defaultCenter();
-  center.addObserver(this, QKLoginUserManager::kPasswordExpiredNotification,
+  center.addObserver(this, kPasswordExpiredNotification,
                      [this](const platform::NSNotification& note) {
                        recievedLoginPasswordExpiredNotification(note);
                      });

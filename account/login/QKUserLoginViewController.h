@@ -34,6 +34,9 @@ class QKUserLoginViewController : public QKLoginBaseTableViewController,
   QK_OBJECT(QKUserLoginViewController)
 
  public:
+  static constexpr const char* kPasswordExpiredNotification =
+      "kQKNotificationForLoginPasswordExpired";
+
   using LoginTypePicker = std::function<long(const std::shared_ptr<QKCustomConfig>& config)>;
 
   QKUserLoginViewController();

@@ -5,7 +5,7 @@
 #include "account/login/QKLoginMoreHelper.h"
 #include "account/login/QKOAuthHelper.h"
 #include "account/login/QKUserLoginWebViewHandler.h"
-#include "account/manager/QKAuthorizeServiceProtocol.h"
+#include "account/login/QKLoginSignIn.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKUserHistory.h"
 #include "app/config/QKAppStyle.h"
@@ -38,11 +38,6 @@ constexpr double kLinkBottom = 12;
 
 double screenWidth() {
   return platform::UIScreen::mainScreen().bounds().size.width;
-}
-
-std::shared_ptr<QKAuthorizeServiceProtocolVersionPrivate> loginService() {
-  return std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPrivate>(
-      QKMediator::sharedInstance().serviceWithProtocolString(QKAuthorizeServiceProtocol::kProtocolName));
 }
 
 // Remembers the typed name; the remembered list never keeps a password.
@@ -248,12 +243,11 @@ void QKUserLoginViewControllerVersionPrivate::loginButtonTaped() {
     domainLogin = true;
     domainTimeSid = domainCell()->currentDomain()->timeSid.value_or("");
   }
-  auto service = loginService();
-  if (!service) return;
-  QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKUserLoginViewControllerVersionPrivate> weak =
       sharedAs<QKUserLoginViewControllerVersionPrivate>();
-  service->loginWithLoginKey(
+  auto shown = view();
+  QKHUDHelper::showHUDLoadingInView(shown);
+  const bool sent = QKLoginSignIn::loginWithLoginKey(
       name, password, domainLogin, domainTimeSid,
       [weak, name](bool success, const std::shared_ptr<SessionResponse>& response) {
         auto self = weak.lock();
@@ -272,6 +266,7 @@ void QKUserLoginViewControllerVersionPrivate::loginButtonTaped() {
         QKHUDHelper::showToastWithMessage(
             response && response->errorInfo ? response->errorInfo->message : std::nullopt, self->view());
       });
+  if (!sent) QKHUDHelper::hideHUDLoadingInView(shown);  // no login service
 }
 
 void QKUserLoginViewControllerVersionPrivate::_smsLogin(const std::optional<std::string>& token) {
@@ -286,12 +281,11 @@ void QKUserLoginViewControllerVersionPrivate::_smsLogin(const std::optional<std:
 
 void QKUserLoginViewControllerVersionPrivate::_ssoLogin(const std::optional<std::string>& code,
                                                         const std::string& configId) {
-  auto service = loginService();
-  if (!service) return;
-  QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKUserLoginViewControllerVersionPrivate> weak =
       sharedAs<QKUserLoginViewControllerVersionPrivate>();
-  service->ssoLoginWithToken(
+  auto shown = view();
+  QKHUDHelper::showHUDLoadingInView(shown);
+  const bool sent = QKLoginSignIn::ssoLoginWithToken(
       code, configId, [weak](bool success, const std::shared_ptr<SessionResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -303,6 +297,7 @@ void QKUserLoginViewControllerVersionPrivate::_ssoLogin(const std::optional<std:
         QKHUDHelper::showToastWithMessage(
             response && response->errorInfo ? response->errorInfo->message : std::nullopt, self->view());
       });
+  if (!sent) QKHUDHelper::hideHUDLoadingInView(shown);
 }
 
 void QKUserLoginViewControllerVersionPrivate::_gotoHomePage() {

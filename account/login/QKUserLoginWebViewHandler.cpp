@@ -1,8 +1,6 @@
 #include "account/login/QKUserLoginWebViewHandler.h"
 
-#include "account/manager/QKAuthorizeServiceProtocol.h"
-#include "account/manager/QKLoginUserManager.h"
-#include "account/session/QKLoginModel.h"
+#include "account/login/QKLoginSignIn.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -74,7 +72,7 @@ void QKUserLoginWebViewHandler::userContentControllerDidReceiveScriptMessage(
     session = qk_stringValueForKey(body, "session", std::nullopt);
     csrf = qk_stringValueForKey(body, "s", std::nullopt);
   }
-  QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, session);
+  QKSessionItems::write(kAutoLoginSessionItem, session);
   auto facade = QKNetWork::shardstance();
   facade->setCsrfString(csrf);
   QKSessionItems::write(QKSessionItems::kCsrfString, facade->csrfString());
@@ -82,11 +80,8 @@ void QKUserLoginWebViewHandler::userContentControllerDidReceiveScriptMessage(
 }
 
 void QKUserLoginWebViewHandler::_loginWithSession(const std::optional<std::string>& session) {
-  auto service = std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPrivate>(
-      QKMediator::sharedInstance().serviceWithProtocolString(QKAuthorizeServiceProtocol::kProtocolName));
-  if (!service) return;
   std::weak_ptr<QKUserLoginWebViewHandler> weak = sharedAs<QKUserLoginWebViewHandler>();
-  service->LoginWithSessionId(session, [weak](const std::shared_ptr<SessionResponse>& response) {
+  (void)QKLoginSignIn::LoginWithSessionId(session, [weak](const std::shared_ptr<SessionResponse>& response) {
     if (!response || response->errorInfo) {
       QKHUDHelper::showToastWithMessage(response && response->errorInfo ? response->errorInfo->message
                                                                         : std::nullopt);
@@ -97,8 +92,7 @@ void QKUserLoginWebViewHandler::_loginWithSession(const std::optional<std::strin
 }
 
 void QKUserLoginWebViewHandler::_gotoHomePage() {
-  QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(&QKLoginModel::shardStance(),
-                                                                         kLoginTypeSSOSession);
+  QKLoginSignIn::saveUserInfo(kLoginTypeSSOSession);
   auto gesture = QKMediator::sharedInstance().serviceWithProtocolString(kGestureServiceProtocol);
   if (gesture && platform::Runtime::respondsTo(gesture, kShowGestureValidate))
     (void)platform::Runtime::perform(gesture, kShowGestureValidate);

@@ -21,6 +21,8 @@ class QKUserLoginWebViewHandler : public QKBaseWebViewHandler {
   static constexpr const char* kLoginOkMessage = "ThirdLoginOk";
   static constexpr const char* kSetPasswordMessage = "ThirdSetPwd";
   static constexpr long kLoginTypeSSOSession = 8;
+  // The session the next launch signs in with.
+  static constexpr const char* kAutoLoginSessionItem = "KAutoLoginSession";
 
   std::vector<std::string> jsListnerStrings() override;
   // "Set up" when the stored sign-on type makes the page the only way in.

@@ -24,9 +24,9 @@ QK_CLASS(QKSMSOAuthViewController, QKLoginBaseViewController);
 
 namespace {
 
-const platform::UIColor kText = qk_colorWithRGB(0x282E3D);
-const platform::UIColor kSecondary = qk_colorWithRGB(0x929CA9);
-const platform::UIColor kLine = qk_colorWithRGB(0xC6CDD7);
+const platform::UIColor kFormText = qk_colorWithRGB(0x282E3D);
+const platform::UIColor kFormSecondary = qk_colorWithRGB(0x929CA9);
+const platform::UIColor kFieldLine = qk_colorWithRGB(0xC6CDD7);
 
 std::shared_ptr<platform::UILabel> label(double size, const platform::UIColor& color,
                                          const std::string& text) {
@@ -89,13 +89,13 @@ const std::shared_ptr<platform::UIView>& QKSMSOAuthViewController::backgroundVie
 
 const std::shared_ptr<platform::UILabel>& QKSMSOAuthViewController::messageLabel() {
   if (!messageLabel_)
-    messageLabel_ = label(16, kText, QKUnity::getLocalizedString("Verification send successfully") + "：");
+    messageLabel_ = label(16, kFormText, QKUnity::getLocalizedString("Verification send successfully") + "：");
   return messageLabel_;
 }
 
 const std::shared_ptr<platform::UILabel>& QKSMSOAuthViewController::oauthTypeLabel() {
   if (!oauthTypeLabel_) {
-    oauthTypeLabel_ = label(16, kText, "");
+    oauthTypeLabel_ = label(16, kFormText, "");
     oauthTypeLabel_->setFont(platform::UIFont::fontWithName("PingFang-SC-Medium", 16));
   }
   return oauthTypeLabel_;
@@ -104,13 +104,13 @@ const std::shared_ptr<platform::UILabel>& QKSMSOAuthViewController::oauthTypeLab
 const std::shared_ptr<platform::UITextField>& QKSMSOAuthViewController::smsCodeTextField() {
   if (smsCodeTextField_) return smsCodeTextField_;
   auto field = std::make_shared<platform::UITextField>();
-  field->setTextColor(kText);
-  qk_setPlaceHolderColor(*field, kLine);
+  field->setTextColor(kFormText);
+  qk_setPlaceHolderColor(*field, kFieldLine);
   field->setFont(platform::UIFont::systemFontOfSize(16));
   field->setClearButtonMode(platform::UITextFieldViewMode::WhileEditing);
   field->setBorderStyle(platform::UITextBorderStyle::None);
   field->layer().setBorderWidth(0.5);
-  field->layer().setBorderColor(kLine);
+  field->layer().setBorderColor(kFieldLine);
   field->layer().setCornerRadius(2);
   field->setLeftView(std::make_shared<platform::UIView>(platform::CGRect{0, 0, 10, 44}));
   field->setLeftViewMode(platform::UITextFieldViewMode::Always);
@@ -145,8 +145,8 @@ const std::shared_ptr<QKCountDownButton>& QKSMSOAuthViewController::sendCodeButt
   sendCodeButton_ = QKCountDownButton::countDownButtonWithFrame(
       {}, kCountDownKey, kCountDownSeconds, [](QKCountDownButtonConfig& config) {
         config.setDefaultTitle()(QKUnity::getLocalizedString("verification sms"))
-            ->setNormalTitleColor()(kText)
-            ->setNormalBorderColor()(kLine);
+            ->setNormalTitleColor()(kFormText)
+            ->setNormalBorderColor()(kFieldLine);
       });
   sendCodeButton_->setContentEdgeInsets({0, 10, 0, 10});
   sendCodeButton_->setTitleGeneratorBlock(
@@ -180,13 +180,13 @@ const std::shared_ptr<platform::UIImageView>& QKSMSOAuthViewController::errorIma
 
 const std::shared_ptr<platform::UILabel>& QKSMSOAuthViewController::errorTitleLabel() {
   if (!errorTitleLabel_)
-    errorTitleLabel_ = label(16, kText, QKUnity::getLocalizedString("Verification code send failed"));
+    errorTitleLabel_ = label(16, kFormText, QKUnity::getLocalizedString("Verification code send failed"));
   return errorTitleLabel_;
 }
 
 const std::shared_ptr<platform::UILabel>& QKSMSOAuthViewController::errorDetailLabel() {
   if (!errorDetailLabel_)
-    errorDetailLabel_ = label(14, kSecondary,
+    errorDetailLabel_ = label(14, kFormSecondary,
                               QKUnity::getLocalizedString(
                                   "Wecom account not found, please contact the admin for help"));
   return errorDetailLabel_;
@@ -196,8 +196,8 @@ const std::shared_ptr<platform::UIButton>& QKSMSOAuthViewController::changeButto
   if (changeButton_) return changeButton_;
   changeButton_ = std::make_shared<platform::UIButton>();
   changeButton_->titleLabel()->setFont(platform::UIFont::systemFontOfSize(16));
-  changeButton_->setTitleColor(kText, platform::UIControlStateNormal);
-  changeButton_->setTitleColor(kSecondary, platform::UIControlStateHighlighted);
+  changeButton_->setTitleColor(kFormText, platform::UIControlStateNormal);
+  changeButton_->setTitleColor(kFormSecondary, platform::UIControlStateHighlighted);
   changeButton_->setTitle(QKUnity::getLocalizedString("Switch account"), platform::UIControlStateNormal);
   changeButton_->setContentHorizontalAlignment(platform::UIControlContentHorizontalAlignment::Center);
   std::weak_ptr<QKSMSOAuthViewController> weak = sharedAs<QKSMSOAuthViewController>();

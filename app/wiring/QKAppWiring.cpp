@@ -3,5 +3,5 @@
 void QKAppWiring::installSources() {
   installSourcesOf<Owner::configuration, Owner::fileModel, Owner::commonUse, Owner::facade,
                    Owner::serverConfiguration, Owner::transferEngine, Owner::settings,
-                   Owner::storedLogin>();
+                   Owner::storedLogin, Owner::loginScreens>();
 }

@@ -2,6 +2,7 @@
 
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKStoredLoginSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
@@ -28,7 +29,8 @@ class QKAppWiring {
     serverConfiguration,
     transferEngine,
     settings,
-    storedLogin
+    storedLogin,
+    loginScreens
   };
 
   // Every owner's sources: the app's launch.
@@ -52,6 +54,7 @@ class QKAppWiring {
       QKDownloadTableOperation::installSources();
     if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
     if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
+    if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
   }
 
  private:

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "account/login/QKLoginSignIn.h"
+#include "account/login/QKUserLoginViewControllerVersionPrivate.h"
 #include "account/session/QKLoginModel.h"
+#include "account/verify/QKSMSOAuthViewController.h"
+#include "app/framework/QKMediator.h"
+#include "platform/runtime/Runtime.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginUserState.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -170,6 +175,12 @@ class QKAppWiringTest : public qktest::RefServerTest {
     auto installed = setter(nullptr);
     setter(installed);
     return installed != nullptr;
+  }
+
+  static void registerLoginService() {
+    QKMediator::sharedInstance().registerServiceWithProtocol(
+        platform::Runtime::protocolNamed("QKAuthorizeServiceProtocol"),
+        platform::Runtime::classNamed("QKAuthorizeServiceVersionPrivate"));
   }
 
   static bool makerInstalled(const std::string& replyClass) {
@@ -390,7 +401,42 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 qktest::clearStandardPreferences();
                 return stored;
               }),
-        notYetWired("QKLoginUserManager::setLoginScreenPresenter", "", "the login screens"),
+        wired("QKLoginUserManager::setLoginScreenPresenter", "",
+              [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
+        // The login screens reach the login service and the manager above
+        // them: with the service registered, each sign-in is taken.
+        wired("QKLoginSignIn::setPasswordLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::loginWithLoginKey("", "", false, "", nullptr);
+              }),
+        wired("QKLoginSignIn::setCodeLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::ssoLoginWithToken(std::nullopt, "", nullptr);
+              }),
+        wired("QKLoginSignIn::setSessionLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::LoginWithSessionId(std::nullopt, nullptr);
+              }),
+        wired("QKLoginSignIn::setLoginRecorder", "",
+              [] {
+                QKLoginModel::shardStance().userName = "wired-sso-name";
+                QKLoginSignIn::saveUserInfo(8);
+                const bool stored = QKSetting::loginType() == 8;
+                QKLoginModel::shardStance().userName.reset();
+                qktest::clearStandardPreferences();
+                return stored;
+              }),
+        wired("QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker", "",
+              [] {
+                const auto& maker = QKUserLoginViewControllerVersionPrivate::secondVerificationMaker();
+                auto screen = std::dynamic_pointer_cast<QKSMSOAuthViewController>(
+                    maker ? maker("wired-token", "wired-user") : nullptr);
+                return screen && screen->vantorToken() == "wired-token" &&
+                       screen->userSlug() == "wired-user";
+              }),
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
