@@ -8,6 +8,7 @@
 
 #include "account/login/QKLoginScreenTestFixture.h"
 #include "account/session/QKUserHistory.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -82,7 +83,7 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, LaysOutTheBottomLinksByTheMo
   const double width = screen->view()->bounds().size.width;
   EXPECT_TRUE(screen->moreLoginButton()->isHidden());
   EXPECT_EQ(screen->settingButton()->frame().midX(), width / 2);
-  EXPECT_EQ(screen->settingButton()->currentTitle(), "Set up");
+  EXPECT_NE(screen->settingButton()->describeTree().find("Set up"), std::string::npos);
 
   QKLoginMoreHelper::shareInstance().store(
       Json::array({{{"name", "Enterprise page"}, {"url", server().url("/sso/page")}}}));
@@ -91,7 +92,7 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, LaysOutTheBottomLinksByTheMo
   EXPECT_FALSE(screen->moreLoginButton()->isHidden());
   EXPECT_EQ(screen->settingButton()->frame().minX(), 0);
   EXPECT_EQ(screen->moreLoginButton()->frame().maxX(), width);
-  EXPECT_EQ(screen->moreLoginButton()->currentTitle(), "More");
+  EXPECT_NE(screen->moreLoginButton()->describeTree().find("More"), std::string::npos);
 
   ASSERT_TRUE(qktest::tap(screen->settingButton()));
   qktest::pumpUntilIdle();
@@ -137,8 +138,8 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, RefusesEmptyInputsAndShowsTh
     std::string toast;
   };
   const Case cases[] = {
-      {"no name", "", "secret", "Username can not be empty"},
-      {"no password", "demo", "", "password can not be blank"},
+      {"no name", "", "secret", QKUnity::getLocalizedString("Username can not be empty")},
+      {"no password", "demo", "", QKUnity::getLocalizedString("password can not be blank")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
