@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "account/login/QKLoginScreenTestFixture.h"
+#include "testing/login/LoginScreenTest.h"
 #include "account/verify/QKCountDown.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
