@@ -20,28 +20,35 @@ using Configs = std::shared_ptr<QKMorvelQrcodeResultResponse>;
 
 // Sets `asked` back and answers whether it was set: an app's answer is
 // taken once.
-bool takeAsked(bool& asked) { return std::exchange(asked, false); }
+bool takeAsked(bool& asked) {
+  return std::exchange(asked, false);
+}
 
 }  // namespace
 
 QKOAuthHelper& QKOAuthHelper::helper() {
-  // Owned by a shared pointer, so that the reload's result can find it.
-  static auto* shared = new std::shared_ptr<QKOAuthHelper>(std::make_shared<QKOAuthHelper>());
+  static auto* shared = new std::shared_ptr<QKOAuthHelper>(make());
   return **shared;
 }
 
-void QKOAuthHelper::initialize(std::function<void()> done) { reloadData(std::move(done)); }
+std::shared_ptr<QKOAuthHelper> QKOAuthHelper::make() {
+  return std::make_shared<QKOAuthHelper>(Passkey());
+}
+
+void QKOAuthHelper::initialize(std::function<void()> done) {
+  reloadData(std::move(done));
+}
 
 void QKOAuthHelper::reloadData(std::function<void()> done) {
   const uint64_t reload = ++reloads_;
   std::weak_ptr<QKOAuthHelper> self = sharedAs<QKOAuthHelper>();
-  QKBlockingCall::publish<Configs>(
-      [] { return QKNetWork::shardstance()->morvelQrcodeConfigs(); },
-      [self, reload, done = std::move(done)](Configs configs) {
-        auto helper = self.lock();
-        if (helper && reload == helper->reloads_) helper->applyConfigs(configs);
-        if (done) done();
-      });
+  QKBlockingCall::publish<Configs>([] { return QKNetWork::shardstance()->morvelQrcodeConfigs(); },
+                                   [self, reload, done = std::move(done)](Configs configs) {
+                                     auto helper = self.lock();
+                                     if (helper && reload == helper->reloads_)
+                                       helper->applyConfigs(configs);
+                                     if (done) done();
+                                   });
 }
 
 void QKOAuthHelper::applyConfigs(const Configs& given) {
@@ -64,8 +71,9 @@ void QKOAuthHelper::applyConfigs(const Configs& given) {
   // only its flag says it is not to be used.
   dingTalkRegister_ =
       dingTalk && platform::DingTalkSDK::instance().registerApp(configs.dingTalkAppIdMobile);
-  weWorkRegister_ = weWork && platform::WeComSDK::instance().registerApp(
-                                  configs.weWorkSchema, configs.weWorkCorpId, configs.weWorkAgentId);
+  weWorkRegister_ =
+      weWork && platform::WeComSDK::instance().registerApp(
+                    configs.weWorkSchema, configs.weWorkCorpId, configs.weWorkAgentId);
   larkRegister_ = false;
   if (lark) {
     platform::LarkSDK::instance().registerApps(
@@ -142,8 +150,8 @@ std::shared_ptr<platform::UIViewController> QKOAuthHelper::_getCurrentVC() {
   if (!window) return nullptr;
   const auto& subviews = window->subviews();
   if (!subviews.empty() && subviews.front()) {
-    if (auto controller =
-            std::dynamic_pointer_cast<platform::UIViewController>(subviews.front()->nextResponder())) {
+    if (auto controller = std::dynamic_pointer_cast<platform::UIViewController>(
+            subviews.front()->nextResponder())) {
       return controller;
     }
   }

@@ -27,7 +27,7 @@ class QKMorvelQrcodeResultResponse;
 // callbacks any other way is dropped. The configurations live in memory
 // only, and the DingTalk app secret only as its presence.
 //
-// One process-wide object (helper()); tests make their own. Main thread
+// One process-wide object (helper()). Main thread
 // only: the configuration request runs off the main queue and its result is
 // applied on it.
 class QKOAuthHelper : public platform::Object,
@@ -41,10 +41,22 @@ class QKOAuthHelper : public platform::Object,
   static constexpr long kOAuthAppWeWork = 1;
   static constexpr long kOAuthAppLark = 2;
 
-  using SSOBlock =
-      std::function<void(const std::optional<std::string>& code, const std::optional<std::string>& error)>;
+  using SSOBlock = std::function<void(const std::optional<std::string>& code,
+                                      const std::optional<std::string>& error)>;
 
   static QKOAuthHelper& helper();
+  // A new helper, always owned by a shared pointer (the reload's result
+  // and the Lark request hold it weakly). The program uses helper(); tests
+  // make their own.
+  static std::shared_ptr<QKOAuthHelper> make();
+
+ private:
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  explicit QKOAuthHelper(Passkey) {}
 
   // The same as reloadData.
   void initialize(std::function<void()> done = nullptr);

@@ -33,7 +33,8 @@ using qktest::RefEdition;
 constexpr const char* kConfigsPath = "/v2/morvel/qrcodeconfigs";
 
 json dingSection(const json& secret = "ding-secret") {
-  return {{"id", "101"}, {"configuration", {{"appIdMobile", "dingoa1"}, {"appSecretMobile", secret}}}};
+  return {{"id", "101"},
+          {"configuration", {{"appIdMobile", "dingoa1"}, {"appSecretMobile", secret}}}};
 }
 json weComSection(const json& agentId = 1000002) {
   return {{"id", 102},
@@ -66,7 +67,7 @@ class QKOAuthHelperTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     resetSDKs();
-    helper_ = std::make_shared<QKOAuthHelper>();
+    helper_ = QKOAuthHelper::make();
   }
   void TearDown() override {
     helper_.reset();
@@ -99,6 +100,22 @@ class QKOAuthHelperTest : public qktest::FacadeWireTest {
     return "none";
   }
 
+  // What the login screen does with an app's code, signed out before: the
+  // facade's answer in a few words.
+  std::string signInWith(const std::string& code, const std::string& configId) {
+    facade_->clearLocalSession();
+    facade_->setHostUrl(server().baseURL());
+    server().setState("morvel_code", code);
+    std::optional<std::string> said;
+    facade_->ssoLoginWithToken(code, configId,
+                               [&](bool success, const std::shared_ptr<ErrorInfo>& error,
+                                   const std::shared_ptr<SessionResponse>&) {
+                                 said = qktest::facadeFlagText(success, error);
+                               });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return said.has_value(); }));
+    return said.value_or("(not called)");
+  }
+
   std::shared_ptr<QKOAuthHelper> helper_;
 };
 
@@ -112,18 +129,34 @@ TEST_P(QKOAuthHelperTest, AReloadRegistersExactlyTheCompleteApps) {
       {"all three", allSections(), true, true, true, {"101", "102", "103"}},
       {"only feishu", {{"feishu", larkSection()}}, false, false, true, {"", "", "103"}},
       {"a DingTalk app secret that is empty",
-       {{"dingding", dingSection("")}, {"corp_wx", weComSection("1000002")}}, false, true, false,
+       {{"dingding", dingSection("")}, {"corp_wx", weComSection("1000002")}},
+       false,
+       true,
+       false,
        {"101", "102", ""}},
-      {"a DingTalk app secret of \"(null)\"", {{"dingding", dingSection("(null)")}}, false, false, false,
+      {"a DingTalk app secret of \"(null)\"",
+       {{"dingding", dingSection("(null)")}},
+       false,
+       false,
+       false,
        {"101", "", ""}},
-      {"a WeCom agent id that is null", {{"corp_wx", weComSection(nullptr)}}, false, false, false,
+      {"a WeCom agent id that is null",
+       {{"corp_wx", weComSection(nullptr)}},
+       false,
+       false,
+       false,
        {"", "102", ""}},
-      {"a reply that is not an object", json::array({allSections()}), false, false, false, {"", "", ""}},
+      {"a reply that is not an object",
+       json::array({allSections()}),
+       false,
+       false,
+       false,
+       {"", "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     resetSDKs();
-    helper_ = std::make_shared<QKOAuthHelper>();
+    helper_ = QKOAuthHelper::make();
     reload(c.configs);
     EXPECT_EQ(helper_->isDingTalkRegister(), c.ding);
     EXPECT_EQ(helper_->isWeWorkRegister(), c.wecom);
@@ -142,7 +175,8 @@ TEST_P(QKOAuthHelperTest, AReloadRegistersExactlyTheCompleteApps) {
   EXPECT_EQ(WeComSDK::instance().registeredApp(),
             (WeComSDK::App{.appKey = "wwauth1", .corpId = "ww-corp", .agentId = "1000002"}));
   EXPECT_EQ(LarkSDK::instance().registeredApps(),
-            (std::vector<LarkSDK::AppInfo>{{.serverChoice = 0, .appId = "cli_lark", .scheme = "larkapp1"}}));
+            (std::vector<LarkSDK::AppInfo>{
+                {.serverChoice = 0, .appId = "cli_lark", .scheme = "larkapp1"}}));
   auto sent = server().requestsTo(kConfigsPath);
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().parameter("mapView"), "true");
@@ -167,9 +201,9 @@ TEST_P(QKOAuthHelperTest, TheFetchNeverHoldsTheMainQueueAndAFailureUnregistersAl
   EXPECT_TRUE(ranMeanwhile);
   EXPECT_TRUE(helper_->isDingTalkRegister());
 
-  for (auto fault : {qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError),
-                     qktest::RefFault::withBody(qktest::RefFault::Body::NotJSON),
-                     qktest::RefFault::dropped()}) {
+  for (auto fault :
+       {qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError),
+        qktest::RefFault::withBody(qktest::RefFault::Body::NotJSON), qktest::RefFault::dropped()}) {
     reload(allSections());
     server().injectFault(kConfigsPath, fault);
     reloadAsIs();
@@ -210,8 +244,6 @@ TEST_P(QKOAuthHelperTest, EachAppsCodeComesBackThroughItsURLOnceAndBecomesASessi
   reload(allSections());
   for (auto& c : cases) {
     SCOPED_TRACE(c.taker);
-    facade_->clearLocalSession();
-    facade_->setHostUrl(server().baseURL());
     c.sdk.setAppInstalledForTesting(true);
     if (c.kind != QKOAuthHelper::kOAuthAppLark) {
       EXPECT_TRUE(helper_->isOauthAppInstalled(c.kind));
@@ -227,17 +259,7 @@ TEST_P(QKOAuthHelperTest, EachAppsCodeComesBackThroughItsURLOnceAndBecomesASessi
     EXPECT_EQ(dispatch(answer), c.taker);
     EXPECT_EQ(told.said.size(), 1u);
 
-    server().setState("morvel_code", "code-" + std::string(c.taker));
-    bool signedIn = false;
-    bool called = false;
-    facade_->ssoLoginWithToken(told.said[0].substr(5), c.configId(),
-                               [&](bool success, const std::shared_ptr<ErrorInfo>&,
-                                   const std::shared_ptr<SessionResponse>&) {
-                                 called = true;
-                                 signedIn = success;
-                               });
-    ASSERT_TRUE(qktest::pumpUntil([&] { return called; }));
-    EXPECT_TRUE(signedIn);
+    EXPECT_EQ(signInWith(told.said[0].substr(5), c.configId()), "YES");
     ASSERT_TRUE(facade_->sessionid().has_value());
     EXPECT_TRUE(server().session(*facade_->sessionid()).has_value());
     auto sent = server().requestsTo("/v2/morvel/qrcodecallback/" + c.configId());
@@ -245,19 +267,7 @@ TEST_P(QKOAuthHelperTest, EachAppsCodeComesBackThroughItsURLOnceAndBecomesASessi
     EXPECT_EQ(sent[0].parameter("code"), "code-" + std::string(c.taker));
   }
   // A code is exchanged only under an id the configurations name.
-  facade_->clearLocalSession();
-  facade_->setHostUrl(server().baseURL());
-  server().setState("morvel_code", "code-x");
-  bool called = false;
-  bool signedIn = true;
-  facade_->ssoLoginWithToken("code-x", "999",
-                             [&](bool success, const std::shared_ptr<ErrorInfo>&,
-                                 const std::shared_ptr<SessionResponse>&) {
-                               called = true;
-                               signedIn = success;
-                             });
-  ASSERT_TRUE(qktest::pumpUntil([&] { return called; }));
-  EXPECT_FALSE(signedIn);
+  EXPECT_EQ(signInWith("code-x", "999"), "NO config not found");
   EXPECT_FALSE(facade_->sessionid().has_value());
 
   // What the requests carried.
@@ -317,9 +327,12 @@ TEST_P(QKOAuthHelperTest, KindsOutsideTheThreeAndLarksInstalledCheckAnswerNothin
   struct Case {
     long kind;
     bool installed;
-  } cases[] = {{QKOAuthHelper::kOAuthAppDingTalk, false}, {QKOAuthHelper::kOAuthAppLark, false},
-               {3, false}, {-1, false}};
-  for (const auto& c : cases) EXPECT_EQ(helper_->isOauthAppInstalled(c.kind), c.installed) << c.kind;
+  } cases[] = {{QKOAuthHelper::kOAuthAppDingTalk, false},
+               {QKOAuthHelper::kOAuthAppLark, false},
+               {3, false},
+               {-1, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(helper_->isOauthAppInstalled(c.kind), c.installed) << c.kind;
   const size_t requests = server().requestCount();
   helper_->sso(3);
   helper_->sso(-1);
@@ -332,7 +345,8 @@ TEST_P(QKOAuthHelperTest, KindsOutsideTheThreeAndLarksInstalledCheckAnswerNothin
 
 TEST_P(QKOAuthHelperTest, ALarkSignInWhileUnconfiguredReloadsOnceAndSendsAllTheSame) {
   // This reload and the one the sign-in makes fail.
-  server().injectFault(kConfigsPath, qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError), 2);
+  server().injectFault(kConfigsPath,
+                       qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError), 2);
   reload(allSections());
   ASSERT_FALSE(helper_->isLarkRegister());
   const size_t fetches = server().requestsTo(kConfigsPath).size();
@@ -346,7 +360,7 @@ TEST_P(QKOAuthHelperTest, ALarkSignInWhileUnconfiguredReloadsOnceAndSendsAllTheS
 
   // Once the server answers, the reload before the request registers Lark.
   server().clearFaults();
-  helper_ = std::make_shared<QKOAuthHelper>();
+  helper_ = QKOAuthHelper::make();
   helper_->sso(QKOAuthHelper::kOAuthAppLark);
   ASSERT_TRUE(qktest::pumpUntil([&] { return LarkSDK::instance().sentRequests().size() == 2u; }));
   EXPECT_TRUE(helper_->isLarkRegister());
@@ -393,7 +407,9 @@ TEST_P(QKOAuthHelperTest, TheSharedHelperIsOneObjectStartingEmpty) {
   EXPECT_EQ(shared.larkConfigId(), "103");
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKOAuthHelperTest, ::testing::Values(RefEdition::Private),
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKOAuthHelperTest,
+                         ::testing::Values(RefEdition::Private),
                          qktest::editionTestName);
 
 }  // namespace oauth_helper_test

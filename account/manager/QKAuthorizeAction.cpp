@@ -7,7 +7,8 @@
 #include "platform/foundation/Json.h"
 
 std::shared_ptr<QKAuthorizeAction> QKAuthorizeAction::actionWithType(
-    int64_t type, std::shared_ptr<platform::NSURL> url) {
+    int64_t type,
+    std::shared_ptr<platform::NSURL> url) {
   auto action = std::make_shared<QKAuthorizeAction>();
   action->actionType = type;
   action->openURL = std::move(url);
@@ -20,7 +21,8 @@ std::shared_ptr<QKAuthorizeAction> QKAuthorizeAction::deliveryActionWithURL(
 }
 
 std::shared_ptr<QKAuthorizeAction> QKAuthorizeAction::deliveryActionWithURL(
-    const std::shared_ptr<platform::NSURL>& url, const std::vector<std::string>& universalPages) {
+    const std::shared_ptr<platform::NSURL>& url,
+    const std::vector<std::string>& universalPages) {
   if (!url) return nullptr;
   if (url->scheme() != QKLoginUserManager::kAppURLScheme) {
     auto bare = qk_URLByRemovingQuery(url);

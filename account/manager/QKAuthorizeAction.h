@@ -34,7 +34,8 @@ class QKAuthorizeAction : public platform::Object {
   bool needUserLogin() const { return actionType == kActionOpenURL; }
 
   static std::shared_ptr<QKAuthorizeAction> actionWithType(
-      int64_t type, std::shared_ptr<platform::NSURL> url = nullptr);
+      int64_t type,
+      std::shared_ptr<platform::NSURL> url = nullptr);
 
   // The share-link page of a URL of this app's scheme, or of a universal
   // link to one of the download pages (without their query); none for
@@ -44,5 +45,6 @@ class QKAuthorizeAction : public platform::Object {
       const std::shared_ptr<platform::NSURL>& url);
   // The same, with the download pages of this app's universal links.
   static std::shared_ptr<QKAuthorizeAction> deliveryActionWithURL(
-      const std::shared_ptr<platform::NSURL>& url, const std::vector<std::string>& universalPages);
+      const std::shared_ptr<platform::NSURL>& url,
+      const std::vector<std::string>& universalPages);
 };

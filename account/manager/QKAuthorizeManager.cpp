@@ -9,7 +9,9 @@
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
+#include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/UIPasteboard.h"
 #include "server/api/QKNetWork.h"
 
@@ -25,7 +27,8 @@ std::string QKAuthorizeManager::inboxPath() const {
   return (platform::AppDirectories::documents() / "Inbox").string();
 }
 
-bool QKAuthorizeManager::answer(const OpenURLCallBack& callBack, long code,
+bool QKAuthorizeManager::answer(const OpenURLCallBack& callBack,
+                                long code,
                                 const std::shared_ptr<platform::NSURL>& url) const {
   return callBack ? callBack(code, url) : true;
 }
@@ -52,6 +55,19 @@ bool QKAuthorizeManager::acceptsHandedOverURL(const std::shared_ptr<platform::NS
          server->scheme() == scheme && server->port() == url->port();
 }
 
+bool QKAuthorizeManager::namesOnlyTheSessionsServer(
+    const std::shared_ptr<platform::NSURL>& url) const {
+  std::optional<Json> parameters = qk_querryDictionary(url);
+  if (!parameters || !parameters->is_object()) return true;
+  for (const auto& [name, value] : parameters->items()) {
+    if (!value.is_string()) continue;
+    const std::string text = value.get<std::string>();
+    if (text.find("://") == std::string::npos) continue;
+    if (!acceptsHandedOverURL(platform::NSURL::URLWithString(text))) return false;
+  }
+  return true;
+}
+
 bool QKAuthorizeManager::handleApplication(const platform::ObjectPtr& application,
                                            const std::shared_ptr<platform::NSURL>& url,
                                            const std::optional<std::string>& sourceApplication,
@@ -71,8 +87,10 @@ bool QKAuthorizeManager::handleApplication(const platform::ObjectPtr& applicatio
 }
 
 bool QKAuthorizeManager::handleApplicationVersionPrivate(
-    const platform::ObjectPtr&, const std::shared_ptr<platform::NSURL>& url,
-    const std::optional<std::string>& sourceApplication, const platform::Value&,
+    const platform::ObjectPtr&,
+    const std::shared_ptr<platform::NSURL>& url,
+    const std::optional<std::string>& sourceApplication,
+    const platform::Value&,
     OpenURLCallBack callBack) {
   if (!url) return false;
   QKOAuthHelper& outsideApps = QKOAuthHelper::helper();
@@ -88,6 +106,7 @@ bool QKAuthorizeManager::handleApplicationVersionPrivate(
   if (sourceApplication == kQQSource) return answer(callBack, kOpenURLOutsideApp, url);
   if (scheme == QKLoginUserManager::kAppURLScheme &&
       url->absoluteString().find(kLinkFileReference) != std::string::npos) {
+    if (!namesOnlyTheSessionsServer(url)) return false;
     _linkFileReference(url);
     return answer(callBack, kOpenURLAppScheme, url);
   }
@@ -97,8 +116,10 @@ bool QKAuthorizeManager::handleApplicationVersionPrivate(
 }
 
 bool QKAuthorizeManager::handleApplicationVersionPublic(
-    const platform::ObjectPtr&, const std::shared_ptr<platform::NSURL>& url,
-    const std::optional<std::string>& sourceApplication, const platform::Value&,
+    const platform::ObjectPtr&,
+    const std::shared_ptr<platform::NSURL>& url,
+    const std::optional<std::string>& sourceApplication,
+    const platform::Value&,
     OpenURLCallBack callBack) {
   if (!url) return false;
   const std::string scheme = url->scheme();

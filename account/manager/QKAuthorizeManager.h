@@ -17,8 +17,9 @@ class QKAuthorizeManager;
 class QKAuthorizeManagerDelegate {
  public:
   virtual ~QKAuthorizeManagerDelegate() = default;
-  virtual void managerDidFinishedLaunchWithAction(QKAuthorizeManager& manager,
-                                                  const std::shared_ptr<QKAuthorizeAction>& action) = 0;
+  virtual void managerDidFinishedLaunchWithAction(
+      QKAuthorizeManager& manager,
+      const std::shared_ptr<QKAuthorizeAction>& action) = 0;
 };
 
 // Turns opened links into launch actions, keeps the latest one while nobody
@@ -97,12 +98,16 @@ class QKAuthorizeManager : public platform::Object {
   // Whether a handed-over URL may become an action: a web address of the
   // session's server, or a file inside the inbox (canonicalised).
   bool acceptsHandedOverURL(const std::shared_ptr<platform::NSURL>& url) const;
+  // Whether every address a link reference carries in its query is one
+  // acceptsHandedOverURL takes.
+  bool namesOnlyTheSessionsServer(const std::shared_ptr<platform::NSURL>& url) const;
 
  private:
   void _linkFileReference(const std::shared_ptr<platform::NSURL>& url);
   void _dispatchGuestLoginAction();
   void handOver(const std::shared_ptr<QKAuthorizeAction>& action);
-  bool answer(const OpenURLCallBack& callBack, long code,
+  bool answer(const OpenURLCallBack& callBack,
+              long code,
               const std::shared_ptr<platform::NSURL>& url) const;
 
   bool notifiedHanleLaunchAction_ = false;

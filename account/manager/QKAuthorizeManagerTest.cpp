@@ -103,13 +103,13 @@ class QKAuthorizeManagerTest : public qktest::FacadeWireTest {
                                 });
     } else {
       QKAuthorizeServiceVersionPublic service;
-      service.loginWithLoginKey(demo().user, demo().password, QKNetWork::kLoginTypeAccount,
-                                [&](bool success, const std::optional<std::string>&,
-                                    const std::optional<std::string>&, long,
-                                    const std::shared_ptr<SessionResponse>&) {
-                                  EXPECT_TRUE(success);
-                                  done = true;
-                                });
+      service.loginWithLoginKey(
+          demo().user, demo().password, QKNetWork::kLoginTypeAccount,
+          [&](bool success, const std::optional<std::string>&, const std::optional<std::string>&,
+              long, const std::shared_ptr<SessionResponse>&) {
+            EXPECT_TRUE(success);
+            done = true;
+          });
     }
     ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
     qktest::pumpUntilIdle();
@@ -143,6 +143,11 @@ TEST_P(QKAuthorizeManagerPrivateTest, OpenedURLsGiveTheirCodeAndPendingAction) {
       {"tencent1://qzapp", "com.tencent.mqq", QKAuthorizeManager::kOpenURLOutsideApp, "none"},
       {"vantorhalvex://open?linkFileReference=1", std::nullopt,
        QKAuthorizeManager::kOpenURLAppScheme, "5 vantorhalvex://open?linkFileReference=1"},
+      {"vantorhalvex://open?linkFileReference=" + server + "/v/f/abc", std::nullopt,
+       QKAuthorizeManager::kOpenURLAppScheme,
+       "5 vantorhalvex://open?linkFileReference=" + server + "/v/f/abc"},
+      {"vantorhalvex://open?linkFileReference=https://elsewhere.example/v/f/abc", std::nullopt,
+       std::nullopt, "none"},
       {server + "/v/f/abc", std::nullopt, QKAuthorizeManager::kOpenURLHandedOver,
        "2 " + server + "/v/f/abc"},
       {inboxFile("report.pdf"), "com.other.app", QKAuthorizeManager::kOpenURLHandedOver,
@@ -241,8 +246,7 @@ TEST_P(QKAuthorizeManagerPublicTest, OpenedURLsGiveTheirCodeAndPendingAction) {
 // A share link waits for a guest login it asks for; a handed-over file waits
 // for a user.
 TEST_P(QKAuthorizeManagerPublicTest, AShareLinkAsksForAGuestAndAFileWaitsForAUser) {
-  const std::string share =
-      "vantorhalvex://open?https://links.example/l/abc?linkToken=t1";
+  const std::string share = "vantorhalvex://open?https://links.example/l/abc?linkToken=t1";
   (void)open(share);
   EXPECT_TRUE(recorder_->handed.empty());
   // The login screen asks for it.
@@ -293,9 +297,13 @@ TEST(QKAuthorizeActionTest, AShareLinkActionNeedsALinkPageWithParameters) {
   EXPECT_EQ(Action::deliveryActionWithURL(nullptr, pages), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Private, QKAuthorizeManagerPrivateTest,
-                         ::testing::Values(RefEdition::Private), qktest::editionTestName);
-INSTANTIATE_TEST_SUITE_P(Public, QKAuthorizeManagerPublicTest,
-                         ::testing::Values(RefEdition::Public), qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Private,
+                         QKAuthorizeManagerPrivateTest,
+                         ::testing::Values(RefEdition::Private),
+                         qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKAuthorizeManagerPublicTest,
+                         ::testing::Values(RefEdition::Public),
+                         qktest::editionTestName);
 
 }  // namespace authorize_manager_test

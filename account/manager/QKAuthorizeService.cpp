@@ -5,6 +5,7 @@
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
+#include "account/session/QKUserSecurityManager.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -18,14 +19,17 @@ QK_PROTOCOL(QKAuthorizeServiceProtocolVersionPublic, QKAuthorizeServiceProtocol)
 QK_PROTOCOL(QKAuthorizeServiceProtocolVersionPrivate, QKAuthorizeServiceProtocol);
 
 QK_CLASS(QKAuthorizeService, QKMediatorObject, QKAuthorizeServiceProtocol);
-QK_CLASS(QKAuthorizeServiceVersionPublic, QKAuthorizeService,
+QK_CLASS(QKAuthorizeServiceVersionPublic,
+         QKAuthorizeService,
          QKAuthorizeServiceProtocolVersionPublic);
-QK_CLASS(QKAuthorizeServiceVersionPrivate, QKAuthorizeService,
+QK_CLASS(QKAuthorizeServiceVersionPrivate,
+         QKAuthorizeService,
          QKAuthorizeServiceProtocolVersionPrivate);
 
 namespace {
 
-void report(const QKAuthorizeServiceProtocol::AutoLoginCompletion& completion, bool success,
+void report(const QKAuthorizeServiceProtocol::AutoLoginCompletion& completion,
+            bool success,
             bool entSSOLogin) {
   if (completion) completion(success, entSSOLogin);
 }
@@ -56,8 +60,7 @@ void QKAuthorizeServiceVersionPublic::autoLoginWithCompletion(AutoLoginCompletio
 }
 
 void QKAuthorizeServiceVersionPublic::logout() {
-  QKHUDHelper::showHUDLoading();
-  QKHUDHelper::hideHUDLoading();
+  // The push service declares no unregistration yet: nothing to wait for.
   QKLoginUserManager::manager().logout();
   QKLoginUserManager::presentLoginScreen(true);
 }
@@ -92,16 +95,15 @@ void QKAuthorizeServiceVersionPrivate::autoLoginWithCompletion(AutoLoginCompleti
   }
   auto facade = QKNetWork::shardstance();
   facade->setCsrfString(QKSessionItems::read(QKSessionItems::kCsrfString));
-  facade->LoginWithSessionId(
-      session, [session, completion = std::move(completion)](
-                   const std::shared_ptr<SessionResponse>& reply) {
-        if (!reply || reply->errorInfo) {
-          normalLogin(completion);
-          return;
-        }
-        QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, session);
-        report(completion, true, false);
-      });
+  facade->LoginWithSessionId(session, [session, completion = std::move(completion)](
+                                          const std::shared_ptr<SessionResponse>& reply) {
+    if (!reply || reply->errorInfo) {
+      normalLogin(completion);
+      return;
+    }
+    QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, session);
+    report(completion, true, false);
+  });
 }
 
 void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completion) {
@@ -128,8 +130,10 @@ void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completio
 }
 
 void QKAuthorizeServiceVersionPrivate::loginWithLoginKey(
-    const std::optional<std::string>& loginKey, const std::optional<std::string>& password,
-    bool domainLogin, const std::optional<std::string>& domainTimeSid,
+    const std::optional<std::string>& loginKey,
+    const std::optional<std::string>& password,
+    bool domainLogin,
+    const std::optional<std::string>& domainTimeSid,
     LoginCompletion completion) {
   QKNetWork::shardstance()->loginWithUserName(
       loginKey, password, domainLogin, domainTimeSid,
@@ -151,9 +155,11 @@ void QKAuthorizeServiceVersionPrivate::ssoLoginWithToken(const std::optional<std
 }
 
 void QKAuthorizeServiceVersionPrivate::LoginWithSessionId(
-    const std::optional<std::string>& sessionId, SessionCompletion completion) {
+    const std::optional<std::string>& sessionId,
+    SessionCompletion completion) {
   QKNetWork::shardstance()->LoginWithSessionId(
-      sessionId, [completion = std::move(completion)](const std::shared_ptr<SessionResponse>& reply) {
+      sessionId,
+      [completion = std::move(completion)](const std::shared_ptr<SessionResponse>& reply) {
         if (completion) completion(reply);
       });
 }
@@ -168,6 +174,7 @@ void QKAuthorizeServiceVersionPrivate::logout() {
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
     QKServerConfigHelper::clearSpaceNode();
+    QKUserSecurityManager::manager().reset();
     QKLoginUserManager::tellTransfersOfLogout();
     QKLoginUserManager::presentLoginScreen(false);
   });

@@ -28,8 +28,7 @@ class QKAuthorizeServiceVersionPublic : public QKAuthorizeService,
   // Signed in, or offline with the stored data: success; a refused stored
   // redirect session asks for the sign-on page.
   void autoLoginWithCompletion(AutoLoginCompletion completion) override;
-  // Push unregistered first (whatever it answers), then the local logout and
-  // the login screen with the last user.
+  // The local logout, then the login screen with the last user.
   void logout() override;
   void loginWithLoginKey(const std::optional<std::string>& loginKey,
                          const std::optional<std::string>& password,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "account/manager/QKLoginUserManager.h"
 #include "app/framework/QKMediator.h"
@@ -13,7 +14,6 @@
 #include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
-#include "shell/QKSetting.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -24,6 +24,18 @@ namespace authorize_service_test {
 using nlohmann::json;
 using qktest::RefEdition;
 using Manager = QKLoginUserManager;
+
+// The preferences' keys of the enterprise sign-on.
+constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
+constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
+
+// The app's stored login, as the wiring hands it to the manager.
+Manager::StoredLoginAccess stored() {
+  return Manager::storedLoginAccess();
+}
+std::optional<std::string> storedUserId() {
+  return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);
+}
 
 struct Outcome {
   bool success = false;
@@ -61,16 +73,17 @@ class QKAuthorizeServiceTest : public qktest::FacadeWireTest {
   const qktest::RefAccount& demo() { return server().options().demo; }
 
   void storeAccount(const std::optional<std::string>& password) {
-    QKSetting::setLoginUserName(demo().user);
-    QKSetting::setLoginUserRole("1");
-    QKSetting::setLoginType(QKNetWork::kLoginTypeAccount);
+    stored().setLoginUserName(demo().user);
+    stored().setLoginUserRole("1");
+    stored().setLoginType(QKNetWork::kLoginTypeAccount);
     QKNetWork::setLoginUserPassword(password);
   }
 
   static Outcome autoLogin(QKAuthorizeServiceProtocol& service) {
     std::optional<Outcome> outcome;
-    service.autoLoginWithCompletion(
-        [&](bool success, bool entSSOLogin) { outcome = Outcome{success, entSSOLogin}; });
+    service.autoLoginWithCompletion([&](bool success, bool entSSOLogin) {
+      outcome = Outcome{success, entSSOLogin};
+    });
     EXPECT_TRUE(qktest::pumpUntil([&] { return outcome.has_value(); }));
     qktest::pumpUntilIdle();
     return outcome.value_or(Outcome{});
@@ -101,21 +114,30 @@ TEST_P(QKAuthorizeServicePrivateTest, SignsInAgainFromTheStoredSessionThenTheSto
          QKSessionItems::write(QKSessionItems::kCsrfString, stored.csrf);
          storeAccount("not-this-one");
        },
-       {true, false}, true, false},
+       {true, false},
+       true,
+       false},
       {"stored session refused, stored account",
        [&] {
          QKSessionItems::write(Manager::kAutoLoginSessionItem, "stale-session");
          storeAccount(demo().password);
        },
-       {true, false}, false, true},
+       {true, false},
+       false,
+       true},
       {"stored session refused, no stored password",
        [&] {
          QKSessionItems::write(Manager::kAutoLoginSessionItem, "stale-session");
          storeAccount(std::nullopt);
        },
-       {false, false}, false, false},
-      {"stored account with a wrong password", [&] { storeAccount("wrong"); }, {false, false},
-       false, true},
+       {false, false},
+       false,
+       false},
+      {"stored account with a wrong password",
+       [&] { storeAccount("wrong"); },
+       {false, false},
+       false,
+       true},
       {"stored account", [&] { storeAccount(demo().password); }, {true, false}, false, true},
   };
   for (const Case& c : cases) {
@@ -148,14 +170,16 @@ TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo
   const Case cases[] = {
       {"nothing stored", [] {}, {false, false}},
       {"stored account", [&] { storeAccount(demo().password); }, {true, false}},
-      {"offline", [&] {
+      {"offline",
+       [&] {
          storeAccount(demo().password);
          setOnline(false);
        },
        {true, false}},
-      {"refused redirect session: the sign-on page", [&] {
-         (void)QKUserDefaults::qk_setBool(true, QKSetting::kEnterpriseAuthenticatedKey);
-         (void)QKUserDefaults::qk_setString("acme", QKSetting::kEnterpriseCodeKey);
+      {"refused redirect session: the sign-on page",
+       [&] {
+         (void)QKUserDefaults::qk_setBool(true, kEnterpriseAuthenticatedKey);
+         (void)QKUserDefaults::qk_setString("acme", kEnterpriseCodeKey);
          server().setState("enterprises", {{"acme", {{"ent_sso_login_type", "sso_redirect"}}}});
        },
        {false, true}},
@@ -167,6 +191,51 @@ TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo
     QKAuthorizeServiceVersionPublic service;
     EXPECT_EQ(autoLogin(service), c.outcome);
   }
+}
+
+std::vector<bool> gPresented;
+void recordLoginScreen(bool showLastLoginUser) {
+  gPresented.push_back(showLastLoginUser);
+}
+
+// Both logouts end in the login screen, whatever the server said, with
+// nothing left to sign in with.
+TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen) {
+  const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
+  for (bool serverAnswers : {true, false}) {
+    SCOPED_TRACE(serverAnswers);
+    reset();
+    gPresented.clear();
+    storeAccount(demo().password);
+    QKAuthorizeServiceVersionPrivate service;
+    ASSERT_TRUE(autoLogin(service).success);
+    (void)QKUserDefaults::qk_setBool(true, QKNetWork::kDomainLoginDefaultsKey);
+    if (!serverAnswers) server().injectFault("/v2/user/logout", qktest::RefFault::dropped());
+    service.logout();
+    ASSERT_TRUE(qktest::pumpUntil([] { return !gPresented.empty(); }));
+    server().clearFaults();
+    EXPECT_EQ(gPresented, std::vector<bool>{false});
+    EXPECT_EQ(login().isLogin, "0");
+    EXPECT_FALSE(stored().loginUserName().has_value());
+    EXPECT_FALSE(storedUserId().has_value());
+    EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
+    EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kDomainLoginDefaultsKey).has_value());
+    EXPECT_FALSE(Manager::manager().canAutoLogin());
+  }
+  Manager::setLoginScreenPresenter(saved);
+}
+
+TEST_P(QKAuthorizeServicePublicTest, LogoutShowsTheLoginScreenWithTheLastUser) {
+  const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
+  gPresented.clear();
+  storeAccount(demo().password);
+  QKAuthorizeServiceVersionPublic service;
+  ASSERT_TRUE(autoLogin(service).success);
+  service.logout();
+  EXPECT_EQ(gPresented, std::vector<bool>{true});
+  EXPECT_FALSE(Manager::manager().isLogin());
+  EXPECT_FALSE(Manager::manager().canAutoLogin());
+  Manager::setLoginScreenPresenter(saved);
 }
 
 // The mediator hands out the configured edition's service.
@@ -181,9 +250,13 @@ TEST_P(QKAuthorizeServicePrivateTest, TheMediatorHandsOutTheEditionsService) {
   EXPECT_TRUE(std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPrivate>(service));
 }
 
-INSTANTIATE_TEST_SUITE_P(Private, QKAuthorizeServicePrivateTest,
-                         ::testing::Values(RefEdition::Private), qktest::editionTestName);
-INSTANTIATE_TEST_SUITE_P(Public, QKAuthorizeServicePublicTest,
-                         ::testing::Values(RefEdition::Public), qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Private,
+                         QKAuthorizeServicePrivateTest,
+                         ::testing::Values(RefEdition::Private),
+                         qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKAuthorizeServicePublicTest,
+                         ::testing::Values(RefEdition::Public),
+                         qktest::editionTestName);
 
 }  // namespace authorize_service_test

@@ -15,9 +15,9 @@
 #include "foundation/values/QKStringDigest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPCookieStorage.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIDevice.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
@@ -35,7 +35,9 @@ QKLoginUserManager::StoredLoginAccess& storedAccess() {
   return access;
 }
 
-const QKLoginUserManager::StoredLoginAccess& stored() { return storedAccess(); }
+const QKLoginUserManager::StoredLoginAccess& stored() {
+  return storedAccess();
+}
 
 std::optional<std::string> storedName() {
   return stored().loginUserName ? stored().loginUserName() : std::nullopt;
@@ -56,8 +58,6 @@ std::shared_ptr<QKUserInfo> userOf(const SessionResponse& response) {
 }
 
 }  // namespace
-
-
 
 QKLoginUserManager::StoredLoginAccess QKLoginUserManager::setStoredLoginAccess(
     StoredLoginAccess access) {
@@ -94,7 +94,9 @@ QKLoginUserManager::QKLoginUserManager() {
       this, kInvalidSessionNotification,
       [this](const platform::NSNotification& notification) {
         receiveInvalidSessionNotification(notification);
-      });
+      },
+      // A blocking request may meet the refusal off the main queue.
+      nullptr, &platform::DispatchQueue::main());
 }
 
 QKLoginUserManager::~QKLoginUserManager() {
@@ -164,14 +166,14 @@ void QKLoginUserManager::normalAutoLoginWithCompletion(AutoLoginCompletion compl
   const long loginType = storedLoginType();
   auto facade = QKNetWork::shardstance();
   if (!QKUtil::connectedToNetwork()) {
-    facade->loginWithLoginKey(name, password, QKNetWork::kLoginTypeOffline, true,
-                              [this, completion = std::move(completion)](
-                                  bool, const std::optional<std::string>&,
-                                  const std::optional<std::string>&, long,
-                                  const std::shared_ptr<SessionResponse>&) {
-                                setLoginState(kLoginStateOffline);
-                                report(completion, kAutoLoginSucceeded);
-                              });
+    facade->loginWithLoginKey(
+        name, password, QKNetWork::kLoginTypeOffline, true,
+        [this, completion = std::move(completion)](bool, const std::optional<std::string>&,
+                                                   const std::optional<std::string>&, long,
+                                                   const std::shared_ptr<SessionResponse>&) {
+          setLoginState(kLoginStateOffline);
+          report(completion, kAutoLoginSucceeded);
+        });
     return;
   }
   facade->loginWithLoginKey(
@@ -198,7 +200,8 @@ void QKLoginUserManager::reportPasswordExpired(const std::shared_ptr<ErrorInfo>&
                                                long loginType,
                                                const std::optional<std::string>& loginKey) {
   if (!error || !error->extraInfo || error->extraInfo->is_null()) return;
-  const std::string token = qk_stringValueForKey(*error->extraInfo, "token", std::nullopt).value_or("");
+  const std::string token =
+      qk_stringValueForKey(*error->extraInfo, "token", std::nullopt).value_or("");
   platform::NSNotificationCenter::defaultCenter().postNotificationName(
       kPasswordExpiredNotification, nullptr,
       {{"loginKey", platform::Value(loginKey.value_or(""))},
@@ -331,8 +334,9 @@ void QKLoginUserManager::receiveInvalidSessionNotification(const platform::NSNot
           return;
         }
         const std::string message =
-            reply && reply->responseObject ? qk_stringValueForKey(*reply->responseObject, "msg", std::nullopt).value_or("")
-                                           : "";
+            reply && reply->responseObject
+                ? qk_stringValueForKey(*reply->responseObject, "msg", std::nullopt).value_or("")
+                : "";
         if (message.empty()) {
           _userAutoLogin();
           return;
@@ -368,8 +372,7 @@ void QKLoginUserManager::_userAutoLogin() {
 
 void QKLoginUserManager::checkLoginStateWithCompletion(LoginStateCompletion completion) {
   QKNetWork::shardstance()->requestAuthAlreadyRegisterStateWithCompletion(
-      [completion = std::move(completion)](
-          const std::shared_ptr<QKDeviceRegistedResponse>& reply) {
+      [completion = std::move(completion)](const std::shared_ptr<QKDeviceRegistedResponse>& reply) {
         if (!completion) return;
         if (!reply) {
           completion(false, nullptr);
@@ -394,8 +397,7 @@ void QKLoginUserManager::checkLoginState() {
                 : QKUnity::getLocalizedString("Force logout notice"),
         offline ? error->message.value_or("")
                 : QKUnity::getLocalizedString("offline notice message local"),
-        nullptr, std::nullopt,
-        std::vector<std::string>{QKUnity::getLocalizedString("re-login")});
+        nullptr, std::nullopt, std::vector<std::string>{QKUnity::getLocalizedString("re-login")});
     qk_showRecord(alert, true, true, [](long buttonIndex) {
       if (buttonIndex != 0) return;
       platform::NSNotificationCenter::defaultCenter().postNotificationName(kLoginOutNotification);

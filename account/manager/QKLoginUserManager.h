@@ -13,6 +13,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
+#include "transport/QKHttpClient.h"
 
 class QKServerConfig;
 class SessionResponse;
@@ -50,7 +51,7 @@ class QKLoginUserManager : public platform::Object {
   static constexpr const char* kPasswordExpiredNotification =
       "kQKNotificationForLoginPasswordExpired";
   static constexpr const char* kInvalidSessionNotification =
-      "kQKNotificationOfflineInvalidSession";
+      QKHttpClient::kOfflineInvalidSessionNotification;
   static constexpr const char* kLoginOutNotification = "kLoginOutNotification";
   static constexpr const char* kForceLoginOutNotification = "kForceLoginOutNotification";
   static constexpr const char* kSSORedirect = "sso_redirect";
@@ -120,7 +121,8 @@ class QKLoginUserManager : public platform::Object {
   // else the stored account; offline, the stored account without the server.
   void autoLoginWithCompletion(AutoLoginCompletion completion);
   void normalAutoLoginWithCompletion(AutoLoginCompletion completion);
-  void entSSOAutoLoginWith(const std::optional<std::string>& sessionId, const std::string& type,
+  void entSSOAutoLoginWith(const std::optional<std::string>& sessionId,
+                           const std::string& type,
                            AutoLoginCompletion completion);
   // A sign-on another app started through this app's scheme.
   void ssoAuthorizeLoginWithOpenURL(const std::shared_ptr<platform::NSURL>& url,
@@ -153,7 +155,8 @@ class QKLoginUserManager : public platform::Object {
   void checkLoginState();
 
  private:
-  void reportPasswordExpired(const std::shared_ptr<ErrorInfo>& error, long loginType,
+  void reportPasswordExpired(const std::shared_ptr<ErrorInfo>& error,
+                             long loginType,
                              const std::optional<std::string>& loginKey);
   static bool isFirstLoginWithKey(const std::optional<std::string>& text);
 };

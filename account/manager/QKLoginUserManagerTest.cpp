@@ -20,7 +20,7 @@
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
-#include "shell/QKSetting.h"
+#include "testing/AlertTesting.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -31,6 +31,18 @@ namespace login_user_manager_test {
 using nlohmann::json;
 using qktest::RefEdition;
 using Manager = QKLoginUserManager;
+
+// The preferences' keys of the enterprise sign-on.
+constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
+constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
+
+// The app's stored login, as the wiring hands it to the manager.
+Manager::StoredLoginAccess stored() {
+  return Manager::storedLoginAccess();
+}
+std::optional<std::string> storedUserId() {
+  return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);
+}
 
 // The manager of the public cloud against the reference server; the stored
 // login goes through the app's preferences.
@@ -51,7 +63,8 @@ class QKLoginUserManagerTest : public qktest::FacadeWireTest {
     qktest::pumpUntilIdle();
     setOnline(true);
     server().clearFaults();
-    for (const char* key : {"expired_passwords", "enterprises", "user_switches", "sso_token"}) {
+    for (const char* key : {"expired_passwords", "enterprises", "user_switches", "sso_token",
+                            "offline_notice", "registered_unsaid"}) {
       server().setState(key, nullptr);
     }
     qktest::clearStandardPreferences();
@@ -67,15 +80,15 @@ class QKLoginUserManagerTest : public qktest::FacadeWireTest {
   const qktest::RefAccount& demo() { return server().options().demo; }
 
   void storeAccount(const std::string& password, long loginType = QKNetWork::kLoginTypeAccount) {
-    QKSetting::setLoginUserName(demo().user);
-    QKSetting::setLoginUserRole("user");
-    QKSetting::setLoginType(loginType);
+    stored().setLoginUserName(demo().user);
+    stored().setLoginUserRole("user");
+    stored().setLoginType(loginType);
     QKNetWork::setLoginUserPassword(password);
   }
 
   void useEnterprise(const json& answer) {
-    (void)QKUserDefaults::qk_setBool(true, QKSetting::kEnterpriseAuthenticatedKey);
-    (void)QKUserDefaults::qk_setString("acme", QKSetting::kEnterpriseCodeKey);
+    (void)QKUserDefaults::qk_setBool(true, kEnterpriseAuthenticatedKey);
+    (void)QKUserDefaults::qk_setString("acme", kEnterpriseCodeKey);
     server().setState("enterprises", answer.is_null() ? json::object() : json{{"acme", answer}});
   }
 
@@ -207,10 +220,10 @@ TEST_P(QKLoginUserManagerTest, AGuestIsThisDevice) {
   platform::UIDevice::currentDevice().setName("Test Phone");
   QKAuthorizeServiceVersionPublic service;
   bool done = false;
-  service.loginWithLoginKey(std::nullopt, std::nullopt, QKNetWork::kLoginTypeGuest,
-                            [&](bool, const std::optional<std::string>&,
-                                const std::optional<std::string>&, long,
-                                const std::shared_ptr<SessionResponse>&) { done = true; });
+  service.loginWithLoginKey(
+      std::nullopt, std::nullopt, QKNetWork::kLoginTypeGuest,
+      [&](bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
+          const std::shared_ptr<SessionResponse>&) { done = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   EXPECT_EQ(manager().loginState(), Manager::kLoginStateGuest);
   ASSERT_TRUE(manager().isLogin());
@@ -237,7 +250,7 @@ TEST_P(QKLoginUserManagerTest, StoresWhatTheNextLaunchSignsInWith) {
       {"guest", true, QKNetWork::kLoginTypeGuest, false, false, false},
   };
   manager().saveUserInfoToUserDefaultsWithLoginModel(nullptr, QKNetWork::kLoginTypeAccount);
-  EXPECT_FALSE(QKSetting::loginUserId().has_value());
+  EXPECT_FALSE(storedUserId().has_value());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reset();
@@ -247,10 +260,10 @@ TEST_P(QKLoginUserManagerTest, StoresWhatTheNextLaunchSignsInWith) {
     record.passWord = "secret-7";
     record.role = "2";
     manager().saveUserInfoToUserDefaultsWithLoginModel(&record, c.loginType);
-    EXPECT_EQ(QKSetting::loginUserId(), record.userId);
-    EXPECT_EQ(QKSetting::loginUserRole(), "2");
-    EXPECT_EQ(QKSetting::loginType(), c.loginType);
-    EXPECT_EQ(QKSetting::loginUserName().has_value(), c.nameStored);
+    EXPECT_EQ(storedUserId(), record.userId);
+    EXPECT_EQ(stored().loginUserRole(), "2");
+    EXPECT_EQ(stored().loginType(), c.loginType);
+    EXPECT_EQ(stored().loginUserName().has_value(), c.nameStored);
     EXPECT_EQ(QKNetWork::loginUserPassword() == "secret-7", c.passwordStored);
     std::shared_ptr<QKLastLoginUser> last = manager().lastLoginUser();
     ASSERT_EQ(last != nullptr, c.lastUser);
@@ -261,7 +274,7 @@ TEST_P(QKLoginUserManagerTest, StoresWhatTheNextLaunchSignsInWith) {
     }
   }
   // The password lives in the facade's keychain item only.
-  EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKSetting::kLoginUserPasswordKey).has_value());
+  EXPECT_FALSE(QKUserDefaults::qk_objectForKey("password").has_value());
 }
 
 TEST_P(QKLoginUserManagerTest, AskedFirstOnlyOncePerName) {
@@ -293,14 +306,15 @@ TEST_P(QKLoginUserManagerTest, SignsOnFromAnotherAppsURLOnlyWithItsOwnScheme) {
       {"vantorhalvex://sso?token=tok&", Manager::kAutoLoginSucceeded},
   };
   for (const Case& c : cases) {
-    const std::string text = std::string(c.url) +
-                             (std::string(c.url).ends_with("&") ? fields : std::string());
+    const std::string text =
+        std::string(c.url) + (std::string(c.url).ends_with("&") ? fields : std::string());
     SCOPED_TRACE(text);
     reset();
     server().setState("sso_token", "tok");
     std::optional<long> result;
-    manager().ssoAuthorizeLoginWithOpenURL(text.empty() ? nullptr : platform::NSURL::URLWithString(text),
-                                           [&](long value) { result = value; });
+    manager().ssoAuthorizeLoginWithOpenURL(
+        text.empty() ? nullptr : platform::NSURL::URLWithString(text),
+        [&](long value) { result = value; });
     ASSERT_TRUE(qktest::pumpUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(manager().isLogin(), c.result == Manager::kAutoLoginSucceeded);
@@ -319,8 +333,8 @@ TEST_P(QKLoginUserManagerTest, LogoutLeavesNoUserAndNoStoredLogin) {
     EXPECT_FALSE(manager().isLogin());
     EXPECT_EQ(manager().loginState(), Manager::kLoginStateNone);
     EXPECT_EQ(manager().userConfig(), nullptr);
-    EXPECT_FALSE(QKSetting::loginUserName().has_value());
-    EXPECT_FALSE(QKSetting::loginUserId().has_value());
+    EXPECT_FALSE(stored().loginUserName().has_value());
+    EXPECT_FALSE(storedUserId().has_value());
     EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
     EXPECT_FALSE(manager().canAutoLogin());
     EXPECT_EQ(facade_->sessionid(), std::nullopt);
@@ -339,7 +353,67 @@ TEST_P(QKLoginUserManagerTest, AnInvalidSessionSignsInAgainOrTellsTheUser) {
   EXPECT_TRUE(qktest::pumpUntil([] { return manager().loginState() == Manager::kLoginStateUser; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Public, QKLoginUserManagerTest, ::testing::Values(RefEdition::Public),
+TEST_P(QKLoginUserManagerTest, ADeviceTakenOfflineIsToldAndLogsOutOnlyWhenTheUserConfirms) {
+  storeAccount(demo().password);
+  ASSERT_EQ(autoLogin(), Manager::kAutoLoginSucceeded);
+  server().setState("offline_notice", "Signed in on another phone.");
+  int observer = 0;
+  int forced = 0;
+  platform::NSNotificationCenter::defaultCenter().addObserver(
+      &observer, Manager::kForceLoginOutNotification,
+      [&](const platform::NSNotification&) { ++forced; });
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(
+      Manager::kInvalidSessionNotification);
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::visibleAlertView() != nullptr; }));
+  auto alert = qktest::visibleAlertView();
+  EXPECT_EQ(alert->message(), "Signed in on another phone.");
+  EXPECT_EQ(forced, 0);
+  EXPECT_TRUE(qktest::tapAlertViewButton(alert, 0));
+  EXPECT_EQ(forced, 1);
+  platform::NSNotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+// The device-registration check: a registered device is left alone, an
+// unregistered one is told to sign in again.
+TEST_P(QKLoginUserManagerTest, AnUnregisteredDeviceIsAskedToSignInAgain) {
+  struct Case {
+    const char* name;
+    bool registered;
+    bool unsaid;
+    bool alert;
+  };
+  const Case cases[] = {{"registered", true, false, false},
+                        {"registration unsaid", false, true, false},
+                        {"unregistered", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setState("registered_unsaid", c.unsaid);
+    server().setState("tfa_devices", c.registered ? json{{QKUtil::UUIDOfCurrentDevice(), "token"}}
+                                                  : json::object());
+    std::optional<bool> answered;
+    manager().checkLoginStateWithCompletion(
+        [&](bool registered, const std::shared_ptr<ErrorInfo>&) { answered = registered; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, !c.alert);
+
+    int observer = 0;
+    int loggedOut = 0;
+    platform::NSNotificationCenter::defaultCenter().addObserver(
+        &observer, Manager::kLoginOutNotification,
+        [&](const platform::NSNotification&) { ++loggedOut; });
+    manager().checkLoginState();
+    qktest::pumpUntilIdle();
+    auto alert = qktest::visibleAlertView();
+    EXPECT_EQ(alert != nullptr, c.alert);
+    if (alert) EXPECT_TRUE(qktest::tapAlertViewButton(alert, 0));
+    EXPECT_EQ(loggedOut, c.alert ? 1 : 0);
+    platform::NSNotificationCenter::defaultCenter().removeObserver(&observer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKLoginUserManagerTest,
+                         ::testing::Values(RefEdition::Public),
                          qktest::editionTestName);
 
 }  // namespace login_user_manager_test

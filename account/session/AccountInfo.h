@@ -17,21 +17,21 @@ class AccountInfo : public platform::Object {
   std::optional<std::string> complete_trial_task;
   std::optional<std::string> company;
   std::optional<std::string> contact;
-  std::optional<std::string> timeCreate;          // "ctime"
+  std::optional<std::string> timeCreate;  // "ctime"
   std::optional<std::string> default_user_quota;
   std::optional<std::string> accountDescription;  // "description"
   std::optional<std::string> description_en;
   std::optional<std::string> email;
-  std::optional<std::string> timeExpire;          // "etime"
+  std::optional<std::string> timeExpire;  // "etime"
   std::optional<std::string> industry;
   std::optional<std::string> mobile;
-  std::optional<std::string> timeModify;          // "mtime"
+  std::optional<std::string> timeModify;  // "mtime"
   std::optional<std::string> name;
   std::optional<std::string> name_en;
   std::optional<std::string> phone;
   std::optional<std::string> scale;
   std::optional<std::string> status;
-  std::optional<std::string> timeStart;           // "stime"
+  std::optional<std::string> timeStart;  // "stime"
   std::optional<std::string> type;
   std::optional<std::string> website;
   // From the "domain" object, by setDomain.

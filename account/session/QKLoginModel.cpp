@@ -3,8 +3,7 @@
 #include "app/framework/QKMEdition.h"
 
 void QKLoginModel::dispose() {
-  qkm_callEdition(&QKLoginModel::disposeVersionPrivate, &QKLoginModel::disposeVersionPublic,
-                  *this);
+  qkm_callEdition(&QKLoginModel::disposeVersionPrivate, &QKLoginModel::disposeVersionPublic, *this);
 }
 
 void QKLoginModel::disposeVersionPublic(QKLoginModel& record) {

@@ -16,9 +16,15 @@ namespace session_records_test {
 using nlohmann::json;
 
 TEST(AccountInfoTest, FieldsComeFromTheirKeysAndTheDomainsFromItsObject) {
-  const json reply = {{"_id", 7},          {"name", "Acme"},       {"description", "d"},
-                      {"ctime", "2024-01-01"}, {"etime", "2025-01-01"}, {"stime", "2024-02-01"},
-                      {"mtime", "2024-03-01"}, {"type", "ent"},        {"website", nullptr},
+  const json reply = {{"_id", 7},
+                      {"name", "Acme"},
+                      {"description", "d"},
+                      {"ctime", "2024-01-01"},
+                      {"etime", "2025-01-01"},
+                      {"stime", "2024-02-01"},
+                      {"mtime", "2024-03-01"},
+                      {"type", "ent"},
+                      {"website", nullptr},
                       {"domain", {{"first_level", "acme"}, {"second_level", "cloud.example.com"}}}};
   auto account = AccountInfo::initWithDataDic(reply);
   EXPECT_EQ(account->_id, "7");

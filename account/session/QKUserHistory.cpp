@@ -7,7 +7,8 @@ namespace {
 // The stored names, every value "" whatever was stored.
 Json storedNames() {
   Json names = Json::object();
-  std::optional<Json> stored = QKUserDefaults::qk_objectForKey(QKUserHistory::kUserNameListDefaultsKey);
+  std::optional<Json> stored =
+      QKUserDefaults::qk_objectForKey(QKUserHistory::kUserNameListDefaultsKey);
   if (!stored || !stored->is_object()) return names;
   for (const auto& [name, value] : stored->items()) {
     if (!name.empty()) names[name] = "";
@@ -21,7 +22,9 @@ void store(const Json& names) {
 
 }  // namespace
 
-Json QKUserHistory::allUserHistoryDic() { return storedNames(); }
+Json QKUserHistory::allUserHistoryDic() {
+  return storedNames();
+}
 
 std::vector<std::string> QKUserHistory::allUserNames() {
   const Json stored = storedNames();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account/session/QKLastLoginUser.h"
+#include "account/session/QKLegacyAccountRecords.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "testing/Preferences.h"
 
@@ -75,6 +76,18 @@ TEST(QKLastLoginUserTest, ComesBackFromItsArchive) {
   EXPECT_EQ(read->loginType, 2);
   EXPECT_EQ(QKLastLoginUser::unarchived({1, 2, 3}), nullptr);
   EXPECT_EQ(QKLastLoginUser::unarchived({}), nullptr);
+}
+
+TEST(QKLegacyAccountRecordsTest, OlderRepliesReadTheirOwnKeys) {
+  auto result = EmailResult::initWithAttributes(json{{"version", 3}, {"user", "a@b.c"}});
+  EXPECT_EQ(result->code, "3");
+  EXPECT_EQ(result->user, "a@b.c");
+  EXPECT_EQ(result->description, std::nullopt);
+  auto user = LoginUser::initWithAttributes(json{{"id", "7"}, {"name", "alice"}, {"guid", "g"}});
+  EXPECT_EQ(user->_id, "7");
+  EXPECT_EQ(user->name, "alice");
+  EXPECT_EQ(user->pass, std::nullopt);
+  EXPECT_EQ(LoginUser::initWithAttributes(json::array())->name, std::nullopt);
 }
 
 }  // namespace

@@ -13,23 +13,23 @@ class QKUserInfo : public platform::Object {
   QK_OBJECT(QKUserInfo)
 
  public:
-  std::optional<std::string> accountId;   // "account_id"
-  std::optional<std::string> ctime;       // when the user was created, the server's text
+  std::optional<std::string> accountId;  // "account_id"
+  std::optional<std::string> ctime;      // when the user was created, the server's text
   std::optional<std::string> email;
-  std::optional<std::string> emailChk;    // "email_chk"
+  std::optional<std::string> emailChk;  // "email_chk"
   std::optional<std::string> location;
   std::optional<std::string> mobile;
-  std::optional<std::string> mobileChk;   // "mobile_chk"
+  std::optional<std::string> mobileChk;           // "mobile_chk"
   std::optional<std::string> passwordChangeable;  // "password_changeable"
   std::optional<std::string> photo;
   std::optional<std::string> quota;
   std::optional<std::string> status;
-  std::optional<std::string> uid;         // "user_id"
+  std::optional<std::string> uid;  // "user_id"
   std::optional<std::string> role;
   std::optional<std::string> used;
   std::optional<std::string> host;
-  std::optional<std::string> userName;    // "user_name", the display name
-  std::optional<std::string> userSlug;    // "user_slug"
+  std::optional<std::string> userName;  // "user_name", the display name
+  std::optional<std::string> userSlug;  // "user_slug"
 
   // The public cloud's fields.
   std::optional<std::string> profile_color;
@@ -39,9 +39,9 @@ class QKUserInfo : public platform::Object {
   std::optional<std::string> is_private_dc;
   // "need_auth": a second verification must follow before the login counts.
   std::optional<std::string> needAuth;
-  std::optional<std::string> sessionId;   // "X-VANTOR-SESS-ID"
-  std::optional<std::string> tfaId;       // "X-VANTOR-TFA-ID"
-  bool isTeamAdmin = false;               // "team_admin"
+  std::optional<std::string> sessionId;  // "X-VANTOR-SESS-ID"
+  std::optional<std::string> tfaId;      // "X-VANTOR-TFA-ID"
+  bool isTeamAdmin = false;              // "team_admin"
 
   // The private deployment's fields.
   std::optional<std::string> color;

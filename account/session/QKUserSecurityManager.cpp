@@ -16,7 +16,8 @@ void QKUserSecurityManager::handleLoginedWithSessionResponse(
     const std::shared_ptr<HttpResponse>& response) {
   reset();
   if (!response || response->errorInfo || !response->httpURLResponse) return;
-  for (const auto& cookie : platform::NSHTTPCookie::cookiesWithResponse(*response->httpURLResponse)) {
+  for (const auto& cookie :
+       platform::NSHTTPCookie::cookiesWithResponse(*response->httpURLResponse)) {
     if (cookie->name() != kLastLoginCookie) continue;
     // A later cookie of the same name tells the later news.
     if (std::optional<std::string> value = qk_URLDecode(cookie->value())) {

@@ -340,8 +340,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKDomainHelper::setServerAddressAccess", "",
               [] { return rewritesTheSettingsAddress(); }),
-
-        // Not built yet: each owner's step moves its rows up to the wired ones.
+        // The facade's login state of the reply mapping, and its logins'.
         wired("QKHttpClient::setEnvironment", "loginState",
               [env] {
                 auto& manager = QKLoginUserState::sharedInstance();
@@ -481,6 +480,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                     QKNewSeverApi::parseAccountInfo(Json{{"domain", {{"first_level", "wired"}}}}));
                 return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
               }),
+        // Not built yet: each owner's step moves its rows up to the wired ones.
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),

@@ -65,7 +65,8 @@ class LarkSDK : public WorkChatSDK {
 
   // Sends the request; the delegate gets its result once. Without a
   // registered app the result is a failure, later on the main queue.
-  void sendSSORequest(const SSORequest& request, const std::shared_ptr<UIViewController>& presenting,
+  void sendSSORequest(const SSORequest& request,
+                      const std::shared_ptr<UIViewController>& presenting,
                       std::weak_ptr<LarkSDKDelegate> delegate);
   const std::vector<SentRequest>& sentRequests() const { return sent_; }
 

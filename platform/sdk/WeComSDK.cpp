@@ -7,7 +7,8 @@ WeComSDK& WeComSDK::instance() {
   return *sdk;
 }
 
-bool WeComSDK::registerApp(const std::string& appKey, const std::string& corpId,
+bool WeComSDK::registerApp(const std::string& appKey,
+                           const std::string& corpId,
                            const std::string& agentId) {
   if (appKey.empty() || corpId.empty() || agentId.empty()) return false;
   app_ = App{appKey, corpId, agentId};

@@ -44,7 +44,8 @@ class WeComSDK : public WorkChatSDK {
 
   // Replaces an earlier registration; refused when any of the three is
   // empty.
-  bool registerApp(const std::string& appKey, const std::string& corpId,
+  bool registerApp(const std::string& appKey,
+                   const std::string& corpId,
                    const std::string& agentId);
   const std::optional<App>& registeredApp() const { return app_; }
   int registrationCount() const { return registrations_; }

@@ -2,21 +2,14 @@
 
 #include <openssl/rand.h>
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "platform/foundation/ASCIIText.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLComponents.h"
 
 namespace platform {
 namespace {
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // 128 random bits as hex: a state no other app can guess.
 std::string freshState() {
@@ -46,8 +39,8 @@ bool WorkChatSDK::takeURL(const std::shared_ptr<NSURL>& url, std::optional<Answe
   answer.reset();
   const std::string scheme = answerScheme();
   if (!url || scheme.empty()) return false;
-  if (lowered(url->scheme()) != lowered(scheme)) return false;
-  if (lowered(url->host().value_or("")) != answerHost()) return false;
+  if (asciiLowercase(url->scheme()) != asciiLowercase(scheme)) return false;
+  if (asciiLowercase(url->host().value_or("")) != answerHost()) return false;
   auto items = NSURLComponents::componentsWithURL(url);
   auto query = items ? items->queryItems() : std::nullopt;
   std::optional<std::string> state;
@@ -91,7 +84,8 @@ std::shared_ptr<NSURL> WorkChatSDK::urlWith(const std::string& state,
 }
 
 std::shared_ptr<NSURL> WorkChatSDK::answerURLForTesting(
-    const std::optional<std::string>& code, const std::optional<std::string>& error) const {
+    const std::optional<std::string>& code,
+    const std::optional<std::string>& error) const {
   if (!state_) return nullptr;
   return urlWith(*state_, code, error);
 }

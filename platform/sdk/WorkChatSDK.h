@@ -70,7 +70,8 @@ class WorkChatSDK : public Object {
   virtual const char* answerHost() const = 0;
 
  private:
-  std::shared_ptr<NSURL> urlWith(const std::string& state, const std::optional<std::string>& code,
+  std::shared_ptr<NSURL> urlWith(const std::string& state,
+                                 const std::optional<std::string>& code,
                                  const std::optional<std::string>& error) const;
 
   bool installed_ = false;

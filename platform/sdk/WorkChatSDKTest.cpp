@@ -57,10 +57,14 @@ std::vector<Kind> kinds(std::shared_ptr<Heard>& heard) {
       {"WeCom", wecom, [&wecom] { wecom.resetForTesting(); },
        [&wecom] { ASSERT_TRUE(wecom.registerApp("wwauth1", "corp-1", "1000")); },
        [&wecom](Heard&) { EXPECT_TRUE(wecom.sendReq({"com.example.client"})); },
-       [&wecom](const std::shared_ptr<NSURL>& url, Heard& h) { return wecom.handleOpenURL(url, &h); },
+       [&wecom](const std::shared_ptr<NSURL>& url, Heard& h) {
+         return wecom.handleOpenURL(url, &h);
+       },
        "wwauth1", "@com.example.client"},
       {"Lark", lark, [&lark] { lark.resetForTesting(); },
-       [&lark] { lark.registerApps({{0, "cli_1", "larkapp1"}}); },
+       [&lark] {
+         lark.registerApps({{0, "cli_1", "larkapp1"}});
+       },
        [&lark, &heard](Heard&) { lark.sendSSORequest({}, nullptr, heard); },
        [&lark](const std::shared_ptr<NSURL>& url, Heard&) { return lark.handleOpenURL(url); },
        "larkapp1", ""},

@@ -34,6 +34,7 @@ struct MessageRecorder : platform::WKScriptMessageHandler {
 class WKWebViewTest : public testing::Test {
  protected:
   void SetUp() override {
+    clearCookies();
     ASSERT_TRUE(server.start());
     server.get("/start", [](const httplib::Request&, httplib::Response& response) {
       response.set_redirect("/page");
@@ -49,6 +50,9 @@ class WKWebViewTest : public testing::Test {
   }
   void TearDown() override {
     gate->open();
+    clearCookies();
+  }
+  static void clearCookies() {
     auto& storage = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
     for (const auto& cookie : storage.cookies()) storage.deleteCookie(*cookie);
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -257,6 +258,10 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
   auto entry = [this](const std::optional<std::string>& key,
                       const std::optional<std::string>& password, long type) {
     EntryAnswer answer = login(key, password, type);
+    // What the caller passed comes back, for it to store or retry with.
+    EXPECT_EQ(answer.loginKey, key);
+    EXPECT_EQ(answer.password, password);
+    EXPECT_EQ(answer.loginType, type);
     return Outcome{answer.success, answer.errorCode()};
   };
   auto flagged = [](bool success, const std::shared_ptr<ErrorInfo>& error) {
@@ -264,101 +269,99 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
   };
   using Run = std::function<Outcome(Reply)>;
   struct Flow {
-    const char* name;
     Run run;
-    std::vector<Reply> replies;
     bool privateOnly = false;
     bool onEnterprise = false;
     // Where a dropped connection is tried.
     const char* loginPath = "";
   };
-  const std::vector<Flow> flows = {
+  const std::map<std::string, Flow> flows = {
       {"account",
-       [&](Reply r) { return entry("demo", r == Reply::error ? "wrong" : kPassword, 0); },
-       {Reply::success, Reply::error, Reply::secondFactor, Reply::captcha, Reply::userInfoFails,
-        Reply::userInfoUnreadable, Reply::configFails, Reply::dropped},
-       false, false, "/v2/user/login_new"},
+       {.run = [&](Reply r) { return entry("demo", r == Reply::error ? "wrong" : kPassword, 0); },
+        .loginPath = "/v2/user/login_new"}},
       {"SMS code",
-       [&](Reply r) {
-         server().setState("mobiles", {{mobile, "demo"}});
-         server().setState("codes", {{mobile, smsCode}});
-         return entry(mobile, r == Reply::error ? "000000" : smsCode, 1);
-       },
-       {Reply::success, Reply::error, Reply::secondFactor, Reply::userInfoFails,
-        Reply::configFails}},
+       {.run =
+            [&](Reply r) {
+              server().setState("mobiles", {{mobile, "demo"}});
+              server().setState("codes", {{mobile, smsCode}});
+              return entry(mobile, r == Reply::error ? "000000" : smsCode, 1);
+            }}},
       {"enterprise",
-       [&](Reply r) {
-         gSettings = {.enterpriseAuthenticated = true,
-                      .enterpriseAuthenticateServerAddress = enterprise.baseURL()};
-         return entry("demo", r == Reply::error ? "wrong" : kPassword, 2);
-       },
-       {Reply::success, Reply::error, Reply::configFails}, false, true},
+       {.run =
+            [&](Reply r) {
+              gSettings = {.enterpriseAuthenticated = true,
+                           .enterpriseAuthenticateServerAddress = enterprise.baseURL()};
+              return entry("demo", r == Reply::error ? "wrong" : kPassword, 2);
+            },
+        .onEnterprise = true}},
       {"second code",
-       [&](Reply r) {
-         server().setState("sms_code", smsCode);
-         return entry("demo", r == Reply::error ? "000000" : smsCode, 3);
-       },
-       {Reply::success, Reply::error, Reply::userInfoFails, Reply::configFails}},
-      {"guest", [&](Reply) { return entry("guest", std::nullopt, 5); }, {Reply::success}},
+       {.run =
+            [&](Reply r) {
+              server().setState("sms_code", smsCode);
+              return entry("demo", r == Reply::error ? "000000" : smsCode, 3);
+            }}},
+      {"guest", {.run = [&](Reply) { return entry("guest", std::nullopt, 5); }}},
       {"offline",
-       [&](Reply r) {
-         // The last user signed in here before, then the network went.
-         if (!login("demo", kPassword, 0).success) return Outcome{false, "no earlier login"};
-         settleBackgroundRequests();
-         resetLoginRecord();
-         facade_->setSessionid(std::nullopt);
-         QKUserSession::shareUserSession().setSessionid(std::nullopt);
-         setOnline(false);
-         Outcome outcome = entry("demo", r == Reply::error ? "wrong" : kPassword, 6);
-         setOnline(true);
-         return outcome;
-       },
-       {Reply::success, Reply::error}},
+       {.run =
+            [&](Reply r) {
+              // The last user signed in here before, then the network went.
+              if (!login("demo", kPassword, 0).success) return Outcome{false, "no earlier login"};
+              settleBackgroundRequests();
+              resetLoginRecord();
+              facade_->setSessionid(std::nullopt);
+              QKUserSession::shareUserSession().setSessionid(std::nullopt);
+              setOnline(false);
+              Outcome outcome = entry("demo", r == Reply::error ? "wrong" : kPassword, 6);
+              setOnline(true);
+              return outcome;
+            }}},
       {"reconnection",
-       [&](Reply r) {
-         if (r == Reply::error) server().closeSession(oldSession_);
-         return entry("demo", kPassword, 7);
-       },
-       {Reply::success, Reply::error, Reply::configFails}},
+       {.run =
+            [&](Reply r) {
+              if (r == Reply::error) server().closeSession(oldSession_);
+              return entry("demo", kPassword, 7);
+            }}},
       {"single sign-on",
-       [&](Reply r) {
-         // The page's login set the session's CSRF cookie.
-         const qktest::RefSession page = server().openSession("demo");
-         QKHttpClient::takeCsrfString(page.csrf);
-         return entry(r == Reply::error ? "no-such-session" : page.id, std::nullopt, 8);
-       },
-       {Reply::success, Reply::error, Reply::configFails}},
+       {.run =
+            [&](Reply r) {
+              // The page's login set the session's CSRF cookie.
+              const qktest::RefSession page = server().openSession("demo");
+              QKHttpClient::takeCsrfString(page.csrf);
+              return entry(r == Reply::error ? "no-such-session" : page.id, std::nullopt, 8);
+            }}},
       {"private password",
-       [&](Reply r) {
-         Outcome outcome;
-         bool called = false;
-         facade_->loginWithUserName("demo", r == Reply::error ? "wrong" : kPassword, false, "",
-                                    [&](bool success, const std::shared_ptr<ErrorInfo>& error,
-                                        const std::shared_ptr<SessionResponse>&) {
-                                      called = true;
-                                      outcome = flagged(success, error);
-                                    });
-         EXPECT_TRUE(qktest::pumpUntil([&] { return called; }));
-         qktest::pumpUntilIdle();
-         return outcome;
-       },
-       {Reply::success, Reply::error, Reply::captcha, Reply::userInfoFails,
-        Reply::userInfoUnreadable, Reply::dropped},
-       true, false, "/v2/user/login"},
+       {.run =
+            [&](Reply r) {
+              Outcome outcome;
+              bool called = false;
+              facade_->loginWithUserName("demo", r == Reply::error ? "wrong" : kPassword, false, "",
+                                         [&](bool success, const std::shared_ptr<ErrorInfo>& error,
+                                             const std::shared_ptr<SessionResponse>&) {
+                                           called = true;
+                                           outcome = flagged(success, error);
+                                         });
+              EXPECT_TRUE(qktest::pumpUntil([&] { return called; }));
+              qktest::pumpUntilIdle();
+              return outcome;
+            },
+        .privateOnly = true,
+        .loginPath = "/v2/user/login"}},
       {"private session resume",
-       [&](Reply r) {
-         if (r == Reply::error) server().closeSession(oldSession_);
-         std::shared_ptr<SessionResponse> reply;
-         bool called = false;
-         facade_->LoginWithSessionId(oldSession_, [&](const std::shared_ptr<SessionResponse>& got) {
-           called = true;
-           reply = got;
-         });
-         EXPECT_TRUE(qktest::pumpUntil([&] { return called; }));
-         qktest::pumpUntilIdle();
-         return reply && !reply->errorInfo ? Outcome{true, ""} : flagged(false, reply ? reply->errorInfo : nullptr);
-       },
-       {Reply::success, Reply::error}, true},
+       {.run =
+            [&](Reply r) {
+              if (r == Reply::error) server().closeSession(oldSession_);
+              std::shared_ptr<SessionResponse> reply;
+              bool called = false;
+              facade_->LoginWithSessionId(oldSession_,
+                                          [&](const std::shared_ptr<SessionResponse>& got) {
+                                            called = true;
+                                            reply = got;
+                                          });
+              EXPECT_TRUE(qktest::pumpUntil([&] { return called; }));
+              qktest::pumpUntilIdle();
+              return flagged(reply && !reply->errorInfo, reply ? reply->errorInfo : nullptr);
+            },
+        .privateOnly = true}},
   };
 
   // What a case leaves. The facade's session: none, the fixture's "old" one,
@@ -371,6 +374,8 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
   struct State {
     std::string facade = "new";
     bool legacyFollows = true;
+    // The facade's user.
+    std::string user = "10001";
     std::string isLogin = "1";
     // The record's session: the facade's ("same"), none, another.
     std::string recordSession = "same";
@@ -379,15 +384,18 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
     std::string pass = "-";
     std::string userRole = "user";
     std::string lastUserId = "10001";
+    // The private edition's stored account name.
+    std::string storedName = "-";
     std::string row = "empty";
     std::string password = "earlier";
     std::string offline = "set";
     bool tip = false;
 
     std::string text() const {
-      return "facade=" + facade + (legacyFollows ? "" : " legacy=differs") +
-             " isLogin=" + isLogin + " session=" + recordSession + " userId=" + userId + " role=" + role + " pass=" + pass +
-             " KUserRole=" + userRole + " kLastUserId=" + lastUserId + " row=" + row +
+      return "facade=" + facade + (legacyFollows ? "" : " legacy=differs") + " user=" + user +
+             " isLogin=" + isLogin + " session=" + recordSession + " userId=" + userId +
+             " role=" + role + " pass=" + pass + " KUserRole=" + userRole +
+             " kLastUserId=" + lastUserId + " username=" + storedName + " row=" + row +
              " password=" + password + " offline=" + offline + (tip ? " tip" : "");
     }
   };
@@ -403,10 +411,10 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
                    : target.session(*session) ? "new"
                                               : "unknown";
     state.legacyFollows = QKUserSession::shareUserSession().sessionid() == session;
+    state.user = text(facade_->userid());
+    state.storedName = text(QKUserDefaults::qk_stringForKey(QKNetWork::kUserNameDefaultsKey));
     state.isLogin = text(record.isLogin);
-    state.recordSession = !record.sessionId         ? "-"
-                          : record.sessionId == session ? "same"
-                                                        : "other";
+    state.recordSession = !record.sessionId ? "-" : record.sessionId == session ? "same" : "other";
     state.userId = text(record.userId);
     state.role = text(record.role);
     state.pass = record.passWord == kPassword ? "typed" : text(record.passWord);
@@ -425,9 +433,16 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
     return state.text();
   };
 
-  const State untouched{.facade = "old", .isLogin = "-", .recordSession = "-", .userId = "-",
+  const State untouched{.facade = "old",
+                        .user = "-",
+                        .isLogin = "-",
+                        .recordSession = "-",
+                        .userId = "-",
                         .role = "-",
-                        .userRole = "-", .lastUserId = "-", .row = "none", .offline = "none"};
+                        .userRole = "-",
+                        .lastUserId = "-",
+                        .row = "none",
+                        .offline = "none"};
   State rolledBack = untouched;
   rolledBack.facade = "none";
   rolledBack.isLogin = "0";
@@ -443,7 +458,7 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
   State guest = untouched;
   guest.facade = "none";
   guest.isLogin = "1";
-  guest.userId = QKUtil::UUIDOfCurrentDevice();
+  guest.user = guest.userId = QKUtil::UUIDOfCurrentDevice();
   // Offline as the last user: their session for later, not marked signed in.
   State offline{.isLogin = "-", .recordSession = "-", .row = "verifier"};
   // What the earlier login of the offline case left stays.
@@ -461,10 +476,17 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
   State signOnRefused = untouched;
   signOnRefused.facade = "none";
   // The private edition keeps the account under its own keys.
-  const State privateSignedIn{.pass = "typed", .userRole = "-", .lastUserId = "-",
-                              .row = "verifier", .password = "typed", .offline = "none",
+  const State privateSignedIn{.pass = "typed",
+                              .userRole = "-",
+                              .lastUserId = "-",
+                              .storedName = "demo",
+                              .row = "verifier",
+                              .password = "typed",
+                              .offline = "none",
                               .tip = true};
-  State resumed{.facade = "old", .userRole = "-", .lastUserId = "-", .offline = "none"};
+  // Named as the reply's user is.
+  State resumed{
+      .facade = "old", .userRole = "-", .lastUserId = "-", .storedName = "Demo", .offline = "none"};
   State resumeRefused = untouched;
   resumeRefused.facade = "none";
 
@@ -518,65 +540,58 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
       {"private session resume", Reply::error, "NO Invalid session", resumeRefused},
   };
 
-  for (const Flow& flow : flows) {
+  // Each reply a flow can meet is a row of the table.
+  for (const Expected& expected : table) {
+    const Flow& flow = flows.at(expected.flow);
     if (flow.privateOnly && !privateEdition) continue;
-    for (Reply reply : flow.replies) {
-      const std::string name = std::string(flow.name) + ", " + replyName(reply);
-      SCOPED_TRACE(name);
-      resetState();
-      enterprise.clearFaults();
-      // The stored password is the stored user's, the one signing in.
-      QKNetWork::setLoginUserPassword("earlier-password");
-      (void)QKUserDefaults::qk_setString(server().options().demo.userId,
-                                         QKNetWork::kUserIdDefaultsKey);
-      qktest::RefServer& target = flow.onEnterprise ? enterprise : server();
-      if (flow.onEnterprise) facade_->setHostUrl(enterprise.baseURL());
-      target.setState("last_login_info", {{"demo", {{"city", "Elsewhere"}}}});
-      switch (reply) {
-        case Reply::secondFactor:
-          target.setState("need_auth_users", json::array({"demo"}));
-          break;
-        case Reply::captcha:
-          target.setState("captcha_users", json::array({"demo"}));
-          break;
-        case Reply::userInfoFails:
-          target.injectFault("/v2/user/info/get", RefFault::withBody(Body::ServiceError));
-          break;
-        case Reply::userInfoUnreadable:
-          target.injectFault("/v2/user/info/get", RefFault::withStatus(200, Body::NotJSON));
-          break;
-        case Reply::configFails:
-          target.injectFault("/v2/account/funs/get", RefFault::withBody(Body::ServiceError));
-          break;
-        case Reply::dropped:
-          // Every try: the transport may send a kept connection's request
-          // once more on a new one.
-          target.injectFault(flow.loginPath, RefFault::dropped(), 3);
-          break;
-        default:
-          break;
-      }
-      const Outcome outcome = flow.run(reply);
-      const std::string said =
-          outcome.success ? (outcome.error.empty() ? "YES" : "YES " + outcome.error)
-                          : (outcome.error.empty() ? "NO" : "NO " + outcome.error);
-      const std::string state = written(target);
-      auto found = std::find_if(table.begin(), table.end(), [&](const Expected& e) {
-        return e.flow == std::string(flow.name) && e.reply == reply;
-      });
-      if (found == table.end()) {
-        ADD_FAILURE() << "no expected outcome: " << said << ", " << state;
-        continue;
-      }
-      EXPECT_EQ(said, found->said);
-      EXPECT_EQ(state, found->state.text());
-      // The password's column never holds the password; user defaults never do.
-      if (auto row = rowPassword(target.options().demo.userId)) EXPECT_NE(*row, kPassword);
-      EXPECT_FALSE(platform::NSUserDefaults::standardUserDefaults()
-                       ->objectForKey(QKNetWork::kLegacyPasswordDefaultsKey)
-                       .has_value());
-      target.setState("last_login_info", json());
+    const Reply reply = expected.reply;
+    SCOPED_TRACE(std::string(expected.flow) + ", " + replyName(reply));
+    resetState();
+    enterprise.clearFaults();
+    // The stored password is the stored user's, the one signing in.
+    QKNetWork::setLoginUserPassword("earlier-password");
+    facade_->setUserid(std::nullopt);
+    (void)QKUserDefaults::qk_setString(server().options().demo.userId,
+                                       QKNetWork::kUserIdDefaultsKey);
+    qktest::RefServer& target = flow.onEnterprise ? enterprise : server();
+    if (flow.onEnterprise) facade_->setHostUrl(enterprise.baseURL());
+    target.setState("last_login_info", {{"demo", {{"city", "Elsewhere"}}}});
+    switch (reply) {
+      case Reply::secondFactor:
+        target.setState("need_auth_users", json::array({"demo"}));
+        break;
+      case Reply::captcha:
+        target.setState("captcha_users", json::array({"demo"}));
+        break;
+      case Reply::userInfoFails:
+        target.injectFault("/v2/user/info/get", RefFault::withBody(Body::ServiceError));
+        break;
+      case Reply::userInfoUnreadable:
+        target.injectFault("/v2/user/info/get", RefFault::withStatus(200, Body::NotJSON));
+        break;
+      case Reply::configFails:
+        target.injectFault("/v2/account/funs/get", RefFault::withBody(Body::ServiceError));
+        break;
+      case Reply::dropped:
+        // Every try: the transport may send a kept connection's request
+        // once more on a new one.
+        target.injectFault(flow.loginPath, RefFault::dropped(), 3);
+        break;
+      default:
+        break;
     }
+    const Outcome outcome = flow.run(reply);
+    const std::string said = outcome.success
+                                 ? (outcome.error.empty() ? "YES" : "YES " + outcome.error)
+                                 : (outcome.error.empty() ? "NO" : "NO " + outcome.error);
+    EXPECT_EQ(said, expected.said);
+    EXPECT_EQ(written(target), expected.state.text());
+    // The password's column never holds the password; user defaults never do.
+    if (auto row = rowPassword(target.options().demo.userId)) EXPECT_NE(*row, kPassword);
+    EXPECT_FALSE(platform::NSUserDefaults::standardUserDefaults()
+                     ->objectForKey(QKNetWork::kLegacyPasswordDefaultsKey)
+                     .has_value());
+    target.setState("last_login_info", json());
   }
   platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
   QKNetWork::setLoginUserPassword(std::nullopt);

@@ -20,10 +20,12 @@ std::vector<std::string> readingsOf(const QKMorvelQrcodeResultResponse& r) {
           r.larkScheme};
 }
 
-const json kDing = {{"id", "11"},
-                    {"configuration", {{"appIdMobile", "dingapp"}, {"appSecretMobile", "s3cr3t-value"}}}};
-const json kWeCom = {{"id", 12},
-                     {"configuration", {{"schema", "wwauth"}, {"corpid", "corp"}, {"agent_id", 1000002}}}};
+const json kDing = {
+    {"id", "11"},
+    {"configuration", {{"appIdMobile", "dingapp"}, {"appSecretMobile", "s3cr3t-value"}}}};
+const json kWeCom = {
+    {"id", 12},
+    {"configuration", {{"schema", "wwauth"}, {"corpid", "corp"}, {"agent_id", 1000002}}}};
 const json kLark = {{"id", "13"}, {"configuration", {{"appId", "cli_a"}, {"scheme", "larkapp"}}}};
 
 TEST(QKMorvelQrcodeResultResponseTest, ReadsEachSectionAsTextAndKeepsNoSecret) {
@@ -34,19 +36,29 @@ TEST(QKMorvelQrcodeResultResponseTest, ReadsEachSectionAsTextAndKeepsNoSecret) {
     bool error;
     std::vector<std::string> expected;
   } cases[] = {
-      {"all three, numbers as decimal text", {{"dingding", kDing}, {"corp_wx", kWeCom}, {"feishu", kLark}},
+      {"all three, numbers as decimal text",
+       {{"dingding", kDing}, {"corp_wx", kWeCom}, {"feishu", kLark}},
        false,
        {"11", "dingapp", "secret", "12", "wwauth", "corp", "1000002", "13", "cli_a", "larkapp"}},
-      {"only feishu", {{"feishu", kLark}}, false, {"", "", "", "", "", "", "", "13", "cli_a", "larkapp"}},
+      {"only feishu",
+       {{"feishu", kLark}},
+       false,
+       {"", "", "", "", "", "", "", "13", "cli_a", "larkapp"}},
       {"a secret of \"(null)\" is none",
-       {{"dingding", {{"id", "11"}, {"configuration", {{"appIdMobile", "d"}, {"appSecretMobile", "(null)"}}}}}},
-       false, {"11", "d", "", "", "", "", "", "", "", ""}},
+       {{"dingding",
+         {{"id", "11"}, {"configuration", {{"appIdMobile", "d"}, {"appSecretMobile", "(null)"}}}}}},
+       false,
+       {"11", "d", "", "", "", "", "", "", "", ""}},
       {"null values and a configuration that is a list",
        {{"dingding", {{"id", nullptr}, {"configuration", {{"appIdMobile", nullptr}}}}},
         {"corp_wx", {{"id", "12"}, {"configuration", json::array({"wwauth"})}}},
         {"feishu", nullptr}},
-       false, {"", "", "", "12", "", "", "", "", "", ""}},
-      {"sections that are texts", {{"dingding", "x"}, {"corp_wx", 3}, {"feishu", json::array()}}, false, none},
+       false,
+       {"", "", "", "12", "", "", "", "", "", ""}},
+      {"sections that are texts",
+       {{"dingding", "x"}, {"corp_wx", 3}, {"feishu", json::array()}},
+       false,
+       none},
       {"a reply that is a list", json::array({kDing}), false, none},
       {"a reply with an error", {{"dingding", kDing}}, true, none},
   };

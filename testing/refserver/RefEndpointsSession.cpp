@@ -427,7 +427,11 @@ void addAccountEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(sessionRow("user.offline_check", "POST", "/user/offline_check", false,
                       {{"uid", P::Present}, {"device_id", P::Present}, {"sessionId", P::Present}},
                       [](RefCall& call) {
-                        return ok({{"online", call.server.session(param(call, "sessionId")).has_value()}});
+                        json reply = {{"online", call.server.session(param(call, "sessionId")).has_value()}};
+                        // The notice of a device taken offline ("offline_notice").
+                        const json notice = call.server.state("offline_notice");
+                        if (notice.is_string()) reply["msg"] = notice;
+                        return ok(reply);
                       }));
   table.push_back(stateRow("morvel.qrcodeconfigs", "GET", "/morvel/qrcodeconfigs", false,
                            {{"mapView", P::Required, V::boolean()}}, "morvel_configs"));
