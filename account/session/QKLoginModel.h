@@ -49,6 +49,8 @@ class QKLoginModel : public platform::Object {
   std::optional<std::string> second_auth;
   std::optional<std::string> second_auth_type;
   bool disable_personal_space = false;
+  // The user signed in with a directory account; none before any login.
+  std::optional<int64_t> from_domain_account;
   bool openFTS = false;
   bool canPreviewVideoOnline = false;
   bool canPreviewCADView = false;
@@ -62,4 +64,12 @@ class QKLoginModel : public platform::Object {
   bool isHalvexAdmin() const { return (userRole & 4) != 0; }
   bool isSystemAdmin() const { return (userRole & 8) != 0; }
   bool isAdmin() const { return isSecurityAdmin() || isHalvexAdmin() || isSystemAdmin(); }
+
+  // Clears the record for the configured edition. The public cloud drops the
+  // user and the server's grants, keeping the role bits, the switches of the
+  // account and the security levels; the private deployment's logout marks
+  // the record itself and keeps the rest until the next login.
+  void dispose();
+  static void disposeVersionPublic(QKLoginModel& record);
+  static void disposeVersionPrivate(QKLoginModel& record);
 };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "account/session/QKLoginUserManager.h"
 #include "account/session/QKUserInfo.h"
 
 namespace {
@@ -53,15 +52,6 @@ TEST(QKUserInfoTest, ReadsTheEditingSwitchesOfAReplyUser) {
   EXPECT_EQ(
       QKUserInfo::userInfoWithDictionary(Json::parse(R"({"email":"a@b.c","mobile":null})"))->email,
       "a@b.c");
-}
-
-TEST(QKLoginUserManagerTest, IsLoggedInExactlyWhileItHasAUser) {
-  QKLoginUserManager manager;
-  EXPECT_FALSE(manager.isLogin());
-  EXPECT_EQ(manager.loginState, QKLoginUserManager::kLoginStateNone);
-  manager.currentLoginUserInfo = std::make_shared<QKUserInfo>();
-  EXPECT_TRUE(manager.isLogin());
-  EXPECT_EQ(&QKLoginUserManager::manager(), &QKLoginUserManager::manager());
 }
 
 }  // namespace

@@ -1,29 +1,76 @@
 #include "account/session/QKUserInfo.h"
 
+#include "app/framework/QKMEdition.h"
 #include "foundation/values/QKDictionaryHelper.h"
+
+namespace {
+
+using Text = std::optional<std::string> QKUserInfo::*;
+
+struct Mapped {
+  const char* key;
+  Text field;
+};
+
+constexpr Mapped kShared[] = {
+    {"account_id", &QKUserInfo::accountId},
+    {"ctime", &QKUserInfo::ctime},
+    {"email", &QKUserInfo::email},
+    {"email_chk", &QKUserInfo::emailChk},
+    {"location", &QKUserInfo::location},
+    {"mobile", &QKUserInfo::mobile},
+    {"mobile_chk", &QKUserInfo::mobileChk},
+    {"password_changeable", &QKUserInfo::passwordChangeable},
+    {"photo", &QKUserInfo::photo},
+    {"quota", &QKUserInfo::quota},
+    {"status", &QKUserInfo::status},
+    {"user_id", &QKUserInfo::uid},
+    {"role", &QKUserInfo::role},
+    {"used", &QKUserInfo::used},
+    {"user_name", &QKUserInfo::userName},
+    {"user_slug", &QKUserInfo::userSlug},
+    {"host", &QKUserInfo::host},
+};
+
+constexpr Mapped kPublic[] = {
+    {"second_auth", &QKUserInfo::second_auth},
+    {"second_auth_type", &QKUserInfo::second_auth_type},
+    {"profile_color", &QKUserInfo::profile_color},
+    {"X-VANTOR-SESS-ID", &QKUserInfo::sessionId},
+    {"need_auth", &QKUserInfo::needAuth},
+    {"X-VANTOR-TFA-ID", &QKUserInfo::tfaId},
+    {"is_private_dc", &QKUserInfo::is_private_dc},
+};
+
+constexpr Mapped kPrivate[] = {
+    {"color", &QKUserInfo::color},
+    {"use_local_quota", &QKUserInfo::selfSpaceEnable},
+};
+
+template <size_t N>
+void map(QKUserInfo& user, const Json& dictionary, const Mapped (&table)[N]) {
+  for (const Mapped& entry : table) {
+    user.*entry.field = qk_stringValueForKey(dictionary, entry.key, std::nullopt);
+  }
+}
+
+}  // namespace
 
 std::shared_ptr<QKUserInfo> QKUserInfo::userInfoWithDictionary(const Json& dictionary) {
   auto user = std::make_shared<QKUserInfo>();
   if (!dictionary.is_object()) return user;
-  auto text = [&](const char* key) { return qk_stringValueForKey(dictionary, key, std::nullopt); };
-  user->accountId = text("account_id");
-  user->quota = text("quota");
-  user->uid = text("user_id");
-  user->role = text("role");
-  user->used = text("used");
-  user->userName = text("user_name");
-  user->userSlug = text("user_slug");
-  user->profile_color = text("profile_color");
-  user->second_auth = text("second_auth");
-  user->second_auth_type = text("second_auth_type");
-  user->needAuth = text("need_auth");
-  user->sessionId = text("X-VANTOR-SESS-ID");
-  user->email = qk_stringValueForKey(dictionary, "email", std::nullopt);
-  user->mobile = qk_stringValueForKey(dictionary, "mobile", std::nullopt);
-  user->ctime = qk_stringValueForKey(dictionary, "ctime", std::nullopt);
-  user->localEditSwitch = qk_boolValueForKey(dictionary, "local_edit_switch");
-  user->docsLimitEnable = qk_boolValueForKey(dictionary, "docs_limit_enable") ||
-                          qk_boolValueForKey(dictionary, "docsLimitEnable");
+  map(*user, dictionary, kShared);
+  const QKMEdition edition = qkm_edition();
+  if (edition != QKMEdition::VersionPrivate) {
+    map(*user, dictionary, kPublic);
+    user->isTeamAdmin = qk_boolValueForKey(dictionary, "team_admin");
+  }
+  if (edition != QKMEdition::VersionPublic) {
+    map(*user, dictionary, kPrivate);
+    user->localEditSwitch = qk_boolValueForKey(dictionary, "local_edit_switch");
+    user->docsLimitEnable = qk_boolValueForKey(dictionary, "docs_limit_enable") ||
+                            qk_boolValueForKey(dictionary, "docsLimitEnable");
+  }
   return user;
 }
 

@@ -2,5 +2,6 @@
 
 void QKAppWiring::installSources() {
   installSourcesOf<Owner::configuration, Owner::fileModel, Owner::commonUse, Owner::facade,
-                   Owner::serverConfiguration, Owner::transferEngine, Owner::settings>();
+                   Owner::serverConfiguration, Owner::transferEngine, Owner::settings,
+                   Owner::storedLogin, Owner::loginScreens>();
 }

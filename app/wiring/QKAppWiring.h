@@ -2,6 +2,8 @@
 
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKLoginScreenSources.h"
+#include "app/wiring/QKStoredLoginSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "server/api/QKNetWork.h"
@@ -26,7 +28,9 @@ class QKAppWiring {
     facade,
     serverConfiguration,
     transferEngine,
-    settings
+    settings,
+    storedLogin,
+    loginScreens
   };
 
   // Every owner's sources: the app's launch.
@@ -49,6 +53,8 @@ class QKAppWiring {
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
     if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
+    if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
+    if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
   }
 
  private:

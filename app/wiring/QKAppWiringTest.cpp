@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "account/login/QKLoginSignIn.h"
+#include "account/login/QKUserLoginViewControllerVersionPrivate.h"
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/verify/QKSMSOAuthViewController.h"
+#include "app/framework/QKMediator.h"
+#include "platform/runtime/Runtime.h"
+#include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -171,6 +177,12 @@ class QKAppWiringTest : public qktest::RefServerTest {
     return installed != nullptr;
   }
 
+  static void registerLoginService() {
+    QKMediator::sharedInstance().registerServiceWithProtocol(
+        platform::Runtime::protocolNamed("QKAuthorizeServiceProtocol"),
+        platform::Runtime::classNamed("QKAuthorizeServiceVersionPrivate"));
+  }
+
   static bool makerInstalled(const std::string& replyClass) {
     auto maker = QKReplyMakers::install(replyClass, nullptr);
     QKReplyMakers::install(replyClass, maker);
@@ -305,21 +317,21 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // Not built yet: each owner's step moves its rows up to the wired ones.
         wired("QKHttpClient::setEnvironment", "loginState",
               [env] {
-                auto& manager = QKLoginUserManager::manager();
+                auto& manager = QKLoginUserState::sharedInstance();
                 const int64_t saved = manager.loginState;
-                manager.loginState = QKLoginUserManager::kLoginStateGuest;
+                manager.loginState = QKLoginUserState::kLoginStateGuest;
                 const bool read = env().loginState && env().loginState() == manager.loginState;
                 manager.loginState = saved;
                 return read;
               }),
         wired("QKHttpClient::setEnvironment", "setLoginState",
               [env] {
-                auto& manager = QKLoginUserManager::manager();
+                auto& manager = QKLoginUserState::sharedInstance();
                 const int64_t saved = manager.loginState;
                 if (!env().setLoginState) return false;
-                env().setLoginState(QKLoginUserManager::kLoginStateRefused);
+                env().setLoginState(QKLoginUserState::kLoginStateRefused);
                 qktest::pumpUntilIdle();
-                const bool written = manager.loginState == QKLoginUserManager::kLoginStateRefused;
+                const bool written = manager.loginState == QKLoginUserState::kLoginStateRefused;
                 manager.loginState = saved;
                 return written;
               }),
@@ -373,6 +385,57 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 facade_->setUserid(savedUser);
                 QKLoginModel::shardStance().isLogin.reset();
                 return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
+              }),
+        wired("QKLoginUserManager::setStoredLoginAccess", "",
+              [] {
+                // The manager stores a login where the preferences read it.
+                QKLoginModel record;
+                record.userId = "wired-user";
+                record.userName = "wired-name";
+                record.role = "2";
+                QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
+                    &record, QKNetWork::kLoginTypeAccount);
+                const bool stored = QKSetting::loginUserId() == "wired-user" &&
+                                    QKSetting::loginUserName() == "wired-name" &&
+                                    QKSetting::loginType() == QKNetWork::kLoginTypeAccount;
+                qktest::clearStandardPreferences();
+                return stored;
+              }),
+        wired("QKLoginUserManager::setLoginScreenPresenter", "",
+              [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
+        // The login screens reach the login service and the manager above
+        // them: with the service registered, each sign-in is taken.
+        wired("QKLoginSignIn::setPasswordLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::loginWithLoginKey("", "", false, "", nullptr);
+              }),
+        wired("QKLoginSignIn::setCodeLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::ssoLoginWithToken(std::nullopt, "", nullptr);
+              }),
+        wired("QKLoginSignIn::setSessionLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::LoginWithSessionId(std::nullopt, nullptr);
+              }),
+        wired("QKLoginSignIn::setLoginRecorder", "",
+              [] {
+                QKLoginModel::shardStance().userName = "wired-sso-name";
+                QKLoginSignIn::saveUserInfo(8);
+                const bool stored = QKSetting::loginType() == 8;
+                QKLoginModel::shardStance().userName.reset();
+                qktest::clearStandardPreferences();
+                return stored;
+              }),
+        wired("QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker", "",
+              [] {
+                const auto& maker = QKUserLoginViewControllerVersionPrivate::secondVerificationMaker();
+                auto screen = std::dynamic_pointer_cast<QKSMSOAuthViewController>(
+                    maker ? maker("wired-token", "wired-user") : nullptr);
+                return screen && screen->vantorToken() == "wired-token" &&
+                       screen->userSlug() == "wired-user";
               }),
         notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
         notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),

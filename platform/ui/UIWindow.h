@@ -11,6 +11,12 @@ namespace platform {
 
 class UIViewController;
 
+// Where a window stands among the others: the normal level of the app's own
+// windows, above it the alerts'.
+using UIWindowLevel = double;
+inline constexpr UIWindowLevel UIWindowLevelNormal = 0;
+inline constexpr UIWindowLevel UIWindowLevelAlert = 2000;
+
 // The view at the top of a screen's hierarchy. Made hidden, with the main
 // screen's bounds; the application lists it once it is shown.
 class UIWindow : public UIView {
@@ -29,6 +35,9 @@ class UIWindow : public UIView {
   // Showing and hiding the window makes its top view controller appear and
   // disappear.
   void setHidden(bool hidden) override;
+
+  UIWindowLevel windowLevel() const { return level_; }
+  void setWindowLevel(UIWindowLevel level) { level_ = level; }
 
   void makeKeyAndVisible();
   bool isKeyWindow() const;
@@ -64,6 +73,7 @@ class UIWindow : public UIView {
  private:
   std::shared_ptr<UIViewController> root_;
   UIEdgeInsets safeAreaInsets_;
+  UIWindowLevel level_ = UIWindowLevelNormal;
 };
 
 }  // namespace platform

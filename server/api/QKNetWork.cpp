@@ -21,7 +21,7 @@
 #include "platform/ui/UIApplication.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -158,10 +158,10 @@ void QKNetWork::installSources() {
   // The public edition's reply mapping reads and changes the login state.
   QKHttpClient::Environment loginEnvironment;
   loginEnvironment.loginState = [] {
-    return static_cast<long>(QKLoginUserManager::manager().loginState);
+    return static_cast<long>(QKLoginUserState::sharedInstance().loginState);
   };
   loginEnvironment.setLoginState = [](long state) {
-    platform::runOnMain([state] { QKLoginUserManager::manager().loginState = state; });
+    platform::runOnMain([state] { QKLoginUserState::sharedInstance().loginState = state; });
   };
   QKHttpClient::setEnvironment(loginEnvironment);
 }

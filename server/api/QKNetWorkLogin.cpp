@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -290,7 +290,7 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
 void QKNetWork::autoLogin() {
   if (!isConnectionAvailable()) return;
   const LoginSettings settings = loginSettings();
-  QKLoginUserManager::manager().loginState = QKLoginUserManager::kLoginStateOffline;
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateOffline;
   if (!settings.canAutoLogin) return;
   loginWithLoginKey(settings.loginUserName, settings.loginUserPassword, kLoginTypeReconnection,
                     false,
@@ -298,8 +298,8 @@ void QKNetWork::autoLogin() {
                        const std::optional<std::string>&, long,
                        const std::shared_ptr<SessionResponse>&) {
                       if (success) {
-                        QKLoginUserManager::manager().loginState =
-                            QKLoginUserManager::kLoginStateUser;
+                        QKLoginUserState::sharedInstance().loginState =
+                            QKLoginUserState::kLoginStateUser;
                       }
                     });
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -479,19 +479,19 @@ TEST_P(QKNetWorkLoginTest, ReconnectionConfirmsTheStoredSession) {
 
 TEST_P(QKNetWorkLoginTest, AutoLoginWithoutNetworkLeavesTheStateAlone) {
   gSettings = {.loginUserName = "demo", .loginUserPassword = kPassword, .canAutoLogin = true};
-  QKLoginUserManager::manager().loginState = QKLoginUserManager::kLoginStateNone;
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateNone;
   setOnline(false);
   facade_->autoLogin();
   qktest::pumpUntilIdle();
-  EXPECT_EQ(QKLoginUserManager::manager().loginState, QKLoginUserManager::kLoginStateNone);
+  EXPECT_EQ(QKLoginUserState::sharedInstance().loginState, QKLoginUserState::kLoginStateNone);
 
   setOnline(true);
   facade_->autoLogin();
-  EXPECT_EQ(QKLoginUserManager::manager().loginState, QKLoginUserManager::kLoginStateOffline);
+  EXPECT_EQ(QKLoginUserState::sharedInstance().loginState, QKLoginUserState::kLoginStateOffline);
   ASSERT_TRUE(qktest::pumpUntil([] {
-    return QKLoginUserManager::manager().loginState == QKLoginUserManager::kLoginStateUser;
+    return QKLoginUserState::sharedInstance().loginState == QKLoginUserState::kLoginStateUser;
   }));
-  QKLoginUserManager::manager().loginState = QKLoginUserManager::kLoginStateNone;
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateNone;
 }
 
 // A blocking call made off the main queue, which keeps running meanwhile.

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserInfo.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
@@ -193,13 +193,13 @@ void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade) {
     if (!account || account->errorInfo || !account->response) return;
     Json parsed = Json::parse(*account->response, nullptr, false);
     if (!parsed.is_object()) return;
-    QKLoginUserManager::manager().accountAuthStatus =
+    QKLoginUserState::sharedInstance().accountAuthStatus =
         qk_boolValueForKey(parsed, "account_auth_status", false);
   });
   facade->requestUserConfigWithRetryTimes(
       kUserConfigAttempts, [](const std::shared_ptr<QKConfigResponse>& response) {
         if (!response || response->errorInfo || !response->config) return;
-        QKLoginUserManager::manager().userConfig = response->config;
+        QKLoginUserState::sharedInstance().userConfig = response->config;
         takeConfiguredDomain(*response->config);
       });
 }

@@ -1,5 +1,8 @@
 #include "server/requests/QKSessionResponses.h"
 
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Json.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
 
@@ -84,6 +87,45 @@ std::shared_ptr<QKDeviceRegistedResponse> QKDeviceRegistedResponse::responseWith
     registered->deviceRegisted = value == "true" || value == "1";
   }
   return registered;
+}
+
+std::shared_ptr<QKMorvelQrcodeResultResponse> QKMorvelQrcodeResultResponse::responseWithHttpResponse(
+    const HttpResponse& response) {
+  auto configs = std::make_shared<QKMorvelQrcodeResultResponse>();
+  configs->setHttpResponse(response);
+  if (!configs->errorInfo) configs->_morvelQrcodeResponseWithDictionary();
+  // The body holds the app secret.
+  configs->response.reset();
+  configs->responseObject.reset();
+  configs->responseData.reset();
+  return configs;
+}
+
+void QKMorvelQrcodeResultResponse::_morvelQrcodeResponseWithDictionary() {
+  if (!responseObject || !responseObject->is_object()) return;
+  const Json& reply = *responseObject;
+  auto section = [&reply](const char* name) { return qk_dictionaryValueForKey(reply, name); };
+  // A missing section has no configuration either.
+  auto configuration = [](const Json* of) { return qk_dictionaryValueForKey(of, "configuration"); };
+  auto text = [](const Json* dict, const char* key) {
+    return dict ? qk_stringValueForKey(*dict, key) : std::string();
+  };
+  const Json* ding = section("dingding");
+  const Json* dingConfig = configuration(ding);
+  dingTalkConfigId = text(ding, "id");
+  dingTalkAppIdMobile = text(dingConfig, "appIdMobile");
+  hasDingTalkAppSecretMobile = !qk_isEmptyWithString(text(dingConfig, "appSecretMobile"));
+  const Json* wecom = section("corp_wx");
+  const Json* wecomConfig = configuration(wecom);
+  weWorkConfigId = text(wecom, "id");
+  weWorkSchema = text(wecomConfig, "schema");
+  weWorkCorpId = text(wecomConfig, "corpid");
+  weWorkAgentId = text(wecomConfig, "agent_id");
+  const Json* lark = section("feishu");
+  const Json* larkConfig = configuration(lark);
+  larkConfigId = text(lark, "id");
+  larkAppIdMobile = text(larkConfig, "appId");
+  larkScheme = text(larkConfig, "scheme");
 }
 
 std::shared_ptr<QKConfigResponse> QKConfigResponse::responseWithHttpResponse(

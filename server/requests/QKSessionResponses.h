@@ -86,10 +86,40 @@ class QKDeviceRegistedResponse : public HttpResponse {
 // The account's data centres.
 QK_SESSION_REPLY(QKDataCenterListResponse, dataCenters)
 QK_SESSION_REPLY(AccountInfoResponse, accountInfo)
-// The QR-code login configurations of the enterprise.
-QK_SESSION_REPLY(QKMorvelQrcodeResultResponse, configs)
 
 #undef QK_SESSION_REPLY
+
+// The enterprise's outside-app sign-in configurations: the sections
+// "dingding", "corp_wx" and "feishu", each with the "id" the server wants
+// back with the app's code and its "configuration". Every value is read as
+// text (a number as its decimal text); a missing or malformed section
+// leaves its fields empty, as does a reply with error information.
+//
+// The DingTalk app secret is only tested for presence: it is needed by no
+// request of the client, so neither it nor the reply's body that carried it
+// is kept.
+class QKMorvelQrcodeResultResponse : public HttpResponse {
+  QK_OBJECT(QKMorvelQrcodeResultResponse)
+
+ public:
+  std::string dingTalkConfigId;
+  std::string dingTalkAppIdMobile;
+  // Whether "appSecretMobile" is a non-empty text (qk_isEmptyWithString).
+  bool hasDingTalkAppSecretMobile = false;
+  std::string weWorkConfigId;
+  std::string weWorkSchema;
+  std::string weWorkCorpId;
+  std::string weWorkAgentId;
+  std::string larkConfigId;
+  std::string larkAppIdMobile;
+  std::string larkScheme;
+
+  static std::shared_ptr<QKMorvelQrcodeResultResponse> responseWithHttpResponse(
+      const HttpResponse& response);
+
+ private:
+  void _morvelQrcodeResponseWithDictionary();
+};
 
 // The user's server configuration is a record of the configuration above
 // this layer; its owner installs the maker (QKReplyMakers::kConfigResponse)

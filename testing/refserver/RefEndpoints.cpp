@@ -76,8 +76,14 @@ RefReply login(RefCall& call) {
   // An account the console holds to a second verification: no session yet.
   const json captcha = call.server.state("captcha_users");
   if (captcha.is_array() && std::find(captcha.begin(), captcha.end(), user) != captcha.end()) {
+    // The token the second verification's first send must carry.
+    json token = call.server.state("vantor_token");
+    if (!token.is_string()) {
+      token = "vt-0-" + user;
+      call.server.setState("vantor_token", token);
+    }
     RefReply reply;
-    reply.body = {{"captcha", "true"}, {"user_slug", user}};
+    reply.body = {{"captcha", "true"}, {"user_slug", user}, {"vantor_token", token}};
     return reply;
   }
   return loggedIn(call, user);
@@ -88,6 +94,14 @@ RefReply loginNew(RefCall& call) {
   auto account = call.server.account(user);
   if (!account || account->password != call.request.parameter("password").value_or("")) {
     return refusedLogin();
+  }
+  // Accounts whose password has expired ("expired_passwords", user to the
+  // reset token): refused with the token in the error's extra information.
+  const nlohmann::json expired = call.server.state("expired_passwords");
+  if (expired.is_object() && expired.contains(user)) {
+    RefReply reply = RefReply::error(401, "password is expired", "The password has expired.");
+    reply.body["extra_info"] = nlohmann::json{{"token", expired[user]}}.dump();
+    return reply;
   }
   // Accounts the server wants a captcha of: the one it showed ("captcha_code").
   const nlohmann::json captchaUsers = call.server.state("captcha_users");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserManager.h"
+#include "account/session/QKLoginUserState.h"
 #include "app/config/server/QKServerConfig.h"
 #include "server/requests/QKSessionResponses.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -262,7 +262,7 @@ TEST_P(QKServerConfigHelperTest, TheLoginsUserConfigurationRecordsItsDomain) {
                          {"name", "vanhal_domain"},
                          {"values", {*c.configured}}});
     server().setState("user_configs", configs);
-    auto& manager = QKLoginUserManager::manager();
+    auto& manager = QKLoginUserState::sharedInstance();
     manager.userConfig.reset();
     std::optional<bool> outcome;
     facade_->loginWithLoginKey("demo", "demo-password", QKNetWork::kLoginTypeAccount, false,
@@ -275,7 +275,7 @@ TEST_P(QKServerConfigHelperTest, TheLoginsUserConfigurationRecordsItsDomain) {
     EXPECT_EQ(QKDomain::currentDomain()->latestServerDomain(), c.latest);
     qktest::pumpUntilIdle();
   }
-  QKLoginUserManager::manager().userConfig.reset();
+  QKLoginUserState::sharedInstance().userConfig.reset();
   qktest::clearStandardPreferences();
 }
 

@@ -3,17 +3,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "account/session/QKUserInfo.h"
 #include "platform/foundation/Object.h"
 
 // The server configuration belongs to the configuration above this layer;
-// the manager only keeps the latest one.
+// the record only keeps the latest one.
 class QKServerConfig;
 
-// The owner of the login state and the current user. One per process,
-// main-queue state.
-class QKLoginUserManager : public platform::Object {
-  QK_OBJECT(QKLoginUserManager)
+// What the facade writes of the login: the state, the account's
+// authentication and the user's configuration. The login user manager above
+// the facade reads and writes the same record through its accessors, so the
+// facade needs nothing of the manager. One per process, main-queue state.
+class QKLoginUserState : public platform::Object {
+  QK_OBJECT(QKLoginUserState)
 
  public:
   // 0 not logged in, 1 user, 2 guest, 3 offline, 4 the server refused the
@@ -26,16 +27,14 @@ class QKLoginUserManager : public platform::Object {
     kLoginStateRefused = 4,
   };
 
-  static QKLoginUserManager& manager();
+  static QKLoginUserState& sharedInstance() {
+    static QKLoginUserState* instance = new QKLoginUserState;  // read at exit
+    return *instance;
+  }
 
   int64_t loginState = kLoginStateNone;
-  // The user of the last accepted session reply, or the guest.
-  std::shared_ptr<QKUserInfo> currentLoginUserInfo;
   // The user's server configuration of the last successful reply.
   std::shared_ptr<QKServerConfig> userConfig;
+  // The reply key "account_auth_status" of the account information.
   bool accountAuthStatus = false;
-  // The user's data lives in a private data centre.
-  bool privateDc = false;
-
-  bool isLogin() const { return currentLoginUserInfo != nullptr; }
 };

@@ -1,0 +1,174 @@
+#include "account/manager/QKAuthorizeService.h"
+
+#include <utility>
+
+#include "account/manager/QKAuthorizeManager.h"
+#include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKLoginModel.h"
+#include "app/config/server/QKServerConfigHelper.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKSessionItems.h"
+#include "server/requests/QKSessionResponses.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_PROTOCOL(QKAuthorizeServiceProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKAuthorizeServiceProtocolVersionPublic, QKAuthorizeServiceProtocol);
+QK_PROTOCOL(QKAuthorizeServiceProtocolVersionPrivate, QKAuthorizeServiceProtocol);
+
+QK_CLASS(QKAuthorizeService, QKMediatorObject, QKAuthorizeServiceProtocol);
+QK_CLASS(QKAuthorizeServiceVersionPublic, QKAuthorizeService,
+         QKAuthorizeServiceProtocolVersionPublic);
+QK_CLASS(QKAuthorizeServiceVersionPrivate, QKAuthorizeService,
+         QKAuthorizeServiceProtocolVersionPrivate);
+
+namespace {
+
+void report(const QKAuthorizeServiceProtocol::AutoLoginCompletion& completion, bool success,
+            bool entSSOLogin) {
+  if (completion) completion(success, entSSOLogin);
+}
+
+}  // namespace
+
+void QKAuthorizeService::autoLoginWithCompletion(AutoLoginCompletion) {}
+
+void QKAuthorizeService::logout() {}
+
+void QKAuthorizeService::notifyToHandleLaunchAction() {
+  QKAuthorizeManager::manager().notifyToHandleLaunchAction();
+}
+
+// The public cloud ------------------------------------------------------------------
+
+void QKAuthorizeServiceVersionPublic::autoLoginWithCompletion(AutoLoginCompletion completion) {
+  QKLoginUserManager::manager().autoLoginWithCompletion(
+      [completion = std::move(completion)](long result) {
+        auto& manager = QKLoginUserManager::manager();
+        if (result != QKLoginUserManager::kAutoLoginSucceeded &&
+            manager.loginState() != QKLoginUserManager::kLoginStateOffline) {
+          report(completion, false, result == QKLoginUserManager::kAutoLoginRedirectRefused);
+          return;
+        }
+        report(completion, true, false);
+      });
+}
+
+void QKAuthorizeServiceVersionPublic::logout() {
+  QKHUDHelper::showHUDLoading();
+  QKHUDHelper::hideHUDLoading();
+  QKLoginUserManager::manager().logout();
+  QKLoginUserManager::presentLoginScreen(true);
+}
+
+void QKAuthorizeServiceVersionPublic::loginWithLoginKey(const std::optional<std::string>& loginKey,
+                                                        const std::optional<std::string>& password,
+                                                        long loginType,
+                                                        LoginCompletion completion) {
+  QKNetWork::shardstance()->loginWithLoginKey(
+      loginKey, password, loginType, false,
+      [completion = std::move(completion)](bool success, const std::optional<std::string>& key,
+                                           const std::optional<std::string>& secret, long type,
+                                           const std::shared_ptr<SessionResponse>& response) {
+        auto& manager = QKLoginUserManager::manager();
+        if (type == QKNetWork::kLoginTypeGuest) {
+          manager.handleGuestLoginInfo();
+        } else {
+          manager.handleLoginResponse(response);
+        }
+        if (completion) completion(success, key, secret, type, response);
+      });
+}
+
+// The private deployment --------------------------------------------------------------
+
+void QKAuthorizeServiceVersionPrivate::autoLoginWithCompletion(AutoLoginCompletion completion) {
+  const std::optional<std::string> session =
+      QKSessionItems::read(QKLoginUserManager::kAutoLoginSessionItem);
+  if (!session || session->empty()) {
+    normalLogin(std::move(completion));
+    return;
+  }
+  auto facade = QKNetWork::shardstance();
+  facade->setCsrfString(QKSessionItems::read(QKSessionItems::kCsrfString));
+  facade->LoginWithSessionId(
+      session, [session, completion = std::move(completion)](
+                   const std::shared_ptr<SessionResponse>& reply) {
+        if (!reply || reply->errorInfo) {
+          normalLogin(completion);
+          return;
+        }
+        QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, session);
+        report(completion, true, false);
+      });
+}
+
+void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completion) {
+  // A refused session is never tried twice.
+  QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, std::nullopt);
+  if (!QKLoginUserManager::manager().canAutoLogin()) {
+    report(completion, false, false);
+    return;
+  }
+  const auto access = QKLoginUserManager::storedLoginAccess();
+  const std::optional<std::string> name =
+      access.loginUserName ? access.loginUserName() : std::nullopt;
+  const bool domainLogin = QKUserDefaults::qk_boolForKey(QKNetWork::kDomainLoginDefaultsKey, false);
+  const std::optional<std::string> domainTimeSid =
+      QKUserDefaults::qk_stringForKey(QKNetWork::kDomainTimeSidDefaultsKey);
+  // The facade keeps the password in its keychain item and hands it back
+  // clear: nothing to turn back here.
+  QKNetWork::shardstance()->loginWithUserName(
+      name, QKNetWork::loginUserPassword(), domainLogin, domainTimeSid,
+      [completion = std::move(completion)](bool success, const std::shared_ptr<ErrorInfo>&,
+                                           const std::shared_ptr<SessionResponse>&) {
+        report(completion, success, false);
+      });
+}
+
+void QKAuthorizeServiceVersionPrivate::loginWithLoginKey(
+    const std::optional<std::string>& loginKey, const std::optional<std::string>& password,
+    bool domainLogin, const std::optional<std::string>& domainTimeSid,
+    LoginCompletion completion) {
+  QKNetWork::shardstance()->loginWithUserName(
+      loginKey, password, domainLogin, domainTimeSid,
+      [completion = std::move(completion)](bool success, const std::shared_ptr<ErrorInfo>&,
+                                           const std::shared_ptr<SessionResponse>& response) {
+        if (completion) completion(success, response);
+      });
+}
+
+void QKAuthorizeServiceVersionPrivate::ssoLoginWithToken(const std::optional<std::string>& token,
+                                                         const std::optional<std::string>& configId,
+                                                         LoginCompletion completion) {
+  QKNetWork::shardstance()->ssoLoginWithToken(
+      token, configId,
+      [completion = std::move(completion)](bool success, const std::shared_ptr<ErrorInfo>&,
+                                           const std::shared_ptr<SessionResponse>& response) {
+        if (completion) completion(success, response);
+      });
+}
+
+void QKAuthorizeServiceVersionPrivate::LoginWithSessionId(
+    const std::optional<std::string>& sessionId, SessionCompletion completion) {
+  QKNetWork::shardstance()->LoginWithSessionId(
+      sessionId, [completion = std::move(completion)](const std::shared_ptr<SessionResponse>& reply) {
+        if (completion) completion(reply);
+      });
+}
+
+void QKAuthorizeServiceVersionPrivate::logout() {
+  QKHUDHelper::showHUDLoading();
+  QKNetWork::shardstance()->logoutWithCompletion([](bool, const std::shared_ptr<ErrorInfo>&) {
+    QKHUDHelper::hideHUDLoading();
+    QKLoginModel::shardStance().isLogin = "0";
+    const auto access = QKLoginUserManager::storedLoginAccess();
+    if (access.removeStoredLogin) access.removeStoredLogin();
+    (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
+    (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
+    QKServerConfigHelper::clearSpaceNode();
+    QKLoginUserManager::tellTransfersOfLogout();
+    QKLoginUserManager::presentLoginScreen(false);
+  });
+}

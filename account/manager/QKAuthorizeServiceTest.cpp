@@ -1,0 +1,189 @@
+#include "account/manager/QKAuthorizeService.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/manager/QKLoginUserManager.h"
+#include "app/framework/QKMediator.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "platform/runtime/Runtime.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKSessionItems.h"
+#include "shell/QKSetting.h"
+#include "testing/Preferences.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/wiring/AppSources.h"
+
+namespace authorize_service_test {
+
+using nlohmann::json;
+using qktest::RefEdition;
+using Manager = QKLoginUserManager;
+
+struct Outcome {
+  bool success = false;
+  bool entSSOLogin = false;
+  bool operator==(const Outcome&) const = default;
+};
+
+class QKAuthorizeServiceTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    qktest::useAppSources<qktest::SourceOwner::settings, qktest::SourceOwner::storedLogin>();
+    reset();
+  }
+
+  void TearDown() override {
+    reset();
+    FacadeWireTest::TearDown();
+  }
+
+  void reset() {
+    qktest::pumpUntilIdle();
+    setOnline(true);
+    server().setState("enterprises", nullptr);
+    qktest::clearStandardPreferences();
+    QKNetWork::setLoginUserPassword(std::nullopt);
+    QKSessionItems::write(Manager::kAutoLoginSessionItem, std::nullopt);
+    QKSessionItems::write(QKSessionItems::kCsrfString, std::nullopt);
+    Manager::manager().currentLoginUserInfo.reset();
+    Manager::manager().setLoginState(Manager::kLoginStateNone);
+    login().isLogin.reset();
+    facade_->setSessionid(std::nullopt);
+  }
+
+  const qktest::RefAccount& demo() { return server().options().demo; }
+
+  void storeAccount(const std::optional<std::string>& password) {
+    QKSetting::setLoginUserName(demo().user);
+    QKSetting::setLoginUserRole("1");
+    QKSetting::setLoginType(QKNetWork::kLoginTypeAccount);
+    QKNetWork::setLoginUserPassword(password);
+  }
+
+  static Outcome autoLogin(QKAuthorizeServiceProtocol& service) {
+    std::optional<Outcome> outcome;
+    service.autoLoginWithCompletion(
+        [&](bool success, bool entSSOLogin) { outcome = Outcome{success, entSSOLogin}; });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return outcome.has_value(); }));
+    qktest::pumpUntilIdle();
+    return outcome.value_or(Outcome{});
+  }
+};
+
+using QKAuthorizeServicePrivateTest = QKAuthorizeServiceTest;
+using QKAuthorizeServicePublicTest = QKAuthorizeServiceTest;
+
+// The stored session first, then (once, the session item gone) the stored
+// account with its password sent RSA-encrypted; what is left stored after
+// each.
+TEST_P(QKAuthorizeServicePrivateTest, SignsInAgainFromTheStoredSessionThenTheStoredAccount) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    Outcome outcome;
+    bool sessionKept;
+    bool passwordLoginSent;
+  };
+  const Case cases[] = {
+      {"nothing stored", [] {}, {false, false}, false, false},
+      {"stored session accepted",
+       [&] {
+         // The session and its CSRF text, as the sign-on page left them.
+         const qktest::RefSession stored = server().openSession("demo");
+         QKSessionItems::write(Manager::kAutoLoginSessionItem, stored.id);
+         QKSessionItems::write(QKSessionItems::kCsrfString, stored.csrf);
+         storeAccount("not-this-one");
+       },
+       {true, false}, true, false},
+      {"stored session refused, stored account",
+       [&] {
+         QKSessionItems::write(Manager::kAutoLoginSessionItem, "stale-session");
+         storeAccount(demo().password);
+       },
+       {true, false}, false, true},
+      {"stored session refused, no stored password",
+       [&] {
+         QKSessionItems::write(Manager::kAutoLoginSessionItem, "stale-session");
+         storeAccount(std::nullopt);
+       },
+       {false, false}, false, false},
+      {"stored account with a wrong password", [&] { storeAccount("wrong"); }, {false, false},
+       false, true},
+      {"stored account", [&] { storeAccount(demo().password); }, {true, false}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    c.prepare();
+    const size_t sentBefore = server().requestsTo("/v2/user/login").size();
+    QKAuthorizeServiceVersionPrivate service;
+    EXPECT_EQ(autoLogin(service), c.outcome);
+    EXPECT_EQ(QKSessionItems::read(Manager::kAutoLoginSessionItem).has_value(), c.sessionKept);
+    const auto sent = server().requestsTo("/v2/user/login");
+    EXPECT_EQ(sent.size() > sentBefore, c.passwordLoginSent);
+    if (c.passwordLoginSent) {
+      // The password never travels as typed.
+      EXPECT_NE(sent.back().parameter("password"), demo().password);
+    }
+    EXPECT_EQ(login().isLogin == "1", c.outcome.success);
+    // The private edition signs in past the manager.
+    EXPECT_EQ(Manager::manager().loginState(), Manager::kLoginStateNone);
+  }
+}
+
+// The manager's results as the launch screen needs them.
+TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"nothing stored", [] {}, {false, false}},
+      {"stored account", [&] { storeAccount(demo().password); }, {true, false}},
+      {"offline", [&] {
+         storeAccount(demo().password);
+         setOnline(false);
+       },
+       {true, false}},
+      {"refused redirect session: the sign-on page", [&] {
+         (void)QKUserDefaults::qk_setBool(true, QKSetting::kEnterpriseAuthenticatedKey);
+         (void)QKUserDefaults::qk_setString("acme", QKSetting::kEnterpriseCodeKey);
+         server().setState("enterprises", {{"acme", {{"ent_sso_login_type", "sso_redirect"}}}});
+       },
+       {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    c.prepare();
+    QKAuthorizeServiceVersionPublic service;
+    EXPECT_EQ(autoLogin(service), c.outcome);
+  }
+}
+
+// The mediator hands out the configured edition's service.
+TEST_P(QKAuthorizeServicePrivateTest, TheMediatorHandsOutTheEditionsService) {
+  auto& mediator = QKMediator::sharedInstance();
+  mediator.registerServiceWithProtocol(
+      platform::Runtime::protocolNamed("QKAuthorizeServiceProtocolVersionPrivate"),
+      platform::Runtime::classNamed("QKAuthorizeServiceVersionPrivate"));
+  auto service = mediator.service<QKAuthorizeServiceProtocol>();
+  ASSERT_TRUE(service);
+  EXPECT_EQ(service->currentVersion(), "VersionPrivate");
+  EXPECT_TRUE(std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPrivate>(service));
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, QKAuthorizeServicePrivateTest,
+                         ::testing::Values(RefEdition::Private), qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Public, QKAuthorizeServicePublicTest,
+                         ::testing::Values(RefEdition::Public), qktest::editionTestName);
+
+}  // namespace authorize_service_test

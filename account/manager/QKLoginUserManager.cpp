@@ -1,0 +1,404 @@
+#include "account/manager/QKLoginUserManager.h"
+
+#include <atomic>
+#include <utility>
+
+#include "app/config/QKUtilNetworkLanguage.h"
+#include "app/config/server/QKServerConfigHelper.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorPerform.h"
+#include "foundation/ui/QKAlertViewHelper.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringDigest.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/NSHTTPCookieStorage.h"
+#include "platform/ui/UIDevice.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKSessionItems.h"
+#include "server/requests/QKSessionResponses.h"
+#include "transport/ErrorInfo.h"
+#include "transport/QKShareCookie.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace {
+
+std::atomic<QKLoginUserManager::LoginScreenPresenter> gLoginScreenPresenter{nullptr};
+
+QKLoginUserManager::StoredLoginAccess& storedAccess() {
+  static QKLoginUserManager::StoredLoginAccess access;
+  return access;
+}
+
+const QKLoginUserManager::StoredLoginAccess& stored() { return storedAccess(); }
+
+std::optional<std::string> storedName() {
+  return stored().loginUserName ? stored().loginUserName() : std::nullopt;
+}
+
+long storedLoginType() {
+  return stored().loginType ? stored().loginType() : QKNetWork::kLoginTypeSecondCode;
+}
+
+void report(const QKLoginUserManager::AutoLoginCompletion& completion, long result) {
+  if (completion) completion(result);
+}
+
+// The user of a reply, mapped for the configured edition.
+std::shared_ptr<QKUserInfo> userOf(const SessionResponse& response) {
+  if (!response.userInfo) return nullptr;
+  return QKUserInfo::userInfoWithDictionary(*response.userInfo);
+}
+
+}  // namespace
+
+
+
+QKLoginUserManager::StoredLoginAccess QKLoginUserManager::setStoredLoginAccess(
+    StoredLoginAccess access) {
+  return std::exchange(storedAccess(), access);
+}
+
+QKLoginUserManager::StoredLoginAccess QKLoginUserManager::storedLoginAccess() {
+  return storedAccess();
+}
+
+QKLoginUserManager::LoginScreenPresenter QKLoginUserManager::setLoginScreenPresenter(
+    LoginScreenPresenter presenter) {
+  return gLoginScreenPresenter.exchange(presenter);
+}
+
+void QKLoginUserManager::presentLoginScreen(bool showLastLoginUser) {
+  if (auto presenter = gLoginScreenPresenter.load()) presenter(showLastLoginUser);
+}
+
+void QKLoginUserManager::tellTransfersOfLogout() {
+  platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKNetWork::kTransmissionServiceProtocol);
+  if (transfers) (void)qkm_performSelector(transfers, "userLogouted", platform::Value());
+}
+
+QKLoginUserManager& QKLoginUserManager::manager() {
+  static QKLoginUserManager* instance = new QKLoginUserManager;  // read at exit
+  return *instance;
+}
+
+QKLoginUserManager::QKLoginUserManager() {
+  setLoginState(kLoginStateNone);
+  platform::NSNotificationCenter::defaultCenter().addObserver(
+      this, kInvalidSessionNotification,
+      [this](const platform::NSNotification& notification) {
+        receiveInvalidSessionNotification(notification);
+      });
+}
+
+QKLoginUserManager::~QKLoginUserManager() {
+  platform::NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool QKLoginUserManager::canAutoLogin() const {
+  return stored().canAutoLogin && stored().canAutoLogin();
+}
+
+// Automatic login ---------------------------------------------------------------
+
+void QKLoginUserManager::autoLoginWithCompletion(AutoLoginCompletion completion) {
+  const bool enterprise = stored().enterpriseAuthenticated && stored().enterpriseAuthenticated();
+  const std::string code = stored().enterpriseCode ? stored().enterpriseCode() : "";
+  const std::optional<std::string> session = QKSessionItems::read(kAutoLoginSessionItem);
+  if (!enterprise || code.empty()) {
+    normalAutoLoginWithCompletion(std::move(completion));
+    return;
+  }
+  QKNetWork::shardstance()->entServerAddressWithEnterpriseCode(
+      code, [this, code, session, completion = std::move(completion)](
+                const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
+        if (reply && !reply->errorInfo) {
+          if (stored().setEnterpriseCode) stored().setEnterpriseCode(code);
+          if (reply->entSSOLoginType == kSSORedirect) {
+            entSSOAutoLoginWith(session, kSSORedirect, completion);
+            return;
+          }
+          if (reply->entSSOLoginType == kSSOHalvex && session && !session->empty()) {
+            entSSOAutoLoginWith(session, kSSOHalvex, completion);
+            return;
+          }
+        }
+        normalAutoLoginWithCompletion(completion);
+      });
+}
+
+void QKLoginUserManager::entSSOAutoLoginWith(const std::optional<std::string>& sessionId,
+                                             const std::string& type,
+                                             AutoLoginCompletion completion) {
+  QKNetWork::shardstance()->loginWithLoginKey(
+      sessionId.value_or(""), "", QKNetWork::kLoginTypeEntSSO, true,
+      [this, sessionId, type, completion = std::move(completion)](
+          bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
+          const std::shared_ptr<SessionResponse>& response) {
+        handleLoginResponse(response);
+        if (response && !response->errorInfo) {
+          QKSessionItems::write(kAutoLoginSessionItem, sessionId);
+          report(completion, kAutoLoginSucceeded);
+          return;
+        }
+        // A refused session is not tried again at the next launch.
+        QKSessionItems::write(kAutoLoginSessionItem, std::nullopt);
+        report(completion, type == kSSORedirect ? kAutoLoginRedirectRefused : kAutoLoginFailed);
+      });
+}
+
+void QKLoginUserManager::normalAutoLoginWithCompletion(AutoLoginCompletion completion) {
+  if (!canAutoLogin()) {
+    report(completion, kAutoLoginFailed);
+    return;
+  }
+  const std::optional<std::string> name = storedName();
+  // The facade keeps the password itself, in its keychain item.
+  const std::optional<std::string> password = QKNetWork::loginUserPassword();
+  const long loginType = storedLoginType();
+  auto facade = QKNetWork::shardstance();
+  if (!QKUtil::connectedToNetwork()) {
+    facade->loginWithLoginKey(name, password, QKNetWork::kLoginTypeOffline, true,
+                              [this, completion = std::move(completion)](
+                                  bool, const std::optional<std::string>&,
+                                  const std::optional<std::string>&, long,
+                                  const std::shared_ptr<SessionResponse>&) {
+                                setLoginState(kLoginStateOffline);
+                                report(completion, kAutoLoginSucceeded);
+                              });
+    return;
+  }
+  facade->loginWithLoginKey(
+      name, password, loginType, false,
+      [this, name, loginType, completion = std::move(completion)](
+          bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
+          const std::shared_ptr<SessionResponse>& response) {
+        handleLoginResponse(response);
+        long result = kAutoLoginSucceeded;
+        if (!response) {
+          result = kAutoLoginFailed;
+        } else if (response->errorInfo) {
+          result = response->errorInfo->code == kPasswordExpiredCode ? kAutoLoginPasswordExpired
+                                                                     : kAutoLoginFailed;
+        }
+        report(completion, result);
+        if (result == kAutoLoginPasswordExpired) {
+          reportPasswordExpired(response->errorInfo, loginType, name);
+        }
+      });
+}
+
+void QKLoginUserManager::reportPasswordExpired(const std::shared_ptr<ErrorInfo>& error,
+                                               long loginType,
+                                               const std::optional<std::string>& loginKey) {
+  if (!error || !error->extraInfo || error->extraInfo->is_null()) return;
+  const std::string token = qk_stringValueForKey(*error->extraInfo, "token", std::nullopt).value_or("");
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(
+      kPasswordExpiredNotification, nullptr,
+      {{"loginKey", platform::Value(loginKey.value_or(""))},
+       {"loginType", platform::Value(static_cast<int64_t>(loginType))},
+       {"token", platform::Value(token)}});
+}
+
+void QKLoginUserManager::ssoAuthorizeLoginWithOpenURL(const std::shared_ptr<platform::NSURL>& url,
+                                                      AutoLoginCompletion completion) {
+  if (!url || url->scheme() != kAppURLScheme || !url->query() || url->query()->empty()) {
+    report(completion, kAutoLoginFailed);
+    return;
+  }
+  // The facade checks every field and the time stamp's age before it sends
+  // anything, and keeps the address nowhere.
+  QKNetWork::shardstance()->ssoAuthorizeLoginWithURL(
+      url->absoluteString(), [this, completion = std::move(completion)](
+                                 bool success, const std::shared_ptr<SessionResponse>& response) {
+        handleLoginResponse(response);
+        const bool withUser = response && response->userInfo.has_value();
+        report(completion, success && withUser ? kAutoLoginSucceeded : kAutoLoginOpenURLFailed);
+      });
+}
+
+// The current user ----------------------------------------------------------------
+
+void QKLoginUserManager::handleLoginResponse(const std::shared_ptr<SessionResponse>& response) {
+  if (!response || response->errorInfo) return;
+  std::shared_ptr<QKUserInfo> user = userOf(*response);
+  if (!user || user->needsAuth()) return;
+  currentLoginUserInfo = user;
+  setLoginState(kLoginStateUser);
+  QKServerConfigHelper::loadNodesSortConfig();
+  QKNetWork::shardstance()->getUserSessionInfoResult(
+      [this, user](const std::shared_ptr<SessionResponse>& info) {
+        // Only for the user it was asked for.
+        if (currentLoginUserInfo != user) return;
+        if (!info || !info->userInfo) return;
+        privateDc = qk_boolValueForKey(*info->userInfo, "is_private_dc");
+      });
+}
+
+void QKLoginUserManager::handleGuestLoginInfo() {
+  auto guest = std::make_shared<QKUserInfo>();
+  guest->userName = platform::UIDevice::currentDevice().name();
+  guest->uid = QKUtil::UUIDOfCurrentDevice();
+  currentLoginUserInfo = guest;
+  setLoginState(kLoginStateGuest);
+}
+
+void QKLoginUserManager::saveUserInfoToUserDefaultsWithLoginModel(const QKLoginModel* model,
+                                                                  long loginType) {
+  if (!model) return;
+  const StoredLoginAccess& access = stored();
+  if (access.setLoginUserRole) access.setLoginUserRole(model->role);
+  if (access.setLoginUserId) access.setLoginUserId(model->userId);
+  if (access.setLoginType) access.setLoginType(loginType);
+  if (model->userId == QKUtil::UUIDOfCurrentDevice()) return;  // a guest
+  if (access.setLoginUserName) access.setLoginUserName(model->userName);
+  // A one-time code in the password field is not a password to keep.
+  if (loginType != QKNetWork::kLoginTypeSMSCode && loginType != QKNetWork::kLoginTypeSecondCode) {
+    QKNetWork::setLoginUserPassword(model->passWord);
+  }
+  _recordLastLoginUser();
+}
+
+std::shared_ptr<QKLastLoginUser> QKLoginUserManager::lastLoginUser() const {
+  std::optional<std::vector<uint8_t>> data =
+      platform::NSUserDefaults::standardUserDefaults()->dataForKey(kLastLoginUserDefaultsKey);
+  return data ? QKLastLoginUser::unarchived(*data) : nullptr;
+}
+
+void QKLoginUserManager::_recordLastLoginUser() {
+  auto defaults = platform::NSUserDefaults::standardUserDefaults();
+  const long loginType = storedLoginType();
+  if (loginType == QKNetWork::kLoginTypeSMSCode) {
+    defaults->removeObjectForKey(kLastLoginUserDefaultsKey);
+    return;
+  }
+  auto user = std::make_shared<QKLastLoginUser>();
+  user->userName = storedName();
+  user->userRole = stored().loginUserRole ? stored().loginUserRole() : std::nullopt;
+  user->loginType = loginType;
+  if (std::optional<std::vector<uint8_t>> data = user->archivedData()) {
+    (void)defaults->setObject(Json::binary(*data), kLastLoginUserDefaultsKey);
+  }
+}
+
+bool QKLoginUserManager::isFirstLoginWithKey(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return false;
+  const std::optional<std::string> key = qk_toMD5(*text);
+  if (!key) return false;
+  if (QKUserDefaults::qk_objectForKey(*key)) return false;
+  (void)QKUserDefaults::qk_setBool(true, *key);
+  return true;
+}
+
+bool QKLoginUserManager::isFirstLoginWithMobile(const std::optional<std::string>& mobile) {
+  return isFirstLoginWithKey(mobile);
+}
+
+bool QKLoginUserManager::isFirstLoginWithUserName(const std::optional<std::string>& userName) {
+  return isFirstLoginWithKey(userName);
+}
+
+// The end of a session ------------------------------------------------------------
+
+void QKLoginUserManager::logout() {
+  currentLoginUserInfo.reset();
+  setLoginState(kLoginStateNone);
+  if (stored().removeStoredLogin) stored().removeStoredLogin();
+  QKShareCookie::cleanShareCookies();
+  setUserConfig(nullptr);
+  QKShareCookie::cleanShareCookies();
+  QKNetWork::shardstance()->dispose();
+  QKLoginModel::shardStance().dispose();
+  auto& cookies = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
+  for (const auto& cookie : cookies.cookies()) cookies.deleteCookie(*cookie);
+  tellTransfersOfLogout();
+  QKUtil::removeProviderSession();
+}
+
+void QKLoginUserManager::receiveInvalidSessionNotification(const platform::NSNotification&) {
+  const std::optional<std::string> uid =
+      currentLoginUserInfo ? currentLoginUserInfo->uid : std::nullopt;
+  QKNetWork::shardstance()->userOfflineCheck(
+      uid, QKUtil::UUIDOfCurrentDevice(), [this](const std::shared_ptr<HttpResponse>& reply) {
+        if (reply && reply->errorInfo) {
+          QKHUDHelper::showToastWithMessage(reply->errorInfo->message);
+          return;
+        }
+        const std::string message =
+            reply && reply->responseObject ? qk_stringValueForKey(*reply->responseObject, "msg", std::nullopt).value_or("")
+                                           : "";
+        if (message.empty()) {
+          _userAutoLogin();
+          return;
+        }
+        auto alert = std::make_shared<platform::UIAlertView>(
+            QKUnity::getLocalizedString("Message"), message, nullptr, std::nullopt,
+            std::vector<std::string>{QKUnity::getLocalizedString("determine")});
+        qk_showWithCompletion(alert, [](long buttonIndex) {
+          if (buttonIndex != 0) return;
+          platform::NSNotificationCenter::defaultCenter().postNotificationName(
+              kForceLoginOutNotification);
+        });
+      });
+}
+
+void QKLoginUserManager::_userAutoLogin() {
+  if (!canAutoLogin()) {
+    platform::runOnMain([] { presentLoginScreen(true); });
+    return;
+  }
+  autoLoginWithCompletion([this](long result) {
+    if (result != kAutoLoginSucceeded && loginState() != kLoginStateOffline) {
+      presentLoginScreen(true);
+      return;
+    }
+    platform::ObjectPtr gestures =
+        QKMediator::sharedInstance().serviceWithProtocolString("QKGesturePasswordServiceProtocol");
+    if (gestures) {
+      (void)qkm_performSelector(gestures, "showLoginGesturePasswordValidate", platform::Value());
+    }
+  });
+}
+
+void QKLoginUserManager::checkLoginStateWithCompletion(LoginStateCompletion completion) {
+  QKNetWork::shardstance()->requestAuthAlreadyRegisterStateWithCompletion(
+      [completion = std::move(completion)](
+          const std::shared_ptr<QKDeviceRegistedResponse>& reply) {
+        if (!completion) return;
+        if (!reply) {
+          completion(false, nullptr);
+          return;
+        }
+        const std::shared_ptr<ErrorInfo>& error = reply->errorInfo;
+        if (error && (error->code == ErrorInfo::kOfflineCode ||
+                      error->code == ErrorInfo::kInvalidSessionCode)) {
+          completion(false, error);
+          return;
+        }
+        completion(reply->deviceRegisted, nullptr);
+      });
+}
+
+void QKLoginUserManager::checkLoginState() {
+  checkLoginStateWithCompletion([](bool registered, const std::shared_ptr<ErrorInfo>& error) {
+    if (registered) return;
+    const bool offline = error && error->code == ErrorInfo::kOfflineCode;
+    auto alert = std::make_shared<platform::UIAlertView>(
+        offline ? QKUnity::getLocalizedString("Message")
+                : QKUnity::getLocalizedString("Force logout notice"),
+        offline ? error->message.value_or("")
+                : QKUnity::getLocalizedString("offline notice message local"),
+        nullptr, std::nullopt,
+        std::vector<std::string>{QKUnity::getLocalizedString("re-login")});
+    qk_showRecord(alert, true, true, [](long buttonIndex) {
+      if (buttonIndex != 0) return;
+      platform::NSNotificationCenter::defaultCenter().postNotificationName(kLoginOutNotification);
+    });
+  });
+}

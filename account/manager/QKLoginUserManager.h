@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/session/QKLastLoginUser.h"
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserState.h"
+#include "account/session/QKUserInfo.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/Object.h"
+
+class QKServerConfig;
+class SessionResponse;
+class ErrorInfo;
+
+// The owner of the login state and the current user: the automatic login at
+// launch, the take-over of every accepted session reply, the guest, the
+// stored login after a success, and the logout. One per process, main-queue
+// state. The state, the account's authentication and the user's
+// configuration live in the session record the facade writes.
+class QKLoginUserManager : public platform::Object {
+  QK_OBJECT(QKLoginUserManager)
+
+ public:
+  enum : int64_t {
+    kLoginStateNone = QKLoginUserState::kLoginStateNone,
+    kLoginStateUser = QKLoginUserState::kLoginStateUser,
+    kLoginStateGuest = QKLoginUserState::kLoginStateGuest,
+    kLoginStateOffline = QKLoginUserState::kLoginStateOffline,
+    kLoginStateRefused = QKLoginUserState::kLoginStateRefused,
+  };
+
+  // What the automatic login reports.
+  enum : long {
+    kAutoLoginSucceeded = 0,
+    kAutoLoginPasswordExpired = 1,
+    kAutoLoginFailed = 2,
+    kAutoLoginOpenURLFailed = 3,
+    kAutoLoginRedirectRefused = 4,
+  };
+
+  static constexpr const char* kAutoLoginSessionItem = "KAutoLoginSession";
+  static constexpr const char* kLastLoginUserDefaultsKey = "kQKLastLoginUserKey";
+  static constexpr const char* kPasswordExpiredCode = "password is expired";
+  static constexpr const char* kPasswordExpiredNotification =
+      "kQKNotificationForLoginPasswordExpired";
+  static constexpr const char* kInvalidSessionNotification =
+      "kQKNotificationOfflineInvalidSession";
+  static constexpr const char* kLoginOutNotification = "kLoginOutNotification";
+  static constexpr const char* kForceLoginOutNotification = "kForceLoginOutNotification";
+  static constexpr const char* kSSORedirect = "sso_redirect";
+  static constexpr const char* kSSOHalvex = "sso_halvex";
+  static constexpr const char* kAppURLScheme = "vantorhalvex";
+
+  // The stored login of the app shell's preferences, which sit above this
+  // layer; installed by the wiring. Without it nothing is stored and
+  // nothing can sign in again.
+  struct StoredLoginAccess {
+    std::optional<std::string> (*loginUserName)() = nullptr;
+    std::optional<std::string> (*loginUserRole)() = nullptr;
+    long (*loginType)() = nullptr;
+    bool (*canAutoLogin)() = nullptr;
+    bool (*enterpriseAuthenticated)() = nullptr;
+    std::string (*enterpriseCode)() = nullptr;
+    void (*setEnterpriseCode)(const std::optional<std::string>& code) = nullptr;
+    void (*setLoginUserName)(const std::optional<std::string>& name) = nullptr;
+    void (*setLoginUserId)(const std::optional<std::string>& userId) = nullptr;
+    void (*setLoginUserRole)(const std::optional<std::string>& role) = nullptr;
+    void (*setLoginType)(long loginType) = nullptr;
+    // The logout's removals: name, password, user id, role, login type.
+    void (*removeStoredLogin)() = nullptr;
+  };
+  // Answers the access it replaces.
+  static StoredLoginAccess setStoredLoginAccess(StoredLoginAccess access);
+  static StoredLoginAccess storedLoginAccess();
+
+  // The login screen shown at a logout or a failed silent re-login, with
+  // the last user when asked; installed by the login screens' owner.
+  using LoginScreenPresenter = void (*)(bool showLastLoginUser);
+  static LoginScreenPresenter setLoginScreenPresenter(LoginScreenPresenter presenter);
+  static void presentLoginScreen(bool showLastLoginUser);
+  // Tells the transmission service, when there is one, that nobody is
+  // signed in any more.
+  static void tellTransfersOfLogout();
+
+  static QKLoginUserManager& manager();
+
+  QKLoginUserManager();
+  ~QKLoginUserManager() override;
+
+  int64_t loginState() const { return QKLoginUserState::sharedInstance().loginState; }
+  void setLoginState(int64_t state) { QKLoginUserState::sharedInstance().loginState = state; }
+  const std::shared_ptr<QKServerConfig>& userConfig() const {
+    return QKLoginUserState::sharedInstance().userConfig;
+  }
+  void setUserConfig(std::shared_ptr<QKServerConfig> config) {
+    QKLoginUserState::sharedInstance().userConfig = std::move(config);
+  }
+  bool isAccountAuthStatus() const { return QKLoginUserState::sharedInstance().accountAuthStatus; }
+  void setAccountAuthStatus(bool status) {
+    QKLoginUserState::sharedInstance().accountAuthStatus = status;
+  }
+
+  // The user of the last accepted session reply, or the guest.
+  std::shared_ptr<QKUserInfo> currentLoginUserInfo;
+  // The user's data lives in a private data centre.
+  bool privateDc = false;
+  bool isPrivateDc() const { return privateDc; }
+
+  bool isLogin() const { return currentLoginUserInfo != nullptr; }
+  bool canAutoLogin() const;
+
+  using AutoLoginCompletion = std::function<void(long result)>;
+  // The stored enterprise sign-on session when the enterprise signs on so,
+  // else the stored account; offline, the stored account without the server.
+  void autoLoginWithCompletion(AutoLoginCompletion completion);
+  void normalAutoLoginWithCompletion(AutoLoginCompletion completion);
+  void entSSOAutoLoginWith(const std::optional<std::string>& sessionId, const std::string& type,
+                           AutoLoginCompletion completion);
+  // A sign-on another app started through this app's scheme.
+  void ssoAuthorizeLoginWithOpenURL(const std::shared_ptr<platform::NSURL>& url,
+                                    AutoLoginCompletion completion);
+
+  // Takes over the user of an accepted reply; nothing for none, an error or
+  // a reply still waiting for its second verification.
+  void handleLoginResponse(const std::shared_ptr<SessionResponse>& response);
+  void handleGuestLoginInfo();
+  // The stored login after a success: role, user id and type; for a user
+  // also the name, the password (not for one-time codes) and the last user.
+  void saveUserInfoToUserDefaultsWithLoginModel(const QKLoginModel* model, long loginType);
+
+  std::shared_ptr<QKLastLoginUser> lastLoginUser() const;
+  void _recordLastLoginUser();
+
+  // YES the first time a name is asked for, NO after; NO for "".
+  bool isFirstLoginWithMobile(const std::optional<std::string>& mobile);
+  bool isFirstLoginWithUserName(const std::optional<std::string>& userName);
+
+  // The local end of a session: no server call.
+  void logout();
+  // The server no longer accepts the session: was this device taken
+  // offline? Tell the user, or sign in again silently.
+  void receiveInvalidSessionNotification(const platform::NSNotification& notification);
+  void _userAutoLogin();
+  using LoginStateCompletion =
+      std::function<void(bool registered, const std::shared_ptr<ErrorInfo>& error)>;
+  void checkLoginStateWithCompletion(LoginStateCompletion completion);
+  void checkLoginState();
+
+ private:
+  void reportPasswordExpired(const std::shared_ptr<ErrorInfo>& error, long loginType,
+                             const std::optional<std::string>& loginKey);
+  static bool isFirstLoginWithKey(const std::optional<std::string>& text);
+};

@@ -1,6 +1,0 @@
-#include "account/session/QKLoginUserManager.h"
-
-QKLoginUserManager& QKLoginUserManager::manager() {
-  static QKLoginUserManager* instance = new QKLoginUserManager;  // read at exit
-  return *instance;
-}
