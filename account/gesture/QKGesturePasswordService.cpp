@@ -2,6 +2,8 @@
 
 #include "account/gesture/QKGesturePasswordStore.h"
 #include "account/gesture/QKGestureSettingViewControllerProtocol.h"
+#include "account/login/QKUserLoginViewController.h"
+#include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMediator.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -53,16 +55,12 @@ void QKGesturePasswordService::_gotoHomePage() {
 
 void QKGesturePasswordService::_gotoLoginPage() {
   auto& mediator = QKMediator::sharedInstance();
-  auto login = mediator.serviceWithProtocolString(kUserLoginViewControllerProtocol);
-  if (login && platform::Runtime::respondsTo(login, kShowLastLoginUserSelector)) {
-    platform::Runtime::perform(login, kShowLastLoginUserSelector, true);
-  }
-  mediator.navigator().replaceAppWindowRootViewControllerWithService(login, true, false);
+  auto login = mediator.service<QKUserLoginViewControllerProtocol>();
+  if (login) login->setShowLastLoginUser(true);
+  mediator.navigator().replaceAppWindowRootViewControllerWithService(
+      std::dynamic_pointer_cast<platform::Object>(login), true, false);
 }
 
 void QKGesturePasswordService::logout() {
-  auto service = QKMediator::sharedInstance().serviceWithProtocolString(kAuthorizeServiceProtocol);
-  if (service && platform::Runtime::respondsTo(service, kLogoutSelector)) {
-    platform::Runtime::perform(service, kLogoutSelector);
-  }
+  if (auto service = QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()) service->logout();
 }

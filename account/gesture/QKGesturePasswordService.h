@@ -14,11 +14,7 @@ class QKGesturePasswordService : public QKMediatorObject, public virtual QKGestu
   QK_OBJECT(QKGesturePasswordService)
 
  public:
-  static constexpr const char* kAuthorizeServiceProtocol = "QKAuthorizeServiceProtocol";
-  static constexpr const char* kLogoutSelector = "logout";
   static constexpr const char* kHomeViewControllerProtocol = "QKHomeViewControllerProtocol";
-  static constexpr const char* kUserLoginViewControllerProtocol = "QKUserLoginViewControllerProtocol";
-  static constexpr const char* kShowLastLoginUserSelector = "setShowLastLoginUser:";
 
   std::string currentVersion() const override { return "Default"; }
   void showLoginGesturePasswordValidate() override;

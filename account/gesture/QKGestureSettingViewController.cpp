@@ -19,7 +19,7 @@ QK_PROTOCOL(QKSetupGesturePasswordViewControllerProtocol, QKGestureSettingViewCo
 QK_PROTOCOL(QKModifyGesturePasswordViewControllerProtocol, QKGestureSettingViewControllerProtocol);
 QK_PROTOCOL(QKValidateGesturePasswordViewControllerProtocol, QKGestureSettingViewControllerProtocol);
 
-QK_CLASS(QKGestureSettingViewController, platform::UIViewController,
+QK_CLASS(QKGestureSettingViewController, QKLoginBaseViewController,
          QKGestureSettingViewControllerProtocol)
     .method("initWithParams:", &QKGestureSettingViewController::initWithParams);
 QK_CLASS(QKInitializeGesturePasswordViewController, QKGestureSettingViewController,
@@ -79,7 +79,7 @@ const std::shared_ptr<platform::UIBarButtonItem>& QKGestureSettingViewController
 }
 
 void QKGestureSettingViewController::viewDidLoad() {
-  UIViewController::viewDidLoad();
+  QKLoginBaseViewController::viewDidLoad();
   prepare();
   viewDidLayoutSubviews();
 }

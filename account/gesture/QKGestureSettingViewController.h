@@ -9,7 +9,7 @@
 #include "account/gesture/QKGesturePasswordPageViewController.h"
 #include "account/gesture/QKGestureSettingViewControllerProtocol.h"
 #include "app/framework/QKMediatorObject.h"
-#include "foundation/ui/QKNavigationControllerHelper.h"
+#include "account/login/QKLoginBaseViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UICollectionView.h"
@@ -30,12 +30,11 @@ class QKGestureSettingViewDelegate {
 // A full-screen flow holding one or two gesture pages side by side, stepping
 // through them to set up, check or change the pattern. A new pattern is
 // saved in the keychain stand-in before it is reported. Main thread.
-class QKGestureSettingViewController : public platform::UIViewController,
+class QKGestureSettingViewController : public QKLoginBaseViewController,
                                        public virtual QKGestureSettingViewControllerProtocol,
                                        public QKGesturePasswordPageViewDelegate,
                                        public platform::UICollectionViewDataSource,
-                                       public platform::UICollectionViewDelegate,
-                                       public QKPopHelerProtocol {
+                                       public platform::UICollectionViewDelegate {
   QK_OBJECT(QKGestureSettingViewController)
 
  public:

@@ -10,6 +10,8 @@
 #include "account/gesture/GestureTestSupport.h"
 #include "account/gesture/QKGesturePasswordService.h"
 #include "account/gesture/QKGesturePasswordStore.h"
+#include "account/login/QKUserLoginViewController.h"
+#include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMediator.h"
@@ -33,24 +35,20 @@ std::vector<std::string>& told() {
 
 // The login service, home and login screens of the other features, by the
 // names the gesture lock asks for.
-struct AuthorizeService : public virtual QKMServiceProtocol {
-  static constexpr const char* kProtocolName = "QKAuthorizeServiceProtocol";
-};
 struct HomeScreen : public virtual QKMServiceProtocol {
   static constexpr const char* kProtocolName = "QKHomeViewControllerProtocol";
 };
-struct LoginScreen : public virtual QKMServiceProtocol {
-  static constexpr const char* kProtocolName = "QKUserLoginViewControllerProtocol";
-};
 
-class LogoutDouble : public QKMediatorObject, public virtual AuthorizeService {
+class LogoutDouble : public QKMediatorObject, public virtual QKAuthorizeServiceProtocol {
   QK_OBJECT(LogoutDouble)
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void logout() { told().push_back("logout"); }
+  void autoLoginWithCompletion(AutoLoginCompletion) override { told().push_back("auto login"); }
+  void logout() override { told().push_back("logout"); }
+  void notifyToHandleLaunchAction() override {}
 };
-QK_CLASS(LogoutDouble, QKMediatorObject, AuthorizeService).method("logout", &LogoutDouble::logout);
+QK_CLASS(LogoutDouble, QKMediatorObject, QKAuthorizeServiceProtocol);
 
 class HomeDouble : public platform::UIViewController, public virtual HomeScreen {
   QK_OBJECT(HomeDouble)
@@ -60,15 +58,21 @@ class HomeDouble : public platform::UIViewController, public virtual HomeScreen 
 };
 QK_CLASS(HomeDouble, platform::UIViewController, HomeScreen);
 
-class LoginDouble : public platform::UIViewController, public virtual LoginScreen {
+class LoginDouble : public platform::UIViewController, public virtual QKUserLoginViewControllerProtocol {
   QK_OBJECT(LoginDouble)
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setShowLastLoginUser(bool show) { told().push_back(show ? "last user" : "blank"); }
+  bool showLastLoginUser() const override { return show_; }
+  void setShowLastLoginUser(bool show) override {
+    show_ = show;
+    told().push_back(show ? "last user" : "blank");
+  }
+
+ private:
+  bool show_ = false;
 };
-QK_CLASS(LoginDouble, platform::UIViewController, LoginScreen)
-    .method("setShowLastLoginUser:", &LoginDouble::setShowLastLoginUser);
+QK_CLASS(LoginDouble, platform::UIViewController, QKUserLoginViewControllerProtocol);
 
 class Reports : public QKGestureSettingViewDelegate {
  public:
@@ -114,6 +118,9 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
 
   void SetUp() override {
     UITest::SetUp();
+    // The lock's services by their plain names, whatever edition another
+    // test left configured.
+    savedVersion_ = std::exchange(QKMediator::sharedInstance().context()->versionString, std::nullopt);
     told().clear();
     QKGesturePasswordStore::setGesturePassword(std::nullopt);
     root_ = std::make_shared<platform::UIViewController>();
@@ -126,6 +133,7 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
     QKGesturePasswordStore::setGesturePassword(std::nullopt);
     QKLoginModel::shardStance().createrName.reset();
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
+    QKMediator::sharedInstance().context()->versionString = savedVersion_;
     UITest::TearDown();
   }
 
@@ -144,6 +152,7 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
     return page(flow, index)->titleLabel()->text();
   }
 
+  std::optional<std::string> savedVersion_;
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<QKMAppDelegate> delegate_;
