@@ -208,11 +208,14 @@ void NetworkTools::personalSpace(std::function<void(bool)> completion) {
 
 void NetworkTools::recordTransfer(const Json& parameters) {
   Json sent = parameters.is_object() ? parameters : Json::object();
-  Login login;
+  // Called outside the lock: the source may wait for the main queue.
+  std::function<Login()> source;
   {
     std::lock_guard lock(settingsMutex);
-    if (loginSource) login = loginSource();
+    source = loginSource;
   }
+  Login login;
+  if (source) login = source();
   if (login.userId) sent["uid"] = *login.userId;
   if (login.accountId) sent["aid"] = *login.accountId;
   auto session = makeSession();

@@ -24,8 +24,9 @@ void store(const Json& names) {
 Json QKUserHistory::allUserHistoryDic() { return storedNames(); }
 
 std::vector<std::string> QKUserHistory::allUserNames() {
+  const Json stored = storedNames();
   std::vector<std::string> names;
-  for (const auto& [name, value] : storedNames().items()) names.push_back(name);
+  for (const auto& [name, value] : stored.items()) names.push_back(name);
   return names;
 }
 

@@ -30,14 +30,15 @@ constexpr Mapped kShared[] = {
     {"user_name", &QKUserInfo::userName},
     {"user_slug", &QKUserInfo::userSlug},
     {"host", &QKUserInfo::host},
+    // The facade's session set-up reads these in both editions.
+    {"X-VANTOR-SESS-ID", &QKUserInfo::sessionId},
+    {"need_auth", &QKUserInfo::needAuth},
 };
 
 constexpr Mapped kPublic[] = {
     {"second_auth", &QKUserInfo::second_auth},
     {"second_auth_type", &QKUserInfo::second_auth_type},
     {"profile_color", &QKUserInfo::profile_color},
-    {"X-VANTOR-SESS-ID", &QKUserInfo::sessionId},
-    {"need_auth", &QKUserInfo::needAuth},
     {"X-VANTOR-TFA-ID", &QKUserInfo::tfaId},
     {"is_private_dc", &QKUserInfo::is_private_dc},
 };
@@ -60,6 +61,9 @@ std::shared_ptr<QKUserInfo> QKUserInfo::userInfoWithDictionary(const Json& dicti
   auto user = std::make_shared<QKUserInfo>();
   if (!dictionary.is_object()) return user;
   map(*user, dictionary, kShared);
+  user->localEditSwitch = qk_boolValueForKey(dictionary, "local_edit_switch");
+  user->docsLimitEnable = qk_boolValueForKey(dictionary, "docs_limit_enable") ||
+                          qk_boolValueForKey(dictionary, "docsLimitEnable");
   const QKMEdition edition = qkm_edition();
   if (edition != QKMEdition::VersionPrivate) {
     map(*user, dictionary, kPublic);
@@ -67,9 +71,6 @@ std::shared_ptr<QKUserInfo> QKUserInfo::userInfoWithDictionary(const Json& dicti
   }
   if (edition != QKMEdition::VersionPublic) {
     map(*user, dictionary, kPrivate);
-    user->localEditSwitch = qk_boolValueForKey(dictionary, "local_edit_switch");
-    user->docsLimitEnable = qk_boolValueForKey(dictionary, "docs_limit_enable") ||
-                            qk_boolValueForKey(dictionary, "docsLimitEnable");
   }
   return user;
 }

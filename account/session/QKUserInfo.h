@@ -57,9 +57,10 @@ class QKUserInfo : public platform::Object {
 
   // The user of a reply dictionary, mapped for the configured edition: the
   // fields both editions share, then the public cloud's or the private
-  // deployment's own; with no edition configured, both. The private
-  // deployment's document limit reads "docs_limit_enable" or
-  // "docsLimitEnable", whichever reads true. Anything but a dictionary gives
-  // an empty user.
+  // deployment's own; with no edition configured, both. The session id, the
+  // second-verification flag and the two editing switches are read in both
+  // editions, since the facade's session set-up reads them in both; the
+  // document limit reads "docs_limit_enable" or "docsLimitEnable", whichever
+  // reads true. Anything but a dictionary gives an empty user.
   static std::shared_ptr<QKUserInfo> userInfoWithDictionary(const Json& dictionary);
 };

@@ -21,7 +21,7 @@ TEST_F(QKAuthorizeFailedViewControllerTest, ShowsThePictureTheMessageAndTheButto
   EXPECT_EQ(screen->failedImageView()->image(),
             platform::UIImage::imageNamed(QKAuthorizeFailedViewController::kFailedImage));
   EXPECT_EQ(screen->failedLabel()->text(), "Sign-in failed");
-  EXPECT_EQ(screen->loginButton()->titleLabel()->text(), "Sign in");
+  EXPECT_EQ(screen->loginButton()->titleLabel()->text(), "Log in");
   const auto centre = screen->centerView()->frame();
   EXPECT_EQ(centre.width(), screen->view()->bounds().width());
   EXPECT_DOUBLE_EQ(centre.midY(), screen->view()->bounds().midY());

@@ -186,9 +186,14 @@ const std::shared_ptr<platform::UILabel>& QKSMSOAuthViewController::errorTitleLa
 
 const std::shared_ptr<platform::UILabel>& QKSMSOAuthViewController::errorDetailLabel() {
   if (!errorDetailLabel_)
+  {
     errorDetailLabel_ = label(14, kFormSecondary,
                               QKUnity::getLocalizedString(
                                   "Wecom account not found, please contact the admin for help"));
+    // Wraps rather than cutting the advice off on narrow screens.
+    errorDetailLabel_->setNumberOfLines(0);
+    errorDetailLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+  }
   return errorDetailLabel_;
 }
 

@@ -6,6 +6,7 @@
 
 #include "account/login/QKLoginBaseViewController.h"
 #include "account/verify/QKCountDownButton.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"

@@ -1,7 +1,8 @@
 #include "app/wiring/QKAppWiring.h"
 
 void QKAppWiring::installSources() {
-  installSourcesOf<Owner::configuration, Owner::fileModel, Owner::commonUse, Owner::facade,
-                   Owner::serverConfiguration, Owner::transferEngine, Owner::settings,
-                   Owner::storedLogin, Owner::loginScreens>();
+  installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel,
+                   Owner::commonUse, Owner::facade, Owner::serverConfiguration,
+                   Owner::transferEngine, Owner::settings, Owner::storedLogin,
+                   Owner::loginScreens>();
 }

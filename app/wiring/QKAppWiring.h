@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/session/QKAccountSession.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/wiring/QKLoginScreenSources.h"
@@ -23,6 +24,7 @@ class QKAppWiring {
   // The owners of sources, in layer order.
   enum class Owner {
     configuration,
+    accountSession,
     fileModel,
     commonUse,
     facade,
@@ -42,6 +44,7 @@ class QKAppWiring {
   template <Owner... Owners>
   static void installSourcesOf() {
     if constexpr (named<Owner::configuration, Owners...>()) QKUtil::installNetworkLanguageSources();
+    if constexpr (named<Owner::accountSession, Owners...>()) QKAccountSession::installSources();
     if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
     if constexpr (named<Owner::commonUse, Owners...>()) QKCommonUseResponses::installSources();
     if constexpr (named<Owner::facade, Owners...>()) {

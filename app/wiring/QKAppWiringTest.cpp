@@ -18,6 +18,8 @@
 #include "platform/runtime/Runtime.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginUserState.h"
+#include "account/session/QKSessionRecords.h"
+#include "account/session/QKUserSecurityManager.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -170,6 +172,44 @@ class QKAppWiringTest : public qktest::RefServerTest {
     return QKSetting::settingServerAddress() == "https://wiring.cloud.example.test";
   }
 
+  // The blocking domain login tells the security tip of its reply.
+  bool theDomainLoginLeavesTheSecurityTip() {
+    server().setState("last_login_info", {{"demo", {{"city", "Wired"}}}});
+    QKUserSecurityManager::manager().reset();
+    const std::string base = server().baseURL();
+    facade_->setHostUrl(base);
+    auto reply = std::make_shared<std::shared_ptr<SessionResponse>>();
+    const bool finished = qktest::finishWithin(std::chrono::seconds(10), {[reply, base] {
+      auto password = QKPasswordHelper::encryptedStringWithPassword("demo-password");
+      auto api = QKNewSeverApi::initWithServer(base, base, std::nullopt);
+      if (password) *reply = api->loginWithUserName("demo", password, false, "");
+    }});
+    server().setState("last_login_info", Json());
+    const bool tip = QKUserSecurityManager::manager().loginAtOtherPlace() &&
+                     QKUserSecurityManager::manager().exceptionMessage() ==
+                         "Last time you logined in Wired";
+    QKUserSecurityManager::manager().reset();
+    return finished && *reply && !(*reply)->errorInfo && tip;
+  }
+
+  // The statistics beacon of the transfers names the signed-in user.
+  bool theBeaconCarriesTheLoginsIds() {
+    QKLoginModel& login = QKLoginModel::shardStance();
+    const auto saved = std::make_pair(login.userId, login.accountId);
+    login.userId = "wired-user";
+    login.accountId = "wired-account";
+    NetworkTools::setStatisticsURL(server().url("/wired-beacon"));
+    NetworkTools(server().baseURL()).recordTransfer(Json::object());
+    const bool sent =
+        qktest::pumpUntil([&] { return !server().requestsTo("/wired-beacon").empty(); });
+    NetworkTools::setStatisticsURL(std::nullopt);
+    login.userId = saved.first;
+    login.accountId = saved.second;
+    if (!sent) return false;
+    const auto beacon = server().requestsTo("/wired-beacon").front();
+    return beacon.parameter("uid") == "wired-user" && beacon.parameter("aid") == "wired-account";
+  }
+
   template <class Setter>
   static bool swapsSomethingOut(Setter setter) {
     auto installed = setter(nullptr);
@@ -183,22 +223,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
         platform::Runtime::classNamed("QKAuthorizeServiceVersionPrivate"));
   }
 
-  static bool makerInstalled(const std::string& replyClass) {
-    auto maker = QKReplyMakers::install(replyClass, nullptr);
-    QKReplyMakers::install(replyClass, maker);
-    return maker != nullptr;
-  }
-
   std::vector<Hook> hooks() {
     const std::string base = server().baseURL();
     auto env = [] { return QKHttpClient::installedEnvironment(); };
-    auto makers = [](std::vector<Hook>& rows, std::initializer_list<const char*> classes,
-                     const std::string& owner) {
-      for (const char* name : classes) {
-        rows.push_back(notYetWired("QKReplyMakers::install", name, owner,
-                                   [name] { return makerInstalled(name); }));
-      }
-    };
     std::vector<Hook> rows = {
         // The server facade's.
         wired("qk_setSessionHostURLSource", "",
@@ -437,8 +464,23 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return screen && screen->vantorToken() == "wired-token" &&
                        screen->userSlug() == "wired-user";
               }),
-        notYetWired("QKNewSeverApi::setLoginedHandler", "", "the account layer's security manager"),
-        notYetWired("NetworkTools::setCurrentLoginSource", "", "the account layer"),
+        // The account session's.
+        wired("QKNewSeverApi::setLoginedHandler", "",
+              [this] { return theDomainLoginLeavesTheSecurityTip(); }),
+        wired("NetworkTools::setCurrentLoginSource", "",
+              [this] { return theBeaconCarriesTheLoginsIds(); }),
+        wired("QKReplyMakers::install", QKNewSeverApi::kUserInfoRecord,
+              [] {
+                auto made = std::dynamic_pointer_cast<QKUserInfoRecord>(
+                    QKNewSeverApi::getUserInfo(Json{{"user_id", "wired"}}));
+                return made && made->userInfo && made->userInfo->uid == "wired";
+              }),
+        wired("QKReplyMakers::install", QKNewSeverApi::kAccountInfoRecord,
+              [] {
+                auto made = std::dynamic_pointer_cast<AccountInfoRecord>(
+                    QKNewSeverApi::parseAccountInfo(Json{{"domain", {{"first_level", "wired"}}}}));
+                return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
+              }),
         notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
@@ -470,9 +512,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
         return std::string(QKReplyMakers::make(replyClass, reply)->className()) == replyClass;
       }));
     }
-    makers(rows,
-           {QKNewSeverApi::kUserInfoRecord, QKNewSeverApi::kAccountInfoRecord},
-           "the record's owner");
     return rows;
   }
 

@@ -168,7 +168,7 @@ void QKNetWork::entServerAddressWithEnterpriseCode(
         // A failed look-up keeps the enterprise's earlier settings.
         if (reply && !reply->errorInfo) {
           auto store = defaults();
-          store->setObject(Json(reply->enterpriseLoginAddress), kEnterpriseAddressDefaultsKey);
+          store->setObject(Json(reply->enterpriseLoginAddress().value_or("")), kEnterpriseAddressDefaultsKey);
           store->setObject(Json(reply->entSSOLoginType), kSSOLoginTypeDefaultsKey);
           store->setObject(Json(reply->entSSOName), kEntSSONameDefaultsKey);
           store->setObject(Json(reply->entSSOUrl), kEntSSOUrlDefaultsKey);

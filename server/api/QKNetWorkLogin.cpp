@@ -9,6 +9,7 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
+#include "account/session/QKUserSession.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -140,7 +141,12 @@ void QKNetWork::normalLoginWithLoginKey(const std::optional<std::string>& loginK
                                         LoginCompletion completion) {
   auto done = reportTo(std::move(completion));
   auto self = shardstance();
-  LoginAttempt attempt{.loginKey = loginKey, .password = password, .loginType = loginType,
+  // An SMS code travels as the password but is good once: it is neither
+  // kept nor made the offline check's password.
+  const bool oneTimeCode = loginType == kLoginTypeSMSCode;
+  LoginAttempt attempt{.loginKey = loginKey,
+                       .password = oneTimeCode ? std::nullopt : password,
+                       .loginType = loginType,
                        .autoLogin = autoLogin};
   getNewSeverApi()->loginWithLoginKey(
       {.loginKey = loginKey, .password = password, .loginType = loginType,
@@ -183,7 +189,7 @@ void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
           return done(SessionResponse::responseWithError(
               reply ? reply->errorInfo : QKNetWorkCompletion::unreadableReplyError()));
         }
-        loginAt(reply->enterpriseLoginAddress);
+        loginAt(reply->enterpriseLoginAddress().value_or(""));
       });
 }
 
@@ -215,6 +221,7 @@ void QKNetWork::guestLoginWithLoginKey(const std::optional<std::string>& loginKe
   writeLoginUserId(device);
   saveUserInfo(device, loginKey, std::nullopt, "", "self");
   setUserid(device);
+  QKUserSession::shareUserSession().setSessionid(std::nullopt);
   tellTransmission(kTransmissionSetNetworkParams, platform::Value());
   tellTransmission(kTransmissionUserLogined, platform::Value(device));
   QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
@@ -241,6 +248,7 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
   const std::optional<std::string> offlineSession =
       QKSessionItems::read(QKSessionItems::kOfflineSessionID);
   setSessionid(offlineSession);
+  QKUserSession::shareUserSession().setSessionid(offlineSession);
   QKLoginModel& login = QKLoginModel::shardStance();
   login.role = QKUserDefaults::qk_stringForKey(kUserRoleKey);
   login.disable_personal_space = QKUserDefaults::qk_boolForKey(kUserDisablePersonalSpaceKey);
@@ -278,6 +286,11 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
                        .loginType = loginType, .autoLogin = false};
   getNewSeverApi()->getUserInfoByUserInformationResult(
       [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
+        // A session the server refused is not kept.
+        if (!response || response->errorInfo) {
+          self->setSessionid(std::nullopt);
+          QKUserSession::shareUserSession().setSessionid(std::nullopt);
+        }
         // The sign-on page's user names the login.
         LoginAttempt named = attempt;
         if (response && response->userInfo) {
@@ -342,7 +355,7 @@ std::shared_ptr<SessionResponse> QKNetWork::syncLoginWithLoginKey(
         if (!settings.enterpriseCode.empty()) {
           auto reply = getNewSeverApi()->syncEntServerAddressWithEnterpriseCode(settings.enterpriseCode);
           if (!reply || reply->errorInfo) return nullptr;
-          address = reply->enterpriseLoginAddress;
+          address = reply->enterpriseLoginAddress().value_or("");
         }
         if (address.empty()) return nullptr;
         auto api = getNewSeverApi();

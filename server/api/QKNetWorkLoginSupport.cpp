@@ -1,6 +1,8 @@
 #include "server/api/QKNetWorkLoginSupport.h"
 
 #include "account/session/QKLoginModel.h"
+#include "account/session/QKUserSecurityManager.h"
+#include "account/session/QKUserSession.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -32,6 +34,9 @@ std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionRespo
 
 void dropSession(QKNetWork& facade) {
   facade.setSessionid(std::nullopt);
+  QKUserSession::shareUserSession().setSessionid(std::nullopt);
+  // Nor the tip of a login that did not happen.
+  QKUserSecurityManager::manager().reset();
   QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
   platform::runOnMain([] {
@@ -69,6 +74,7 @@ void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
                       const std::shared_ptr<SessionResponse>& reply,
                       const std::optional<std::string>& userName, bool domainLogin,
                       QKNetWork::SessionLoginCompletion done) {
+  QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
   std::optional<std::string> sessionId = reply->sessionId();
   if (!sessionId) sessionId = api->sessionid();
   facade->setSessionid(sessionId);

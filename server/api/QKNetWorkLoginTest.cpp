@@ -14,6 +14,8 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
+#include "account/session/QKUserSecurityManager.h"
+#include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -31,6 +33,7 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "transport/QKHttpClient.h"
 
 // A namespace of its own: the folder's tests are compiled together.
 namespace login_test {
@@ -77,6 +80,7 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
     QKNetWork::setLoginSettingsReader(&readSettings);
     QKNetWork::setLoginUserIdWriter(&writeUserId);
     oldSession_ = session_.id;
+    oldCsrf_ = session_.csrf;
     resetState();
   }
 
@@ -91,7 +95,17 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
     for (const char* item : {QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID}) {
       QKSessionItems::write(item, std::nullopt);
     }
+    if (!server().session(oldSession_)) {
+      const qktest::RefSession reopened = server().openSession("demo");
+      oldSession_ = reopened.id;
+      oldCsrf_ = reopened.csrf;
+    }
+    facade_->setHostUrl(server().baseURL());
+    facade_->setFileHostUrl(server().baseURL());
     facade_->setSessionid(oldSession_);
+    QKHttpClient::takeCsrfString(oldCsrf_);
+    QKUserSession::shareUserSession().setSessionid(oldSession_);
+    QKUserSecurityManager::manager().reset();
     resetLoginRecord();
     gSettings = {};
     gWrittenUserId.reset();
@@ -182,63 +196,392 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
   }
 
   std::string oldSession_;
+  std::string oldCsrf_;
 };
 
-// Every outcome of an account login, and what it leaves written.
-TEST_P(QKNetWorkLoginTest, AccountLoginEndsInTheRightStateForEveryReply) {
-  struct Case {
+// The kinds of answer a login meets, where they apply to it.
+enum class Reply {
+  success,
+  error,
+  secondFactor,
+  captcha,
+  userInfoFails,
+  userInfoUnreadable,
+  configFails,
+  dropped
+};
+
+const char* replyName(Reply reply) {
+  switch (reply) {
+    case Reply::success:
+      return "success";
+    case Reply::error:
+      return "error";
+    case Reply::secondFactor:
+      return "second factor needed";
+    case Reply::captcha:
+      return "captcha";
+    case Reply::userInfoFails:
+      return "user information fails";
+    case Reply::userInfoUnreadable:
+      return "user information unreadable";
+    case Reply::configFails:
+      return "personal configuration fails";
+    case Reply::dropped:
+      return "connection dropped";
+  }
+  return "";
+}
+
+// Every login, against every answer that applies to it: what its block says
+// and what it leaves written in the facade, the login record, the user
+// defaults, the keychain and the user's row.
+TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
+  const bool privateEdition = GetParam() == RefEdition::Private;
+  const std::string mobile = "13800000000";
+  const std::string smsCode = "246810";
+  // An enterprise's own login server, over checked https: for the enterprise
+  // login the facade's host is that server.
+  qktest::RefServer::Options tlsOptions;
+  tlsOptions.edition = GetParam();
+  tlsOptions.tls = true;
+  qktest::RefServer enterprise(tlsOptions);
+  ASSERT_TRUE(enterprise.start());
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+      enterprise.certificateFile());
+
+  struct Outcome {
+    bool success = false;
+    std::string error;
+  };
+  auto entry = [this](const std::optional<std::string>& key,
+                      const std::optional<std::string>& password, long type) {
+    EntryAnswer answer = login(key, password, type);
+    return Outcome{answer.success, answer.errorCode()};
+  };
+  auto flagged = [](bool success, const std::shared_ptr<ErrorInfo>& error) {
+    return Outcome{success, error ? error->code.value_or("?") : ""};
+  };
+  using Run = std::function<Outcome(Reply)>;
+  struct Flow {
     const char* name;
-    std::function<void(qktest::RefServer&)> prepare;
-    std::optional<std::string> password;
-    bool success;
-    const char* errorCode;
-    const char* state;
+    Run run;
+    std::vector<Reply> replies;
+    bool privateOnly = false;
+    bool onEnterprise = false;
+    // Where a dropped connection is tried.
+    const char* loginPath = "";
   };
-  const std::string ok =
-      "facade=new isLogin=1 userId=10001 role=user KUserRole=user kLastUserId=10001 row=verifier "
-      "offline=set";
-  const Case cases[] = {
-      {"accepted", [](qktest::RefServer&) {}, kPassword, true, "", ok.c_str()},
-      {"wrong password", [](qktest::RefServer&) {}, std::string("wrong"), false, "login failed",
-       "facade=old isLogin=- userId=- role=- KUserRole=- kLastUserId=- row=none offline=none"},
-      {"second factor needed",
-       [](qktest::RefServer& s) { s.setState("need_auth_users", json::array({"demo"})); },
-       kPassword, true, "",
-       "facade=old isLogin=- userId=- role=- KUserRole=- kLastUserId=- row=none offline=none"},
-      {"captcha asked",
-       [](qktest::RefServer& s) { s.setState("captcha_users", json::array({"demo"})); },
-       kPassword, false, "captcha required",
-       "facade=old isLogin=- userId=- role=- KUserRole=- kLastUserId=- row=none offline=none"},
-      {"user information fails",
-       [](qktest::RefServer& s) {
-         s.injectFault("/v2/user/info/get", RefFault::withBody(Body::ServiceError));
+  const std::vector<Flow> flows = {
+      {"account",
+       [&](Reply r) { return entry("demo", r == Reply::error ? "wrong" : kPassword, 0); },
+       {Reply::success, Reply::error, Reply::secondFactor, Reply::captcha, Reply::userInfoFails,
+        Reply::userInfoUnreadable, Reply::configFails, Reply::dropped},
+       false, false, "/v2/user/login_new"},
+      {"SMS code",
+       [&](Reply r) {
+         server().setState("mobiles", {{mobile, "demo"}});
+         server().setState("codes", {{mobile, smsCode}});
+         return entry(mobile, r == Reply::error ? "000000" : smsCode, 1);
        },
-       kPassword, false, qktest::kRefServiceErrorCode,
-       "facade=none isLogin=0 userId=- role=- KUserRole=- kLastUserId=- row=none offline=none"},
-      {"personal configuration fails",
-       [](qktest::RefServer& s) {
-         s.injectFault("/v2/account/funs/get", RefFault::withBody(Body::ServiceError));
+       {Reply::success, Reply::error, Reply::secondFactor, Reply::userInfoFails,
+        Reply::configFails}},
+      {"enterprise",
+       [&](Reply r) {
+         gSettings = {.enterpriseAuthenticated = true,
+                      .enterpriseAuthenticateServerAddress = enterprise.baseURL()};
+         return entry("demo", r == Reply::error ? "wrong" : kPassword, 2);
        },
-       kPassword, true, "",
-       "facade=new isLogin=1 userId=10001 role=user KUserRole=user kLastUserId=- row=verifier "
-       "offline=set"},
+       {Reply::success, Reply::error, Reply::configFails}, false, true},
+      {"second code",
+       [&](Reply r) {
+         server().setState("sms_code", smsCode);
+         return entry("demo", r == Reply::error ? "000000" : smsCode, 3);
+       },
+       {Reply::success, Reply::error, Reply::userInfoFails, Reply::configFails}},
+      {"guest", [&](Reply) { return entry("guest", std::nullopt, 5); }, {Reply::success}},
+      {"offline",
+       [&](Reply r) {
+         // The last user signed in here before, then the network went.
+         if (!login("demo", kPassword, 0).success) return Outcome{false, "no earlier login"};
+         settleBackgroundRequests();
+         resetLoginRecord();
+         facade_->setSessionid(std::nullopt);
+         QKUserSession::shareUserSession().setSessionid(std::nullopt);
+         setOnline(false);
+         Outcome outcome = entry("demo", r == Reply::error ? "wrong" : kPassword, 6);
+         setOnline(true);
+         return outcome;
+       },
+       {Reply::success, Reply::error}},
+      {"reconnection",
+       [&](Reply r) {
+         if (r == Reply::error) server().closeSession(oldSession_);
+         return entry("demo", kPassword, 7);
+       },
+       {Reply::success, Reply::error, Reply::configFails}},
+      {"single sign-on",
+       [&](Reply r) {
+         // The page's login set the session's CSRF cookie.
+         const qktest::RefSession page = server().openSession("demo");
+         QKHttpClient::takeCsrfString(page.csrf);
+         return entry(r == Reply::error ? "no-such-session" : page.id, std::nullopt, 8);
+       },
+       {Reply::success, Reply::error, Reply::configFails}},
+      {"private password",
+       [&](Reply r) {
+         Outcome outcome;
+         bool called = false;
+         facade_->loginWithUserName("demo", r == Reply::error ? "wrong" : kPassword, false, "",
+                                    [&](bool success, const std::shared_ptr<ErrorInfo>& error,
+                                        const std::shared_ptr<SessionResponse>&) {
+                                      called = true;
+                                      outcome = flagged(success, error);
+                                    });
+         EXPECT_TRUE(qktest::pumpUntil([&] { return called; }));
+         qktest::pumpUntilIdle();
+         return outcome;
+       },
+       {Reply::success, Reply::error, Reply::captcha, Reply::userInfoFails,
+        Reply::userInfoUnreadable, Reply::dropped},
+       true, false, "/v2/user/login"},
+      {"private session resume",
+       [&](Reply r) {
+         if (r == Reply::error) server().closeSession(oldSession_);
+         std::shared_ptr<SessionResponse> reply;
+         bool called = false;
+         facade_->LoginWithSessionId(oldSession_, [&](const std::shared_ptr<SessionResponse>& got) {
+           called = true;
+           reply = got;
+         });
+         EXPECT_TRUE(qktest::pumpUntil([&] { return called; }));
+         qktest::pumpUntilIdle();
+         return reply && !reply->errorInfo ? Outcome{true, ""} : flagged(false, reply ? reply->errorInfo : nullptr);
+       },
+       {Reply::success, Reply::error}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    resetState();
-    c.prepare(server());
-    EntryAnswer answer = login("demo", c.password, QKNetWork::kLoginTypeAccount);
-    EXPECT_EQ(answer.success, c.success);
-    EXPECT_EQ(answer.errorCode(), c.errorCode);
-    EXPECT_EQ(answer.loginKey, "demo");
-    EXPECT_EQ(answer.password, c.password);
-    EXPECT_EQ(answer.loginType, QKNetWork::kLoginTypeAccount);
-    EXPECT_EQ(sessionState(), c.state);
-    // The password's column never holds the password.
-    if (auto row = rowPassword(server().options().demo.userId)) {
-      EXPECT_NE(*row, kPassword);
+
+  // What a case leaves. The facade's session: none, the fixture's "old" one,
+  // a "new" one the server knows, or "unknown"; whether the legacy session
+  // follows it; the login record (its password "typed" when it is the one
+  // typed); the user defaults "KUserRole" and "kLastUserId"; the user's row
+  // (none, without a verifier, the typed password's verifier, another); the
+  // keychain's password (the stored user's "earlier" one, the "typed" one,
+  // none) and offline session; whether the security tip was taken.
+  struct State {
+    std::string facade = "new";
+    bool legacyFollows = true;
+    std::string isLogin = "1";
+    // The record's session: the facade's ("same"), none, another.
+    std::string recordSession = "same";
+    std::string userId = "10001";
+    std::string role = "user";
+    std::string pass = "-";
+    std::string userRole = "user";
+    std::string lastUserId = "10001";
+    std::string row = "empty";
+    std::string password = "earlier";
+    std::string offline = "set";
+    bool tip = false;
+
+    std::string text() const {
+      return "facade=" + facade + (legacyFollows ? "" : " legacy=differs") +
+             " isLogin=" + isLogin + " session=" + recordSession + " userId=" + userId + " role=" + role + " pass=" + pass +
+             " KUserRole=" + userRole + " kLastUserId=" + lastUserId + " row=" + row +
+             " password=" + password + " offline=" + offline + (tip ? " tip" : "");
+    }
+  };
+  auto written = [this](qktest::RefServer& target) {
+    const QKLoginModel& record = QKLoginModel::shardStance();
+    auto text = [](const std::optional<std::string>& value) { return value.value_or("-"); };
+    const std::optional<std::string> session = facade_->sessionid();
+    const auto row = rowPassword(target.options().demo.userId);
+    const std::optional<std::string> password = QKNetWork::loginUserPassword();
+    State state;
+    state.facade = !session                   ? "none"
+                   : *session == oldSession_  ? "old"
+                   : target.session(*session) ? "new"
+                                              : "unknown";
+    state.legacyFollows = QKUserSession::shareUserSession().sessionid() == session;
+    state.isLogin = text(record.isLogin);
+    state.recordSession = !record.sessionId         ? "-"
+                          : record.sessionId == session ? "same"
+                                                        : "other";
+    state.userId = text(record.userId);
+    state.role = text(record.role);
+    state.pass = record.passWord == kPassword ? "typed" : text(record.passWord);
+    state.userRole = text(QKUserDefaults::qk_stringForKey(QKNetWork::kUserRoleKey));
+    state.lastUserId = text(QKUserDefaults::qk_stringForKey(QKNetWork::kLastUserIdKey));
+    state.row = !row                                           ? "none"
+                : *row == "(null)" || row->empty()             ? "empty"
+                : QKDBSecrets::verifyPassword(kPassword, *row) ? "verifier"
+                                                               : "other";
+    state.password = !password                         ? "none"
+                     : *password == "earlier-password" ? "earlier"
+                     : *password == kPassword          ? "typed"
+                                                       : "other";
+    state.offline = QKSessionItems::read(QKSessionItems::kOfflineSessionID) ? "set" : "none";
+    state.tip = QKUserSecurityManager::manager().loginAtOtherPlace();
+    return state.text();
+  };
+
+  const State untouched{.facade = "old", .isLogin = "-", .recordSession = "-", .userId = "-",
+                        .role = "-",
+                        .userRole = "-", .lastUserId = "-", .row = "none", .offline = "none"};
+  State rolledBack = untouched;
+  rolledBack.facade = "none";
+  rolledBack.isLogin = "0";
+  const State withPassword{.pass = "typed", .row = "verifier"};
+  State withoutConfiguration = withPassword;
+  withoutConfiguration.lastUserId = "-";
+  State codeWithoutConfiguration;
+  codeWithoutConfiguration.lastUserId = "-";
+  State enterpriseRole = withPassword;
+  enterpriseRole.role = enterpriseRole.userRole = "ent";
+  State enterpriseWithoutConfiguration = enterpriseRole;
+  enterpriseWithoutConfiguration.lastUserId = "-";
+  State guest = untouched;
+  guest.facade = "none";
+  guest.isLogin = "1";
+  guest.userId = QKUtil::UUIDOfCurrentDevice();
+  // Offline as the last user: their session for later, not marked signed in.
+  State offline{.isLogin = "-", .recordSession = "-", .row = "verifier"};
+  // What the earlier login of the offline case left stays.
+  State offlineRefused = offline;
+  offlineRefused.facade = "none";
+  offlineRefused.userId = offlineRefused.role = "-";
+  State reconnected = withPassword;
+  reconnected.facade = "old";
+  reconnected.offline = "none";
+  State reconnectedWithoutConfiguration = reconnected;
+  reconnectedWithoutConfiguration.lastUserId = "-";
+  State signOn{.offline = "none"};
+  State signOnWithoutConfiguration = signOn;
+  signOnWithoutConfiguration.lastUserId = "-";
+  State signOnRefused = untouched;
+  signOnRefused.facade = "none";
+  // The private edition keeps the account under its own keys.
+  const State privateSignedIn{.pass = "typed", .userRole = "-", .lastUserId = "-",
+                              .row = "verifier", .password = "typed", .offline = "none",
+                              .tip = true};
+  State resumed{.facade = "old", .userRole = "-", .lastUserId = "-", .offline = "none"};
+  State resumeRefused = untouched;
+  resumeRefused.facade = "none";
+
+  struct Expected {
+    const char* flow;
+    Reply reply;
+    const char* said;  // "YES", "NO" or "NO <code>"
+    State state;
+  };
+  const std::string serviceError = std::string("NO ") + qktest::kRefServiceErrorCode;
+  const char* failed = serviceError.c_str();
+  const std::vector<Expected> table = {
+      {"account", Reply::success, "YES", withPassword},
+      {"account", Reply::error, "NO login failed", untouched},
+      // The second factor's screen comes next; nothing is signed in yet.
+      {"account", Reply::secondFactor, "YES", untouched},
+      {"account", Reply::captcha, "NO captcha required", untouched},
+      {"account", Reply::userInfoFails, failed, rolledBack},
+      {"account", Reply::userInfoUnreadable, "NO 1001", rolledBack},
+      {"account", Reply::configFails, "YES", withoutConfiguration},
+      {"account", Reply::dropped, "NO -1005", untouched},
+      // The code is good once: no password of the row or the record.
+      {"SMS code", Reply::success, "YES", State{}},
+      {"SMS code", Reply::error, "NO invalid verify code", untouched},
+      {"SMS code", Reply::secondFactor, "YES", untouched},
+      {"SMS code", Reply::userInfoFails, failed, rolledBack},
+      {"SMS code", Reply::configFails, "YES", codeWithoutConfiguration},
+      {"enterprise", Reply::success, "YES", enterpriseRole},
+      {"enterprise", Reply::error, "NO login failed", untouched},
+      {"enterprise", Reply::configFails, "YES", enterpriseWithoutConfiguration},
+      {"second code", Reply::success, "YES", State{}},
+      {"second code", Reply::error, "NO invalid verify code", untouched},
+      {"second code", Reply::userInfoFails, failed, rolledBack},
+      {"second code", Reply::configFails, "YES", codeWithoutConfiguration},
+      {"guest", Reply::success, "YES", guest},
+      {"offline", Reply::success, "YES", offline},
+      {"offline", Reply::error, "NO", offlineRefused},
+      {"reconnection", Reply::success, "YES", reconnected},
+      {"reconnection", Reply::error, "NO Invalid session", untouched},
+      {"reconnection", Reply::configFails, "YES", reconnectedWithoutConfiguration},
+      {"single sign-on", Reply::success, "YES", signOn},
+      {"single sign-on", Reply::error, "NO Invalid session", signOnRefused},
+      {"single sign-on", Reply::configFails, "YES", signOnWithoutConfiguration},
+      {"private password", Reply::success, "YES", privateSignedIn},
+      {"private password", Reply::error, "NO login failed", untouched},
+      {"private password", Reply::captcha, "NO", untouched},
+      {"private password", Reply::userInfoFails, failed, rolledBack},
+      {"private password", Reply::userInfoUnreadable, "NO 1001", rolledBack},
+      {"private password", Reply::dropped, "NO -1005", untouched},
+      {"private session resume", Reply::success, "YES", resumed},
+      {"private session resume", Reply::error, "NO Invalid session", resumeRefused},
+  };
+
+  for (const Flow& flow : flows) {
+    if (flow.privateOnly && !privateEdition) continue;
+    for (Reply reply : flow.replies) {
+      const std::string name = std::string(flow.name) + ", " + replyName(reply);
+      SCOPED_TRACE(name);
+      resetState();
+      enterprise.clearFaults();
+      // The stored password is the stored user's, the one signing in.
+      QKNetWork::setLoginUserPassword("earlier-password");
+      (void)QKUserDefaults::qk_setString(server().options().demo.userId,
+                                         QKNetWork::kUserIdDefaultsKey);
+      qktest::RefServer& target = flow.onEnterprise ? enterprise : server();
+      if (flow.onEnterprise) facade_->setHostUrl(enterprise.baseURL());
+      target.setState("last_login_info", {{"demo", {{"city", "Elsewhere"}}}});
+      switch (reply) {
+        case Reply::secondFactor:
+          target.setState("need_auth_users", json::array({"demo"}));
+          break;
+        case Reply::captcha:
+          target.setState("captcha_users", json::array({"demo"}));
+          break;
+        case Reply::userInfoFails:
+          target.injectFault("/v2/user/info/get", RefFault::withBody(Body::ServiceError));
+          break;
+        case Reply::userInfoUnreadable:
+          target.injectFault("/v2/user/info/get", RefFault::withStatus(200, Body::NotJSON));
+          break;
+        case Reply::configFails:
+          target.injectFault("/v2/account/funs/get", RefFault::withBody(Body::ServiceError));
+          break;
+        case Reply::dropped:
+          // Every try: the transport may send a kept connection's request
+          // once more on a new one.
+          target.injectFault(flow.loginPath, RefFault::dropped(), 3);
+          break;
+        default:
+          break;
+      }
+      const Outcome outcome = flow.run(reply);
+      const std::string said =
+          outcome.success ? (outcome.error.empty() ? "YES" : "YES " + outcome.error)
+                          : (outcome.error.empty() ? "NO" : "NO " + outcome.error);
+      const std::string state = written(target);
+      auto found = std::find_if(table.begin(), table.end(), [&](const Expected& e) {
+        return e.flow == std::string(flow.name) && e.reply == reply;
+      });
+      if (found == table.end()) {
+        ADD_FAILURE() << "no expected outcome: " << said << ", " << state;
+        continue;
+      }
+      EXPECT_EQ(said, found->said);
+      EXPECT_EQ(state, found->state.text());
+      // The password's column never holds the password; user defaults never do.
+      if (auto row = rowPassword(target.options().demo.userId)) EXPECT_NE(*row, kPassword);
+      EXPECT_FALSE(platform::NSUserDefaults::standardUserDefaults()
+                       ->objectForKey(QKNetWork::kLegacyPasswordDefaultsKey)
+                       .has_value());
+      target.setState("last_login_info", json());
     }
   }
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  QKNetWork::setLoginUserPassword(std::nullopt);
+  QKUserSecurityManager::manager().reset();
+  enterprise.stop();
 }
 
 TEST_P(QKNetWorkLoginTest, TheRowIsKeyedByTheUserAndFollowsEachLogin) {

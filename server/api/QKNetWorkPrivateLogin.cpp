@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
+#include "account/session/QKUserSecurityManager.h"
+#include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "files/model/QKRolePrivilegeHelper.h"
 #include "files/model/QKSecurityLevel.h"
@@ -207,6 +209,7 @@ std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
     _saveLoginedUser(QKLoginModel::shardStance(), domainLogin, domainTimeSid);
     QKRolePrivilegeHelper::reloadPrivileges();
     setUserid(user->uid);
+    QKUserSession::shareUserSession().setSessionid(sessionId);
 
     qklogin::takeRegion(sharedAs<QKNetWork>(), api);
     tellSelfSpace(user->selfSpaceEnable);
@@ -237,6 +240,7 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
           return {false, reply->errorInfo, reply};
         }
         if (asksForCaptcha(reply)) return {false, nullptr, reply};
+        QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
         std::optional<std::string> sessionId = reply->sessionId();
         if (!sessionId) sessionId = api->sessionid();
         self->setSessionid(sessionId);
@@ -312,6 +316,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
         }
       }
       setUserid(user->uid);
+      QKUserSession::shareUserSession().setSessionid(sessionId);
       qklogin::takeRegion(sharedAs<QKNetWork>(), api);
       tellSelfSpace(user->selfSpaceEnable);
     });
@@ -334,8 +339,10 @@ void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
       [self, sessionId, done](const std::shared_ptr<SessionResponse>& reply) {
         if (!reply || reply->errorInfo) {
           self->setSessionid(std::nullopt);
+          QKUserSession::shareUserSession().setSessionid(std::nullopt);
           return done(reply ? reply : withUnreadableUser(nullptr));
         }
+        QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
         std::optional<std::string> replySession = reply->sessionId();
         self->setSessionid(replySession ? replySession : sessionId);
         const std::string userName =
@@ -368,6 +375,9 @@ void QKNetWork::clearLocalSession() {
   setLoginUserPassword(std::nullopt);
   QKPasswordHelper::clearPublicKey();
   QKShareCookie::cleanShareCookies();
+  // Nothing of the ended session stays for the next user.
+  QKUserSecurityManager::manager().reset();
+  QKUserSession::shareUserSession().setSessionid(std::nullopt);
   auto& cookies = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
   for (const auto& cookie : cookies.cookies()) {
     if (cookie->name() == "S" || cookie->name() == QKShareCookie::kSessionIdKey ||

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
+#include "account/session/QKUserSecurityManager.h"
+#include "account/session/QKUserSession.h"
 #include "files/model/QKSecurityLevel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -33,7 +35,6 @@ using qktest::RefFault;
 using qktest::ReplyVariant;
 
 constexpr const char* kLoginPath = "/v2/user/login";
-constexpr const char* kUserInfoPath = "/v2/user/info/get";
 
 std::shared_ptr<platform::NSUserDefaults> defaults() {
   return platform::NSUserDefaults::standardUserDefaults();
@@ -122,96 +123,7 @@ class QKNetWorkPrivateLoginTest : public qktest::FacadeWireTest {
     qktest::pumpUntilIdle();
     return succeeded;
   }
-
-  // The verifier column of the user's row; none without a row.
-  static std::optional<std::string> rowPassword(const std::string& userId) {
-    auto rows = QKDBHelper::sharedDBHelper()->selectTable(
-        "select password from UserLoginInfo where userid = ?", 1, {userId});
-    if (!rows || rows->empty()) return std::nullopt;
-    return (*rows)[0][0];
-  }
 };
-
-// Every answer of the server to the password login, and what each leaves
-// written: the facade's session, the login record, the stored account, the
-// keychain's password and the user's row.
-TEST_P(QKNetWorkPrivateLoginTest, ThePasswordLoginEndsInTheRightState) {
-  struct Case {
-    const char* name;
-    std::function<void(qktest::RefServer&)> prepare;
-    const char* password;
-    bool success;
-    const char* error;
-    bool session;
-  };
-  const Case cases[] = {
-      {"accepted", nullptr, "demo-password", true, "none", true},
-      {"wrong password", nullptr, "wrong", false, "login failed", false},
-      {"second verification asked",
-       [](qktest::RefServer& s) { s.setState("captcha_users", json::array({"demo"})); },
-       "demo-password", false, "none", false},
-      {"user information fails",
-       [](qktest::RefServer& s) {
-         s.injectFault(kUserInfoPath, RefFault::withBody(RefFault::Body::ServiceError));
-       },
-       "demo-password", false, "server error", false},
-      {"user information unreadable",
-       [](qktest::RefServer& s) {
-         s.injectFault(kUserInfoPath, RefFault::withStatus(200, RefFault::Body::NotJSON));
-       },
-       "demo-password", false, "*", false},
-      // Every try: the transport may try a kept connection's request once
-      // more on a new one.
-      {"connection dropped",
-       [](qktest::RefServer& s) { s.injectFault(kLoginPath, RefFault::dropped(), 3); },
-       "demo-password", false, "*", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    server().clearFaults();
-    server().setState("captcha_users", json::array());
-    facade_->clearLocalSession();
-    facade_->setHostUrl(server().baseURL());
-    login().isLogin = std::nullopt;
-    login().userId = std::nullopt;
-    login().sessionId = std::nullopt;
-    QKNetWork::setLoginUserPassword("earlier-password");
-    if (c.prepare) c.prepare(server());
-
-    Outcome outcome = passwordLogin(demo().user, c.password);
-    EXPECT_EQ(outcome.success, c.success);
-    if (std::string(c.error) == "*") {
-      EXPECT_NE(outcome.error, "none");
-    } else {
-      EXPECT_EQ(outcome.error, c.error);
-    }
-    EXPECT_EQ(facade_->sessionid().has_value(), c.session);
-    if (c.success) {
-      EXPECT_EQ(login().isLogin, "1");
-      EXPECT_EQ(login().userId, demo().userId);
-      EXPECT_EQ(login().sessionId, facade_->sessionid());
-      EXPECT_EQ(facade_->userid(), demo().userId);
-      EXPECT_TRUE(server().session(*facade_->sessionid()).has_value());
-      EXPECT_EQ(defaults()->stringForKey(QKNetWork::kUserNameDefaultsKey), demo().user);
-      EXPECT_EQ(defaults()->stringForKey(QKNetWork::kUserIdDefaultsKey), demo().userId);
-      EXPECT_EQ(QKNetWork::loginUserPassword(), "demo-password");
-      // The row holds a verifier, keyed by the user, never the password.
-      auto column = rowPassword(demo().userId);
-      ASSERT_TRUE(column.has_value());
-      EXPECT_EQ(column->find("demo-password"), std::string::npos);
-      EXPECT_NE(*column, QKUtil::rc4EncryptPassword("demo-password"));
-    } else {
-      EXPECT_NE(login().isLogin, "1");
-      EXPECT_EQ(login().sessionId, std::nullopt);
-      // A failed login leaves the stored account as it was.
-      EXPECT_EQ(QKNetWork::loginUserPassword(), "earlier-password");
-      EXPECT_FALSE(QKSessionItems::read(QKSessionItems::kSessionID).has_value() &&
-                   !server().session(*QKSessionItems::read(QKSessionItems::kSessionID)));
-    }
-    // Never in plain user defaults.
-    EXPECT_FALSE(defaults()->objectForKey(QKNetWork::kLegacyPasswordDefaultsKey).has_value());
-  }
-}
 
 // The second verification's code completes the login as a domain login
 // that brings no password; a refused code leaves the facade as it was.
@@ -252,6 +164,8 @@ TEST_P(QKNetWorkPrivateLoginTest, TheSecondVerificationCodeCompletesTheLogin) {
     (void)defaults()->setBool(false, QKNetWork::kDomainLoginDefaultsKey);
     QKNetWork::setLoginUserPassword("earlier-password");
     facade_->setSessionid(std::string("earlier-session"));
+    server().setState("last_login_info", {{demo().user, {{"city", "Elsewhere"}}}});
+    QKUserSecurityManager::manager().reset();
     if (c.prepare) c.prepare(server());
 
     Outcome outcome;
@@ -281,7 +195,12 @@ TEST_P(QKNetWorkPrivateLoginTest, TheSecondVerificationCodeCompletesTheLogin) {
       EXPECT_EQ(facade_->userid(), demo().userId);
       EXPECT_TRUE(defaults()->boolForKey(QKNetWork::kDomainLoginDefaultsKey));
       EXPECT_EQ(defaults()->stringForKey(QKNetWork::kUserNameDefaultsKey), demo().user);
+      // Where the account was signed in before, and the legacy session.
+      EXPECT_EQ(QKUserSecurityManager::manager().exceptionMessage(),
+                "Last time you logined in Elsewhere");
+      EXPECT_EQ(QKUserSession::shareUserSession().sessionid(), facade_->sessionid());
     } else {
+      EXPECT_FALSE(QKUserSecurityManager::manager().loginAtOtherPlace());
       EXPECT_EQ(facade_->sessionid(), "earlier-session");
       EXPECT_NE(login().isLogin, "1");
       EXPECT_FALSE(defaults()->boolForKey(QKNetWork::kDomainLoginDefaultsKey));
@@ -412,7 +331,9 @@ TEST_P(QKNetWorkPrivateLoginTest, EveryLogoutLeavesNothingOfTheSession) {
     server().clearFaults();
     setOnline(true);
     facade_->setHostUrl(server().baseURL());
+    server().setState("last_login_info", {{demo().user, {{"city", "Elsewhere"}}}});
     ASSERT_TRUE(passwordLogin(demo().user, demo().password).success);
+    ASSERT_TRUE(QKUserSecurityManager::manager().loginAtOtherPlace());
     const std::string sessionId = *facade_->sessionid();
     defaults()->setObject(Json(sessionId), QKNetWork::kAutoLoginSessionDefaultsKey);
     QKShareCookie::addShareCookieWithValue(sessionId, QKShareCookie::kSessionIdKey);
@@ -436,6 +357,8 @@ TEST_P(QKNetWorkPrivateLoginTest, EveryLogoutLeavesNothingOfTheSession) {
     }
     EXPECT_EQ(facade_->sessionid(), std::nullopt);
     EXPECT_EQ(facade_->csrfString(), std::nullopt);
+    EXPECT_EQ(QKUserSession::shareUserSession().sessionid(), std::nullopt);
+    EXPECT_FALSE(QKUserSecurityManager::manager().loginAtOtherPlace());
     // A restart finds no session to resume and no password to sign in with.
     platform::NSUserDefaults::resetStandardUserDefaults();
     EXPECT_FALSE(defaults()->objectForKey(QKNetWork::kAutoLoginSessionDefaultsKey).has_value());

@@ -12,6 +12,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserInfo.h"
+#include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
 #include "app/framework/QKMediator.h"
@@ -173,6 +174,7 @@ void refillLoginRecord(const QKUserInfo& user, const QKNetWork::LoginAttempt& at
 // resumes it.
 void rollBack(QKNetWork& facade) {
   facade.setSessionid(std::nullopt);
+  QKUserSession::shareUserSession().setSessionid(std::nullopt);
   QKLoginModel& login = QKLoginModel::shardStance();
   login.isLogin = "0";
   login.sessionId = std::nullopt;
@@ -251,6 +253,7 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   callService(QKNetWork::kNotificationServiceProtocol, kRegisterPushSelector,
               platform::Value(login.userId.value_or("")));
   facade->setUserid(user->uid);
+  QKUserSession::shareUserSession().setSessionid(sessionId);
   startBackgroundRequests(facade);
   return response;
 }

@@ -73,6 +73,8 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
   server().setState("enterprise_code", "ENT1");
   server().setState("sso_token", "tok");
   server().setState("sms_code", "123456");
+  // The code the server sent to a number of the demo account.
+  server().setState("mobiles", {{"13800000000", "demo"}});
   server().setState("enterprises",
                     {{"ENT1", {{"ent_login_addr", "https://login.example"}, {"ent_name", "Ent"}}}});
   const std::string uuid = QKUtil::UUIDOfCurrentDevice();
@@ -101,10 +103,11 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
        },
        "user.login", {{"user_slug", "demo"}, {"password", "demo-password"}}, false, false},
       {"login key, async: no auto_login, type in decimal, absent captcha empty",
-       [](QKNewSeverApi& api) {
+       [this](QKNewSeverApi& api) {
+         server().setState("codes", {{"13800000000", "246810"}});
          return awaited<SessionResponse>([&](auto done) {
-           api.loginWithLoginKey({.loginKey = "demo",
-                                  .password = "demo-password",
+           api.loginWithLoginKey({.loginKey = "13800000000",
+                                  .password = "246810",
                                   .loginType = 1,
                                   .autoLogin = true,
                                   .captcha = std::nullopt,
@@ -113,7 +116,7 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
          });
        },
        "user.login_new",
-       {{"loginkey", "demo"}, {"password", "demo-password"}, {"loginType", "1"}, {"captcha", ""},
+       {{"loginkey", "13800000000"}, {"password", "246810"}, {"loginType", "1"}, {"captcha", ""},
         {"uuid", "U1"}, {"device_name", platform::UIDevice::currentDevice().name()}},
        true, true},
       {"login key, sync: auto_login always",
@@ -199,7 +202,7 @@ TEST_P(SessionWireTest, LookupsAndLogout) {
       [&](auto done) { api_->entServerAddressWithEnterpriseCode("ENT1", done); });
   EXPECT_EQ(server().lastRequest()->endpoint, "sso.get_ent_login_addr");
   EXPECT_EQ(received(), (Params{{"ent_code", "ENT1"}}));
-  EXPECT_EQ(address->enterpriseLoginAddress, "https://login.example");
+  EXPECT_EQ(address->enterpriseLoginAddress(), "https://login.example");
   EXPECT_EQ(address->enterpriseName, "Ent");
   EXPECT_EQ(address->entSSOLoginType, "2");
   EXPECT_EQ(address->entSSOUrl, "");
@@ -208,7 +211,7 @@ TEST_P(SessionWireTest, LookupsAndLogout) {
       [&] { return api_->syncEntServerAddressWithEnterpriseCode(std::nullopt); });
   EXPECT_EQ(received(), (Params{{"ent_code", ""}}));
   ASSERT_TRUE(unknown->errorInfo);
-  EXPECT_EQ(unknown->enterpriseLoginAddress, "");
+  EXPECT_EQ(unknown->enterpriseLoginAddress(), std::nullopt);
 
   auto more = awaited<QKMoreLoginConfigResponse>(
       [&](auto done) { api_->requestMoreLoginConfigWithEnterpriseCode("ENT1", done); });
@@ -520,6 +523,29 @@ TEST_F(EnterpriseLoginTest, SignsInAtATrustedServer) {
               c.writesOfflineSession);
   }
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
+}
+
+// The enterprise's login server is its scheme, host and port only.
+TEST(QKEnterpriseServerAddressResponseTest, TheLoginAddressNamesTheServerOnly) {
+  struct Case {
+    const char* sent;
+    std::optional<std::string> address;
+  };
+  const Case cases[] = {
+      {"https://login.example:8443/sso/path?x=1#top", "https://login.example:8443"},
+      {"https://login.example/sso?x=1", "https://login.example"},
+      {"", std::nullopt},
+      {"login.example", std::nullopt},
+      {"not an address", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    HttpResponse reply;
+    reply.responseObject = nlohmann::json{{"ent_login_addr", c.sent}};
+    auto address = QKEnterpriseServerAddressResponse::responseWithHttpResponse(reply);
+    EXPECT_EQ(address->enterpriseLoginAddressText, c.sent);
+    EXPECT_EQ(address->enterpriseLoginAddress(), c.address);
+  }
 }
 
 }  // namespace

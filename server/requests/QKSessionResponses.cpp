@@ -3,6 +3,9 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Json.h"
+#include <cctype>
+
+#include "platform/foundation/NSURL.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
 
@@ -51,12 +54,22 @@ QKEnterpriseServerAddressResponse::responseWithHttpResponse(const HttpResponse& 
   address->setHttpResponse(response);
   if (address->errorInfo || !address->responseObject) return address;
   const Json& reply = *address->responseObject;
-  address->enterpriseLoginAddress = textOf(reply, "ent_login_addr");
+  address->enterpriseLoginAddressText = textOf(reply, "ent_login_addr");
   address->enterpriseName = textOf(reply, "ent_name");
   address->entLoginUrl = textOf(reply, "ent_login_url");
   address->entSSOLoginType = textOf(reply, "ent_sso_login_type");
   address->entSSOUrl = textOf(reply, "ent_sso_url");
   address->entSSOName = textOf(reply, "ent_sso_name");
+  return address;
+}
+
+std::optional<std::string> QKEnterpriseServerAddressResponse::enterpriseLoginAddress() const {
+  if (enterpriseLoginAddressText.empty()) return std::nullopt;
+  auto url = platform::NSURL::URLWithString(enterpriseLoginAddressText);
+  // Only a full address names a server: a scheme and a host.
+  if (!url || url->scheme().empty() || !url->host() || url->host()->empty()) return std::nullopt;
+  std::string address = url->scheme() + "://" + *url->host();
+  if (url->port()) address += ":" + std::to_string(*url->port());
   return address;
 }
 
@@ -77,14 +90,18 @@ std::shared_ptr<QKDeviceRegistedResponse> QKDeviceRegistedResponse::responseWith
   }
   const Json& reply = *registered->responseObject;
   auto found = reply.find("registered");
-  if (found == reply.end()) return registered;
-  if (found->is_boolean()) {
+  // A successful reply that does not say otherwise leaves the device as
+  // registered: no re-login is forced on it.
+  if (found == reply.end() || found->is_null()) {
+    registered->deviceRegisted = true;
+  } else if (found->is_boolean()) {
     registered->deviceRegisted = found->get<bool>();
   } else if (found->is_number()) {
     registered->deviceRegisted = found->get<double>() != 0;
   } else if (found->is_string()) {
-    const std::string value = found->get<std::string>();
-    registered->deviceRegisted = value == "true" || value == "1";
+    std::string value = found->get<std::string>();
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    registered->deviceRegisted = value == "true" || value == "yes" || value == "1";
   }
   return registered;
 }

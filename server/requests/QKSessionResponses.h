@@ -34,12 +34,18 @@ class QKEnterpriseServerAddressResponse : public HttpResponse {
   QK_OBJECT(QKEnterpriseServerAddressResponse)
 
  public:
-  std::string enterpriseLoginAddress;  // "ent_login_addr"
+  // "ent_login_addr" as sent.
+  std::string enterpriseLoginAddressText;
   std::string enterpriseName;          // "ent_name"
   std::string entLoginUrl;             // "ent_login_url"
   std::string entSSOLoginType;         // "ent_sso_login_type"
   std::string entSSOUrl;               // "ent_sso_url"
   std::string entSSOName;              // "ent_sso_name"
+
+  // The enterprise's login server: the scheme, "://", the host and ":" and
+  // the port when there is one; path, query and fragment dropped. None for
+  // an empty text or one that names no scheme and host.
+  std::optional<std::string> enterpriseLoginAddress() const;
 
   static std::shared_ptr<QKEnterpriseServerAddressResponse> responseWithHttpResponse(
       const HttpResponse& response);
@@ -55,8 +61,8 @@ class QKMoreLoginConfigResponse : public HttpResponse {
 };
 
 // Whether the device is registered for two-factor login: "registered" of a
-// reply without error information. A reply that does not say so leaves the
-// device unregistered.
+// reply without error information (a flag, a number or a text such as "yes"
+// or "false"); YES when a successful reply leaves it out, NO for an error.
 class QKDeviceRegistedResponse : public HttpResponse {
   QK_OBJECT(QKDeviceRegistedResponse)
 

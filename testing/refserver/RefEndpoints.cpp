@@ -1,6 +1,7 @@
 #include "testing/refserver/RefEndpoints.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "testing/refserver/RefEndpointsApprovals.h"
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -18,6 +19,23 @@ namespace {
 using P = RefPresence;
 using V = RefValue;
 using nlohmann::json;
+
+// Every byte but letters and digits as "%XX": a cookie value holds no
+// separator.
+std::string percentEncoded(const std::string& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char ch : text) {
+    if (std::isalnum(ch)) {
+      out += static_cast<char>(ch);
+    } else {
+      out += '%';
+      out += digits[ch >> 4];
+      out += digits[ch & 15];
+    }
+  }
+  return out;
+}
 
 json userJSON(const RefAccount& account, const RefSession& session) {
   return {{"X-VANTOR-SESS-ID", session.id},
@@ -49,6 +67,11 @@ RefReply loggedIn(RefCall& call, const std::string& user) {
   reply.body = userJSON(*account, session);
   reply.cookies.emplace_back("X-VANTOR-SESS-ID", session.id);
   if (call.server.edition() == RefEdition::Private) reply.cookies.emplace_back("S", session.csrf);
+  // Where the account was signed in before, as the console recorded it.
+  const json lastLogins = call.server.state("last_login_info");
+  if (lastLogins.is_object() && lastLogins.contains(user)) {
+    reply.cookies.emplace_back("last_login_info", percentEncoded(lastLogins[user].dump()));
+  }
   return reply;
 }
 
@@ -89,7 +112,24 @@ RefReply login(RefCall& call) {
   return loggedIn(call, user);
 }
 
+// The SMS code login: the key is a mobile number the console bound to an
+// account ("mobiles"), the password the code last sent to it, good once.
+RefReply mobileCodeLogin(RefCall& call) {
+  const std::string mobile = call.request.parameter("loginkey").value_or("");
+  const std::string code = call.request.parameter("password").value_or("");
+  const json mobiles = call.server.state("mobiles");
+  json codes = call.server.state("codes");
+  if (!mobiles.is_object() || !mobiles.contains(mobile) || !codes.is_object() ||
+      !codes.contains(mobile) || code.empty() || codes[mobile] != code) {
+    return RefReply::error(400, "invalid verify code", "The code is wrong.");
+  }
+  codes.erase(mobile);
+  call.server.setState("codes", codes);
+  return loggedIn(call, mobiles[mobile].get<std::string>());
+}
+
 RefReply loginNew(RefCall& call) {
+  if (call.request.parameter("loginType") == "1") return mobileCodeLogin(call);
   const std::string user = call.request.parameter("loginkey").value_or("");
   auto account = call.server.account(user);
   if (!account || account->password != call.request.parameter("password").value_or("")) {
