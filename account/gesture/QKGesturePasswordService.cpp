@@ -10,7 +10,9 @@
 #include "platform/runtime/Runtime.h"
 
 QK_PROTOCOL(QKGesturePasswordServiceProtocol, QKMServiceProtocol);
-QK_CLASS(QKGesturePasswordService, QKMediatorObject, QKGesturePasswordServiceProtocol);
+// Callers that hold the service only by its name reach it by the selector.
+QK_CLASS(QKGesturePasswordService, QKMediatorObject, QKGesturePasswordServiceProtocol)
+    .method("showLoginGesturePasswordValidate", &QKGesturePasswordService::showLoginGesturePasswordValidate);
 
 void QKGesturePasswordService::showLoginGesturePasswordValidate() {
   if (QKGesturePasswordStore::hasSetGesturePassword()) {
@@ -62,5 +64,7 @@ void QKGesturePasswordService::_gotoLoginPage() {
 }
 
 void QKGesturePasswordService::logout() {
+  // The pattern belongs to the signed-in user; the next one sets their own.
+  QKGesturePasswordStore::setGesturePassword(std::nullopt);
   if (auto service = QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()) service->logout();
 }

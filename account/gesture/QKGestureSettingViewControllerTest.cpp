@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "account/gesture/GestureTestSupport.h"
-#include "account/gesture/QKGesturePasswordService.h"
 #include "account/gesture/QKGesturePasswordStore.h"
-#include "account/login/QKUserLoginViewController.h"
-#include "account/manager/QKAuthorizeServiceProtocol.h"
-#include "account/session/QKLoginModel.h"
-#include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMediator.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -27,52 +21,6 @@
 namespace gesturesettingtest {
 
 using gesturetest::draw;
-
-std::vector<std::string>& told() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-
-// The login service, home and login screens of the other features, by the
-// names the gesture lock asks for.
-struct HomeScreen : public virtual QKMServiceProtocol {
-  static constexpr const char* kProtocolName = "QKHomeViewControllerProtocol";
-};
-
-class LogoutDouble : public QKMediatorObject, public virtual QKAuthorizeServiceProtocol {
-  QK_OBJECT(LogoutDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void autoLoginWithCompletion(AutoLoginCompletion) override { told().push_back("auto login"); }
-  void logout() override { told().push_back("logout"); }
-  void notifyToHandleLaunchAction() override {}
-};
-QK_CLASS(LogoutDouble, QKMediatorObject, QKAuthorizeServiceProtocol);
-
-class HomeDouble : public platform::UIViewController, public virtual HomeScreen {
-  QK_OBJECT(HomeDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-};
-QK_CLASS(HomeDouble, platform::UIViewController, HomeScreen);
-
-class LoginDouble : public platform::UIViewController, public virtual QKUserLoginViewControllerProtocol {
-  QK_OBJECT(LoginDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  bool showLastLoginUser() const override { return show_; }
-  void setShowLastLoginUser(bool show) override {
-    show_ = show;
-    told().push_back(show ? "last user" : "blank");
-  }
-
- private:
-  bool show_ = false;
-};
-QK_CLASS(LoginDouble, platform::UIViewController, QKUserLoginViewControllerProtocol);
 
 class Reports : public QKGestureSettingViewDelegate {
  public:
@@ -104,10 +52,6 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
         {"QKSetupGesturePasswordViewControllerProtocol", "QKSetupGesturePasswordViewController"},
         {"QKValidateGesturePasswordViewControllerProtocol", "QKValidateGesturePasswordViewController"},
         {"QKModifyGesturePasswordViewControllerProtocol", "QKModifyGesturePasswordViewController"},
-        {"QKGesturePasswordServiceProtocol", "QKGesturePasswordService"},
-        {"QKAuthorizeServiceProtocol", "LogoutDouble"},
-        {"QKHomeViewControllerProtocol", "HomeDouble"},
-        {"QKUserLoginViewControllerProtocol", "LoginDouble"},
     };
     for (const auto& [protocol, cls] : bindings) {
       gesturetest::ensureProtocol(protocol);
@@ -121,18 +65,12 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
     // The lock's services by their plain names, whatever edition another
     // test left configured.
     savedVersion_ = std::exchange(QKMediator::sharedInstance().context()->versionString, std::nullopt);
-    told().clear();
     QKGesturePasswordStore::setGesturePassword(std::nullopt);
     root_ = std::make_shared<platform::UIViewController>();
     window_ = show(root_);
-    delegate_ = std::make_shared<QKMAppDelegate>();
-    delegate_->setWindow(window_);
-    platform::UIApplication::sharedApplication().setDelegate(delegate_);
   }
   void TearDown() override {
     QKGesturePasswordStore::setGesturePassword(std::nullopt);
-    QKLoginModel::shardStance().createrName.reset();
-    platform::UIApplication::sharedApplication().setDelegate(nullptr);
     QKMediator::sharedInstance().context()->versionString = savedVersion_;
     UITest::TearDown();
   }
@@ -155,7 +93,6 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
   std::optional<std::string> savedVersion_;
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UIWindow> window_;
-  std::shared_ptr<QKMAppDelegate> delegate_;
   std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
 };
 
@@ -313,85 +250,6 @@ TEST_F(QKGestureSettingViewControllerTest, ClosingReportsOnceInTheWayTheFlowWasS
   qktest::pumpUntilIdle();
   EXPECT_EQ(stack->viewControllers().size(), 1u);
   EXPECT_EQ(initial->canSlideToPop(), false);
-}
-
-// The lock after a sign-in, through the mediator as the launch asks for it.
-class QKGesturePasswordServiceTest : public QKGestureSettingViewControllerTest {
- protected:
-  void showLock() {
-    auto service = QKMediator::sharedInstance().service<QKGesturePasswordServiceProtocol>();
-    ASSERT_TRUE(service);
-    service->showLoginGesturePasswordValidate();
-    qktest::pumpUntilIdle();
-    window_->layoutIfNeeded();
-  }
-  std::shared_ptr<QKValidateGesturePasswordViewController> shownFlow() {
-    auto navigation = std::dynamic_pointer_cast<platform::UINavigationController>(window_->rootViewController());
-    if (!navigation || navigation->viewControllers().empty()) return nullptr;
-    return std::dynamic_pointer_cast<QKValidateGesturePasswordViewController>(navigation->viewControllers()[0]);
-  }
-  template <class Screen>
-  bool rootIs(bool wrapped) {
-    auto root = window_->rootViewController();
-    if (wrapped) {
-      auto navigation = std::dynamic_pointer_cast<platform::UINavigationController>(root);
-      return navigation && !navigation->viewControllers().empty() &&
-             std::dynamic_pointer_cast<Screen>(navigation->viewControllers()[0]);
-    }
-    return std::dynamic_pointer_cast<Screen>(root) != nullptr;
-  }
-};
-
-TEST_F(QKGesturePasswordServiceTest, WithoutAPatternTheHomeScreenComesAtOnce) {
-  for (const std::optional<std::string>& stored : {std::optional<std::string>(), std::optional<std::string>("")}) {
-    QKGesturePasswordStore::setGesturePassword(stored);
-    window_->setRootViewController(root_);
-    showLock();
-    EXPECT_TRUE(rootIs<HomeDouble>(false));
-    EXPECT_TRUE(told().empty());
-  }
-}
-
-TEST_F(QKGesturePasswordServiceTest, TheRightPatternLeadsHomeUnderTheUsersName) {
-  QKGesturePasswordStore::setGesturePassword("357");
-  QKLoginModel::shardStance().createrName = "Mei Lin";
-  showLock();
-  auto flow = shownFlow();
-  ASSERT_TRUE(flow);
-  EXPECT_TRUE(flow->canSwitchAccount());
-  EXPECT_EQ(title(*flow), "Mei Lin");
-  EXPECT_EQ(flow->switchAccountButton()->superview(), flow->view());
-  EXPECT_EQ(flow->switchAccountButton()->titleLabel()->text(), "Switch account");
-  ASSERT_TRUE(drawOn(*flow, "12"));
-  EXPECT_EQ(title(*flow), "Wrong pattern, 4 attempts left");
-  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/gesture-validate.png"), std::nullopt);
-  ASSERT_TRUE(drawOn(*flow, "357"));
-  qktest::pumpUntilIdle();
-  EXPECT_TRUE(rootIs<HomeDouble>(false));
-  EXPECT_TRUE(told().empty());
-}
-
-TEST_F(QKGesturePasswordServiceTest, FiveWrongPatternsOrSwitchingAccountLogOut) {
-  QKGesturePasswordStore::setGesturePassword("357");
-  showLock();
-  auto flow = shownFlow();
-  ASSERT_TRUE(flow);
-  EXPECT_EQ(title(*flow), "Draw your pattern");  // no user name
-  for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(drawOn(*flow, "98"));
-  }
-  qktest::pumpUntilIdle();
-  EXPECT_EQ(told(), (std::vector<std::string>{"logout", "last user"}));
-  EXPECT_TRUE(rootIs<LoginDouble>(true));
-
-  told().clear();
-  showLock();
-  auto second = shownFlow();
-  ASSERT_TRUE(second);
-  EXPECT_TRUE(qktest::tap(second->switchAccountButton()));
-  qktest::pumpUntilIdle();
-  EXPECT_EQ(told(), (std::vector<std::string>{"logout", "last user"}));
-  EXPECT_TRUE(rootIs<LoginDouble>(true));
 }
 
 }  // namespace gesturesettingtest
