@@ -11,7 +11,7 @@
 #include "account/gesture/GestureTestSupport.h"
 #include "account/gesture/QKGesturePasswordStore.h"
 #include "account/gesture/QKGestureSettingViewController.h"
-#include "account/login/QKLoginScreenTestFixture.h"
+#include "testing/login/LoginScreenTest.h"
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "platform/ui/UIViewSnapshot.h"
 
