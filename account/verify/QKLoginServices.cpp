@@ -40,3 +40,12 @@ void saveLogin(long loginType) {
 }
 
 }  // namespace QKLoginServices
+
+#include "account/login/QKLoginInputTableViewCell.h"
+
+std::string QKLoginServices::phoneLoginKey(QKInternationalNumberCell& cell) {
+  const std::string number = cell.text().value_or("");
+  auto button = cell.areaCodeButton();
+  const std::string area = button ? button->titleForState(platform::UIControlStateNormal).value_or("") : "";
+  return area == "+86" ? number : area + "-" + number;
+}

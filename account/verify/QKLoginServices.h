@@ -26,3 +26,13 @@ void showLoginGesturePasswordValidate();
 void saveLogin(long loginType);
 
 }  // namespace QKLoginServices
+
+class QKInternationalNumberCell;
+
+namespace QKLoginServices {
+
+// The number as the server takes it: as typed with "+86", else the area
+// code, a hyphen and the number.
+std::string phoneLoginKey(QKInternationalNumberCell& cell);
+
+}  // namespace QKLoginServices
