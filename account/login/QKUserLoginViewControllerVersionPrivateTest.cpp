@@ -17,7 +17,7 @@
 namespace login_screen_testing {
 QK_PROTOCOL(QKHomeViewControllerProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKEnterpriseSettingControllerProtocol, QKMServiceProtocol);
-QK_PROTOCOL(QKGesturePasswordServiceProtocol, QKMServiceProtocol);
+// The gesture service's protocol is registered by its own folder.
 QK_CLASS(GestureStandIn, platform::UIViewController, QKGesturePasswordServiceProtocol);
 QK_CLASS(HomeStandIn, platform::UIViewController, QKHomeViewControllerProtocol);
 QK_CLASS(SettingStandIn, platform::UIViewController, QKEnterpriseSettingControllerProtocol);
