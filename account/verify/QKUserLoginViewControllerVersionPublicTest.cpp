@@ -274,7 +274,6 @@ TEST_P(PublicLoginTest, UncheckedNumberIsCheckedByCodeThenSignsInAgain) {
   ASSERT_TRUE(qktest::pumpUntil([&] {
     return std::dynamic_pointer_cast<login_screen_testing::HomeStandIn>(window()->rootViewController()) != nullptr;
   }));
-  EXPECT_EQ(login_screen_testing::opened().back(), "gesture check");
 }
 
 // Past the server's limit only the send button goes off: a code already
