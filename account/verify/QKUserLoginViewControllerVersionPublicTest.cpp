@@ -13,7 +13,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIViewSnapshot.h"
-#include "shell/QKSetting.h"
 #include "testing/Edition.h"
 #include "testing/login/LoginScreenTest.h"
 
@@ -42,10 +41,10 @@ class PublicLoginTest : public LoginScreenTest {
     }
     saved_ = QKPublicLoginSettings::setSettings({
         .serverAddress = [] { return std::string("https://cloud.example.com"); },
-        .enterpriseAuthenticated = &QKSetting::settingEnterpriseAuthenticated,
-        .ssoLoginType = &QKSetting::settingSSOLoginType,
-        .entSSOName = &QKSetting::settingEntSSOName,
-        .entSSOUrl = &QKSetting::settingEntSSOUrl,
+        .enterpriseAuthenticated = [] { return false; },
+        .ssoLoginType = []() -> std::optional<std::string> { return std::nullopt; },
+        .entSSOName = []() -> std::optional<std::string> { return std::nullopt; },
+        .entSSOUrl = []() -> std::optional<std::string> { return std::nullopt; },
     });
     for (const char* key : {"kQKCountDownButtonKeySMSCode_codeOperation4_13800138000",
                             "kQKCountDownButtonKeyEmailCode_codeOperation4_mail@example.com"}) {
