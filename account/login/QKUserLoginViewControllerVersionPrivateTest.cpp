@@ -287,6 +287,19 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, DrawsTheLoginScreen) {
   const std::string path = ::testing::TempDir() + "/private-login-screen.png";
   EXPECT_EQ(platform::writeViewPNG(*window(), path, 2), std::nullopt);
   EXPECT_TRUE(std::filesystem::exists(path));
+
+  // The remembered names drop down under the name row, over the rest.
+  QKUserHistory::recordHistoryForUser(Json{{"demo", ""}, {"alice@example.org", ""}});
+  ASSERT_TRUE(qktest::tap(screen->nameInputCell()->rightButton()));
+  EXPECT_TRUE(qktest::pumpUntil([&] {
+    auto menu = screen->nameInputCell()->userMenu();
+    return menu->superview() && menu->tableView()->alpha() == 1;
+  }));
+  window()->layoutIfNeeded();
+  EXPECT_NE(window()->describeTree().find("alice@example.org"), std::string::npos);
+  const std::string names = ::testing::TempDir() + "/private-login-names.png";
+  EXPECT_EQ(platform::writeViewPNG(*window(), names, 2), std::nullopt);
+  screen->nameInputCell()->dismissMenu();
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKUserLoginViewControllerVersionPrivateTest,
