@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "account/login/QKLoginScreenTestFixture.h"
+#include "testing/login/LoginScreenTest.h"
 #include "account/session/QKUserHistory.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UIAlertController.h"

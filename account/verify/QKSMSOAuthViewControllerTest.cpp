@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "account/login/QKLoginScreenTestFixture.h"
+#include "testing/login/LoginScreenTest.h"
 #include "account/verify/QKCountDown.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
@@ -24,6 +24,7 @@ class QKSMSOAuthViewControllerTest : public LoginScreenTest {
     LoginScreenTest::SetUp();
     QKCountDownManager::manager().removeCountDownWithKey(QKSMSOAuthViewController::kCountDownKey);
     server().setState("captcha_users", Json::array({user()}));
+    server().setState("captcha_rotate_token", true);
   }
   void TearDown() override {
     QKCountDownManager::manager().removeCountDownWithKey(QKSMSOAuthViewController::kCountDownKey);
@@ -35,6 +36,7 @@ class QKSMSOAuthViewControllerTest : public LoginScreenTest {
   // The verification as the login screen opens it: a password login the
   // server holds back, then the screen's own first send.
   std::shared_ptr<QKSMSOAuthViewController> openVerification() {
+    QKHUDHelper::resetToastRecordForTesting();
     auto login = showLogin();
     if (!login) return nullptr;
     login->nameInputCell()->setText(user());
@@ -47,7 +49,11 @@ class QKSMSOAuthViewControllerTest : public LoginScreenTest {
     }));
     if (!screen) return nullptr;
     window()->layoutIfNeeded();
-    EXPECT_TRUE(qktest::pumpUntil([&] { return sends() == 1; }));
+    // The send's answer shows as a toast or as the panel.
+    EXPECT_TRUE(qktest::pumpUntil([&] {
+      return QKHUDHelper::lastToastMessage().has_value() || !screen->errorView()->isHidden();
+    }));
+    EXPECT_EQ(sends(), 1u);
     qktest::pumpUntilIdle();
     return screen;
   }
@@ -144,7 +150,6 @@ TEST_P(QKSMSOAuthViewControllerTest, TheFirstSendsRefusalsShowThePanelOrTheChann
     server().setState("vantor_token", nullptr);
     server().clearRequests();
     c.prepare(server());
-    QKHUDHelper::resetToastRecordForTesting();
     auto screen = openVerification();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->errorView()->isHidden(), !c.panel);

@@ -169,7 +169,8 @@ RefReply wrongCode() { return RefReply::error(400, "invalid verify code", "The c
 // names ("captcha_app_name"). A user the channel cannot reach
 // ("captcha_unreachable_users") is answered 404; a wrong token, or more
 // sends of one user than "captcha_send_limit" (5 unless set), 403 with the
-// channel's name. Each send issues the token the next call must carry.
+// channel's name. With "captcha_rotate_token" set, each send issues the
+// token the next call must carry; otherwise the token stays.
 RefReply sendSecondVerificationCode(RefCall& call) {
   const std::string user = param(call, "user_slug");
   const json named = call.server.state("captcha_app_name");
@@ -197,8 +198,11 @@ RefReply sendSecondVerificationCode(RefCall& call) {
   sends[user] = sent + 1;
   call.server.setState("captcha_sends", sends);
   sendCode(call, user);
-  const std::string token = "vt-" + std::to_string(sent + 1) + "-" + user;
-  call.server.setState("vantor_token", token);
+  std::string token = param(call, "vantor_token");
+  if (call.server.state("captcha_rotate_token") == json(true)) {
+    token = "vt-" + std::to_string(sent + 1) + "-" + user;
+    call.server.setState("vantor_token", token);
+  }
   return ok({{"message", "The code was sent."}, {"app_name", channel}, {"vantor_token", token}});
 }
 
