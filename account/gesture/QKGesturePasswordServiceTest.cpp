@@ -11,9 +11,9 @@
 #include "account/gesture/GestureTestSupport.h"
 #include "account/gesture/QKGesturePasswordStore.h"
 #include "account/gesture/QKGestureSettingViewController.h"
-#include "testing/login/LoginScreenTest.h"
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "platform/ui/UIViewSnapshot.h"
+#include "testing/login/LoginScreenTest.h"
 
 namespace gestureservicetest {
 
