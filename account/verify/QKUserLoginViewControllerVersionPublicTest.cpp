@@ -216,6 +216,28 @@ TEST_P(PublicLoginTest, EveryRefusalRoutesByItsCode) {
   }
 }
 
+// An account that must pass the second authentication: the code goes to
+// its number (operation 5) and the home page waits for the code.
+TEST_P(PublicLoginTest, SecondAuthenticationSendsTheCodeToTheAccountsNumber) {
+  server().setState("need_auth_users", Json::array({demoUser()}));
+  server().setState("auth_mobiles", Json{{demoUser(), kMobile}});
+  QKCountDownManager::manager().removeCountDownWithKey("kQKCountDownButtonKeySMSCode_codeOperation5_13800138000");
+  auto screen = showPublicLogin();
+  ASSERT_TRUE(screen);
+  login(*screen, demoUser(), server().options().demo.password);
+  std::shared_ptr<QKSMSValidateViewController> sms;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return (sms = std::dynamic_pointer_cast<QKSMSValidateViewController>(shownScreen())) != nullptr;
+  }));
+  EXPECT_EQ(sms->tag(), QKUserLoginViewControllerVersionPublic::kTagSecondAuth);
+  EXPECT_EQ(sms->codeOperation(), 5);
+  EXPECT_EQ(sms->mobileNumber(), kMobile);
+  const auto sent = server().requestsTo("/v2/captcha/sendsms").back();
+  EXPECT_EQ(sent.parameter("op_type"), "5");
+  EXPECT_EQ(sent.parameter("mobile"), kMobile);
+  EXPECT_EQ(std::dynamic_pointer_cast<login_screen_testing::HomeStandIn>(window()->rootViewController()), nullptr);
+}
+
 // An unchecked number: the code screen counts 60 s through the registry, a
 // reopened screen goes on counting, and a checked code signs in again.
 TEST_P(PublicLoginTest, UncheckedNumberIsCheckedByCodeThenSignsInAgain) {

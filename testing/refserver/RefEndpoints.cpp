@@ -60,6 +60,9 @@ RefReply loggedIn(RefCall& call, const std::string& user) {
     RefReply reply;
     reply.body = userJSON(*account, RefSession{});
     reply.body["need_auth"] = "true";
+    // The number the second verification's code goes to ("auth_mobiles").
+    const nlohmann::json mobiles = call.server.state("auth_mobiles");
+    if (mobiles.is_object() && mobiles.contains(user)) reply.body["mobile"] = mobiles[user];
     return reply;
   }
   RefSession session = call.server.openSession(user);
