@@ -17,8 +17,6 @@
 namespace login_screen_testing {
 QK_PROTOCOL(QKHomeViewControllerProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKEnterpriseSettingControllerProtocol, QKMServiceProtocol);
-QK_PROTOCOL(QKGesturePasswordServiceProtocol, QKMServiceProtocol);
-QK_CLASS(GestureStandIn, platform::UIViewController, QKGesturePasswordServiceProtocol);
 QK_CLASS(HomeStandIn, platform::UIViewController, QKHomeViewControllerProtocol);
 QK_CLASS(SettingStandIn, platform::UIViewController, QKEnterpriseSettingControllerProtocol);
 QK_CLASS(WebStandIn, platform::UIViewController, QKWebViewControllerProtocol);

@@ -15,6 +15,7 @@
 
 namespace sign_on_page_test {
 
+using login_screen_testing::HomeStandIn;
 using login_screen_testing::LoginScreenTest;
 using login_screen_testing::opened;
 using login_screen_testing::SettingStandIn;
@@ -88,13 +89,15 @@ TEST_P(QKUserLoginWebViewHandlerTest, OnlyTheTrustedMainFrameSignsIn) {
         QKUserLoginWebViewHandler::kLoginOkMessage, body,
         c.frame.empty() ? nullptr : platform::NSURL::URLWithString(c.frame), c.mainFrame));
     if (c.signsIn) {
-      ASSERT_TRUE(qktest::pumpUntil([] { return !opened().empty(); }));
-      EXPECT_EQ(opened(), (std::vector<std::string>{"gesture check"}));
+      // Through the gesture lock, no pattern set, to the home screen.
+      ASSERT_TRUE(qktest::pumpUntil([&] { return std::dynamic_pointer_cast<HomeStandIn>(shownScreen()) != nullptr; }));
+      EXPECT_TRUE(opened().empty());
       EXPECT_EQ(QKSessionItems::read(QKUserLoginWebViewHandler::kAutoLoginSessionItem), session);
       EXPECT_EQ(QKNetWork::shardstance()->sessionid(), session);
       EXPECT_GT(userInfoReads(), readsBefore);
     } else {
       qktest::pumpUntilIdle();
+      EXPECT_EQ(shownScreen(), web);
       EXPECT_TRUE(opened().empty());
       EXPECT_EQ(QKSessionItems::read(QKUserLoginWebViewHandler::kAutoLoginSessionItem), std::nullopt);
       EXPECT_NE(QKNetWork::shardstance()->sessionid(), session);

@@ -53,20 +53,6 @@ class QKEnterpriseSettingControllerProtocol : public virtual QKMServiceProtocol 
   QK_PROTOCOL_NAME(QKEnterpriseSettingControllerProtocol)
 };
 
-class QKGesturePasswordServiceProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKGesturePasswordServiceProtocol)
-};
-
-// The gesture-password service's stand-in: its check after a sign-in is
-// recorded as "gesture check".
-class GestureStandIn : public platform::UIViewController,
-                       public virtual QKGesturePasswordServiceProtocol {
-  QK_OBJECT(GestureStandIn)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-};
-
 // The home screen's stand-in.
 class HomeStandIn : public platform::UIViewController, public virtual QKHomeViewControllerProtocol {
   QK_OBJECT(HomeStandIn)
@@ -139,18 +125,11 @@ class LoginScreenTest : public qktest::FacadeWireTest {
         {"QKHomeViewControllerProtocol", "HomeStandIn"},
         {"QKEnterpriseSettingControllerProtocol", "SettingStandIn"},
         {"QKWebViewControllerProtocol", "WebStandIn"},
-        {"QKGesturePasswordServiceProtocol", "GestureStandIn"},
     };
     for (const auto& [protocol, cls] : services) {
       mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(protocol),
                                            platform::Runtime::classNamed(cls));
     }
-    (void)platform::Runtime::addInstanceMethod(
-        platform::Runtime::classNamed("GestureStandIn"),
-        {"showLoginGesturePasswordValidate", 0, [](const platform::Receiver&, platform::Arguments) {
-           opened().push_back("gesture check");
-           return platform::Value();
-         }});
     clearLogin();
     opened().clear();
     QKHUDHelper::resetToastRecordForTesting();

@@ -212,7 +212,12 @@ std::optional<RefReply> checkChallenge(RefCall& call, bool raw) {
   const json challenges = call.server.state("qrcode_challenges");
   const std::string sid = param(call, "sid");
   if (!challenges.is_object() || !challenges.contains(sid)) {
-    return RefReply::error(404, "qrcode not found", sid);
+    return RefReply::error(404, "qrcode not found", "The QR code is unknown.");
+  }
+  // A challenge the test has let run out.
+  const json expired = call.server.state("qrcode_expired");
+  if (expired.is_array() && std::find(expired.begin(), expired.end(), sid) != expired.end()) {
+    return RefReply::error(410, "qrcode expired", "The QR code has expired.");
   }
   const std::string challenge = challenges[sid];
   std::string expected = challenge;
@@ -265,7 +270,8 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                                json used = stateOr(call, "qrcode_used", json::object());
                                const std::string sid = param(call, "sid");
                                if (used.contains(sid)) {
-                                 return RefReply::error(409, "qrcode used", sid);
+                                 return RefReply::error(409, "qrcode used",
+                                                        "The QR code was answered already.");
                                }
                                used[sid] = param(call, "option").empty() ? "confirm"
                                                                          : param(call, "option");
