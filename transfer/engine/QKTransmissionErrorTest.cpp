@@ -20,6 +20,9 @@ TEST(QKTransmissionErrorTest, DefaultMessagesByCode) {
     EXPECT_EQ(error->message(), QKUnity::getLocalizedString(std::string(c.key))) << c.code;
     EXPECT_FALSE(error->userInfo());
   }
+  // The user reads a text, never the key.
+  EXPECT_NE(QKTransmissionError::defaultTransmissionErrorWithCode(10001)->message(), "no wifi tip");
+
   auto refused = QKTransmissionError::defaultTransmissionErrorWithCode(10006);
   refused->setMessage("quota exceeded");
   refused->setUserInfo(Json{{"type", "error"}});
