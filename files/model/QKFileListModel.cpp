@@ -517,7 +517,7 @@ std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithPkgFileModel(
   if (item->isDir && address) {
     *address += "&with_child=false";
     if (!qk_isEmptyWithString(item->pkgExtractPassword)) {
-      qk_appendFormPair(*address, "password", qk_formEncodedValue(*item->pkgExtractPassword));
+      qk_appendFormPair(*address, "password", *item->pkgExtractPassword);
     }
   }
   model->pkgExtractUrl = address;

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <optional>
+#include <ostream>
 #include <type_traits>
 #include <utility>
 
@@ -95,6 +96,19 @@ class ObservedProperty {
            }) friend bool
   operator==(const ObservedProperty& a, const U& b) {
     return a.value_ == b;
+  }
+
+  // For test failure messages and logs of the plain value.
+  friend std::ostream& operator<<(std::ostream& stream, const ObservedProperty& property)
+    requires requires(std::ostream& os, const T& t) { os << t; } || kOptional
+  {
+    if constexpr (kOptional) {
+      if (!property.value_) return stream << "(none)";
+      if constexpr (requires { stream << *property.value_; }) return stream << *property.value_;
+      return stream << "(value)";
+    } else {
+      return stream << property.value_;
+    }
   }
 
  private:
