@@ -357,10 +357,12 @@ TEST(QKFileListModelTest, TheMergeAppliesOnTheMainQueue) {
 
 // An archive folder asks for itself alone and carries the password as one
 // query value; a file keeps its own address; the item is left unchanged.
-TEST(QKFileListModelTest, ArchiveListingItemsBecomeExtractRecords){struct Case{const char * item;
-const char* address;
-const char* size;
-} cases[] = {
+TEST(QKFileListModelTest, ArchiveListingItemsBecomeExtractRecords) {
+  struct Case {
+    const char* item;
+    const char* address;
+    const char* size;
+  } cases[] = {
       {R"({"path":"/docs","type":0,"dl_url":"https://h/dl?e=1","bytes":0})",
        "https://h/dl?e=1&with_child=false", "0"},
       {R"({"path":"/docs","type":0,"dl_url":"https://h/dl?e=1","pkgExtractPassword":"a&b=c d"})",
@@ -370,27 +372,26 @@ const char* size;
       {R"({"path":"/docs/a.txt","type":1,"dl_url":"https://h/dl?e=2","bytes":"12",
            "pkgExtractPassword":"pw"})",
        "https://h/dl?e=2", "12"},
-}
-;
-for (const Case& c : cases) {
-  SCOPED_TRACE(c.item);
-  auto item = QKPkgFileModel::modelWithDictionary(parsed(c.item));
-  ASSERT_TRUE(item);
-  item->isDir = item->type == Json(0);
-  const std::optional<std::string> original = item->dl_url;
-  auto model = QKFileListModel::fileListModelWithPkgFileModel(item);
-  EXPECT_EQ(model->pkgExtractUrl, c.address);
-  EXPECT_EQ(model->fileSize, c.size);
-  EXPECT_EQ(model->pathType, "extract");
-  EXPECT_EQ(model->fileState, QKFileListModel::kFileStateTransferItem);
-  EXPECT_EQ(model->filePath, item->path);
-  EXPECT_EQ(model->fileName, item->path);
-  EXPECT_EQ(model->isDir, item->isDir);
-  EXPECT_EQ(model->pkgExtractPassword, item->pkgExtractPassword);
-  EXPECT_EQ(item->dl_url, original) << "converting twice must not extend twice";
-}
-EXPECT_FALSE(QKFileListModel::fileListModelWithPkgFileModel(nullptr)->filePath);
-EXPECT_FALSE(QKPkgFileModel::modelWithDictionary(parsed("[1]")));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    auto item = QKPkgFileModel::modelWithDictionary(parsed(c.item));
+    ASSERT_TRUE(item);
+    item->isDir = item->type == Json(0);
+    const std::optional<std::string> original = item->dl_url;
+    auto model = QKFileListModel::fileListModelWithPkgFileModel(item);
+    EXPECT_EQ(model->pkgExtractUrl, c.address);
+    EXPECT_EQ(model->fileSize, c.size);
+    EXPECT_EQ(model->pathType, "extract");
+    EXPECT_EQ(model->fileState, QKFileListModel::kFileStateTransferItem);
+    EXPECT_EQ(model->filePath, item->path);
+    EXPECT_EQ(model->fileName, item->path);
+    EXPECT_EQ(model->isDir, item->isDir);
+    EXPECT_EQ(model->pkgExtractPassword, item->pkgExtractPassword);
+    EXPECT_EQ(item->dl_url, original) << "converting twice must not extend twice";
+  }
+  EXPECT_FALSE(QKFileListModel::fileListModelWithPkgFileModel(nullptr)->filePath);
+  EXPECT_FALSE(QKPkgFileModel::modelWithDictionary(parsed("[1]")));
 }
 
 TEST(QKFileListModelTest, ExchangeFilesAndTasksBecomeRecords) {

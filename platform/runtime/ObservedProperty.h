@@ -99,9 +99,10 @@ class ObservedProperty {
   }
 
   // For test failure messages and logs of the plain value.
-  friend std::ostream& operator<<(std::ostream& stream, const ObservedProperty& property)
-    requires requires(std::ostream& os, const T& t) { os << t; } || kOptional
-  {
+  friend std::ostream& operator<<(std::ostream& stream, const ObservedProperty& property) requires
+      requires(std::ostream& os, const T& t) {
+    os << t;
+  } || kOptional {
     if constexpr (kOptional) {
       if (!property.value_) return stream << "(none)";
       if constexpr (requires { stream << *property.value_; }) return stream << *property.value_;
