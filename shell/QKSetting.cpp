@@ -1,6 +1,7 @@
 #include "shell/QKSetting.h"
 
 #include "app/framework/QKMEdition.h"
+#include "files/service/QKFileService.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -28,7 +29,13 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
                  &QKSetting::setSettingServerAddressVersionPrivate)
     .classMethod("settingServerAddressVersionPublic", &QKSetting::settingServerAddressVersionPublic)
     .classMethod("setSettingServerAddressVersionPublic:",
-                 &QKSetting::setSettingServerAddressVersionPublic);
+                 &QKSetting::setSettingServerAddressVersionPublic)
+    .classMethod("canAutoLogin", &QKSetting::canAutoLogin)
+    .classMethod("canAutoLoginVersionPrivate", &QKSetting::canAutoLoginVersionPrivate)
+    .classMethod("canAutoLoginVersionPublic", &QKSetting::canAutoLoginVersionPublic)
+    .classMethod("fileListSortType", &QKSetting::fileListSortType)
+    .classMethod("fileListSortTypeVersionPrivate", &QKSetting::fileListSortTypeVersionPrivate)
+    .classMethod("fileListSortTypeVersionPublic", &QKSetting::fileListSortTypeVersionPublic);
 
 void QKSetting::installSources() {
   QKNetWork::setServerAddressReader(&QKSetting::settingServerAddress);
@@ -45,6 +52,9 @@ void QKSetting::installSources() {
         .enterpriseAuthenticateServerAddress = settingEnterpriseAuthenticateServerAddress()};
   });
   QKNetWork::setLoginUserIdWriter([](const std::string& userId) { setLoginUserId(userId); });
+  // The file service opens folders in the lists' order.
+  QKFileService::setFileListSortSource(
+      [] { return std::pair<std::string, std::string>{fileListSortType(), fileListOrderName()}; });
   // The domain selection rewrites the address here.
   QKDomainHelper::setServerAddressAccess(
       {&QKSetting::settingServerAddress,

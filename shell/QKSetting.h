@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/framework/QKMediatorObject.h"
 #include "platform/foundation/Object.h"
@@ -96,4 +99,105 @@ class QKSetting : public platform::Object, public QKMediatorRedirectMethodEnable
   static void setSettingEnterpriseCode(const std::optional<std::string>& code);
   static std::string settingEnterpriseAuthenticateServerAddress();
   static void setSettingEnterpriseAuthenticateServerAddress(const std::optional<std::string>& address);
+  // Preferences (QKSettingPreferences.cpp) -----------------------------------
+  static constexpr const char* kApprovalUploadTipsDisplayKey =
+      "QKSetting_Approval_Upload_Tips_Display_Key";
+  static constexpr const char* kRememberPasswordKey = "QKSetting_Remember_Password_Key";
+  static constexpr const char* kGesturePasswordKey = "KPasswordGesture";
+  static constexpr const char* kSSOLoginTypeKey = "SSOLOGINTYPE";
+  static constexpr const char* kEntSSONameKey = "kENTSSONAME";
+  static constexpr const char* kEntSSOUrlKey = "kENTSSOURL";
+  static constexpr const char* kDeliveryValidDaysKeyFormat = "deliveryValidDays_%@";
+  static constexpr const char* kTransferOnlyByWIFIKey = "wifiSwitchValue";
+  static constexpr const char* kWifiSwitchValueNotification = "kNotificationWifiSwitchValue";
+  static constexpr const char* kPrefixNameKey = "PrefixName";
+  static constexpr const char* kSearchKeywordsKey = "KEYBOARD";
+  static constexpr size_t kSearchKeywordsLimit = 8;
+  static constexpr const char* kSortNameKey = "sort_name";
+  static constexpr const char* kSortTimeKey = "sort_time";
+  static constexpr const char* kSortSizeKey = "sort_size";
+  static constexpr const char* kSortDescKey = "sort_desc";
+  static constexpr const char* kSortExistKey = "exist";
+
+  // The upload-approval tip is shown; YES by default.
+  static bool isDisplayUploadApprovalTips();
+  static void setDisplayUploadApprovalTips(bool display);
+  static void removeDisplayUploadApprovalTips();
+  // NO by default; nothing reads it.
+  static bool isRememberPassword();
+  static void setRememberPassword(bool remember);
+  static void removeRememberPassword();
+  // The gesture pattern's node numbers, in the keychain; a value an earlier
+  // version left in the user defaults is moved there by the first read.
+  static std::optional<std::string> gesturePassword();
+  static void setGesturePassword(const std::optional<std::string>& pattern);
+  static bool hasSetGesturePassword();
+  static void removeGesturePassword();
+  static void setSettingEnterpriseAuthenticated(bool authenticated);
+  // No text stores "".
+  static std::optional<std::string> settingSSOLoginType();
+  static void setSettingSSOLoginType(const std::optional<std::string>& type);
+  static std::optional<std::string> settingEntSSOName();
+  static void setSettingEntSSOName(const std::optional<std::string>& name);
+  static std::optional<std::string> settingEntSSOUrl();
+  static void setsettingEntSSOUrl(const std::optional<std::string>& url);
+  // The signed-in user's default validity of share links in days; -1 by
+  // default.
+  static long deliveryValidDays();
+  static void setDeliveryValidDays(long days);
+  static void removeDeliveryValidDays();
+  // Transfers wait for Wi-Fi; YES by default. The write tells whoever
+  // listens for "kNotificationWifiSwitchValue".
+  static bool isTransferOnlyByWIFI();
+  static void setTransferOnlyByWIFI(bool onlyByWIFI);
+  static void removeTransferOnlyByWIFI();
+  // The prefix of uploaded photos' names.
+  static std::optional<std::string> prefixName();
+  static void setPrefixName(const std::optional<std::string>& prefix);
+  static void removePrefixName();
+
+  // The search history, newest first, at most eight; "" is never kept.
+  static void addSearchKeyword(const std::optional<std::string>& keyword);
+  static void removeSearchKeyword(const std::optional<std::string>& keyword);
+  static std::optional<std::vector<std::string>> searchKeywords();
+  static void cleanSearchKeywords();
+
+  // The file lists' order: 0 name, 1 time, 2 size ("name", "mtime",
+  // "size"), and the direction "asc" or "desc".
+  static std::string fileListOrderName();
+  static std::string fileListSortType();
+  static std::string fileListSortTypeVersionPrivate();
+  static std::string fileListSortTypeVersionPublic();
+  // The current order again flips the direction; another order starts
+  // descending; a number past 2 clears the order and keeps the direction.
+  static void changeSortTypeWithOrderName(uint64_t order);
+  // "downsort", "upsort" or "Nosort".
+  static std::string iconImageByOrderName(uint64_t order);
+  static bool _isOrderByName();
+  static bool _isOrderBy(uint64_t order);
+  static bool _isSortDesc();
+
+  // The public cloud's start: its console address when none is stored,
+  // then the domain selection.
+  static void initData();
+
+  // Cached thumbnails and downloaded copies (QKSettingCaches.cpp): sizes in
+  // bytes and clearing, done on a background queue and answered on the main
+  // queue.
+  using SizeCompletion = std::function<void(int64_t size)>;
+  using CleanCompletion = std::function<void(bool success)>;
+  static constexpr const char* kCachedImagesFolder = "Library/Caches/Images";
+  static constexpr const char* kOfflineFilesFolder = "Documents/File";
+  static void syncCalculateCachedFilesSizeWithCompletion(SizeCompletion completion);
+  static void syncCalculateCachedFilesSizeWithCompletionVersionPrivate(SizeCompletion completion);
+  static void syncCalculateCachedFilesSizeWithCompletionVersionPublic(SizeCompletion completion);
+  static void syncCalculateOfflineFilesSizeWithCompletion(SizeCompletion completion);
+  static void syncCalculateOfflineFilesSizeWithCompletionVersionPrivate(SizeCompletion completion);
+  static void syncCalculateOfflineFilesSizeWithCompletionVersionPublic(SizeCompletion completion);
+  static void syncCleanAllCachedFilesWithComplrtion(CleanCompletion completion);
+  static void syncCleanAllCachedFilesWithComplrtionVersionPrivate(CleanCompletion completion);
+  static void syncCleanAllCachedFilesWithComplrtionVersionPublic(CleanCompletion completion);
+  static void syncCleanAllOfflineFilesWithComplrtion(CleanCompletion completion);
+  static void syncCleanAllOfflineFilesWithComplrtionVersionPrivate(CleanCompletion completion);
+  static void syncCleanAllOfflineFilesWithComplrtionVersionPublic(CleanCompletion completion);
 };

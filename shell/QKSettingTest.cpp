@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "account/session/QKLoginModel.h"
 #include "app/framework/QKMContext.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "storage/QKDBSecrets.h"
@@ -197,6 +201,202 @@ TEST_F(QKSettingLoginTest, AutoLoginNeedsWhatEachEditionSignsInWith) {
   }
   qktest::clearStandardPreferences();
   EXPECT_EQ(QKSetting::loginType(), 3) << "none stored";
+}
+
+}  // namespace
+
+namespace {
+
+using Keywords = std::vector<std::string>;
+
+TEST_F(QKSettingTest, AFreshInstallReadsEachDefaultAndTheFirstReadKeepsIt) {
+  QKLoginModel::shardStance().userId = "u-7";
+  struct Case {
+    const char* key;
+    Json expected;
+    Json (*read)();
+  } cases[] = {
+      {QKSetting::kTransferOnlyByWIFIKey, true, [] { return Json(QKSetting::isTransferOnlyByWIFI()); }},
+      {QKSetting::kApprovalUploadTipsDisplayKey, true,
+       [] { return Json(QKSetting::isDisplayUploadApprovalTips()); }},
+      {QKSetting::kRememberPasswordKey, false, [] { return Json(QKSetting::isRememberPassword()); }},
+      {"deliveryValidDays_u-7", -1, [] { return Json(QKSetting::deliveryValidDays()); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.read(), c.expected) << c.key;
+    EXPECT_EQ(QKUserDefaults::qk_objectForKey(c.key), c.expected) << c.key << " kept";
+    // A later read answers what the first one stored, whatever the default.
+    QKUserDefaults::qk_setObject(c.expected.is_boolean() ? Json(!c.expected.get<bool>()) : Json(30),
+                                 c.key);
+    EXPECT_NE(c.read(), c.expected) << c.key;
+  }
+  EXPECT_EQ(QKSetting::fileListOrderName(), "mtime");
+  EXPECT_EQ(QKSetting::fileListSortType(), "asc");
+  EXPECT_EQ(QKSetting::searchKeywords(), std::nullopt);
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kSortExistKey), std::nullopt)
+      << "reading the order stores nothing";
+  QKLoginModel::shardStance().userId.reset();
+}
+
+TEST_F(QKSettingTest, ShareLinkValidityIsKeptPerUser) {
+  QKLoginModel::shardStance().userId = "alice";
+  QKSetting::setDeliveryValidDays(7);
+  QKLoginModel::shardStance().userId = "bob";
+  EXPECT_EQ(QKSetting::deliveryValidDays(), -1);
+  QKLoginModel::shardStance().userId.reset();
+  QKSetting::setDeliveryValidDays(3);
+  EXPECT_EQ(QKUserDefaults::qk_integerForKey("deliveryValidDays_(null)"), 3);
+  QKLoginModel::shardStance().userId = "alice";
+  EXPECT_EQ(QKSetting::deliveryValidDays(), 7);
+  QKSetting::removeDeliveryValidDays();
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey("deliveryValidDays_alice"), std::nullopt);
+  QKLoginModel::shardStance().userId.reset();
+}
+
+TEST_F(QKSettingTest, TheSingleSignOnTextsStoreTheEmptyTextForNone) {
+  struct Case {
+    const char* key;
+    void (*write)(const std::optional<std::string>&);
+    std::optional<std::string> (*read)();
+  } cases[] = {
+      {QKSetting::kSSOLoginTypeKey, &QKSetting::setSettingSSOLoginType, &QKSetting::settingSSOLoginType},
+      {QKSetting::kEntSSONameKey, &QKSetting::setSettingEntSSOName, &QKSetting::settingEntSSOName},
+      {QKSetting::kEntSSOUrlKey, &QKSetting::setsettingEntSSOUrl, &QKSetting::settingEntSSOUrl},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.read(), std::nullopt) << c.key;
+    c.write("value");
+    EXPECT_EQ(c.read(), "value") << c.key;
+    c.write(std::nullopt);
+    EXPECT_EQ(QKUserDefaults::qk_stringForKey(c.key), "") << c.key;
+  }
+  // The photo prefix is removed by none instead.
+  QKSetting::setPrefixName("IMG");
+  QKSetting::setPrefixName(std::nullopt);
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kPrefixNameKey), std::nullopt);
+}
+
+TEST_F(QKSettingTest, TheWifiSwitchIsStoredAndAnnounced) {
+  int told = 0;
+  bool storedWhenTold = true;
+  auto& center = platform::NSNotificationCenter::defaultCenter();
+  center.addObserver(&told, QKSetting::kWifiSwitchValueNotification, [&](const auto&) {
+    ++told;
+    storedWhenTold = QKSetting::isTransferOnlyByWIFI();
+  });
+  QKSetting::setTransferOnlyByWIFI(false);
+  center.removeObserver(&told);
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(storedWhenTold) << "listeners read the new value";
+  QKSetting::removeTransferOnlyByWIFI();
+  EXPECT_TRUE(QKSetting::isTransferOnlyByWIFI());
+}
+
+TEST_F(QKSettingTest, TheSearchHistoryKeepsTheNewestEightWithoutRepeats) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<std::string>> added;
+    std::optional<Keywords> expected;
+  } cases[] = {
+      {"none added", {}, std::nullopt},
+      {"a repeat moves to the front", {"a", "b", "a"}, Keywords{"a", "b"}},
+      {"empty texts change nothing", {"a", "", std::nullopt, "(null)"}, Keywords{"a"}},
+      {"only empty texts store no list", {""}, std::nullopt},
+      {"equality is case-sensitive", {"A", "a"}, Keywords{"a", "A"}},
+      {"a ninth drops the oldest",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+       Keywords{"9", "8", "7", "6", "5", "4", "3", "2"}},
+      {"a repeat within eight drops nothing",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "1"},
+       Keywords{"1", "8", "7", "6", "5", "4", "3", "2"}},
+  };
+  for (const auto& c : cases) {
+    QKSetting::cleanSearchKeywords();
+    for (const auto& keyword : c.added) QKSetting::addSearchKeyword(keyword);
+    platform::NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(QKSetting::searchKeywords(), c.expected) << c.name;
+  }
+}
+
+TEST_F(QKSettingTest, RemovingAKeywordKeepsTheRestInOrder) {
+  QKSetting::removeSearchKeyword("a");
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kSearchKeywordsKey), std::nullopt)
+      << "no list, none made";
+  for (const char* k : {"a", "b", "c"}) QKSetting::addSearchKeyword(std::string(k));
+  QKSetting::removeSearchKeyword("b");
+  QKSetting::removeSearchKeyword("");
+  QKSetting::removeSearchKeyword("zz");
+  EXPECT_EQ(QKSetting::searchKeywords(), (Keywords{"c", "a"}));
+  QKSetting::cleanSearchKeywords();
+  EXPECT_EQ(QKSetting::searchKeywords(), std::nullopt);
+}
+
+// Each row: the edition, the order numbers chosen from a fresh install, and
+// the order, direction and the icons of name, time and size afterwards.
+TEST_F(QKSettingTest, TheSortOrderFollowsItsStateMachinePerEdition) {
+  struct Case {
+    const char* edition;
+    std::vector<uint64_t> chosen;
+    const char* order;
+    const char* direction;
+    std::array<const char*, 3> icons;
+  } cases[] = {
+      {"VersionPrivate", {}, "mtime", "asc", {"Nosort", "upsort", "Nosort"}},
+      {"VersionPublic", {}, "mtime", "desc", {"Nosort", "downsort", "Nosort"}},
+      {"VersionPrivate", {1}, "mtime", "desc", {"Nosort", "downsort", "Nosort"}},
+      {"VersionPrivate", {1, 1}, "mtime", "asc", {"Nosort", "upsort", "Nosort"}},
+      {"VersionPrivate", {1, 1, 1}, "mtime", "desc", {"Nosort", "downsort", "Nosort"}},
+      {"VersionPrivate", {1, 1, 0}, "name", "desc", {"downsort", "Nosort", "Nosort"}},
+      {"VersionPrivate", {2, 2}, "size", "asc", {"Nosort", "Nosort", "upsort"}},
+      {"VersionPublic", {1}, "mtime", "asc", {"Nosort", "upsort", "Nosort"}},
+      {"VersionPublic", {0}, "name", "desc", {"downsort", "Nosort", "Nosort"}},
+      {"VersionPublic", {0, 0}, "name", "asc", {"upsort", "Nosort", "Nosort"}},
+      // Past 2: the order is cleared and the direction kept.
+      {"VersionPrivate", {0, 3}, "mtime", "desc", {"Nosort", "downsort", "Nosort"}},
+      {"VersionPrivate", {2, 2, 3}, "mtime", "asc", {"Nosort", "upsort", "Nosort"}},
+      {"VersionPublic", {3}, "mtime", "desc", {"Nosort", "downsort", "Nosort"}},
+      {"VersionPrivate", {UINT64_MAX}, "mtime", "asc", {"Nosort", "upsort", "Nosort"}},
+  };
+  for (const auto& c : cases) {
+    std::string trace = std::string(c.edition);
+    for (uint64_t n : c.chosen) trace += " " + std::to_string(n);
+    SCOPED_TRACE(trace);
+    qktest::EditionScope edition(c.edition);
+    qktest::clearStandardPreferences();
+    for (uint64_t n : c.chosen) QKSetting::changeSortTypeWithOrderName(n);
+    platform::NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(QKSetting::fileListOrderName(), c.order);
+    EXPECT_EQ(QKSetting::fileListSortType(), c.direction);
+    EXPECT_EQ(QKSetting::_isSortDesc(), std::string(c.direction) == "desc");
+    EXPECT_EQ(QKSetting::_isOrderByName(), std::string(c.order) == "name");
+    for (uint64_t n = 0; n < 3; ++n) EXPECT_EQ(QKSetting::iconImageByOrderName(n), c.icons[n]) << n;
+    EXPECT_FALSE(QKSetting::_isOrderBy(3));
+    EXPECT_EQ(QKSetting::iconImageByOrderName(3), "Nosort");
+  }
+}
+
+TEST_F(QKSettingTest, TheGesturePatternLivesInTheKeychainAndAnEarlierDefaultMovesThere) {
+  EXPECT_FALSE(QKSetting::hasSetGesturePassword());
+  QKUserDefaults::qk_setString("0125", QKSetting::kGesturePasswordKey);
+  EXPECT_EQ(QKSetting::gesturePassword(), "0125");
+  EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kGesturePasswordKey), std::nullopt);
+  platform::NSUserDefaults::resetStandardUserDefaults();
+  EXPECT_TRUE(QKSetting::hasSetGesturePassword());
+  QKSetting::setGesturePassword("");
+  EXPECT_FALSE(QKSetting::hasSetGesturePassword()) << "an empty pattern is none";
+  QKSetting::setGesturePassword("36");
+  QKSetting::removeGesturePassword();
+  EXPECT_EQ(QKSetting::gesturePassword(), std::nullopt);
+}
+
+TEST_F(QKSettingTest, ThePublicStartStoresTheConsoleAddressOnlyWhenNoneIsThere) {
+  qktest::EditionScope publicEdition("VersionPublic");
+  QKSetting::setSettingServerAddress("https://mine.cloud.example.test");
+  QKSetting::initData();
+  EXPECT_EQ(QKSetting::settingServerAddress(), "https://mine.cloud.example.test");
+  QKSetting::setSettingServerAddress("");
+  QKSetting::initData();
+  EXPECT_FALSE(QKSetting::settingServerAddress().empty());
 }
 
 }  // namespace

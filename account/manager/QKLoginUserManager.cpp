@@ -365,7 +365,7 @@ void QKLoginUserManager::_userAutoLogin() {
     platform::ObjectPtr gestures =
         QKMediator::sharedInstance().serviceWithProtocolString("QKGesturePasswordServiceProtocol");
     if (gestures) {
-      (void)qkm_performSelector(gestures, "showLoginGesturePasswordValidate", platform::Value());
+      (void)platform::Runtime::perform(gestures, "showLoginGesturePasswordValidate");
     }
   });
 }

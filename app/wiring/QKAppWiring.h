@@ -3,6 +3,7 @@
 #include "account/session/QKAccountSession.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKStoredLoginSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
@@ -30,7 +31,8 @@ class QKAppWiring {
     serverConfiguration,
     transferEngine,
     settings,
-    storedLogin
+    storedLogin,
+    loginScreens
   };
 
   // Every owner's sources: the app's launch.
@@ -55,6 +57,7 @@ class QKAppWiring {
       QKDownloadTableOperation::installSources();
     if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
     if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
+    if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
   }
 
  private:

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "account/login/QKLoginSignIn.h"
+#include "account/login/QKUserLoginViewControllerVersionPrivate.h"
 #include "account/session/QKLoginModel.h"
+#include "account/verify/QKSMSOAuthViewController.h"
+#include "app/framework/QKMediator.h"
+#include "platform/runtime/Runtime.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKSessionRecords.h"
@@ -19,6 +24,7 @@
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "server/api/QKNetWork.h"
+#include "files/service/QKFileService.h"
 #include "shell/QKSetting.h"
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
@@ -217,6 +223,12 @@ class QKAppWiringTest : public qktest::RefServerTest {
     return installed != nullptr;
   }
 
+  static void registerLoginService() {
+    QKMediator::sharedInstance().registerServiceWithProtocol(
+        platform::Runtime::protocolNamed("QKAuthorizeServiceProtocol"),
+        platform::Runtime::classNamed("QKAuthorizeServiceVersionPrivate"));
+  }
+
   std::vector<Hook> hooks() {
     const std::string base = server().baseURL();
     auto env = [] { return QKHttpClient::installedEnvironment(); };
@@ -349,6 +361,17 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKDomainHelper::setServerAddressAccess", "",
               [] { return rewritesTheSettingsAddress(); }),
+        wired("QKFileService::setFileListSortSource", "",
+              [] {
+                // The source the service reads is the one the store installed.
+                auto installed = QKFileService::setFileListSortSource(nullptr);
+                QKFileService::setFileListSortSource(installed);
+                if (!installed) return false;
+                QKSetting::changeSortTypeWithOrderName(2);
+                const bool read = installed().second == "size";
+                QKSetting::changeSortTypeWithOrderName(1);
+                return read;
+              }),
         // The facade's login state of the reply mapping, and its logins'.
         wired("QKHttpClient::setEnvironment", "loginState",
               [env] {
@@ -436,6 +459,42 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 qktest::clearStandardPreferences();
                 return stored;
               }),
+        wired("QKLoginUserManager::setLoginScreenPresenter", "",
+              [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
+        // The login screens reach the login service and the manager above
+        // them: with the service registered, each sign-in is taken.
+        wired("QKLoginSignIn::setPasswordLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::loginWithLoginKey("", "", false, "", nullptr);
+              }),
+        wired("QKLoginSignIn::setCodeLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::ssoLoginWithToken(std::nullopt, "", nullptr);
+              }),
+        wired("QKLoginSignIn::setSessionLogin", "",
+              [] {
+                registerLoginService();
+                return QKLoginSignIn::LoginWithSessionId(std::nullopt, nullptr);
+              }),
+        wired("QKLoginSignIn::setLoginRecorder", "",
+              [] {
+                QKLoginModel::shardStance().userName = "wired-sso-name";
+                QKLoginSignIn::saveUserInfo(8);
+                const bool stored = QKSetting::loginType() == 8;
+                QKLoginModel::shardStance().userName.reset();
+                qktest::clearStandardPreferences();
+                return stored;
+              }),
+        wired("QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker", "",
+              [] {
+                const auto& maker = QKUserLoginViewControllerVersionPrivate::secondVerificationMaker();
+                auto screen = std::dynamic_pointer_cast<QKSMSOAuthViewController>(
+                    maker ? maker("wired-token", "wired-user") : nullptr);
+                return screen && screen->vantorToken() == "wired-token" &&
+                       screen->userSlug() == "wired-user";
+              }),
         // The account session's.
         wired("QKNewSeverApi::setLoginedHandler", "",
               [this] { return theDomainLoginLeavesTheSecurityTip(); }),
@@ -454,7 +513,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
               }),
         // Not built yet: each owner's step moves its rows up to the wired ones.
-        notYetWired("QKLoginUserManager::setLoginScreenPresenter", "", "the login screens"),
         notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
         notYetWired("QKFileIconHelper::setImageAnswers", "",
                     "the preview service and the local image copies"),

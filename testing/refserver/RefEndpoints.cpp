@@ -99,8 +99,14 @@ RefReply login(RefCall& call) {
   // An account the console holds to a second verification: no session yet.
   const json captcha = call.server.state("captcha_users");
   if (captcha.is_array() && std::find(captcha.begin(), captcha.end(), user) != captcha.end()) {
+    // The token the second verification's first send must carry.
+    json token = call.server.state("vantor_token");
+    if (!token.is_string()) {
+      token = "vt-0-" + user;
+      call.server.setState("vantor_token", token);
+    }
     RefReply reply;
-    reply.body = {{"captcha", "true"}, {"user_slug", user}};
+    reply.body = {{"captcha", "true"}, {"user_slug", user}, {"vantor_token", token}};
     return reply;
   }
   return loggedIn(call, user);

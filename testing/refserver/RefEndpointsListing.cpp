@@ -238,36 +238,14 @@ RefReply markDeleted(RefCall& call, bool deleted) {
   return replyWith(entry);
 }
 
+json removeAll(RefServer& server, const json& request);
+bool validBatch(const std::string& kind, const json& request);
+
 RefReply batchPurge(RefCall& call) {
   json request = json::parse(param(call, "json"), nullptr, false);
-  if (!request.is_object() || !request.value("pathes", json()).is_array()) {
-    return RefReply::error(400, "invalid json", "json");
-  }
-  json purged = json::array();
-  json failed = json::array();
-  for (const auto& item : request["pathes"]) {
-    const std::string path = normalised(item.value("path", ""));
-    const bool removed = call.server
-                             .updateState("files",
-                                          [&](json& files) -> json {
-                                            if (path == "/" || !files.contains(path)) return false;
-                                            for (auto it = files.begin(); it != files.end();) {
-                                              if (it.key() == path || isBelow(path, it.key()))
-                                                it = files.erase(it);
-                                              else
-                                                ++it;
-                                            }
-                                            return true;
-                                          })
-                             .get<bool>();
-    if (removed) {
-      purged.push_back(path);
-      noteChange(call.server, path);
-    } else {
-      failed.push_back({{"type", "error"}, {"code", "file not found"}, {"message", path}});
-    }
-  }
-  return replyWith({{"success", purged}, {"failed", failed}});
+  if (!validBatch("delete", request)) return RefReply::error(400, "invalid json", "json");
+  json result = removeAll(call.server, request);
+  return replyWith({{"success", result["success"]}, {"failed", result["failed"]}});
 }
 
 // A version as the lists send it: the entry of that revision.
@@ -474,18 +452,14 @@ RefReply move(RefCall& call) {
 }
 
 // The caller's {"from": [...], "to": {...}}: each entry into the folder.
-RefReply batchRelocate(RefCall& call, bool copy) {
-  json request = json::parse(param(call, "json"), nullptr, false);
-  if (!request.is_object() || !request.value("from", json()).is_array() || !request.value("to", json()).is_object()) {
-    return RefReply::error(400, "invalid json", "json");
-  }
+json relocateAll(RefServer& server, const json& request, bool copy) {
   const std::string folder = normalised(request["to"].value("path", ""));
   json done = json::array();
   json failed = json::array();
   for (const auto& item : request["from"]) {
     const std::string from = normalised(item.value("path", ""));
     const std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
-    json result = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
+    json result = server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
     if (result.contains("error")) {
       const RefReply refused = errorOf(result, from);
       failed.push_back({{"path", from},
@@ -495,10 +469,158 @@ RefReply batchRelocate(RefCall& call, bool copy) {
                         {"message", from}});
     } else {
       done.push_back(result);
-      noteChange(call.server, to);
+      noteChange(server, to);
     }
   }
-  return replyWith({{"success", done}, {"failed", failed}});
+  return {{"success", done}, {"failed", failed}};
+}
+
+// The caller's {"pathes": [...]}: each entry and what lies below it goes.
+json removeAll(RefServer& server, const json& request) {
+  json removed = json::array();
+  json failed = json::array();
+  for (const auto& item : request["pathes"]) {
+    const std::string path = normalised(item.value("path", ""));
+    const bool gone = server
+                          .updateState("files",
+                                       [&](json& files) -> json {
+                                         if (path == "/" || !files.contains(path)) return false;
+                                         for (auto it = files.begin(); it != files.end();) {
+                                           if (it.key() == path || isBelow(path, it.key()))
+                                             it = files.erase(it);
+                                           else
+                                             ++it;
+                                         }
+                                         return true;
+                                       })
+                          .get<bool>();
+    if (gone) {
+      removed.push_back(path);
+      noteChange(server, path);
+    } else {
+      failed.push_back({{"type", "error"}, {"code", "file not found"}, {"message", path}});
+    }
+  }
+  return {{"success", removed}, {"failed", failed}};
+}
+
+// A batch operation in the private form: {"kind": "copy" | "move" |
+// "delete", "request": {...}}.
+json runBatch(RefServer& server, const json& operation) {
+  const std::string kind = operation.value("kind", "");
+  const json& request = operation["request"];
+  if (kind == "delete") return removeAll(server, request);
+  return relocateAll(server, request, kind == "copy");
+}
+
+bool validBatch(const std::string& kind, const json& request) {
+  if (!request.is_object()) return false;
+  if (kind == "delete") return request.value("pathes", json()).is_array();
+  return request.value("from", json()).is_array() && request.value("to", json()).is_object();
+}
+
+// With "batch_async" set the server answers with a task that its polls
+// follow through the percentages of "batch_progress" (default 30, 60)
+// before it does the work; "batch_outcome" "fail" or "cancel" ends the
+// task so at its last poll instead.
+RefReply batchOrTask(RefCall& call, json operation, bool privateForm) {
+  if (!call.server.state("batch_async").is_boolean() || !call.server.state("batch_async").get<bool>()) {
+    return replyWith(runBatch(call.server, operation));
+  }
+  const std::string id = nextId(call.server, "next_batch_task", "task-");
+  json steps = call.server.state("batch_progress");
+  if (!steps.is_array()) steps = json::array({30, 60});
+  operation["steps"] = steps;
+  operation["polls"] = 0;
+  call.server.updateState("batch_tasks", [&](json& tasks) {
+    if (!tasks.is_object()) tasks = json::object();
+    tasks[id] = operation;
+    return json();
+  });
+  if (privateForm) return replyWith({{"task_type", 2}, {"task_id", id}});
+  return replyWith({{"is_async", true}, {"task_id", id}});
+}
+
+RefReply batchRelocate(RefCall& call, bool copy) {
+  json request = json::parse(param(call, "json"), nullptr, false);
+  const std::string kind = copy ? "copy" : "move";
+  if (!validBatch(kind, request)) return RefReply::error(400, "invalid json", "json");
+  return batchOrTask(call, {{"kind", kind}, {"request", request}}, true);
+}
+
+RefReply batchDelete(RefCall& call) {
+  json request = json::parse(param(call, "json"), nullptr, false);
+  if (!validBatch("delete", request)) return RefReply::error(400, "invalid json", "json");
+  return batchOrTask(call, {{"kind", "delete"}, {"request", request}}, true);
+}
+
+// The public cloud's one path: "op" and the "info" naming items by neid.
+RefReply manage(RefCall& call) {
+  const std::string op = param(call, "op");
+  const json info = json::parse(param(call, "info"), nullptr, false);
+  if (!info.is_object()) return RefReply::error(400, "invalid info", "info");
+  const json files = call.server.state("files");
+  auto pathOf = [&](const json& item) -> std::optional<std::string> {
+    if (!item.is_object() || !item.value("neid", json()).is_string()) return std::nullopt;
+    return pathOfNeid(files, item["neid"].get<std::string>());
+  };
+  if (op == "rename") {
+    auto from = pathOf(info.value("op_info", json()));
+    const json name = info.value("op_info", json::object()).value("fileName", json());
+    if (!from) return RefReply::error(404, "file not found", "op_info");
+    if (!name.is_string() || name.get<std::string>().empty() ||
+        name.get<std::string>().find('/') != std::string::npos) {
+      return RefReply::error(400, "invalid name", "fileName");
+    }
+    const std::string parent = parentOf(*from);
+    const std::string to = (parent == "/" ? "" : parent) + "/" + name.get<std::string>();
+    json renamed = call.server.updateState("files", [&](json& all) { return relocate(all, *from, to, false); });
+    if (renamed.contains("error")) return errorOf(renamed, to);
+    noteChange(call.server, to);
+    return replyWith({{"result", renamed}});
+  }
+  if (!info.value("op_info", json()).is_array()) return RefReply::error(400, "invalid info", "op_info");
+  json items = json::array();
+  for (const auto& item : info["op_info"]) {
+    auto path = pathOf(item);
+    items.push_back({{"path", path.value_or("/missing/" + item.value("neid", std::string()))}});
+  }
+  json request;
+  if (op == "delete") {
+    request = {{"pathes", items}};
+  } else {
+    auto to = pathOf(info.value("to_info", json()));
+    if (!to) return RefReply::error(404, "file not found", "to_info");
+    request = {{"from", items}, {"to", {{"path", *to}}}};
+  }
+  return batchOrTask(call, {{"kind", op}, {"request", request}}, false);
+}
+
+// One poll: the next percentage, or the task's end.
+RefReply queryTask(RefCall& call) {
+  const std::string id = param(call, "task_id");
+  json task = call.server.updateState("batch_tasks", [&](json& tasks) -> json {
+    if (!tasks.is_object() || !tasks.contains(id)) return json();
+    json& found = tasks[id];
+    found["polls"] = found.value("polls", 0) + 1;
+    return found;
+  });
+  if (task.is_null()) return RefReply::error(404, "task not found", id);
+  const json& steps = task["steps"];
+  const size_t poll = task.value("polls", 1);
+  if (poll <= steps.size()) return replyWith({{"is_finish", false}, {"progress", steps[poll - 1]}});
+  call.server.updateState("batch_tasks", [&](json& tasks) {
+    tasks.erase(id);
+    return json();
+  });
+  const json outcome = call.server.state("batch_outcome");
+  if (outcome == "fail") {
+    return replyWith({{"state", 500}, {"type", "error"}, {"code", "task failed"}, {"message", id},
+                      {"request_id", id}});
+  }
+  if (outcome == "cancel") return replyWith({{"state", 200}, {"type", "cancel"}, {"is_finish", false}});
+  json done = runBatch(call.server, task);
+  return replyWith({{"is_finish", true}, {"progress", 100}, {"result", done}});
 }
 
 // Recent records: "recents" of the state, {"id", "fileType", "neids",
@@ -740,6 +862,17 @@ void add(std::vector<RefEndpoint>& table) {
   table.push_back(row("fileops.batch_move", "POST", "/fileops/batch_move", false,
                       {{"json", P::Required, V::jsonObject()}},
                       [](RefCall& call) { return batchRelocate(call, false); }));
+  table.push_back(row("fileops.batch_delete", "POST", "/fileops/batch_delete", false,
+                      {{"json", P::Required, V::jsonObject()}}, batchDelete,
+                      RefEdition::Private));
+  table.push_back(row("fileops.manage", "POST", "/fileops/manage", false,
+                      {{"op", P::Required, V::oneOf({"delete", "move", "copy", "rename"})},
+                       {"info", P::Required, V::jsonObject()},
+                       {"ignore_share", P::Optional, V::boolean()},
+                       {"auto_rename", P::Optional, V::oneOf({"1"})}},
+                      manage, RefEdition::Public));
+  table.push_back(row("async.query", "GET", "/async/query", false,
+                      {{"task_id", P::Required, V::text()}}, queryTask));
 
   table.push_back(row("favorite.list", "GET", "/favorite/list", false, {}, [](RefCall& call) {
     const json favorites = call.server.state("favorites");

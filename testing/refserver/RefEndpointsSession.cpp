@@ -127,9 +127,14 @@ void addLoginEndpoints(std::vector<RefEndpoint>& table) {
       sessionRow("authlogin.get", "GET", "/authlogin/get", false,
                  {{"ent_code", P::Present}, {"terminal", P::Required, V::oneOf({"iphone"})}},
                  [](RefCall& call) {
+                   // The enterprise's further ways in: every enterprise's
+                   // list, else the list of its code.
+                   json configs = call.server.state("more_login_configs");
+                   if (configs.is_object()) configs = configs.value(param(call, "ent_code"), json());
                    return ok({{"ent_code", param(call, "ent_code")},
                               {"terminal", param(call, "terminal")},
-                              {"methods", json::array({"qrcode"})}});
+                              {"methods", json::array({"qrcode"})},
+                              {"morvel_sso_configs", configs.is_array() ? configs : json::array()}});
                  }));
 }
 
@@ -160,13 +165,59 @@ bool codeMatches(RefCall& call, const std::string& key, const std::string& code)
 
 RefReply wrongCode() { return RefReply::error(400, "invalid verify code", "The code is wrong."); }
 
+// The second verification's code goes out over the channel the server
+// names ("captcha_app_name"). A user the channel cannot reach
+// ("captcha_unreachable_users") is answered 404; a wrong token, or more
+// sends of one user than "captcha_send_limit" (5 unless set), 403 with the
+// channel's name. With "captcha_rotate_token" set, each send issues the
+// token the next call must carry; otherwise the token stays.
+RefReply sendSecondVerificationCode(RefCall& call) {
+  const std::string user = param(call, "user_slug");
+  const json named = call.server.state("captcha_app_name");
+  const std::string channel = named.is_string() ? named.get<std::string>() : "SMS";
+  auto refusal = [&](const std::string& code, const std::string& message) {
+    RefReply reply = RefReply::error(403, code, message);
+    reply.body["app_name"] = channel;
+    return reply;
+  };
+  if (param(call, "vantor_token") != call.server.state("vantor_token")) {
+    return refusal("invalid token", "The token is wrong.");
+  }
+  const json unreachable = call.server.state("captcha_unreachable_users");
+  if (unreachable.is_array() &&
+      std::find(unreachable.begin(), unreachable.end(), user) != unreachable.end()) {
+    return RefReply::error(404, "user not found", "The user has no account on " + channel + ".");
+  }
+  json sends = call.server.state("captcha_sends");
+  if (!sends.is_object()) sends = json::object();
+  const int sent = sends.value(user, 0);
+  const json limit = call.server.state("captcha_send_limit");
+  if (sent >= (limit.is_number_integer() ? limit.get<int>() : 5)) {
+    return refusal("send limit", "Too many codes were sent; try again later.");
+  }
+  sends[user] = sent + 1;
+  call.server.setState("captcha_sends", sends);
+  sendCode(call, user);
+  std::string token = param(call, "vantor_token");
+  if (call.server.state("captcha_rotate_token") == json(true)) {
+    token = "vt-" + std::to_string(sent + 1) + "-" + user;
+    call.server.setState("vantor_token", token);
+  }
+  return ok({{"message", "The code was sent."}, {"app_name", channel}, {"vantor_token", token}});
+}
+
 // The challenge the server showed for the QR code "sid", answered by the
 // signed-in user's framework.
 std::optional<RefReply> checkChallenge(RefCall& call, bool raw) {
   const json challenges = call.server.state("qrcode_challenges");
   const std::string sid = param(call, "sid");
   if (!challenges.is_object() || !challenges.contains(sid)) {
-    return RefReply::error(404, "qrcode not found", sid);
+    return RefReply::error(404, "qrcode not found", "The QR code is unknown.");
+  }
+  // A challenge the test has let run out.
+  const json expired = call.server.state("qrcode_expired");
+  if (expired.is_array() && std::find(expired.begin(), expired.end(), sid) != expired.end()) {
+    return RefReply::error(410, "qrcode expired", "The QR code has expired.");
   }
   const std::string challenge = challenges[sid];
   std::string expected = challenge;
@@ -219,7 +270,8 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                                json used = stateOr(call, "qrcode_used", json::object());
                                const std::string sid = param(call, "sid");
                                if (used.contains(sid)) {
-                                 return RefReply::error(409, "qrcode used", sid);
+                                 return RefReply::error(409, "qrcode used",
+                                                        "The QR code was answered already.");
                                }
                                used[sid] = param(call, "option").empty() ? "confirm"
                                                                          : param(call, "option");
@@ -277,12 +329,8 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                  }));
   table.push_back(
       sessionRow("user.captche_send", "POST", "/user/captche_send", false,
-                 {{"user_slug", P::Present}, {"vantor_token", P::Present}}, [](RefCall& call) {
-                   if (param(call, "vantor_token") != call.server.state("vantor_token")) {
-                     return RefReply::error(403, "invalid token", "The token is wrong.");
-                   }
-                   return sendCode(call, param(call, "user_slug"));
-                 }));
+                 {{"user_slug", P::Present}, {"vantor_token", P::Present}},
+                 [](RefCall& call) { return sendSecondVerificationCode(call); }));
   // The second verification completes the login.
   table.push_back(sessionRow("user.captche_verify", "POST", "/user/captche_verify", false,
                       {{"user_slug", P::Present}, {"vantor_token", P::Present}, {"captcha", P::Present}},

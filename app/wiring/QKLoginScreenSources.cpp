@@ -1,0 +1,58 @@
+#include "app/wiring/QKLoginScreenSources.h"
+
+#include <memory>
+
+#include "account/login/QKLoginSignIn.h"
+#include "account/login/QKUserLoginViewController.h"
+#include "account/manager/QKAuthorizeServiceProtocol.h"
+#include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKLoginModel.h"
+#include "account/verify/QKSMSOAuthViewController.h"
+#include "app/framework/QKMediator.h"
+
+namespace {
+
+// A new service per call, as the mediator hands them out.
+std::shared_ptr<QKAuthorizeServiceProtocolVersionPrivate> privateLoginService() {
+  return std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPrivate>(
+      QKMediator::sharedInstance().serviceWithProtocolString(QKAuthorizeServiceProtocol::kProtocolName));
+}
+
+}  // namespace
+
+void QKLoginScreenSources::installSources() {
+  QKLoginSignIn::setPasswordLogin([](const std::string& loginKey, const std::string& password,
+                                     bool domainLogin, const std::string& domainTimeSid,
+                                     QKLoginSignIn::LoginCompletion completion) {
+    auto service = privateLoginService();
+    if (!service) return false;
+    service->loginWithLoginKey(loginKey, password, domainLogin, domainTimeSid, std::move(completion));
+    return true;
+  });
+  QKLoginSignIn::setCodeLogin([](const std::optional<std::string>& code, const std::string& configId,
+                                 QKLoginSignIn::LoginCompletion completion) {
+    auto service = privateLoginService();
+    if (!service) return false;
+    service->ssoLoginWithToken(code, configId, std::move(completion));
+    return true;
+  });
+  QKLoginSignIn::setSessionLogin(
+      [](const std::optional<std::string>& sessionId, QKLoginSignIn::SessionCompletion completion) {
+        auto service = privateLoginService();
+        if (!service) return false;
+        service->LoginWithSessionId(sessionId, std::move(completion));
+        return true;
+      });
+  QKLoginSignIn::setLoginRecorder([](long loginType) {
+    QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
+        &QKLoginModel::shardStance(), loginType);
+  });
+  QKSMSOAuthViewController::installSources();
+  QKLoginUserManager::setLoginScreenPresenter([](bool showLastLoginUser) {
+    auto& mediator = QKMediator::sharedInstance();
+    auto screen = mediator.serviceWithProtocolString(QKUserLoginViewControllerProtocol::kProtocolName);
+    if (auto login = std::dynamic_pointer_cast<QKUserLoginViewControllerProtocol>(screen))
+      login->setShowLastLoginUser(showLastLoginUser);
+    mediator.navigator().replaceAppWindowRootViewControllerWithService(screen, true, false);
+  });
+}

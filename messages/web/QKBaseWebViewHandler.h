@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "messages/web/QKWebViewControllerProtocol.h"
+#include "platform/foundation/Object.h"
+#include "platform/net/NSHTTPCookie.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/web/WKWebView.h"
+
+// The base of a page's script-message handlers: the names it listens to,
+// the bar items and cookies it brings, and what it does with a message.
+// It holds its web screen weakly. Main thread only.
+class QKBaseWebViewHandler : public platform::Object, public platform::WKScriptMessageHandler {
+  QK_OBJECT(QKBaseWebViewHandler)
+
+ public:
+  std::shared_ptr<QKWebViewControllerProtocol> webViewController() const {
+    return webViewController_.lock();
+  }
+  void setWebViewController(const std::shared_ptr<QKWebViewControllerProtocol>& controller) {
+    webViewController_ = controller;
+  }
+
+  virtual std::vector<std::string> jsListnerStrings() { return {}; }
+  virtual std::vector<std::shared_ptr<platform::UIBarButtonItem>> addBarButtonItems() { return {}; }
+  virtual std::vector<std::shared_ptr<platform::NSHTTPCookie>> cookiesWillInjected() { return {}; }
+
+  // Registers this handler under each of its names.
+  void addJsListnerWithUserContentController(platform::WKUserContentController& controller);
+  void removeJsListnerWithUserContentController(platform::WKUserContentController& controller);
+
+  void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController&,
+                                                    const platform::WKScriptMessage&) override {}
+
+ private:
+  std::weak_ptr<QKWebViewControllerProtocol> webViewController_;
+};

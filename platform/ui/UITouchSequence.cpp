@@ -1,0 +1,52 @@
+#include "platform/ui/UITouchSequence.h"
+
+#include "platform/ui/UIEvent.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UITouch.h"
+#include "platform/ui/UIView.h"
+
+namespace platform {
+
+std::shared_ptr<UIPanGestureRecognizer> UITouchSequence::panRecognizerOf(const UIView& view) {
+  for (const auto& recognizer : view.gestureRecognizers()) {
+    auto pan = std::dynamic_pointer_cast<UIPanGestureRecognizer>(recognizer);
+    if (pan && pan->isEnabled()) return pan;
+  }
+  return nullptr;
+}
+
+bool UITouchSequence::drag(UIView& view, const std::vector<CGPoint>& points,
+                           UIGestureRecognizerState end) {
+  if (points.empty() || !view.isReachableByTouch()) return false;
+  auto keep = view.shared_from_this();
+  auto self = std::static_pointer_cast<UIView>(keep);
+  auto touch = std::make_shared<UITouch>(self, points.front());
+  UIEvent event({touch});
+  view.touchesBegan(&event);
+
+  bool moves = false;
+  for (const auto& point : points) moves |= point != points.front();
+  auto pan = panRecognizerOf(view);
+  if (!pan || !moves) return false;
+  pan->setLocation(points.front());
+  if (!pan->canBegin()) return false;
+  pan->setTranslation({0, 0}, nullptr);
+  pan->setState(UIGestureRecognizerState::Began);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const auto state = pan->state();
+    if (state != UIGestureRecognizerState::Began && state != UIGestureRecognizerState::Changed) {
+      return true;  // an action ended it
+    }
+    touch->setPhase(UITouchPhase::Moved);
+    touch->setLocation(points[i]);
+    pan->setLocation(points[i]);
+    pan->setTranslation({points[i].x - points.front().x, points[i].y - points.front().y}, nullptr);
+    pan->setState(UIGestureRecognizerState::Changed);
+  }
+  touch->setPhase(end == UIGestureRecognizerState::Cancelled ? UITouchPhase::Cancelled
+                                                             : UITouchPhase::Ended);
+  pan->setState(end);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,178 @@
+#include "platform/web/WKWebView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSURL.h"
+#include "platform/net/NSHTTPCookie.h"
+#include "platform/net/NSHTTPCookieStorage.h"
+#include "testing/LocalHTTPServer.h"
+#include "testing/RunLoop.h"
+#include "testing/Threads.h"
+
+namespace {
+
+using platform::NSURL;
+using platform::WKScriptMessage;
+using platform::WKSecurityOrigin;
+using platform::WKUserContentController;
+using platform::WKWebView;
+using qktest::LocalHTTPServer;
+
+struct MessageRecorder : platform::WKScriptMessageHandler {
+  std::vector<WKScriptMessage> messages;
+  void userContentControllerDidReceiveScriptMessage(WKUserContentController&,
+                                                    const WKScriptMessage& message) override {
+    messages.push_back(message);
+  }
+};
+
+class WKWebViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    clearCookies();
+    ASSERT_TRUE(server.start());
+    server.get("/start", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("/page");
+    });
+    server.get("/page", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_header("Set-Cookie", "seen=yes; Path=/");
+      response.set_content("page for " + request.get_header_value("Cookie"), "text/html");
+    });
+    server.get("/slow", [gate = gate](const httplib::Request&, httplib::Response& response) {
+      gate->wait();
+      response.set_content("slow", "text/html");
+    });
+  }
+  void TearDown() override {
+    gate->open();
+    clearCookies();
+  }
+  static void clearCookies() {
+    auto& storage = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    for (const auto& cookie : storage.cookies()) storage.deleteCookie(*cookie);
+  }
+
+  // Loads and waits for the end; answers the completions' errors.
+  std::vector<std::optional<platform::Error>> load(WKWebView& view, const std::string& path) {
+    std::vector<std::optional<platform::Error>> finished;
+    view.setNavigationFinished([&finished](const std::optional<platform::Error>& error) { finished.push_back(error); });
+    view.loadRequest(NSURL::URLWithString(server.url(path)));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !finished.empty(); }));
+    qktest::pumpUntilIdle();
+    view.setNavigationFinished(nullptr);
+    return finished;
+  }
+
+  LocalHTTPServer server;
+  std::shared_ptr<qktest::Gate> gate = std::make_shared<qktest::Gate>();
+};
+
+// A page loads after its redirects with the shared cookies, keeps the ones
+// its answer sets, and tells the address and origin it ended at.
+TEST_F(WKWebViewTest, LoadsThroughRedirectsWithTheSharedCookies) {
+  platform::NSHTTPCookieProperties properties;
+  properties.name = "session";
+  properties.value = "abc";
+  properties.originURL = server.url("/");
+  WKWebView::setCookie(platform::NSHTTPCookie::cookieWithProperties(properties));
+
+  auto view = std::make_shared<WKWebView>();
+  EXPECT_EQ(view->mainFrameOrigin(), std::nullopt);
+  const auto finished = load(*view, "/start");
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished.front(), std::nullopt);
+  EXPECT_EQ(view->lastStatusCode(), 200);
+  ASSERT_TRUE(view->URL());
+  EXPECT_EQ(view->URL()->absoluteString(), server.url("/page"));
+  EXPECT_EQ(view->mainFrameOrigin(),
+            (WKSecurityOrigin{"http", "127.0.0.1", static_cast<uint16_t>(server.port())}));
+  EXPECT_EQ(view->pageText(), "page for session=abc");
+
+  load(*view, "/page");
+  EXPECT_NE(view->pageText().find("seen=yes"), std::string::npos) << view->pageText();
+}
+
+// A new load replaces one under way: only the newer one finishes; a view
+// gone before its answer hears nothing.
+TEST_F(WKWebViewTest, ANewerLoadReplacesTheOneUnderWay) {
+  auto view = std::make_shared<WKWebView>();
+  std::vector<std::string> finishedTexts;
+  view->setNavigationFinished([&](const std::optional<platform::Error>&) { finishedTexts.push_back(view->pageText()); });
+  view->loadRequest(NSURL::URLWithString(server.url("/slow")));
+  EXPECT_TRUE(view->isLoading());
+  view->loadRequest(NSURL::URLWithString(server.url("/page")));
+  EXPECT_TRUE(qktest::pumpUntil([&] { return !finishedTexts.empty(); }));
+  gate->open();
+  qktest::pumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(finishedTexts, (std::vector<std::string>{"page for "}));
+  EXPECT_FALSE(view->isLoading());
+  view->setNavigationFinished(nullptr);
+
+  bool heard = false;
+  auto gone = std::make_shared<WKWebView>();
+  gone->setNavigationFinished([&heard](const std::optional<platform::Error>&) { heard = true; });
+  gone->loadRequest(NSURL::URLWithString(server.url("/page")));
+  gone.reset();
+  qktest::pumpFor(std::chrono::milliseconds(200));
+  EXPECT_FALSE(heard);
+}
+
+// A posted message reaches the handler of its name with its frame and the
+// frame's origin; a name taken twice keeps its first handler.
+TEST_F(WKWebViewTest, MessagesReachTheirHandlerWithTheirFrame) {
+  auto view = std::make_shared<WKWebView>();
+  load(*view, "/page");
+  auto first = std::make_shared<MessageRecorder>();
+  auto second = std::make_shared<MessageRecorder>();
+  auto& controller = *view->userContentController();
+  EXPECT_TRUE(controller.addScriptMessageHandler(first, "Done"));
+  EXPECT_FALSE(controller.addScriptMessageHandler(second, "Done"));
+  EXPECT_FALSE(controller.addScriptMessageHandler(nullptr, "Other"));
+  EXPECT_EQ(controller.handlerNames(), (std::vector<std::string>{"Done"}));
+
+  EXPECT_TRUE(view->receiveScriptMessage("Done", "from the page"));
+  EXPECT_TRUE(view->receiveScriptMessage("Done", "from a frame",
+                                         NSURL::URLWithString("https://frame.example:8443/x"), false));
+  EXPECT_FALSE(view->receiveScriptMessage("Unknown", "nobody"));
+  ASSERT_EQ(first->messages.size(), 2u);
+  EXPECT_TRUE(second->messages.empty());
+  EXPECT_EQ(first->messages[0].body, "from the page");
+  EXPECT_TRUE(first->messages[0].frameInfo.mainFrame);
+  EXPECT_EQ(first->messages[0].frameInfo.securityOrigin, view->mainFrameOrigin());
+  EXPECT_FALSE(first->messages[1].frameInfo.mainFrame);
+  EXPECT_EQ(first->messages[1].frameInfo.securityOrigin,
+            (WKSecurityOrigin{"https", "frame.example", static_cast<uint16_t>(8443)}));
+
+  controller.removeScriptMessageHandlerForName("Done");
+  EXPECT_FALSE(view->receiveScriptMessage("Done", "after removal"));
+}
+
+TEST(WKSecurityOriginTest, AnOriginIsSchemeHostAndPort) {
+  struct Case {
+    const char* url;
+    std::optional<WKSecurityOrigin> origin;
+  };
+  const Case cases[] = {
+      {"https://login.example.org/a?b=c", WKSecurityOrigin{"https", "login.example.org", std::nullopt}},
+      {"http://127.0.0.1:8080/sso", WKSecurityOrigin{"http", "127.0.0.1", static_cast<uint16_t>(8080)}},
+      {"/only/a/path", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto url = NSURL::URLWithString(c.url);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(WKSecurityOrigin::originOfURL(*url), c.origin);
+  }
+  // Origins differ by any of their parts.
+  const WKSecurityOrigin base{"https", "a.example", std::nullopt};
+  EXPECT_NE(base, (WKSecurityOrigin{"http", "a.example", std::nullopt}));
+  EXPECT_NE(base, (WKSecurityOrigin{"https", "b.example", std::nullopt}));
+  EXPECT_NE(base, (WKSecurityOrigin{"https", "a.example", static_cast<uint16_t>(8443)}));
+}
+
+}  // namespace

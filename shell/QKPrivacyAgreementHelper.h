@@ -1,0 +1,18 @@
+#pragma once
+
+// Which version of the service agreement and privacy policy the user
+// accepted, and whether the first-run dialog is due. Main thread.
+class QKPrivacyAgreementHelper {
+ public:
+  static constexpr const char* kVersionKey = "QKPrivacyAgreementVersionKey";
+  static constexpr long kCurrentVersion = 3;
+
+  QKPrivacyAgreementHelper() = delete;
+
+  // The accepted version (none reads as 0) is below the current one.
+  static bool needAlert();
+  // Stores the current version, also over a later one.
+  static void agree();
+  // The user will not use the app: it ends at once with status 0.
+  [[noreturn]] static void refuse();
+};
