@@ -32,6 +32,13 @@ class QKLoginUserName {
   operator std::optional<std::string>() const { return get(); }  // NOLINT: reads as the field
   explicit operator bool() const { return get().has_value(); }
   std::string value_or(const std::string& fallback) const { return get().value_or(fallback); }
+  // Read like the optional text it stands for: `*name`, `name->empty()`.
+  std::string operator*() const { return get().value(); }
+  struct Arrow {
+    std::optional<std::string> text;
+    const std::string* operator->() const { return &text.value(); }
+  };
+  Arrow operator->() const { return Arrow{get()}; }
   // What was stored, without the fallback.
   const std::optional<std::string>& stored() const { return stored_; }
 
