@@ -173,7 +173,8 @@ RefReply uploadBlock(RefCall& call) {
   for (const auto& [key, value] : call.request.query) {
     if (key == "upload_id") id = value;
   }
-  json wanted = call.server.state("uploads").value(id, json());
+  const json uploads = call.server.state("uploads");
+  json wanted = uploads.is_object() ? uploads.value(id, json()) : json();
   if (!wanted.is_array()) return RefReply::error(404, "upload not found", id);
   if (std::find(wanted.begin(), wanted.end(), json(hash)) == wanted.end()) {
     return RefReply::error(400, "block not wanted", hash);

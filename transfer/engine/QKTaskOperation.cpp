@@ -92,11 +92,13 @@ class QKTaskOperation::SessionDelegate : public platform::NSURLSessionDelegate {
     }
   }
   void didSendBodyData(platform::NSURLSession&,
-                       platform::NSURLSessionTask&,
+                       platform::NSURLSessionTask& task,
                        int64_t bytesSent,
                        int64_t totalBytesSent,
                        int64_t totalBytesExpectedToSend) override {
-    if (auto operation = operation_.lock()) {
+    auto operation = operation_.lock();
+    // The hash query's form is no part of the block.
+    if (operation && operation->uploadSessionTask().get() == &task) {
       operation->URLSessionDidSendBodyData(bytesSent, totalBytesSent, totalBytesExpectedToSend);
     }
   }
@@ -291,10 +293,10 @@ void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
   auto block = std::make_shared<const std::vector<uint8_t>>(data);
   auto task = session()->uploadTaskWithRequest(
       request, data,
-      [weak, block](std::vector<uint8_t>,
+      [weak, block](std::vector<uint8_t> reply,
                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                     const std::optional<platform::Error>& error) {
-        if (auto self = weak.lock()) self->uploadReplied(*block, response, error);
+        if (auto self = weak.lock()) self->uploadReplied(*block, reply, response, error);
       });
   {
     std::lock_guard hold(mutex_);
@@ -304,6 +306,7 @@ void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
 }
 
 void QKTaskOperation::uploadReplied(const std::vector<uint8_t>& data,
+                                    const std::vector<uint8_t>& reply,
                                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                                     const std::optional<platform::Error>& error) {
   disposeSession();
@@ -325,7 +328,8 @@ void QKTaskOperation::uploadReplied(const std::vector<uint8_t>& data,
   }
   const long status = statusOf(response);
   // A block the server refused must not count as sent.
-  finishUpload(isSuccess(status) ? std::nullopt : std::optional<Error>(replyError(status, "")),
+  finishUpload(isSuccess(status) ? std::nullopt
+                                 : std::optional<Error>(replyError(status, errorMessageOf(reply))),
                hash);
   setRequest(nullptr);
 }

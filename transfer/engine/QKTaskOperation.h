@@ -166,6 +166,7 @@ class QKTaskOperation : public platform::Object {
                     const std::optional<platform::Error>& error,
                     const std::string& hash);
   void uploadReplied(const std::vector<uint8_t>& data,
+                     const std::vector<uint8_t>& reply,
                      const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                      const std::optional<platform::Error>& error);
   // Calls the completion handler once and drops it.

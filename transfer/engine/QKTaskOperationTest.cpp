@@ -59,8 +59,10 @@ class Recorder : public QKOperationDelegate {
     ++ends_;
     index_ = index;
     hash_ = hash;
-    said_ = error ? "failed " + std::to_string(error->code) +
-                        (error->message.empty() ? "" : " " + error->message)
+    // The transport's own descriptions are left out.
+    const bool described =
+        error && !error->message.empty() && error->domain != platform::NSURLErrorDomain;
+    said_ = error ? "failed " + std::to_string(error->code) + (described ? " " + error->message : "")
                   : "done";
   }
   int ends() const {
@@ -360,9 +362,10 @@ TEST_P(TaskOperationTest, AnArchiveEntryComesFromItsLookedUpAddressOnTheSessions
     response.set_content(Json{{"dlInfo", {{{"dl_url", server().url("/raw/entry.bin")}}}}}.dump(),
                          "application/json");
   });
+  // The HTTP library cuts the asked range out of the content.
   server().route("GET", "/raw/entry.bin", [&](const httplib::Request&, httplib::Response& response) {
     response.status = 206;
-    response.set_content(content_.substr(kBlock, kBlock), "application/octet-stream");
+    response.set_content(content_, "application/octet-stream");
   });
   struct Case {
     const char* name;
@@ -501,10 +504,12 @@ TEST_P(TaskOperationTest, AHashQueryWithoutNeededBlocksUploadsWithItsUploadId) {
     const char* name;
     std::string reply;
     std::string uploadId;
+    // The server knows no such upload: its refusal fails the block.
+    std::string said;
   };
   const std::vector<Case> cases = {
-      {"the reply's upload id", R"({"upload_id":"up-x"})", "up-x"},
-      {"an empty one when that is missing too", R"({})", ""},
+      {"the reply's upload id", R"({"upload_id":"up-x"})", "up-x", "failed 404 up-x"},
+      {"an empty one when that is missing too", R"({})", "", "failed 400 upload_id"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -517,9 +522,12 @@ TEST_P(TaskOperationTest, AHashQueryWithoutNeededBlocksUploadsWithItsUploadId) {
     runUpload(QKTaskInfo::withFields(upload(file.string())), 0);
     auto chunks = server().requestsTo(kChunkRoute);
     ASSERT_EQ(chunks.size(), 1u);
-    EXPECT_EQ(chunks[0].parameter("upload_id"), c.uploadId);
-    // The server knows no such upload: its refusal fails the block.
-    EXPECT_EQ(recorder_->said().substr(0, 10), "failed 404");
+    std::optional<std::string> sentId;
+    for (const auto& [key, value] : chunks[0].query) {
+      if (key == "upload_id") sentId = value;
+    }
+    EXPECT_EQ(sentId, c.uploadId);
+    EXPECT_EQ(recorder_->said(), c.said);
   }
 }
 
