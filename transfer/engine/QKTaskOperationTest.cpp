@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using qktest::RefEdition;
 using qktest::RefFault;
+using qktest::RefRequest;
 
 constexpr int64_t kBlock = 1024;
 // Two blocks and one byte.
@@ -400,6 +401,48 @@ TEST_P(TaskOperationTest, AnArchiveEntryComesFromItsLookedUpAddressOnTheSessions
     EXPECT_EQ(server().decryptPassword(*password), "secret");
     EXPECT_EQ(server().requestsTo("/raw/entry.bin").at(0).header("Range"), "bytes=1024-2047");
     EXPECT_EQ(temporaryContent(info).substr(kBlock), content_.substr(kBlock, kBlock));
+  }
+}
+
+TEST_P(TaskOperationTest, APublicShareLinkOrPackageEntryIsFetchedFromItsAddress) {
+  if (isPrivate()) GTEST_SKIP() << "share links and package entries of the public edition";
+  // The HTTP library cuts the asked range out of the content.
+  server().route("GET", "/raw/entry.bin", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = 206;
+    response.set_content(content_, "application/octet-stream");
+  });
+  struct Case {
+    const char* name;
+    std::function<void(QKTaskInfoFields&)> address;
+    RefRequest::Pairs query;
+  };
+  const std::vector<Case> cases = {
+      {"a share link, encoded for a file with a hash",
+       [&](QKTaskInfoFields& f) {
+         f.deliveryDownloadUrl = server().url("/raw/entry.bin?name=a b");
+         f.fileHash = "h1";
+       },
+       {{"name", "a b"}, {"confirm", "yes"}}},
+      {"a package entry, as it is",
+       [&](QKTaskInfoFields& f) { f.pkgExtractUrl = server().url("/raw/entry.bin?pkg=7"); },
+       {{"pkg", "7"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearRequests();
+    recorder_ = std::make_shared<Recorder>();
+    auto fields = download("/Documents/data.bin", kFileSize);
+    c.address(fields);
+    auto info = QKTaskInfo::withFields(fields);
+    fs::remove(*info->temporaryDownloadPath());
+    runDownload(info, 1);
+    EXPECT_EQ(recorder_->said(), "done");
+    auto sent = server().requestsTo("/raw/entry.bin");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].query, c.query);
+    EXPECT_EQ(sent[0].header("x-vantorws-range"), "bytes=1024-2047");
+    EXPECT_EQ(temporaryContent(info).substr(kBlock), content_.substr(kBlock, kBlock));
+    EXPECT_EQ(requestsTo(kDownloadRoute), 0u);
   }
 }
 
