@@ -14,6 +14,7 @@
 #include "foundation/values/QKStringDigest.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
+#include "transfer/engine/QKLocalFileHelper.h"
 
 namespace fs = std::filesystem;
 
@@ -182,13 +183,14 @@ void QKTaskHelper::getLocalFileData(const std::string& source,
   auto queue = platform::DispatchQueue::serial("com.vantorhalvex.transfer.blockread");
   queue->async([source, offset, length, didGetData = std::move(didGetData), queue]() mutable {
     BlockData data;
-    if (source.find(kAssetsLibraryMarker) != std::string::npos) {
+    if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
       // No asset library here: the block fails rather than waiting for an
       // answer that never comes.
       data = std::nullopt;
     } else {
       std::string path = source;
-      if (path.starts_with(kCameraImageMarker)) path = path.substr(std::strlen(kCameraImageMarker));
+      const std::string_view camera = QKLocalFileHelper::kCameraImagePrefix;
+      if (path.starts_with(camera)) path = path.substr(camera.size());
       if (QKUnity::fileExist(path)) data = readFileRange(path, offset, length);
     }
     if (didGetData) didGetData(std::move(data));

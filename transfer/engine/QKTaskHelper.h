@@ -26,9 +26,6 @@ class QKTaskHelper {
   using BlockData = std::optional<std::vector<uint8_t>>;
   using DataCallback = std::function<void(BlockData data)>;
 
-  // The source markers of an upload's local path.
-  static constexpr const char* kAssetsLibraryMarker = "assets-library:";
-  static constexpr const char* kCameraImageMarker = "cameraImage:";
   // The folder (under the home folder) of exported photo-library assets.
   static constexpr const char* kUploadTempFolder = "Documents/uploadTemp";
   // Old asset sources are read in pieces of this size, at most this many.

@@ -23,8 +23,11 @@ namespace {
 
 using platform::Error;
 
-Error transmissionError(long code, const std::string& message) {
-  return Error{QKTaskOperation::kTransmissionErrorDomain, code, message};
+// A failure the engine names itself, with the code's own text.
+Error transmissionError(long code) {
+  return Error{QKTaskOperation::kTransmissionErrorDomain, code,
+               QKTransmissionError::defaultTransmissionErrorWithCode(static_cast<uint64_t>(code))
+                   ->message()};
 }
 
 bool isSuccess(long status) {
@@ -184,8 +187,12 @@ bool QKTaskOperation::takeRetry() {
 void QKTaskOperation::initUploadTask() {
   const Block block = this->block();
   const auto source = taskInfo_->realLocalPath();
-  if (!source || block.requested <= 0) {
-    finishUpload(transmissionError(kLocalFileNotFound, "local file not found"), std::nullopt);
+  if (!source) {
+    finishUpload(transmissionError(kLocalFileNotFound), std::nullopt);
+    return;
+  }
+  if (block.requested <= 0) {
+    finishUpload(transmissionError(kTransmissionFailed), std::nullopt);
     return;
   }
   std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
@@ -195,8 +202,7 @@ void QKTaskOperation::initUploadTask() {
                                    if (!self) return;
                                    // An empty read would count as a block done.
                                    if (!data || data->empty()) {
-                                     self->finishUpload(transmissionError(kLocalFileNotFound,
-                                                                          "local file not found"),
+                                     self->finishUpload(transmissionError(kLocalFileNotFound),
                                                         std::nullopt);
                                      return;
                                    }
@@ -210,7 +216,7 @@ void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) 
   auto request = getServerApi()->getQueryHashRequest(Json(hash),
                                                      networkParam_ ? networkParam_->fileServer.value_or("") : "");
   if (!request) {
-    finishUpload(transmissionError(kTransmissionFailed, "no file server"), hash);
+    finishUpload(transmissionError(kTransmissionFailed), hash);
     return;
   }
   setRequest(request);
@@ -285,7 +291,7 @@ void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
       uploadId, chunkDataHash, std::nullopt,
       networkParam_ ? networkParam_->fileServer.value_or("") : "");
   if (!request) {
-    finishUpload(transmissionError(kTransmissionFailed, "no file server"), chunkDataHash);
+    finishUpload(transmissionError(kTransmissionFailed), chunkDataHash);
     return;
   }
   setRequest(request);
@@ -368,7 +374,7 @@ void QKTaskOperation::initDownloadTaskVersionPrivate() {
       if (!self) return;
       const auto address = self->requestContentUrlString(url, password);
       if (!address) {
-        self->finishDownload(transmissionError(kTransmissionFailed, "no download address"));
+        self->finishDownload(transmissionError(kTransmissionFailed));
         return;
       }
       self->sendDownload(
@@ -432,11 +438,11 @@ void QKTaskOperation::sendDownload(std::shared_ptr<platform::NSURLRequest> reque
     const bool there = std::filesystem::is_regular_file(currentTmpFile_, error);
     finishDownload(there ? std::nullopt
                          : std::optional<Error>(
-                               transmissionError(kLocalFileNotFound, "local file not found")));
+                               transmissionError(kLocalFileNotFound)));
     return;
   }
   if (!request) {
-    finishDownload(transmissionError(kTransmissionFailed, "no download request"));
+    finishDownload(transmissionError(kTransmissionFailed));
     return;
   }
   setRequest(request);
@@ -492,7 +498,7 @@ std::optional<platform::Error> QKTaskOperation::writDataToFile(const std::vector
   const Block block = this->block();
   // Never created here: a missing file means the download was removed.
   const int fd = ::open(currentTmpFile_.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return transmissionError(kLocalFileNotFound, "local file not found");
+  if (fd < 0) return transmissionError(kLocalFileNotFound);
   size_t written = 0;
   bool failed = false;
   while (written < data.size()) {
@@ -506,7 +512,7 @@ std::optional<platform::Error> QKTaskOperation::writDataToFile(const std::vector
     written += static_cast<size_t>(n);
   }
   if (::close(fd) != 0) failed = true;
-  if (failed) return transmissionError(kTransmissionFailed, "write failed");
+  if (failed) return transmissionError(kTransmissionFailed);
   const auto length = static_cast<int64_t>(data.size());
   taskInfo_->update([length](QKTaskInfoFields& fields) {
     fields.total_transferred_bytes += length;

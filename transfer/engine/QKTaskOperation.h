@@ -13,6 +13,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/net/NSURLSession.h"
 #include "transfer/engine/QKTaskInfo.h"
+#include "transfer/engine/QKTransmissionError.h"
 #include "transport/QKTypedResponses.h"
 
 class QKNewSeverApi;
@@ -66,8 +67,8 @@ class QKTaskOperation : public platform::Object {
   // The domain of the failures the engine names itself (codes of
   // QKTransmissionError).
   static constexpr const char* kTransmissionErrorDomain = "QKTransmissionErrorDomain";
-  static constexpr long kTransmissionFailed = 10000;
-  static constexpr long kLocalFileNotFound = 10004;
+  static constexpr long kTransmissionFailed = QKTransmissionError::kTransmissionFailed;
+  static constexpr long kLocalFileNotFound = QKTransmissionError::kLocalFileNotFound;
   // Retries after the first attempt, shared by a block's query and upload.
   static constexpr int kMaxRetries = 3;
 

@@ -378,7 +378,7 @@ TEST_P(TaskOperationTest, AnArchiveEntryComesFromItsLookedUpAddressOnTheSessions
       {"on the session's host", server().url(lookup + "?neid=5&S=from-the-address"), "done", 1},
       {"elsewhere: never asked", "http://127.0.0.2:" + std::to_string(server().port()) + lookup +
                                      "?neid=5",
-       "failed 10000 no download address", 0},
+       "failed 10000 Transmission error", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -453,7 +453,7 @@ TEST_P(TaskOperationTest, ADownloadWithoutItsTemporaryFileFails) {
   fs::remove(*info->temporaryDownloadPath());
   operation_->start();
   ASSERT_TRUE(qktest::pumpUntil([&] { return recorder_->ends() > 0; }));
-  EXPECT_EQ(recorder_->said(), "failed 10004 local file not found");
+  EXPECT_EQ(recorder_->said(), "failed 10004 The local file no longer exists");
   EXPECT_FALSE(fs::exists(*info->temporaryDownloadPath()));
   EXPECT_EQ(info->snapshot().total_transferred_bytes, 0);
 }
@@ -505,7 +505,7 @@ TEST_P(TaskOperationTest, UploadRepliesAndRetries) {
   const std::string lost = "failed " + std::to_string(platform::NSURLErrorNetworkConnectionLost);
   const std::vector<Case> cases = {
       {"a missing source fails without a request", (scratch() / "none.bin").string(), {},
-       "failed 10004 local file not found", 0, 0},
+       "failed 10004 The local file no longer exists", 0, 0},
       {"a refused block is not counted as sent", file.string(),
        [&] { server().injectFault(kChunkRoute, RefFault::withStatus(500, RefFault::Body::NotJSON)); },
        "failed 500", 1, 1},
