@@ -39,13 +39,14 @@ void logFailure(const char* what, const platform::Error& error) {
                error.message.c_str());
 }
 
-// The step that failed is kept in *step for the one log line of the batch.
+// The statement that failed is kept in *failedAt for the one log line of
+// the batch.
 bool run(QKSQLiteDatabase* db,
          const std::optional<QKSQLStatement>& statement,
          const char* what,
-         const char** step,
+         const char** failedAt,
          platform::Error* error) {
-  *step = what;
+  *failedAt = what;
   if (!statement) {
     *error = platform::Error{"DownloadTable", SQLITE_MISUSE, "the record has no JSON text"};
     return false;
@@ -56,9 +57,9 @@ bool run(QKSQLiteDatabase* db,
 // Whether the statement yields a row; none when it fails.
 std::optional<bool> hasRow(QKSQLiteDatabase* db,
                            const QKSQLStatement& statement,
-                           const char** step,
+                           const char** failedAt,
                            platform::Error* error) {
-  *step = "exists";
+  *failedAt = "exists";
   auto rows = db->executeQuery(statement.sql, statement.values, error);
   if (!rows) return std::nullopt;
   bool found = false;
@@ -234,29 +235,29 @@ bool QKDownloadTableOperation::change(Change kind,
     records = writtenRecords(params);
   }
   platform::Error error;
-  const char* step = "open";
+  const char* failedAt = "open";
   const bool done = getSharedDatabaseQueue(dbPath())->inTransaction(
       [&](QKSQLiteDatabase* db, platform::Error* failure) {
         if (kind == Change::Delete && params.method == QKDBOperationParams::kMethodAll &&
-            !run(db, getDeleteAllSql(owner), "delete all", &step, failure)) {
+            !run(db, getDeleteAllSql(owner), "delete all", &failedAt, failure)) {
           return false;
         }
         for (const auto& record : records) {
-          std::optional<bool> exists = hasRow(db, getExistSql(record, owner), &step, failure);
+          std::optional<bool> exists = hasRow(db, getExistSql(record, owner), &failedAt, failure);
           if (!exists) return false;
           switch (kind) {
             case Change::Insert:
-              if (!*exists && !run(db, getInsertSql(record, owner), "insert", &step, failure)) {
+              if (!*exists && !run(db, getInsertSql(record, owner), "insert", &failedAt, failure)) {
                 return false;
               }
               break;
             case Change::Update:
-              if (*exists && !run(db, getUpdateSql(record, owner), "update", &step, failure)) {
+              if (*exists && !run(db, getUpdateSql(record, owner), "update", &failedAt, failure)) {
                 return false;
               }
               break;
             case Change::Delete:
-              if (*exists && !run(db, getDeleteSql(record, owner), "delete", &step, failure)) {
+              if (*exists && !run(db, getDeleteSql(record, owner), "delete", &failedAt, failure)) {
                 return false;
               }
               break;
@@ -265,7 +266,7 @@ bool QKDownloadTableOperation::change(Change kind,
         return true;
       },
       &error);
-  if (!done) logFailure(step, error);
+  if (!done) logFailure(failedAt, error);
   return done;
 }
 

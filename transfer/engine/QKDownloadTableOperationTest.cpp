@@ -117,8 +117,13 @@ TEST_F(QKDownloadTableStoreTest, RecordsRoundTripPerOwner) {
     f.currentTransferbytes = 7;
     f.folderSubTaskResumeStartBytes = 3;
     f.optionType = "create_upload";
+    f.pkgExtractPassword = "pw-secret";
+    f.extractDownloadPassword = "pw-secret";
   });
   ASSERT_TRUE(table_->insertData(many({quoted, recordOf("t2", "/b")}), "alice"));
+  for (const auto& row : qktest::querySql(file_.path(), "select otherParam from DownloadTable")) {
+    EXPECT_EQ(row.front().find("pw-secret"), std::string::npos);
+  }
   ASSERT_TRUE(table_->insertData(single(recordOf("t1", "/bob's")), "bob"));
 
   EXPECT_EQ(pathsOf("alice"), (std::vector<std::string>{

@@ -15,6 +15,11 @@
 
 class QKTransmissionError;
 
+// Posted on the main queue after every change of a transfer record, with a
+// snapshot of the record (a copy) under kQKTransportChangedTaskInfoKey.
+inline constexpr const char* kQKTransportChangedNotification = "kQKTransportChangedNotification";
+inline constexpr const char* kQKTransportChangedTaskInfoKey = "QKTaskInfo";
+
 // Transfer directions, also the index of the transfer managers.
 enum QKTransferDirection : int32_t {
   kQKTransferDirectionUpload = 0,

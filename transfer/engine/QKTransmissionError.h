@@ -36,6 +36,7 @@ class QKTransmissionError : public platform::Object {
   static std::shared_ptr<QKTransmissionError> defaultTransmissionErrorWithCode(uint64_t code);
 
   uint64_t code() const { return code_; }
+  void setCode(uint64_t code) { code_ = code; }
   const std::string& message() const { return message_; }
   void setMessage(std::string message) { message_ = std::move(message); }
   // The server's whole error reply of a refused commit; none otherwise.
