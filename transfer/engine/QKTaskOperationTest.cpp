@@ -540,6 +540,27 @@ TEST_P(TaskOperationTest, UploadRepliesAndRetries) {
   }
 }
 
+TEST_P(TaskOperationTest, AnUploadPausedDuringItsHashQuerySendsNoBlock) {
+  const fs::path file = scratch() / "up.bin";
+  qktest::writeFile(file, content_);
+  server().injectFault(kQueryRoute, RefFault::delayedBy(std::chrono::milliseconds(200)));
+  operation_ = QKTaskOperation::initWithTaskInfo(QKTaskInfo::withFields(upload(file.string())), 0,
+                                                 param_);
+  auto recorder = recorder_;
+  operation_->setCompletionHandler(
+      [recorder](const std::optional<platform::Error>& error, int i,
+                 const std::optional<std::string>& hash) { recorder->record(error, i, hash); });
+  operation_->start();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return requestsTo(kQueryRoute) > 0; }));
+  operation_->setIsCancelState(true);
+  operation_->cancelTask();
+  // The query runs on; its answer ends the block, which the paused
+  // scheduler ignores, and no block is sent.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return recorder_->ends() > 0; }));
+  EXPECT_EQ(recorder_->said(), "failed " + std::to_string(platform::NSURLErrorCancelled));
+  EXPECT_EQ(requestsTo(kChunkRoute), 0u);
+}
+
 TEST_P(TaskOperationTest, AHashQueryWithoutNeededBlocksUploadsWithItsUploadId) {
   const fs::path file = scratch() / "up.bin";
   qktest::writeFile(file, content_);
