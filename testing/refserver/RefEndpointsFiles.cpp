@@ -39,27 +39,27 @@ std::string digest(const EVP_MD* type, const std::vector<std::shared_ptr<const s
 }
 
 // The content hash the client computes of a file: the SHA-256 of each
-// 4 MiB piece, joined with ",", then the MD5 of that text; empty for no
-// bytes. The pieces are cut from the stored blocks whatever their size.
+// 4 MiB slice, joined with ",", then the MD5 of that text; empty for no
+// bytes. The slices are cut from the stored blocks whatever their size.
 std::string contentHash(const std::vector<std::shared_ptr<const std::string>>& blocks) {
-  constexpr size_t kPiece = 4 * 1024 * 1024;
+  constexpr size_t kSlice = 4 * 1024 * 1024;
   std::string joined;
-  std::string piece;
+  std::string slice;
   auto flush = [&] {
     if (!joined.empty()) joined += ",";
-    joined += digest(EVP_sha256(), {std::make_shared<const std::string>(std::move(piece))});
-    piece.clear();
+    joined += digest(EVP_sha256(), {std::make_shared<const std::string>(std::move(slice))});
+    slice.clear();
   };
   for (const auto& block : blocks) {
     size_t at = 0;
     while (at < block->size()) {
-      const size_t take = std::min(kPiece - piece.size(), block->size() - at);
-      piece.append(*block, at, take);
+      const size_t take = std::min(kSlice - slice.size(), block->size() - at);
+      slice.append(*block, at, take);
       at += take;
-      if (piece.size() == kPiece) flush();
+      if (slice.size() == kSlice) flush();
     }
   }
-  if (!piece.empty()) flush();
+  if (!slice.empty()) flush();
   if (joined.empty()) return "";
   return digest(EVP_md5(), {std::make_shared<const std::string>(joined)});
 }

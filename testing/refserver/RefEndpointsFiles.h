@@ -40,7 +40,7 @@ void refSeedFileTree(RefServer& server);
 // The lowercase hex SHA-256 of the bytes.
 std::string refSHA256(const std::string& bytes);
 // The content hash the client computes of a file of these bytes (the MD5 of
-// its 4 MiB pieces' SHA-256 texts joined with ","), as "hash" of the tree
+// its 4 MiB slices' SHA-256 texts joined with ","), as "hash" of the tree
 // holds it; empty for no bytes.
 std::string refContentHash(const std::string& bytes);
 

@@ -510,7 +510,7 @@ TEST_F(PrivateServerTest, FilesKeepTheContentHashTheClientComputes) {
   const std::vector<Case> cases = {
       {"one block", "abc", "6ea923f0bba18e2a736ecae8cb61ff78"},
       {"no bytes, no hash", "", ""},
-      {"4 MiB and one byte: two pieces joined by a comma", large,
+      {"4 MiB and one byte: two slices joined by a comma", large,
        md5Hex(qktest::refSHA256(large.substr(0, 4 * 1024 * 1024)) + "," + qktest::refSHA256("y"))},
   };
   for (const auto& c : cases) {

@@ -28,9 +28,6 @@ class QKTaskHelper {
 
   // The folder (under the home folder) of exported photo-library assets.
   static constexpr const char* kUploadTempFolder = "Documents/uploadTemp";
-  // Old asset sources are read in pieces of this size, at most this many.
-  static constexpr int64_t kAssetReadPiece = 0x80000;
-  static constexpr int kAssetReadPieces = 8;
 
   // A fresh bitmap of outstanding entries: one per block of `block_size`
   // bytes, the last one shorter; an empty download or preview still gets
