@@ -323,6 +323,8 @@ void QKLoginUserManager::logout() {
   currentLoginUserInfo.reset();
   setLoginState(kLoginStateNone);
   if (stored().removeStoredLogin) stored().removeStoredLogin();
+  if (stored().removeGesturePassword) stored().removeGesturePassword();
+  if (stored().cleanSearchKeywords) stored().cleanSearchKeywords();
   QKShareCookie::cleanShareCookies();
   setUserConfig(nullptr);
   QKShareCookie::cleanShareCookies();
