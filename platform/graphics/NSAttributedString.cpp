@@ -436,4 +436,11 @@ void NSMutableAttributedString::setAttributedString(const NSAttributedString& ot
   replaceCharactersInRange({0, length16_}, other);
 }
 
+std::shared_ptr<NSAttributedString> attributedStringWithDefaults(const NSAttributedString& text,
+                                                                 const NSAttributes& defaults) {
+  auto shown = NSMutableAttributedString::make(text.string(), defaults);
+  for (const auto& run : text.runs()) shown->addAttributes(run.attributes, run.range);
+  return shown;
+}
+
 }  // namespace platform

@@ -180,4 +180,9 @@ class NSMutableAttributedString : public NSAttributedString {
   void setAttributedString(const NSAttributedString& other);
 };
 
+// The text with `defaults` under its own attributes: what a view that has
+// a font and a colour of its own (a label, a text view) shows of it.
+std::shared_ptr<NSAttributedString> attributedStringWithDefaults(const NSAttributedString& text,
+                                                                 const NSAttributes& defaults);
+
 }  // namespace platform

@@ -19,6 +19,8 @@ constexpr CGFloat kAlertBottomMargin = 20;
 constexpr CGFloat kAlertButtonHeight = 44;
 constexpr CGFloat kAlertFieldHeight = 30;
 constexpr CGFloat kAlertFieldGap = 16;
+// The field's text keeps clear of the box drawn around it.
+constexpr CGFloat kAlertFieldPadding = 5;
 constexpr CGFloat kSheetMargin = 8;
 constexpr CGFloat kSheetTextMargin = 16;
 constexpr CGFloat kSheetTextPadding = 14;
@@ -115,7 +117,8 @@ void layoutAlert(const AlertPanelContent& content, const CGRect& bounds, AlertPa
   if (content.textFields > 0) {
     y += hasTexts ? kAlertFieldGap : kAlertTopMargin;
     for (size_t i = 0; i < content.textFields; ++i) {
-      layout.fields.push_back({kAlertTextMargin, y, textWidth, kAlertFieldHeight});
+      layout.fields.push_back({kAlertTextMargin + kAlertFieldPadding, y,
+                               textWidth - 2 * kAlertFieldPadding, kAlertFieldHeight});
       y += kAlertFieldHeight;
     }
   }
@@ -254,10 +257,12 @@ void drawAlertPanel(CGContext& context,
   context.setStrokeColor(separatorColor());
   context.setLineWidth(kHairline);
   for (const auto& field : layout.fields) {
+    const CGRect box{field.minX() - kAlertFieldPadding, field.minY(),
+                     field.width() + 2 * kAlertFieldPadding, field.height()};
     context.setFillColor(UIColor::whiteColor());
-    context.fillRect(field);
-    context.strokeRect({field.minX() + kHairline / 2, field.minY() + kHairline / 2,
-                        field.width() - kHairline, field.height() - kHairline});
+    context.fillRect(box);
+    context.strokeRect({box.minX() + kHairline / 2, box.minY() + kHairline / 2,
+                        box.width() - kHairline, box.height() - kHairline});
   }
   // A line over every button below its panel's top, and left of one beside
   // another.

@@ -220,7 +220,7 @@ TEST_F(AlertPanelTest, AnAlertDrawsItsBackdropPanelTextsAndButtonColours) {
                        UIAlertControllerStyle::Alert,
                        {{"Cancel", UIAlertActionStyle::Cancel},
                         {"Delete", UIAlertActionStyle::Destructive}});
-  auto image = picture("alert-two-buttons.png");
+  auto image = picture("platform-alert-two-buttons.png");
   ASSERT_NE(image, nullptr);
   // Around the panel the white screen is dimmed.
   EXPECT_TRUE(qktest::pixelIs(*image, 5, 5, 0xFF999999, 3));
@@ -252,7 +252,7 @@ TEST_F(AlertPanelTest, AnAlertViewDrawsItsTextFieldsAndStackedButtons) {
   ASSERT_TRUE(first && cancel);
   EXPECT_GT(first->minY(), password.maxY());
   EXPECT_GT(cancel->minY(), first->minY());  // the cancel one at the bottom
-  auto image = picture("alert-view-login.png");
+  auto image = picture("platform-alert-view-login.png");
   ASSERT_NE(image, nullptr);
   EXPECT_TRUE(anyPixel(*image, login, dark));  // the field's text
   EXPECT_TRUE(anyPixel(*image, *cancel, bluish));
@@ -274,7 +274,7 @@ TEST_F(AlertPanelTest, SheetsDrawTheirButtonsAtTheBottomWithCancelApart) {
   EXPECT_EQ(cancel->width(), screen.width() - 16);
   EXPECT_EQ(cancel->minY() - move->maxY(), 8);  // apart from the others
   EXPECT_LT(destructive->maxY(), move->minY());
-  auto image = picture("action-sheet.png");
+  auto image = picture("platform-action-sheet.png");
   ASSERT_NE(image, nullptr);
   EXPECT_TRUE(anyPixel(*image, *destructive, reddish));
   EXPECT_TRUE(anyPixel(*image, *cancel, bluish));
@@ -290,7 +290,7 @@ TEST_F(AlertPanelTest, SheetsDrawTheirButtonsAtTheBottomWithCancelApart) {
   auto another = buttonFrame(*choice->view(), "Another folder");
   ASSERT_TRUE(choiceCancel && another);
   EXPECT_EQ(choiceCancel->minY() - another->maxY(), 8);
-  picture("alert-controller-sheet.png");
+  picture("platform-alert-controller-sheet.png");
 }
 
 }  // namespace

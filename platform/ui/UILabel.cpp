@@ -72,10 +72,7 @@ NSAttributes UILabel::labelAttributes() const {
 
 std::shared_ptr<NSAttributedString> UILabel::attributedText() const {
   if (!attributedText_) return NSAttributedString::make(text_, labelAttributes());
-  // The label's attributes under the text's own.
-  auto shown = NSMutableAttributedString::make(attributedText_->string(), labelAttributes());
-  for (const auto& run : attributedText_->runs()) shown->addAttributes(run.attributes, run.range);
-  return shown;
+  return attributedStringWithDefaults(*attributedText_, labelAttributes());
 }
 
 void UILabel::setAttributedText(std::shared_ptr<NSAttributedString> text) {
