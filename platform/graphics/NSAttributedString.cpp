@@ -443,4 +443,13 @@ std::shared_ptr<NSAttributedString> attributedStringWithDefaults(const NSAttribu
   return shown;
 }
 
+void setTextAlignment(NSMutableAttributedString& text, NSTextAlignment alignment) {
+  const auto runs = text.runs();
+  for (const auto& run : runs) {
+    NSParagraphStyle style = run.attributes.paragraphStyle.value_or(NSParagraphStyle{});
+    style.alignment = alignment;
+    text.addAttributes(NSAttributes::text(nullptr, std::nullopt, style), run.range);
+  }
+}
+
 }  // namespace platform

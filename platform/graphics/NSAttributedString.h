@@ -185,4 +185,8 @@ class NSMutableAttributedString : public NSAttributedString {
 std::shared_ptr<NSAttributedString> attributedStringWithDefaults(const NSAttributedString& text,
                                                                  const NSAttributes& defaults);
 
+// Gives every paragraph style of the text the alignment, keeping the rest of
+// each style.
+void setTextAlignment(NSMutableAttributedString& text, NSTextAlignment alignment);
+
 }  // namespace platform

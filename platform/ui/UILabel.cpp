@@ -105,11 +105,7 @@ void UILabel::setTextAlignment(NSTextAlignment alignment) {
   alignment_ = alignment;
   if (!attributedText_) return;
   auto changed = attributedText_->mutableCopy();
-  for (const auto& run : attributedText_->runs()) {
-    NSParagraphStyle style = run.attributes.paragraphStyle.value_or(NSParagraphStyle{});
-    style.alignment = alignment;
-    changed->addAttributes(NSAttributes::text(nullptr, std::nullopt, style), run.range);
-  }
+  ::platform::setTextAlignment(*changed, alignment);
   attributedText_ = changed;
 }
 

@@ -30,6 +30,11 @@ void UITextView::setTextColor(std::optional<UIColor> color) {
   text_->addAttributes(NSAttributes::text(nullptr, textColor_), {0, text_->length()});
 }
 
+void UITextView::setTextAlignment(NSTextAlignment alignment) {
+  alignment_ = alignment;
+  ::platform::setTextAlignment(*text_, alignment);
+}
+
 CGRect UITextView::textRect() const {
   const CGFloat padding = textContainer_.lineFragmentPadding;
   const UIEdgeInsets& inset = textContainerInset_;
@@ -54,6 +59,11 @@ void UITextView::setText(std::string text) {
   NSAttributes attributes;
   attributes.font = font_;
   attributes.foregroundColor = textColor_;
+  if (alignment_ != NSTextAlignment::kNatural) {
+    NSParagraphStyle style;
+    style.alignment = alignment_;
+    attributes.paragraphStyle = style;
+  }
   text_ = NSMutableAttributedString::make(std::move(text), attributes);
   selection_ = {text_->length(), 0};
 }

@@ -72,6 +72,9 @@ class UITextView : public UIScrollView {
   // Black unless set; nullopt restores it.
   const UIColor& textColor() const { return textColor_; }
   void setTextColor(std::optional<UIColor> color);
+  // Natural unless set; applies to the whole text too.
+  NSTextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(NSTextAlignment alignment);
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
   bool isSelectable() const { return selectable_; }
@@ -117,6 +120,7 @@ class UITextView : public UIScrollView {
   std::shared_ptr<NSMutableAttributedString> text_ = NSMutableAttributedString::make("");
   std::shared_ptr<UIFont> font_;
   UIColor textColor_ = UIColor::blackColor();
+  NSTextAlignment alignment_ = NSTextAlignment::kNatural;
   UIEdgeInsets textContainerInset_{8, 0, 8, 0};
   NSTextContainer textContainer_;
   std::weak_ptr<UITextViewDelegate> delegate_;

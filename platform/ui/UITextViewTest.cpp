@@ -121,6 +121,18 @@ TEST(UITextViewTest, DrawsItsTextInTheContainerAsItScrolls) {
              NSAttributedString::make("Hi", NSAttributes::text(nullptr, std::nullopt, centred)));
        },
        80, 120, 8, 40, false},
+      {"the view's alignment set before the text",
+       [](UITextView& v) {
+         v.setTextAlignment(NSTextAlignment::kRight);
+         v.setText("Hi");
+       },
+       160, 196, 8, 40, false},
+      {"the view's alignment set after the text",
+       [](UITextView& v) {
+         v.setText("Hi");
+         v.setTextAlignment(NSTextAlignment::kCenter);
+       },
+       80, 120, 8, 40, false},
       {"the content offset scrolls the first lines away",
        [&](UITextView& v) {
          v.setText(longText);
