@@ -60,8 +60,7 @@ NSAttributes titleAttributes(bool sheet) {
 }
 
 NSAttributes messageAttributes(bool sheet) {
-  return centredText(UIFont::systemFontOfSize(13),
-                     sheet ? sheetTextColor() : UIColor::blackColor(),
+  return centredText(UIFont::systemFontOfSize(13), sheet ? sheetTextColor() : UIColor::blackColor(),
                      NSLineBreakMode::kByWordWrapping);
 }
 
@@ -112,8 +111,8 @@ void layoutAlert(const AlertPanelContent& content, const CGRect& bounds, AlertPa
   const CGFloat textWidth = kAlertWidth - 2 * kAlertTextMargin;
   const bool hasTexts = !content.title.empty() || !content.message.empty();
   // Heights first, relative to the panel's top; moved into place below.
-  CGFloat y = hasTexts ? placeTexts(content, kAlertTextMargin, textWidth, kAlertTopMargin, layout)
-                       : 0;
+  CGFloat y =
+      hasTexts ? placeTexts(content, kAlertTextMargin, textWidth, kAlertTopMargin, layout) : 0;
   if (content.textFields > 0) {
     y += hasTexts ? kAlertFieldGap : kAlertTopMargin;
     for (size_t i = 0; i < content.textFields; ++i) {
@@ -129,9 +128,8 @@ void layoutAlert(const AlertPanelContent& content, const CGRect& bounds, AlertPa
   auto cancel = std::find_if(content.buttons.begin(), content.buttons.end(),
                              [](const auto& b) { return b.role == AlertButtonRole::Cancel; });
   const bool sideBySide =
-      count == 2 && std::all_of(content.buttons.begin(), content.buttons.end(), [](const auto& b) {
-        return fitsOnOneLine(b, kAlertWidth / 2);
-      });
+      count == 2 && std::all_of(content.buttons.begin(), content.buttons.end(),
+                                [](const auto& b) { return fitsOnOneLine(b, kAlertWidth / 2); });
   // The order on screen: cancel first when side by side, last when stacked.
   std::vector<size_t> order;
   for (size_t i = 0; i < count; ++i) {
@@ -216,7 +214,7 @@ void fillRounded(CGContext& context, const CGRect& rect, const UIColor& color) {
   context.fillPath();
 }
 
-void line(CGContext& context, CGFloat x0, CGFloat y0, CGFloat x1, CGFloat y1) {
+void strokeHairline(CGContext& context, CGFloat x0, CGFloat y0, CGFloat x1, CGFloat y1) {
   context.beginPath();
   context.moveToPoint(x0, y0);
   context.addLineToPoint(x1, y1);
@@ -269,12 +267,12 @@ void drawAlertPanel(CGContext& context,
   for (const auto& button : layout.buttons) {
     const CGRect& panel = button == layout.cancelPanel ? layout.cancelPanel : layout.panel;
     if (button.minY() > panel.minY()) {
-      line(context, button.minX(), button.minY() + kHairline / 2, button.maxX(),
-           button.minY() + kHairline / 2);
+      strokeHairline(context, button.minX(), button.minY() + kHairline / 2, button.maxX(),
+                     button.minY() + kHairline / 2);
     }
     if (button.minX() > panel.minX()) {
-      line(context, button.minX() + kHairline / 2, button.minY(), button.minX() + kHairline / 2,
-           button.maxY());
+      strokeHairline(context, button.minX() + kHairline / 2, button.minY(),
+                     button.minX() + kHairline / 2, button.maxY());
     }
   }
 }

@@ -39,10 +39,11 @@ class AlertPanelTest : public qktest::UITest {
     root_->view()->setBackgroundColor(UIColor::whiteColor());
   }
 
-  std::shared_ptr<UIAlertController> present(const std::string& title,
-                                             const std::string& message,
-                                             UIAlertControllerStyle style,
-                                             const std::vector<std::pair<std::string, UIAlertActionStyle>>& actions) {
+  std::shared_ptr<UIAlertController> present(
+      const std::string& title,
+      const std::string& message,
+      UIAlertControllerStyle style,
+      const std::vector<std::pair<std::string, UIAlertActionStyle>>& actions) {
     auto alert = UIAlertController::alertControllerWithTitle(title, message, style);
     for (const auto& [name, actionStyle] : actions) {
       alert->addAction(UIAlertAction::actionWithTitle(
@@ -51,29 +52,6 @@ class AlertPanelTest : public qktest::UITest {
     root_->presentViewController(alert, false);
     window_->layoutIfNeeded();
     return alert;
-  }
-
-  // The frame of the button with the title, in the window's coordinates.
-  static std::optional<CGRect> buttonFrame(const UIView& alertView, const std::string& title) {
-    for (const auto& view : alertView.subviews()) {
-      auto button = std::dynamic_pointer_cast<AlertPanelButton>(view);
-      if (button && button->look().title == title) {
-        return button->convertRectToView(button->bounds(), nullptr);
-      }
-    }
-    return std::nullopt;
-  }
-
-  // A finger on the point: the control the window finds there is tapped.
-  bool tapAt(CGPoint point) {
-    for (auto view = window_->hitTest(point, nullptr); view; view = view->superview()) {
-      if (auto control = std::dynamic_pointer_cast<platform::UIControl>(view)) {
-        bool tapped = qktest::tap(*control);
-        qktest::pumpUntilIdle();
-        return tapped;
-      }
-    }
-    return false;
   }
 
   std::shared_ptr<platform::CGImage> picture(const std::string& name) {
@@ -87,14 +65,10 @@ class AlertPanelTest : public qktest::UITest {
   std::vector<std::string> tapped_;
 };
 
-CGPoint middle(const CGRect& r) {
-  return {r.midX(), r.midY()};
-}
-
 // Whether some pixel of the rectangle (points at scale 1) passes the test.
-bool anyPixel(const platform::CGImage& image,
-              const CGRect& rect,
-              const std::function<bool(uint32_t)>& test) {
+bool anyAlertPixel(const platform::CGImage& image,
+                   const CGRect& rect,
+                   const std::function<bool(uint32_t)>& test) {
   for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y) {
     for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
       if (test(image.pixelAt(x, y))) return true;
@@ -103,17 +77,17 @@ bool anyPixel(const platform::CGImage& image,
   return false;
 }
 
-uint32_t channel(uint32_t pixel, int shift) {
+uint32_t alertChannel(uint32_t pixel, int shift) {
   return (pixel >> shift) & 0xFF;
 }
 bool reddish(uint32_t p) {
-  return channel(p, 16) > 200 && channel(p, 8) < 120 && channel(p, 0) < 120;
+  return alertChannel(p, 16) > 200 && alertChannel(p, 8) < 120 && alertChannel(p, 0) < 120;
 }
 bool bluish(uint32_t p) {
-  return channel(p, 0) > 200 && channel(p, 16) < 80;
+  return alertChannel(p, 0) > 200 && alertChannel(p, 16) < 80;
 }
-bool dark(uint32_t p) {
-  return channel(p, 16) < 90 && channel(p, 8) < 90 && channel(p, 0) < 90;
+bool darkInk(uint32_t p) {
+  return alertChannel(p, 16) < 90 && alertChannel(p, 8) < 90 && alertChannel(p, 0) < 90;
 }
 
 TEST_F(AlertPanelTest, AlertButtonsSitSideBySideForTwoAndStackForMore) {
@@ -143,7 +117,7 @@ TEST_F(AlertPanelTest, AlertButtonsSitSideBySideForTwoAndStackForMore) {
     auto alert = present("Title", "Message", UIAlertControllerStyle::Alert, c.actions);
     std::vector<CGRect> frames;
     for (const auto& title : c.onScreen) {
-      auto frame = buttonFrame(*alert->view(), title);
+      auto frame = qktest::alertButtonFrame(title);
       ASSERT_TRUE(frame) << title;
       frames.push_back(*frame);
     }
@@ -166,23 +140,23 @@ TEST_F(AlertPanelTest, AlertButtonsSitSideBySideForTwoAndStackForMore) {
 
 TEST_F(AlertPanelTest, ATapWhereAButtonIsDrawnChoosesIt) {
   // The alert controller, the alert view and the sheet alike.
-  {
-    auto alert = present("Remove?", "", UIAlertControllerStyle::Alert,
-                         {{"Cancel", UIAlertActionStyle::Cancel}, {"Remove", UIAlertActionStyle::Destructive}});
-    auto frame = buttonFrame(*alert->view(), "Remove");
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(tapAt(middle(*frame)));
-    EXPECT_EQ(tapped_, std::vector<std::string>{"Remove"});
-    EXPECT_EQ(qktest::presentedAlertController(), nullptr);
-  }
-  {
-    auto sheet = present("", "", UIAlertControllerStyle::ActionSheet,
-                         {{"Copy", UIAlertActionStyle::Default}, {"Cancel", UIAlertActionStyle::Cancel}});
-    auto frame = buttonFrame(*sheet->view(), "Cancel");
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(tapAt(middle(*frame)));
-    EXPECT_EQ(tapped_, (std::vector<std::string>{"Remove", "Cancel"}));
-  }
+  auto alert = present(
+      "Remove?", "", UIAlertControllerStyle::Alert,
+      {{"Cancel", UIAlertActionStyle::Cancel}, {"Remove", UIAlertActionStyle::Destructive}});
+  alert->actions()[0]->setEnabled(false);
+  EXPECT_FALSE(qktest::tapAlertButton("Cancel"));  // disabled
+  EXPECT_FALSE(qktest::tapAlertButton("Keep"));    // not there
+  EXPECT_TRUE(tapped_.empty());
+  ASSERT_TRUE(qktest::tapAlertButton("Remove"));
+  EXPECT_EQ(tapped_, std::vector<std::string>{"Remove"});
+  EXPECT_EQ(qktest::presentedAlertController(), nullptr);
+  EXPECT_FALSE(qktest::alertButtonFrame("Remove"));
+
+  present("", "", UIAlertControllerStyle::ActionSheet,
+          {{"Copy", UIAlertActionStyle::Default}, {"Cancel", UIAlertActionStyle::Cancel}});
+  ASSERT_TRUE(qktest::tapAlertButton("Cancel"));
+  EXPECT_EQ(tapped_, (std::vector<std::string>{"Remove", "Cancel"}));
+
   struct Clicks : platform::UIAlertViewDelegate, platform::UIActionSheetDelegate {
     void alertViewClickedButtonAtIndex(const std::shared_ptr<UIAlertView>&, long index) override {
       clicked.push_back(index);
@@ -197,49 +171,45 @@ TEST_F(AlertPanelTest, ATapWhereAButtonIsDrawnChoosesIt) {
   auto alertView = std::make_shared<UIAlertView>("Sign in", "", clicks, "Cancel",
                                                  std::vector<std::string>{"Later", "Now"});
   alertView->show();
-  auto now = buttonFrame(*alertView, "Now");
-  ASSERT_TRUE(now);
-  ASSERT_TRUE(tapAt(middle(*now)));
+  ASSERT_TRUE(qktest::tapAlertButton("Now"));
   EXPECT_EQ(clicks->clicked, std::vector<long>{2});
   EXPECT_FALSE(alertView->isVisible());
 
   auto sheet = std::make_shared<UIActionSheet>("Share", clicks, "Cancel", "Delete",
                                                std::vector<std::string>{"Send"});
   sheet->showInView(root_->view());
-  window_->layoutIfNeeded();
-  auto send = buttonFrame(*sheet, "Send");
-  ASSERT_TRUE(send);
-  ASSERT_TRUE(tapAt(middle(*send)));
+  ASSERT_TRUE(qktest::tapAlertButton("Send"));
   EXPECT_EQ(clicks->clicked, (std::vector<long>{2, 1}));
   EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(AlertPanelTest, AnAlertDrawsItsBackdropPanelTextsAndButtonColours) {
   using namespace qktest::pixel;
-  auto alert = present("Delete the file?", "It is taken from every device where it is kept.",
-                       UIAlertControllerStyle::Alert,
-                       {{"Cancel", UIAlertActionStyle::Cancel},
-                        {"Delete", UIAlertActionStyle::Destructive}});
+  auto alert = present(
+      "Delete the file?", "It is taken from every device where it is kept.",
+      UIAlertControllerStyle::Alert,
+      {{"Cancel", UIAlertActionStyle::Cancel}, {"Delete", UIAlertActionStyle::Destructive}});
   auto image = picture("platform-alert-two-buttons.png");
   ASSERT_NE(image, nullptr);
   // Around the panel the white screen is dimmed.
   EXPECT_TRUE(qktest::pixelIs(*image, 5, 5, 0xFF999999, 3));
-  auto cancel = buttonFrame(*alert->view(), "Cancel");
-  auto destructive = buttonFrame(*alert->view(), "Delete");
+  auto cancel = qktest::alertButtonFrame("Cancel");
+  auto destructive = qktest::alertButtonFrame("Delete");
   ASSERT_TRUE(cancel && destructive);
-  EXPECT_TRUE(anyPixel(*image, *destructive, reddish));
-  EXPECT_FALSE(anyPixel(*image, *destructive, bluish));
-  EXPECT_TRUE(anyPixel(*image, *cancel, bluish));
+  EXPECT_TRUE(anyAlertPixel(*image, *destructive, reddish));
+  EXPECT_FALSE(anyAlertPixel(*image, *destructive, bluish));
+  EXPECT_TRUE(anyAlertPixel(*image, *cancel, bluish));
   // The title and the message in dark ink above the buttons, inside the panel.
   const CGRect texts{cancel->minX() + 16, cancel->minY() - 80, 238, 70};
-  EXPECT_TRUE(anyPixel(*image, texts, dark));
+  EXPECT_TRUE(anyAlertPixel(*image, texts, darkInk));
   EXPECT_FALSE(qktest::pixelIs(*image, static_cast<int>(cancel->minX()) + 3,
                                static_cast<int>(cancel->minY()) - 3, 0xFF999999, 3));
 }
 
 TEST_F(AlertPanelTest, AnAlertViewDrawsItsTextFieldsAndStackedButtons) {
-  auto alert = std::make_shared<UIAlertView>("Sign in", "Enter the account and its password", nullptr,
-                                             "Cancel", std::vector<std::string>{"Sign in", "Help"});
+  auto alert =
+      std::make_shared<UIAlertView>("Sign in", "Enter the account and its password", nullptr,
+                                    "Cancel", std::vector<std::string>{"Sign in", "Help"});
   alert->setAlertViewStyle(platform::UIAlertViewStyle::LoginAndPasswordInput);
   alert->textFieldAtIndex(0)->setText("alice");
   alert->show();
@@ -247,26 +217,27 @@ TEST_F(AlertPanelTest, AnAlertViewDrawsItsTextFieldsAndStackedButtons) {
   auto login = alert->textFieldAtIndex(0)->frame();
   auto password = alert->textFieldAtIndex(1)->frame();
   EXPECT_EQ(password.minY(), login.maxY());
-  auto first = buttonFrame(*alert, "Sign in");
-  auto cancel = buttonFrame(*alert, "Cancel");
+  auto first = qktest::alertButtonFrame("Sign in");
+  auto cancel = qktest::alertButtonFrame("Cancel");
   ASSERT_TRUE(first && cancel);
   EXPECT_GT(first->minY(), password.maxY());
   EXPECT_GT(cancel->minY(), first->minY());  // the cancel one at the bottom
   auto image = picture("platform-alert-view-login.png");
   ASSERT_NE(image, nullptr);
-  EXPECT_TRUE(anyPixel(*image, login, dark));  // the field's text
-  EXPECT_TRUE(anyPixel(*image, *cancel, bluish));
+  EXPECT_TRUE(anyAlertPixel(*image, login, darkInk));  // the field's text
+  EXPECT_TRUE(anyAlertPixel(*image, *cancel, bluish));
 }
 
 TEST_F(AlertPanelTest, SheetsDrawTheirButtonsAtTheBottomWithCancelApart) {
   window_->setSafeAreaInsets({44, 0, 34, 0});
-  auto sheet = std::make_shared<UIActionSheet>("Choose what to do with the file", nullptr, "Cancel",
-                                               "Delete", std::vector<std::string>{"Rename", "Move"});
+  auto sheet =
+      std::make_shared<UIActionSheet>("Choose what to do with the file", nullptr, "Cancel",
+                                      "Delete", std::vector<std::string>{"Rename", "Move"});
   sheet->showInView(root_->view());
   window_->layoutIfNeeded();
-  auto cancel = buttonFrame(*sheet, "Cancel");
-  auto destructive = buttonFrame(*sheet, "Delete");
-  auto move = buttonFrame(*sheet, "Move");
+  auto cancel = qktest::alertButtonFrame("Cancel");
+  auto destructive = qktest::alertButtonFrame("Delete");
+  auto move = qktest::alertButtonFrame("Move");
   ASSERT_TRUE(cancel && destructive && move);
   const CGRect screen = window_->bounds();
   EXPECT_EQ(cancel->maxY(), screen.height() - 34);
@@ -276,18 +247,19 @@ TEST_F(AlertPanelTest, SheetsDrawTheirButtonsAtTheBottomWithCancelApart) {
   EXPECT_LT(destructive->maxY(), move->minY());
   auto image = picture("platform-action-sheet.png");
   ASSERT_NE(image, nullptr);
-  EXPECT_TRUE(anyPixel(*image, *destructive, reddish));
-  EXPECT_TRUE(anyPixel(*image, *cancel, bluish));
+  EXPECT_TRUE(anyAlertPixel(*image, *destructive, reddish));
+  EXPECT_TRUE(anyAlertPixel(*image, *cancel, bluish));
   // The gap between the two panels shows the dimmed screen.
   EXPECT_TRUE(qktest::pixelIs(*image, 100, static_cast<int>(cancel->minY()) - 4, 0xFF999999, 3));
   sheet->dismissWithClickedButtonIndex(0, false);
 
-  auto choice = present("Upload", "Where should the photos go?", UIAlertControllerStyle::ActionSheet,
-                        {{"Cancel", UIAlertActionStyle::Cancel},
-                         {"This folder", UIAlertActionStyle::Default},
-                         {"Another folder", UIAlertActionStyle::Default}});
-  auto choiceCancel = buttonFrame(*choice->view(), "Cancel");
-  auto another = buttonFrame(*choice->view(), "Another folder");
+  auto choice =
+      present("Upload", "Where should the photos go?", UIAlertControllerStyle::ActionSheet,
+              {{"Cancel", UIAlertActionStyle::Cancel},
+               {"This folder", UIAlertActionStyle::Default},
+               {"Another folder", UIAlertActionStyle::Default}});
+  auto choiceCancel = qktest::alertButtonFrame("Cancel");
+  auto another = qktest::alertButtonFrame("Another folder");
   ASSERT_TRUE(choiceCancel && another);
   EXPECT_EQ(choiceCancel->minY() - another->maxY(), 8);
   picture("platform-alert-controller-sheet.png");

@@ -65,14 +65,14 @@ TEST(UITextViewTest, TypedTextTakesTheAttributesAroundIt) {
 
 // The box around every pixel that is not the white background; empty when
 // there is none.
-struct Ink {
+struct TextInk {
   int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
   bool red = false;  // some pixel is clearly red
   bool any() const { return maxX >= 0; }
 };
 
-Ink inkOf(const CGImage& image) {
-  Ink ink;
+TextInk textInkOf(const CGImage& image) {
+  TextInk ink;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const uint32_t p = image.pixelAt(x, y);
@@ -112,9 +112,8 @@ TEST(UITextViewTest, DrawsItsTextInTheContainerAsItScrolls) {
          v.setTextContainerInset({30, 40, 0, 0});
        },
        45, 120, 30, 60, false},
-      {"a long text wraps within the width",
-       [&](UITextView& v) { v.setText(longText); },
-       5, 195, 8, 120, false},
+      {"a long text wraps within the width", [&](UITextView& v) { v.setText(longText); }, 5, 195, 8,
+       120, false},
       {"an attributed text keeps its own alignment",
        [&](UITextView& v) {
          v.setAttributedText(
@@ -147,7 +146,7 @@ TEST(UITextViewTest, DrawsItsTextInTheContainerAsItScrolls) {
     c.set(*view);
     auto picture = snapshotView(*view);
     ASSERT_NE(picture, nullptr);
-    const Ink ink = inkOf(*picture->cgImage());
+    const TextInk ink = textInkOf(*picture->cgImage());
     ASSERT_TRUE(ink.any());
     EXPECT_GE(ink.minX, c.minLeft);
     EXPECT_LT(ink.maxX, c.maxRight);
@@ -166,8 +165,8 @@ TEST(UITextViewTest, DrawsItsTextInTheContainerAsItScrolls) {
   scrolled->setBackgroundColor(UIColor::whiteColor());
   scrolled->setText(longText);
   scrolled->setContentOffset({0, 22});
-  EXPECT_LT(inkOf(*snapshotView(*scrolled)->cgImage()).minY,
-            inkOf(*snapshotView(*still)->cgImage()).minY);
+  EXPECT_LT(textInkOf(*snapshotView(*scrolled)->cgImage()).minY,
+            textInkOf(*snapshotView(*still)->cgImage()).minY);
 }
 
 TEST(UITextViewTest, AFontOrColourSetAfterTheTextAppliesToAllOfIt) {
