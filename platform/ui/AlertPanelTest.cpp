@@ -226,6 +226,16 @@ TEST_F(AlertPanelTest, AnAlertViewDrawsItsTextFieldsAndStackedButtons) {
   ASSERT_NE(image, nullptr);
   EXPECT_TRUE(anyAlertPixel(*image, login, darkInk));  // the field's text
   EXPECT_TRUE(anyAlertPixel(*image, *cancel, bluish));
+
+  // A cancel button named later moves to the bottom.
+  auto later = std::make_shared<UIAlertView>("Retry?", "", nullptr, std::nullopt,
+                                             std::vector<std::string>{"No", "Yes", "Maybe"});
+  later->show();
+  EXPECT_LT(qktest::alertButtonFrame("No").value().minY(),
+            qktest::alertButtonFrame("Maybe").value().minY());
+  later->setCancelButtonIndex(0);
+  EXPECT_GT(qktest::alertButtonFrame("No").value().minY(),
+            qktest::alertButtonFrame("Maybe").value().minY());
 }
 
 TEST_F(AlertPanelTest, SheetsDrawTheirButtonsAtTheBottomWithCancelApart) {

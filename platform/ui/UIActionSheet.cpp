@@ -26,12 +26,18 @@ UIActionSheet::SelfDelegateHook& selfDelegateHook() {
 
 }  // namespace
 
+// The backdrop lets the screen under it show through.
+UIActionSheet::UIActionSheet() {
+  setOpaque(false);
+}
+
 UIActionSheet::UIActionSheet(std::string title,
                              const std::shared_ptr<UIActionSheetDelegate>& delegate,
                              std::optional<std::string> cancelButtonTitle,
                              std::optional<std::string> destructiveButtonTitle,
                              std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), delegate_(delegate) {
+  setOpaque(false);
   if (destructiveButtonTitle) destructiveButtonIndex_ = addButtonWithTitle(*destructiveButtonTitle);
   for (auto& other : otherButtonTitles) addButtonWithTitle(std::move(other));
   if (cancelButtonTitle) setCancelButtonIndex(addButtonWithTitle(*cancelButtonTitle));

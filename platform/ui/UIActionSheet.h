@@ -49,7 +49,7 @@ class UIActionSheet : public UIView, public UIActionSheetDelegate {
   QK_OBJECT(UIActionSheet)
 
  public:
-  UIActionSheet() = default;
+  UIActionSheet();
   UIActionSheet(std::string title,
                 const std::shared_ptr<UIActionSheetDelegate>& delegate,
                 std::optional<std::string> cancelButtonTitle,
@@ -68,7 +68,11 @@ class UIActionSheet : public UIView, public UIActionSheetDelegate {
   std::string buttonTitleAtIndex(long index) const { return buttons_.at(index); }
   // -1 when there is none.
   long cancelButtonIndex() const { return buttons_.cancelIndex(); }
-  void setCancelButtonIndex(long index) { buttons_.setCancelIndex(index); }
+  // The cancel button moves to its place at the next layout.
+  void setCancelButtonIndex(long index) {
+    buttons_.setCancelIndex(index);
+    setNeedsLayout();
+  }
   long destructiveButtonIndex() const { return destructiveButtonIndex_; }
   void setDestructiveButtonIndex(long index) { destructiveButtonIndex_ = index; }
   long firstOtherButtonIndex() const { return buttons_.firstOtherIndex(destructiveButtonIndex_); }

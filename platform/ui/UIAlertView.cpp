@@ -33,12 +33,18 @@ const char* styleName(UIAlertViewStyle style) {
 
 }  // namespace
 
+// The backdrop lets the screen under it show through.
+UIAlertView::UIAlertView() {
+  setOpaque(false);
+}
+
 UIAlertView::UIAlertView(std::string title,
                          std::string message,
                          const std::shared_ptr<UIAlertViewDelegate>& delegate,
                          std::optional<std::string> cancelButtonTitle,
                          std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), message_(std::move(message)), delegate_(delegate) {
+  setOpaque(false);
   if (cancelButtonTitle) setCancelButtonIndex(addButtonWithTitle(*cancelButtonTitle));
   for (auto& other : otherButtonTitles) addButtonWithTitle(std::move(other));
 }

@@ -48,7 +48,7 @@ class UIAlertView : public UIView {
   QK_OBJECT(UIAlertView)
 
  public:
-  UIAlertView() = default;
+  UIAlertView();
   UIAlertView(std::string title,
               std::string message,
               const std::shared_ptr<UIAlertViewDelegate>& delegate,
@@ -77,7 +77,11 @@ class UIAlertView : public UIView {
   std::string buttonTitleAtIndex(long index) const { return buttons_.at(index); }
   // -1 when there is none.
   long cancelButtonIndex() const { return buttons_.cancelIndex(); }
-  void setCancelButtonIndex(long index) { buttons_.setCancelIndex(index); }
+  // The cancel button moves to its place at the next layout.
+  void setCancelButtonIndex(long index) {
+    buttons_.setCancelIndex(index);
+    setNeedsLayout();
+  }
   long firstOtherButtonIndex() const { return buttons_.firstOtherIndex(); }
 
   bool isVisible() const;
