@@ -5,8 +5,11 @@
 // calls it leads to have run.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/ui/AlertPanel.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIAlertView.h"
@@ -74,6 +77,44 @@ inline bool tapActionSheetButton(const std::shared_ptr<platform::UIActionSheet>&
     return false;
   }
   sheet->tapButtonAtIndex(index);
+  pumpUntilIdle();
+  return true;
+}
+
+// The frame, in the key window's coordinates, of the drawn button with the
+// title on the frontmost alert, alert view or sheet; nullopt when none shows
+// one.
+inline std::optional<platform::CGRect> alertButtonFrame(const std::string& title) {
+  auto window = platform::UIApplication::sharedApplication().keyWindow();
+  if (!window) return std::nullopt;
+  window->layoutIfNeeded();
+  const auto& overlays = window->subviews();
+  for (auto overlay = overlays.rbegin(); overlay != overlays.rend(); ++overlay) {
+    if ((*overlay)->isHidden()) continue;
+    for (const auto& view : (*overlay)->subviews()) {
+      auto button = std::dynamic_pointer_cast<platform::AlertPanelButton>(view);
+      if (button && button->look().title == title) {
+        return button->convertRectToView(button->bounds(), window.get());
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// A finger on the middle of that button: the control the window finds
+// there is tapped, and what the tap leads to runs. False when no such button
+// shows, or what lies there is no button that takes the tap.
+inline bool tapAlertButton(const std::string& title) {
+  auto frame = alertButtonFrame(title);
+  auto window = platform::UIApplication::sharedApplication().keyWindow();
+  if (!frame || !window) return false;
+  auto hit = window->hitTest({frame->midX(), frame->midY()}, nullptr);
+  auto button = std::dynamic_pointer_cast<platform::AlertPanelButton>(hit);
+  if (!button || button->look().title != title || !button->look().enabled) return false;
+  button->setHighlighted(true);
+  button->sendActionsForControlEvents(platform::UIControlEventTouchDown);
+  button->setHighlighted(false);
+  button->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
   pumpUntilIdle();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "account/login/QKLoginMoreHelper.h"
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
@@ -61,6 +62,7 @@ void QKAuthorizeServiceVersionPublic::autoLoginWithCompletion(AutoLoginCompletio
 
 void QKAuthorizeServiceVersionPublic::logout() {
   // The push service declares no unregistration yet: nothing to wait for.
+  QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
   QKLoginUserManager::manager().logout();
   QKLoginUserManager::presentLoginScreen(true);
 }
@@ -168,9 +170,13 @@ void QKAuthorizeServiceVersionPrivate::logout() {
   QKHUDHelper::showHUDLoading();
   QKNetWork::shardstance()->logoutWithCompletion([](bool, const std::shared_ptr<ErrorInfo>&) {
     QKHUDHelper::hideHUDLoading();
+    QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
     QKLoginModel::shardStance().isLogin = "0";
     const auto access = QKLoginUserManager::storedLoginAccess();
     if (access.removeStoredLogin) access.removeStoredLogin();
+    if (access.removeTransferOnlyByWIFI) access.removeTransferOnlyByWIFI();
+    if (access.removeDisplayUploadApprovalTips) access.removeDisplayUploadApprovalTips();
+    if (access.removeGesturePassword) access.removeGesturePassword();
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
     QKServerConfigHelper::clearSpaceNode();

@@ -11,6 +11,7 @@
 #include "account/manager/QKLoginUserManager.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
@@ -238,6 +239,95 @@ TEST_P(QKAuthorizeServicePublicTest, LogoutShowsTheLoginScreenWithTheLastUser) {
   Manager::setLoginScreenPresenter(saved);
 }
 
+// What a new launch finds after a logout: the preferences read again from
+// their file, nothing in memory. Whatever path the logout took, and even when
+// the server never heard of it (its session still open), the next automatic
+// login must not sign anyone in: the launch then shows the login screen.
+class QKAuthorizeServiceRelaunchTest : public QKAuthorizeServiceTest {
+ protected:
+  // Signs in from a live server session kept for the next launch, the way
+  // the sign-on page leaves it, with the account stored as well.
+  void signInWithAKeptSession() {
+    const qktest::RefSession kept = server().openSession("demo");
+    QKSessionItems::write(Manager::kAutoLoginSessionItem, kept.id);
+    QKSessionItems::write(QKSessionItems::kCsrfString, kept.csrf);
+    storeAccount(demo().password);
+    ASSERT_TRUE(autoLogin(service()).success);
+    ASSERT_TRUE(facade_->sessionid().has_value());
+    liveSession_ = *facade_->sessionid();
+  }
+
+  void relaunch() {
+    qktest::pumpUntilIdle();
+    server().clearFaults();
+    platform::NSUserDefaults::resetStandardUserDefaults();
+    Manager::manager().currentLoginUserInfo.reset();
+    Manager::manager().setLoginState(Manager::kLoginStateNone);
+    login().isLogin.reset();
+    facade_->setSessionid(std::nullopt);
+  }
+
+  QKAuthorizeServiceProtocol& service() {
+    if (!service_) {
+      if (GetParam() == RefEdition::Private) {
+        service_ = std::make_unique<QKAuthorizeServiceVersionPrivate>();
+      } else {
+        service_ = std::make_unique<QKAuthorizeServiceVersionPublic>();
+      }
+    }
+    return *service_;
+  }
+
+  std::unique_ptr<QKAuthorizeServiceProtocol> service_;
+  // The session the sign-in runs on.
+  std::string liveSession_;
+};
+
+TEST_P(QKAuthorizeServiceRelaunchTest, AfterEveryLogoutTheNextLaunchDoesNotSignIn) {
+  const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
+  struct Case {
+    const char* name;
+    std::function<void()> logout;
+  };
+  const Case cases[] = {
+      {"the service's logout",
+       [this] {
+         service().logout();
+         EXPECT_TRUE(qktest::pumpUntil([] { return !gPresented.empty(); }));
+         EXPECT_FALSE(server().session(liveSession_).has_value());
+       }},
+      {"the service's logout, the server unreachable",
+       [this] {
+         server().injectFault("/v2/user/logout", qktest::RefFault::dropped());
+         service().logout();
+         EXPECT_TRUE(qktest::pumpUntil([] { return !gPresented.empty(); }));
+       }},
+      // The gesture lock and the guest card log out through the manager.
+      {"the manager's logout",
+       [this] {
+         Manager::manager().logout();
+         EXPECT_TRUE(qktest::pumpUntil([&] { return !server().session(liveSession_); }));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    gPresented.clear();
+    signInWithAKeptSession();
+    c.logout();
+    qktest::pumpUntilIdle();
+
+    relaunch();
+    EXPECT_FALSE(QKSessionItems::read(Manager::kAutoLoginSessionItem).has_value());
+    EXPECT_FALSE(QKSessionItems::read(QKSessionItems::kCsrfString).has_value());
+    EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
+    EXPECT_FALSE(Manager::manager().canAutoLogin());
+    EXPECT_FALSE(autoLogin(service()).success);
+    EXPECT_EQ(facade_->sessionid(), std::nullopt);
+  }
+  Manager::setLoginScreenPresenter(saved);
+}
+
 // The mediator hands out the configured edition's service.
 TEST_P(QKAuthorizeServicePrivateTest, TheMediatorHandsOutTheEditionsService) {
   auto& mediator = QKMediator::sharedInstance();
@@ -253,6 +343,10 @@ TEST_P(QKAuthorizeServicePrivateTest, TheMediatorHandsOutTheEditionsService) {
 INSTANTIATE_TEST_SUITE_P(Private,
                          QKAuthorizeServicePrivateTest,
                          ::testing::Values(RefEdition::Private),
+                         qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKAuthorizeServiceRelaunchTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public),
                          qktest::editionTestName);
 INSTANTIATE_TEST_SUITE_P(Public,
                          QKAuthorizeServicePublicTest,

@@ -310,9 +310,21 @@ bool QKLoginUserManager::isFirstLoginWithUserName(const std::optional<std::strin
 // The end of a session ------------------------------------------------------------
 
 void QKLoginUserManager::logout() {
+  // The server session ends as best it can; nothing of it stays here, so a
+  // relaunch never resumes it, whether or not the server ever answers.
+  auto facade = QKNetWork::shardstance();
+  if (facade->sessionid()) {
+    const QKLoginModel& record = QKLoginModel::shardStance();
+    facade->getNewSeverApi()->logoutWithAccountId(
+        record.accountId.value_or(""), record.userId.value_or(""), record.userName.value_or(""),
+        [](const std::shared_ptr<HttpResponse>&) {});
+  }
+  facade->clearLocalSession();
   currentLoginUserInfo.reset();
   setLoginState(kLoginStateNone);
   if (stored().removeStoredLogin) stored().removeStoredLogin();
+  if (stored().removeGesturePassword) stored().removeGesturePassword();
+  if (stored().cleanSearchKeywords) stored().cleanSearchKeywords();
   QKShareCookie::cleanShareCookies();
   setUserConfig(nullptr);
   QKShareCookie::cleanShareCookies();

@@ -75,6 +75,11 @@ class QKLoginUserManager : public platform::Object {
     void (*setLoginType)(long loginType) = nullptr;
     // The logout's removals: name, password, user id, role, login type.
     void (*removeStoredLogin)() = nullptr;
+    // The other preferences a logout forgets.
+    void (*removeGesturePassword)() = nullptr;
+    void (*cleanSearchKeywords)() = nullptr;
+    void (*removeTransferOnlyByWIFI)() = nullptr;
+    void (*removeDisplayUploadApprovalTips)() = nullptr;
   };
   // Answers the access it replaces.
   static StoredLoginAccess setStoredLoginAccess(StoredLoginAccess access);

@@ -401,7 +401,14 @@ TEST_P(QKLoginUserManagerTest, AnUnregisteredDeviceIsAskedToSignInAgain) {
     platform::NSNotificationCenter::defaultCenter().addObserver(
         &observer, Manager::kLoginOutNotification,
         [&](const platform::NSNotification&) { ++loggedOut; });
+    // The check asks the server; its answer, not an idle main queue, ends
+    // the wait.
+    const size_t asked = server().requestCount();
     manager().checkLoginState();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestCount() > asked; }));
+    if (c.alert) {
+      EXPECT_TRUE(qktest::pumpUntil([] { return qktest::visibleAlertView() != nullptr; }));
+    }
     qktest::pumpUntilIdle();
     auto alert = qktest::visibleAlertView();
     EXPECT_EQ(alert != nullptr, c.alert);

@@ -1,6 +1,12 @@
 #include "account/session/QKLoginModel.h"
 
 #include "app/framework/QKMEdition.h"
+#include "foundation/util/QKUserDefaults.h"
+
+std::optional<std::string> QKLoginUserName::get() const {
+  if (stored_) return stored_;
+  return QKUserDefaults::qk_stringForKey(kUserNameDefaultsKey);
+}
 
 void QKLoginModel::dispose() {
   qkm_callEdition(&QKLoginModel::disposeVersionPrivate, &QKLoginModel::disposeVersionPublic, *this);

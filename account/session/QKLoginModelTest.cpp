@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "account/session/QKUserInfo.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "platform/runtime/KeyValueObserving.h"
+#include "platform/runtime/NSNull.h"
 #include "testing/Edition.h"
+#include "testing/Preferences.h"
 
 namespace {
 
@@ -127,6 +136,97 @@ TEST(QKUserInfoTest, MapsTheKeysOfTheConfiguredEdition) {
     EXPECT_EQ(user->color.has_value(), c.privateKeys);
     EXPECT_EQ(user->selfSpaceEnable.has_value(), c.privateKeys);
   }
+}
+
+// Hears each change as "key old->new", and "key prior" before it.
+class ChangeRecorder : public platform::KeyValueObserver {
+ public:
+  void observeValueForKeyPath(const std::string& keyPath,
+                              platform::Object&,
+                              const platform::KeyValueChange& change,
+                              void*) override {
+    auto text = [](const platform::Value& v) {
+      return platform::NSNull::isNull(v) ? std::string("<nil>") : v.description();
+    };
+    heard.push_back(keyPath + (change.isPrior
+                                   ? std::string(" prior")
+                                   : " " + text(change.oldValue) + "->" + text(change.newValue)));
+  }
+  std::vector<std::string> heard;
+};
+
+// Each extension field announces a change under its own name, before and
+// after storing; the declared fields are plain.
+TEST(QKLoginModelTest, ExtensionFieldsAnnounceTheirChanges) {
+  using Set = std::function<void(QKLoginModel&)>;
+  const std::vector<std::tuple<const char*, Set, const char*>> cases = {
+      {"userRole", [](QKLoginModel& m) { m.userRole = 6; }, "0->6"},
+      {"roleId", [](QKLoginModel& m) { m.roleId = 3; }, "0->3"},
+      {"docsLimitEnable", [](QKLoginModel& m) { m.docsLimitEnable = true; }, "0->1"},
+      {"localEditSwitch", [](QKLoginModel& m) { m.localEditSwitch = true; }, "0->1"},
+      {"dczSwitch", [](QKLoginModel& m) { m.dczSwitch = true; }, "0->1"},
+      {"second_auth", [](QKLoginModel& m) { m.second_auth = "on"; }, "<nil>->on"},
+      {"second_auth_type", [](QKLoginModel& m) { m.second_auth_type = "sms"; }, "<nil>->sms"},
+      {"disable_personal_space", [](QKLoginModel& m) { m.disable_personal_space = true; }, "0->1"},
+      {"from_domain_account", [](QKLoginModel& m) { m.from_domain_account = 1; }, "<nil>->1"},
+      {"openFTS", [](QKLoginModel& m) { m.openFTS = true; }, "0->1"},
+      {"canPreviewVideoOnline", [](QKLoginModel& m) { m.canPreviewVideoOnline = true; }, "0->1"},
+      {"canPreviewCADView", [](QKLoginModel& m) { m.canPreviewCADView = true; }, "0->1"},
+      {"isTeamAdmin", [](QKLoginModel& m) { m.isTeamAdmin = true; }, "0->1"},
+      {"openAV", [](QKLoginModel& m) { m.openAV = true; }, "0->1"},
+      {"openDLPAi", [](QKLoginModel& m) { m.openDLPAi = true; }, "0->1"},
+      {"extractPkg", [](QKLoginModel& m) { m.extractPkg = true; }, "0->1"},
+      {"adfs", [](QKLoginModel& m) { m.adfs = true; }, "0->1"},
+  };
+  const auto options = platform::KeyValueObservingOptions::New |
+                       platform::KeyValueObservingOptions::Old |
+                       platform::KeyValueObservingOptions::Prior;
+  for (const auto& [key, set, change] : cases) {
+    SCOPED_TRACE(key);
+    auto record = std::make_shared<QKLoginModel>();
+    auto recorder = std::make_shared<ChangeRecorder>();
+    platform::addObserver(*record, recorder, key, options);
+    set(*record);
+    EXPECT_EQ(recorder->heard, (std::vector<std::string>{std::string(key) + " prior",
+                                                         std::string(key) + " " + change}));
+  }
+
+  // The public cloud's clearing is heard too.
+  qktest::EditionScope edition("VersionPublic");
+  auto record = std::make_shared<QKLoginModel>();
+  record->openFTS = true;
+  auto recorder = std::make_shared<ChangeRecorder>();
+  platform::addObserver(*record, recorder, "openFTS", platform::KeyValueObservingOptions::New);
+  record->dispose();
+  EXPECT_EQ(recorder->heard, std::vector<std::string>{"openFTS (null)->0"});
+}
+
+// With no name stored, the login name is the one the user defaults keep; a
+// stored name, even "", is the record's own.
+TEST(QKLoginModelTest, TheLoginNameFallsBackToTheStoredOne) {
+  struct Case {
+    std::optional<std::string> stored, preferences, expected;
+  } cases[] = {
+      {std::nullopt, "bob", "bob"},
+      {std::nullopt, std::nullopt, std::nullopt},
+      {"", "bob", ""},
+      {"alice", "bob", "alice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.value_or("<none>") + " / " + c.preferences.value_or("<none>"));
+    qktest::clearStandardPreferences();
+    if (c.preferences) {
+      ASSERT_TRUE(
+          QKUserDefaults::qk_setString(c.preferences, QKLoginUserName::kUserNameDefaultsKey));
+    }
+    QKLoginModel record;
+    record.userName = c.stored;
+    const std::optional<std::string> read = record.userName;
+    EXPECT_EQ(read, c.expected);
+    EXPECT_EQ(record.userName, c.expected);
+    EXPECT_EQ(record.userName.stored(), c.stored);
+  }
+  qktest::clearStandardPreferences();
 }
 
 }  // namespace

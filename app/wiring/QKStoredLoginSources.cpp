@@ -24,5 +24,9 @@ void QKStoredLoginSources::installSources() {
             QKSetting::removeLoginUserRole();
             QKSetting::removeLoginType();
           },
+      .removeGesturePassword = &QKSetting::removeGesturePassword,
+      .cleanSearchKeywords = &QKSetting::cleanSearchKeywords,
+      .removeTransferOnlyByWIFI = &QKSetting::removeTransferOnlyByWIFI,
+      .removeDisplayUploadApprovalTips = &QKSetting::removeDisplayUploadApprovalTips,
   });
 }

@@ -53,6 +53,11 @@ std::shared_ptr<QKFileExchangeTask> QKFileExchangeTask::modelWithDictionary(
   task->serialNumber = textOf(dictionary, "serialNumber");
   task->type = textOf(dictionary, "type");
   task->status = textOf(dictionary, "status");
+  task->exchangeContent = textOf(dictionary, "exchangeContent");
+  task->receivePath = textOf(dictionary, "receivePath");
+  task->senderNamespace = static_cast<uint64_t>(qk_integerValueForKey(dictionary, "sendNamespace"));
+  task->snapshotNeid = textOf(dictionary, "snapshotNeid");
+  task->snapshotNsid = textOf(dictionary, "snapshotNsid");
   task->attributes = dictionary;
   return task;
 }
@@ -68,13 +73,39 @@ std::shared_ptr<QKFileExchange> QKFileExchange::modelWithDictionary(const Json& 
   return exchange;
 }
 
+std::shared_ptr<QKExchangeFile> QKExchangeFile::modelWithDictionary(const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto file = std::make_shared<QKExchangeFile>();
+  file->neid = textOf(dictionary, "neid");
+  file->nsid = textOf(dictionary, "nsid");
+  file->path = textOf(dictionary, "path");
+  file->pathType = textOf(dictionary, "path_type");
+  file->from = textOf(dictionary, "from");
+  file->prefixNeid = textOf(dictionary, "prefix_neid");
+  file->isDir = textOf(dictionary, "is_dir");
+  file->dirType = textOf(dictionary, "dir_type");
+  file->localModifyTime = textOf(dictionary, "localModifyTime");
+  file->accessMode = textOf(dictionary, "access_mode");
+  file->fileHash = textOf(dictionary, "hash");
+  file->rev = textOf(dictionary, "rev");
+  file->wpsOnlineEditingEnable = qk_boolValueForKey(dictionary, "is_open_wps_edit");
+  file->wpsCanOnlineEditing = qk_boolValueForKey(dictionary, "support_edit");
+  file->previewEnable = qk_boolValueForKey(dictionary, "support_preview");
+  return file;
+}
+
 std::shared_ptr<QKExchangeFileList> QKExchangeFileList::modelWithDictionary(
     const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
   auto files = std::make_shared<QKExchangeFileList>();
   files->neid = textOf(dictionary, "neid");
   files->nsid = textOf(dictionary, "nsid");
-  if (qk_arrayValueForKey(dictionary, "content"))
-    files->exchangeFiles = listOf(dictionary, "content");
+  if (const Json* content = qk_arrayValueForKey(dictionary, "content")) {
+    files->exchangeFiles.emplace();
+    for (const Json& item : *content) {
+      if (auto file = QKExchangeFile::modelWithDictionary(item))
+        files->exchangeFiles->push_back(file);
+    }
+  }
   return files;
 }

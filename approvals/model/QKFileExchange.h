@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,15 @@ class QKFileExchangeTask : public platform::Object {
   // 0 sent, 1 received.
   std::optional<std::string> type;
   std::optional<std::string> status;
+  // The name of the exchanged file or folder, and where the receiver gets it
+  // ("/" is the space's root).
+  std::optional<std::string> exchangeContent;
+  std::optional<std::string> receivePath;
+  // "sendNamespace": 0 the enterprise space, any other the personal one.
+  uint64_t senderNamespace = 0;
+  // The server-side folder that holds the exchanged content.
+  std::optional<std::string> snapshotNeid;
+  std::optional<std::string> snapshotNsid;
   Json attributes = Json::object();
 };
 
@@ -43,6 +53,33 @@ class QKFileExchange : public platform::Object {
   std::vector<Json> exchangeManual;
 };
 
+// One entry of the listing of an exchange task's content.
+class QKExchangeFile : public platform::Object {
+  QK_OBJECT(QKExchangeFile)
+
+ public:
+  static std::shared_ptr<QKExchangeFile> modelWithDictionary(const Json& dictionary);
+
+  std::optional<std::string> neid;
+  std::optional<std::string> nsid;
+  // The full path; its last component is the name.
+  std::optional<std::string> path;
+  std::optional<std::string> pathType;
+  std::optional<std::string> from;
+  std::optional<std::string> prefixNeid;
+  // "is_dir" and "dir_type" as texts ("1", "true"; a number).
+  std::optional<std::string> isDir;
+  std::optional<std::string> dirType;
+  std::optional<std::string> localModifyTime;
+  // The privilege mask.
+  std::optional<std::string> accessMode;
+  std::optional<std::string> fileHash;
+  std::optional<std::string> rev;
+  bool wpsOnlineEditingEnable = false;
+  bool wpsCanOnlineEditing = false;
+  bool previewEnable = false;
+};
+
 // The files an exchange task carries.
 class QKExchangeFileList : public platform::Object {
   QK_OBJECT(QKExchangeFileList)
@@ -52,6 +89,7 @@ class QKExchangeFileList : public platform::Object {
 
   std::optional<std::string> neid;
   std::optional<std::string> nsid;
-  // "content"; none when the reply has no list there.
-  std::optional<std::vector<Json>> exchangeFiles;
+  // "content"; none when the reply has no list there. Elements that are
+  // not dictionaries are left out.
+  std::optional<std::vector<std::shared_ptr<QKExchangeFile>>> exchangeFiles;
 };

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
 #include "foundation/values/QKURLHelper.h"
+#include "messages/model/QKDongTaiModel.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"
@@ -399,6 +401,69 @@ void QKFileIconHelper::setFileIconForImageView(
     double width,
     double height) {
   setFileIconForImageView(imageView, fileModelOfSearchResult(item), width, height);
+}
+
+namespace {
+
+// The feed's entries whose icon does not depend on a file.
+const std::set<std::string, std::less<>>& administrationActions() {
+  static const std::set<std::string, std::less<>> actions = {
+      "update_user_name",    "update_user_space",       "update_user_mail",
+      "update_user_phone",   "update_user_datacenter",  "create_approve",
+      "update_approve",      "delivery_alread_invalid", "auto_delivery_delete",
+      "admin_delete",        "download_number_exhaust", "hit_tag_policy_upload",
+      "remote_login_remind",
+  };
+  return actions;
+}
+const std::set<std::string, std::less<>>& exchangeActions() {
+  static const std::set<std::string, std::less<>> actions = {
+      "exchange_receive_success",
+      "exchange_send_success",
+      "exchange_send_fail",
+      "exchange_receive_fail",
+      "exchange_auth_enterprise_space",
+      "exchange_auth_personal_space",
+      "exchange_delete_auth_enterprise_space",
+      "exchange_delete_auth_personal_space",
+  };
+  return actions;
+}
+
+std::shared_ptr<QKFileListModel> fileModelOfDongTai(
+    const std::shared_ptr<const QKDongTaiModel>& dongTai) {
+  return QKFileListModel::convertFileListModelByEntry(dongTai ? dongTai->entry : nullptr);
+}
+
+}  // namespace
+
+std::string QKFileIconHelper::localFileIconNameWithDongTai(
+    const std::shared_ptr<const QKDongTaiModel>& dongTai) {
+  const std::string action = dongTai ? dongTai->action : std::string();
+  if (administrationActions().contains(action)) return "operand_manager";
+  if (exchangeActions().contains(action)) return "exchange_manager";
+  if (action == "group_delete") return "qk_folder_group";
+  return localFileIconNameWithFileModel(fileModelOfDongTai(dongTai));
+}
+
+std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithDongTai(
+    const std::shared_ptr<const QKDongTaiModel>& dongTai,
+    double width,
+    double height) {
+  return thumbIconURLWithFileModel(fileModelOfDongTai(dongTai), width, height);
+}
+
+void QKFileIconHelper::setFileIconForImageView(
+    const std::shared_ptr<platform::UIImageView>& imageView,
+    const std::shared_ptr<const QKDongTaiModel>& dongTai,
+    double width,
+    double height) {
+  (void)width;
+  (void)height;
+  if (!imageView) return;
+  lastAsked().erase(imageView.get());
+  qk_cancelCurrentImageLoad(imageView);
+  imageView->setImage(platform::UIImage::imageNamed(localFileIconNameWithDongTai(dongTai)));
 }
 
 QKFileIconHelper::ThumbnailServerSource QKFileIconHelper::setThumbnailServerSource(

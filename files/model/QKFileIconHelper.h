@@ -11,6 +11,7 @@
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 
+class QKDongTaiModel;
 class QKFileListModel;
 class QKSearchResultItem;
 namespace platform {
@@ -103,6 +104,22 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
       double height);
   static void setFileIconForImageView(const std::shared_ptr<platform::UIImageView>& imageView,
                                       const std::shared_ptr<const QKSearchResultItem>& item,
+                                      double width,
+                                      double height);
+
+  // The same for entries of the activity feed. The administration's
+  // notices show "operand_manager", the exchange notices "exchange_manager"
+  // and a deleted group "qk_folder_group", whatever file they name; any
+  // other entry the icon of the record of its file.
+  static std::string localFileIconNameWithDongTai(
+      const std::shared_ptr<const QKDongTaiModel>& dongTai);
+  static std::shared_ptr<platform::NSURL> thumbIconURLWithDongTai(
+      const std::shared_ptr<const QKDongTaiModel>& dongTai,
+      double width,
+      double height);
+  // Sets the icon image only: the feed shows no thumbnails.
+  static void setFileIconForImageView(const std::shared_ptr<platform::UIImageView>& imageView,
+                                      const std::shared_ptr<const QKDongTaiModel>& dongTai,
                                       double width,
                                       double height);
 

@@ -9,6 +9,7 @@
 #include "app/framework/QKMContext.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKURLHelper.h"
+#include "messages/model/QKDongTaiModel.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
@@ -246,6 +247,62 @@ TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession
   QKFileIconHelper::setFileIconForImageView(next, document, 40, 40);
   EXPECT_EQ(server.requestsTo("/v2/preview_router").size(), 1u);
   QKFileIconHelper::setThumbnailServerSource(saved);
+}
+
+// The feed's notices of the administration and of exchanges have icons of
+// their own whatever file they name; the others show their file's icon.
+TEST_F(QKFileIconHelperTest, FeedEntriesShowTheirNoticeOrTheirFile) {
+  platform::UIImage::clearNamedImageCache();
+  qktest::FixtureBundle bundle{
+      {"FileIconResource.plist", kIcons},
+      {"operand_manager.png",
+       qktest::asText(qktest::solidPNG(5, 5, platform::UIColor::colorWithRed(0, 0, 1)))}};
+  const char* pdf = R"("meta_data":{"path":"/a/report.pdf","is_dir":false})";
+  struct Case {
+    std::string entry;
+    const char* icon;
+  } cases[] = {
+      {std::string(R"({"action":"admin_delete",)") + pdf + "}", "operand_manager"},
+      {std::string(R"({"action":"remote_login_remind",)") + pdf + "}", "operand_manager"},
+      {std::string(R"({"action":"exchange_send_fail",)") + pdf + "}", "exchange_manager"},
+      {std::string(R"({"action":"exchange_delete_auth_personal_space"})"), "exchange_manager"},
+      {std::string(R"({"action":"group_delete",)") + pdf + "}", "qk_folder_group"},
+      {std::string(R"({"action":"upload_file",)") + pdf + "}", "qk_file_acrobat"},
+      {std::string(R"({"action":"create_folder","meta_data":{"path":"/a","is_dir":true,
+                      "dir_type":3}})"),
+       "qk_folder_group"},
+      {std::string(R"({"action":"upload_file"})"), "qk_file_other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    auto entry = QKDongTaiModel::convertDongTaiByDic(Json::parse(c.entry));
+    EXPECT_EQ(QKFileIconHelper::localFileIconNameWithDongTai(entry), c.icon);
+  }
+
+  auto entry = QKDongTaiModel::convertDongTaiByDic(Json::parse(
+      R"({"id":5,"user_name":"Ann","action":"upload_file","ctime":1700000000000,
+          "content":"Ann uploaded","meta_data":{"path":"/a/photo.png","rev":"r2","neid":"8"}})"));
+  EXPECT_EQ(entry->dongTaiId, "5");
+  EXPECT_EQ(entry->userName, "Ann");
+  EXPECT_EQ(entry->createTime, "1700000000000");
+  EXPECT_EQ(entry->content, "Ann uploaded");
+  EXPECT_EQ(entry->userId, "");
+  auto saved = QKFileIconHelper::setThumbnailServerSource(
+      [] { return QKFileIconHelper::ThumbnailServer{.baseAddress = "https://h", .csrf = "c"}; });
+  auto url = QKFileIconHelper::thumbIconURLWithDongTai(entry, 40, 40);
+  QKFileIconHelper::setThumbnailServerSource(saved);
+  ASSERT_TRUE(url);
+  EXPECT_NE(url->absoluteString().find("path=/a/photo.png"), std::string::npos)
+      << url->absoluteString();
+  EXPECT_NE(url->absoluteString().find("neid=8"), std::string::npos);
+
+  auto view = std::make_shared<platform::UIImageView>();
+  QKFileIconHelper::setFileIconForImageView(
+      view, QKDongTaiModel::convertDongTaiByDic(Json::parse(R"({"action":"admin_delete"})")), 40,
+      40);
+  ASSERT_TRUE(view->image() && view->image()->cgImage());
+  EXPECT_EQ(view->image()->cgImage()->width(), 5u);
+  platform::UIImage::clearNamedImageCache();
 }
 
 }  // namespace

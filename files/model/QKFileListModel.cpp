@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/framework/QKMEdition.h"
+#include "approvals/model/QKFileExchange.h"
 #include "files/model/QKEntry.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFilePathText.h"
@@ -16,6 +17,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
 #include "media/model/QKPackageModel.h"
+#include "media/model/QKPkgFileModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "transport/Entry.h"
 
@@ -120,6 +122,19 @@ void fillCommonEntryFields(QKFileListModel& model, const Entry& entry) {
   model.creator = textOf(entry.creator);
   model.updator = textOf(entry.updator);
   model.authable = truthOf(entry.authable);
+}
+
+// The path of a component under a folder: "/a" under "/", "/x/a" under "/x"
+// or "/x/"; the folder alone for no component, the component alone under "".
+std::string appendingPathComponent(std::string_view folder, std::string_view component) {
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  while (!component.empty() && component.front() == '/') component.remove_prefix(1);
+  while (!component.empty() && component.back() == '/') component.remove_suffix(1);
+  if (component.empty()) return std::string(folder);
+  if (folder.empty()) return std::string(component);
+  std::string path(folder);
+  if (path.back() != '/') path += '/';
+  return path.append(component);
 }
 
 // The text of a value as the public cloud formats it: "(null)" for none.
@@ -486,6 +501,67 @@ std::shared_ptr<QKFileListModel> QKFileListModel::fileModelWithExtractDictionary
   model->isDir = dictionary.is_object() && dictionary.contains("type") &&
                  qk_integerValueForKey(dictionary, "type", 0) == 0;
   model->fileSize = qk_stringValueForKey(dictionary, "bytes");
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithPkgFileModel(
+    const std::shared_ptr<const QKPkgFileModel>& item) {
+  auto model = std::make_shared<QKFileListModel>();
+  model->pathType = "extract";
+  model->fileState = kFileStateTransferItem;
+  if (!item) return model;
+  model->fileName = item->path;
+  model->filePath = item->path;
+  model->isDir = item->isDir;
+  std::optional<std::string> address = item->dl_url;
+  if (item->isDir && address) {
+    *address += "&with_child=false";
+    if (!qk_isEmptyWithString(item->pkgExtractPassword)) {
+      qk_appendFormPair(*address, "password", *item->pkgExtractPassword);
+    }
+  }
+  model->pkgExtractUrl = address;
+  model->pkgExtractPassword = item->pkgExtractPassword;
+  model->fileSize = item->bytes ? std::to_string(*item->bytes) : std::string();
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithExchangeFile(
+    const std::shared_ptr<const QKExchangeFile>& file) {
+  auto model = std::make_shared<QKFileListModel>();
+  if (!file) return model;
+  model->fileName = file->path;
+  model->filePath = file->path;
+  model->pathType = file->pathType;
+  model->neid = file->neid;
+  model->nsid = file->nsid;
+  model->prefix_neid = file->prefixNeid;
+  model->isDir = file->isDir && qk_platformBoolValue(*file->isDir);
+  if (file->dirType) model->dir_type = qk_integerValue(*file->dirType);
+  model->createTime = file->localModifyTime;
+  if (file->accessMode) model->access_mode = *file->accessMode;
+  model->from = file->from;
+  model->filehash = file->fileHash;
+  model->fileVersion = file->rev;
+  model->wpsOnlineEditingEnable = file->wpsOnlineEditingEnable;
+  model->wpsCanOnlineEditing = file->wpsCanOnlineEditing;
+  model->previewEnable = file->previewEnable;
+  return model;
+}
+
+std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithFileExchangeTask(
+    const std::shared_ptr<const QKFileExchangeTask>& task) {
+  auto model = std::make_shared<QKFileListModel>();
+  model->isDir = true;
+  if (!task) return model;
+  if (task->receivePath) {
+    model->filePath =
+        appendingPathComponent(*task->receivePath, task->exchangeContent.value_or(""));
+    model->fileName = model->filePath;
+  }
+  model->pathType = task->senderNamespace != 0 ? "self" : "ent";
+  model->neid = task->snapshotNeid;
+  model->nsid = task->snapshotNsid;
   return model;
 }
 

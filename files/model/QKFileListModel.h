@@ -10,14 +10,39 @@
 #include "files/model/QKSecurityLevel.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
+#include "platform/runtime/ObservedProperty.h"
 
 class Entry;
 class QKEntry;
+class QKExchangeFile;
 class QKExtractModel;
+class QKFileExchangeTask;
+class QKPkgFileModel;
+
+// A text that never reads as absent: what was stored, "" when none was.
+struct QKSafeText : std::string {
+  using std::string::string;
+  QKSafeText() = default;
+  QKSafeText(const std::string& text) : std::string(text) {}        // NOLINT: stores as a text
+  QKSafeText(std::string&& text) : std::string(std::move(text)) {}  // NOLINT
+  QKSafeText(const std::optional<std::string>& text)                // NOLINT: none is ""
+      : std::string(text.value_or(std::string())) {}
+  QKSafeText(std::nullopt_t) {}  // NOLINT
+};
 
 // The stored fields of a file record: a plain copyable value, so that a
 // record's copy takes every one of them.
 struct QKFileListModelFields {
+  explicit QKFileListModelFields(platform::Object* owner = nullptr) : observedOwner(owner) {}
+
+  // The record that the observed fields below announce their changes to
+  // (the fields the record keeps beside its own storage do so). First, so
+  // that it is set before them.
+  platform::ObservedOwner observedOwner;
+  using ObservedText = platform::ObservedProperty<std::optional<std::string>>;
+  using ObservedFlag = platform::ObservedProperty<bool>;
+  using ObservedInteger = platform::ObservedProperty<int64_t>;
+
   // The display name with its extension (the entry's full path on the
   // server, whose last component is the name).
   std::optional<std::string> fileName;
@@ -25,12 +50,13 @@ struct QKFileListModelFields {
   std::optional<std::string> filePath;
   // The space: "ent", "self", "share_out", "share_in", "extract", "delivery".
   std::optional<std::string> pathType;
-  // Server identifiers sent back with every request about the entry.
-  std::optional<std::string> from;
+  // Server identifiers sent back with every request about the entry; from
+  // reads as "" when the entry had none.
+  QKSafeText from;
   std::optional<std::string> prefix_neid;
   std::optional<std::string> neid;
   // The id of the space the entry lies in.
-  std::optional<std::string> nsid;
+  ObservedText nsid{observedOwner, "nsid"};
   // Content hash, compared with the hash of a downloaded copy.
   std::optional<std::string> filehash;
   // The entry's version ("rev").
@@ -46,9 +72,9 @@ struct QKFileListModelFields {
   // The number of files of a folder, as received.
   std::optional<std::string> totalFile;
   // The server found a virus in the file.
-  bool isVirus = false;
+  ObservedFlag isVirus{observedOwner, "isVirus"};
   // The server's folder kind (2 and 4 are the cloud folders).
-  std::optional<int64_t> dir_type;
+  platform::ObservedProperty<std::optional<int64_t>> dir_type{observedOwner, "dir_type"};
   // The owning team's id as received: a text, a number or the null object;
   // absent when the reply had none.
   std::optional<Json> team_id;
@@ -79,16 +105,16 @@ struct QKFileListModelFields {
   std::optional<std::string> finishSize;
   std::optional<std::string> finishTime;
   // The region the entry is stored in.
-  std::optional<std::string> region_id;
+  ObservedText region_id{observedOwner, "region_id"};
   // The content snapshot text of the private deployment.
-  std::optional<std::string> snapShot;
+  ObservedText snapShot{observedOwner, "snapShot"};
   // The deletion marks: the flag, the text form ("1" when deleted) and the
   // file state kFileStateDeleted.
   bool deleted = false;
-  std::optional<Json> is_deleted;
+  platform::ObservedProperty<std::optional<Json>> is_deleted{observedOwner, "is_deleted"};
   // From the extra metadata of a page: edited online now, comment count.
-  bool isCloudEdit = false;
-  int64_t commentsNumber = 0;
+  ObservedFlag isCloudEdit{observedOwner, "isCloudEdit"};
+  ObservedInteger commentsNumber{observedOwner, "commentsNumber"};
   // Set by the file information request; none until then.
   std::shared_ptr<QKSecurityLevel> securityLevel;
 
@@ -97,45 +123,45 @@ struct QKFileListModelFields {
   std::optional<Json> lock_uid;
   // The version index; 0 when the reply had none.
   int64_t rev_index = 0;
-  std::optional<std::string> utime;
-  std::optional<std::string> mimeType;
-  int64_t fileBytes = 0;
+  ObservedText utime{observedOwner, "utime"};
+  ObservedText mimeType{observedOwner, "mimeType"};
+  ObservedInteger fileBytes{observedOwner, "fileBytes"};
   std::optional<std::string> creator;
-  std::optional<std::string> creatorId;
+  ObservedText creatorId{observedOwner, "creatorId"};
   std::optional<std::string> updator;
   // Rights may be granted on the folder.
   bool authable = false;
-  bool isGroupDir = false;
-  int64_t groupUserRole = 0;
-  std::optional<std::string> groupId;
-  std::optional<std::string> protection_status;
-  bool previewEnable = false;
-  bool wpsOnlineEditingEnable = false;
-  bool wpsCanOnlineEditing = false;
-  std::optional<std::string> has_docs_lock;
-  std::optional<std::string> access_restriction;
+  ObservedFlag isGroupDir{observedOwner, "isGroupDir"};
+  ObservedInteger groupUserRole{observedOwner, "groupUserRole"};
+  ObservedText groupId{observedOwner, "groupId"};
+  ObservedText protection_status{observedOwner, "protection_status"};
+  ObservedFlag previewEnable{observedOwner, "previewEnable"};
+  ObservedFlag wpsOnlineEditingEnable{observedOwner, "wpsOnlineEditingEnable"};
+  ObservedFlag wpsCanOnlineEditing{observedOwner, "wpsCanOnlineEditing"};
+  ObservedText has_docs_lock{observedOwner, "has_docs_lock"};
+  ObservedText access_restriction{observedOwner, "access_restriction"};
   // "0" normal, "1" local, "2" and "3" accelerated, "4" hybrid cloud.
-  std::optional<std::string> folder_dc_type;
+  ObservedText folder_dc_type{observedOwner, "folder_dc_type"};
   int64_t folderType = 0;
-  std::optional<std::string> comment_num;
+  ObservedText comment_num{observedOwner, "comment_num"};
   // Share-link entries.
-  std::optional<std::string> deliveryDownloadUrl;
-  std::optional<std::string> deliverySharePerson;
-  std::optional<std::string> deliveryMetaURL;
-  std::optional<std::string> deliveryMetaHost;
-  std::optional<std::string> deliveryMetaDel;
+  ObservedText deliveryDownloadUrl{observedOwner, "deliveryDownloadUrl"};
+  ObservedText deliverySharePerson{observedOwner, "deliverySharePerson"};
+  ObservedText deliveryMetaURL{observedOwner, "deliveryMetaURL"};
+  ObservedText deliveryMetaHost{observedOwner, "deliveryMetaHost"};
+  ObservedText deliveryMetaDel{observedOwner, "deliveryMetaDel"};
   // Entries inside an archive on the server.
-  std::optional<std::string> pkgExtractUrl;
-  std::optional<std::string> pkgExtractPassword;
+  ObservedText pkgExtractUrl{observedOwner, "pkgExtractUrl"};
+  ObservedText pkgExtractPassword{observedOwner, "pkgExtractPassword"};
   std::optional<std::string> extractUniqueId;
   std::optional<std::string> extractDownloadUrlString;
   std::optional<std::string> extractPassword;
   // Version records.
   std::optional<std::string> user;
-  bool milestone = false;
-  std::optional<std::string> milestoneDesc;
-  std::optional<std::string> milestone_desc;
-  std::optional<std::string> comment;
+  ObservedFlag milestone{observedOwner, "milestone"};
+  ObservedText milestoneDesc{observedOwner, "milestoneDesc"};
+  ObservedText milestone_desc{observedOwner, "milestone_desc"};
+  ObservedText comment{observedOwner, "comment"};
   // Local and list state.
   std::optional<std::string> localPath;
   std::optional<std::string> uploadedPath;
@@ -154,6 +180,8 @@ class QKFileListModel : public platform::Object, public QKFileListModelFields {
   QK_OBJECT(QKFileListModel)
 
  public:
+  QKFileListModel() : QKFileListModelFields(this) {}
+
   // fileState of a file the server reports as deleted.
   static constexpr int32_t kFileStateDeleted = 2;
   // fileState of a download or preview item and of every archive entry.
@@ -225,6 +253,20 @@ class QKFileListModel : public platform::Object, public QKFileListModelFields {
       const std::shared_ptr<const QKExtractModel>& extract);
   static std::shared_ptr<QKFileListModel> fileModelWithExtractDictionaryInfo(
       const Json& dictionary);
+  // An entry of a server-side archive listing. A folder's address asks for
+  // the folder alone ("&with_child=false") and carries the archive's
+  // password, percent-encoded, as "password"; the item itself is left as it
+  // is.
+  static std::shared_ptr<QKFileListModel> fileListModelWithPkgFileModel(
+      const std::shared_ptr<const QKPkgFileModel>& item);
+  // A file of an exchange task's content.
+  static std::shared_ptr<QKFileListModel> fileListModelWithExchangeFile(
+      const std::shared_ptr<const QKExchangeFile>& file);
+  // The folder an exchange task puts its content in: the content's name
+  // under the receive path, in the personal space when the task's
+  // namespace is not 0, else in the enterprise space.
+  static std::shared_ptr<QKFileListModel> fileListModelWithFileExchangeTask(
+      const std::shared_ptr<const QKFileExchangeTask>& task);
   // A file offered by the share-link web page.
   static std::shared_ptr<QKFileListModel> fileListModelWithDeliveryDic(const Json& dictionary);
 

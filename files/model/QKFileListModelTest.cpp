@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "approvals/model/QKFileExchange.h"
 #include "files/model/QKEntry.h"
 #include "foundation/values/QKStringHelper.h"
 #include "media/model/QKPackageModel.h"
+#include "media/model/QKPkgFileModel.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/runtime/KeyValueObserving.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/files/FileRecordReplies.h"
@@ -346,6 +353,214 @@ TEST(QKFileListModelTest, TheMergeAppliesOnTheMainQueue) {
   calls = 0;
   QKFileListModel::combineSourceArray(Json::array(), records, [&](bool, const auto&) { ++calls; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return calls > 0; }));
+}
+
+// An archive folder asks for itself alone and carries the password as one
+// query value; a file keeps its own address; the item is left unchanged.
+TEST(QKFileListModelTest, ArchiveListingItemsBecomeExtractRecords) {
+  struct Case {
+    const char* item;
+    const char* address;
+    const char* size;
+  } cases[] = {
+      {R"({"path":"/docs","type":0,"dl_url":"https://h/dl?e=1","bytes":0})",
+       "https://h/dl?e=1&with_child=false", "0"},
+      {R"({"path":"/docs","type":0,"dl_url":"https://h/dl?e=1","pkgExtractPassword":"a&b=c d"})",
+       "https://h/dl?e=1&with_child=false&password=a%26b=c%20d", ""},
+      {R"j({"path":"/docs","type":0,"dl_url":"https://h/dl?e=1","pkgExtractPassword":"(null)"})j",
+       "https://h/dl?e=1&with_child=false", ""},
+      {R"({"path":"/docs/a.txt","type":1,"dl_url":"https://h/dl?e=2","bytes":"12",
+           "pkgExtractPassword":"pw"})",
+       "https://h/dl?e=2", "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    auto item = QKPkgFileModel::modelWithDictionary(parsed(c.item));
+    ASSERT_TRUE(item);
+    item->isDir = item->type == Json(0);
+    const std::optional<std::string> original = item->dl_url;
+    auto model = QKFileListModel::fileListModelWithPkgFileModel(item);
+    EXPECT_EQ(model->pkgExtractUrl, c.address);
+    EXPECT_EQ(model->fileSize, c.size);
+    EXPECT_EQ(model->pathType, "extract");
+    EXPECT_EQ(model->fileState, QKFileListModel::kFileStateTransferItem);
+    EXPECT_EQ(model->filePath, item->path);
+    EXPECT_EQ(model->fileName, item->path);
+    EXPECT_EQ(model->isDir, item->isDir);
+    EXPECT_EQ(model->pkgExtractPassword, item->pkgExtractPassword);
+    EXPECT_EQ(item->dl_url, original) << "converting twice must not extend twice";
+  }
+  EXPECT_FALSE(QKFileListModel::fileListModelWithPkgFileModel(nullptr)->filePath);
+  EXPECT_FALSE(QKPkgFileModel::modelWithDictionary(parsed("[1]")));
+}
+
+TEST(QKFileListModelTest, ExchangeFilesAndTasksBecomeRecords) {
+  auto list = QKExchangeFileList::modelWithDictionary(parsed(R"({"neid":"1","content":[
+      {"neid":12,"nsid":"3","path":"/in/a.docx","path_type":"self","from":"f","prefix_neid":"p",
+       "is_dir":"false","dir_type":"8","localModifyTime":"2024-01-02","access_mode":"2047",
+       "hash":"h","rev":"r1","is_open_wps_edit":true,"support_edit":"1","support_preview":0},
+      "not a file",
+      {"path":"/in/box","is_dir":"true","dir_type":1}]})"));
+  ASSERT_TRUE(list && list->exchangeFiles);
+  ASSERT_EQ(list->exchangeFiles->size(), 2u);
+  auto file = QKFileListModel::fileListModelWithExchangeFile(list->exchangeFiles->front());
+  EXPECT_EQ(file->filePath, "/in/a.docx");
+  EXPECT_EQ(file->fileName, "/in/a.docx");
+  EXPECT_EQ(file->pathType, "self");
+  EXPECT_EQ(file->neid, "12");
+  EXPECT_EQ(file->nsid, "3");
+  EXPECT_EQ(file->prefix_neid, "p");
+  EXPECT_FALSE(file->isDir);
+  EXPECT_EQ(file->dir_type, 8);
+  EXPECT_EQ(file->createTime, "2024-01-02");
+  EXPECT_EQ(file->accessModeValue(), 2047);
+  EXPECT_EQ(file->from, "f");
+  EXPECT_EQ(file->filehash, "h");
+  EXPECT_EQ(file->fileVersion, "r1");
+  EXPECT_TRUE(file->wpsOnlineEditingEnable);
+  EXPECT_TRUE(file->wpsCanOnlineEditing);
+  EXPECT_FALSE(file->previewEnable);
+  auto folder = QKFileListModel::fileListModelWithExchangeFile(list->exchangeFiles->back());
+  EXPECT_TRUE(folder->isDir);
+  EXPECT_EQ(folder->dir_type, 1);
+  EXPECT_EQ(folder->from, "");
+
+  struct TaskCase {
+    const char* task;
+    std::optional<std::string> path;
+    const char* pathType;
+  } tasks[] = {
+      {R"({"receivePath":"/","exchangeContent":"report.pdf","sendNamespace":0})", "/report.pdf",
+       "ent"},
+      {R"({"receivePath":"/in/","exchangeContent":"box","sendNamespace":"3"})", "/in/box", "self"},
+      {R"({"receivePath":"/in","exchangeContent":"box"})", "/in/box", "ent"},
+      {R"({"receivePath":"/in"})", "/in", "ent"},
+      {R"({"exchangeContent":"box","sendNamespace":1})", std::nullopt, "self"},
+  };
+  for (const TaskCase& c : tasks) {
+    SCOPED_TRACE(c.task);
+    Json reply = parsed(c.task);
+    reply["snapshotNeid"] = "40";
+    reply["snapshotNsid"] = 41;
+    auto task = QKFileExchangeTask::modelWithDictionary(reply);
+    ASSERT_TRUE(task);
+    auto model = QKFileListModel::fileListModelWithFileExchangeTask(task);
+    EXPECT_EQ(model->filePath, c.path);
+    EXPECT_EQ(model->fileName, c.path);
+    EXPECT_EQ(model->pathType, c.pathType);
+    EXPECT_EQ(model->neid, "40");
+    EXPECT_EQ(model->nsid, "41");
+    EXPECT_TRUE(model->isDir);
+  }
+}
+
+TEST(QKFileListModelTest, FromNeverReadsAbsent) {
+  struct Case {
+    const char* reply;
+    const char* from;
+  } cases[] = {{R"({"path":"/a"})", ""},
+               {R"({"from":null})", ""},
+               {R"({"from":7})", "7"},
+               {R"({"from":"share"})", "share"}};
+  for (const char* edition : {"VersionPublic", "VersionPrivate"}) {
+    qktest::EditionScope scope(edition);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(edition) + " " + c.reply);
+      auto model = QKFileListModel::fileListModelWithDictionary(parsed(c.reply));
+      ASSERT_TRUE(model);
+      const std::string& from = model->from;
+      EXPECT_EQ(from, c.from);
+    }
+  }
+  QKFileListModel model;
+  model.from = std::optional<std::string>();
+  EXPECT_EQ(model.from, "");
+  EXPECT_EQ(QKFileListModel().from, "");
+}
+
+// Records each change it hears as "key", "key prior", with the new value.
+class ChangeRecorder : public platform::KeyValueObserver {
+ public:
+  void observeValueForKeyPath(const std::string& keyPath,
+                              platform::Object&,
+                              const platform::KeyValueChange& change,
+                              void*) override {
+    heard.push_back(keyPath + (change.isPrior ? " prior" : " " + change.newValue.description()));
+  }
+  std::vector<std::string> heard;
+};
+
+// The fields kept beside the record announce a change under their own key,
+// before and after it; the record's own fields do not; a bare copy of the
+// fields belongs to no record.
+TEST(QKFileListModelTest, FieldsKeptBesideTheRecordAnnounceTheirChanges) {
+  using Set = std::function<void(QKFileListModelFields&)>;
+  const std::vector<std::pair<const char*, Set>> announced = {
+      {"nsid", [](QKFileListModelFields& m) { m.nsid = "9"; }},
+      {"dir_type", [](QKFileListModelFields& m) { m.dir_type = 4; }},
+      {"commentsNumber", [](QKFileListModelFields& m) { m.commentsNumber = 3; }},
+      {"isCloudEdit", [](QKFileListModelFields& m) { m.isCloudEdit = true; }},
+      {"creatorId", [](QKFileListModelFields& m) { m.creatorId = "u"; }},
+      {"mimeType", [](QKFileListModelFields& m) { m.mimeType = "text/plain"; }},
+      {"fileBytes", [](QKFileListModelFields& m) { m.fileBytes = 12; }},
+      {"snapShot", [](QKFileListModelFields& m) { m.snapShot = "{}"; }},
+      {"isGroupDir", [](QKFileListModelFields& m) { m.isGroupDir = true; }},
+      {"groupUserRole", [](QKFileListModelFields& m) { m.groupUserRole = -1; }},
+      {"groupId", [](QKFileListModelFields& m) { m.groupId = "g"; }},
+      {"milestone", [](QKFileListModelFields& m) { m.milestone = true; }},
+      {"milestoneDesc", [](QKFileListModelFields& m) { m.milestoneDesc = "v1"; }},
+      {"protection_status", [](QKFileListModelFields& m) { m.protection_status = "1"; }},
+      {"wpsOnlineEditingEnable", [](QKFileListModelFields& m) { m.wpsOnlineEditingEnable = true; }},
+      {"wpsCanOnlineEditing", [](QKFileListModelFields& m) { m.wpsCanOnlineEditing = true; }},
+      {"previewEnable", [](QKFileListModelFields& m) { m.previewEnable = true; }},
+      {"folder_dc_type", [](QKFileListModelFields& m) { m.folder_dc_type = "1"; }},
+      {"access_restriction", [](QKFileListModelFields& m) { m.access_restriction = "0"; }},
+      {"region_id", [](QKFileListModelFields& m) { m.region_id = "r"; }},
+      {"has_docs_lock", [](QKFileListModelFields& m) { m.has_docs_lock = "1"; }},
+      {"comment_num", [](QKFileListModelFields& m) { m.comment_num = "2"; }},
+      {"is_deleted", [](QKFileListModelFields& m) { m.is_deleted = Json("1"); }},
+      {"milestone_desc", [](QKFileListModelFields& m) { m.milestone_desc = "v1"; }},
+      {"comment", [](QKFileListModelFields& m) { m.comment = "c"; }},
+      {"deliveryDownloadUrl",
+       [](QKFileListModelFields& m) { m.deliveryDownloadUrl = "https://d"; }},
+      {"deliverySharePerson", [](QKFileListModelFields& m) { m.deliverySharePerson = "p"; }},
+      {"deliveryMetaURL", [](QKFileListModelFields& m) { m.deliveryMetaURL = "https://m"; }},
+      {"deliveryMetaHost", [](QKFileListModelFields& m) { m.deliveryMetaHost = "h"; }},
+      {"deliveryMetaDel", [](QKFileListModelFields& m) { m.deliveryMetaDel = "0"; }},
+      {"isVirus", [](QKFileListModelFields& m) { m.isVirus = true; }},
+      {"utime", [](QKFileListModelFields& m) { m.utime = "t"; }},
+      {"pkgExtractUrl", [](QKFileListModelFields& m) { m.pkgExtractUrl = "https://x"; }},
+      {"pkgExtractPassword", [](QKFileListModelFields& m) { m.pkgExtractPassword = "pw"; }},
+  };
+  const auto options =
+      platform::KeyValueObservingOptions::New | platform::KeyValueObservingOptions::Prior;
+  for (const auto& [key, set] : announced) {
+    SCOPED_TRACE(key);
+    auto model = std::make_shared<QKFileListModel>();
+    auto recorder = std::make_shared<ChangeRecorder>();
+    platform::addObserver(*model, recorder, key, options);
+    set(*model);
+    ASSERT_EQ(recorder->heard.size(), 2u);
+    EXPECT_EQ(recorder->heard[0], std::string(key) + " prior");
+    EXPECT_EQ(recorder->heard[1].substr(0, std::string(key).size() + 1), std::string(key) + " ");
+
+    // A copy assigned into an observed record announces there; a bare copy
+    // of the fields announces to nobody.
+    QKFileListModelFields bare = *model;
+    set(bare);
+    static_cast<QKFileListModelFields&>(*model) = bare;
+    EXPECT_EQ(recorder->heard.size(), 4u);
+  }
+
+  auto model = std::make_shared<QKFileListModel>();
+  auto recorder = std::make_shared<ChangeRecorder>();
+  platform::addObserver(*model, recorder, "filePath", options);
+  model->filePath = "/a";
+  EXPECT_TRUE(recorder->heard.empty());
+  // Never set, the flags and integers read as no and 0.
+  EXPECT_FALSE(model->isVirus);
+  EXPECT_EQ(model->fileBytes, 0);
+  EXPECT_FALSE(model->dir_type);
 }
 
 }  // namespace

@@ -436,4 +436,20 @@ void NSMutableAttributedString::setAttributedString(const NSAttributedString& ot
   replaceCharactersInRange({0, length16_}, other);
 }
 
+std::shared_ptr<NSAttributedString> attributedStringWithDefaults(const NSAttributedString& text,
+                                                                 const NSAttributes& defaults) {
+  auto shown = NSMutableAttributedString::make(text.string(), defaults);
+  for (const auto& run : text.runs()) shown->addAttributes(run.attributes, run.range);
+  return shown;
+}
+
+void setTextAlignment(NSMutableAttributedString& text, NSTextAlignment alignment) {
+  const auto runs = text.runs();
+  for (const auto& run : runs) {
+    NSParagraphStyle style = run.attributes.paragraphStyle.value_or(NSParagraphStyle{});
+    style.alignment = alignment;
+    text.addAttributes(NSAttributes::text(nullptr, std::nullopt, style), run.range);
+  }
+}
+
 }  // namespace platform

@@ -180,4 +180,13 @@ class NSMutableAttributedString : public NSAttributedString {
   void setAttributedString(const NSAttributedString& other);
 };
 
+// The text with `defaults` under its own attributes: what a view that has
+// a font and a colour of its own (a label, a text view) shows of it.
+std::shared_ptr<NSAttributedString> attributedStringWithDefaults(const NSAttributedString& text,
+                                                                 const NSAttributes& defaults);
+
+// Gives every paragraph style of the text the alignment, keeping the rest of
+// each style.
+void setTextAlignment(NSMutableAttributedString& text, NSTextAlignment alignment);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/UIActionSheet.h"
 
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITabBar.h"
@@ -25,19 +26,58 @@ UIActionSheet::SelfDelegateHook& selfDelegateHook() {
 
 }  // namespace
 
+// The backdrop lets the screen under it show through.
+UIActionSheet::UIActionSheet() {
+  setOpaque(false);
+}
+
 UIActionSheet::UIActionSheet(std::string title,
                              const std::shared_ptr<UIActionSheetDelegate>& delegate,
                              std::optional<std::string> cancelButtonTitle,
                              std::optional<std::string> destructiveButtonTitle,
                              std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), delegate_(delegate) {
+  setOpaque(false);
   if (destructiveButtonTitle) destructiveButtonIndex_ = addButtonWithTitle(*destructiveButtonTitle);
   for (auto& other : otherButtonTitles) addButtonWithTitle(std::move(other));
   if (cancelButtonTitle) setCancelButtonIndex(addButtonWithTitle(*cancelButtonTitle));
 }
 
 long UIActionSheet::addButtonWithTitle(std::string title) {
+  setNeedsLayout();
   return buttons_.add(std::move(title));
+}
+
+AlertButtonLook UIActionSheet::buttonLook(const UIActionSheet& sheet, long index) {
+  AlertButtonRole role = AlertButtonRole::Default;
+  if (index == sheet.cancelButtonIndex()) {
+    role = AlertButtonRole::Cancel;
+  } else if (index == sheet.destructiveButtonIndex()) {
+    role = AlertButtonRole::Destructive;
+  }
+  return {sheet.buttonTitleAtIndex(index), role};
+}
+
+AlertPanelContent UIActionSheet::panelContent() const {
+  AlertPanelContent content{.title = title_, .sheet = true};
+  for (long i = 0; i < numberOfButtons(); ++i) content.buttons.push_back(buttonLook(*this, i));
+  return content;
+}
+
+void UIActionSheet::layoutSubviews() {
+  addMissingPanelButtons(*this, buttonViews_, &UIActionSheet::buttonLook, true);
+  const AlertPanelLayout layout = layoutAlertPanel(panelContent(), bounds(), safeAreaInsets());
+  for (size_t i = 0; i < buttonViews_.size() && i < layout.buttons.size(); ++i) {
+    buttonViews_[i]->setFrame(layout.buttons[i]);
+  }
+}
+
+void UIActionSheet::drawRect(const CGRect&) const {
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  const AlertPanelContent content = panelContent();
+  drawAlertPanel(*context, content, layoutAlertPanel(content, bounds(), safeAreaInsets()),
+                 bounds());
 }
 
 void UIActionSheet::showInView(const std::shared_ptr<UIView>& view) {
@@ -71,6 +111,8 @@ void UIActionSheet::show(Source source, const std::shared_ptr<UIView>& over) {
     setFrame(window->bounds());
     window->addSubview(self);
   }
+  setNeedsLayout();
+  layoutIfNeeded();
   visibleSheets().add(self);
   if (auto delegate = delegate_.lock()) delegate->didPresentActionSheet(self);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/AlertButtonTitles.h"
+#include "platform/ui/AlertPanel.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIView.h"
 
@@ -36,7 +37,10 @@ class UIActionSheetDelegate {
 // the destructive one, the others, then the cancel one; later ones after.
 // Shown over the window of the view it is shown from (else the key window),
 // full size, and listed among the visible sheets until dismissed; where it
-// was shown from is kept for tests. The delegate is not owned.
+// was shown from is kept for tests. It draws as the system's sheet: a
+// dimmed backdrop, the title and the buttons in a panel at the bottom and
+// the cancel button apart under it, each button a subview laid out where it
+// is drawn. The delegate is not owned.
 //
 // A sheet may be its own delegate (setDelegate(sheet)); what it then does
 // on the dismissal call is what extensions register as the self-delegate
@@ -45,7 +49,7 @@ class UIActionSheet : public UIView, public UIActionSheetDelegate {
   QK_OBJECT(UIActionSheet)
 
  public:
-  UIActionSheet() = default;
+  UIActionSheet();
   UIActionSheet(std::string title,
                 const std::shared_ptr<UIActionSheetDelegate>& delegate,
                 std::optional<std::string> cancelButtonTitle,
@@ -64,7 +68,11 @@ class UIActionSheet : public UIView, public UIActionSheetDelegate {
   std::string buttonTitleAtIndex(long index) const { return buttons_.at(index); }
   // -1 when there is none.
   long cancelButtonIndex() const { return buttons_.cancelIndex(); }
-  void setCancelButtonIndex(long index) { buttons_.setCancelIndex(index); }
+  // The cancel button moves to its place at the next layout.
+  void setCancelButtonIndex(long index) {
+    buttons_.setCancelIndex(index);
+    setNeedsLayout();
+  }
   long destructiveButtonIndex() const { return destructiveButtonIndex_; }
   void setDestructiveButtonIndex(long index) { destructiveButtonIndex_ = index; }
   long firstOtherButtonIndex() const { return buttons_.firstOtherIndex(destructiveButtonIndex_); }
@@ -94,6 +102,9 @@ class UIActionSheet : public UIView, public UIActionSheetDelegate {
   // What the user's tap does: the click, then an animated dismissal.
   void tapButtonAtIndex(long buttonIndex);
 
+  void layoutSubviews() override;
+  void drawRect(const CGRect& rect) const override;
+
   static std::vector<std::shared_ptr<UIActionSheet>> visibleActionSheets();
   // Takes every sheet off the screen without telling anyone.
   static void resetForTesting();
@@ -117,6 +128,11 @@ class UIActionSheet : public UIView, public UIActionSheetDelegate {
   AlertButtonTitles buttons_;
   long destructiveButtonIndex_ = -1;
   Source source_;
+  // One per button index, in index order, made at layout.
+  std::vector<std::shared_ptr<AlertPanelButton>> buttonViews_;
+
+  AlertPanelContent panelContent() const;
+  static AlertButtonLook buttonLook(const UIActionSheet& sheet, long index);
 };
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/AlertPanel.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 
@@ -16,70 +18,64 @@ std::string quoted(const std::string& text) {
   return '"' + text + '"';
 }
 
-const char* styleName(UIAlertActionStyle style) {
+AlertButtonRole roleOf(UIAlertActionStyle style) {
   switch (style) {
     case UIAlertActionStyle::Cancel:
-      return "cancel";
+      return AlertButtonRole::Cancel;
     case UIAlertActionStyle::Destructive:
-      return "destructive";
+      return AlertButtonRole::Destructive;
     default:
-      return "default";
+      return AlertButtonRole::Default;
   }
 }
 
-// One action's button.
-class UIAlertControllerButton : public UIView {
+AlertButtonLook lookOf(const UIAlertAction& action) {
+  return {action.title(), roleOf(action.style()), action.isEnabled()};
+}
+
+// One action's button; a tap goes to the controller as the user's.
+class UIAlertControllerButton : public AlertPanelButton {
   QK_OBJECT(UIAlertControllerButton)
 
  public:
-  explicit UIAlertControllerButton(std::shared_ptr<UIAlertAction> action)
-      : action_(std::move(action)) {}
-
- protected:
-  std::string describeSelf() const override {
-    std::string out = " title=" + quoted(action_->title());
-    if (action_->style() != UIAlertActionStyle::Default) {
-      out += std::string(" style=") + styleName(action_->style());
-    }
-    if (!action_->isEnabled()) out += " disabled";
-    return out;
-  }
-
- private:
-  std::shared_ptr<UIAlertAction> action_;
+  UIAlertControllerButton(const std::shared_ptr<UIAlertAction>& action,
+                          const std::shared_ptr<UIAlertController>& controller)
+      : AlertPanelButton(
+            [weak = std::weak_ptr<UIAlertAction>(action)] {
+              auto action = weak.lock();
+              return action ? lookOf(*action) : AlertButtonLook{};
+            },
+            [weakAction = std::weak_ptr<UIAlertAction>(action),
+             weakController = std::weak_ptr<UIAlertController>(controller)] {
+              auto controller = weakController.lock();
+              if (controller) controller->tapAction(weakAction.lock());
+            },
+            controller->preferredStyle() == UIAlertControllerStyle::ActionSheet) {}
 };
 
-// The alert's panel: the texts on top, the buttons below, each a row.
+// The whole screen: the dimmed backdrop and the panel with the texts, over
+// which the buttons, its only subviews, lie in the actions' order.
 class UIAlertControllerView : public UIView {
   QK_OBJECT(UIAlertControllerView)
 
  public:
-  static constexpr CGFloat kAlertWidth = 270;
-  static constexpr CGFloat kTextHeight = 60;
-  static constexpr CGFloat kButtonHeight = 44;
-  static constexpr CGFloat kSheetMargin = 8;
-
   UIAlertControllerView(const CGRect& frame, const std::shared_ptr<UIAlertController>& controller)
-      : UIView(frame), controller_(controller) {}
+      : UIView(frame), controller_(controller) {
+    setOpaque(false);
+  }
 
   void layoutSubviews() override {
-    auto controller = controller_.lock();
-    if (!controller) return;
+    const AlertPanelLayout layout = currentLayout();
     const auto& buttons = subviews();
-    const CGFloat height = kTextHeight + kButtonHeight * static_cast<CGFloat>(buttons.size());
-    CGRect panel;
-    if (controller->preferredStyle() == UIAlertControllerStyle::Alert) {
-      panel = {(bounds().width() - kAlertWidth) / 2, (bounds().height() - height) / 2, kAlertWidth,
-               height};
-    } else {
-      panel = {kSheetMargin, bounds().height() - kSheetMargin - height,
-               bounds().width() - 2 * kSheetMargin, height};
+    for (size_t i = 0; i < buttons.size() && i < layout.buttons.size(); ++i) {
+      buttons[i]->setFrame(layout.buttons[i]);
     }
-    CGFloat y = panel.minY() + kTextHeight;
-    for (const auto& button : buttons) {
-      button->setFrame({panel.minX(), y, panel.width(), kButtonHeight});
-      y += kButtonHeight;
-    }
+  }
+
+  void drawRect(const CGRect&) const override {
+    auto context = UIGraphicsGetCurrentContext();
+    if (!context || !controller_.lock()) return;
+    drawAlertPanel(*context, content(), currentLayout(), bounds());
   }
 
  protected:
@@ -95,6 +91,21 @@ class UIAlertControllerView : public UIView {
   }
 
  private:
+  AlertPanelContent content() const {
+    AlertPanelContent out;
+    auto controller = controller_.lock();
+    if (!controller) return out;
+    out.title = controller->title();
+    out.message = controller->message();
+    out.sheet = controller->preferredStyle() == UIAlertControllerStyle::ActionSheet;
+    for (const auto& action : controller->actions()) out.buttons.push_back(lookOf(*action));
+    return out;
+  }
+
+  AlertPanelLayout currentLayout() const {
+    return layoutAlertPanel(content(), bounds(), safeAreaInsets());
+  }
+
   std::weak_ptr<UIAlertController> controller_;
 };
 
@@ -114,6 +125,11 @@ UIAlertController::UIAlertController(std::string title,
     popover_ = std::make_shared<UIPopoverPresentationController>();
     setModalPresentationStyle(UIModalPresentationStyle::Popover);
   }
+}
+
+void UIAlertController::setMessage(std::string message) {
+  message_ = std::move(message);
+  if (auto view = viewIfLoaded()) view->setNeedsLayout();
 }
 
 void UIAlertController::addAction(std::shared_ptr<UIAlertAction> action) {
@@ -156,7 +172,8 @@ void UIAlertController::rebuildButtons() {
   auto subviews = view->subviews();
   for (const auto& button : subviews) button->removeFromSuperview();
   for (const auto& action : actions_) {
-    view->addSubview(std::make_shared<UIAlertControllerButton>(action));
+    view->addSubview(
+        std::make_shared<UIAlertControllerButton>(action, sharedAs<UIAlertController>()));
   }
   view->setNeedsLayout();
 }

@@ -16,7 +16,9 @@ enum class UIAlertControllerStyle : long { ActionSheet = 0, Alert = 1 };
 // title, the message and one button per action, in the order added:
 //   UIAlertControllerView frame=(...) style=alert title="T" message="M"
 //     UIAlertControllerButton frame=(...) title="OK" style=cancel
-// Main thread only.
+// and draws as the system's: a dimmed backdrop, the panel with the texts
+// and each button where its frame is, where a tap on it is the user's
+// (tapAction). Main thread only.
 class UIAlertController : public UIViewController {
   QK_OBJECT(UIAlertController)
 
@@ -34,7 +36,7 @@ class UIAlertController : public UIViewController {
   }
 
   const std::string& message() const { return message_; }
-  void setMessage(std::string message) { message_ = std::move(message); }
+  void setMessage(std::string message);
   UIAlertControllerStyle preferredStyle() const { return style_; }
 
   // A second action of the cancel style is a programming error, as on the

@@ -48,10 +48,11 @@ TEST_F(UIAlertControllerTest, ItsViewShowsTheTextsAndOneButtonPerAction) {
   ASSERT_NE(disabled, std::string::npos) << tree;
   EXPECT_LT(cancel, destructive);
   EXPECT_LT(destructive, disabled);
-  // Buttons stack one under the other.
+  // More than two stack one under the other, the cancel one at the bottom.
   const auto& buttons = alert->view()->subviews();
   ASSERT_EQ(buttons.size(), 3u);
-  EXPECT_EQ(buttons[1]->frame().minY(), buttons[0]->frame().maxY());
+  EXPECT_EQ(buttons[2]->frame().minY(), buttons[1]->frame().maxY());
+  EXPECT_EQ(buttons[0]->frame().minY(), buttons[2]->frame().maxY());
 
   // An action added while shown gets its button too.
   alert->addAction(UIAlertAction::actionWithTitle("More", UIAlertActionStyle::Default, nullptr));

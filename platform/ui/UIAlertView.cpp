@@ -1,5 +1,6 @@
 #include "platform/ui/UIAlertView.h"
 
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITextField.h"
@@ -11,10 +12,6 @@ namespace platform {
 QK_CLASS(UIAlertView, UIView);
 
 namespace {
-
-constexpr CGFloat kPanelWidth = 270;
-constexpr CGFloat kFieldHeight = 30;
-constexpr CGFloat kFieldMargin = 16;
 
 VisibleList<UIAlertView>& visibleViews() {
   static auto* views = new VisibleList<UIAlertView>();
@@ -36,12 +33,18 @@ const char* styleName(UIAlertViewStyle style) {
 
 }  // namespace
 
+// The backdrop lets the screen under it show through.
+UIAlertView::UIAlertView() {
+  setOpaque(false);
+}
+
 UIAlertView::UIAlertView(std::string title,
                          std::string message,
                          const std::shared_ptr<UIAlertViewDelegate>& delegate,
                          std::optional<std::string> cancelButtonTitle,
                          std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), message_(std::move(message)), delegate_(delegate) {
+  setOpaque(false);
   if (cancelButtonTitle) setCancelButtonIndex(addButtonWithTitle(*cancelButtonTitle));
   for (auto& other : otherButtonTitles) addButtonWithTitle(std::move(other));
 }
@@ -80,6 +83,7 @@ std::shared_ptr<UITextField> UIAlertView::textFieldAtIndex(long index) const {
 }
 
 long UIAlertView::addButtonWithTitle(std::string title) {
+  setNeedsLayout();
   return buttons_.add(std::move(title));
 }
 
@@ -95,6 +99,8 @@ void UIAlertView::show() {
     setFrame(window->bounds());
     window->addSubview(self);
   }
+  setNeedsLayout();
+  layoutIfNeeded();
   visibleViews().add(self);
   if (auto delegate = delegate_.lock()) delegate->didPresentAlertView(self);
 }
@@ -117,13 +123,34 @@ void UIAlertView::resetForTesting() {
   visibleViews().removeAll();
 }
 
+AlertButtonLook UIAlertView::buttonLook(const UIAlertView& alert, long index) {
+  return {alert.buttonTitleAtIndex(index),
+          index == alert.cancelButtonIndex() ? AlertButtonRole::Cancel : AlertButtonRole::Default};
+}
+
+AlertPanelContent UIAlertView::panelContent() const {
+  AlertPanelContent content{.title = title_, .message = message_, .textFields = textFields_.size()};
+  for (long i = 0; i < numberOfButtons(); ++i) content.buttons.push_back(buttonLook(*this, i));
+  return content;
+}
+
 void UIAlertView::layoutSubviews() {
-  CGFloat y = (bounds().height() - kFieldHeight * static_cast<CGFloat>(textFields_.size())) / 2;
-  for (const auto& field : textFields_) {
-    field->setFrame({(bounds().width() - kPanelWidth) / 2 + kFieldMargin, y,
-                     kPanelWidth - 2 * kFieldMargin, kFieldHeight});
-    y += kFieldHeight;
+  addMissingPanelButtons(*this, buttonViews_, &UIAlertView::buttonLook, false);
+  const AlertPanelLayout layout = layoutAlertPanel(panelContent(), bounds(), safeAreaInsets());
+  for (size_t i = 0; i < textFields_.size() && i < layout.fields.size(); ++i) {
+    textFields_[i]->setFrame(layout.fields[i]);
   }
+  for (size_t i = 0; i < buttonViews_.size() && i < layout.buttons.size(); ++i) {
+    buttonViews_[i]->setFrame(layout.buttons[i]);
+  }
+}
+
+void UIAlertView::drawRect(const CGRect&) const {
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  const AlertPanelContent content = panelContent();
+  drawAlertPanel(*context, content, layoutAlertPanel(content, bounds(), safeAreaInsets()),
+                 bounds());
 }
 
 std::string UIAlertView::describeSelf() const {

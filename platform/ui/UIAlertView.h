@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/AlertButtonTitles.h"
+#include "platform/ui/AlertPanel.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
@@ -39,13 +40,15 @@ enum class UIAlertViewStyle : long {
 // The older alert: a title, a message, buttons numbered in the order they
 // were added (the cancel button of the constructor first), and text fields
 // by style. show() puts it over the key window, full size, and lists it
-// among the visible alert views until it is dismissed. The delegate is not
+// among the visible alert views until it is dismissed. It draws as the
+// system's alert: a dimmed backdrop under a centred panel, with a button
+// subview per index laid out where the panel shows it. The delegate is not
 // owned. Main thread only.
 class UIAlertView : public UIView {
   QK_OBJECT(UIAlertView)
 
  public:
-  UIAlertView() = default;
+  UIAlertView();
   UIAlertView(std::string title,
               std::string message,
               const std::shared_ptr<UIAlertViewDelegate>& delegate,
@@ -74,7 +77,11 @@ class UIAlertView : public UIView {
   std::string buttonTitleAtIndex(long index) const { return buttons_.at(index); }
   // -1 when there is none.
   long cancelButtonIndex() const { return buttons_.cancelIndex(); }
-  void setCancelButtonIndex(long index) { buttons_.setCancelIndex(index); }
+  // The cancel button moves to its place at the next layout.
+  void setCancelButtonIndex(long index) {
+    buttons_.setCancelIndex(index);
+    setNeedsLayout();
+  }
   long firstOtherButtonIndex() const { return buttons_.firstOtherIndex(); }
 
   bool isVisible() const;
@@ -95,6 +102,7 @@ class UIAlertView : public UIView {
   static void resetForTesting();
 
   void layoutSubviews() override;
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   // ` title="T" message="M" buttons=["Cancel" "OK"] cancel=0 style=plainTextInput`
@@ -107,6 +115,11 @@ class UIAlertView : public UIView {
   UIAlertViewStyle style_ = UIAlertViewStyle::Default;
   std::vector<std::shared_ptr<UITextField>> textFields_;
   AlertButtonTitles buttons_;
+  // One per button index, in index order, made at layout.
+  std::vector<std::shared_ptr<AlertPanelButton>> buttonViews_;
+
+  AlertPanelContent panelContent() const;
+  static AlertButtonLook buttonLook(const UIAlertView& alert, long index);
 };
 
 }  // namespace platform

@@ -72,10 +72,7 @@ NSAttributes UILabel::labelAttributes() const {
 
 std::shared_ptr<NSAttributedString> UILabel::attributedText() const {
   if (!attributedText_) return NSAttributedString::make(text_, labelAttributes());
-  // The label's attributes under the text's own.
-  auto shown = NSMutableAttributedString::make(attributedText_->string(), labelAttributes());
-  for (const auto& run : attributedText_->runs()) shown->addAttributes(run.attributes, run.range);
-  return shown;
+  return attributedStringWithDefaults(*attributedText_, labelAttributes());
 }
 
 void UILabel::setAttributedText(std::shared_ptr<NSAttributedString> text) {
@@ -108,11 +105,7 @@ void UILabel::setTextAlignment(NSTextAlignment alignment) {
   alignment_ = alignment;
   if (!attributedText_) return;
   auto changed = attributedText_->mutableCopy();
-  for (const auto& run : attributedText_->runs()) {
-    NSParagraphStyle style = run.attributes.paragraphStyle.value_or(NSParagraphStyle{});
-    style.alignment = alignment;
-    changed->addAttributes(NSAttributes::text(nullptr, std::nullopt, style), run.range);
-  }
+  ::platform::setTextAlignment(*changed, alignment);
   attributedText_ = changed;
 }
 

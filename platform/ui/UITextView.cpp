@@ -4,16 +4,66 @@
 #include <array>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
 
 namespace platform {
 
 QK_CLASS(UITextView, UIScrollView);
 
+namespace {
+
+// Stands for a text container without a height limit, small enough for the
+// text engine's integer units.
+constexpr CGFloat kTextViewUnlimited = 1e6;
+
+}  // namespace
+
+void UITextView::setFont(std::shared_ptr<UIFont> font) {
+  font_ = std::move(font);
+  if (font_) text_->addAttributes(NSAttributes::text(font_, std::nullopt), {0, text_->length()});
+}
+
+void UITextView::setTextColor(std::optional<UIColor> color) {
+  textColor_ = color.value_or(UIColor::blackColor());
+  text_->addAttributes(NSAttributes::text(nullptr, textColor_), {0, text_->length()});
+}
+
+void UITextView::setTextAlignment(NSTextAlignment alignment) {
+  alignment_ = alignment;
+  ::platform::setTextAlignment(*text_, alignment);
+}
+
+CGRect UITextView::textRect() const {
+  const CGFloat padding = textContainer_.lineFragmentPadding;
+  const UIEdgeInsets& inset = textContainerInset_;
+  return {inset.left + padding, inset.top,
+          std::max<CGFloat>(0, bounds().width() - inset.left - inset.right - 2 * padding),
+          kTextViewUnlimited};
+}
+
+void UITextView::drawRect(const CGRect&) const {
+  auto context = UIGraphicsGetCurrentContext();
+  const CGRect area = textRect();
+  if (!context || text_->length() == 0 || area.width() <= 0) return;
+  auto shown = attributedStringWithDefaults(*text_, NSAttributes::text(font_, textColor_));
+  // What scrolled out of the bounds is not seen.
+  context->saveGState();
+  context->clipToRect(bounds());
+  drawInRect(*context, *shown, area);
+  context->restoreGState();
+}
+
 void UITextView::setText(std::string text) {
   NSAttributes attributes;
   attributes.font = font_;
   attributes.foregroundColor = textColor_;
+  if (alignment_ != NSTextAlignment::kNatural) {
+    NSParagraphStyle style;
+    style.alignment = alignment_;
+    attributes.paragraphStyle = style;
+  }
   text_ = NSMutableAttributedString::make(std::move(text), attributes);
   selection_ = {text_->length(), 0};
 }

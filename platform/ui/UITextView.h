@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,10 @@ struct NSTextContainer {
 };
 
 // A scrolling view of text, editable unless switched off. Editing is being
-// the first responder. Setting the text in code tells nobody; the typing
+// the first responder. It draws its text wrapped within the text container
+// (the bounds less the container inset and the line padding), from the top,
+// in the text's own attributes over the view's font and colour, and scrolls
+// it with the content offset. Setting the text in code tells nobody; the typing
 // calls (insertText, deleteBackward, replaceRange) ask the delegate first,
 // then tell it and post the change notification, as the keyboard would.
 // Main thread only.
@@ -61,8 +65,16 @@ class UITextView : public UIScrollView {
   // Never nullptr.
   std::shared_ptr<NSAttributedString> attributedText() const { return text_->copy(); }
   virtual void setAttributedText(std::shared_ptr<NSAttributedString> text);
+  // nullptr unless set (the default font draws). Setting the font or the
+  // colour applies it to the whole text, as the platform does.
   const std::shared_ptr<UIFont>& font() const { return font_; }
-  void setFont(std::shared_ptr<UIFont> font) { font_ = std::move(font); }
+  void setFont(std::shared_ptr<UIFont> font);
+  // Black unless set; nullopt restores it.
+  const UIColor& textColor() const { return textColor_; }
+  void setTextColor(std::optional<UIColor> color);
+  // Natural unless set; applies to the whole text too.
+  NSTextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(NSTextAlignment alignment);
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
   bool isSelectable() const { return selectable_; }
@@ -97,6 +109,10 @@ class UITextView : public UIScrollView {
   // the view offers for its state.
   virtual bool canPerformAction(std::string_view action, const Object* sender) const;
 
+  // Where the text goes, in content coordinates; its height does not limit.
+  CGRect textRect() const;
+  void drawRect(const CGRect& rect) const override;
+
  protected:
   std::string describeSelf() const override;
 
@@ -104,6 +120,7 @@ class UITextView : public UIScrollView {
   std::shared_ptr<NSMutableAttributedString> text_ = NSMutableAttributedString::make("");
   std::shared_ptr<UIFont> font_;
   UIColor textColor_ = UIColor::blackColor();
+  NSTextAlignment alignment_ = NSTextAlignment::kNatural;
   UIEdgeInsets textContainerInset_{8, 0, 8, 0};
   NSTextContainer textContainer_;
   std::weak_ptr<UITextViewDelegate> delegate_;

@@ -83,7 +83,8 @@ class QKNetWorkLinksApprovalsTest : public qktest::FacadeWireTest {
                                    exchangeTask("S02", "02", "Bob", "Demo", "3"),
                                    exchangeTask("S03", "03", "Bob", "Carol", "2"),
                                    exchangeTask("S04", "12", "Demo", "Bob", "failed")}));
-    server().setState("exchange_folders", {{"f1", json::array({"a", "b", "c"})}});
+    server().setState("exchange_folders",
+                      {{"f1", json::array({{{"path", "/a"}}, {{"path", "/b"}}, {{"path", "/c"}}})}});
     server().setState("exchange_receivers", json::array({{{"name", "Bob"}}, {{"name", "Carol"}}}));
     server().setState("exchange_menus",
                       {{"/ent/a b&c", {{"exchangeTimer", json::array({{{"senderId", "ch1"}}})}}}});

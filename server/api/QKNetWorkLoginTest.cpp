@@ -124,12 +124,13 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
 
   static void resetLoginRecord() {
     QKLoginModel& record = QKLoginModel::shardStance();
-    for (auto* field : {&record.sessionId, &record.userName, &record.passWord, &record.userId,
-                        &record.createrName, &record.isLogin, &record.size, &record.quota,
-                        &record.role, &record.photoColor, &record.accountId}) {
+    for (auto* field : {&record.sessionId, &record.passWord, &record.userId, &record.createrName,
+                        &record.isLogin, &record.size, &record.quota, &record.role,
+                        &record.photoColor, &record.accountId}) {
       field->reset();
     }
-    for (bool* flag : {&record.openFTS, &record.canPreviewVideoOnline, &record.canPreviewCADView,
+    record.userName.reset();
+    for (auto* flag : {&record.openFTS, &record.canPreviewVideoOnline, &record.canPreviewCADView,
                        &record.openAV, &record.openDLPAi, &record.extractPkg,
                        &record.disable_personal_space, &record.localEditSwitch,
                        &record.docsLimitEnable}) {

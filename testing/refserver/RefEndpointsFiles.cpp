@@ -38,6 +38,32 @@ std::string digest(const EVP_MD* type, const std::vector<std::shared_ptr<const s
   return hexOf(out, length);
 }
 
+// The content hash the client computes of a file: the SHA-256 of each
+// 4 MiB slice, joined with ",", then the MD5 of that text; empty for no
+// bytes. The slices are cut from the stored blocks whatever their size.
+std::string contentHash(const std::vector<std::shared_ptr<const std::string>>& blocks) {
+  constexpr size_t kSlice = 4 * 1024 * 1024;
+  std::string joined;
+  std::string slice;
+  auto flush = [&] {
+    if (!joined.empty()) joined += ",";
+    joined += digest(EVP_sha256(), {std::make_shared<const std::string>(std::move(slice))});
+    slice.clear();
+  };
+  for (const auto& block : blocks) {
+    size_t at = 0;
+    while (at < block->size()) {
+      const size_t take = std::min(kSlice - slice.size(), block->size() - at);
+      slice.append(*block, at, take);
+      at += take;
+      if (slice.size() == kSlice) flush();
+    }
+  }
+  if (!slice.empty()) flush();
+  if (joined.empty()) return "";
+  return digest(EVP_md5(), {std::make_shared<const std::string>(joined)});
+}
+
 std::string blockKey(const std::string& hash) {
   return "block:" + hash;
 }
@@ -114,7 +140,7 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
     return RefReply::error(409, "file exists", path);
   }
   auto blocks = blocksOf(call.server, stored);
-  stored["hash"] = digest(EVP_sha256(), *blocks);
+  stored["hash"] = contentHash(*blocks);
   call.server.updateState("files", [&](json& files) {
     files[path]["hash"] = stored["hash"];
     return json();
@@ -147,7 +173,8 @@ RefReply uploadBlock(RefCall& call) {
   for (const auto& [key, value] : call.request.query) {
     if (key == "upload_id") id = value;
   }
-  json wanted = call.server.state("uploads").value(id, json());
+  const json uploads = call.server.state("uploads");
+  json wanted = uploads.is_object() ? uploads.value(id, json()) : json();
   if (!wanted.is_array()) return RefReply::error(404, "upload not found", id);
   if (std::find(wanted.begin(), wanted.end(), json(hash)) == wanted.end()) {
     return RefReply::error(400, "block not wanted", hash);
@@ -211,6 +238,17 @@ std::optional<std::pair<long long, long long>> parseRange(const std::string& ran
   }
 }
 
+// Whether the rev is the file's current one or one of its history; a file
+// stored without revisions takes any.
+bool hasRevision(const json& file, const std::string& rev) {
+  if (!file.contains("rev")) return true;
+  if (file.value("rev", "") == rev) return true;
+  for (const auto& old : file.value("history", json::array())) {
+    if (old.is_object() && old.value("rev", "") == rev) return true;
+  }
+  return false;
+}
+
 RefReply download(RefCall& call) {
   const std::string path = normalised(call.filePath);
   json files = call.server.state("files");
@@ -230,6 +268,11 @@ RefReply download(RefCall& call) {
     if (word.empty() || request.parameter("checksign") != expected) {
       return RefReply::error(403, "checksign", "The download is not signed.");
     }
+  }
+  // A revision the file no longer has is refused, as the service does; a
+  // blank one asks for the current content.
+  if (const auto rev = request.parameter("rev"); rev && !rev->empty() && !hasRevision(file, *rev)) {
+    return RefReply::error(404, "revision not found", *rev);
   }
   RefReply reply;
   if (request.parameter("probe") == "1") {
@@ -533,7 +576,7 @@ void refSeedFileTree(RefServer& server) {
                                  {"is_dir", false},
                                  {"bytes", demo->size()},
                                  {"blocks", json::array({hash})},
-                                 {"hash", "5eb63bbbe01eeed093cb22bb8f5acdc3"}}},
+                                 {"hash", contentHash({demo})}}},
                            });
 }
 
@@ -544,6 +587,10 @@ size_t refBlockCount(const RefServer& server) {
 
 std::string refSHA256(const std::string& bytes) {
   return digest(EVP_sha256(), {std::make_shared<const std::string>(bytes)});
+}
+
+std::string refContentHash(const std::string& bytes) {
+  return contentHash({std::make_shared<const std::string>(bytes)});
 }
 
 void addFileEndpoints(std::vector<RefEndpoint>& table) {
@@ -668,7 +715,7 @@ std::optional<json> refStoreFile(RefServer& server, const std::string& path,
                    {"is_dir", false},
                    {"bytes", content.size()},
                    {"blocks", json::array({hash})},
-                   {"hash", refSHA256(content)},
+                   {"hash", refContentHash(content)},
                    {"rev", "r" + std::to_string(revIndex)},
                    {"rev_index", revIndex}};
     return files[path];

@@ -17,7 +17,8 @@ class RefServer;
 void addFileEndpoints(std::vector<RefEndpoint>& table);
 
 // The file tree: "files" of the state, path -> {"neid", "is_dir", "bytes",
-// "hash", "rev", "rev_index", "blocks": [SHA-256 of each block]}. Block
+// "hash" (the content hash), "rev", "rev_index", "history" (older
+// revisions, each with its "rev"), "blocks": [SHA-256 of each block]}. Block
 // bytes are the blobs "block:<hash>".
 std::string normalised(std::string path);
 nlohmann::json entryJSON(const std::string& path, const nlohmann::json& file);
@@ -38,6 +39,10 @@ size_t refBlockCount(const RefServer& server);
 void refSeedFileTree(RefServer& server);
 // The lowercase hex SHA-256 of the bytes.
 std::string refSHA256(const std::string& bytes);
+// The content hash the client computes of a file of these bytes (the MD5 of
+// its 4 MiB slices' SHA-256 texts joined with ","), as "hash" of the tree
+// holds it; empty for no bytes.
+std::string refContentHash(const std::string& bytes);
 
 // State keys the tests may set: the word of signed downloads, the region an
 // upload authorisation hands out, the preview size limit in bytes.

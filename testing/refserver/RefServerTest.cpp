@@ -22,6 +22,7 @@
 #include <openssl/rsa.h>
 
 #include "testing/RefServerFixture.h"
+#include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/Threads.h"
 
 namespace refserver_test {
@@ -484,6 +485,106 @@ TEST_F(PrivateServerTest, ACommitOfThousandsOfBlockHashesIsRead) {
   auto commit = server().lastRequest();
   ASSERT_TRUE(commit);
   EXPECT_EQ(commit->parameterValues("hashes[]").size(), 5000u);
+}
+
+std::string md5Hex(const std::string& text) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned length = 0;
+  EVP_Digest(text.data(), text.size(), out, &length, EVP_md5(), nullptr);
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned i = 0; i < length; ++i) {
+    hex += digits[out[i] >> 4];
+    hex += digits[out[i] & 15];
+  }
+  return hex;
+}
+
+TEST_F(PrivateServerTest, FilesKeepTheContentHashTheClientComputes) {
+  const std::string large = std::string(4 * 1024 * 1024, 'x') + "y";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string hash;
+  };
+  const std::vector<Case> cases = {
+      {"one block", "abc", "6ea923f0bba18e2a736ecae8cb61ff78"},
+      {"no bytes, no hash", "", ""},
+      {"4 MiB and one byte: two slices joined by a comma", large,
+       md5Hex(qktest::refSHA256(large.substr(0, 4 * 1024 * 1024)) + "," + qktest::refSHA256("y"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(qktest::refContentHash(c.content), c.hash);
+  }
+  EXPECT_EQ(server().state("files")["/readme.txt"]["hash"], qktest::refContentHash("hello world"));
+
+  // A put and a commit store it too, whatever the size of the blocks sent.
+  const Login login = logIn(server());
+  httplib::Client client("127.0.0.1", server().port());
+  const httplib::Headers cookie = {{"Cookie", "X-VANTOR-SESS-ID=" + login.session}};
+  auto put = client.Post(("/v2/files/datahalvex/Documents/put.txt?path_type=ent&from=&S=" + login.csrf).c_str(),
+                         cookie, "abc", "application/octet-stream");
+  ASSERT_TRUE(put);
+  ASSERT_EQ(put->status, 200) << put->body;
+  EXPECT_EQ(server().state("files")["/Documents/put.txt"]["hash"], "6ea923f0bba18e2a736ecae8cb61ff78");
+
+  std::vector<std::string> hashes;
+  for (const char* block : {"ab", "c"}) {
+    const std::string hash = qktest::refSHA256(block);
+    hashes.push_back(hash);
+    Reply query = send(server(), "POST", "/v2/commit_chunked_upload/commit/datahalvex",
+                       {{"hashes[]", hash}, {"S", login.csrf}},
+                       "X-VANTOR-SESS-ID=" + login.session);
+    ASSERT_EQ(query.status, 200) << query.body.dump();
+    auto sent = client.Post(("/v2/chunked_upload?upload_id=" + query.field("upload_id") +
+                             "&hash=" + hash + "&offset=0&S=" + login.csrf)
+                                .c_str(),
+                            cookie, block, "application/octet-stream");
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(sent->status, 200) << sent->body;
+  }
+  Reply commit = send(server(), "POST", "/v2/commit_chunked_upload/commit/datahalvex/Documents/c.txt",
+                      {{"overwrite", "false"}, {"parent_rev", ""}, {"is_file_commit", "true"},
+                       {"path_type", "ent"}, {"from", ""}, {"prefix_neid", ""}, {"bytes", "3"},
+                       {"hashes[]", hashes[0]}, {"hashes[]", hashes[1]}, {"S", login.csrf}},
+                      "X-VANTOR-SESS-ID=" + login.session);
+  ASSERT_EQ(commit.status, 200) << commit.body.dump();
+  EXPECT_EQ(server().state("files")["/Documents/c.txt"]["hash"], "6ea923f0bba18e2a736ecae8cb61ff78");
+}
+
+TEST_F(PrivateServerTest, ADownloadOfAnotherRevisionOrOfAnEmptyFileIsRefused) {
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/a.txt", "one"));
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/a.txt", "two"));
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/empty.txt", ""));
+  const Login login = logIn(server());
+  httplib::Client client("127.0.0.1", server().port());
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string rev;
+    std::string range;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"the current revision", "/Documents/a.txt", "r2", "", 200},
+      {"no revision asks for the current one", "/Documents/a.txt", "", "", 200},
+      {"a revision it no longer has", "/Documents/a.txt", "r1", "", 404},
+      {"one it never had", "/Documents/a.txt", "r9", "", 404},
+      {"a range of an empty file", "/Documents/empty.txt", "", "bytes=0-1023", 416},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + login.session}};
+    if (!c.range.empty()) {
+      headers.emplace("Range", c.range);
+      headers.emplace("x-vantorws-range", c.range);
+    }
+    auto reply = client.Get(("/v2/dl_router/datahalvex" + c.path + "?rev=" + c.rev + "&S=" + login.csrf).c_str(),
+                            headers);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status) << reply->body;
+  }
 }
 
 TEST_F(PrivateServerTest, ALargeBodyReachesItsHandlerWholeAndIsRecordedByItsLength) {

@@ -7,7 +7,7 @@
 
 // Between the older download record of the database (QKDBDownloadModel) and
 // the transfer record: only the block bitmap travels, as one text of the
-// entries joined by ",".
+// entries ("1" done, "0" outstanding) joined by ",".
 class QKDBConvertTool {
  public:
   static std::shared_ptr<QKDBDownloadModel> toQKDBDownloadModel(const QKTaskInfo& taskInfo);

@@ -7,24 +7,30 @@
 
 namespace {
 
-using Bits = std::vector<std::string>;
+using Bits = std::vector<bool>;
 
 TEST(QKDBConvertToolTest, TheBlockBitmapTravelsAsOneText) {
   struct Case {
     Bits bits;
     std::string text;
   };
-  for (const Case& c : {Case{{"1", "0", "1"}, "1,0,1"}, Case{{"1"}, "1"}, Case{{}, ""},
-                        Case{{"", "1"}, ",1"}}) {
+  for (const Case& c :
+       {Case{{true, false, true}, "1,0,1"}, Case{{true}, "1"}, Case{{false, true}, "0,1"}}) {
     QKTaskInfo record;
-    record.fileBits = c.bits;
+    record.update([&](QKTaskInfoFields& f) { f.fileBits = c.bits; });
     auto model = QKDBConvertTool::toQKDBDownloadModel(record);
     EXPECT_EQ(model->fileBitsString, c.text);
     EXPECT_FALSE(model->taskId);
-    if (!c.bits.empty()) {
-      EXPECT_EQ(QKDBConvertTool::toQKTaskInfo(*model)->fileBits, c.bits);
-    }
+    EXPECT_EQ(QKDBConvertTool::toQKTaskInfo(*model)->snapshot().fileBits, c.bits);
   }
+  EXPECT_EQ(QKDBConvertTool::toQKDBDownloadModel(QKTaskInfo())->fileBitsString, "");
+}
+
+TEST(QKDBConvertToolTest, AnEntryThatIsNotDoneCountsAsOutstanding) {
+  QKDBDownloadModel model;
+  model.fileBitsString = ",1,true,2,0";
+  EXPECT_EQ(QKDBConvertTool::toQKTaskInfo(model)->snapshot().fileBits,
+            (Bits{false, true, false, false, false}));
 }
 
 TEST(QKDBConvertToolTest, AnEmptyBitmapTextGivesNoBlocks) {
@@ -34,7 +40,7 @@ TEST(QKDBConvertToolTest, AnEmptyBitmapTextGivesNoBlocks) {
     QKDBDownloadModel model;
     model.fileBitsString = text;
     model.taskId = "t";
-    EXPECT_TRUE(QKDBConvertTool::toQKTaskInfo(model)->fileBits.empty());
+    EXPECT_FALSE(QKDBConvertTool::toQKTaskInfo(model)->snapshot().fileBits);
   }
 }
 

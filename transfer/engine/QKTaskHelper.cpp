@@ -1,0 +1,226 @@
+#include "transfer/engine/QKTaskHelper.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <tuple>
+
+#include "foundation/util/QKFileHelper.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKStringDigest.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Dispatch.h"
+#include "transfer/engine/QKLocalFileHelper.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isDownload(int32_t direction) {
+  return direction == kQKTransferDirectionDownload || direction == kQKTransferDirectionPreview ||
+         direction == kQKTransferDirectionFolderFile;
+}
+
+// Up to `length` bytes of the file from `offset`; none when it cannot be
+// opened or read.
+QKTaskHelper::BlockData readFileRange(const std::string& path, int64_t offset, int64_t length) {
+  if (offset < 0 || length < 0) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::vector<uint8_t> data(static_cast<size_t>(length));
+  size_t got = 0;
+  bool failed = false;
+  while (got < data.size()) {
+    const ssize_t n = ::pread(fd, data.data() + got, data.size() - got,
+                              static_cast<off_t>(offset + static_cast<int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (failed) return std::nullopt;
+  data.resize(got);
+  return data;
+}
+
+}  // namespace
+
+std::mutex& QKTaskHelper::classLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Bitmap and state -------------------------------------------------------------
+
+std::vector<bool> QKTaskHelper::splitFileBits(const QKTaskInfo& info) {
+  return info.read([](const QKTaskInfoFields& fields) { return splitFileBits(fields); });
+}
+
+std::vector<bool> QKTaskHelper::splitFileBits(const QKTaskInfoFields& fields) {
+  if (fields.block_size <= 0 || fields.fileSize < 0) return {};
+  int64_t count = fields.fileSize / fields.block_size;
+  if (fields.fileSize % fields.block_size != 0) ++count;
+  const bool wholeDownload = fields.direction == kQKTransferDirectionDownload ||
+                             fields.direction == kQKTransferDirectionPreview;
+  if (wholeDownload && count < 1) count = 1;
+  return std::vector<bool>(static_cast<size_t>(count), false);
+}
+
+void QKTaskHelper::getTransferState(QKTaskInfo& info) {
+  info.update([](QKTaskInfoFields& fields) { getTransferState(fields); });
+}
+
+void QKTaskHelper::getTransferState(QKTaskInfoFields& fields) {
+  // A record never split has no bitmap, which must not read as finished.
+  if (isDownload(fields.direction) && fields.fileBits) {
+    bool outstanding = false;
+    for (bool done : *fields.fileBits) outstanding = outstanding || !done;
+    if (!outstanding) {
+      fields.task_state = kQKTaskStateFinished;
+      return;
+    }
+  }
+  const double ratio = static_cast<double>(fields.total_transferred_bytes) /
+                       static_cast<double>(fields.fileSize);
+  if (ratio > 0 && ratio < 1) {
+    fields.task_state = kQKTaskStateRunning;
+  } else if (ratio == 0) {
+    fields.task_state = kQKTaskStateWaiting;
+  }
+}
+
+void QKTaskHelper::setBlockFinishState(QKTaskInfo& info,
+                                       int index,
+                                       const std::optional<platform::Error>& error) {
+  std::lock_guard hold(classLock());
+  info.update([&](QKTaskInfoFields& fields) {
+    if (error) {
+      fields.task_state = kQKTaskStateFailed;
+      fields.error = error;
+      return;
+    }
+    if (fields.fileBits && index >= 0 && static_cast<size_t>(index) < fields.fileBits->size()) {
+      (*fields.fileBits)[static_cast<size_t>(index)] = true;
+    }
+    getTransferState(fields);
+  });
+}
+
+void QKTaskHelper::resetTaskInfoProgress(QKTaskInfo& info, int64_t progress) {
+  std::lock_guard hold(classLock());
+  info.update([progress](QKTaskInfoFields& fields) { fields.currentTransferbytes = progress; });
+}
+
+void QKTaskHelper::setFileAllHashes(std::vector<std::string>* hashes,
+                                    int64_t index,
+                                    const std::string& hash) {
+  std::lock_guard hold(classLock());
+  if (!hashes || index < 0 || static_cast<size_t>(index) >= hashes->size()) return;
+  (*hashes)[static_cast<size_t>(index)] = hash;
+}
+
+// Temporary file of a download -------------------------------------------------
+
+std::string QKTaskHelper::temporaryFilePath(const std::string& finalPath) {
+  return finalPath + QKTaskInfo::kTemporaryExtension;
+}
+
+bool QKTaskHelper::createFile(const std::string& finalPath) {
+  std::lock_guard hold(classLock());
+  createDir(finalPath);
+  const std::string temporary = temporaryFilePath(finalPath);
+  if (!QKUnity::fileExist(temporary)) {
+    // O_EXCL: never truncate what another start made meanwhile.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
+  std::error_code error;
+  return fs::is_regular_file(temporary, error);
+}
+
+bool QKTaskHelper::downloadFinishRename(const std::string& finalPath) {
+  std::lock_guard hold(classLock());
+  const std::string temporary = temporaryFilePath(finalPath);
+  std::error_code error;
+  if (!fs::is_regular_file(temporary, error)) return false;
+  // One rename over the target: the old file stays whole until the new one
+  // takes its place.
+  return std::rename(temporary.c_str(), finalPath.c_str()) == 0;
+}
+
+// Folders ----------------------------------------------------------------------
+
+void QKTaskHelper::createDir(const std::string& path) {
+  const std::string parent = dirPath(path);
+  if (parent.empty()) return;
+  QKUnity::createDir(parent);
+}
+
+bool QKTaskHelper::createFolder(const std::string& path) {
+  return QKFileHelper::createDirectoriesForPath(std::string(path));
+}
+
+std::string QKTaskHelper::dirPath(const std::string& path) {
+  if (path.empty()) return path;
+  return fs::path(path).parent_path().string();
+}
+
+bool QKTaskHelper::isFileExist(const std::string& path, bool isDir) {
+  return QKUnity::isExistFile(path, isDir);
+}
+
+// Block reads ------------------------------------------------------------------
+
+void QKTaskHelper::getLocalFileData(const std::string& source,
+                                    int64_t offset,
+                                    int64_t length,
+                                    DataCallback didGetData) {
+  auto queue = platform::DispatchQueue::serial("com.vantorhalvex.transfer.blockread");
+  queue->async([source, offset, length, didGetData = std::move(didGetData), queue]() mutable {
+    BlockData data;
+    if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
+      // No asset library here: the block fails rather than waiting for an
+      // answer that never comes.
+      data = std::nullopt;
+    } else {
+      std::string path = source;
+      const std::string_view camera = QKLocalFileHelper::kCameraImagePrefix;
+      if (path.starts_with(camera)) path = path.substr(camera.size());
+      if (QKUnity::fileExist(path)) data = readFileRange(path, offset, length);
+    }
+    if (didGetData) didGetData(std::move(data));
+    // The queue goes with the last task that holds it.
+    queue.reset();
+  });
+}
+
+// Replies and exports ----------------------------------------------------------
+
+std::optional<Json> QKTaskHelper::convertDataToDictionary(const BlockData& data) {
+  if (!data) return std::nullopt;
+  Json parsed = Json::parse(data->begin(), data->end(), nullptr, false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+std::optional<std::string> QKTaskHelper::uploadTemporaryFilePathWithTaskInfo(
+    const std::shared_ptr<QKTaskInfo>& info) {
+  if (!info) return std::nullopt;
+  const auto [pathType, path, taskId] = info->read([](const QKTaskInfoFields& fields) {
+    return std::make_tuple(fields.path_type, fields.path, fields.taskId);
+  });
+  const std::string joined = (fs::path(pathType) / fs::path(path).relative_path()).string();
+  // A fixed digest, never the process's string hash: the copy must be found
+  // again after a restart.
+  const std::string digest = qk_toMD5(joined + "_" + taskId).value_or(std::string(32, '0'));
+  const unsigned long long number = std::stoull(digest.substr(0, 16), nullptr, 16);
+  const std::string extension = fs::path(joined).extension().string();
+  const std::string name =
+      std::to_string(number) + (extension.empty() ? std::string(".") : extension);
+  return (platform::AppDirectories::home() / kUploadTempFolder / name).string();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "transfer/engine/QKTaskInfo.h"
+
+// What the transfer task, the block scheduler and the block operation share:
+// the block bitmap of a record and the state it implies, the temporary file
+// of a download with its creation and final move, folders, the reading of
+// one upload block, the JSON of replies and the path of an exported asset.
+//
+// Locking: the methods marked "locked" run under one class-wide lock, so that
+// block ends of every transfer change records and move files one at a time.
+// Lock order: this class's lock, then the record's; neither is held while
+// anything is reported. Block reads never take the lock.
+class QKTaskHelper {
+ public:
+  using BlockData = std::optional<std::vector<uint8_t>>;
+  using DataCallback = std::function<void(BlockData data)>;
+
+  // The folder (under the home folder) of exported photo-library assets.
+  static constexpr const char* kUploadTempFolder = "Documents/uploadTemp";
+
+  // A fresh bitmap of outstanding entries: one per block of `block_size`
+  // bytes, the last one shorter; an empty download or preview still gets
+  // one, an empty upload none. No entries for a block size of 0.
+  static std::vector<bool> splitFileBits(const QKTaskInfo& info);
+  static std::vector<bool> splitFileBits(const QKTaskInfoFields& fields);
+
+  // Sets `task_state` from the bitmap and the byte counts: a download whose
+  // bitmap holds no outstanding entry is finished (5); otherwise the share
+  // transferred gives running (strictly between 0 and 1) or waiting (0), and
+  // leaves the state as it is for anything else. An upload finishes only
+  // with its commit.
+  static void getTransferState(QKTaskInfo& info);
+  static void getTransferState(QKTaskInfoFields& fields);
+
+  // Locked. With an error the record fails (state 4, `error`); without one
+  // the block's bitmap entry becomes done when the bitmap holds it, and the
+  // state follows from the bitmap.
+  static void setBlockFinishState(QKTaskInfo& info,
+                                  int index,
+                                  const std::optional<platform::Error>& error);
+  // Locked. Sets `currentTransferbytes`.
+  static void resetTaskInfoProgress(QKTaskInfo& info, int64_t progress);
+  // Locked. Replaces the entry at the index; nothing for no list or an
+  // index outside it.
+  static void setFileAllHashes(std::vector<std::string>* hashes,
+                               int64_t index,
+                               const std::string& hash);
+
+  // The file the blocks of the download at `finalPath` are written into:
+  // the whole file name followed by QKTaskInfo::kTemporaryExtension, so that
+  // two files of one folder never share it.
+  static std::string temporaryFilePath(const std::string& finalPath);
+  // Locked. Makes the parent folder and, unless one is there, an empty
+  // temporary file for the final path; answers whether the temporary file
+  // is there afterwards.
+  [[nodiscard]] static bool createFile(const std::string& finalPath);
+  // Locked. Moves the temporary file over the final path in one rename(2),
+  // which replaces a file there; answers whether it moved. Without a
+  // temporary file nothing changes.
+  [[nodiscard]] static bool downloadFinishRename(const std::string& finalPath);
+
+  // Makes the path's parent folder, with its parents, when nothing is
+  // there; a failure is ignored (the next step finds the folder missing).
+  static void createDir(const std::string& path);
+  // Makes the folder with its parents; answers whether it is there.
+  [[nodiscard]] static bool createFolder(const std::string& path);
+  // The path without its last component; an empty path as it is.
+  static std::string dirPath(const std::string& path);
+  // Whether anything is at the path; the flag is not compared with the kind
+  // found.
+  static bool isFileExist(const std::string& path, bool isDir);
+
+  // Reads one upload block on a serial queue of its own and hands it to the
+  // callback there: `length` bytes from `offset` of the file (fewer at its
+  // end, none past it), the path after "cameraImage:" for a captured
+  // image. Nothing (a failure) for a missing or unreadable file and for an
+  // old photo-library source, which this platform cannot open.
+  static void getLocalFileData(const std::string& source,
+                               int64_t offset,
+                               int64_t length,
+                               DataCallback didGetData);
+
+  // The JSON of the data; none for no data or data that is not JSON.
+  static std::optional<Json> convertDataToDictionary(const BlockData& data);
+
+  // Where the photo-library asset of an upload is exported to:
+  // "<home>/Documents/uploadTemp/<n>.<extension of the upload path>", n a
+  // number made from the path type, the path and the task id by a fixed
+  // digest, so that every launch finds the same copy. None for no record.
+  static std::optional<std::string> uploadTemporaryFilePathWithTaskInfo(
+      const std::shared_ptr<QKTaskInfo>& info);
+
+  // The class-wide lock, for the scheduler's steps that must not interleave
+  // with the locked methods. Take it before any record's lock.
+  static std::mutex& classLock();
+};

@@ -1,0 +1,724 @@
+#include "transfer/engine/QKTaskOperation.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+
+#include "app/framework/QKMEdition.h"
+#include "foundation/util/QKUtil.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSURLComponents.h"
+#include "platform/foundation/PercentEncoding.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "transfer/engine/QKTaskHelper.h"
+#include "transport/HttpResponse.h"
+#include "transport/QKPasswordHelper.h"
+
+namespace {
+
+using platform::Error;
+
+// A failure the engine names itself, with the code's own text.
+Error transmissionError(long code) {
+  return Error{QKTaskOperation::kTransmissionErrorDomain, code,
+               QKTransmissionError::defaultTransmissionErrorWithCode(static_cast<uint64_t>(code))
+                   ->message()};
+}
+
+bool isSuccess(long status) {
+  return status >= 200 && status < 300;
+}
+
+long statusOf(const std::shared_ptr<platform::NSHTTPURLResponse>& response) {
+  return response ? static_cast<long>(response->statusCode()) : 0;
+}
+
+// The non-empty "message" of a JSON error reply ("type" "error").
+std::string errorMessageOf(const std::vector<uint8_t>& body) {
+  const auto reply = QKTaskHelper::convertDataToDictionary(body);
+  if (!reply || !reply->is_object()) return "";
+  const auto type = reply->find("type");
+  if (type == reply->end() || *type != "error") return "";
+  const auto message = reply->find("message");
+  if (message == reply->end() || !message->is_string()) return "";
+  return message->get<std::string>();
+}
+
+// A failed reply: the status as the code, the server's message when kept.
+Error replyError(long status, const std::string& message) {
+  return Error{QKTaskOperation::kReplyErrorDomain, status, message};
+}
+
+// "scheme://host[:port]", lower-cased scheme and host; none without both.
+std::optional<std::string> originOf(const std::string& address) {
+  auto components = platform::NSURLComponents::componentsWithString(address);
+  if (!components || !components->scheme() || !components->host() || components->host()->empty()) {
+    return std::nullopt;
+  }
+  std::string origin = *components->scheme() + "://" + *components->host();
+  if (components->port()) origin += ":" + std::to_string(*components->port());
+  for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return origin;
+}
+
+}  // namespace
+
+// Delegate -----------------------------------------------------------------------
+
+QKOperationDelegate::~QKOperationDelegate() = default;
+
+void QKOperationDelegate::uploadProgressChanged(const std::shared_ptr<QKTaskInfo>&, int, int64_t) {}
+
+void QKOperationDelegate::operationCompletionDelegate(const std::optional<platform::Error>&,
+                                                      int,
+                                                      const std::optional<std::string>&) {}
+
+// The session keeps its delegate; this one holds the operation weakly, so
+// that a session never keeps its operation alive.
+class QKTaskOperation::SessionDelegate : public platform::NSURLSessionDelegate {
+ public:
+  explicit SessionDelegate(std::weak_ptr<QKTaskOperation> operation)
+      : operation_(std::move(operation)) {}
+
+  void didReceiveChallenge(platform::NSURLSession&,
+                           const platform::NSURLAuthenticationChallenge& challenge,
+                           platform::NSURLSessionChallengeCompletion completion) override {
+    if (auto operation = operation_.lock()) {
+      operation->URLSessionDidReceiveChallenge(challenge, std::move(completion));
+    } else {
+      completion(platform::NSURLSessionAuthChallengeDisposition::PerformDefaultHandling, nullptr);
+    }
+  }
+  void didSendBodyData(platform::NSURLSession&,
+                       platform::NSURLSessionTask& task,
+                       int64_t bytesSent,
+                       int64_t totalBytesSent,
+                       int64_t totalBytesExpectedToSend) override {
+    auto operation = operation_.lock();
+    // The hash query's form is no part of the block.
+    if (operation && operation->uploadSessionTask().get() == &task) {
+      operation->URLSessionDidSendBodyData(bytesSent, totalBytesSent, totalBytesExpectedToSend);
+    }
+  }
+
+ private:
+  std::weak_ptr<QKTaskOperation> operation_;
+};
+
+// Life ---------------------------------------------------------------------------
+
+QKTaskOperation::QKTaskOperation(std::shared_ptr<QKTaskInfo> taskInfo,
+                                 int index,
+                                 std::shared_ptr<NetworkParam> networkParam)
+    : taskInfo_(std::move(taskInfo)),
+      index_(index),
+      networkParam_(std::move(networkParam)),
+      currentTmpFile_(taskInfo_ ? taskInfo_->temporaryDownloadPath().value_or("") : "") {}
+
+QKTaskOperation::~QKTaskOperation() {
+  std::shared_ptr<platform::NSURLSession> session;
+  std::vector<std::shared_ptr<platform::NSURLSessionDataTask>> tasks;
+  {
+    std::lock_guard hold(mutex_);
+    request_.reset();
+    completionHandler_ = nullptr;
+    operationDelegate_.reset();
+    tasks = {downloadSessionTask_, queryHashSessionTask_, uploadSessionTask_};
+    session = std::move(session_);
+  }
+  for (auto& task : tasks) {
+    if (task) task->cancel();
+  }
+  if (session) session->invalidateAndCancel();
+}
+
+std::shared_ptr<QKTaskOperation> QKTaskOperation::initWithTaskInfo(
+    std::shared_ptr<QKTaskInfo> taskInfo, int index, std::shared_ptr<NetworkParam> networkParam) {
+  return std::make_shared<QKTaskOperation>(std::move(taskInfo), index, std::move(networkParam));
+}
+
+QKTaskOperation::Block QKTaskOperation::block() const {
+  return taskInfo_->read([this](const QKTaskInfoFields& fields) {
+    Block block;
+    block.offset = fields.block_size * index_;
+    block.requested = fields.block_size;
+    block.fileSize = fields.fileSize;
+    block.expected = std::clamp<int64_t>(fields.fileSize - block.offset, 0, fields.block_size);
+    return block;
+  });
+}
+
+void QKTaskOperation::start() {
+  if (!taskInfo_) return;
+  const bool upload = taskInfo_->read([](const QKTaskInfoFields& f) { return f.isUpload(); });
+  if (upload) {
+    setRetryTimes(0);
+    initUploadTask();
+  } else {
+    initDownloadTask();
+  }
+}
+
+void QKTaskOperation::cancelTask() {
+  if (!taskInfo_) return;
+  const bool upload = taskInfo_->read([](const QKTaskInfoFields& f) { return f.isUpload(); });
+  std::shared_ptr<platform::NSURLSessionDataTask> task;
+  {
+    std::lock_guard hold(mutex_);
+    task = upload ? uploadSessionTask_ : downloadSessionTask_;
+  }
+  if (task) task->cancel();
+}
+
+bool QKTaskOperation::takeRetry() {
+  std::lock_guard hold(mutex_);
+  if (retryTimes_ >= kMaxRetries) return false;
+  ++retryTimes_;
+  return true;
+}
+
+// Upload -------------------------------------------------------------------------
+
+void QKTaskOperation::initUploadTask() {
+  const Block block = this->block();
+  const auto source = taskInfo_->realLocalPath();
+  if (!source) {
+    finishUpload(transmissionError(kLocalFileNotFound), std::nullopt);
+    return;
+  }
+  if (block.requested <= 0) {
+    finishUpload(transmissionError(kTransmissionFailed), std::nullopt);
+    return;
+  }
+  std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+  QKTaskHelper::getLocalFileData(*source, block.offset, block.requested,
+                                 [weak](QKTaskHelper::BlockData data) {
+                                   auto self = weak.lock();
+                                   if (!self) return;
+                                   // An empty read would count as a block done.
+                                   if (!data || data->empty()) {
+                                     self->finishUpload(transmissionError(kLocalFileNotFound),
+                                                        std::nullopt);
+                                     return;
+                                   }
+                                   self->_queryChunkHashWithData(*data);
+                                 });
+}
+
+void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) {
+  const std::string hash = QKUtil::sha256(data);
+  _disposeQurryTask();
+  auto request = getServerApi()->getQueryHashRequest(Json(hash),
+                                                     networkParam_ ? networkParam_->fileServer.value_or("") : "");
+  if (!request) {
+    finishUpload(transmissionError(kTransmissionFailed), hash);
+    return;
+  }
+  setRequest(request);
+  std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+  auto block = std::make_shared<const std::vector<uint8_t>>(data);
+  auto task = session()->dataTaskWithRequest(
+      request, [weak, block, hash](std::vector<uint8_t> reply,
+                                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                   const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock()) self->queryReplied(*block, reply, response, error, hash);
+      });
+  {
+    std::lock_guard hold(mutex_);
+    queryHashSessionTask_ = task;
+  }
+  task->resume();
+}
+
+void QKTaskOperation::queryReplied(const std::vector<uint8_t>& data,
+                                   const std::vector<uint8_t>& reply,
+                                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                   const std::optional<platform::Error>& error,
+                                   const std::string& hash) {
+  disposeSession();
+  if (error) {
+    if (error->code != platform::NSURLErrorCancelled && takeRetry()) {
+      _queryChunkHashWithData(data);
+    } else {
+      finishUpload(error, hash);
+    }
+    return;
+  }
+  const long status = statusOf(response);
+  if (!isSuccess(status)) {
+    finishUpload(replyError(status, errorMessageOf(reply)), hash);
+    return;
+  }
+  const auto dictionary = QKTaskHelper::convertDataToDictionary(reply);
+  const Json* needed = nullptr;
+  if (dictionary && dictionary->is_object() && dictionary->contains("needed_block")) {
+    needed = &(*dictionary)["needed_block"];
+  }
+  if (needed && needed->is_array() && needed->empty()) {
+    // The server holds the block: the whole of it counts as sent.
+    if (auto delegate = operationDelegate()) {
+      delegate->uploadProgressChanged(taskInfo_, index_, static_cast<int64_t>(data.size()));
+    }
+    finishUpload(std::nullopt, hash);
+    setRequest(nullptr);
+    return;
+  }
+  if (isCancelState()) {
+    // Paused meanwhile: the block is not sent.
+    finishUpload(platform::NSURLError(platform::NSURLErrorCancelled), hash);
+    return;
+  }
+  std::string uploadId;
+  if (dictionary && dictionary->is_object()) {
+    const auto found = dictionary->find("upload_id");
+    if (found != dictionary->end() && found->is_string()) uploadId = found->get<std::string>();
+  }
+  setUploadid(uploadId);
+  _uploadChunkWithData(data, uploadId, hash);
+}
+
+void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
+                                           const std::string& uploadId,
+                                           const std::string& chunkDataHash) {
+  setChunkHash(chunkDataHash);
+  _disposeUploadTask();
+  auto request = getServerApi()->getUploadDataRequest(
+      uploadId, chunkDataHash, std::nullopt,
+      networkParam_ ? networkParam_->fileServer.value_or("") : "");
+  if (!request) {
+    finishUpload(transmissionError(kTransmissionFailed), chunkDataHash);
+    return;
+  }
+  setRequest(request);
+  std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+  auto block = std::make_shared<const std::vector<uint8_t>>(data);
+  auto task = session()->uploadTaskWithRequest(
+      request, data,
+      [weak, block](std::vector<uint8_t> reply,
+                    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                    const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock()) self->uploadReplied(*block, reply, response, error);
+      });
+  {
+    std::lock_guard hold(mutex_);
+    uploadSessionTask_ = task;
+  }
+  task->resume();
+}
+
+void QKTaskOperation::uploadReplied(const std::vector<uint8_t>& data,
+                                    const std::vector<uint8_t>& reply,
+                                    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                    const std::optional<platform::Error>& error) {
+  disposeSession();
+  _disposeUploadTask();
+  const std::string hash = chunkHash();
+  if (error) {
+    // A cancel is the scheduler's pause, not a failure to try again.
+    if (error->code != platform::NSURLErrorCancelled && takeRetry()) {
+      _uploadChunkWithData(data, uploadid(), hash);
+    } else {
+      finishUpload(error, hash);
+    }
+    return;
+  }
+  if (isCancelState()) {
+    setCompletionHandler(nullptr);
+    setRequest(nullptr);
+    return;
+  }
+  const long status = statusOf(response);
+  // A block the server refused must not count as sent.
+  finishUpload(isSuccess(status) ? std::nullopt
+                                 : std::optional<Error>(replyError(status, errorMessageOf(reply))),
+               hash);
+  setRequest(nullptr);
+}
+
+void QKTaskOperation::finishUpload(const std::optional<platform::Error>& error,
+                                   const std::optional<std::string>& hash) {
+  CompletionHandler handler;
+  {
+    std::lock_guard hold(mutex_);
+    handler = std::move(completionHandler_);
+    completionHandler_ = nullptr;
+  }
+  if (handler) handler(error, index_, hash);
+}
+
+// Download -----------------------------------------------------------------------
+
+void QKTaskOperation::initDownloadTask() {
+  if (qkm_edition() == QKMEdition::VersionPublic) {
+    initDownloadTaskVersionPublic();
+  } else {
+    initDownloadTaskVersionPrivate();
+  }
+}
+
+void QKTaskOperation::initDownloadTaskVersionPrivate() {
+  disposeDownloadTask();
+  const Block block = this->block();
+  if (block.fileSize == 0 || block.requested <= 0) return sendDownload(nullptr);
+  const auto fields = taskInfo_->snapshot();
+  if (!fields.extractDownloadUrlString.empty()) {
+    std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+    auto lookUp = [weak, block, url = fields.extractDownloadUrlString,
+                   password = fields.extractDownloadPassword] {
+      auto self = weak.lock();
+      if (!self) return;
+      const auto address = self->requestContentUrlString(url, password);
+      if (!address) {
+        self->finishDownload(transmissionError(kTransmissionFailed));
+        return;
+      }
+      self->sendDownload(
+          QKNewSeverApi::requestForDownloadFileWithURL(*address, block.offset, block.requested));
+    };
+    // The look-up waits for its reply: never on the main thread.
+    if (platform::isMainThread()) {
+      platform::DispatchQueue::global().async(std::move(lookUp));
+    } else {
+      lookUp();
+    }
+    return;
+  }
+  sendDownload(getServerApi()->getdownloadFileRequest(
+      {.file = {.path = fields.path,
+                .pathType = fields.path_type,
+                .from = fields.from,
+                .prefixNeid = fields.prefix_neid,
+                .neid = fields.neid},
+       .rev = fields.rev,
+       .fileOffset = block.offset,
+       .size = block.requested}));
+}
+
+void QKTaskOperation::initDownloadTaskVersionPublic() {
+  disposeDownloadTask();
+  const Block block = this->block();
+  if (block.fileSize == 0 || block.requested <= 0) return sendDownload(nullptr);
+  const auto fields = taskInfo_->snapshot();
+  if (!fields.deliveryDownloadUrl.empty()) {
+    std::string address = fields.deliveryDownloadUrl + "&confirm=yes";
+    if (!fields.fileHash.empty()) {
+      address = platform::stringByAddingPercentEncodingWithAllowedCharacters(
+          address, platform::URLCharacterSet::URLQueryAllowed());
+    }
+    return sendDownload(
+        QKNewSeverApi::requestForDownloadFileWithURL(address, block.offset, block.requested));
+  }
+  if (!fields.pkgExtractUrl.empty()) {
+    return sendDownload(QKNewSeverApi::requestForDownloadFileWithURL(
+        fields.pkgExtractUrl, block.offset, block.requested));
+  }
+  sendDownload(getServerApi()->getdownloadFileRequest(
+      {.file = {.path = fields.path,
+                .pathType = fields.path_type,
+                .from = fields.from,
+                .prefixNeid = fields.prefix_neid,
+                .neid = fields.neid},
+       .rev = fields.rev,
+       .fileOffset = block.offset,
+       .size = block.requested},
+      fields.isUnauthorizedDownload()));
+}
+
+void QKTaskOperation::sendDownload(std::shared_ptr<platform::NSURLRequest> request) {
+  const Block block = this->block();
+  if (block.fileSize == 0) {
+    // An empty file has nothing to fetch (a server answers its range with
+    // 416): the block is the empty temporary file.
+    std::error_code error;
+    const bool there = std::filesystem::is_regular_file(currentTmpFile_, error);
+    finishDownload(there ? std::nullopt
+                         : std::optional<Error>(
+                               transmissionError(kLocalFileNotFound)));
+    return;
+  }
+  if (!request) {
+    finishDownload(transmissionError(kTransmissionFailed));
+    return;
+  }
+  setRequest(request);
+  std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+  auto task = session()->dataTaskWithRequest(
+      request, [weak](std::vector<uint8_t> data,
+                      const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                      const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock()) self->downloadReplied(std::move(data), response, error);
+      });
+  // Nothing larger than the block (or the whole file) is held.
+  const int64_t limit = std::max(block.requested, block.fileSize);
+  task->setBodyLimitHandler(
+      [limit](const platform::NSHTTPURLResponse&) { return std::optional<int64_t>(limit); });
+  {
+    std::lock_guard hold(mutex_);
+    downloadSessionTask_ = task;
+  }
+  task->resume();
+}
+
+void QKTaskOperation::downloadReplied(std::vector<uint8_t> data,
+                                      const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                      const std::optional<platform::Error>& error) {
+  disposeSession();
+  if (isCancelState()) return;
+  if (error) {
+    if (error->code != platform::NSURLErrorCancelled && takeRetry()) {
+      initDownloadTask();
+    } else {
+      finishDownload(error);
+    }
+    return;
+  }
+  const long status = statusOf(response);
+  const Block block = this->block();
+  const auto length = static_cast<int64_t>(data.size());
+  const bool isRange = status == 206 && length == block.expected;
+  const bool isWhole = status == 200 && block.offset == 0 && block.requested >= block.fileSize &&
+                       length == block.fileSize;
+  if (isRange || isWhole) {
+    finishDownload(writDataToFile(data));
+    return;
+  }
+  const bool isPublic = qkm_edition() == QKMEdition::VersionPublic;
+  const bool readsMessage = status == 404 || status == 403 ||
+                            (!isPublic && (status == 401 || status == 409));
+  finishDownload(replyError(status, readsMessage ? errorMessageOf(data) : ""));
+}
+
+std::optional<platform::Error> QKTaskOperation::writDataToFile(const std::vector<uint8_t>& data) {
+  std::lock_guard hold(writeMutex_);
+  const Block block = this->block();
+  // Never created here: a missing file means the download was removed.
+  const int fd = ::open(currentTmpFile_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return transmissionError(kLocalFileNotFound);
+  size_t written = 0;
+  bool failed = false;
+  while (written < data.size()) {
+    const ssize_t n = ::pwrite(fd, data.data() + written, data.size() - written,
+                               static_cast<off_t>(block.offset + static_cast<int64_t>(written)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = true;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) failed = true;
+  if (failed) return transmissionError(kTransmissionFailed);
+  const auto length = static_cast<int64_t>(data.size());
+  taskInfo_->update([length](QKTaskInfoFields& fields) {
+    fields.total_transferred_bytes += length;
+    fields.currentTransferbytes = length;
+    if (fields.total_transferred_bytes > fields.fileSize) {
+      fields.total_transferred_bytes = fields.fileSize;
+    }
+  });
+  return std::nullopt;
+}
+
+void QKTaskOperation::finishDownload(const std::optional<platform::Error>& error) {
+  std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+  auto report = [weak, error] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->taskInfo_->task_state() == kQKTaskStatePaused) return;
+    if (auto delegate = self->operationDelegate()) {
+      delegate->operationCompletionDelegate(error, self->index_, std::nullopt);
+    }
+  };
+  if (platform::isMainThread()) {
+    report();
+  } else {
+    platform::DispatchQueue::main().async(std::move(report));
+  }
+}
+
+// Archive entries ----------------------------------------------------------------
+
+std::optional<std::string> QKTaskOperation::requestContentUrlString(const std::string& address,
+                                                                    const std::string& password) {
+  auto components = platform::NSURLComponents::componentsWithString(address);
+  const auto origin = originOf(address);
+  if (!components || !origin) return std::nullopt;
+  // The look-up carries the session and the archive's password: only to
+  // the session's own hosts.
+  auto network = QKNetWork::shardstance();
+  const auto host = originOf(network->hostUrl().value_or(""));
+  const auto fileHost = originOf(network->fileHostUrl().value_or(""));
+  if (origin != host && origin != fileHost) return std::nullopt;
+
+  const std::string base = *origin + components->path().value_or("");
+  Json params = Json::object();
+  for (const auto& item : components->queryItems().value_or(std::vector<platform::NSURLQueryItem>{})) {
+    if (item.name == "S") continue;
+    params[item.name] = item.value.value_or("");
+  }
+  if (!password.empty()) {
+    const auto encrypted = QKPasswordHelper::encryptedStringWithPassword(password);
+    // Never sent in the clear.
+    if (!encrypted) return std::nullopt;
+    params["password"] = *encrypted;
+  }
+  const auto reply = getServerApi()->syncPOST(base, params);
+  if (!reply || reply->errorInfo || !reply->responseObject || !reply->responseObject->is_object()) {
+    return std::nullopt;
+  }
+  const Json& object = *reply->responseObject;
+  const auto info = object.find("dlInfo");
+  if (info == object.end() || !info->is_array() || info->empty() || !(*info)[0].is_object()) {
+    return std::nullopt;
+  }
+  const auto url = (*info)[0].find("dl_url");
+  if (url == (*info)[0].end() || !url->is_string() || url->get_ref<const std::string&>().empty()) {
+    return std::nullopt;
+  }
+  return url->get<std::string>();
+}
+
+// Session ------------------------------------------------------------------------
+
+std::shared_ptr<QKNewSeverApi> QKTaskOperation::getServerApi() const {
+  return QKNetWork::shardstance()->getNewSeverApi();
+}
+
+std::shared_ptr<platform::NSURLSession> QKTaskOperation::session() {
+  std::lock_guard hold(mutex_);
+  if (!session_) {
+    // The platform's sessions cache nothing, so a default configuration
+    // is one without a cache.
+    session_ = platform::NSURLSession::sessionWithConfiguration(
+        platform::NSURLSessionConfiguration::defaultSessionConfiguration(),
+        std::make_shared<SessionDelegate>(sharedAs<QKTaskOperation>()));
+  }
+  return session_;
+}
+
+void QKTaskOperation::_disposeQurryTask() {
+  std::shared_ptr<platform::NSURLSessionDataTask> task;
+  {
+    std::lock_guard hold(mutex_);
+    task = std::move(queryHashSessionTask_);
+  }
+  if (task) task->cancel();
+}
+
+void QKTaskOperation::_disposeUploadTask() {
+  std::shared_ptr<platform::NSURLSessionDataTask> task;
+  {
+    std::lock_guard hold(mutex_);
+    task = std::move(uploadSessionTask_);
+  }
+  if (task) task->cancel();
+}
+
+void QKTaskOperation::disposeDownloadTask() {
+  std::shared_ptr<platform::NSURLSessionDataTask> task;
+  {
+    std::lock_guard hold(mutex_);
+    task = std::move(downloadSessionTask_);
+  }
+  if (task) task->cancel();
+}
+
+void QKTaskOperation::disposeSession() {
+  std::shared_ptr<platform::NSURLSession> session;
+  {
+    std::lock_guard hold(mutex_);
+    session = std::move(session_);
+  }
+  if (session) session->invalidateAndCancel();
+}
+
+void QKTaskOperation::URLSessionDidSendBodyData(int64_t bytesSent, int64_t, int64_t) {
+  if (auto delegate = operationDelegate()) {
+    delegate->uploadProgressChanged(taskInfo_, index_, bytesSent);
+  }
+}
+
+void QKTaskOperation::URLSessionDidReceiveChallenge(
+    const platform::NSURLAuthenticationChallenge&,
+    platform::NSURLSessionChallengeCompletion completion) {
+  // Server trust is always the platform's own check against the system's
+  // store for the requested host; what reaches here is a client-certificate
+  // request, which gets the default handling.
+  completion(platform::NSURLSessionAuthChallengeDisposition::PerformDefaultHandling, nullptr);
+}
+
+// Accessors ----------------------------------------------------------------------
+
+int QKTaskOperation::retryTimes() const {
+  std::lock_guard hold(mutex_);
+  return retryTimes_;
+}
+void QKTaskOperation::setRetryTimes(int retryTimes) {
+  std::lock_guard hold(mutex_);
+  retryTimes_ = retryTimes;
+}
+bool QKTaskOperation::isCancelState() const {
+  std::lock_guard hold(mutex_);
+  return isCancelState_;
+}
+void QKTaskOperation::setIsCancelState(bool isCancelState) {
+  std::lock_guard hold(mutex_);
+  isCancelState_ = isCancelState;
+}
+std::shared_ptr<platform::NSURLRequest> QKTaskOperation::request() const {
+  std::lock_guard hold(mutex_);
+  return request_;
+}
+void QKTaskOperation::setRequest(std::shared_ptr<platform::NSURLRequest> request) {
+  std::lock_guard hold(mutex_);
+  request_ = std::move(request);
+}
+std::shared_ptr<platform::NSURLSessionDataTask> QKTaskOperation::downloadSessionTask() const {
+  std::lock_guard hold(mutex_);
+  return downloadSessionTask_;
+}
+std::shared_ptr<platform::NSURLSessionDataTask> QKTaskOperation::uploadSessionTask() const {
+  std::lock_guard hold(mutex_);
+  return uploadSessionTask_;
+}
+std::shared_ptr<platform::NSURLSessionDataTask> QKTaskOperation::queryHashSessionTask() const {
+  std::lock_guard hold(mutex_);
+  return queryHashSessionTask_;
+}
+QKTaskOperation::CompletionHandler QKTaskOperation::completionHandler() const {
+  std::lock_guard hold(mutex_);
+  return completionHandler_;
+}
+void QKTaskOperation::setCompletionHandler(CompletionHandler handler) {
+  std::lock_guard hold(mutex_);
+  completionHandler_ = std::move(handler);
+}
+std::shared_ptr<QKOperationDelegate> QKTaskOperation::operationDelegate() const {
+  std::lock_guard hold(mutex_);
+  return operationDelegate_.lock();
+}
+void QKTaskOperation::setOperationDelegate(const std::shared_ptr<QKOperationDelegate>& delegate) {
+  std::lock_guard hold(mutex_);
+  operationDelegate_ = delegate;
+}
+std::string QKTaskOperation::uploadid() const {
+  std::lock_guard hold(mutex_);
+  return uploadid_;
+}
+void QKTaskOperation::setUploadid(std::string uploadid) {
+  std::lock_guard hold(mutex_);
+  uploadid_ = std::move(uploadid);
+}
+std::string QKTaskOperation::chunkHash() const {
+  std::lock_guard hold(mutex_);
+  return chunkHash_;
+}
+void QKTaskOperation::setChunkHash(std::string chunkHash) {
+  std::lock_guard hold(mutex_);
+  chunkHash_ = std::move(chunkHash);
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/Object.h"
+#include "platform/net/NSURLSession.h"
+#include "transfer/engine/QKTaskInfo.h"
+#include "transfer/engine/QKTransmissionError.h"
+#include "transport/QKTypedResponses.h"
+
+class QKNewSeverApi;
+
+// What a block operation tells its scheduler. Both are optional; the
+// defaults do nothing.
+class QKOperationDelegate {
+ public:
+  virtual ~QKOperationDelegate();
+  // Bytes of the upload block sent since the last call (the whole block
+  // when the server holds it already). On the block's session queue.
+  virtual void uploadProgressChanged(const std::shared_ptr<QKTaskInfo>& info,
+                                     int index,
+                                     int64_t progress);
+  // A download block ended: no error for a block written. On the main queue,
+  // and not while the record is paused.
+  virtual void operationCompletionDelegate(const std::optional<platform::Error>& error,
+                                           int index,
+                                           const std::optional<std::string>& hash);
+};
+
+// Moves one block of one transfer. An upload block reads its bytes from the
+// record's source, asks the file server by their SHA-256 whether it still
+// needs them and sends them only then; its end goes to the completion
+// handler with the hash. A download block fetches its byte range and writes
+// it at its place in the temporary file; its end goes to the delegate.
+//
+// Replies: an upload's hash query and block count only when 2xx. A download
+// writes only a 206 of exactly the block's length, or a 200 to a request at
+// offset 0 that covers the whole file; any other status fails the block with
+// the status as the code (and the server's "message" of a 404 or a JSON
+// error as the description). Transport failures are retried, three times in
+// all per block, except a cancel. A block that cannot go on (no data to
+// read, no temporary file, no content address) fails with a transmission
+// code (kLocalFileNotFound, kTransmissionFailed) instead of waiting.
+//
+// Threads: made and started by the scheduler on any thread; replies arrive
+// on the session's own serial queue. One lock guards the operation's state;
+// it is never held while anything is reported.
+class QKTaskOperation : public platform::Object {
+  QK_OBJECT(QKTaskOperation)
+
+ public:
+  // (error, block index, block hash).
+  using CompletionHandler = std::function<void(const std::optional<platform::Error>&,
+                                               int,
+                                               const std::optional<std::string>&)>;
+
+  // The domain of a failed reply's error: the platform's URL error key.
+  static constexpr const char* kReplyErrorDomain = "NSURL";
+  // The domain of the failures the engine names itself (codes of
+  // QKTransmissionError).
+  static constexpr const char* kTransmissionErrorDomain = "QKTransmissionErrorDomain";
+  static constexpr long kTransmissionFailed = QKTransmissionError::kTransmissionFailed;
+  static constexpr long kLocalFileNotFound = QKTransmissionError::kLocalFileNotFound;
+  // Retries after the first attempt, shared by a block's query and upload.
+  static constexpr int kMaxRetries = 3;
+
+  QKTaskOperation(std::shared_ptr<QKTaskInfo> taskInfo,
+                  int index,
+                  std::shared_ptr<NetworkParam> networkParam);
+  ~QKTaskOperation() override;
+
+  static std::shared_ptr<QKTaskOperation> initWithTaskInfo(std::shared_ptr<QKTaskInfo> taskInfo,
+                                                           int index,
+                                                           std::shared_ptr<NetworkParam> networkParam);
+
+  // An upload (direction 0 or 4) resets its retries and reads its block; a
+  // download sends its request.
+  void start();
+  // Cancels the block's upload or download request; a hash query in flight
+  // runs on.
+  void cancelTask();
+
+  // The steps, in protocol order.
+  void initUploadTask();
+  void _queryChunkHashWithData(const std::vector<uint8_t>& data);
+  void _uploadChunkWithData(const std::vector<uint8_t>& data,
+                            const std::string& uploadId,
+                            const std::string& chunkDataHash);
+  void initDownloadTask();
+  void initDownloadTaskVersionPrivate();
+  void initDownloadTaskVersionPublic();
+  // Writes a downloaded block at its offset; the failure, if any.
+  [[nodiscard]] std::optional<platform::Error> writDataToFile(const std::vector<uint8_t>& data);
+  // The download address of a file inside an archive; none when the lookup
+  // fails or the address is not of the session's server or file host.
+  // Blocks the calling thread for the reply.
+  std::optional<std::string> requestContentUrlString(const std::string& address,
+                                                     const std::string& password);
+
+  // A request object of the session (its host, file host and session id).
+  std::shared_ptr<QKNewSeverApi> getServerApi() const;
+  // Made on first use: no cache, this operation as its delegate.
+  std::shared_ptr<platform::NSURLSession> session();
+
+  void _disposeQurryTask();
+  void _disposeUploadTask();
+  void disposeDownloadTask();
+  void disposeSession();
+
+  // Session callbacks.
+  void URLSessionDidSendBodyData(int64_t bytesSent,
+                                 int64_t totalBytesSent,
+                                 int64_t totalBytesExpectedToSend);
+  void URLSessionDidReceiveChallenge(const platform::NSURLAuthenticationChallenge& challenge,
+                                     platform::NSURLSessionChallengeCompletion completion);
+
+  // Accessors.
+  int index() const { return index_; }
+  int retryTimes() const;
+  void setRetryTimes(int retryTimes);
+  bool isCancelState() const;
+  void setIsCancelState(bool isCancelState);
+  std::shared_ptr<platform::NSURLRequest> request() const;
+  void setRequest(std::shared_ptr<platform::NSURLRequest> request);
+  std::shared_ptr<platform::NSURLSessionDataTask> downloadSessionTask() const;
+  std::shared_ptr<platform::NSURLSessionDataTask> uploadSessionTask() const;
+  std::shared_ptr<platform::NSURLSessionDataTask> queryHashSessionTask() const;
+  CompletionHandler completionHandler() const;
+  void setCompletionHandler(CompletionHandler handler);
+  std::shared_ptr<QKOperationDelegate> operationDelegate() const;
+  void setOperationDelegate(const std::shared_ptr<QKOperationDelegate>& delegate);
+  const std::shared_ptr<QKTaskInfo>& taskInfo() const { return taskInfo_; }
+  const std::shared_ptr<NetworkParam>& networkParam() const { return networkParam_; }
+  std::string uploadid() const;
+  void setUploadid(std::string uploadid);
+  std::string chunkHash() const;
+  void setChunkHash(std::string chunkHash);
+  const std::string& currentTmpFile() const { return currentTmpFile_; }
+
+ private:
+  class SessionDelegate;
+  struct Block {
+    int64_t offset = 0;
+    // What the request asks for: a whole block, also for the last one.
+    int64_t requested = 0;
+    // What the file holds from the offset on.
+    int64_t expected = 0;
+    int64_t fileSize = 0;
+  };
+  Block block() const;
+
+  void sendDownload(std::shared_ptr<platform::NSURLRequest> request);
+  void downloadReplied(std::vector<uint8_t> data,
+                       const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                       const std::optional<platform::Error>& error);
+  void queryReplied(const std::vector<uint8_t>& data,
+                    const std::vector<uint8_t>& reply,
+                    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                    const std::optional<platform::Error>& error,
+                    const std::string& hash);
+  void uploadReplied(const std::vector<uint8_t>& data,
+                     const std::vector<uint8_t>& reply,
+                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                     const std::optional<platform::Error>& error);
+  // Calls the completion handler once and drops it.
+  void finishUpload(const std::optional<platform::Error>& error,
+                    const std::optional<std::string>& hash);
+  // Reports a download block on the main queue.
+  void finishDownload(const std::optional<platform::Error>& error);
+  // Raises the retries when some are left.
+  bool takeRetry();
+
+  const std::shared_ptr<QKTaskInfo> taskInfo_;
+  const int index_;
+  const std::shared_ptr<NetworkParam> networkParam_;
+  const std::string currentTmpFile_;
+
+  mutable std::mutex mutex_;
+  // Serialises this block's writes into the temporary file.
+  std::mutex writeMutex_;
+  int retryTimes_ = 0;
+  bool isCancelState_ = false;
+  std::shared_ptr<platform::NSURLRequest> request_;
+  std::shared_ptr<platform::NSURLSession> session_;
+  std::shared_ptr<platform::NSURLSessionDataTask> downloadSessionTask_;
+  std::shared_ptr<platform::NSURLSessionDataTask> queryHashSessionTask_;
+  std::shared_ptr<platform::NSURLSessionDataTask> uploadSessionTask_;
+  CompletionHandler completionHandler_;
+  std::weak_ptr<QKOperationDelegate> operationDelegate_;
+  std::string uploadid_;
+  std::string chunkHash_;
+};
