@@ -13,6 +13,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIViewSnapshot.h"
+#include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/login/LoginScreenTest.h"
 
@@ -325,11 +326,16 @@ TEST_P(PublicLoginTest, SendLimitDisablesOnlyTheSendButton) {
   EXPECT_TRUE(qktest::typeText(*input.fakeTextField(), "1"));
   EXPECT_EQ(input.codeItems().front()->code(), "1");
 
-  // Back asks first; "wait" stays.
+  // Back asks first: "Wait" stays on the code screen, "Leave" goes back.
   mail->naviPopBack();
-  auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(mail->presentedViewController());
-  ASSERT_TRUE(alert);
+  ASSERT_TRUE(qktest::presentedAlertController());
+  writePNG("public-login-email-leave");
+  ASSERT_TRUE(qktest::tapAlertButton("Wait"));
+  EXPECT_FALSE(qktest::presentedAlertController());
   EXPECT_EQ(shownScreen(), mail);
+  mail->naviPopBack();
+  ASSERT_TRUE(qktest::tapAlertButton("Leave"));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shownScreen() != mail; }));
 }
 
 // The expired password's reset, then the success screen that returns by
