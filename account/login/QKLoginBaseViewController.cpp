@@ -70,6 +70,8 @@ const std::shared_ptr<platform::UIBarButtonItem>& QKLoginBaseViewController::bac
 
 void QKLoginBaseViewController::naviPopBack() {
   endEditingInKeyWindow();
+  // The bar's back arrow asks the screen, as the system's back button does.
+  if (navigationShouldPop() == false) return;
   auto navigation = navigationController();
   if (!navigation || navigation->viewControllers().size() == 1) {
     dismissViewControllerAnimated(true);

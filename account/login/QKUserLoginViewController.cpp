@@ -98,10 +98,10 @@ void QKUserLoginViewController::handleNameInputTextChanged() {
 void QKUserLoginViewController::setQk_loginTypePicker(LoginTypePicker picker) {
   loginTypePicker_ = std::move(picker);
   if (!loginTypePicker_) return;
-  type_ = loginTypePicker_(QKCustomManager::manager().customConfig());
+  setType(loginTypePicker_(QKCustomManager::manager().customConfig()));
   qk_registCustomNotification(*this);
 }
 
 void QKUserLoginViewController::customTypeChanged() {
-  if (loginTypePicker_) type_ = loginTypePicker_(QKCustomManager::manager().customConfig());
+  if (loginTypePicker_) setType(loginTypePicker_(QKCustomManager::manager().customConfig()));
 }

@@ -55,6 +55,8 @@ class QKUserLoginViewController : public QKLoginBaseTableViewController,
   const std::shared_ptr<platform::UIButton>& loginButton();
 
   long type() const { return type_; }
+  // The picker's answers come here; an edition's screen rebuilds itself.
+  virtual void setType(long type) { type_ = type; }
   // Applied at once and again on every change of the customisation.
   void setQk_loginTypePicker(LoginTypePicker picker);
   void customTypeChanged() override;

@@ -1,11 +1,32 @@
 #include "account/session/QKUserSession.h"
 
+#include <atomic>
+#include <chrono>
 #include <utility>
 
+#include "account/session/QKUserInfo.h"
+#include "app/config/QKUtilNetworkLanguage.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/runtime/ClassBuilder.h"
+
+QK_CLASS(QKUserSession, platform::Object);
+
+namespace {
+std::atomic<QKUserSession*> made{nullptr};
+std::atomic<int32_t> offline{0};
+}  // namespace
+
 QKUserSession& QKUserSession::shareUserSession() {
-  static QKUserSession* instance = new QKUserSession;  // read at exit
+  static QKUserSession* instance = [] {
+    auto* session = new QKUserSession;  // read at exit
+    made = session;
+    return session;
+  }();
   return *instance;
 }
+
+QKUserSession* QKUserSession::getUserSession() { return made.load(); }
 
 std::optional<std::string> QKUserSession::sessionid() const {
   std::lock_guard lock(mutex_);
@@ -15,4 +36,49 @@ std::optional<std::string> QKUserSession::sessionid() const {
 void QKUserSession::setSessionid(std::optional<std::string> sessionid) {
   std::lock_guard lock(mutex_);
   sessionid_ = std::move(sessionid);
+}
+
+void QKUserSession::setLegacyLogin(std::optional<std::string> name, std::optional<std::string> password,
+                                   bool isEmailUser) {
+  currentUserName_ = std::move(name);
+  currentUserPassword_ = std::move(password);
+  isEmailUser_ = isEmailUser;
+}
+
+bool QKUserSession::isAdminAccount() const { return firstUserInfo_ && firstUserInfo_->role == "admin"; }
+
+void QKUserSession::setLoginError(std::optional<std::string> message, std::optional<std::string> code) {
+  loginError_ = std::move(message);
+  loginErrorCode_ = std::move(code);
+}
+
+int32_t QKUserSession::offlineCount() { return offline.load(); }
+
+void QKUserSession::testDispatch_after() {
+  const uint64_t generation = watchGeneration_;
+  platform::DispatchQueue::main().after(std::chrono::seconds(static_cast<int>(kConnectivityWatchSeconds)),
+                                        [this, generation] {
+                                          if (generation != watchGeneration_) return;  // logged out since
+                                          isConnectNetwork();
+                                          if (sessionid()) testDispatch_after();
+                                        });
+}
+
+// The legacy task manager that would restart its tasks is gone; the count
+// is what is left of the watch.
+void QKUserSession::isConnectNetwork() {
+  if (!QKUtil::connectedToNetwork()) {
+    ++offline;
+    return;
+  }
+  if (offline.load() > 0) offline = 0;
+}
+
+void QKUserSession::logout() {
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(kLogoutNotification);
+  ++watchGeneration_;
+  setSessionid(std::nullopt);
+  loginUserInfo_.reset();
+  currentUserPassword_.reset();
+  offline = 0;
 }

@@ -13,6 +13,7 @@
 #include "account/login/QKLoginSignIn.h"
 #include "account/login/QKUserLoginViewControllerVersionPrivate.h"
 #include "account/session/QKLoginModel.h"
+#include "account/verify/QKPublicLoginSettings.h"
 #include "account/verify/QKSMSOAuthViewController.h"
 #include "app/framework/QKMediator.h"
 #include "platform/runtime/Runtime.h"
@@ -494,6 +495,13 @@ class QKAppWiringTest : public qktest::RefServerTest {
                     maker ? maker("wired-token", "wired-user") : nullptr);
                 return screen && screen->vantorToken() == "wired-token" &&
                        screen->userSlug() == "wired-user";
+              }),
+        wired("QKPublicLoginSettings::setSettings", "",
+              [] {
+                QKSetting::setSettingSSOLoginType("wired-sso");
+                const bool read = QKPublicLoginSettings::ssoLoginType() == "wired-sso";
+                qktest::clearStandardPreferences();
+                return read;
               }),
         // The account session's.
         wired("QKNewSeverApi::setLoginedHandler", "",

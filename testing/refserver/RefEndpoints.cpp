@@ -60,6 +60,9 @@ RefReply loggedIn(RefCall& call, const std::string& user) {
     RefReply reply;
     reply.body = userJSON(*account, RefSession{});
     reply.body["need_auth"] = "true";
+    // The number the second verification's code goes to ("auth_mobiles").
+    const nlohmann::json mobiles = call.server.state("auth_mobiles");
+    if (mobiles.is_object() && mobiles.contains(user)) reply.body["mobile"] = mobiles[user];
     return reply;
   }
   RefSession session = call.server.openSession(user);
@@ -131,6 +134,16 @@ RefReply mobileCodeLogin(RefCall& call) {
 RefReply loginNew(RefCall& call) {
   if (call.request.parameter("loginType") == "1") return mobileCodeLogin(call);
   const std::string user = call.request.parameter("loginkey").value_or("");
+  // Accounts refused with a code of their own ("login_errors", user to
+  // {"code", "message", "extra_info"}): an unchecked number or address, a
+  // device to bind, a password the console reset.
+  const nlohmann::json errors = call.server.state("login_errors");
+  if (errors.is_object() && errors.contains(user) && errors[user].is_object()) {
+    const nlohmann::json& refusal = errors[user];
+    RefReply reply = RefReply::error(401, refusal.value("code", "login failed"), refusal.value("message", ""));
+    if (refusal.contains("extra_info")) reply.body["extra_info"] = refusal["extra_info"].dump();
+    return reply;
+  }
   auto account = call.server.account(user);
   if (!account || account->password != call.request.parameter("password").value_or("")) {
     return refusedLogin();

@@ -148,10 +148,24 @@ std::string unionKeyResponse(const std::string& secret, const std::string& chall
 }
 
 
-// The code the server "sent" to a mobile number, address or user.
+// The code the server "sent" to a mobile number, address or user. A key
+// that holds a code while "send_repeat" is set is refused with
+// "send_repeat" (the code stays valid); more sends of a key than
+// "code_send_limit" are refused with the send limit's code.
 RefReply sendCode(RefCall& call, const std::string& key) {
   json codes = call.server.state("codes");
   if (!codes.is_object()) codes = json::object();
+  json sends = stateOr(call, "code_sends", json::object());
+  const int sent = sends.value(key, 0);
+  const json limit = call.server.state("code_send_limit");
+  if (limit.is_number_integer() && sent >= limit.get<int>()) {
+    return RefReply::error(403, "verifycode:send times to line", "Too many codes today; try again tomorrow.");
+  }
+  if (call.server.state("send_repeat") == json(true) && codes.contains(key)) {
+    return RefReply::error(400, "send_repeat", "The code was sent already; it is still valid.");
+  }
+  sends[key] = sent + 1;
+  call.server.setState("code_sends", sends);
   const json next = call.server.state("next_code");
   codes[key] = next.is_string() ? next.get<std::string>() : "135790";
   call.server.setState("codes", codes);

@@ -1,0 +1,77 @@
+#include "account/manager/QKUserSessionLogin.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "account/session/QKUserInfo.h"
+#include "account/session/QKUserSession.h"
+#include "app/config/QKConfig.h"
+#include "app/config/QKConfigInfoModel.h"
+#include "platform/foundation/Keychain.h"
+#include "testing/facade/FacadeWireTest.h"
+
+namespace user_session_login_test {
+
+using qktest::RefEdition;
+
+class QKUserSessionLoginTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    saved_ = QKUserSession::shareUserSession().sessionid();
+    server().addAccount({.user = "13800138000", .password = "pw", .userId = "u-legacy"});
+    std::filesystem::create_directories(QKConfig::configFilePath().parent_path());
+    QKConfigInfoModel config;
+    config.serverHost = server().baseURL();
+    platform::Error error;
+    ASSERT_TRUE(QKConfig::saveConfigInfo(config, &error)) << error.message;
+  }
+  void TearDown() override {
+    QKUserSession::shareUserSession().logout();
+    QKUserSession::shareUserSession().setSessionid(saved_);
+    if (auto keychain = platform::Keychain::defaultKeychain()) {
+      (void)keychain->deleteItem(QKUserSessionLogin::kKeychainService, "13800138000");
+    }
+    std::filesystem::remove(QKConfig::configFilePath());
+    FacadeWireTest::TearDown();
+  }
+  std::optional<std::string> saved_;
+};
+
+// A name with spaces logs in trimmed, as a mobile login key; the trimmed
+// name is what the configuration and the keychain get, the password only
+// the sealed keychain.
+TEST_P(QKUserSessionLoginTest, LogsInTrimmedAndSavesThePasswordOnlyInTheKeychain) {
+  EXPECT_EQ(QKUserSessionLogin::getLDNewServerApi()->fileHost(), server().baseURL());
+  std::optional<bool> done;
+  QKUserSessionLogin::loginWithUsername("  13800138000\n", " pw ", true, true, [&](bool ok) { done = ok; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
+  ASSERT_TRUE(*done) << QKUserSession::shareUserSession().getLoginError().value_or("");
+  EXPECT_EQ(server().requestsTo("/v2/user/login").back().parameter("user_slug"), "mobile:13800138000");
+  auto& session = QKUserSession::shareUserSession();
+  EXPECT_TRUE(session.sessionid().has_value());
+  EXPECT_EQ(session.currentUserName(), "13800138000");
+  EXPECT_FALSE(session.isEmailUser());
+  EXPECT_EQ(QKConfig::getInfoFromXMLConfig()->autoLoginUserId, "13800138000");
+  EXPECT_EQ(QKUserSessionLogin::savedPasswordForUser("13800138000"), "pw");
+
+  // A wrong password keeps the server's error.
+  done.reset();
+  QKUserSessionLogin::loginWithUsername("13800138000", "bad", false, false, [&](bool ok) { done = ok; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
+  EXPECT_FALSE(*done);
+  EXPECT_TRUE(session.getLoginErrorCode().has_value());
+}
+
+TEST_P(QKUserSessionLoginTest, AutomaticLoginWithoutAConfiguredUserSendsNothing) {
+  std::optional<bool> done;
+  QKUserSessionLogin::isAutoLogin([&](bool ok) { done = ok; });
+  EXPECT_EQ(done, false);
+  EXPECT_TRUE(server().requestsTo("/v2/user/login").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, QKUserSessionLoginTest, ::testing::Values(RefEdition::Private),
+                         [](const auto&) { return std::string("Private"); });
+
+}  // namespace user_session_login_test

@@ -1,0 +1,51 @@
+#include "account/verify/QKLoginServices.h"
+
+#include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMediator.h"
+#include "platform/runtime/Runtime.h"
+
+namespace QKLoginServices {
+
+namespace {
+constexpr const char* kGestureServiceProtocol = "QKGesturePasswordServiceProtocol";
+constexpr const char* kShowGestureValidate = "showLoginGesturePasswordValidate";
+}  // namespace
+
+std::shared_ptr<QKAuthorizeServiceProtocolVersionPublic> publicLoginService() {
+  return std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPublic>(
+      QKMediator::sharedInstance().serviceWithProtocolString(QKAuthorizeServiceProtocol::kProtocolName));
+}
+
+bool loginWithLoginKey(const std::optional<std::string>& loginKey,
+                       const std::optional<std::string>& password,
+                       long loginType,
+                       QKAuthorizeServiceProtocolVersionPublic::LoginCompletion completion) {
+  auto service = publicLoginService();
+  if (!service) return false;
+  service->loginWithLoginKey(loginKey.value_or(""), password.value_or(""), loginType, std::move(completion));
+  return true;
+}
+
+void showLoginGesturePasswordValidate() {
+  auto gesture = QKMediator::sharedInstance().serviceWithProtocolString(kGestureServiceProtocol);
+  if (gesture && platform::Runtime::respondsTo(gesture, kShowGestureValidate)) {
+    (void)platform::Runtime::perform(gesture, kShowGestureValidate);
+  }
+}
+
+void saveLogin(long loginType) {
+  QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(&QKLoginModel::shardStance(),
+                                                                         loginType);
+}
+
+}  // namespace QKLoginServices
+
+#include "account/login/QKLoginInputTableViewCell.h"
+
+std::string QKLoginServices::phoneLoginKey(QKInternationalNumberCell& cell) {
+  const std::string number = cell.text().value_or("");
+  auto button = cell.areaCodeButton();
+  const std::string area = button ? button->titleForState(platform::UIControlStateNormal).value_or("") : "";
+  return area == "+86" ? number : area + "-" + number;
+}
