@@ -9,6 +9,7 @@
 #include "app/framework/QKMediatorObject.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSURL.h"
@@ -30,12 +31,6 @@
 #include "testing/wiring/AppSources.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
-// The web container the policy rows open, as the screens above register it.
-class QKWebViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKWebViewControllerProtocol)
-};
-QK_PROTOCOL(QKWebViewControllerProtocol, QKMServiceProtocol);
-
 namespace {
 
 class WebPageDouble : public platform::UIViewController, public virtual QKWebViewControllerProtocol {
@@ -43,22 +38,32 @@ class WebPageDouble : public platform::UIViewController, public virtual QKWebVie
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setRequestURL(platform::ObjectPtr url) {
-    auto address = std::dynamic_pointer_cast<platform::NSURL>(url);
-    requestURL = address ? address->absoluteString() : "";
+  std::shared_ptr<platform::NSURL> requestURL() const override {
+    return platform::NSURL::URLWithString(requestAddress);
   }
-  void setNavBarStyle(long style) { navBarStyle = style; }
-  void setShareUserCookies(bool share) { shareUserCookies = share; }
+  void setRequestURL(std::shared_ptr<platform::NSURL> url) override {
+    requestAddress = url ? url->absoluteString() : "";
+  }
+  void setRequestURLByName(platform::ObjectPtr url) {
+    setRequestURL(std::dynamic_pointer_cast<platform::NSURL>(url));
+  }
+  long navBarStyle() const override { return navBarStyle_; }
+  void setNavBarStyle(long style) override { navBarStyle_ = style; }
+  void setNavBarTitle(std::optional<std::string> title) override { navBarTitle = std::move(title); }
+  void setShareUserCookies(bool share) override { shareUserCookies = share; }
+  void addHandler(const std::shared_ptr<QKBaseWebViewHandler>&) override {}
+  void popBack() override {}
 
-  std::string requestURL;
-  long navBarStyle = -1;
+  std::string requestAddress;
+  long navBarStyle_ = -1;
+  std::optional<std::string> navBarTitle;
   bool shareUserCookies = false;
 };
 
 }  // namespace
 
 QK_CLASS(WebPageDouble, platform::UIViewController, QKWebViewControllerProtocol)
-    .method("setRequestURL:", &WebPageDouble::setRequestURL)
+    .method("setRequestURL:", &WebPageDouble::setRequestURLByName)
     .method("setNavBarStyle:", &WebPageDouble::setNavBarStyle)
     .method("setShareUserCookies:", &WebPageDouble::setShareUserCookies);
 
@@ -278,8 +283,8 @@ TEST_F(QKProtocolPolicyControllerTest, EachRowOpensItsPageOnTheSessionsServer) {
     qktest::pumpUntilIdle();
     auto page = std::dynamic_pointer_cast<WebPageDouble>(navigation_->topViewController());
     ASSERT_NE(page, nullptr) << c.row;
-    EXPECT_EQ(page->requestURL, c.page);
-    EXPECT_EQ(page->navBarStyle, 0);
+    EXPECT_EQ(page->requestAddress, c.page);
+    EXPECT_EQ(page->navBarStyle(), 0);
     EXPECT_TRUE(page->shareUserCookies);
     EXPECT_FALSE(screen_->tableView()->indexPathForSelectedRow()) << "the row is deselected";
     navigation_->popViewControllerAnimated(false);
