@@ -158,7 +158,10 @@ void QKFirstPageViewController::alertViewClickedButtonAtIndex(
 
 void QKFirstPageViewController::readerDidScanResult(platform::QRCodeReaderViewController& reader,
                                                     const std::string& result) {
-  const std::optional<Json> json = qk_jsonObject(result);
+  // Any JSON value, a bare number too; no exception for a text that is none.
+  const Json parsed = Json::parse(result, nullptr, false);
+  const std::optional<Json> json =
+      parsed.is_discarded() ? std::nullopt : std::optional<Json>(parsed);
   reader.dismissViewControllerAnimated(true);
   if (handling_) return;
   handling_ = true;
