@@ -30,11 +30,7 @@
 #include "testing/wiring/AppSources.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
-// The web container the policy rows open, as the screens above register it.
-class QKWebViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKWebViewControllerProtocol)
-};
-QK_PROTOCOL(QKWebViewControllerProtocol, QKMServiceProtocol);
+#include "messages/web/QKWebViewControllerProtocol.h"
 
 namespace {
 
@@ -43,23 +39,34 @@ class WebPageDouble : public platform::UIViewController, public virtual QKWebVie
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setRequestURL(platform::ObjectPtr url) {
-    auto address = std::dynamic_pointer_cast<platform::NSURL>(url);
-    requestURL = address ? address->absoluteString() : "";
+  std::shared_ptr<platform::NSURL> requestURL() const override { return url_; }
+  void setRequestURL(std::shared_ptr<platform::NSURL> url) override {
+    url_ = url;
+    requestAddress = url ? url->absoluteString() : "";
   }
-  void setNavBarStyle(long style) { navBarStyle = style; }
-  void setShareUserCookies(bool share) { shareUserCookies = share; }
+  long navBarStyle() const override { return navBarStyle_; }
+  void setNavBarStyle(long style) override { navBarStyle_ = style; }
+  void setNavBarTitle(std::optional<std::string>) override {}
+  void setShareUserCookies(bool share) override { shareUserCookies = share; }
+  void addHandler(const std::shared_ptr<QKBaseWebViewHandler>&) override {}
+  void popBack() override {}
+  void setRequestURLByName(platform::ObjectPtr url) {
+    setRequestURL(std::dynamic_pointer_cast<platform::NSURL>(url));
+  }
 
-  std::string requestURL;
-  long navBarStyle = -1;
+  std::string requestAddress;
   bool shareUserCookies = false;
+
+ private:
+  std::shared_ptr<platform::NSURL> url_;
+  long navBarStyle_ = -1;
 };
 
 }  // namespace
 
 QK_CLASS(WebPageDouble, platform::UIViewController, QKWebViewControllerProtocol)
-    .method("setRequestURL:", &WebPageDouble::setRequestURL)
-    .method("setNavBarStyle:", &WebPageDouble::setNavBarStyle)
+    .method("setRequestURL:", &WebPageDouble::setRequestURLByName)
+    .method("setNavBarStyle:", static_cast<void (WebPageDouble::*)(long)>(&WebPageDouble::setNavBarStyle))
     .method("setShareUserCookies:", &WebPageDouble::setShareUserCookies);
 
 namespace {
@@ -278,8 +285,8 @@ TEST_F(QKProtocolPolicyControllerTest, EachRowOpensItsPageOnTheSessionsServer) {
     qktest::pumpUntilIdle();
     auto page = std::dynamic_pointer_cast<WebPageDouble>(navigation_->topViewController());
     ASSERT_NE(page, nullptr) << c.row;
-    EXPECT_EQ(page->requestURL, c.page);
-    EXPECT_EQ(page->navBarStyle, 0);
+    EXPECT_EQ(page->requestAddress, c.page);
+    EXPECT_EQ(page->navBarStyle(), 0);
     EXPECT_TRUE(page->shareUserCookies);
     EXPECT_FALSE(screen_->tableView()->indexPathForSelectedRow()) << "the row is deselected";
     navigation_->popViewControllerAnimated(false);
