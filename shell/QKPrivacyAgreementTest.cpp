@@ -9,7 +9,6 @@
 #include "app/framework/QKMediatorObject.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "foundation/util/QKUserDefaults.h"
-#include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSURL.h"
@@ -31,6 +30,8 @@
 #include "testing/wiring/AppSources.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
+#include "messages/web/QKWebViewControllerProtocol.h"
+
 namespace {
 
 class WebPageDouble : public platform::UIViewController, public virtual QKWebViewControllerProtocol {
@@ -38,33 +39,34 @@ class WebPageDouble : public platform::UIViewController, public virtual QKWebVie
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  std::shared_ptr<platform::NSURL> requestURL() const override {
-    return platform::NSURL::URLWithString(requestAddress);
-  }
+  std::shared_ptr<platform::NSURL> requestURL() const override { return url_; }
   void setRequestURL(std::shared_ptr<platform::NSURL> url) override {
+    url_ = url;
     requestAddress = url ? url->absoluteString() : "";
-  }
-  void setRequestURLByName(platform::ObjectPtr url) {
-    setRequestURL(std::dynamic_pointer_cast<platform::NSURL>(url));
   }
   long navBarStyle() const override { return navBarStyle_; }
   void setNavBarStyle(long style) override { navBarStyle_ = style; }
-  void setNavBarTitle(std::optional<std::string> title) override { navBarTitle = std::move(title); }
+  void setNavBarTitle(std::optional<std::string>) override {}
   void setShareUserCookies(bool share) override { shareUserCookies = share; }
   void addHandler(const std::shared_ptr<QKBaseWebViewHandler>&) override {}
   void popBack() override {}
+  void setRequestURLByName(platform::ObjectPtr url) {
+    setRequestURL(std::dynamic_pointer_cast<platform::NSURL>(url));
+  }
 
   std::string requestAddress;
-  long navBarStyle_ = -1;
-  std::optional<std::string> navBarTitle;
   bool shareUserCookies = false;
+
+ private:
+  std::shared_ptr<platform::NSURL> url_;
+  long navBarStyle_ = -1;
 };
 
 }  // namespace
 
 QK_CLASS(WebPageDouble, platform::UIViewController, QKWebViewControllerProtocol)
     .method("setRequestURL:", &WebPageDouble::setRequestURLByName)
-    .method("setNavBarStyle:", &WebPageDouble::setNavBarStyle)
+    .method("setNavBarStyle:", static_cast<void (WebPageDouble::*)(long)>(&WebPageDouble::setNavBarStyle))
     .method("setShareUserCookies:", &WebPageDouble::setShareUserCookies);
 
 namespace {
