@@ -151,7 +151,7 @@ class LaunchSequenceTest : public ::testing::Test {
 };
 
 constexpr const char* kMoreLoginPath = "/v2/authlogin/get";
-constexpr const char* kHome = "root: HomeStandIn";
+constexpr const char* kHome = "root: QKHomeViewControllerVersionPrivate";
 constexpr const char* kLogin = "root: UINavigationController > QKUserLoginViewControllerVersionPrivate";
 constexpr const char* kExtraLogin =
     "root: UINavigationController > QKUserLoginViewControllerVersionPrivate > WebStandIn";

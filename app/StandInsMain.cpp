@@ -1,5 +1,5 @@
-// The app with stand-ins for the screens the program does not hold yet: the
-// home screen and the web container. The launch tests start it as they
+// The app with a stand-in for the screen the program does not hold yet: the
+// web container. The launch tests start it as they
 // would start the app; everything else is the app's own.
 
 #include <memory>
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/framework/QKMediator.h"
-#include "app/framework/QKMServiceProtocol.h"
 #include "app/modules/QKAppRun.h"
 #include "messages/web/QKBaseWebViewHandler.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
@@ -17,25 +16,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewController.h"
 
-class QKHomeViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKHomeViewControllerProtocol)
-};
-
 namespace {
-
-class HomeStandIn : public platform::UIViewController, public virtual QKHomeViewControllerProtocol {
-  QK_OBJECT(HomeStandIn)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void viewDidLoad() override {
-    platform::UIViewController::viewDidLoad();
-    auto label = std::make_shared<platform::UILabel>();
-    label->setText(std::string("home"));
-    label->setFrame({20, 100, 200, 30});
-    view()->addSubview(label);
-  }
-};
 
 class WebStandIn : public platform::UIViewController, public virtual QKWebViewControllerProtocol {
   QK_OBJECT(WebStandIn)
@@ -68,16 +49,11 @@ class WebStandIn : public platform::UIViewController, public virtual QKWebViewCo
 
 }  // namespace
 
-QK_PROTOCOL(QKHomeViewControllerProtocol, QKMServiceProtocol);
-QK_CLASS(HomeStandIn, platform::UIViewController, QKHomeViewControllerProtocol);
 QK_CLASS(WebStandIn, platform::UIViewController, QKWebViewControllerProtocol);
 
 int main(int argc, char** argv) {
   auto& mediator = QKMediator::sharedInstance();
-  for (auto [protocol, cls] : {std::pair{"QKHomeViewControllerProtocol", "HomeStandIn"},
-                               std::pair{"QKWebViewControllerProtocol", "WebStandIn"}}) {
-    mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(protocol),
-                                         platform::Runtime::classNamed(cls));
-  }
+  mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed("QKWebViewControllerProtocol"),
+                                       platform::Runtime::classNamed("WebStandIn"));
   return QKAppRun::run(argc, argv);
 }
