@@ -12,7 +12,7 @@
 #include "app/config/QKCustomManager.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/util/QKUserDefaults.h"
-#include "messages/web/QKWebViewControllerProtocol.h"
+#include "shell/WebPageDouble.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
@@ -56,32 +56,11 @@ class CountingPublic : public Counting<QKLaunchImageViewControllerVersionPublic>
   QK_OBJECT(CountingPublic)
 };
 
-class AgreementPageDouble : public platform::UIViewController,
-                            public virtual QKWebViewControllerProtocol {
-  QK_OBJECT(AgreementPageDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  std::shared_ptr<platform::NSURL> requestURL() const override { return url; }
-  void setRequestURL(std::shared_ptr<platform::NSURL> address) override { url = std::move(address); }
-  long navBarStyle() const override { return style; }
-  void setNavBarStyle(long value) override { style = value; }
-  void setNavBarTitle(std::optional<std::string> value) override { title = std::move(value); }
-  void setShareUserCookies(bool share) override { cookies = share; }
-  void addHandler(const std::shared_ptr<QKBaseWebViewHandler>&) override {}
-  void popBack() override {}
-
-  std::shared_ptr<platform::NSURL> url;
-  long style = -1;
-  std::optional<std::string> title;
-  bool cookies = true;
-};
 
 }  // namespace
 
 QK_CLASS(CountingPrivate, QKLaunchImageViewControllerVersionPrivate);
 QK_CLASS(CountingPublic, QKLaunchImageViewControllerVersionPublic);
-QK_CLASS(AgreementPageDouble, platform::UIViewController, QKWebViewControllerProtocol);
 
 namespace {
 
@@ -97,7 +76,7 @@ class QKLaunchImageViewControllerTest : public qktest::FacadeWireTest {
     answered() = 0;
     auto& mediator = QKMediator::sharedInstance();
     mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed("QKWebViewControllerProtocol"),
-                                         platform::Runtime::classNamed("AgreementPageDouble"));
+                                         platform::Runtime::classNamed("WebPageDouble"));
     savedConfig_ = QKCustomManager::manager().customConfig();
   }
   void TearDown() override {
@@ -142,12 +121,22 @@ TEST_P(QKLaunchImageViewControllerTest, TheAgreementIsAskedOnceAndAgreeingStarts
   auto navigation =
       std::dynamic_pointer_cast<platform::UINavigationController>(launch->presentedViewController());
   ASSERT_TRUE(navigation);
-  auto page = std::dynamic_pointer_cast<AgreementPageDouble>(navigation->viewControllers().front());
+  auto page = std::dynamic_pointer_cast<WebPageDouble>(navigation->viewControllers().front());
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->url ? page->url->absoluteString() : "", server().baseURL() + "/agreement.html");
-  EXPECT_EQ(page->title, "Vantor Corvu Service Agreement");
-  EXPECT_EQ(page->style, 0);
-  EXPECT_FALSE(page->cookies) << "the public page gets no session cookie";
+  EXPECT_EQ(page->requestAddress, server().baseURL() + "/agreement.html");
+  EXPECT_EQ(page->navBarTitle, "Vantor Corvu Service Agreement");
+  EXPECT_EQ(page->navBarStyle(), 0);
+  page->shareUserCookies = true;
+  launch->dismissViewControllerAnimated(false);
+  launch->privacyAgreementViewDidCheckAgreementWithType(*dialog, QKPrivacyAgreementView::kPrivacyPolicy);
+  navigation =
+      std::dynamic_pointer_cast<platform::UINavigationController>(launch->presentedViewController());
+  ASSERT_TRUE(navigation);
+  page = std::dynamic_pointer_cast<WebPageDouble>(navigation->viewControllers().front());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->requestAddress, server().baseURL() + "/privacy.html");
+  EXPECT_EQ(page->navBarTitle, "Terms and Privacy Policy");
+  EXPECT_FALSE(page->shareUserCookies) << "the public page gets no session cookie";
   launch->dismissViewControllerAnimated(false);
   qktest::pumpUntilIdle();
   EXPECT_EQ(launch->agreementView(), dialog);
@@ -189,7 +178,7 @@ TEST_P(QKLaunchImageViewControllerTest, AnAcceptedAgreementGoesStraightToTheLaun
   ASSERT_FALSE(platform::writeViewPNG(*window_, png, 2));
   auto drawn = platform::UIImage::imageWithContentsOfFile(png);
   ASSERT_TRUE(drawn);
-  EXPECT_EQ(drawn->size().width * drawn->scale(), 750);
+  EXPECT_EQ(drawn->size().width * drawn->scale(), 2 * window_->bounds().width());
 }
 
 // The public cloud: a published picture with its countdown and skip button;
@@ -214,7 +203,8 @@ TEST_P(QKLaunchImageViewControllerTest, ThePublicPictureCountsDownAndTheLoginSta
   ASSERT_TRUE(qktest::pumpUntil([&] { return !launch->skipButton()->isHidden(); }));
   EXPECT_EQ(launch->launchImageView()->image()->size().width, 50);
   EXPECT_EQ(launch->skipButton()->currentTitle(), "2s Skip");
-  EXPECT_EQ(launch->skipButton()->frame(), (platform::CGRect{285, 43, 70, 30}));
+  const double width = launch->view()->bounds().width();
+  EXPECT_EQ(launch->skipButton()->frame(), (platform::CGRect{width - 20 - 70, 43, 70, 30}));
   qktest::pumpUntilIdle();
   EXPECT_EQ(answered(), 0) << "not while the picture shows";
 

@@ -30,39 +30,7 @@
 #include "testing/wiring/AppSources.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
-#include "messages/web/QKWebViewControllerProtocol.h"
-
-namespace {
-
-class WebPageDouble : public platform::UIViewController, public virtual QKWebViewControllerProtocol {
-  QK_OBJECT(WebPageDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  std::shared_ptr<platform::NSURL> requestURL() const override { return url_; }
-  void setRequestURL(std::shared_ptr<platform::NSURL> url) override {
-    url_ = url;
-    requestAddress = url ? url->absoluteString() : "";
-  }
-  long navBarStyle() const override { return navBarStyle_; }
-  void setNavBarStyle(long style) override { navBarStyle_ = style; }
-  void setNavBarTitle(std::optional<std::string>) override {}
-  void setShareUserCookies(bool share) override { shareUserCookies = share; }
-  void addHandler(const std::shared_ptr<QKBaseWebViewHandler>&) override {}
-  void popBack() override {}
-  void setRequestURLByName(platform::ObjectPtr url) {
-    setRequestURL(std::dynamic_pointer_cast<platform::NSURL>(url));
-  }
-
-  std::string requestAddress;
-  bool shareUserCookies = false;
-
- private:
-  std::shared_ptr<platform::NSURL> url_;
-  long navBarStyle_ = -1;
-};
-
-}  // namespace
+#include "shell/WebPageDouble.h"
 
 QK_CLASS(WebPageDouble, platform::UIViewController, QKWebViewControllerProtocol)
     .method("setRequestURL:", &WebPageDouble::setRequestURLByName)
