@@ -69,9 +69,10 @@ std::vector<uint8_t> bytesOf(const fs::path& file) {
 }
 
 // --home puts the app's folders in the given one, and nowhere the other
-// choices would; --screenshot writes the key window, which with nothing in
-// it shows the window's white backdrop, opaque to the corners.
-TEST(LaunchTest, TheHomeOptionKeepsTheFoldersAndTheScreenshotIsOpaqueWhite) {
+// choices would; --screenshot writes the key window, which on a first launch
+// shows the agreement's white card over the dimmed launch picture, opaque to
+// the corners.
+TEST(LaunchTest, TheHomeOptionKeepsTheFoldersAndTheScreenshotShowsTheFirstLaunch) {
   ASSERT_TRUE(fs::exists(program())) << program();
   const auto home = freshFolder("home");
   const auto variable = freshFolder("variable");
@@ -98,10 +99,10 @@ TEST(LaunchTest, TheHomeOptionKeepsTheFoldersAndTheScreenshotIsOpaqueWhite) {
   const int height = static_cast<int>(bitmap.height());
   EXPECT_EQ(width, 375);
   EXPECT_EQ(height, 667);
-  for (auto [x, y] : {std::pair{0, 0}, {width - 1, 0}, {width / 2, height / 2},
-                      {0, height - 1}, {width - 1, height - 1}}) {
-    EXPECT_TRUE(qktest::pixelIs(bitmap, x, y, qktest::pixel::kWhite)) << x << "," << y;
+  for (auto [x, y] : {std::pair{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}}) {
+    EXPECT_TRUE(qktest::pixelIs(bitmap, x, y, 0xFF808080, 2)) << x << "," << y;
   }
+  EXPECT_TRUE(qktest::pixelIs(bitmap, 52, height / 2, qktest::pixel::kWhite)) << "the card's margin";
 
   // Without --home the variable names the home.
   ASSERT_EQ(run({}, environment), 0);

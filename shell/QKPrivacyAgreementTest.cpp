@@ -30,36 +30,11 @@
 #include "testing/wiring/AppSources.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
-// The web container the policy rows open, as the screens above register it.
-class QKWebViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKWebViewControllerProtocol)
-};
-QK_PROTOCOL(QKWebViewControllerProtocol, QKMServiceProtocol);
-
-namespace {
-
-class WebPageDouble : public platform::UIViewController, public virtual QKWebViewControllerProtocol {
-  QK_OBJECT(WebPageDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setRequestURL(platform::ObjectPtr url) {
-    auto address = std::dynamic_pointer_cast<platform::NSURL>(url);
-    requestURL = address ? address->absoluteString() : "";
-  }
-  void setNavBarStyle(long style) { navBarStyle = style; }
-  void setShareUserCookies(bool share) { shareUserCookies = share; }
-
-  std::string requestURL;
-  long navBarStyle = -1;
-  bool shareUserCookies = false;
-};
-
-}  // namespace
+#include "shell/WebPageDouble.h"
 
 QK_CLASS(WebPageDouble, platform::UIViewController, QKWebViewControllerProtocol)
-    .method("setRequestURL:", &WebPageDouble::setRequestURL)
-    .method("setNavBarStyle:", &WebPageDouble::setNavBarStyle)
+    .method("setRequestURL:", &WebPageDouble::setRequestURLByName)
+    .method("setNavBarStyle:", static_cast<void (WebPageDouble::*)(long)>(&WebPageDouble::setNavBarStyle))
     .method("setShareUserCookies:", &WebPageDouble::setShareUserCookies);
 
 namespace {
@@ -278,8 +253,8 @@ TEST_F(QKProtocolPolicyControllerTest, EachRowOpensItsPageOnTheSessionsServer) {
     qktest::pumpUntilIdle();
     auto page = std::dynamic_pointer_cast<WebPageDouble>(navigation_->topViewController());
     ASSERT_NE(page, nullptr) << c.row;
-    EXPECT_EQ(page->requestURL, c.page);
-    EXPECT_EQ(page->navBarStyle, 0);
+    EXPECT_EQ(page->requestAddress, c.page);
+    EXPECT_EQ(page->navBarStyle(), 0);
     EXPECT_TRUE(page->shareUserCookies);
     EXPECT_FALSE(screen_->tableView()->indexPathForSelectedRow()) << "the row is deselected";
     navigation_->popViewControllerAnimated(false);

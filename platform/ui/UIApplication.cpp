@@ -33,6 +33,8 @@ void UIApplication::resetForTesting() {
   app.openableSchemes_ = defaultOpenableSchemes();
   app.openedURLs_.clear();
   app.statusBarStyle_ = UIStatusBarStyle::Default;
+  app.statusBarOrientation_ = UIInterfaceOrientation::Portrait;
+  app.badgeNumber_ = 0;
   resetStatusBarForTesting();
   UINavigationBar::appearance() = {};
   UISearchBar::appearance() = {};
@@ -40,6 +42,10 @@ void UIApplication::resetForTesting() {
   UIAlertView::resetForTesting();
   UIActionSheet::resetForTesting();
   UNUserNotificationCenter::currentNotificationCenter()->resetForTesting();
+}
+
+void UIApplication::setStatusBarHidden(bool hidden, UIStatusBarAnimation) {
+  platform::setStatusBarHidden(hidden);
 }
 
 std::vector<std::string> UIApplication::defaultOpenableSchemes() {

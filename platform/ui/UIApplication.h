@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIApplicationDelegate.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIResponder.h"
 
 namespace platform {
@@ -19,6 +20,10 @@ enum class UIApplicationState { Active, Inactive, Background };
 // The URL text that opens the app's own page in the system Settings.
 inline constexpr const char* UIApplicationOpenSettingsURLString = "app-settings:";
 
+// The open-URL option naming the app that handed the URL over.
+inline constexpr const char* UIApplicationOpenURLOptionsSourceApplicationKey =
+    "UIApplicationOpenURLOptionsSourceApplicationKey";
+
 // Posted by the application, from the shared application, after the
 // delegate's callback of the same change.
 inline constexpr const char* UIApplicationDidEnterBackgroundNotification =
@@ -30,6 +35,8 @@ inline constexpr const char* UIApplicationWillTerminateNotification =
 
 // The look of the status bar's text and icons; Default is dark content.
 enum class UIStatusBarStyle : long { Default = 0, LightContent = 1, DarkContent = 3 };
+
+enum class UIStatusBarAnimation : long { None = 0, Fade = 1, Slide = 2 };
 
 // The running app: its delegate, its shown windows and the key one, and its
 // state. UIApplicationDriver plays the platform's part (launch, state changes,
@@ -59,6 +66,16 @@ class UIApplication : public UIResponder {
 
   UIStatusBarStyle statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(UIStatusBarStyle style) { statusBarStyle_ = style; }
+  // The status bar, shown or hidden; the animation has no duration here.
+  void setStatusBarHidden(bool hidden, UIStatusBarAnimation animation);
+  UIInterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
+  void setStatusBarOrientation(UIInterfaceOrientation orientation) {
+    statusBarOrientation_ = orientation;
+  }
+
+  // The number on the app's icon; 0 shows none.
+  long applicationIconBadgeNumber() const { return badgeNumber_; }
+  void setApplicationIconBadgeNumber(long number) { badgeNumber_ = number < 0 ? 0 : number; }
 
   // Handing URLs to other apps. Which schemes the device has an app for is a
   // device fact (the system apps' schemes unless a test sets them; compared
@@ -93,6 +110,8 @@ class UIApplication : public UIResponder {
   std::weak_ptr<UIWindow> keyWindow_;
   UIApplicationState state_ = UIApplicationState::Inactive;
   UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::Default;
+  UIInterfaceOrientation statusBarOrientation_ = UIInterfaceOrientation::Portrait;
+  long badgeNumber_ = 0;
   std::vector<std::string> openableSchemes_ = defaultOpenableSchemes();
   std::vector<std::shared_ptr<NSURL>> openedURLs_;
 

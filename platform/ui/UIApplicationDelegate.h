@@ -47,9 +47,13 @@ class NSUserActivity : public Object {
   explicit NSUserActivity(std::string activityType) : activityType_(std::move(activityType)) {}
 
   const std::string& activityType() const { return activityType_; }
+  // The web page a followed universal link opens.
+  const std::shared_ptr<NSURL>& webpageURL() const { return webpageURL_; }
+  void setWebpageURL(std::shared_ptr<NSURL> url) { webpageURL_ = std::move(url); }
 
  private:
   std::string activityType_;
+  std::shared_ptr<NSURL> webpageURL_;
 };
 
 // What the application tells its delegate. Every callback has a default that

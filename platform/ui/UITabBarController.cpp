@@ -73,6 +73,22 @@ void UITabBarController::setSelectedViewController(
   setSelectedIndex(static_cast<size_t>(it - tabs.begin()));
 }
 
+void UITabBarController::setTabBar(std::shared_ptr<UITabBar> bar) {
+  if (!bar || bar == tabBar_) return;
+  auto view = viewIfLoaded();
+  if (view && tabBar_->superview() == view) tabBar_->removeFromSuperview();
+  tabBar_ = std::move(bar);
+  if (view) {
+    view->addSubview(tabBar_);
+    layoutContent();
+  }
+}
+
+void UITabBarController::setTabBarHeight(CGFloat height) {
+  tabBarHeight_ = height;
+  layoutContent();
+}
+
 void UITabBarController::loadView() {
   UIViewController::loadView();
   viewIfLoaded()->addSubview(tabBar_);
@@ -104,9 +120,9 @@ void UITabBarController::layoutContent() {
   CGRect bounds = view->bounds();
   bool hidden = hidesTabBar();
   tabBar_->setHidden(hidden);
-  tabBar_->setFrame(
-      {bounds.minX(), bounds.maxY() - UITabBar::kHeight, bounds.width(), UITabBar::kHeight});
-  CGFloat barHeight = hidden ? 0 : UITabBar::kHeight;
+  tabBar_->setFrame({bounds.minX(), bounds.maxY() - tabBarHeight_, bounds.width(), tabBarHeight_});
+  tabBar_->layoutIfNeeded();
+  CGFloat barHeight = hidden ? 0 : tabBarHeight_;
   if (auto shown = shownView_.lock()) {
     shown->setFrame({bounds.minX(), bounds.minY(), bounds.width(), bounds.height() - barHeight});
   }

@@ -34,6 +34,10 @@ class UITabBarController : public UIViewController {
   void setSelectedViewController(const std::shared_ptr<UIViewController>& controller);
 
   const std::shared_ptr<UITabBar>& tabBar() const { return tabBar_; }
+  // Puts another bar (a subclass) in place of the current one.
+  void setTabBar(std::shared_ptr<UITabBar> bar);
+  CGFloat tabBarHeight() const { return tabBarHeight_; }
+  void setTabBarHeight(CGFloat height);
 
   // The status bar and rotation questions ask the hooks first, the last
   // added first; without an answer the platform's own holds (this
@@ -55,6 +59,7 @@ class UITabBarController : public UIViewController {
   bool hidesTabBar() const;
 
   std::shared_ptr<UITabBar> tabBar_ = std::make_shared<UITabBar>();
+  CGFloat tabBarHeight_ = UITabBar::kHeight;
   std::weak_ptr<UIView> shownView_;
   size_t selectedIndex_ = 0;
 };

@@ -128,13 +128,19 @@ void addLoginEndpoints(std::vector<RefEndpoint>& table) {
                  {{"ent_code", P::Present}, {"terminal", P::Required, V::oneOf({"iphone"})}},
                  [](RefCall& call) {
                    // The enterprise's further ways in: every enterprise's
-                   // list, else the list of its code.
+                   // list, else the list of its code. A code set to null
+                   // gets a reply without the list, as older servers send.
                    json configs = call.server.state("more_login_configs");
-                   if (configs.is_object()) configs = configs.value(param(call, "ent_code"), json());
-                   return ok({{"ent_code", param(call, "ent_code")},
-                              {"terminal", param(call, "terminal")},
-                              {"methods", json::array({"qrcode"})},
-                              {"morvel_sso_configs", configs.is_array() ? configs : json::array()}});
+                   const std::string code = param(call, "ent_code");
+                   json reply = {{"ent_code", code},
+                                 {"terminal", param(call, "terminal")},
+                                 {"methods", json::array({"qrcode"})}};
+                   if (configs.is_object()) {
+                     if (configs.contains(code) && configs[code].is_null()) return ok(reply);
+                     configs = configs.value(code, json());
+                   }
+                   reply["morvel_sso_configs"] = configs.is_array() ? configs : json::array();
+                   return ok(reply);
                  }));
 }
 

@@ -1,0 +1,150 @@
+#include "app/modules/QKAppModules.h"
+
+#include "app/config/QKAppStyle.h"
+#include "app/config/QKCustomConfig.h"
+#include "app/config/QKCustomManager.h"
+#include "app/debug/QKDebug.h"
+#include "app/framework/QKMContext.h"
+#include "files/model/QKLocalEdit.h"
+#include "foundation/util/QKUnity.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
+#include "server/api/QKNetWork.h"
+#include "server/api/QKRecordLogHelper.h"
+#include "shell/QKSetting.h"
+#include "storage/QKDatabaseService.h"
+
+QK_CLASS(QKFileModule, QKMediatorObject, QKMModuleProtocol)
+    .method("moduleSetUp:", &QKFileModule::moduleSetUp)
+    .method("moduleWillTerminate:", &QKFileModule::moduleWillTerminate);
+QK_CLASS(QKWebModule, QKMediatorObject, QKMModuleProtocol)
+    .method("moduleSetUp:", &QKWebModule::moduleSetUp);
+QK_CLASS(QKTransmissionModule, QKMediatorObject, QKMModuleProtocol)
+    .method("moduleSetUp:", &QKTransmissionModule::moduleSetUp)
+    .method("moduleDidEnterBackground:", &QKTransmissionModule::moduleDidEnterBackground)
+    .method("moduleWillEnterForeground:", &QKTransmissionModule::moduleWillEnterForeground)
+    .method("moduleWillTerminate:", &QKTransmissionModule::moduleWillTerminate)
+    .classMethod("basicModuleLevel", &QKTransmissionModule::basicModuleLevel)
+    .classMethod("modulePriority", &QKTransmissionModule::modulePriority);
+QK_CLASS(QKTransmissionModuleVersionPrivate, QKTransmissionModule);
+QK_CLASS(QKTransmissionModuleVersionPublic, QKTransmissionModule);
+QK_CLASS(QKBasicModuleVersionPrivate, QKMediatorObject, QKMModuleProtocol)
+    .method("moduleSetUp:", &QKBasicModuleVersionPrivate::moduleSetUp);
+QK_CLASS(QKBasicModuleVersionPublic, QKMediatorObject, QKMModuleProtocol)
+    .method("moduleSetUp:", &QKBasicModuleVersionPublic::moduleSetUp)
+    .method("moduleWillEnterForeground:", &QKBasicModuleVersionPublic::moduleWillEnterForeground)
+    .classMethod("basicModuleLevel", &QKBasicModuleVersionPublic::basicModuleLevel)
+    .classMethod("modulePriority", &QKBasicModuleVersionPublic::modulePriority);
+QK_CLASS(QKPushModuleVersionPrivate, QKMediatorObject, QKMModuleProtocol);
+QK_CLASS(QKPushModuleVersionPublic, QKMediatorObject, QKMModuleProtocol)
+    .method("moduleSetUp:", &QKPushModuleVersionPublic::moduleSetUp)
+    .method("moduleDidFailToRegisterForRemoteNotifications:",
+            &QKPushModuleVersionPublic::moduleDidFailToRegisterForRemoteNotifications)
+    .method("moduleDidRegisterForRemoteNotifications:",
+            &QKPushModuleVersionPublic::moduleDidRegisterForRemoteNotifications)
+    .method("moduleDidReceiveRemoteNotification:",
+            &QKPushModuleVersionPublic::moduleDidReceiveRemoteNotification)
+    .method("moduleWillPresentNotification:",
+            &QKPushModuleVersionPublic::moduleWillPresentNotification)
+    .method("moduleDidReceiveNotificationResponse:",
+            &QKPushModuleVersionPublic::moduleDidReceiveNotificationResponse)
+    .classMethod("basicModuleLevel", &QKPushModuleVersionPublic::basicModuleLevel)
+    .classMethod("modulePriority", &QKPushModuleVersionPublic::modulePriority);
+
+using Context = std::shared_ptr<QKMContext>;
+
+namespace {
+
+// The images the lists cache, under the home folder.
+void createImageCacheFolder() {
+  QKUnity::createDir((platform::AppDirectories::home() / "Library" / "Caches" / "Images").string());
+}
+
+}  // namespace
+
+// Files --------------------------------------------------------------------------------
+
+void QKFileModule::moduleSetUp(const Context&) {
+  QKLocalEdit::setUpWithConfig(nullptr);
+}
+
+void QKFileModule::moduleWillTerminate(const Context&) {
+  QKLocalEdit::synchronize();
+}
+
+void QKWebModule::moduleSetUp(const Context&) {}
+
+// Transfers ----------------------------------------------------------------------------
+
+bool QKTransmissionModule::transmissViaWWANEnable() {
+  return !QKSetting::isTransferOnlyByWIFI();
+}
+
+// The transfer engine keeps its own queue; until its facade is part of the
+// program these events carry nothing for it to do.
+void QKTransmissionModule::moduleSetUp(const Context&) {}
+void QKTransmissionModule::moduleDidEnterBackground(const Context&) {}
+void QKTransmissionModule::moduleWillEnterForeground(const Context&) {}
+void QKTransmissionModule::moduleWillTerminate(const Context&) {}
+
+// Basic set-up -------------------------------------------------------------------------
+
+void QKBasicModuleVersionPrivate::moduleSetUp(const Context&) {
+  QKDebug::setUp();
+  QKRecordLogHelper::setUp();
+  QKAppStyle::setupWithDefaultStyle();
+  QKDatabaseService::checkDataBaseVersion();
+  createImageCacheFolder();
+  QKCustomManager::manager().setup();
+  QKDatabaseService::setupDatabase();
+  QKNetWork::shardstance()->isSetSeverInfo();
+}
+
+void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
+  auto& custom = QKCustomManager::manager();
+  custom.setForceUpdate(true);
+  custom.setup();
+  QKSetting::initData();
+  QKDebug::setUp();
+  QKAppStyle::setupWithDefaultStyle();
+  if (context && context->application) context->application->setApplicationIconBadgeNumber(0);
+  QKDatabaseService::checkDataBaseVersion();
+  createImageCacheFolder();
+  QKDatabaseService::setupDatabase();
+  QKNetWork::shardstance()->isSetSeverInfo();
+}
+
+void QKBasicModuleVersionPublic::moduleWillEnterForeground(const Context&) {
+  QKCustomManager::manager().reloadData();
+}
+
+// Notifications ------------------------------------------------------------------------
+
+bool QKPushModuleVersionPublic::isRemotePushEnable() {
+  auto config = QKCustomManager::manager().customConfig();
+  return config && config->isRemotePushEnable();
+}
+
+void QKPushModuleVersionPublic::moduleSetUp(const Context&) {}
+void QKPushModuleVersionPublic::moduleDidFailToRegisterForRemoteNotifications(const Context&) {}
+void QKPushModuleVersionPublic::moduleDidRegisterForRemoteNotifications(const Context&) {}
+
+void QKPushModuleVersionPublic::moduleDidReceiveRemoteNotification(const Context& context) {
+  if (!context || !context->notificationsItem) return;
+  // Taken out of the shared record, so that no later event calls it again.
+  auto handler = std::exchange(context->notificationsItem->fetchCompletionHandler, nullptr);
+  if (handler) handler(platform::UIBackgroundFetchResult::NewData);
+}
+
+void QKPushModuleVersionPublic::moduleWillPresentNotification(const Context& context) {
+  if (!context || !context->notificationsItem) return;
+  auto handler = std::exchange(context->notificationsItem->willPresentCompletionHandler, nullptr);
+  if (handler) handler(platform::UNNotificationPresentationOptionNone);
+}
+
+void QKPushModuleVersionPublic::moduleDidReceiveNotificationResponse(const Context& context) {
+  if (!context || !context->notificationsItem) return;
+  auto handler = std::exchange(context->notificationsItem->completionHandler, nullptr);
+  if (handler) handler();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/framework/QKMModuleProtocol.h"
+#include "app/framework/QKMediatorObject.h"
+
+class QKMContext;
+
+// The modules that do the client's start-up work and answer the lifecycle.
+// Each is found by its plain name with the configured edition's suffix; the
+// module manager calls the callbacks each class registers by name, in its
+// order (level, then priority). Main thread only.
+
+// Local-edit monitor: set up at launch, its records written at termination.
+class QKFileModule : public QKMediatorObject, public virtual QKMModuleProtocol {
+  QK_OBJECT(QKFileModule)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+
+  void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+  void moduleWillTerminate(const std::shared_ptr<QKMContext>& context);
+};
+
+// The web container needs nothing at launch.
+class QKWebModule : public QKMediatorObject, public virtual QKMModuleProtocol {
+  QK_OBJECT(QKWebModule)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+
+  void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+};
+
+// Transfers: the cellular switch from the Wi-Fi-only preference, then the
+// lifecycle calls of the transfer facade.
+class QKTransmissionModule : public QKMediatorObject, public virtual QKMModuleProtocol {
+  QK_OBJECT(QKTransmissionModule)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  static void basicModuleLevel() {}
+  static uint64_t modulePriority() { return 1000; }
+
+  // Cellular transfers are allowed exactly when the Wi-Fi-only preference
+  // (on when never set) is off.
+  static bool transmissViaWWANEnable();
+
+  void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+  void moduleDidEnterBackground(const std::shared_ptr<QKMContext>& context);
+  void moduleWillEnterForeground(const std::shared_ptr<QKMContext>& context);
+  void moduleWillTerminate(const std::shared_ptr<QKMContext>& context);
+};
+
+class QKTransmissionModuleVersionPrivate : public QKTransmissionModule {
+  QK_OBJECT(QKTransmissionModuleVersionPrivate)
+
+ public:
+  std::string currentVersion() const override { return "VersionPrivate"; }
+};
+
+class QKTransmissionModuleVersionPublic : public QKTransmissionModule {
+  QK_OBJECT(QKTransmissionModuleVersionPublic)
+
+ public:
+  std::string currentVersion() const override { return "VersionPublic"; }
+};
+
+// The private deployment's basic set-up: debug facility, audit log, style,
+// the databases, the image cache folder, the customisation and the server.
+class QKBasicModuleVersionPrivate : public QKMediatorObject, public virtual QKMModuleProtocol {
+  QK_OBJECT(QKBasicModuleVersionPrivate)
+
+ public:
+  std::string currentVersion() const override { return "VersionPrivate"; }
+
+  void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+};
+
+// The public cloud's basic set-up; the customisation is read again on each
+// return to the foreground.
+class QKBasicModuleVersionPublic : public QKMediatorObject, public virtual QKMModuleProtocol {
+  QK_OBJECT(QKBasicModuleVersionPublic)
+
+ public:
+  std::string currentVersion() const override { return "VersionPublic"; }
+  static void basicModuleLevel() {}
+  static uint64_t modulePriority() { return 1000; }
+
+  void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+  void moduleWillEnterForeground(const std::shared_ptr<QKMContext>& context);
+};
+
+// The private deployment takes no remote notifications.
+class QKPushModuleVersionPrivate : public QKMediatorObject, public virtual QKMModuleProtocol {
+  QK_OBJECT(QKPushModuleVersionPrivate)
+
+ public:
+  std::string currentVersion() const override { return "VersionPrivate"; }
+};
+
+// The public cloud's notifications. The platform waits on every completion
+// handler it passes: each is called once, with the neutral answer, while no
+// push service takes the notification.
+class QKPushModuleVersionPublic : public QKMediatorObject, public virtual QKMModuleProtocol {
+  QK_OBJECT(QKPushModuleVersionPublic)
+
+ public:
+  std::string currentVersion() const override { return "VersionPublic"; }
+  static void basicModuleLevel() {}
+  static uint64_t modulePriority() { return 750; }
+
+  static bool isRemotePushEnable();
+
+  void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+  void moduleDidFailToRegisterForRemoteNotifications(const std::shared_ptr<QKMContext>& context);
+  void moduleDidRegisterForRemoteNotifications(const std::shared_ptr<QKMContext>& context);
+  void moduleDidReceiveRemoteNotification(const std::shared_ptr<QKMContext>& context);
+  void moduleWillPresentNotification(const std::shared_ptr<QKMContext>& context);
+  void moduleDidReceiveNotificationResponse(const std::shared_ptr<QKMContext>& context);
+};

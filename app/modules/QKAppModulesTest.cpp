@@ -1,0 +1,119 @@
+#include "app/modules/QKAppModules.h"
+
+#include <gtest/gtest.h>
+
+#include "account/manager/QKAuthorizeAction.h"
+#include "account/manager/QKAuthorizeManager.h"
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMContext.h"
+#include "app/framework/QKMModuleManager.h"
+#include "app/modules/QKAuthorizeModule.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIPasteboard.h"
+#include "server/api/QKNetWork.h"
+#include "testing/Preferences.h"
+#include "testing/RunLoop.h"
+
+namespace {
+
+std::vector<std::string> orderOf(const std::vector<const char*>& classes) {
+  QKMModuleManager manager;
+  for (const char* name : classes) manager.registerModule(platform::Runtime::classNamed(name));
+  std::vector<std::string> names;
+  for (const auto& info : manager.modules()) names.push_back(info->moduleName);
+  return names;
+}
+
+// Each edition's modules run in the order their set-up needs, whatever the
+// order they were listed in.
+TEST(QKAppModulesTest, EachEditionsModulesRunInTheirOrder) {
+  EXPECT_EQ(orderOf({"QKFileModule", "QKAuthorizeModuleVersionPrivate", "QKWebModule",
+                     "QKPushModuleVersionPrivate", "QKBasicModuleVersionPrivate",
+                     "QKTransmissionModuleVersionPrivate"}),
+            (std::vector<std::string>{"QKTransmissionModuleVersionPrivate", "QKFileModule",
+                                      "QKAuthorizeModuleVersionPrivate", "QKWebModule",
+                                      "QKPushModuleVersionPrivate", "QKBasicModuleVersionPrivate"}));
+  EXPECT_EQ(orderOf({"QKFileModule", "QKAuthorizeModuleVersionPublic", "QKWebModule",
+                     "QKPushModuleVersionPublic", "QKBasicModuleVersionPublic",
+                     "QKTransmissionModuleVersionPublic"}),
+            (std::vector<std::string>{"QKBasicModuleVersionPublic", "QKTransmissionModuleVersionPublic",
+                                      "QKPushModuleVersionPublic", "QKFileModule",
+                                      "QKAuthorizeModuleVersionPublic", "QKWebModule"}));
+  EXPECT_FALSE(QKTransmissionModule::transmissViaWWANEnable()) << "Wi-Fi only when never set";
+}
+
+// The platform waits on the handlers: each is called once, with the
+// neutral answer, and a later event finds none to call again.
+TEST(QKAppModulesTest, EveryNotificationHandlerIsCalledOnceWithTheNeutralAnswer) {
+  auto context = std::make_shared<QKMContext>();
+  context->notificationsItem = std::make_shared<QKMediatorContextNotificationsItem>();
+  auto& item = *context->notificationsItem;
+  std::vector<std::string> calls;
+  item.fetchCompletionHandler = [&](platform::UIBackgroundFetchResult result) {
+    calls.push_back(result == platform::UIBackgroundFetchResult::NewData ? "fetch new data" : "fetch");
+  };
+  item.willPresentCompletionHandler = [&](platform::UNNotificationPresentationOptions options) {
+    calls.push_back("present " + std::to_string(options));
+  };
+  item.completionHandler = [&] { calls.push_back("response"); };
+
+  auto push = std::make_shared<QKPushModuleVersionPublic>();
+  for (int round = 0; round < 2; ++round) {
+    push->moduleDidReceiveRemoteNotification(context);
+    push->moduleWillPresentNotification(context);
+    push->moduleDidReceiveNotificationResponse(context);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"fetch new data", "present 0", "response"}));
+}
+
+class QKAuthorizeModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qktest::clearStandardPreferences();
+    savedHost_ = QKNetWork::shardstance()->hostUrl();
+    QKNetWork::shardstance()->setHostUrl(std::string("https://pan.example.com"));
+    savedLogin_ = QKLoginModel::shardStance().isLogin;
+    QKAuthorizeManager::manager().setDelegate(module_);
+  }
+  void TearDown() override {
+    QKNetWork::shardstance()->setHostUrl(savedHost_);
+    QKLoginModel::shardStance().isLogin = savedLogin_;
+    platform::UIPasteboard::generalPasteboard().setString(std::nullopt);
+    QKAuthorizeManager::manager().setDelegate(nullptr);
+    qktest::clearStandardPreferences();
+  }
+
+  std::shared_ptr<QKAuthorizeModuleVersionPrivate> module_ =
+      std::make_shared<QKAuthorizeModuleVersionPrivate>();
+  std::optional<std::string> savedHost_;
+  std::optional<std::string> savedLogin_;
+};
+
+// Only a link of this server that the client did not copy itself is taken;
+// while nobody is signed in it waits in the manager and leaves the pasteboard.
+TEST_F(QKAuthorizeModuleTest, APasteboardLinkOfThisServerIsTakenOnce) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool copiedByTheClient;
+    bool taken;
+  } cases[] = {
+      {"another server", "https://other.example.com/v/f/abc", false, false},
+      {"no file reference", "https://pan.example.com/share/abc", false, false},
+      {"copied by the client", "https://pan.example.com/v/f/abc", true, false},
+      {"a link of this server", "https://pan.example.com/v/f/abc", false, true},
+  };
+  QKLoginModel::shardStance().isLogin = std::string("0");
+  auto& pasteboard = platform::UIPasteboard::generalPasteboard();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pasteboard.setString(c.text);
+    (void)QKUserDefaults::qk_setString(c.copiedByTheClient ? std::optional(c.text) : std::nullopt,
+                                       QKAuthorizeModule::kPasteContentKey);
+    module_->moduleDidBecomeActive(std::make_shared<QKMContext>());
+    EXPECT_EQ(pasteboard.string(), c.taken ? std::optional<std::string>("") : std::optional(c.text));
+  }
+}
+
+}  // namespace

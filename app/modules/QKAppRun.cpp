@@ -1,0 +1,202 @@
+// The app's run on the platform layer, shared by the program and the test
+// helper that starts it with stand-ins: see app/main.cpp for the options.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/modules/QKAppRun.h"
+
+#include "app/modules/QKAppDelegate.h"
+#include "app/wiring/QKAppWiring.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSProcessInfo.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "shell/QKLaunchImageViewController.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vantorhalvex [--home DIR] [--MonkeyPaws] [--screenshot FILE.png] [--settle SECONDS]\n"
+    "                    [--tap TITLE | --background | --foreground | --open-url URL]...\n";
+
+struct Step {
+  enum Kind { Tap, Background, Foreground, OpenURL } kind;
+  std::string argument;
+};
+
+// Where --screenshot writes the key window.
+std::optional<std::string> gScreenshot;
+std::vector<Step> gSteps;
+// How long the launch may take to leave its first screen.
+std::chrono::milliseconds gSettle{10000};
+
+// Answers false when the arguments are not understood.
+bool readArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--home") == 0 && hasValue) {
+      platform::AppDirectories::setHome(argv[++i]);
+    } else if (std::strcmp(argv[i], "--screenshot") == 0 && hasValue) {
+      gScreenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--settle") == 0 && hasValue) {
+      char* end = nullptr;
+      const double seconds = std::strtod(argv[++i], &end);
+      if (*end != '\0' || seconds < 0 || seconds > 600) return false;
+      gSettle = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    } else if (std::strcmp(argv[i], "--tap") == 0 && hasValue) {
+      gSteps.push_back({Step::Tap, argv[++i]});
+    } else if (std::strcmp(argv[i], "--open-url") == 0 && hasValue) {
+      gSteps.push_back({Step::OpenURL, argv[++i]});
+    } else if (std::strcmp(argv[i], "--background") == 0) {
+      gSteps.push_back({Step::Background, ""});
+    } else if (std::strcmp(argv[i], "--foreground") == 0) {
+      gSteps.push_back({Step::Foreground, ""});
+    } else if (std::strcmp(argv[i], "--MonkeyPaws") == 0) {
+      // A monkey test run; the app reads it from the process arguments.
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<platform::UIViewController> windowRoot() {
+  auto window = platform::UIApplication::sharedApplication().keyWindow();
+  return window ? window->rootViewController() : nullptr;
+}
+
+// The launch screen is still the root and is not waiting for the person.
+bool launching() {
+  auto launch = std::dynamic_pointer_cast<QKLaunchImageViewControllerVersionPrivate>(windowRoot());
+  if (launch) return !launch->agreementView() || !launch->agreementView()->superview();
+  return std::dynamic_pointer_cast<QKLaunchImageViewController>(windowRoot()) != nullptr;
+}
+
+// Runs the main queue until the launch has left its first screen (or the
+// time-out), then a little longer for the replies still on their way.
+void settle(std::chrono::milliseconds limit) {
+  auto& queue = platform::MainQueue::shared();
+  queue.runUntil([] { return !launching(); }, limit);
+  queue.runUntil([] { return false; }, std::chrono::milliseconds(500));
+  queue.runUntilIdle();
+}
+
+std::shared_ptr<platform::UIButton> buttonTitled(const std::shared_ptr<platform::UIView>& view,
+                                                 const std::string& title) {
+  if (!view || view->isHidden()) return nullptr;
+  if (auto button = std::dynamic_pointer_cast<platform::UIButton>(view)) {
+    if (button->currentTitle() == title) return button;
+  }
+  for (const auto& subview : view->subviews()) {
+    if (auto found = buttonTitled(subview, title)) return found;
+  }
+  return nullptr;
+}
+
+bool perform(const Step& step) {
+  switch (step.kind) {
+    case Step::Tap: {
+      auto button =
+          buttonTitled(platform::UIApplication::sharedApplication().keyWindow(), step.argument);
+      if (!button) {
+        std::fprintf(stderr, "vantorhalvex: no button \"%s\"\n", step.argument.c_str());
+        return false;
+      }
+      button->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+      break;
+    }
+    case Step::Background:
+      platform::UIApplicationDriver::resignActive();
+      platform::UIApplicationDriver::enterBackground();
+      break;
+    case Step::Foreground:
+      platform::UIApplicationDriver::enterForeground();
+      platform::UIApplicationDriver::becomeActive();
+      break;
+    case Step::OpenURL:
+      platform::UIApplicationDriver::openURL(platform::NSURL::URLWithString(step.argument));
+      break;
+  }
+  return true;
+}
+
+// "root: A > B": the window's root, the screens of a navigation root, and
+// what is presented over them.
+std::string describeRoot() {
+  std::string line = "root:";
+  auto screen = windowRoot();
+  if (!screen) return line + " none";
+  std::string separator = " ";
+  while (screen) {
+    line += separator + screen->className();
+    separator = " > ";
+    if (auto navigation = std::dynamic_pointer_cast<platform::UINavigationController>(screen)) {
+      for (const auto& pushed : navigation->viewControllers()) {
+        line += separator + pushed->className();
+      }
+    }
+    screen = screen->presentedViewController();
+    separator = " ^ ";
+  }
+  return line;
+}
+
+}  // namespace
+
+int QKAppRun::run(int argc, char** argv) {
+  platform::NSProcessInfo::processInfo()->setArguments(argc, argv);
+  if (!readArguments(argc, argv)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  // The app's folders, under the home chosen above, before anything runs.
+  platform::AppDirectories::documents();
+  platform::AppDirectories::applicationSupport();
+  platform::AppDirectories::caches();
+  platform::AppDirectories::tmp();
+
+  QKAppWiring::installSources();
+  if (!platform::UIApplicationDriver::launch(std::make_shared<QKAppDelegate>())) {
+    std::fprintf(stderr, "vantorhalvex: the launch was refused\n");
+    return 1;
+  }
+  settle(gSettle);
+  for (const Step& step : gSteps) {
+    if (!perform(step)) return 1;
+    settle(gSettle);
+  }
+
+  auto keyWindow = platform::UIApplication::sharedApplication().keyWindow();
+  if (!keyWindow) {
+    std::fprintf(stderr, "vantorhalvex: no key window\n");
+    return 1;
+  }
+  keyWindow->layoutIfNeeded();
+  std::printf("%s\n", describeRoot().c_str());
+  std::fputs(keyWindow->describeTree().c_str(), stdout);
+  int status = 0;
+  if (gScreenshot) {
+    if (auto error = platform::writeViewPNG(*keyWindow, *gScreenshot)) {
+      std::fprintf(stderr, "vantorhalvex: %s\n", error->message.c_str());
+      status = 1;
+    }
+  }
+  // The app ends as the platform ends it: the modules write what they keep.
+  platform::UIApplicationDriver::terminate();
+  platform::MainQueue::shared().runUntilIdle();
+  std::fflush(stdout);
+  return status;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "account/manager/QKAuthorizeManager.h"
+#include "app/framework/QKMModuleProtocol.h"
+#include "app/framework/QKMediatorObject.h"
+
+class QKMContext;
+
+// Connects the app's outside entry points (opened URLs, universal links,
+// links of the current server copied to the pasteboard) to the launch-action
+// manager, and performs the actions it hands back once someone is signed in.
+// Main thread only.
+class QKAuthorizeModule : public QKMediatorObject,
+                          public virtual QKMModuleProtocol,
+                          public QKAuthorizeManagerDelegate {
+  QK_OBJECT(QKAuthorizeModule)
+
+ public:
+  // The last text the client itself copied: never taken for a link.
+  static constexpr const char* kPasteContentKey = "kQKPasteContent";
+  static constexpr const char* kFileReferencePath = "/v/f";
+  static constexpr long kMoveActionSaveLocalFile = 2;
+
+  std::string currentVersion() const override { return "Default"; }
+
+  void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+  void moduleOpenURL(const std::shared_ptr<QKMContext>& context);
+
+  // The folder chooser that saves a file another app handed over.
+  void pushToSelectType(const std::string& localFilePath);
+
+  void managerDidFinishedLaunchWithAction(
+      QKAuthorizeManager& manager,
+      const std::shared_ptr<QKAuthorizeAction>& action) override;
+
+ protected:
+  // Resolves the reference's code and opens the file or folder, asking
+  // first unless the text is a link reference.
+  void openFileReference(const std::string& text);
+};
+
+class QKAuthorizeModuleVersionPrivate : public QKAuthorizeModule {
+  QK_OBJECT(QKAuthorizeModuleVersionPrivate)
+
+ public:
+  std::string currentVersion() const override { return "VersionPrivate"; }
+
+  // A link of the current server on the pasteboard.
+  void moduleDidBecomeActive(const std::shared_ptr<QKMContext>& context);
+
+  void managerDidFinishedLaunchWithAction(
+      QKAuthorizeManager& manager,
+      const std::shared_ptr<QKAuthorizeAction>& action) override;
+};
+
+class QKAuthorizeModuleVersionPublic : public QKAuthorizeModule {
+  QK_OBJECT(QKAuthorizeModuleVersionPublic)
+
+ public:
+  static constexpr long kGuestLoginType = 5;
+
+  std::string currentVersion() const override { return "VersionPublic"; }
+
+  void moduleWillEnterForeground(const std::shared_ptr<QKMContext>& context);
+  void moduleContinueUserActivity(const std::shared_ptr<QKMContext>& context);
+
+  void managerDidFinishedLaunchWithAction(
+      QKAuthorizeManager& manager,
+      const std::shared_ptr<QKAuthorizeAction>& action) override;
+};
