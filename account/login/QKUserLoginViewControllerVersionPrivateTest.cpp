@@ -15,7 +15,6 @@
 
 // The stand-ins of the fixture, registered once for the folder's tests.
 namespace login_screen_testing {
-QK_PROTOCOL(QKHomeViewControllerProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKEnterpriseSettingControllerProtocol, QKMServiceProtocol);
 QK_CLASS(HomeStandIn, platform::UIViewController, QKHomeViewControllerProtocol);
 QK_CLASS(SettingStandIn, platform::UIViewController, QKEnterpriseSettingControllerProtocol);

@@ -40,6 +40,13 @@ void QKMServiceManager::registerServiceWithProtocol(platform::Protocol protocol,
   implClassForServiceDictionary_.setObject(implClass->name(), protocol->name());
 }
 
+void QKMServiceManager::rebindServiceForTesting(platform::Protocol protocol,
+                                                platform::Class implClass) {
+  if (!protocol || !implClass) return;
+  removeCachedInstanceWithProtocol(protocol);
+  implClassForServiceDictionary_.setObject(implClass->name(), protocol->name());
+}
+
 platform::ObjectPtr QKMServiceManager::serviceInstanceWithProtocol(
     platform::Protocol protocol,
     bool shouldCache,

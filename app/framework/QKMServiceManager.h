@@ -32,6 +32,11 @@ class QKMServiceManager {
   void removeCachedInstanceWithProtocol(platform::Protocol protocol);
   void removeAllCachedInstances();
 
+  // Tests put a stand-in in place of the class the app's sections bound
+  // (also under an edition's protocol the stand-in does not adopt). Cached
+  // instances are dropped.
+  void rebindServiceForTesting(platform::Protocol protocol, platform::Class implClass);
+
   // The class name bound to a protocol name, as registered.
   std::optional<std::string> implClassNameForProtocolName(const std::string& protocolName) const;
 

@@ -17,6 +17,7 @@
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "messages/web/QKBaseWebViewHandler.h"
@@ -118,7 +119,6 @@ class LoginScreenTest : public qktest::FacadeWireTest {
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
-    auto& mediator = QKMediator::sharedInstance();
     const std::pair<const char*, const char*> services[] = {
         {"QKAuthorizeServiceProtocol", "QKAuthorizeServiceVersionPrivate"},
         {"QKUserLoginViewControllerProtocol", "QKUserLoginViewControllerVersionPrivate"},
@@ -126,9 +126,18 @@ class LoginScreenTest : public qktest::FacadeWireTest {
         {"QKEnterpriseSettingControllerProtocol", "SettingStandIn"},
         {"QKWebViewControllerProtocol", "WebStandIn"},
     };
+    // The app's own classes may already be bound (the shell is linked in):
+    // the stand-ins take their place.
     for (const auto& [protocol, cls] : services) {
-      mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(protocol),
-                                           platform::Runtime::classNamed(cls));
+      // A stand-in also takes the place of the edition's own class.
+      const bool standIn = std::string_view(cls).ends_with("StandIn");
+      for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
+        if (!standIn && *edition) continue;
+        const auto bound = platform::Runtime::protocolNamed(std::string(protocol) + edition);
+        if (!bound) continue;
+        QKMServiceManager::sharedManager().rebindServiceForTesting(
+            bound, platform::Runtime::classNamed(cls));
+      }
     }
     clearLogin();
     opened().clear();
