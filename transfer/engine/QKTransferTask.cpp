@@ -116,20 +116,26 @@ void QKTransferTask::start1() {
 
 void QKTransferTask::start() {
   auto self = sharedAs<QKTransferTask>();
-  std::thread([self] { self->doStart(); }).detach();
+  // A pause before the thread gets going ends this pass, and a new start
+  // makes a new one: a pass goes on only while it is the current one.
+  running_ = true;
+  const uint64_t pass = ++pass_;
+  std::thread([self, pass] { self->doStart(pass); }).detach();
 }
 
-void QKTransferTask::doStart() {
+void QKTransferTask::doStart() { doStart(pass_.load()); }
+
+void QKTransferTask::doStart(uint64_t pass) {
+  std::lock_guard order(passLock_);
+  if (!isCurrent(pass)) return;
   const QKTaskInfoFields fields = taskInfo_->snapshot();
   if (!fields.isUpload()) {
     const auto target = fields.realDonwloadPath();
     if (!target || !QKTaskHelper::createFile(*target)) {
-      running_ = true;
       failPass(QKTransmissionError::kTransmissionFailed);
       return;
     }
   }
-  running_ = true;
   if (fields.isUpload()) {
     taskInfo_->update([](QKTaskInfoFields& f) { f.fileBits.reset(); });
     if (!localFileIsExist(fields.realLocalPath())) {
@@ -139,12 +145,12 @@ void QKTransferTask::doStart() {
   }
   if (taskInfo_->read([](const QKTaskInfoFields& f) { return f.fileBits.has_value(); })) {
     checkResumedDownload();
-    run();
+    run(pass);
     return;
   }
   std::weak_ptr<QKTransferTask> weak = sharedAs<QKTransferTask>();
-  splitFile([weak] {
-    if (auto self = weak.lock()) self->afterSplit();
+  splitFile([weak, pass] {
+    if (auto self = weak.lock()) self->afterSplit(pass);
   });
 }
 
@@ -169,8 +175,8 @@ void QKTransferTask::checkResumedDownload() {
   });
 }
 
-void QKTransferTask::afterSplit() {
-  if (!running_) return;
+void QKTransferTask::afterSplit(uint64_t pass) {
+  if (!isCurrent(pass)) return;
   if (taskInfo_->task_state() == kQKTaskStateFailed) return;
   taskInfo_->update([](QKTaskInfoFields& f) { f.fileBits = QKTaskHelper::splitFileBits(f); });
   const QKTaskInfoFields fields = taskInfo_->snapshot();
@@ -191,7 +197,7 @@ void QKTransferTask::afterSplit() {
     std::error_code code;
     fs::resize_file(fields.temporaryDownloadPath().value_or(""), 0, code);
   }
-  run();
+  run(pass);
 }
 
 void QKTransferTask::splitFile(SizeCompletion completion) {
@@ -258,7 +264,7 @@ void QKTransferTask::setFileSizeByMetadata(SizeCompletion completion) {
   QKTaskOperationQueue::fetchMetadata(
       fields, [weak, completion = std::move(completion)](long status, const std::optional<Json>& reply) {
         auto self = weak.lock();
-        if (!self || !self->running_) return;
+        if (!self || !self->isRunning()) return;
         if (isSessionExpired(status)) {
           self->failPass(QKTransmissionError::kTransmissionFailed, "The session has expired");
           return;
@@ -306,11 +312,15 @@ std::shared_ptr<QKTaskInfo> QKTransferTask::getTaskByHash(const std::string& has
   return manager ? manager->getTaskByHash(hash, parentTaskId, filePath) : nullptr;
 }
 
-void QKTransferTask::run() {
-  if (!running_) return;
+void QKTransferTask::run() { run(pass_.load()); }
+
+void QKTransferTask::run(uint64_t pass) {
+  if (!isCurrent(pass)) return;
   auto self = sharedAs<QKTransferTask>();
-  platform::DispatchQueue::global().async([self] {
-    if (!self->running_) return;
+  platform::DispatchQueue::global().async([self, pass] {
+    // Start and pause of the scheduler never cross.
+    std::lock_guard order(self->passLock_);
+    if (!self->isCurrent(pass)) return;
     std::shared_ptr<QKTaskOperationQueue> scheduler;
     {
       std::lock_guard hold(self->mutex_);
@@ -338,6 +348,8 @@ void QKTransferTask::run() {
 
 void QKTransferTask::pause() {
   running_ = false;
+  ++pass_;
+  std::lock_guard order(passLock_);
   if (auto scheduler = operationQueue()) scheduler->pause();
   else {
     taskInfo_->update([](QKTaskInfoFields& f) {

@@ -74,15 +74,21 @@ class QKTransferTask : public platform::Object {
   static std::string newTaskId();
 
  private:
+  void doStart(uint64_t pass);
+  void afterSplit(uint64_t pass);
+  void run(uint64_t pass);
+  bool isCurrent(uint64_t pass) const { return running_.load() && pass_.load() == pass; }
   void report();
   void failPass(uint64_t code, const std::string& message = {});
-  void afterSplit();
   // A download's temporary file must still hold what its bitmap says is
   // done; otherwise the bitmap starts over.
   void checkResumedDownload();
 
   const std::shared_ptr<QKTaskInfo> taskInfo_;
   std::atomic<bool> running_{false};
+  std::atomic<uint64_t> pass_{0};
+  // Held by a pass's start-up and by pause, so that they never interleave.
+  std::recursive_mutex passLock_;
   mutable std::mutex mutex_;
   std::shared_ptr<NetworkParam> networkParam_;
   std::weak_ptr<DownloadTaskDelegate> delegate_;
