@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace operation_queue_test {
 
 // Writes what the queue did to it into a shared log.
 class LoggedOperation : public BLOperation {
@@ -171,4 +171,4 @@ TEST_F(OperationQueueTest, CancelByTaskHandsOverTheRecordsState) {
   EXPECT_EQ(log_.back(), "cancel a");
 }
 
-}  // namespace
+}  // namespace operation_queue_test
