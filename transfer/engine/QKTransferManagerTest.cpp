@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -349,6 +350,72 @@ TEST_P(TransferManagerTest, AnUploadSendsOnlyTheBlocksTheServerLacks) {
   ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
   EXPECT_EQ(server().requestsTo(kChunkRoute).size(), 1u);
   EXPECT_EQ(qktest::refFileContent(server(), "/Documents/whole.bin"), content);
+}
+
+// Opt-in (QK_BIG_TRANSFERS=1): too big for every run of the suite.
+TEST_P(TransferManagerTest, UploadsAndDownloadsAGibibyteWhenAsked) {
+  if (!std::getenv("QK_BIG_TRANSFERS")) GTEST_SKIP() << "set QK_BIG_TRANSFERS=1 to run";
+  const std::string content = randomText(size_t{1} << 30, 1);
+  const std::string path = "/Documents/big.bin";
+  const std::string up = upload(path, content);
+  ASSERT_EQ(waitForEnd(up, std::chrono::seconds(600)), kQKTaskStateFinished);
+  EXPECT_EQ(server().state("files")[path]["hash"], qktest::refContentHash(content));
+  EXPECT_TRUE(qktest::refFileContent(server(), path) == content);
+  const std::string down = download(path);
+  ASSERT_EQ(waitForEnd(down, std::chrono::seconds(600)), kQKTaskStateFinished);
+  EXPECT_TRUE(qktest::readFile(landed(path)) == content);
+}
+
+// How a commit reply ends an upload.
+struct CommitCase {
+  const char* name;
+  std::optional<qktest::RefFault> fault;
+  int times;
+  int32_t state;
+  uint64_t code;
+};
+
+TEST_P(TransferManagerTest, OnlyACommitReplyWithMetadataFinishesAnUpload) {
+  using qktest::RefFault;
+  const std::vector<CommitCase> cases = {
+      {"plain reply", std::nullopt, 0, kQKTaskStateFinished, 0},
+      {"two lost replies", RefFault::dropped(), 2, kQKTaskStateFinished, 0},
+      {"three lost replies", RefFault::dropped(), 3, kQKTaskStateFailed, QKTransmissionError::kTransmissionFailed},
+      {"service error", RefFault::withStatus(500, RefFault::Body::ServiceError), 1, kQKTaskStateFailed,
+       QKTransmissionError::kCommitRefused},
+      {"expired session", RefFault::withStatus(401), 1, kQKTaskStateFailed, QKTransmissionError::kTransmissionFailed},
+      {"HTML page", RefFault::withBody(RefFault::Body::NotJSON), 1, kQKTaskStateFailed,
+       QKTransmissionError::kCommitRefused},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/Documents/commit-" + std::to_string(n) + ".bin";
+    const std::string content = randomText(100, static_cast<unsigned>(40 + n++));
+    if (c.fault) server().injectFault(std::string(kCommitRoute) + path, *c.fault, c.times);
+    const std::string id = upload(path, content);
+    ASSERT_EQ(waitForEnd(id), c.state);
+    const auto fields = QKTransferManager::getTaskInfo(id)->snapshot();
+    if (c.state == kQKTaskStateFailed) {
+      ASSERT_TRUE(fields.transmissionError);
+      EXPECT_EQ(fields.transmissionError->code(), c.code);
+    }
+  }
+}
+
+TEST_P(TransferManagerTest, ACommitAppliedWhoseReplyWasLostFinishesOnlyForTheSameBytes) {
+  const std::string content = randomText(3000, 77);
+  // The server applied the commit; the client never heard of it.
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/applied.bin", content));
+  const std::string same = upload("/Documents/applied.bin", content);
+  EXPECT_EQ(waitForEnd(same), kQKTaskStateFinished);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(same)->snapshot().fileHash, qktest::refContentHash(content));
+
+  const std::string other = upload("/Documents/applied.bin", content + "x");
+  ASSERT_EQ(waitForEnd(other), kQKTaskStateFailed);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(other)->snapshot().transmissionError->code(),
+            QKTransmissionError::kCommitRefused);
+  EXPECT_EQ(qktest::refFileContent(server(), "/Documents/applied.bin"), content);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest,
