@@ -91,7 +91,8 @@ void QKTaskOperationQueue::setSourceStamp(SourceStamp stamp) {
 QKTaskOperationQueue::SourceStamp QKTaskOperationQueue::stampOfFile(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return {};
-  return {.size = static_cast<int64_t>(status.st_size),
+  return {.path = path,
+          .size = static_cast<int64_t>(status.st_size),
           .modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 +
                       status.st_mtim.tv_nsec};
 }
@@ -362,7 +363,7 @@ void QKTaskOperationQueue::commitHash() {
     hashes = fileHashes_;
   }
   if (before.size >= 0) {
-    const auto now = stampOfFile(fields.realLocalPath().value_or(""));
+    const auto now = stampOfFile(before.path);
     if (now.size != before.size || now.modified != before.modified) {
       fail(QKTransmissionError::kTransmissionFailed, "The file changed while it was uploaded");
       return;

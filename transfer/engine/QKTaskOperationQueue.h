@@ -33,6 +33,7 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   // Tells the scheduler how the source looked when the file was split, so
   // that a file changed since then is not committed with mixed blocks.
   struct SourceStamp {
+    std::string path;
     int64_t size = -1;
     int64_t modified = 0;
   };

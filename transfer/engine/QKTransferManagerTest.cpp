@@ -14,6 +14,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/PHPhotoLibrary.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -350,6 +351,55 @@ TEST_P(TransferManagerTest, AnUploadSendsOnlyTheBlocksTheServerLacks) {
   ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
   EXPECT_EQ(server().requestsTo(kChunkRoute).size(), 1u);
   EXPECT_EQ(qktest::refFileContent(server(), "/Documents/whole.bin"), content);
+}
+
+TEST_P(TransferManagerTest, UploadsPhotoLibraryItemsByIdentifierAndByOldAddress) {
+  const fs::path album = platform::PHPhotoLibrary::albumFolder();
+  fs::create_directories(album);
+  qktest::writeFile(album / "IMG_0101.HEIC", "live picture bytes");
+  qktest::writeFile(album / "IMG_0101.MOV", "its video");
+  qktest::writeFile(album / "CLIP_2.MP4", "video bytes");
+  qktest::writeFile(album / "IMG_0102.JPG", "old library bytes");
+  struct Case {
+    const char* source;
+    const char* content;
+    bool exported;
+  };
+  const Case cases[] = {
+      {"kVantorDoredaLocalIdentifier:IMG_0101.HEIC", "live picture bytes", true},
+      {"kVantorDoredaLocalIdentifier:CLIP_2.MP4", "video bytes", true},
+      {"assets-library://asset/asset.JPG?id=IMG_0102&ext=JPG", "old library bytes", false},
+      {"kVantorDoredaLocalIdentifier:IMG_0999.HEIC", nullptr, false},
+      {"assets-library://asset/asset.JPG?id=IMG_0999&ext=JPG", nullptr, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    QKTransferInfo request;
+    request.direction = kQKTransferDirectionUpload;
+    request.path = "/Documents/photo-" + std::to_string(n++) + (c.exported ? ".heic" : ".jpg");
+    request.path_type = "ent";
+    request.localPath = c.source;
+    const std::string id = QKTransferManager::addFile(request);
+    if (!c.content) {
+      ASSERT_EQ(waitForEnd(id), kQKTaskStateFailed);
+      EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().transmissionError->code(),
+                QKTransmissionError::kLocalFileNotFound);
+      continue;
+    }
+    ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::refFileContent(server(), request.path), c.content);
+    const std::string localPath = QKTransferManager::getTaskInfo(id)->snapshot().localPath;
+    if (c.exported) {
+      EXPECT_NE(localPath.find("Documents/uploadTemp/"), std::string::npos) << localPath;
+      // Deleting the upload removes its own export.
+      QKTransferManager::deleteTransfer(id, true);
+      EXPECT_FALSE(fs::exists(localPath));
+    } else {
+      EXPECT_EQ(localPath, c.source);
+    }
+  }
+  fs::remove_all(album);
 }
 
 // Opt-in (QK_BIG_TRANSFERS=1): too big for every run of the suite.

@@ -13,7 +13,7 @@
 #include "foundation/values/QKStringDigest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
-#include "platform/graphics/PHPhotoLibrary.h"
+#include "platform/graphics/PHAsset.h"
 #include "transfer/engine/EngineConfig.h"
 #include "transfer/engine/QKLocalFileHelper.h"
 #include "transfer/engine/QKTaskHelper.h"
@@ -213,31 +213,28 @@ void QKTransferTask::setFileSizeByAttributes(SizeCompletion completion) {
   const std::string_view camera = QKLocalFileHelper::kCameraImagePrefix;
   const std::string_view library = QKLocalFileHelper::kLocalIdentifierPrefix;
   if (source.starts_with(camera)) source = source.substr(camera.size());
-  if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
-    // The old library's assets cannot be read on this platform.
+  auto unreadable = [this] {
     failPass(QKTransmissionError::kLocalFileNotFound, "The photo can no longer be read");
-    return;
-  }
-  if (source.starts_with(library)) {
-    const std::string identifier = source.substr(library.size());
-    std::optional<fs::path> asset;
-    for (const auto& path : platform::PHPhotoLibrary::sharedPhotoLibrary().assetPaths()) {
-      if (path.filename() == identifier) asset = path;
-    }
+  };
+  if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
+    // The old library's asset is read where it lies.
+    auto asset = platform::PHAsset::assetForURL(source);
+    if (!asset) return unreadable();
+    taskInfo_->update([&](QKTaskInfoFields& f) { f.fileSize = asset->size(); });
+    source = asset->file().string();
+  } else if (source.starts_with(library)) {
+    // A library item is exported first; the record then points at the copy.
+    auto found = platform::PHAsset::fetchAssetsWithLocalIdentifiers({source.substr(library.size())});
     const auto target = QKTaskHelper::uploadTemporaryFilePathWithTaskInfo(taskInfo_);
+    if (found.empty() || !target) return unreadable();
+    const auto& asset = found.front();
+    // A video must come as a file; anything else cannot be sent.
+    if (asset->mediaType() == platform::PHAssetMediaType::kUnknown) return unreadable();
     std::error_code code;
-    if (!asset || !target) {
-      failPass(QKTransmissionError::kLocalFileNotFound, "The photo can no longer be read");
-      return;
-    }
     fs::create_directories(fs::path(*target).parent_path(), code);
-    fs::remove(*target, code);
-    fs::copy_file(*asset, *target, code);
-    const auto size = code ? 0 : fs::file_size(*target, code);
-    if (code) {
-      failPass(QKTransmissionError::kLocalFileNotFound, "The photo can no longer be read");
-      return;
-    }
+    if (!asset->writeDataToPath(*target)) return unreadable();
+    const auto size = fs::file_size(*target, code);
+    if (code) return unreadable();
     taskInfo_->update([&](QKTaskInfoFields& f) {
       f.localPath = *target;
       f.fileSize = static_cast<int64_t>(size);
