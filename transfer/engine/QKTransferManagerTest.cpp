@@ -402,6 +402,59 @@ TEST_P(TransferManagerTest, UploadsPhotoLibraryItemsByIdentifierAndByOldAddress)
   fs::remove_all(album);
 }
 
+TEST_P(TransferManagerTest, ANewSessionStopsTheRunningTransferBeforeTheListIsRebuilt) {
+  const size_t size = static_cast<size_t>(4 * EngineConfig::enginConfig().downloadNormalBlockSize());
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/session.bin", randomText(size, 12)));
+  server().injectFault(std::string(kDownloadRoute) + "/Documents/session.bin",
+                       qktest::RefFault::delayedBy(std::chrono::milliseconds(300)), 8);
+  const std::string id = download("/Documents/session.bin");
+  auto before = QKTransferManager::manager(kQKTransferDirectionDownload)->getTransferOperation(id);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !before->isCanceled(); }));
+  QKTransferManager::setNetworkParamForAll(param_);
+  EXPECT_TRUE(before->isCanceled());
+  EXPECT_TRUE(QKTransferManager::manager(kQKTransferDirectionDownload)->transferringQueue()->runningQueue().empty());
+  auto after = QKTransferManager::manager(kQKTransferDirectionDownload)->getTransferOperation(id);
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->getTaskInfo()->task_state(), kQKTaskStatePaused);
+  QKTransferManager::resumeTransfer(id);
+  EXPECT_EQ(waitForEnd(id), kQKTaskStateFinished);
+}
+
+TEST_P(TransferManagerTest, ProgressAloneIsStoredAtMostOnceASecondStatesAtOnce) {
+  QKTaskInfoFields fields;
+  fields.taskId = "coalesced";
+  fields.direction = kQKTransferDirectionDownload;
+  fields.path = "/Documents/c.bin";
+  fields.downloadPath = fields.path;
+  fields.path_type = "ent";
+  fields.fileSize = 100;
+  fields.block_size = 10;
+  auto operation = QKTransferOperation::initWithTransferInfo(QKTaskInfo::withFields(fields), param_);
+  auto stored = [] {
+    for (const auto& record : storedRecords()) {
+      if (record->taskId() == "coalesced") return record->snapshot();
+    }
+    return QKTaskInfoFields{};
+  };
+  auto info = operation->getTaskInfo();
+  info->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateRunning; });
+  operation->updateTaskInfoToDb(info);
+  for (int bytes = 10; bytes <= 50; bytes += 10) {
+    info->update([bytes](QKTaskInfoFields& f) { f.total_transferred_bytes = bytes; });
+    operation->updateTaskInfoToDb(info);
+  }
+  EXPECT_EQ(stored().task_state, kQKTaskStateRunning);
+  EXPECT_EQ(stored().total_transferred_bytes, 0) << "progress waits";
+  // The one waiting write carries the latest bytes.
+  EXPECT_TRUE(qktest::pumpUntil([&] { return stored().total_transferred_bytes == 50; },
+                                std::chrono::seconds(5)));
+  info->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateFailed; });
+  operation->updateTaskInfoToDb(info);
+  EXPECT_EQ(stored().task_state, kQKTaskStateFailed);
+  operation->deleteTaskInfoToDb(info);
+}
+
 // Opt-in (QK_BIG_TRANSFERS=1): too big for every run of the suite.
 TEST_P(TransferManagerTest, UploadsAndDownloadsAGibibyteWhenAsked) {
   if (!std::getenv("QK_BIG_TRANSFERS")) GTEST_SKIP() << "set QK_BIG_TRANSFERS=1 to run";

@@ -29,10 +29,13 @@ void storeChange(const char* kind, const std::shared_ptr<QKTaskInfo>& info, cons
   if (!info) return;
   auto table = QKDownloadTableOperation::shardDownloadTable();
   const std::string what = kind;
-  table->queue()->async([table, info, owner, what] {
+  // The record as it was when the change was made: writes land in the
+  // order they were made, each with its own values.
+  auto copy = info->copy();
+  table->queue()->async([table, copy, owner, what] {
     QKDBOperationParams params;
     params.method = QKDBOperationParams::kMethodSingle;
-    params.records = {info->copy()};
+    params.records = {copy};
     bool ok = false;
     if (what == "insert") ok = table->insertData(params, owner);
     else if (what == "update") ok = table->updateData(params, owner);
