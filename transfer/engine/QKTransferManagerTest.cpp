@@ -276,20 +276,24 @@ struct Leftover {
   // nothing at all.
   bool temporaryFileKept;
   std::vector<int> expectedBlocks;
+  // The block size the record was split with; 0: the configured one.
+  int64_t blockSize = 0;
 };
 
 TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatIsMissing) {
-  const int64_t bs = EngineConfig::enginConfig().downloadNormalBlockSize();
-  const std::string content = randomText(static_cast<size_t>(3 * bs + 1), 9);
+  const int64_t configured = EngineConfig::enginConfig().downloadNormalBlockSize();
+  const std::string content = randomText(static_cast<size_t>(3 * configured + 1), 9);
   const std::string path = "/Documents/resume.bin";
   ASSERT_TRUE(qktest::refStoreFile(server(), path, content));
   const std::vector<Leftover> cases = {
       {"blocks 0 and 2 on disk", {true, false, true, false}, true, {1, 3}},
       {"temporary file lost", {true, false, true, false}, false, {0, 1, 2, 3}},
+      {"stored block size kept", {true, true, false, false, false, false, true}, true, {2, 3, 4, 5}, configured / 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    const int64_t bs = c.blockSize ? c.blockSize : configured;
     QKTaskInfoFields fields;
     fields.taskId = std::string("left-") + c.name;
     fields.direction = kQKTransferDirectionDownload;
@@ -303,7 +307,8 @@ TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatI
     fields.fileBits = c.done;
     const fs::path temporary = landed(path).string() + QKTaskInfo::kTemporaryExtension;
     if (c.temporaryFileKept) {
-      std::string partial(content.size(), '\0');
+      // Longer than the file, as a stale file might be.
+      std::string partial(content.size() + 100, '\0');
       for (size_t b = 0; b < c.done.size(); ++b) {
         if (c.done[b]) partial.replace(b * bs, std::min<size_t>(bs, content.size() - b * bs), content.substr(b * bs, bs));
       }
@@ -338,6 +343,18 @@ TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatI
     EXPECT_EQ(sent.size(), c.expectedBlocks.size());
     QKTransferManager::deleteTransfer(fields.taskId, false);
   }
+}
+
+TEST_P(TransferManagerTest, AFreshDownloadDoesNotBuildOnAStaleTemporaryFile) {
+  const std::string content = randomText(3000, 31);
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/stale.bin", content));
+  const fs::path temporary = landed("/Documents/stale.bin").string() + QKTaskInfo::kTemporaryExtension;
+  fs::create_directories(temporary.parent_path());
+  qktest::writeFile(temporary, std::string(10000, 'x'));
+  const std::string id = download("/Documents/stale.bin");
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+  EXPECT_EQ(qktest::readFile(landed("/Documents/stale.bin")), content);
+  EXPECT_FALSE(fs::exists(temporary));
 }
 
 TEST_P(TransferManagerTest, AnUploadSendsOnlyTheBlocksTheServerLacks) {

@@ -119,7 +119,13 @@ void QKTransferOperation::pauseAutoRunNext(bool autoRunNext) {
   if (task_) task_->pause();
   auto info = getTaskInfo();
   if (info) {
-    info->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStatePaused; });
+    // A failed or finished record keeps its state: a pause must not make
+    // it look resumable.
+    info->update([](QKTaskInfoFields& f) {
+      if (f.task_state == kQKTaskStateRunning || f.task_state == kQKTaskStateWaiting) {
+        f.task_state = kQKTaskStatePaused;
+      }
+    });
     updateTaskInfoToDb(info);
     transferChangedCallBack(info);
   }
