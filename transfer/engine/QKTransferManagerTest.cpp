@@ -472,6 +472,22 @@ TEST_P(TransferManagerTest, ProgressAloneIsStoredAtMostOnceASecondStatesAtOnce) 
   operation->deleteTaskInfoToDb(info);
 }
 
+TEST_P(TransferManagerTest, AFileChangedWhileItIsUploadedIsNotCommitted) {
+  const std::string path = "/Documents/changing.bin";
+  server().injectFault("/v2/commit_chunked_upload/commit/datahalvex",
+                       qktest::RefFault::delayedBy(std::chrono::milliseconds(400)), 1);
+  const std::string id = upload(path, randomText(5000, 61));
+  auto task = QKTransferManager::manager(kQKTransferDirectionUpload)->getTransferOperation(id)->task();
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return task->taskInfo()->read([](const QKTaskInfoFields& f) { return f.fileBits.has_value(); });
+  }));
+  qktest::writeFile(scratch() / "changing.bin", randomText(6000, 62));
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFailed);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().transmissionError->code(),
+            QKTransmissionError::kTransmissionFailed);
+  EXPECT_FALSE(qktest::refFileContent(server(), path));
+}
+
 // Opt-in (QK_BIG_TRANSFERS=1): too big for every run of the suite.
 TEST_P(TransferManagerTest, UploadsAndDownloadsAGibibyteWhenAsked) {
   if (!std::getenv("QK_BIG_TRANSFERS")) GTEST_SKIP() << "set QK_BIG_TRANSFERS=1 to run";
