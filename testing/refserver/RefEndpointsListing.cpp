@@ -112,8 +112,11 @@ RefReply listing(RefCall& call) {
   RefReply reply = replyWith(entryJSON(path, files[path]));
   if (!files[path].value("is_dir", false) || param(call, "list") == "false") return reply;
   std::vector<std::string> children;
+  // The pickers ask for folders alone.
+  const bool foldersOnly = param(call, "content_type") == "dir";
   for (const auto& [child, file] : files.items()) {
-    if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false))) {
+    if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false)) &&
+        (!foldersOnly || file.value("is_dir", false))) {
       children.push_back(child);
     }
   }
@@ -132,6 +135,7 @@ RefReply listing(RefCall& call) {
   }
   reply.body["content"] = content;
   reply.body["total"] = children.size();
+  reply.body["total_size"] = children.size();
   return reply;
 }
 
@@ -456,9 +460,20 @@ json relocateAll(RefServer& server, const json& request, bool copy) {
   const std::string folder = normalised(request["to"].value("path", ""));
   json done = json::array();
   json failed = json::array();
+  const bool ignoreShare = request.value("ignore_share", json("false")) == json("true");
   for (const auto& item : request["from"]) {
     const std::string from = normalised(item.value("path", ""));
     const std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
+    // A shared entry moves only when the caller says the sharing may go.
+    const json files = server.state("files");
+    if (!copy && !ignoreShare && files.contains(from) && files[from].value("shared", false)) {
+      failed.push_back({{"path", from},
+                        {"status", 403},
+                        {"type", "error"},
+                        {"code", "move forbidden for shared file"},
+                        {"message", "The file is shared; moving it ends the sharing."}});
+      continue;
+    }
     json result = server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
     if (result.contains("error")) {
       const RefReply refused = errorOf(result, from);
