@@ -180,6 +180,15 @@ void QKFileMoveViewController::prepare() {
 }
 
 void QKFileMoveViewController::placeSubViews() {
+  layoutFrames();
+}
+
+void QKFileMoveViewController::viewDidLayoutSubviews() {
+  QKBaseTableViewController::viewDidLayoutSubviews();
+  layoutFrames();
+}
+
+void QKFileMoveViewController::layoutFrames() {
   const auto bounds = view()->bounds();
   const CGFloat bottomInset = view()->safeAreaInsets().bottom;
   breadCrumbView_->setFrame({0, 0, bounds.width(), 40});
@@ -276,7 +285,7 @@ std::shared_ptr<platform::UITableViewCell> QKFileMoveViewController::tableViewCe
     platform::UITableView& table, const platform::NSIndexPath& path) {
   if (isRootPage_) {
     auto cell = table.dequeueReusableCellWithIdentifier(
-        QKCellConventions::reuseIdentifierFor<QKFileMoveMenuTableViewCell>());
+        QKCellConventions::reuseIdentifierFor<QKFileMoveMenuTableViewCell>(), path);
     auto nodes = spaceNodes();
     if (auto menu = std::dynamic_pointer_cast<QKFileMoveMenuTableViewCell>(cell);
         menu && path.row < static_cast<long>(nodes.size())) {
@@ -285,7 +294,7 @@ std::shared_ptr<platform::UITableViewCell> QKFileMoveViewController::tableViewCe
     return cell;
   }
   auto cell = table.dequeueReusableCellWithIdentifier(
-      QKCellConventions::reuseIdentifierFor<QKFileMoveTableViewCell>());
+      QKCellConventions::reuseIdentifierFor<QKFileMoveTableViewCell>(), path);
   if (auto row = std::dynamic_pointer_cast<QKFileMoveTableViewCell>(cell);
       row && path.row < static_cast<long>(fileModels_.size())) {
     row->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
@@ -467,7 +476,8 @@ void QKFileMoveViewController::reloadView() {
 }
 
 void QKFileMoveViewController::reloadNavButtons() {
-  goBackButton_->setEnabled(breadCrumbView_->canGoBack());
+  const bool canGoBack = breadCrumbView_->canGoBack();
+  goBackButton_->setEnabled(canGoBack);
 }
 
 bool QKFileMoveViewController::actionAllowedOn(const FileRecord& folder) const {

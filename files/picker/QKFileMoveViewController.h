@@ -78,6 +78,7 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   void viewDidLoad() override;
   void prepare() override;
   void placeSubViews() override;
+  void viewDidLayoutSubviews() override;
 
   // The editions' buttons and outcomes; the base does nothing.
   virtual void createDirButtonTaped() {}
@@ -125,6 +126,7 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   void naviPopBackWithCompletion(std::function<void()> completion);
 
  private:
+  void layoutFrames();
   void prepareData();
   void showHomeMenuList();
   void showFileListWithFileModel(const FileRecord& folder);

@@ -460,20 +460,9 @@ json relocateAll(RefServer& server, const json& request, bool copy) {
   const std::string folder = normalised(request["to"].value("path", ""));
   json done = json::array();
   json failed = json::array();
-  const bool ignoreShare = request.value("ignore_share", json("false")) == json("true");
   for (const auto& item : request["from"]) {
     const std::string from = normalised(item.value("path", ""));
     const std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
-    // A shared entry moves only when the caller says the sharing may go.
-    const json files = server.state("files");
-    if (!copy && !ignoreShare && files.contains(from) && files[from].value("shared", false)) {
-      failed.push_back({{"path", from},
-                        {"status", 403},
-                        {"type", "error"},
-                        {"code", "move forbidden for shared file"},
-                        {"message", "The file is shared; moving it ends the sharing."}});
-      continue;
-    }
     json result = server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
     if (result.contains("error")) {
       const RefReply refused = errorOf(result, from);
@@ -560,6 +549,16 @@ RefReply batchRelocate(RefCall& call, bool copy) {
   json request = json::parse(param(call, "json"), nullptr, false);
   const std::string kind = copy ? "copy" : "move";
   if (!validBatch(kind, request)) return RefReply::error(400, "invalid json", "json");
+  // A shared entry moves only when the caller says its sharing may end.
+  if (!copy && request.value("ignore_share", json("false")) != json("true")) {
+    const json files = call.server.state("files");
+    for (const auto& item : request["from"]) {
+      const std::string from = normalised(item.value("path", ""));
+      if (files.contains(from) && files[from].value("shared", false)) {
+        return RefReply::error(403, "move forbidden for shared file", from);
+      }
+    }
+  }
   return batchOrTask(call, {{"kind", kind}, {"request", request}}, true);
 }
 
