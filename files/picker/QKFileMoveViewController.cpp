@@ -8,6 +8,7 @@
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSpaceNode.h"
 #include "files/picker/QKFileMoveTableViewCell.h"
+#include "files/picker/QKNameAlert.h"
 #include "files/service/QKFileModuleHelper.h"
 #include "files/service/QKFileOperationRequests.h"
 #include "files/service/QKFileOperationResponse.h"
@@ -18,10 +19,8 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIAlertController.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
-#include "platform/ui/UITextField.h"
 #include "server/api/QKNetWork.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/QKTypedResponses.h"
@@ -80,19 +79,6 @@ std::string lastComponent(const std::string& path) {
   return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
-// The new-folder alert's "determine" (button 1) hands the typed name on.
-class QKNewFolderAlertHandler : public platform::Object, public platform::UIAlertViewDelegate {
-  QK_OBJECT(QKNewFolderAlertHandler)
-
- public:
-  std::function<void(const std::string&)> onDetermine;
-  void alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>& alert,
-                                     long index) override {
-    if (index != alert->firstOtherButtonIndex() || !onDetermine) return;
-    auto field = alert->textFieldAtIndex(0);
-    onDetermine(field ? field->text() : std::string());
-  }
-};
 
 }  // namespace
 
@@ -699,20 +685,13 @@ void QKFileMoveViewControllerVersionPrivate::handleCopyCompleteWithResponse(
 }
 
 void QKFileMoveViewControllerVersionPrivate::createDirButtonTaped() {
-  auto alert = std::make_shared<platform::UIAlertView>(
-      localized("new folder"), "", nullptr, localized("cancel"),
-      std::vector<std::string>{localized("determine")});
-  alert->setAlertViewStyle(platform::UIAlertViewStyle::PlainTextInput);
-  if (auto field = alert->textFieldAtIndex(0)) field->setPlaceholder(localized("Please enter the folder name."));
-  auto handler = std::make_shared<QKNewFolderAlertHandler>();
   std::weak_ptr<QKFileMoveViewControllerVersionPrivate> weak =
       sharedAs<QKFileMoveViewControllerVersionPrivate>();
-  handler->onDetermine = [weak](const std::string& typed) {
-    if (auto self = weak.lock()) self->createFolderWithName(typed);
-  };
-  alert->setDelegate(handler);
-  newFolderAlertHandler_ = handler;  // the alert holds its delegate weakly
-  alert->show();
+  newFolderAlertHandler_ = qk_showNameAlert(localized("new folder"),
+                                            localized("Please enter the folder name."),
+                                            [weak](const std::string& typed) {
+                                              if (auto self = weak.lock()) self->createFolderWithName(typed);
+                                            });
 }
 
 void QKFileMoveViewControllerVersionPrivate::createFolderWithName(const std::string& typed) {

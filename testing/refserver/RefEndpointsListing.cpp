@@ -394,16 +394,29 @@ RefReply createFolder(RefCall& call) {
   return addEntry(call, path, {{"is_dir", true}, {"bytes", 0}});
 }
 
-RefReply templateInfos(RefCall&) {
-  return replyWith({{"categories",
-                     json::array({{{"name", "Documents"},
-                                   {"templates", json::array({{{"id", "t1"}, {"name", "Blank document"}, {"ext", "docx"}},
-                                                              {{"id", "t2"}, {"name", "Blank sheet"}, {"ext", "xlsx"}}})}}})}});
+// The categories as the server lists them; "templates" in the state
+// replaces the default list.
+RefReply templateInfos(RefCall& call) {
+  const json stored = call.server.state("templates");
+  if (stored.is_array()) return replyWith(stored);
+  return replyWith(json::array(
+      {{{"catagoryId", "c1"},
+        {"catagoryName", "Documents"},
+        {"templateList",
+         json::array({{{"id", "t1"}, {"name", "Blank document.docx"}, {"bytes", 1024}, {"hash", "h1"},
+                       {"isall", true}, {"ispublish", true}, {"accountId", "1"}, {"userId", "1"}},
+                      {{"id", "t2"}, {"name", "Blank sheet.xlsx"}, {"bytes", 2048}, {"hash", "h2"},
+                       {"isall", true}, {"ispublish", true}, {"accountId", "1"}, {"userId", "1"}}})}}}));
 }
 
 RefReply createFromTemplate(RefCall& call) {
   const std::string templateId = param(call, "templateid");
-  if (templateId != "t1" && templateId != "t2") return RefReply::error(404, "template not found", templateId);
+  bool known = false;
+  const json listed = templateInfos(call).body;
+  for (const auto& category : listed.is_array() ? listed : json::array()) {
+    for (const auto& each : category.value("templateList", json::array())) known |= each.value("id", "") == templateId;
+  }
+  if (!known) return RefReply::error(404, "template not found", templateId);
   const std::string path = normalised(param(call, "filepath"));
   const json files = call.server.state("files");
   if (!files.contains(parentOf(path)) || files[parentOf(path)].value("neid", "") != param(call, "folderNeid")) {
