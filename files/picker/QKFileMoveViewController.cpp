@@ -72,15 +72,38 @@ std::shared_ptr<QKBreadcrumbItem> itemFor(const std::string& title, platform::Ob
   return item;
 }
 
-std::string lastComponent(const std::string& path) {
+
+long totalOf(const std::shared_ptr<QKFileListModel>& folder) {
+  if (!folder || !folder->totalFile) return 0;
+  try {
+    return std::stol(*folder->totalFile);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+std::string QKFileMoveViewController::lastComponent(const std::string& path) {
   auto trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   auto slash = trimmed.find_last_of('/');
   return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
+std::optional<std::pair<std::string, std::string>> QKFileMoveViewController::titleAndActionKeys() const {
+  auto look = lookOf(moveAction_);
+  if (!look) return std::nullopt;
+  return std::make_pair(std::string(look->title), std::string(look->button));
+}
 
-}  // namespace
+std::string QKFileMoveViewController::rootItemTitle() const {
+  return localized("Space Directory");
+}
+
+bool QKFileMoveViewController::offersMoreAfterNextPage(size_t) const {
+  return static_cast<long>(fileModels_.size()) < totalOf(fileModel_);
+}
 
 void QKFileMoveViewController::initWithParams(const platform::Dictionary& params) {
   if (auto it = params.find("moveAction"); it != params.end()) {
@@ -129,9 +152,9 @@ void QKFileMoveViewController::prepare() {
   table->template registerClassForCellReuseIdentifier<QKFileMoveTableViewCell>(
       QKCellConventions::reuseIdentifierFor<QKFileMoveTableViewCell>());
 
-  auto look = lookOf(moveAction_);
+  auto look = titleAndActionKeys();
   if (look) {
-    setTitle(localized(look->title));
+    setTitle(localized(look->first.c_str()));
     bottomToolBar_ = std::make_shared<platform::UIView>();
     bottomToolBar_->setBackgroundColor(platform::UIColor::whiteColor());
     createDirButton_ = std::make_shared<platform::UIButton>();
@@ -141,7 +164,7 @@ void QKFileMoveViewController::prepare() {
     createDirButton_->setTitleColor(qk_colorWithRGB(0xF8F8F8), platform::UIControlStateDisabled);
     createDirButton_->setContentEdgeInsets({5, 0, 5, 10});
     moveOrCopyButton_ = std::make_shared<platform::UIButton>();
-    moveOrCopyButton_->setTitle(localized(look->button), platform::UIControlStateNormal);
+    moveOrCopyButton_->setTitle(localized(look->second.c_str()), platform::UIControlStateNormal);
     moveOrCopyButton_->setTitleColor(platform::UIColor::whiteColor(), platform::UIControlStateNormal);
     moveOrCopyButton_->setBackgroundColor(qk_colorWithRGB(0x2C7DF1));
     moveOrCopyButton_->setContentEdgeInsets({5, 10, 5, 10});
@@ -193,7 +216,7 @@ void QKFileMoveViewController::layoutFrames() {
 }
 
 void QKFileMoveViewController::prepareData() {
-  auto root = itemFor(localized("Space Directory"), nullptr, kRootItemTag);
+  auto root = itemFor(rootItemTitle(), nullptr, kRootItemTag);
   std::vector<std::shared_ptr<QKBreadcrumbItem>> items{root};
   if (destinationFileModel_) {
     auto chain = QKFileModuleHelper::allSubFileModelsWithFile(destinationFileModel_, true);
@@ -316,7 +339,10 @@ void QKFileMoveViewController::tableViewDidSelectRowAtIndexPath(platform::UITabl
     return;
   }
   if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
-  const auto& folder = fileModels_[static_cast<size_t>(path.row)];
+  folderRowTapped(fileModels_[static_cast<size_t>(path.row)]);
+}
+
+void QKFileMoveViewController::folderRowTapped(const FileRecord& folder) {
   pushFolderItem(folder, lastComponent(safe(folder->fileName)));
 }
 
@@ -350,9 +376,9 @@ void QKFileMoveViewController::requestFilesWithOffset(long offset, PageCompletio
                .pathType = safe(fileModel_->pathType),
                .from = safe(fileModel_->from),
                .prefixNeid = safe(fileModel_->prefix_neid),
-               .neid = neid == "0" ? std::string() : neid},
+               .neid = neid == "0" && !sendsZeroNeid() ? std::string() : neid},
       .isIncludeDel = false,
-      .strType = std::string("dir"),
+      .strType = listingContentType(),
       .withSeed = false,
       .list = true,
       .limit = kPageSize,
@@ -388,29 +414,22 @@ void QKFileMoveViewController::requestFilesWithOffset(long offset, PageCompletio
       });
 }
 
-namespace {
-long totalOf(const std::shared_ptr<QKFileListModel>& folder) {
-  if (!folder || !folder->totalFile) return 0;
-  try {
-    return std::stol(*folder->totalFile);
-  } catch (...) {
-    return 0;
-  }
-}
-}  // namespace
 
 void QKFileMoveViewController::handleFirstPage(const std::shared_ptr<EntryResponse>& response,
                                                const std::optional<std::vector<FileRecord>>& rows) {
   hideEmptyView();
   endRefresh();
   QKHUDHelper::hideHUDLoadingInView(view());
-  fileModels_.clear();
   if (response && response->errorInfo) {
-    reloadView();
+    if (!keepsRowsAfterListingError()) {
+      fileModels_.clear();
+      reloadView();
+    }
     showEmptyViewCanReload(true);
     toast(response->errorInfo->message);
     return;
   }
+  fileModels_.clear();
   ++pageIndex_;
   if (rows) fileModels_.insert(fileModels_.end(), rows->begin(), rows->end());
   if (!fileModels_.empty() && static_cast<long>(fileModels_.size()) < totalOf(fileModel_)) {
@@ -440,7 +459,7 @@ void QKFileMoveViewController::handleNextPage(const std::shared_ptr<EntryRespons
   ++pageIndex_;
   fileModels_.insert(fileModels_.end(), rows->begin(), rows->end());
   reloadView();
-  if (static_cast<long>(fileModels_.size()) < totalOf(fileModel_)) {
+  if (offersMoreAfterNextPage(rows->size())) {
     usePullToLoadMore();
   } else {
     loadMoreCompleted();

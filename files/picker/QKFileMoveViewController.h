@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,23 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   // Where the editions show toasts: the picker's view (public) or the
   // window (private).
   virtual void toast(const std::optional<std::string>& message);
-  std::vector<std::shared_ptr<QKSpaceNode>> spaceNodes() const;
+  virtual std::vector<std::shared_ptr<QKSpaceNode>> spaceNodes() const;
   void naviPopBackWithCompletion(std::function<void()> completion);
+
+  // What the chooser of a location (which browses the same way) changes.
+  virtual std::optional<std::pair<std::string, std::string>> titleAndActionKeys() const;
+  virtual std::string rootItemTitle() const;
+  virtual std::string listingContentType() const { return "dir"; }
+  // The picker lists a folder whose neid is "0" by its path alone.
+  virtual bool sendsZeroNeid() const { return false; }
+  // After a first page that failed: the picker drops the rows shown.
+  virtual bool keepsRowsAfterListingError() const { return false; }
+  // Whether load-more stays offered after a further page of `pageRows`.
+  virtual bool offersMoreAfterNextPage(size_t pageRows) const;
+  virtual bool actionAllowedOn(const FileRecord& folder) const;
+  virtual void folderRowTapped(const FileRecord& record);
+  void pushFolderItem(const FileRecord& folder, const std::string& title);
+  static std::string lastComponent(const std::string& path);
 
  private:
   void layoutFrames();
@@ -139,8 +155,6 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   void reloadView();
   void reloadNavButtons();
   void reloadBottomBar();
-  bool actionAllowedOn(const FileRecord& folder) const;
-  void pushFolderItem(const FileRecord& folder, const std::string& title);
 
   long moveAction_ = 0;
   FileRecords targetFileModels_;

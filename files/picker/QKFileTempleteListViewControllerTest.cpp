@@ -28,7 +28,7 @@ Json templete(const std::string& id, const std::string& name) {
   return {{"id", id}, {"name", name}, {"bytes", 10}, {"hash", "h"}, {"isall", true}, {"ispublish", true}};
 }
 
-class Opener : public QKFileTempleteListViewControllerDelegate {
+class TempleteOpener : public QKFileTempleteListViewControllerDelegate {
  public:
   std::vector<std::string> told;
   void templeteListViewControllerDidCreateFile(QKFileTempleteListViewController&,
@@ -87,7 +87,7 @@ class QKFileTempleteListViewControllerTest : public qktest::FacadeWireTest {
   qktest::EditionScope edition_{"VersionPrivate"};
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<platform::UIViewController> root_ = std::make_shared<platform::UIViewController>();
-  std::shared_ptr<Opener> opener_ = std::make_shared<Opener>();
+  std::shared_ptr<TempleteOpener> opener_ = std::make_shared<TempleteOpener>();
   std::shared_ptr<QKFileTempleteListViewController> list_;
 };
 
