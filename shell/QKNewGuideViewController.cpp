@@ -5,6 +5,7 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "shell/QKCardLook.h"
 
 QK_CLASS(QKNewGuideViewController, QKBaseBackViewController);
