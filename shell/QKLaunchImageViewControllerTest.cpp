@@ -12,7 +12,7 @@
 #include "app/config/QKCustomManager.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/util/QKUserDefaults.h"
-#include "shell/WebPageDouble.h"
+#include "shell/QKWebPageDouble.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
@@ -76,7 +76,7 @@ class QKLaunchImageViewControllerTest : public qktest::FacadeWireTest {
     answered() = 0;
     auto& mediator = QKMediator::sharedInstance();
     mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed("QKWebViewControllerProtocol"),
-                                         platform::Runtime::classNamed("WebPageDouble"));
+                                         platform::Runtime::classNamed("QKWebPageDouble"));
     savedConfig_ = QKCustomManager::manager().customConfig();
   }
   void TearDown() override {
@@ -121,9 +121,9 @@ TEST_P(QKLaunchImageViewControllerTest, TheAgreementIsAskedOnceAndAgreeingStarts
   auto navigation =
       std::dynamic_pointer_cast<platform::UINavigationController>(launch->presentedViewController());
   ASSERT_TRUE(navigation);
-  auto page = std::dynamic_pointer_cast<WebPageDouble>(navigation->viewControllers().front());
+  auto page = std::dynamic_pointer_cast<QKWebPageDouble>(navigation->viewControllers().front());
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->requestAddress, server().baseURL() + "/agreement.html");
+  EXPECT_EQ(page->requestedURL, server().baseURL() + "/agreement.html");
   EXPECT_EQ(page->navBarTitle, "Vantor Corvu Service Agreement");
   EXPECT_EQ(page->navBarStyle(), 0);
   page->shareUserCookies = true;
@@ -132,9 +132,9 @@ TEST_P(QKLaunchImageViewControllerTest, TheAgreementIsAskedOnceAndAgreeingStarts
   navigation =
       std::dynamic_pointer_cast<platform::UINavigationController>(launch->presentedViewController());
   ASSERT_TRUE(navigation);
-  page = std::dynamic_pointer_cast<WebPageDouble>(navigation->viewControllers().front());
+  page = std::dynamic_pointer_cast<QKWebPageDouble>(navigation->viewControllers().front());
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->requestAddress, server().baseURL() + "/privacy.html");
+  EXPECT_EQ(page->requestedURL, server().baseURL() + "/privacy.html");
   EXPECT_EQ(page->navBarTitle, "Terms and Privacy Policy");
   EXPECT_FALSE(page->shareUserCookies) << "the public page gets no session cookie";
   launch->dismissViewControllerAnimated(false);

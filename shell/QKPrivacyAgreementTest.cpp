@@ -22,20 +22,20 @@
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
 #include "shell/QKPrivacyAgreementHelper.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
 #include "shell/QKPrivacyAgreementView.h"
 #include "shell/QKProtocolPolicyController.h"
+#include "shell/QKWebPageDouble.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/wiring/AppSources.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
-#include "shell/WebPageDouble.h"
-
-QK_CLASS(WebPageDouble, platform::UIViewController, QKWebViewControllerProtocol)
-    .method("setRequestURL:", &WebPageDouble::setRequestURLByName)
-    .method("setNavBarStyle:", static_cast<void (WebPageDouble::*)(long)>(&WebPageDouble::setNavBarStyle))
-    .method("setShareUserCookies:", &WebPageDouble::setShareUserCookies);
+QK_CLASS(QKWebPageDouble, platform::UIViewController, QKWebViewControllerProtocol)
+    .method("setRequestURL:", &QKWebPageDouble::setRequestURLByName)
+    .method("setNavBarStyle:", &QKWebPageDouble::setNavBarStyle)
+    .method("setShareUserCookies:", &QKWebPageDouble::setShareUserCookies);
 
 namespace {
 
@@ -212,7 +212,7 @@ class QKProtocolPolicyControllerTest : public qktest::UITest {
     qktest::useAppSources<qktest::SourceOwner::facade>();
     QKMediator::sharedInstance().registerServiceWithProtocol(
         platform::Runtime::protocolNamed(QKProtocolPolicyController::kWebViewControllerProtocol),
-        platform::Runtime::classNamed("WebPageDouble"));
+        platform::Runtime::classNamed("QKWebPageDouble"));
     navigation_ = std::make_shared<platform::UINavigationController>(screen_);
     window_ = show(navigation_);
     appDelegate_->setWindow(window_);  // where the navigator pushes
@@ -251,10 +251,10 @@ TEST_F(QKProtocolPolicyControllerTest, EachRowOpensItsPageOnTheSessionsServer) {
   for (const auto& c : cases) {
     ASSERT_TRUE(qktest::tapRow(*screen_->tableView(), platform::NSIndexPath::indexPathForRow(c.row, 0)));
     qktest::pumpUntilIdle();
-    auto page = std::dynamic_pointer_cast<WebPageDouble>(navigation_->topViewController());
+    auto page = std::dynamic_pointer_cast<QKWebPageDouble>(navigation_->topViewController());
     ASSERT_NE(page, nullptr) << c.row;
-    EXPECT_EQ(page->requestAddress, c.page);
-    EXPECT_EQ(page->navBarStyle(), 0);
+    EXPECT_EQ(page->requestedURL, c.page);
+    EXPECT_EQ(page->requestedNavBarStyle, 0);
     EXPECT_TRUE(page->shareUserCookies);
     EXPECT_FALSE(screen_->tableView()->indexPathForSelectedRow()) << "the row is deselected";
     navigation_->popViewControllerAnimated(false);

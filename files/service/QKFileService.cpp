@@ -291,7 +291,7 @@ void presentPicker(const FileRecords& files, long action, QKFileServiceProtocol:
   }
   picker->setTargetFileModels(files);
   picker->setMoveAction(action);
-  picker->setDidDismissAfterFinishActionBlock([completion] {
+  picker->setDidDismissAfterFinishActionBlock([completion](long) {
     if (completion) completion(true);
   });
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(

@@ -1,5 +1,7 @@
 #include "server/api/QKListingReplies.h"
 
+#include <algorithm>
+
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "transport/ErrorInfo.h"
@@ -131,22 +133,28 @@ std::shared_ptr<QKFileTempleteInfosResponse> QKFileTempleteInfosResponse::respon
   auto typed = copied<QKFileTempleteInfosResponse>(response);
   const Json* body = readableBody(response);
   if (!body) return typed;
-  // The list itself, or under "categories".
-  const Json* list = body->is_array() ? body : qk_arrayValueForKey(*body, "categories");
-  if (!list) return typed;
+  // The reply is the list of categories itself.
+  if (!body->is_array()) return typed;
+  const Json* list = body;
   typed->fileTempleteCatagoryList.emplace();
   for (const Json& item : *list) {
     if (!item.is_object()) continue;
     auto category = std::make_shared<QKFileTempleteCategory>();
-    category->name = textAt(item, "name");
-    if (const Json* templates = qk_arrayValueForKey(item, "templates")) {
+    category->catagoryId = textAt(item, "catagoryId");
+    category->catagoryName = textAt(item, "catagoryName");
+    if (const Json* templates = qk_arrayValueForKey(item, "templateList")) {
       for (const Json& each : *templates) {
         if (!each.is_object()) continue;
         auto templete = std::make_shared<QKFileTemplete>();
+        templete->accountId = textAt(each, "accountId");
+        templete->templeteHash = textAt(each, "hash");
         templete->templeteId = textAt(each, "id");
+        templete->enableForAllTeamUser = qk_boolValueForKey(each, "isall");
+        templete->published = qk_boolValueForKey(each, "ispublish");
         templete->name = textAt(each, "name");
-        templete->ext = textAt(each, "ext");
-        category->templates.push_back(templete);
+        templete->size = static_cast<uint64_t>(std::max<int64_t>(0, qk_longlongValueForKey(each, "bytes")));
+        templete->userId = textAt(each, "userId");
+        category->fileTempletes.push_back(templete);
       }
     }
     typed->fileTempleteCatagoryList->push_back(category);

@@ -94,17 +94,26 @@ class QKFileTemplete : public platform::Object {
   QK_OBJECT(QKFileTemplete)
 
  public:
-  std::optional<std::string> templeteId;
-  std::optional<std::string> name;
-  std::optional<std::string> ext;
+  std::optional<std::string> accountId;     // "accountId"
+  std::optional<std::string> templeteHash;  // "hash"
+  std::optional<std::string> templeteId;    // "id"
+  bool enableForAllTeamUser = false;        // "isall"
+  bool published = false;                   // "ispublish"
+  // The template's file name with its extension.
+  std::optional<std::string> name;  // "name"
+  uint64_t size = 0;                // "bytes"
+  std::optional<std::string> userId;
+  bool isEnableForAllTeamUser() const { return enableForAllTeamUser; }
+  bool isPublished() const { return published; }
 };
 
 class QKFileTempleteCategory : public platform::Object {
   QK_OBJECT(QKFileTempleteCategory)
 
  public:
-  std::optional<std::string> name;
-  std::vector<std::shared_ptr<QKFileTemplete>> templates;
+  std::optional<std::string> catagoryId;    // "catagoryId"
+  std::optional<std::string> catagoryName;  // "catagoryName"
+  std::vector<std::shared_ptr<QKFileTemplete>> fileTempletes;  // "templateList"
 };
 
 class QKFileTempleteInfosResponse : public HttpResponse {

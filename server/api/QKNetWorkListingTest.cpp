@@ -1418,7 +1418,7 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
              "3", [done](bool s, const std::shared_ptr<ErrorInfo>& e,
                          const std::optional<QKNetWork::TempleteCategories>& list) {
                done(flagText(s, e) + " " +
-                    (list && !list->empty() ? std::to_string(list->front()->templates.size())
+                    (list && !list->empty() ? std::to_string(list->front()->fileTempletes.size())
                                             : "none"));
              });
        },

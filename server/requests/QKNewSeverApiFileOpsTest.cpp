@@ -179,7 +179,9 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
        {{"regionId", ""}},
        [](const std::shared_ptr<HttpResponse>& reply) {
          if (auto made = madeAs(reply, QKReplyMakers::kFileTempleteInfosResponse)) {
-           EXPECT_EQ(made->responseObject->value("categories", Json()).size(), 1u);
+           ASSERT_TRUE(made->responseObject->is_array());
+          ASSERT_EQ(made->responseObject->size(), 1u);
+          EXPECT_EQ((*made->responseObject)[0].value("templateList", Json()).size(), 2u);
          }
        }},
       {"a file from a template",

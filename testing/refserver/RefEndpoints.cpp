@@ -217,7 +217,8 @@ json entryJSON(const std::string& path, const json& file) {
                 {"size", std::to_string(file.value("bytes", 0)) + " bytes"},
                 {"is_dir", file.value("is_dir", false)},
                 {"is_deleted", file.value("is_deleted", false)},
-                {"access_mode", "edit"},
+                // A folder's rights, as the privilege bits, when the state gives them.
+                {"access_mode", file.value("access_mode", json("edit"))},
                 {"creator", "Demo"},
                 {"modified", "2024-01-01 00:00:00"}};
   return entry;

@@ -112,8 +112,11 @@ RefReply listing(RefCall& call) {
   RefReply reply = replyWith(entryJSON(path, files[path]));
   if (!files[path].value("is_dir", false) || param(call, "list") == "false") return reply;
   std::vector<std::string> children;
+  // The pickers ask for folders alone.
+  const bool foldersOnly = param(call, "content_type") == "dir";
   for (const auto& [child, file] : files.items()) {
-    if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false))) {
+    if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false)) &&
+        (!foldersOnly || file.value("is_dir", false))) {
       children.push_back(child);
     }
   }
@@ -132,6 +135,7 @@ RefReply listing(RefCall& call) {
   }
   reply.body["content"] = content;
   reply.body["total"] = children.size();
+  reply.body["total_size"] = children.size();
   return reply;
 }
 
@@ -390,16 +394,29 @@ RefReply createFolder(RefCall& call) {
   return addEntry(call, path, {{"is_dir", true}, {"bytes", 0}});
 }
 
-RefReply templateInfos(RefCall&) {
-  return replyWith({{"categories",
-                     json::array({{{"name", "Documents"},
-                                   {"templates", json::array({{{"id", "t1"}, {"name", "Blank document"}, {"ext", "docx"}},
-                                                              {{"id", "t2"}, {"name", "Blank sheet"}, {"ext", "xlsx"}}})}}})}});
+// The categories as the server lists them; "templates" in the state
+// replaces the default list.
+RefReply templateInfos(RefCall& call) {
+  const json stored = call.server.state("templates");
+  if (stored.is_array()) return replyWith(stored);
+  return replyWith(json::array(
+      {{{"catagoryId", "c1"},
+        {"catagoryName", "Documents"},
+        {"templateList",
+         json::array({{{"id", "t1"}, {"name", "Blank document.docx"}, {"bytes", 1024}, {"hash", "h1"},
+                       {"isall", true}, {"ispublish", true}, {"accountId", "1"}, {"userId", "1"}},
+                      {{"id", "t2"}, {"name", "Blank sheet.xlsx"}, {"bytes", 2048}, {"hash", "h2"},
+                       {"isall", true}, {"ispublish", true}, {"accountId", "1"}, {"userId", "1"}}})}}}));
 }
 
 RefReply createFromTemplate(RefCall& call) {
   const std::string templateId = param(call, "templateid");
-  if (templateId != "t1" && templateId != "t2") return RefReply::error(404, "template not found", templateId);
+  bool known = false;
+  const json listed = templateInfos(call).body;
+  for (const auto& category : listed.is_array() ? listed : json::array()) {
+    for (const auto& each : category.value("templateList", json::array())) known |= each.value("id", "") == templateId;
+  }
+  if (!known) return RefReply::error(404, "template not found", templateId);
   const std::string path = normalised(param(call, "filepath"));
   const json files = call.server.state("files");
   if (!files.contains(parentOf(path)) || files[parentOf(path)].value("neid", "") != param(call, "folderNeid")) {
@@ -545,6 +562,16 @@ RefReply batchRelocate(RefCall& call, bool copy) {
   json request = json::parse(param(call, "json"), nullptr, false);
   const std::string kind = copy ? "copy" : "move";
   if (!validBatch(kind, request)) return RefReply::error(400, "invalid json", "json");
+  // A shared entry moves only when the caller says its sharing may end.
+  if (!copy && request.value("ignore_share", json("false")) != json("true")) {
+    const json files = call.server.state("files");
+    for (const auto& item : request["from"]) {
+      const std::string from = normalised(item.value("path", ""));
+      if (files.contains(from) && files[from].value("shared", false)) {
+        return RefReply::error(403, "move forbidden for shared file", from);
+      }
+    }
+  }
   return batchOrTask(call, {{"kind", kind}, {"request", request}}, true);
 }
 

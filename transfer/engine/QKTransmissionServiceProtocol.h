@@ -18,6 +18,11 @@ class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
  public:
   static constexpr const char* kSetNetworkParamsSelector = "setNetworkParams:";
   static constexpr const char* kUserLoginedSelector = "userLoginedWithUserId:";
+  // Queues the upload of one local file (a path text) into a folder (a
+  // QKFileListModel); the pickers send it by this selector.
+  static constexpr const char* kAddUploadFileSelector = "addUploadFileWithPath:toTargetFileModel:";
+  // The same for several paths (an array of texts).
+  static constexpr const char* kAddUploadFilesSelector = "addUploadFilesWithPathArray:toTargetFileModel:";
 
   // None: no session (a guest or an offline login).
   virtual void setNetworkParams(std::shared_ptr<NetworkParam> params) = 0;

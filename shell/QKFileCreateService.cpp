@@ -1,0 +1,156 @@
+#include "shell/QKFileCreateService.h"
+
+#include "app/framework/QKMediator.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
+#include "platform/runtime/Runtime.h"
+#include "shell/QKDocumentBrowserViewController.h"
+#include "shell/QKSetting.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+
+QK_PROTOCOL(QKFileCreateServiceProtocol, QKMServiceProtocol);
+QK_CLASS(QKFileCreateService, QKMediatorObject, QKFileCreateServiceProtocol)
+    .classMethod("singleton", &QKFileCreateService::singleton)
+    .classMethod("sharedInstance", &QKFileCreateService::sharedInstance);
+QK_CLASS(QKFileCreateServiceVersionPrivate, QKFileCreateService)
+    .classMethod("singleton", &QKFileCreateService::singleton)
+    .classMethod("sharedInstance", &QKFileCreateServiceVersionPrivate::sharedInstance);
+QK_CLASS(QKFileCreateServiceVersionPublic, QKFileCreateService)
+    .classMethod("singleton", &QKFileCreateService::singleton)
+    .classMethod("sharedInstance", &QKFileCreateServiceVersionPublic::sharedInstance);
+
+namespace {
+
+template <class Service>
+platform::ObjectPtr shared() {
+  // Made once, thread-safely, on first use.
+  static const std::shared_ptr<Service> instance = [] {
+    auto made = std::make_shared<Service>();
+    made->initWithParams({});
+    return made;
+  }();
+  return instance;
+}
+
+constexpr const char* kCheckApprovalSelector =
+    "checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:";
+
+}  // namespace
+
+platform::ObjectPtr QKFileCreateService::sharedInstance() {
+  return shared<QKFileCreateService>();
+}
+platform::ObjectPtr QKFileCreateServiceVersionPrivate::sharedInstance() {
+  return shared<QKFileCreateServiceVersionPrivate>();
+}
+platform::ObjectPtr QKFileCreateServiceVersionPublic::sharedInstance() {
+  return shared<QKFileCreateServiceVersionPublic>();
+}
+
+void QKFileCreateService::createFileItemWithType(long type, const std::shared_ptr<QKFileListModel>& target) {
+  uploadTarget_ = target;  // whatever the type
+  std::weak_ptr<QKFileCreateService> weak = sharedAs<QKFileCreateService>();
+  auto run = [weak, target](void (QKFileCreateService::*handler)(const std::shared_ptr<QKFileListModel>&)) {
+    return [weak, target, handler] {
+      if (auto self = weak.lock()) (self.get()->*handler)(target);
+    };
+  };
+  switch (type) {
+    case kAlbumPicture:
+      return afterApprovalCheck(target, run(&QKFileCreateService::handleCreateAlbumPicture));
+    case kAlbumVideo:
+      return afterApprovalCheck(target, run(&QKFileCreateService::handleCreateAlbumVideo));
+    case kCameraPhoto:
+      return afterApprovalCheck(target, run(&QKFileCreateService::handleCreateCameraPhoto));
+    case kUploadFiles:
+      return afterApprovalCheck(target, run(&QKFileCreateService::handleCreateFile));
+    case kNewFolder:
+      return handleCreateItemForm(2, target);
+    case kNewNote:
+      return handleCreateItemForm(1, target);
+    case kNewText:
+      return handleCreateItemForm(0, target);
+    case kFolderFromTemplete:
+      return handleCreateFolderFromTemplete(target);
+    default:
+      return;
+  }
+}
+
+void QKFileCreateService::afterApprovalCheck(const std::shared_ptr<QKFileListModel>& target,
+                                             std::function<void()> handler) {
+  auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKTransmissionServiceProtocol::kProtocolName, false, {});
+  if (!transmission || !platform::Runtime::respondsTo(transmission, kCheckApprovalSelector)) {
+    handler();
+    return;
+  }
+  // The check's answer is not read: the action follows whatever it said.
+  std::function<void()> completion = std::move(handler);
+  platform::Runtime::perform(transmission, kCheckApprovalSelector, platform::ObjectPtr(target), completion);
+}
+
+// The album and camera pickers belong to the transfer screens; they are
+// reached by name and open nothing while those screens are not there.
+void QKFileCreateService::handleCreateAlbumPicture(const std::shared_ptr<QKFileListModel>&) {}
+void QKFileCreateService::handleCreateAlbumVideo(const std::shared_ptr<QKFileListModel>&) {}
+void QKFileCreateService::handleCreateCameraPhoto(const std::shared_ptr<QKFileListModel>&) {}
+
+void QKFileCreateService::handleCreateFile(const std::shared_ptr<QKFileListModel>& target) {
+  auto browser = std::make_shared<QKDocumentBrowserViewController>();
+  if (target) browser->setFileModel(target);
+  QKMediator::sharedInstance().navigator().presentService(browser, nullptr, true, false, nullptr);
+}
+
+void QKFileCreateService::handleCreateItemForm(long formType, const std::shared_ptr<QKFileListModel>& target) {
+  auto form = QKMediator::sharedInstance().serviceWithProtocolString("QKCreateItemViewControllerProtocol", false,
+                                                                    {{"itemType", formType},
+                                                                     {"targetDirFileModel", platform::ObjectPtr(target)}});
+  if (form) QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, true);
+}
+
+void QKFileCreateService::handleUploadFileSelected() {
+  auto chooser = QKMediator::sharedInstance().service<QKFileSelectionViewControllerProtocol>();
+  if (!chooser) return;
+  chooser->setSelectionType(QKFileSelectionViewControllerProtocol::kChooseFolder);
+  chooser->setDelegate(std::static_pointer_cast<QKFileSelectionViewControllerDelegate>(sharedAs<QKFileCreateService>()));
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(chooser), true);
+}
+
+void QKFileCreateService::fileSelectionViewControllerDidDismissedWithSelectedFileModel(
+    QKFileSelectionViewControllerProtocol&, const std::shared_ptr<QKFileListModel>& folder) {
+  uploadTarget_ = folder;
+}
+
+void QKFileCreateService::pushFolderCatalogPage(const std::string& methodPath, const Json& params) {
+  auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
+  if (!web) return;
+  web->setNavBarStyle(1);  // the page has its own way back
+  web->setRequestURL(qk_URLWithBaseServer(QKSetting::settingServerAddress(), methodPath, params));
+  web->setShareUserCookies(true);
+  web->addHandler(std::make_shared<QKCreateFolderWebViewHandler>());
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
+                                                                   true);
+}
+
+void QKFileCreateServiceVersionPrivate::handleCreateFolderFromTemplete(
+    const std::shared_ptr<QKFileListModel>& target) {
+  if (!target) return;
+  pushFolderCatalogPage("/mobile/createFolderCatalog", Json{{"neid", target->neid.value_or("")}});
+}
+
+void QKFileCreateServiceVersionPublic::handleCreateFolderFromTemplete(
+    const std::shared_ptr<QKFileListModel>& target) {
+  pushFolderCatalogPage("/m/createFolderCatalog",
+                        Json{{"path", target ? target->filePath.value_or("") : ""},
+                             {"path_type", target ? target->pathType.value_or("") : ""}});
+}
+
+void QKCreateFolderWebViewHandler::userContentControllerDidReceiveScriptMessage(
+    platform::WKUserContentController&, const platform::WKScriptMessage& message) {
+  if (message.name != "toBack") return;  // the body is never read
+  if (auto web = webViewController()) web->popBack();
+}
