@@ -12,6 +12,7 @@
 
 QK_PROTOCOL(QKFileCreateServiceProtocol, QKMServiceProtocol);
 QK_CLASS(QKFileCreateService, QKMediatorObject, QKFileCreateServiceProtocol)
+    .method("createFileItemWithType:toTargetFileModel:", &QKFileCreateService::createFileItemByName)
     .classMethod("singleton", &QKFileCreateService::singleton)
     .classMethod("sharedInstance", &QKFileCreateService::sharedInstance);
 QK_CLASS(QKFileCreateServiceVersionPrivate, QKFileCreateService)
@@ -153,4 +154,8 @@ void QKCreateFolderWebViewHandler::userContentControllerDidReceiveScriptMessage(
     platform::WKUserContentController&, const platform::WKScriptMessage& message) {
   if (message.name != "toBack") return;  // the body is never read
   if (auto web = webViewController()) web->popBack();
+}
+
+void QKFileCreateService::createFileItemByName(long type, platform::ObjectPtr target) {
+  createFileItemWithType(type, std::dynamic_pointer_cast<QKFileListModel>(target));
 }

@@ -23,6 +23,8 @@ class QKFileCreateService : public QKMediatorObject,
   std::string currentVersion() const override { return "Default"; }
 
   void createFileItemWithType(long type, const std::shared_ptr<QKFileListModel>& target) override;
+  // The same, as the home screen sends it by name.
+  void createFileItemByName(long type, platform::ObjectPtr target);
 
   // The folder the pickers upload into; every menu action resets it, a
   // folder chosen from a picker's upload bar replaces it.

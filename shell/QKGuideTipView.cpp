@@ -129,17 +129,18 @@ std::shared_ptr<QKGuideTipView> QKGuideTipView::guideTipViewWithAttributedText(
   return guideTipViewWithAttributedText(std::move(text), configFrom(block));
 }
 
-const std::shared_ptr<platform::UIView>& QKGuideTipView::backgroundView() {
-  if (!backgroundView_) {
-    backgroundView_ = std::make_shared<platform::UIView>();
-    backgroundView_->setBackgroundColor(config_->blankViewColor());
-    std::weak_ptr<QKGuideTipView> weak = sharedAs<QKGuideTipView>();
-    backgroundView_->addGestureRecognizer(
-        std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer& r) {
-          if (auto self = weak.lock()) self->viewTaped(r);
-        }));
-  }
-  return backgroundView_;
+std::shared_ptr<platform::UIView> QKGuideTipView::backgroundView() {
+  if (auto shown = backgroundView_.lock()) return shown;
+  auto background = std::make_shared<platform::UIView>();
+  background->setBackgroundColor(config_->blankViewColor());
+  std::weak_ptr<QKGuideTipView> weak = sharedAs<QKGuideTipView>();
+  background->addGestureRecognizer(
+      std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer& r) {
+        if (auto self = weak.lock()) self->viewTaped(r);
+      }));
+  backgroundView_ = background;
+  unshownBackgroundView_ = background;
+  return background;
 }
 
 platform::NSAttributes QKGuideTipView::textAttributes() const {
@@ -200,11 +201,12 @@ void QKGuideTipView::showForTargetView(const std::shared_ptr<platform::UIView>& 
   if (text) text_ = *text;
   targetView_ = target;
   if (catchesTaps) {
-    const auto& background = backgroundView();
+    const auto background = backgroundView();
     const CGRect screen = platform::UIScreen::mainScreen().bounds();
     background->setFrame({0, 0, screen.width(), screen.height()});
     background->setAlpha(0);
     host->addSubview(background);
+    unshownBackgroundView_.reset();
     background->addSubview(sharedAs<QKGuideTipView>());
     place(*background);
   } else {
@@ -222,7 +224,7 @@ void QKGuideTipView::showForTargetView(const std::shared_ptr<platform::UIView>& 
   platform::UIView::animateWithDuration(animated ? config_->showAnimationDuration() : 0, [self,
                                                                                         catchesTaps] {
     self->setTransform(self->config_->showFinalTransform());
-    if (catchesTaps) self->backgroundView_->setAlpha(1);
+    if (auto background = self->backgroundView_.lock(); catchesTaps && background) background->setAlpha(1);
     self->setAlpha(1.0);
   });
 }
@@ -240,12 +242,12 @@ void QKGuideTipView::dismissWithAnimated(bool animated, std::function<void()> co
       animated ? config_->dismissAnimationDuration() : 0,
       [self, catchesTaps] {
         self->setTransform(self->config_->dismissFinalTransform());
-        if (catchesTaps && self->backgroundView_) self->backgroundView_->setAlpha(0);
+        if (auto background = self->backgroundView_.lock(); catchesTaps && background) background->setAlpha(0);
         self->setAlpha(self->config_->dismissFinalAlpha());
       },
       [self, catchesTaps, completion = std::move(completion)](bool) {
         self->removeFromSuperview();
-        if (catchesTaps && self->backgroundView_) self->backgroundView_->removeFromSuperview();
+        if (auto background = self->backgroundView_.lock(); catchesTaps && background) background->removeFromSuperview();
         self->setTransform(platform::CGAffineTransform::identity());
         if (completion) completion();
         if (auto delegate = self->delegate_.lock()) delegate->didDismissForGuideTipView(*self);

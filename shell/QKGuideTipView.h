@@ -54,7 +54,7 @@ class QKGuideTipView : public platform::UIView {
   long arrowPostion() const { return arrowPostion_; }
   platform::CGPoint arrowPoint() const { return arrowPoint_; }
   std::shared_ptr<platform::UIView> targetView() const { return targetView_.lock(); }
-  const std::shared_ptr<platform::UIView>& backgroundView();
+  std::shared_ptr<platform::UIView> backgroundView();
   void setDelegate(std::weak_ptr<QKGuideTipViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // Nothing is shown for a target outside any view hierarchy.
@@ -83,6 +83,10 @@ class QKGuideTipView : public platform::UIView {
   long arrowPostion_ = QKGuideTipArrowPositionDefault;
   platform::CGPoint arrowPoint_;
   std::weak_ptr<platform::UIView> targetView_;
-  std::shared_ptr<platform::UIView> backgroundView_;
+  // The dimmed backdrop holds the tip as its subview, so the tip holds it
+  // weakly once it is shown (the window owns it then); until then the
+  // tip keeps it alive.
+  std::weak_ptr<platform::UIView> backgroundView_;
+  std::shared_ptr<platform::UIView> unshownBackgroundView_;
   std::weak_ptr<QKGuideTipViewDelegate> delegate_;
 };

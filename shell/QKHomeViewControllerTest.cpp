@@ -12,6 +12,7 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMediator.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLocale.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "shell/QKFileCreateServiceProtocol.h"
 #include "shell/QKHomePlusButton.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -44,9 +46,6 @@ std::vector<CreateCall>& createCalls() {
 
 // The services the home screen reaches by name, as their owners will
 // declare them.
-class QKFileCreateServiceProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKFileCreateServiceProtocol)
-};
 class QKExchangeSpaceViewControllerProtocol : public virtual QKMServiceProtocol {
   QK_PROTOCOL_NAME(QKExchangeSpaceViewControllerProtocol)
 };
@@ -56,8 +55,11 @@ class CreateServiceDouble : public platform::Object, public virtual QKFileCreate
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void createFileItemWithType(long type, platform::ObjectPtr folder) {
+  void createFileItemWithType(long type, const std::shared_ptr<QKFileListModel>& folder) override {
     createCalls().push_back({type, folder != nullptr});
+  }
+  void createFileItemByName(long type, platform::ObjectPtr folder) {
+    createFileItemWithType(type, std::dynamic_pointer_cast<QKFileListModel>(folder));
   }
 };
 
@@ -81,19 +83,24 @@ long QKTransmission::count = 0;
 
 }  // namespace
 
-QK_PROTOCOL(QKFileCreateServiceProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKExchangeSpaceViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(CreateServiceDouble, platform::Object, QKFileCreateServiceProtocol)
-    .method("createFileItemWithType:toTargetFileModel:", &CreateServiceDouble::createFileItemWithType);
+    .method("createFileItemWithType:toTargetFileModel:", &CreateServiceDouble::createFileItemByName);
 QK_CLASS(ExchangeScreenDouble, platform::UIViewController, QKExchangeSpaceViewControllerProtocol);
 QK_CLASS(QKTransmission, platform::Object)
     .classMethod("numberOfTransmittingTask", &QKTransmission::numberOfTransmittingTask);
 
 namespace {
 
+// A double takes the place of the app's own class, under the edition's
+// protocol too when there is one.
 void registerDouble(const char* protocol, const char* cls) {
-  QKMediator::sharedInstance().registerServiceWithProtocol(platform::Runtime::protocolNamed(protocol),
-                                                           platform::Runtime::classNamed(cls));
+  for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
+    const auto bound = platform::Runtime::protocolNamed(std::string(protocol) + edition);
+    if (!bound) continue;
+    QKMServiceManager::sharedManager().rebindServiceForTesting(bound,
+                                                               platform::Runtime::classNamed(cls));
+  }
 }
 
 std::string titleOf(const std::shared_ptr<platform::UIView>& view) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/web/QKBaseWebViewHandler.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/ui/UIViewController.h"

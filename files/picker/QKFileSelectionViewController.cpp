@@ -111,7 +111,7 @@ void QKFileSelectionViewController::createDirButtonTaped() {
   if (!dialog || !folder) return;
   platform::Runtime::perform(dialog, "setCurrentFilePathType:", folder->pathType.value_or(""));
   platform::Runtime::perform(dialog, "setFilePath:", "/" + folder->filePath.value_or(""));
-  platform::Runtime::perform(dialog, "setFrom:", folder->from.value_or(""));
+  platform::Runtime::perform(dialog, "setFrom:", std::string(folder->from));
   platform::Runtime::perform(dialog, "setNeid:", folder->neid.value_or(""));
   platform::Runtime::perform(dialog, "setPrefix_neid:", folder->prefix_neid.value_or(""));
   platform::Runtime::perform(dialog, "setFolder_dc_type:", folder->folder_dc_type.value_or(""));

@@ -84,7 +84,7 @@ void QKFileTempleteListViewController::viewDidLoad() {
   });
 
   showLoadingView();
-  auto region = fileModel_ ? fileModel_->region_id : std::nullopt;
+  std::optional<std::string> region = fileModel_ ? fileModel_->region_id.get() : std::nullopt;
   QKNetWork::shardstance()->listFileTempleteInfosWithRegionId(
       region, [weak](bool success, const std::shared_ptr<ErrorInfo>& error,
                      const std::optional<QKNetWork::TempleteCategories>& categories) {
