@@ -136,10 +136,17 @@ void QKLoginPlaceholderView::_prepare(const std::string& tip,
   loginButton_ = maker ? maker(title) : nullptr;
   if (!loginButton_) loginButton_ = plainLoginButton(title);
   // The button lives in this view and is tapped only while in it.
-  loginButton_->addAction([this](platform::UIControl&,
-                                 const platform::UIEvent*) { loginButtonTaped(); },
-                          platform::UIControlEventTouchUpInside);
+  loginButton_->addAction(
+      [this](platform::UIControl&, const platform::UIEvent*) { loginButtonTaped(); },
+      platform::UIControlEventTouchUpInside);
   addSubview(loginButton_);
+}
+
+platform::CGSize QKLoginPlaceholderView::sizeThatFits(const platform::CGSize&) const {
+  const platform::CGSize picture = backgroundImageView_->sizeThatFits({});
+  const CGFloat width =
+      std::max({picture.width, kLoginButtonWidth, tipLabel_->sizeThatFits({}).width});
+  return {width, picture.height + kPlaceholderPictureSpace};
 }
 
 void QKLoginPlaceholderView::layoutSubviews() {

@@ -70,11 +70,16 @@ class QKLoginPlaceholderView : public platform::UIView {
   // one, a plain filled button.
   static LoginButtonMaker setLoginButtonMaker(LoginButtonMaker maker);
 
+  // As high as the picture with the space under it, so that the empty-state
+  // display, which centres its custom view, gives it room.
+  bool hasIntrinsicContentSize() const override { return true; }
+  platform::CGSize sizeThatFits(const platform::CGSize& size) const override;
   void layoutSubviews() override;
 
  protected:
   enum class TipPlace { belowButton, aboveButton };
-  QKLoginPlaceholderView(const std::string& tip, platform::UIViewContentMode pictureMode,
+  QKLoginPlaceholderView(const std::string& tip,
+                         platform::UIViewContentMode pictureMode,
                          TipPlace tipPlace);
 
  private:

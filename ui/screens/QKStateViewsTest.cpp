@@ -229,15 +229,20 @@ TEST_F(QKStateViewsTest, PicturesOfBothPlaceholdersOnAListScreen) {
     window->layoutIfNeeded();
     auto placeholder = placeholderOf(*screen);
     ASSERT_TRUE(placeholder);
-    // Tip and button lie wholly on the window.
-    for (const auto& part : {std::static_pointer_cast<platform::UIView>(placeholder->tipLabel()),
-                             std::static_pointer_cast<platform::UIView>(placeholder->loginButton())}) {
-      auto at = part->convertRectToView(part->bounds(), window.get());
+    // The picture shows, and tip and button lie wholly on the placeholder.
+    const auto picture = placeholder->backgroundImageView()->frame();
+    EXPECT_GT(picture.height(), 0);
+    EXPECT_EQ(picture.width(), 375);
+    const auto area = placeholder->bounds();
+    for (const auto& part :
+         {std::static_pointer_cast<platform::UIView>(placeholder->tipLabel()),
+          std::static_pointer_cast<platform::UIView>(placeholder->loginButton())}) {
+      const auto at = part->frame();
       EXPECT_GT(at.width(), 0);
-      EXPECT_GE(at.minY(), 0);
-      EXPECT_LE(at.maxY(), 667);
-      EXPECT_GE(at.minX(), 0);
-      EXPECT_LE(at.maxX(), 375);
+      EXPECT_GE(at.minY(), area.minY());
+      EXPECT_LE(at.maxY(), area.maxY());
+      EXPECT_GE(at.minX(), area.minX());
+      EXPECT_LE(at.maxX(), area.maxX());
     }
     EXPECT_EQ(platform::writeViewPNG(*window, ::testing::TempDir() + "/" + c.file, 2),
               std::nullopt);
