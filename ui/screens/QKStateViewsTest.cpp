@@ -234,10 +234,10 @@ TEST_F(QKStateViewsTest, PicturesOfBothPlaceholdersOnAListScreen) {
     EXPECT_GT(picture.height(), 0);
     EXPECT_EQ(picture.width(), 375);
     const auto area = placeholder->bounds();
-    for (const auto& part :
+    for (const auto& element :
          {std::static_pointer_cast<platform::UIView>(placeholder->tipLabel()),
           std::static_pointer_cast<platform::UIView>(placeholder->loginButton())}) {
-      const auto at = part->frame();
+      const auto at = element->frame();
       EXPECT_GT(at.width(), 0);
       EXPECT_GE(at.minY(), area.minY());
       EXPECT_LE(at.maxY(), area.maxY());
