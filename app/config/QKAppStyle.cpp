@@ -13,6 +13,7 @@
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITabBarItem.h"
 #include "ui/screens/QKBaseBackViewController.h"
+#include "ui/screens/QKStateViews.h"
 
 using platform::UIColor;
 
@@ -314,4 +315,8 @@ std::shared_ptr<platform::UILabel> QKAppStyle::deliveryNameStyleLabel() {
   made->setTextAlignment(platform::NSTextAlignment::kLeft);
   made->setNumberOfLines(1);
   return made;
+}
+
+void QKAppStyle::installSources() {
+  QKLoginPlaceholderView::setLoginButtonMaker(&QKAppStyle::loginStyleButtonWithTitle);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/session/QKAccountSession.h"
+#include "app/config/QKAppStyle.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/wiring/QKLoginScreenSources.h"
@@ -43,7 +44,10 @@ class QKAppWiring {
   // linking the owners it does not name: their calls are never instantiated.
   template <Owner... Owners>
   static void installSourcesOf() {
-    if constexpr (named<Owner::configuration, Owners...>()) QKUtil::installNetworkLanguageSources();
+    if constexpr (named<Owner::configuration, Owners...>()) {
+      QKUtil::installNetworkLanguageSources();
+      QKAppStyle::installSources();
+    }
     if constexpr (named<Owner::accountSession, Owners...>()) QKAccountSession::installSources();
     if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
     if constexpr (named<Owner::commonUse, Owners...>()) QKCommonUseResponses::installSources();

@@ -42,6 +42,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/CALayer.h"
 #include "server/api/QKListingReplies.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
@@ -61,6 +62,7 @@
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
+#include "ui/screens/QKStateViews.h"
 
 namespace {
 
@@ -348,6 +350,13 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 std::error_code ignored;
                 fs::remove(QKConfig::configFilePath(), ignored);
                 return follows;
+              }),
+        wired("QKLoginPlaceholderView::setLoginButtonMaker", "",
+              [] {
+                // The configuration's login style: rounded, unlike the
+                // screen kit's plain button.
+                auto button = _QKGuestLoginView().loginButton();
+                return button && button->layer().cornerRadius() == 2;
               }),
         // The file model's, the transfer engine's, the settings store's.
         wired("QKDBHelper::setFileListRowReader", "",

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -77,15 +80,112 @@ void QKStateNoticeView::layoutSubviews() {
   if (button_) button_->setFrame({area.midX() - button.width / 2, y, button.width, button.height});
 }
 
+namespace {
+
+constexpr CGFloat kPlaceholderPictureSpace = 80;
+constexpr CGFloat kLoginButtonWidth = 134;
+constexpr CGFloat kLoginButtonHeight = 36;
+constexpr CGFloat kPlaceholderTipSpace = 12;
+
+QKLoginPlaceholderView::LoginButtonMaker& loginButtonMaker() {
+  static QKLoginPlaceholderView::LoginButtonMaker maker;
+  return maker;
+}
+
+// Until the configuration installs its style: blue, white title.
+std::shared_ptr<platform::UIButton> plainLoginButton(const std::optional<std::string>& title) {
+  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  if (title) button->setTitle(*title, platform::UIControlStateNormal);
+  button->setTitleColor(platform::UIColor::whiteColor(), platform::UIControlStateNormal);
+  button->titleLabel()->setFont(platform::UIFont::systemFontOfSize(17));
+  button->setBackgroundColor(noticeLinkColor());
+  return button;
+}
+
+}  // namespace
+
+QKLoginPlaceholderView::LoginButtonMaker QKLoginPlaceholderView::setLoginButtonMaker(
+    LoginButtonMaker maker) {
+  return std::exchange(loginButtonMaker(), std::move(maker));
+}
+
+QKLoginPlaceholderView::QKLoginPlaceholderView(const std::string& tip,
+                                               platform::UIViewContentMode pictureMode,
+                                               TipPlace tipPlace)
+    : tipPlace_(tipPlace) {
+  _prepare(tip, pictureMode);
+}
+
+void QKLoginPlaceholderView::_prepare(const std::string& tip,
+                                      platform::UIViewContentMode pictureMode) {
+  setBackgroundColor(platform::UIColor::whiteColor());
+  backgroundImageView_ =
+      std::make_shared<platform::UIImageView>(platform::UIImage::imageNamed("GuestBackground"));
+  backgroundImageView_->setContentMode(pictureMode);
+  addSubview(backgroundImageView_);
+
+  tipLabel_ = std::make_shared<platform::UILabel>();
+  tipLabel_->setFont(platform::UIFont::systemFontOfSize(16));
+  tipLabel_->setTextColor(qk_colorWithRGB(0x67707C));
+  tipLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+  tipLabel_->setText(tip);
+  addSubview(tipLabel_);
+
+  const auto& maker = loginButtonMaker();
+  const std::string title = noticeText("Login now");
+  loginButton_ = maker ? maker(title) : nullptr;
+  if (!loginButton_) loginButton_ = plainLoginButton(title);
+  // The button lives in this view and is tapped only while in it.
+  loginButton_->addAction(
+      [this](platform::UIControl&, const platform::UIEvent*) { loginButtonTaped(); },
+      platform::UIControlEventTouchUpInside);
+  addSubview(loginButton_);
+}
+
+platform::CGSize QKLoginPlaceholderView::sizeThatFits(const platform::CGSize&) const {
+  const platform::CGSize picture = backgroundImageView_->sizeThatFits({});
+  const CGFloat width =
+      std::max({picture.width, kLoginButtonWidth, tipLabel_->sizeThatFits({}).width});
+  return {width, picture.height + kPlaceholderPictureSpace};
+}
+
+void QKLoginPlaceholderView::layoutSubviews() {
+  platform::UIView::layoutSubviews();
+  _placeSubViews();
+}
+
+void QKLoginPlaceholderView::_placeSubViews() {
+  const platform::CGRect area = bounds();
+  const platform::CGRect picture{0, 0, area.width(),
+                                 std::max<CGFloat>(0, area.height() - kPlaceholderPictureSpace)};
+  backgroundImageView_->setFrame(picture);
+  const CGFloat buttonBottom =
+      tipPlace_ == TipPlace::belowButton ? picture.maxY() - kPlaceholderTipSpace : picture.maxY();
+  const platform::CGRect button{area.midX() - kLoginButtonWidth / 2,
+                                buttonBottom - kLoginButtonHeight, kLoginButtonWidth,
+                                kLoginButtonHeight};
+  loginButton_->setFrame(button);
+  // One line, as wide as its text, centred.
+  const platform::CGSize tip = tipLabel_->sizeThatFits({});
+  const CGFloat tipTop = tipPlace_ == TipPlace::belowButton
+                             ? button.maxY() + kPlaceholderTipSpace
+                             : button.minY() - kPlaceholderTipSpace - tip.height;
+  tipLabel_->setFrame({area.midX() - tip.width / 2, tipTop, tip.width, tip.height});
+}
+
+void QKLoginPlaceholderView::loginButtonTaped() {
+  if (loginButtonTapedBlock_) loginButtonTapedBlock_();
+}
+
 _QKGuestLoginView::_QKGuestLoginView()
-    : QKStateNoticeView("GuestBackground",
-                        noticeText("Please login to enjoy more"),
-                        noticeText("Login now")) {}
+    : QKLoginPlaceholderView(noticeText("Please login to enjoy more"),
+                             platform::UIViewContentMode::ScaleAspectFit,
+                             TipPlace::aboveButton) {}
 
 _QKInvalidSessionView::_QKInvalidSessionView()
-    : QKStateNoticeView("GuestBackground",
-                        noticeText("Login has expired, please log in again"),
-                        noticeText("Login now")) {}
+    : QKLoginPlaceholderView(noticeText("Login has expired, please log in again"),
+                             platform::UIViewContentMode::ScaleToFill,
+                             TipPlace::belowButton) {}
 
 QKLoadingPreviewView::QKLoadingPreviewView(long loadingStyle)
     : QKStateNoticeView(loadingStyle == 1 ? "" : "qk_preview_loading",

@@ -12,7 +12,7 @@
 #include "platform/ui/UIView.h"
 
 // The notices the loading screen (QKBaseLoadingViewController) shows in
-// place of its content in the guest, expired-session and preview states:
+// place of its content in the preview states:
 // the least of them that the state screen needs, an image above a text and
 // a button, stacked in the middle. Main thread only.
 class QKStateNoticeView : public platform::UIView {
@@ -43,22 +43,75 @@ class QKStateNoticeView : public platform::UIView {
   TapBlock tapBlock_;
 };
 
-// "Please login to enjoy more" with "Login now".
-class _QKGuestLoginView : public QKStateNoticeView {
+// What the list screens show in place of their content while the user is
+// not properly signed in: the picture "GuestBackground" on top, a one-line
+// tip and a "Login now" button. The two placeholders differ in their tip,
+// how the picture is scaled and whether the tip is above or below the button.
+// Main thread only.
+class QKLoginPlaceholderView : public platform::UIView {
+  QK_OBJECT(QKLoginPlaceholderView)
+
+ public:
+  using TapBlock = std::function<void()>;
+  // Makes the placeholders' login button from its title.
+  using LoginButtonMaker =
+      std::function<std::shared_ptr<platform::UIButton>(const std::optional<std::string>&)>;
+
+  const std::shared_ptr<platform::UIImageView>& backgroundImageView() const {
+    return backgroundImageView_;
+  }
+  const std::shared_ptr<platform::UILabel>& tipLabel() const { return tipLabel_; }
+  const std::shared_ptr<platform::UIButton>& loginButton() const { return loginButton_; }
+  const TapBlock& loginButtonTapedBlock() const { return loginButtonTapedBlock_; }
+  void setLoginButtonTapedBlock(TapBlock block) { loginButtonTapedBlock_ = std::move(block); }
+
+  // The button style lives with the app's configuration, above this layer;
+  // it installs its maker at launch. Answers the maker it replaces. Without
+  // one, a plain filled button.
+  static LoginButtonMaker setLoginButtonMaker(LoginButtonMaker maker);
+
+  // As high as the picture with the space under it, so that the empty-state
+  // display, which centres its custom view, gives it room.
+  bool hasIntrinsicContentSize() const override { return true; }
+  platform::CGSize sizeThatFits(const platform::CGSize& size) const override;
+  void layoutSubviews() override;
+
+ protected:
+  enum class TipPlace { belowButton, aboveButton };
+  QKLoginPlaceholderView(const std::string& tip,
+                         platform::UIViewContentMode pictureMode,
+                         TipPlace tipPlace);
+
+ private:
+  void _prepare(const std::string& tip, platform::UIViewContentMode pictureMode);
+  // The picture on top, 80 points short of the bottom; the button and the
+  // tip centred near the picture's bottom.
+  void _placeSubViews();
+  void loginButtonTaped();
+
+  std::shared_ptr<platform::UIImageView> backgroundImageView_;
+  std::shared_ptr<platform::UILabel> tipLabel_;
+  std::shared_ptr<platform::UIButton> loginButton_;
+  TapBlock loginButtonTapedBlock_;
+  TipPlace tipPlace_;
+};
+
+// While the user browses as a guest: "Please login to enjoy more" above the
+// button, the picture scaled to fit.
+class _QKGuestLoginView : public QKLoginPlaceholderView {
   QK_OBJECT(_QKGuestLoginView)
 
  public:
   _QKGuestLoginView();
-  void setLoginButtonTapedBlock(TapBlock block) { setButtonTapedBlock(std::move(block)); }
 };
 
-// "Login has expired, please log in again" with "Login now".
-class _QKInvalidSessionView : public QKStateNoticeView {
+// When the server no longer takes the session: "Login has expired, please
+// log in again" below the button, the picture scaled to fill.
+class _QKInvalidSessionView : public QKLoginPlaceholderView {
   QK_OBJECT(_QKInvalidSessionView)
 
  public:
   _QKInvalidSessionView();
-  void setLoginButtonTapedBlock(TapBlock block) { setButtonTapedBlock(std::move(block)); }
 };
 
 // Style 0: the loading image of a preview; style 1: a progress bar with its
