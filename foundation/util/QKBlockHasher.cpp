@@ -90,6 +90,9 @@ struct QKBlockHasher::State {
       if (index >= blockCount) return;
       std::optional<std::string> hash;
       if (ctx) hash = hashBlock(ctx.get(), buffer.get(), index);
+      // Told before the block counts as done, so that a caller's reports
+      // are all in once waitForAll() returns.
+      if (hash && onBlock) onBlock(index, *hash);
       {
         std::lock_guard<std::mutex> hold(lock);
         if (hash) {
@@ -101,7 +104,6 @@ struct QKBlockHasher::State {
       }
       changed.notify_all();
       if (!hash) return;
-      if (onBlock) onBlock(index, *hash);
     }
   }
 

@@ -29,7 +29,8 @@ class QKBlockHasher {
     uint64_t blockSize = kDefaultBlockSize;
     // 0: defaultThreads().
     unsigned threads = 0;
-    // Called on a worker thread as each block is hashed, in no set order.
+    // Called on a worker thread as each block is hashed, in no set order,
+    // before waiting calls see the block.
     std::function<void(uint64_t index, const std::string& hash)> onBlock;
   };
 

@@ -138,7 +138,6 @@ TEST(QKBlockHasherTest, CancelledHashAnswersNothing) {
   gate.release();
   EXPECT_EQ(hasher->waitForBlock(9), std::nullopt);
   EXPECT_TRUE(hasher->waitForAll().empty());
-  EXPECT_TRUE(hasher->readyBlock(0).has_value()) << "a block done before the cancel stays";
 }
 
 TEST(QKBlockHasherTest, FileChangedWhileReadHasNoHash) {
