@@ -22,6 +22,7 @@
 #include <openssl/rsa.h>
 
 #include "testing/RefServerFixture.h"
+#include "testing/refserver/RefCrypto.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/Threads.h"
 
@@ -491,13 +492,7 @@ std::string md5Hex(const std::string& text) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned length = 0;
   EVP_Digest(text.data(), text.size(), out, &length, EVP_md5(), nullptr);
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned i = 0; i < length; ++i) {
-    hex += digits[out[i] >> 4];
-    hex += digits[out[i] & 15];
-  }
-  return hex;
+  return qktest::refcrypto::hexOf(out, length);
 }
 
 TEST_F(PrivateServerTest, FilesKeepTheContentHashTheClientComputes) {
