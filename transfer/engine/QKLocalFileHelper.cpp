@@ -9,7 +9,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSFileManager.h"
-#include "platform/graphics/PHPhotoLibrary.h"
+#include "platform/graphics/PHAsset.h"
 
 namespace {
 
@@ -62,11 +62,7 @@ bool QKLocalFileHelper::localFileIsExist(const std::optional<std::string>& sourc
 
 bool QKLocalFileHelper::fileIsExistWithLocalIdentifier(const std::string& identifier) {
   if (identifier.empty()) return false;
-  // The platform's library names its items by their file names.
-  for (const auto& asset : platform::PHPhotoLibrary::sharedPhotoLibrary().assetPaths()) {
-    if (asset.filename() == identifier) return true;
-  }
-  return false;
+  return !platform::PHAsset::fetchAssetsWithLocalIdentifiers({identifier}).empty();
 }
 
 bool QKLocalFileHelper::fileIsExistAtPath(const std::string& assetAddress) const {
@@ -75,7 +71,7 @@ bool QKLocalFileHelper::fileIsExistAtPath(const std::string& assetAddress) const
     std::lock_guard<std::mutex> hold(lookupLock());
     lookup = assetAddressLookup();
   }
-  if (!lookup) return false;
+  if (!lookup) return platform::PHAsset::assetForURL(assetAddress) != nullptr;
   // The library answers on a queue of its own while the caller waits.
   bool found = false;
   platform::Semaphore answered(0);
@@ -98,6 +94,8 @@ std::optional<std::string> QKLocalFileHelper::currentLocalCameraImagePathWithOri
   const std::string last = lastPathComponent(*source);
   if (last.empty()) return std::nullopt;
   if (startsWith(*source, kLocalIdentifierPrefix)) return source;
+  // An old library address is no path: re-rooting it would lose the asset.
+  if (source->find(kAssetsLibraryMarker) != std::string::npos) return source;
   if (source->find(kCameraImagePrefix) != std::string::npos) {
     return std::string(kCameraImagePrefix) +
            (std::filesystem::path(

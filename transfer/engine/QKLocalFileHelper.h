@@ -33,7 +33,7 @@ class QKLocalFileHelper {
   bool fileIsExistAtPath(const std::string& assetAddress) const;
   // The stored source as it lies in the app's folders now, which move when
   // the app is updated: none for an empty source or an empty last
-  // component; a photo-library item unchanged; a captured image re-rooted
+  // component; a photo-library item or an old library address unchanged; a captured image re-rooted
   // into Documents/image; a file that is no longer there re-rooted into
   // Documents/uploadTemp under its last component; an existing file
   // unchanged.
@@ -44,9 +44,9 @@ class QKLocalFileHelper {
   static std::optional<std::string> cameraImageRealFilePathWithFileModel(
       const std::shared_ptr<QKFileListModel>& model);
 
-  // The old photo library is not on this platform: without a lookup set
-  // here no asset address is found. Tests and the platform's shell set one;
-  // an empty function restores the default.
+  // The old photo library's lookup; without one set here the album's
+  // assets answer (platform::PHAsset::assetForURL). An empty function
+  // restores that default.
   using AssetAddressLookup = std::function<bool(const std::string& assetAddress)>;
   static void setAssetAddressLookup(AssetAddressLookup lookup);
 };

@@ -60,7 +60,7 @@ TEST_F(QKLocalFileHelperTest, EachFormOfSourceIsLookedUpWhereItLives) {
   }
 }
 
-TEST_F(QKLocalFileHelperTest, WithoutTheOldLibraryNoAssetAddressIsFound) {
+TEST_F(QKLocalFileHelperTest, AnAddressTheAlbumDoesNotHoldIsNotFound) {
   EXPECT_FALSE(QKLocalFileHelper().fileIsExistAtPath("assets-library://asset/asset.JPG?id=1"));
 }
 
@@ -75,6 +75,7 @@ TEST_F(QKLocalFileHelperTest, StoredSourcesAreReRootedIntoTheCurrentFolders) {
            {"cameraImage:/old/container/Documents/image/shot.jpg",
             "cameraImage:" + home("Documents/image/shot.jpg")},
            {"kVantorDoredaLocalIdentifier:ABC/L0/001", "kVantorDoredaLocalIdentifier:ABC/L0/001"},
+           {"assets-library://asset/asset.JPG?id=1&ext=JPG", "assets-library://asset/asset.JPG?id=1&ext=JPG"},
            {"/old/container/Documents/uploadTemp/123.mov", home("Documents/uploadTemp/123.mov")},
            {existing, existing},
            {"", std::nullopt},

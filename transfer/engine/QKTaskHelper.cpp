@@ -12,6 +12,7 @@
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKStringDigest.h"
+#include "platform/graphics/PHAsset.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "transfer/engine/QKLocalFileHelper.h"
@@ -184,9 +185,11 @@ void QKTaskHelper::getLocalFileData(const std::string& source,
   queue->async([source, offset, length, didGetData = std::move(didGetData), queue]() mutable {
     BlockData data;
     if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
-      // No asset library here: the block fails rather than waiting for an
-      // answer that never comes.
-      data = std::nullopt;
+      // An old-style address reads the asset's default representation; one
+      // that names nothing fails the block rather than waiting.
+      if (auto asset = platform::PHAsset::assetForURL(source)) {
+        data = readFileRange(asset->file().string(), offset, length);
+      }
     } else {
       std::string path = source;
       const std::string_view camera = QKLocalFileHelper::kCameraImagePrefix;

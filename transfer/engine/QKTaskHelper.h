@@ -84,8 +84,9 @@ class QKTaskHelper {
   // Reads one upload block on a serial queue of its own and hands it to the
   // callback there: `length` bytes from `offset` of the file (fewer at its
   // end, none past it), the path after "cameraImage:" for a captured
-  // image. Nothing (a failure) for a missing or unreadable file and for an
-  // old photo-library source, which this platform cannot open.
+  // image, the asset's file for an old photo-library address. Nothing (a
+  // failure) for a missing or unreadable file or an address that names no
+  // asset.
   static void getLocalFileData(const std::string& source,
                                int64_t offset,
                                int64_t length,

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+
+namespace platform {
+
+// The values of the platform's asset kinds.
+enum class PHAssetMediaType { kUnknown = 0, kImage = 1, kVideo = 2 };
+inline constexpr uint64_t kPHAssetMediaSubtypePhotoLive = 8;
+
+// An item of the photo album (PHPhotoLibrary::albumFolder()), read from the
+// folder: each picture or video file is an asset named by its file name,
+// which is its local identifier. A picture with a video of the same stem
+// beside it ("IMG_7.HEIC" and "IMG_7.MOV") is a live photo, and that video
+// is no asset of its own. Old-style addresses
+// ("assets-library://asset/asset.JPG?id=IMG_7&ext=JPG") name the same
+// files. Thread-safe: every call reads the folder as it is.
+class PHAsset : public Object {
+  QK_OBJECT(PHAsset)
+
+ public:
+  static std::vector<std::shared_ptr<PHAsset>> fetchAssetsWithLocalIdentifiers(
+      const std::vector<std::string>& identifiers);
+  // The asset an old-style address names; none for another text.
+  static std::shared_ptr<PHAsset> assetForURL(const std::string& address);
+
+  const std::string& localIdentifier() const { return localIdentifier_; }
+  PHAssetMediaType mediaType() const { return mediaType_; }
+  uint64_t mediaSubtypes() const { return mediaSubtypes_; }
+  // The picture or the video.
+  const std::filesystem::path& file() const { return file_; }
+  // A live photo's video.
+  const std::optional<std::filesystem::path>& pairedVideo() const { return pairedVideo_; }
+  // The size of the default representation: the file's bytes; 0 when it
+  // can no longer be read.
+  int64_t size() const;
+
+  // Writes the asset's data (a picture's bytes, a video's file) to the
+  // path; answers whether all of it was written.
+  [[nodiscard]] bool writeDataToPath(const std::filesystem::path& target) const;
+
+ private:
+  static std::shared_ptr<PHAsset> assetAt(const std::filesystem::path& file);
+
+  std::string localIdentifier_;
+  PHAssetMediaType mediaType_ = PHAssetMediaType::kUnknown;
+  uint64_t mediaSubtypes_ = 0;
+  std::filesystem::path file_;
+  std::optional<std::filesystem::path> pairedVideo_;
+};
+
+}  // namespace platform

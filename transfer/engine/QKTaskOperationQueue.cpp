@@ -1,0 +1,547 @@
+#include "transfer/engine/QKTaskOperationQueue.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/util/QKUtil.h"
+#include "platform/foundation/Json.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "transfer/engine/EngineConfig.h"
+#include "transfer/engine/QKTaskHelper.h"
+#include "transfer/engine/QKTransmissionError.h"
+#include "transport/QKSessionManager.h"
+
+namespace {
+
+bool allDone(const QKTaskInfoFields& f) {
+  if (!f.fileBits) return false;
+  return std::all_of(f.fileBits->begin(), f.fileBits->end(), [](bool done) { return done; });
+}
+
+std::string text(const Json& object, const char* key) {
+  if (!object.is_object() || !object.contains(key)) return {};
+  const Json& value = object[key];
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+  return {};
+}
+
+constexpr int kMaxCommitAttempts = 3;
+
+}  // namespace
+
+QKTaskOperationQueue::QKTaskOperationQueue(std::shared_ptr<QKTaskInfo> taskInfo,
+                                           std::shared_ptr<NetworkParam> networkParam)
+    : taskInfo_(std::move(taskInfo)),
+      networkParam_(std::move(networkParam)),
+      maxConcurrenceCount_(std::max<int32_t>(1, EngineConfig::enginConfig().maxBlockCount())) {
+  if (taskInfo_ && taskInfo_->read([](const QKTaskInfoFields& f) { return f.isUpload(); })) {
+    const size_t count = taskInfo_->read(
+        [](const QKTaskInfoFields& f) { return f.fileBits ? f.fileBits->size() : size_t{0}; });
+    fileHashes_.assign(count, std::string());
+  }
+}
+
+QKTaskOperationQueue::~QKTaskOperationQueue() = default;
+
+std::shared_ptr<QKTaskOperationQueue> QKTaskOperationQueue::initTaskOperationQueue(
+    std::shared_ptr<QKTaskInfo> taskInfo, std::shared_ptr<NetworkParam> networkParam) {
+  return std::make_shared<QKTaskOperationQueue>(std::move(taskInfo), std::move(networkParam));
+}
+
+QKTaskOperationQueue::Finish QKTaskOperationQueue::operationFinish() const {
+  std::lock_guard hold(mutex_);
+  return operationFinish_;
+}
+
+void QKTaskOperationQueue::setOperationFinish(Finish finish) {
+  std::lock_guard hold(mutex_);
+  operationFinish_ = std::move(finish);
+}
+
+int32_t QKTaskOperationQueue::commitRetryTimes() const {
+  std::lock_guard hold(mutex_);
+  return commitRetryTimes_;
+}
+
+std::vector<int> QKTaskOperationQueue::waitingArray() const {
+  std::lock_guard hold(mutex_);
+  return waitingArray_;
+}
+
+std::vector<std::shared_ptr<QKTaskOperation>> QKTaskOperationQueue::runingArray() const {
+  std::lock_guard hold(mutex_);
+  return runingArray_;
+}
+
+std::vector<std::string> QKTaskOperationQueue::fileHashes() const {
+  std::lock_guard hold(mutex_);
+  return fileHashes_;
+}
+
+void QKTaskOperationQueue::setSourceStamp(SourceStamp stamp) {
+  std::lock_guard hold(mutex_);
+  sourceStamp_ = stamp;
+}
+
+QKTaskOperationQueue::SourceStamp QKTaskOperationQueue::stampOfFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {.path = path,
+          .size = static_cast<int64_t>(status.st_size),
+          .modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                      status.st_mtim.tv_nsec};
+}
+
+void QKTaskOperationQueue::report() {
+  Finish finish = operationFinish();
+  if (finish) finish(taskInfo_);
+}
+
+void QKTaskOperationQueue::emptyLists() {
+  std::lock_guard hold(mutex_);
+  waitingArray_.clear();
+  runingArray_.clear();
+}
+
+// Passes ---------------------------------------------------------------------
+
+void QKTaskOperationQueue::start() {
+  {
+    std::lock_guard hold(mutex_);
+    commitRetryTimes_ = 0;
+    completionChecked_ = false;
+    committed_ = false;
+    resent_ = false;
+    const bool upload = taskInfo_->read([](const QKTaskInfoFields& f) { return f.isUpload(); });
+    if (upload) {
+      // Every pass of an upload splits its file anew.
+      const size_t count = taskInfo_->read(
+          [](const QKTaskInfoFields& f) { return f.fileBits ? f.fileBits->size() : size_t{0}; });
+      fileHashes_.assign(count, std::string());
+    }
+  }
+  ++pass_;
+  waitingInit();
+  queueTaskState_ = 1;
+  taskInfo_->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateRunning; });
+  runTask();
+}
+
+void QKTaskOperationQueue::waitingInit() {
+  std::vector<int> waiting;
+  taskInfo_->read([&](const QKTaskInfoFields& f) {
+    if (!f.fileBits) return;
+    for (size_t i = 0; i < f.fileBits->size(); ++i) {
+      if (!(*f.fileBits)[i]) waiting.push_back(static_cast<int>(i));
+    }
+  });
+  std::lock_guard hold(mutex_);
+  runingArray_.clear();
+  waitingArray_ = std::move(waiting);
+}
+
+void QKTaskOperationQueue::runTask() {
+  for (int32_t i = 0; i < maxConcurrenceCount_; ++i) startNextTask();
+}
+
+int QKTaskOperationQueue::getNextBlockIndex() {
+  std::lock_guard hold(mutex_);
+  if (waitingArray_.empty()) return -1;
+  const int index = waitingArray_.front();
+  waitingArray_.erase(waitingArray_.begin());
+  return index;
+}
+
+std::shared_ptr<QKTaskOperation> QKTaskOperationQueue::getRuningArrayTaskByIndex(int index) const {
+  std::lock_guard hold(mutex_);
+  for (const auto& operation : runingArray_) {
+    if (operation->index() == index) return operation;
+  }
+  return nullptr;
+}
+
+void QKTaskOperationQueue::startNextTask() {
+  std::shared_ptr<QKTaskOperation> operation;
+  bool check = false;
+  {
+    std::lock_guard hold(mutex_);
+    if (static_cast<int32_t>(runingArray_.size()) >= maxConcurrenceCount_ || queueTaskState_ != 1) {
+      return;
+    }
+    if (waitingArray_.empty()) {
+      // Only a pass that had nothing left to send ends here; a pass with
+      // blocks in flight ends at its last block.
+      if (runingArray_.empty() && !completionChecked_ &&
+          taskInfo_->task_state() != kQKTaskStateFinished) {
+        completionChecked_ = true;
+        check = true;
+      }
+    } else {
+      const int index = waitingArray_.front();
+      waitingArray_.erase(waitingArray_.begin());
+      const size_t count = taskInfo_->read(
+          [](const QKTaskInfoFields& f) { return f.fileBits ? f.fileBits->size() : size_t{0}; });
+      if (index < 0 || static_cast<size_t>(index) >= count) return;
+      operation = QKTaskOperation::initWithTaskInfo(taskInfo_, index, networkParam_);
+      operation->setIsCancelState(false);
+      operation->setOperationDelegate(sharedAs<QKTaskOperationQueue>());
+      const uint64_t pass = pass_.load();
+      std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
+      operation->setCompletionHandler([weak, pass](const std::optional<platform::Error>& error,
+                                                   int i, const std::optional<std::string>& hash) {
+        if (auto self = weak.lock()) self->blockEnded(error, i, hash, pass, true);
+      });
+      runingArray_.push_back(operation);
+    }
+  }
+  if (check) completionCheck();
+  if (operation) operation->start();
+}
+
+void QKTaskOperationQueue::completionCheck() {
+  taskInfo_->update([](QKTaskInfoFields& f) { QKTaskHelper::getTransferState(f); });
+  const bool done = taskInfo_->read([](const QKTaskInfoFields& f) { return allDone(f); });
+  const bool empty = taskInfo_->read([](const QKTaskInfoFields& f) {
+    return f.fileBits && f.fileBits->empty();
+  });
+  if (!done && !empty) {
+    report();
+    return;
+  }
+  finishPass();
+}
+
+void QKTaskOperationQueue::finishPass() {
+  const auto [upload, state] = taskInfo_->read([](const QKTaskInfoFields& f) {
+    return std::pair{f.isUpload(), f.task_state};
+  });
+  if (upload) {
+    bool first = false;
+    {
+      std::lock_guard hold(mutex_);
+      first = !committed_;
+      committed_ = true;
+    }
+    if (first) commitHash();
+    return;
+  }
+  if (state == kQKTaskStateFinished) landDownload();
+  report();
+}
+
+void QKTaskOperationQueue::landDownload() {
+  const auto [target, temporary, size] = taskInfo_->read([](const QKTaskInfoFields& f) {
+    return std::tuple{f.realDonwloadPath(), f.temporaryDownloadPath(), f.fileSize};
+  });
+  auto failLanding = [this] {
+    taskInfo_->update([](QKTaskInfoFields& f) {
+      f.task_state = kQKTaskStateFailed;
+      f.transmissionError =
+          QKTransmissionError::defaultTransmissionErrorWithCode(QKTransmissionError::kLocalFileNotFound);
+    });
+  };
+  if (!target || !temporary) return failLanding();
+  // A block never writes past the end, but a stale file of an earlier
+  // split might be longer: the landed file holds exactly the file's bytes.
+  std::error_code code;
+  std::filesystem::resize_file(*temporary, static_cast<uintmax_t>(std::max<int64_t>(size, 0)), code);
+  if (code || static_cast<int64_t>(std::filesystem::file_size(*temporary, code)) != size || code) {
+    return failLanding();
+  }
+  if (!QKTaskHelper::downloadFinishRename(*target)) return failLanding();
+  taskInfo_->update([](QKTaskInfoFields& f) { f.currentTransferbytes = 0; });
+}
+
+// Block ends -------------------------------------------------------------------
+
+void QKTaskOperationQueue::operationCompletionDelegate(const std::optional<platform::Error>& error,
+                                                       int index,
+                                                       const std::optional<std::string>& hash) {
+  blockEnded(error, index, hash, pass_.load(), false);
+}
+
+void QKTaskOperationQueue::blockEnded(const std::optional<platform::Error>& error,
+                                      int index,
+                                      const std::optional<std::string>& hash,
+                                      uint64_t pass,
+                                      bool isUpload) {
+  if (!isCurrent(pass)) return;
+  {
+    std::lock_guard hold(mutex_);
+    auto found = std::find_if(runingArray_.begin(), runingArray_.end(),
+                              [index](const auto& operation) { return operation->index() == index; });
+    // Not one of ours (a block of an earlier pass, or one already ended).
+    if (found == runingArray_.end()) return;
+    runingArray_.erase(found);
+  }
+  QKTaskHelper::setBlockFinishState(*taskInfo_, index, error);
+  if (isUpload && hash) {
+    std::lock_guard hold(mutex_);
+    if (index >= 0 && static_cast<size_t>(index) < fileHashes_.size()) fileHashes_[index] = *hash;
+  }
+  const bool done = taskInfo_->read([](const QKTaskInfoFields& f) { return allDone(f); });
+  if (!error && done) {
+    finishPass();
+    return;
+  }
+  report();
+  if (error) {
+    pause();
+    return;
+  }
+  bool more = false;
+  {
+    std::lock_guard hold(mutex_);
+    more = !waitingArray_.empty();
+  }
+  if (more && queueTaskState_ == 1) startNextTask();
+}
+
+void QKTaskOperationQueue::uploadProgressChanged(const std::shared_ptr<QKTaskInfo>& info,
+                                                 int,
+                                                 int64_t progress) {
+  if (!info || queueTaskState_ != 1) return;
+  info->update([progress](QKTaskInfoFields& f) {
+    f.total_transferred_bytes = std::min(f.fileSize, f.total_transferred_bytes + progress);
+    QKTaskHelper::getTransferState(f);
+  });
+  report();
+}
+
+void QKTaskOperationQueue::pause() {
+  queueTaskState_ = 3;
+  // Failed and finished records keep their state.
+  taskInfo_->update([](QKTaskInfoFields& f) {
+    if (f.task_state != kQKTaskStateFailed && f.task_state != kQKTaskStateFinished) {
+      f.task_state = kQKTaskStatePaused;
+    }
+  });
+  pauseAllRuning();
+}
+
+void QKTaskOperationQueue::pauseAllRuning() {
+  std::vector<std::shared_ptr<QKTaskOperation>> running;
+  {
+    std::lock_guard hold(mutex_);
+    waitingArray_.clear();
+    running.swap(runingArray_);
+  }
+  for (const auto& operation : running) {
+    operation->setIsCancelState(true);
+    operation->cancelTask();
+    operation->setOperationDelegate(nullptr);
+  }
+}
+
+// Commit -------------------------------------------------------------------------
+
+void QKTaskOperationQueue::fail(uint64_t code, const std::string& message,
+                                const std::optional<Json>& userInfo) {
+  auto error = QKTransmissionError::defaultTransmissionErrorWithCode(code);
+  if (!message.empty()) error->setMessage(message);
+  if (userInfo) error->setUserInfo(userInfo);
+  taskInfo_->update([&](QKTaskInfoFields& f) {
+    f.task_state = kQKTaskStateFailed;
+    f.transmissionError = error;
+  });
+  emptyLists();
+  report();
+}
+
+void QKTaskOperationQueue::commitHash() {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  SourceStamp before;
+  std::vector<std::string> hashes;
+  {
+    std::lock_guard hold(mutex_);
+    before = sourceStamp_;
+    hashes = fileHashes_;
+  }
+  if (before.size >= 0) {
+    const auto now = stampOfFile(before.path);
+    if (now.size != before.size || now.modified != before.modified) {
+      fail(QKTransmissionError::kTransmissionFailed, "The file changed while it was uploaded");
+      return;
+    }
+  }
+  auto api = QKNetWork::shardstance()->getNewSeverApi();
+  const std::string fileServer = networkParam_ ? networkParam_->fileServer.value_or("") : "";
+  auto request = api ? api->getCommitReuest(
+                           {.file = {.path = fields.path,
+                                     .pathType = fields.path_type,
+                                     .from = fields.from,
+                                     .prefixNeid = fields.prefix_neid},
+                            .fileSize = fields.fileSize,
+                            .isOverwrite = fields.overwrite != 0,
+                            .parentRev = fields.rev,
+                            .hashArr = hashes,
+                            .serverPath = fileServer},
+                           fields.optionType)
+                     : nullptr;
+  if (!request) {
+    fail(QKTransmissionError::kTransmissionFailed, "");
+    return;
+  }
+  const uint64_t pass = pass_.load();
+  std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
+  auto task = QKSessionManager::sessionManagerInstance()
+                  ->getSessionManager(fields.direction)
+                  ->dataTaskWithRequest(request, [weak, pass](std::vector<uint8_t> data,
+                                                              const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                                              const std::optional<platform::Error>& error) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    self->commitReplied(data, response ? response->statusCode() : 0, error, pass);
+                  });
+  task->resume();
+}
+
+void QKTaskOperationQueue::commitReplied(const std::vector<uint8_t>& data,
+                                         long status,
+                                         const std::optional<platform::Error>& error,
+                                         uint64_t pass) {
+  if (!isCurrent(pass)) return;
+  if (error) {
+    bool again = false;
+    {
+      std::lock_guard hold(mutex_);
+      again = ++commitRetryTimes_ < kMaxCommitAttempts;
+    }
+    if (again) commitHash();
+    else fail(QKTransmissionError::kTransmissionFailed, "");
+    return;
+  }
+  if (status == 401) {
+    fail(QKTransmissionError::kTransmissionFailed, "The session has expired");
+    return;
+  }
+  const auto reply = QKTaskHelper::convertDataToDictionary(data);
+  const bool ok = status >= 200 && status < 300;
+  if (reply && reply->is_object() && reply->contains("needed_block")) {
+    std::vector<std::string> needed;
+    for (const auto& item : (*reply)["needed_block"]) {
+      if (item.is_string()) needed.push_back(item.get<std::string>());
+    }
+    bool first = false;
+    {
+      std::lock_guard hold(mutex_);
+      first = !resent_;
+      resent_ = true;
+    }
+    if (first && !needed.empty()) {
+      resendBlocks(needed, pass);
+      return;
+    }
+    fail(QKTransmissionError::kCommitRefused, "The server is missing blocks of the file", reply);
+    return;
+  }
+  if (ok && reply && reply->is_object() && (*reply)["metadata"].is_object()) {
+    finishWithMetadata((*reply)["metadata"]);
+    return;
+  }
+  if (status == 409) {
+    // A commit applied while its reply was lost: the file is there; it is
+    // ours only when it holds the same bytes.
+    const QKTaskInfoFields fields = taskInfo_->snapshot();
+    std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
+    fetchMetadata(fields, [weak, fields, pass, reply](long, const std::optional<Json>& metadata) {
+      auto self = weak.lock();
+      if (!self || !self->isCurrent(pass)) return;
+      const auto local = fields.realLocalPath().value_or("");
+      const std::string hash = metadata ? text(*metadata, "hash") : std::string();
+      if (metadata && metadata->is_object() &&
+          metadata->value("bytes", int64_t{-1}) == fields.fileSize && !hash.empty() &&
+          hash == QKUtil::createFileHash(local)) {
+        self->finishWithMetadata(*metadata);
+        return;
+      }
+      self->fail(QKTransmissionError::kCommitRefused,
+                 "A different file with this name is already on the server", reply);
+    });
+    return;
+  }
+  const std::string message = reply && reply->is_object() ? text(*reply, "message") : std::string();
+  fail(QKTransmissionError::kCommitRefused, message.empty() ? "The server refused the file" : message,
+       reply);
+}
+
+void QKTaskOperationQueue::resendBlocks(const std::vector<std::string>& needed, uint64_t pass) {
+  std::vector<int> indexes;
+  {
+    std::lock_guard hold(mutex_);
+    for (size_t i = 0; i < fileHashes_.size(); ++i) {
+      if (std::find(needed.begin(), needed.end(), fileHashes_[i]) != needed.end()) {
+        indexes.push_back(static_cast<int>(i));
+      }
+    }
+  }
+  if (indexes.empty() || !isCurrent(pass)) {
+    fail(QKTransmissionError::kCommitRefused, "The server is missing blocks of the file");
+    return;
+  }
+  taskInfo_->update([&](QKTaskInfoFields& f) {
+    for (int i : indexes) {
+      if (f.fileBits && static_cast<size_t>(i) < f.fileBits->size()) (*f.fileBits)[i] = false;
+    }
+  });
+  {
+    std::lock_guard hold(mutex_);
+    waitingArray_ = indexes;
+    committed_ = false;
+  }
+  runTask();
+}
+
+void QKTaskOperationQueue::finishWithMetadata(const Json& metadata) {
+  taskInfo_->update([&](QKTaskInfoFields& f) {
+    f.fileHash = text(metadata, "hash");
+    f.rev = text(metadata, "rev");
+    f.neid = text(metadata, "neid");
+    if (metadata.contains("nsid")) f.nsid = text(metadata, "nsid");
+    f.path = text(metadata, "path");
+    f.path_type = text(metadata, "path_type");
+    if (f.path_type != "share_in") {
+      f.from = text(metadata, "from");
+      f.prefix_neid = text(metadata, "prefix_neid");
+    }
+    f.total_transferred_bytes = f.fileSize;
+    f.task_state = kQKTaskStateFinished;
+  });
+  emptyLists();
+  report();
+}
+
+void QKTaskOperationQueue::fetchMetadata(const QKTaskInfoFields& fields, MetadataReply reply) {
+  auto api = QKNetWork::shardstance()->getNewSeverApi();
+  auto request = api ? api->getmetaDataRequest({.file = {.path = fields.path,
+                                                         .pathType = fields.path_type,
+                                                         .from = fields.from,
+                                                         .prefixNeid = fields.prefix_neid,
+                                                         .neid = fields.neid},
+                                                .isIncludeDel = false,
+                                                .strType = std::string("file"),
+                                                .withSeed = false,
+                                                .list = false,
+                                                .limit = 1,
+                                                .offset = std::string("0")})
+                     : nullptr;
+  if (!request) {
+    reply(0, std::nullopt);
+    return;
+  }
+  auto task = QKSessionManager::sessionManagerInstance()
+                  ->getSessionManager(fields.direction)
+                  ->dataTaskWithRequest(request, [reply](std::vector<uint8_t> data,
+                                                         const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                                         const std::optional<platform::Error>& error) {
+                    const long status = response ? response->statusCode() : 0;
+                    if (error) reply(status, std::nullopt);
+                    else reply(status, QKTaskHelper::convertDataToDictionary(data));
+                  });
+  task->resume();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/JsonFwd.h"
+#include "platform/foundation/Object.h"
+#include "transfer/engine/QKTaskInfo.h"
+#include "transfer/engine/QKTaskOperation.h"
+#include "transport/QKTypedResponses.h"
+
+// The block scheduler of one file: runs the record's outstanding blocks, at
+// most maxBlockCount at once and lowest index first, marks each end in the
+// bitmap, stops everything at the first failed block, and after the last
+// one commits an upload or moves a download's temporary file into place.
+//
+// Each start is a pass. The completion check and the commit run at most
+// once per pass; a block end of an earlier pass, or one after a pause, is
+// dropped. Every change of the record goes to operationFinish, which the
+// task moves to the main queue; nothing is reported while a lock is held.
+class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate {
+  QK_OBJECT(QKTaskOperationQueue)
+
+ public:
+  using Finish = std::function<void(const std::shared_ptr<QKTaskInfo>&)>;
+  // Tells the scheduler how the source looked when the file was split, so
+  // that a file changed since then is not committed with mixed blocks.
+  struct SourceStamp {
+    std::string path;
+    int64_t size = -1;
+    int64_t modified = 0;
+  };
+
+  QKTaskOperationQueue(std::shared_ptr<QKTaskInfo> taskInfo, std::shared_ptr<NetworkParam> networkParam);
+  ~QKTaskOperationQueue() override;
+  static std::shared_ptr<QKTaskOperationQueue> initTaskOperationQueue(
+      std::shared_ptr<QKTaskInfo> taskInfo, std::shared_ptr<NetworkParam> networkParam);
+
+  void start();
+  void pause();
+
+  void runTask();
+  void startNextTask();
+  int getNextBlockIndex();
+  std::shared_ptr<QKTaskOperation> getRuningArrayTaskByIndex(int index) const;
+  void waitingInit();
+  void pauseAllRuning();
+  void commitHash();
+
+  void uploadProgressChanged(const std::shared_ptr<QKTaskInfo>& info, int index, int64_t progress) override;
+  void operationCompletionDelegate(const std::optional<platform::Error>& error,
+                                   int index,
+                                   const std::optional<std::string>& hash) override;
+
+  Finish operationFinish() const;
+  void setOperationFinish(Finish finish);
+  const std::shared_ptr<QKTaskInfo>& taskInfo() const { return taskInfo_; }
+  int32_t queueTaskState() const { return queueTaskState_.load(); }
+  int32_t maxConcurrenceCount() const { return maxConcurrenceCount_; }
+  int32_t commitRetryTimes() const;
+  std::vector<int> waitingArray() const;
+  std::vector<std::shared_ptr<QKTaskOperation>> runingArray() const;
+  std::vector<std::string> fileHashes() const;
+  void setSourceStamp(SourceStamp stamp);
+  static SourceStamp stampOfFile(const std::string& path);
+
+  // The server's metadata of the record's file: the reply's status and its
+  // JSON (none for a transport failure or a body that is not JSON), handed
+  // to the callback on the session's queue.
+  using MetadataReply = std::function<void(long status, const std::optional<Json>& metadata)>;
+  static void fetchMetadata(const QKTaskInfoFields& fields, MetadataReply reply);
+
+ private:
+  void blockEnded(const std::optional<platform::Error>& error,
+                  int index,
+                  const std::optional<std::string>& hash,
+                  uint64_t pass,
+                  bool isUpload);
+  // The last block is in: commit, or land the download and report it.
+  void finishPass();
+  void completionCheck();
+  void landDownload();
+  void commitReplied(const std::vector<uint8_t>& data,
+                     long status,
+                     const std::optional<platform::Error>& error,
+                     uint64_t pass);
+  void resendBlocks(const std::vector<std::string>& needed, uint64_t pass);
+  void finishWithMetadata(const Json& metadata);
+  void fail(uint64_t code, const std::string& message, const std::optional<Json>& userInfo = {});
+  void report();
+  void emptyLists();
+  bool isCurrent(uint64_t pass) const { return pass == pass_.load() && queueTaskState_ == 1; }
+
+  const std::shared_ptr<QKTaskInfo> taskInfo_;
+  const std::shared_ptr<NetworkParam> networkParam_;
+  const int32_t maxConcurrenceCount_;
+  std::atomic<int32_t> queueTaskState_{0};
+  std::atomic<uint64_t> pass_{0};
+
+  mutable std::mutex mutex_;
+  Finish operationFinish_;
+  int32_t commitRetryTimes_ = 0;
+  bool completionChecked_ = false;
+  bool committed_ = false;
+  bool resent_ = false;
+  SourceStamp sourceStamp_;
+  std::vector<int> waitingArray_;
+  std::vector<std::shared_ptr<QKTaskOperation>> runingArray_;
+  std::vector<std::string> fileHashes_;
+};

@@ -1,0 +1,563 @@
+#include "transfer/engine/QKTransferManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/PHPhotoLibrary.h"
+#include "testing/Files.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "transfer/engine/EngineConfig.h"
+#include "transfer/engine/QKDownloadTableOperation.h"
+#include "transfer/engine/QKTaskHelper.h"
+#include "transfer/engine/QKTransferOperation.h"
+
+namespace transfer_manager_test {
+
+namespace fs = std::filesystem;
+using qktest::RefEdition;
+
+constexpr const char* kDownloadRoute = "/v2/dl_router/datahalvex";
+constexpr const char* kChunkRoute = "/v2/chunked_upload";
+constexpr const char* kCommitRoute = "/v2/commit_chunked_upload/commit/datahalvex";
+
+std::string randomText(size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string text(size, '\0');
+  for (auto& c : text) c = static_cast<char>(generator());
+  return text;
+}
+
+// Every state each record was announced in, in order, and how many records
+// of a direction ran at once at most.
+class Announcements {
+ public:
+  Announcements() {
+    platform::NSNotificationCenter::defaultCenter().addObserver(
+        this, kQKTransportChangedNotification, [this](const platform::NSNotification& n) {
+          auto found = n.userInfo.find(kQKTransportChangedTaskInfoKey);
+          if (found == n.userInfo.end()) return;
+          auto info = std::dynamic_pointer_cast<QKTaskInfo>(found->second.object());
+          if (!info) return;
+          const auto fields = info->snapshot();
+          states_[fields.taskId].push_back(fields.task_state);
+          current_[fields.taskId] = {fields.direction, fields.task_state};
+          if (fields.task_state == kQKTaskStateFinished &&
+              std::find(finished_.begin(), finished_.end(), fields.taskId) == finished_.end()) {
+            finished_.push_back(fields.taskId);
+          }
+          std::map<int, int> running;
+          for (const auto& [id, now] : current_) {
+            if (now.second == kQKTaskStateRunning) ++running[now.first];
+          }
+          for (const auto& [direction, count] : running) {
+            mostRunning_[direction] = std::max(mostRunning_[direction], count);
+          }
+        });
+  }
+  ~Announcements() { platform::NSNotificationCenter::defaultCenter().removeObserver(this); }
+  const std::vector<std::string>& finished() const { return finished_; }
+  int mostRunning(int direction) { return mostRunning_[direction]; }
+
+ private:
+  std::map<std::string, std::vector<int32_t>> states_;
+  std::map<std::string, std::pair<int32_t, int32_t>> current_;
+  std::vector<std::string> finished_;
+  std::map<int, int> mostRunning_;
+};
+
+class TransferManagerTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    param_ = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id);
+    forgetStoredRecords();
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::create_directories(scratch());
+    QKTransferManager::setNetworkParamForAll(param_);
+  }
+  void TearDown() override {
+    for (int direction = 0; direction < 5; ++direction) QKTransferManager::deleteAllTransfer(direction);
+    drainStore();
+    forgetStoredRecords();
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(scratch());
+    FacadeWireTest::TearDown();
+  }
+
+  static fs::path scratch() { return platform::AppDirectories::tmp() / "transfer-manager"; }
+
+  static void forgetStoredRecords() {
+    auto table = QKDownloadTableOperation::shardDownloadTable();
+    QKDBOperationParams all;
+    all.method = QKDBOperationParams::kMethodAll;
+    for (const auto& owner : {QKTransferOperation::storeOwner(), QKDownloadTableOperation::guestOwner()}) {
+      EXPECT_TRUE(table->deleteData(all, owner));
+    }
+  }
+
+  // Waits until the store's queue has written everything handed to it.
+  static void drainStore() {
+    bool drained = false;
+    QKDownloadTableOperation::shardDownloadTable()->queue()->after(
+        std::chrono::milliseconds(0), [&drained] {
+          platform::DispatchQueue::main().async([&drained] { drained = true; });
+        });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return drained; }));
+  }
+
+  static std::vector<std::shared_ptr<QKTaskInfo>> storedRecords() {
+    drainStore();
+    QKDBOperationParams all;
+    all.method = QKDBOperationParams::kMethodAll;
+    return QKDownloadTableOperation::shardDownloadTable()
+        ->queryTaskData(all, QKTransferOperation::storeOwner())
+        .value_or(std::vector<std::shared_ptr<QKTaskInfo>>{});
+  }
+
+  std::string upload(const std::string& serverPath, const std::string& content) {
+    const fs::path local = scratch() / fs::path(serverPath).filename();
+    qktest::writeFile(local, content);
+    QKTransferInfo request;
+    request.direction = kQKTransferDirectionUpload;
+    request.path = serverPath;
+    request.path_type = "ent";
+    request.localPath = local.string();
+    return QKTransferManager::addFile(request);
+  }
+
+  std::string download(const std::string& serverPath) {
+    QKTransferInfo request;
+    request.direction = kQKTransferDirectionDownload;
+    request.path = serverPath;
+    request.downloadPath = serverPath;
+    request.path_type = "ent";
+    return QKTransferManager::addFile(request);
+  }
+
+  static int32_t state(const std::string& taskId) {
+    auto info = QKTransferManager::getTaskInfo(taskId);
+    return info ? info->task_state() : -1;
+  }
+
+  // Waits for the record to end (finished or failed) and answers its state.
+  static int32_t waitForEnd(const std::string& taskId, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    qktest::pumpUntil(
+        [&] {
+          const int32_t now = state(taskId);
+          return now == kQKTaskStateFinished || now == kQKTaskStateFailed;
+        },
+        std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
+    return state(taskId);
+  }
+
+  static fs::path landed(const std::string& serverPath) {
+    return platform::AppDirectories::home() / "Documents/File/ent" / fs::path(serverPath).relative_path();
+  }
+
+  std::vector<std::string> rangesSentFor(const std::string& serverPath) {
+    std::vector<std::string> ranges;
+    for (const auto& request : server().requestsTo(std::string(kDownloadRoute) + serverPath)) {
+      ranges.push_back(request.header("Range").value_or(""));
+    }
+    return ranges;
+  }
+
+  std::shared_ptr<NetworkParam> param_;
+};
+
+TEST_P(TransferManagerTest, UploadsAndDownloadsEveryEdgeSizeByteForByte) {
+  const int64_t bs = EngineConfig::enginConfig().uploadBlockSize();
+  ASSERT_GT(bs, 1);
+  const std::vector<int64_t> sizes = {0, 1, bs - 1, bs, bs + 1, 2 * bs + 1};
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE("size " + std::to_string(sizes[i]));
+    const std::string path = "/Documents/edge-" + std::to_string(i) + ".bin";
+    const std::string content = randomText(static_cast<size_t>(sizes[i]), static_cast<unsigned>(i + 1));
+    server().clearRequests();
+    const std::string up = upload(path, content);
+    ASSERT_FALSE(up.empty());
+    ASSERT_EQ(waitForEnd(up), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::refFileContent(server(), path), content);
+    const std::string hash = qktest::refContentHash(content);
+    EXPECT_EQ(server().state("files")[path]["hash"], hash);
+    EXPECT_EQ(QKTransferManager::getTaskInfo(up)->snapshot().fileHash, hash);
+    // One commit, also for an empty file that has no blocks to ask about.
+    if (sizes[i] == 0) EXPECT_EQ(server().requestsTo(std::string(kCommitRoute) + path).size(), 1u);
+
+    const std::string down = download(path);
+    ASSERT_EQ(waitForEnd(down), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::readFile(landed(path)), content);
+    EXPECT_FALSE(fs::exists(landed(path).string() + QKTaskInfo::kTemporaryExtension));
+  }
+}
+
+TEST_P(TransferManagerTest, RunsOneTransferAtATimeInOrderAndRunNowGoesFirst) {
+  Announcements heard;
+  std::vector<std::string> ids;
+  // Several blocks each, so that a running transfer is announced as such.
+  const size_t size = static_cast<size_t>(2 * EngineConfig::enginConfig().downloadNormalBlockSize() + 1);
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = "/Documents/order-" + std::to_string(i) + ".bin";
+    ASSERT_TRUE(qktest::refStoreFile(server(), path, randomText(size, 20 + i)));
+    ids.push_back(download(path));
+  }
+  // The first one was started; the third is run now and pushes it back.
+  QKTransferManager::excuteTransfer(ids[2]);
+  for (const auto& id : ids) EXPECT_EQ(waitForEnd(id), kQKTaskStateFinished);
+  EXPECT_TRUE(qktest::pumpUntil([&] { return heard.finished().size() == 3; }));
+  EXPECT_EQ(heard.finished(), (std::vector<std::string>{ids[2], ids[1], ids[0]}));
+  EXPECT_EQ(heard.mostRunning(kQKTransferDirectionDownload), 1);
+}
+
+TEST_P(TransferManagerTest, PauseHandsTheSlotOnAndDeleteForgetsTheTransferAndItsFiles) {
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/p.bin", randomText(5000, 3)));
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/q.bin", randomText(5000, 4)));
+  const std::string first = download("/Documents/p.bin");
+  const std::string second = download("/Documents/q.bin");
+  QKTransferManager::pauseTransfer(first);
+  EXPECT_EQ(state(first), kQKTaskStatePaused);
+  EXPECT_EQ(waitForEnd(second), kQKTaskStateFinished);
+  EXPECT_EQ(state(first), kQKTaskStatePaused);
+
+  QKTransferManager::resumeTransfer(first);
+  EXPECT_EQ(waitForEnd(first), kQKTaskStateFinished);
+
+  QKTransferManager::deleteTransfer(first, true);
+  EXPECT_FALSE(QKTransferManager::getTaskInfo(first));
+  EXPECT_FALSE(fs::exists(landed("/Documents/p.bin")));
+  for (const auto& record : storedRecords()) EXPECT_NE(record->taskId(), first);
+  EXPECT_TRUE(fs::exists(landed("/Documents/q.bin")));
+}
+
+TEST_P(TransferManagerTest, DeletingAnUploadKeepsTheDownloadedCopyOfItsPath) {
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/both.bin", "server copy"));
+  const std::string down = download("/Documents/both.bin");
+  ASSERT_EQ(waitForEnd(down), kQKTaskStateFinished);
+  const std::string up = upload("/Documents/both.bin", "new content");
+  QKTransferManager::pauseTransfer(up);
+  QKTransferManager::deleteTransfer(up, true);
+  EXPECT_EQ(qktest::readFile(landed("/Documents/both.bin")), "server copy");
+  EXPECT_TRUE(fs::exists(scratch() / "both.bin"));
+}
+
+TEST_P(TransferManagerTest, AMissingUploadSourceFailsWithoutARequest) {
+  server().clearRequests();
+  QKTransferInfo request;
+  request.direction = kQKTransferDirectionUpload;
+  request.path = "/Documents/gone.bin";
+  request.path_type = "ent";
+  request.localPath = (scratch() / "gone.bin").string();
+  const std::string id = QKTransferManager::addFile(request);
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFailed);
+  auto error = QKTransferManager::getTaskInfo(id)->snapshot().transmissionError;
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), QKTransmissionError::kLocalFileNotFound);
+  EXPECT_TRUE(server().requests().empty());
+}
+
+// A record as a killed client left it: running, some blocks written.
+struct Leftover {
+  const char* name;
+  std::vector<bool> done;
+  // How much of the temporary file is there: all blocks said done, or
+  // nothing at all.
+  bool temporaryFileKept;
+  std::vector<int> expectedBlocks;
+  // The block size the record was split with; 0: the configured one.
+  int64_t blockSize = 0;
+};
+
+TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatIsMissing) {
+  const int64_t configured = EngineConfig::enginConfig().downloadNormalBlockSize();
+  const std::string content = randomText(static_cast<size_t>(3 * configured + 1), 9);
+  const std::string path = "/Documents/resume.bin";
+  ASSERT_TRUE(qktest::refStoreFile(server(), path, content));
+  const std::vector<Leftover> cases = {
+      {"blocks 0 and 2 on disk", {true, false, true, false}, true, {1, 3}},
+      {"temporary file lost", {true, false, true, false}, false, {0, 1, 2, 3}},
+      {"stored block size kept", {true, true, false, false, false, false, true}, true, {2, 3, 4, 5}, configured / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    const int64_t bs = c.blockSize ? c.blockSize : configured;
+    QKTaskInfoFields fields;
+    fields.taskId = std::string("left-") + c.name;
+    fields.direction = kQKTransferDirectionDownload;
+    fields.path = path;
+    fields.downloadPath = path;
+    fields.path_type = "ent";
+    fields.fileSize = static_cast<int64_t>(content.size());
+    fields.fileHash = qktest::refContentHash(content);
+    fields.block_size = bs;
+    fields.task_state = kQKTaskStateRunning;
+    fields.fileBits = c.done;
+    const fs::path temporary = landed(path).string() + QKTaskInfo::kTemporaryExtension;
+    if (c.temporaryFileKept) {
+      // Longer than the file, as a stale file might be.
+      std::string partial(content.size() + 100, '\0');
+      for (size_t b = 0; b < c.done.size(); ++b) {
+        if (c.done[b]) partial.replace(b * bs, std::min<size_t>(bs, content.size() - b * bs), content.substr(b * bs, bs));
+      }
+      fs::create_directories(temporary.parent_path());
+      qktest::writeFile(temporary, partial);
+    }
+    QKDBOperationParams one;
+    one.records = {QKTaskInfo::withFields(fields)};
+    ASSERT_TRUE(QKDownloadTableOperation::shardDownloadTable()->insertData(one, QKTransferOperation::storeOwner()));
+
+    // A fresh launch: the lists are rebuilt from the store.
+    QKTransferManager::setNetworkParamForAll(param_);
+    EXPECT_EQ(state(fields.taskId), kQKTaskStatePaused);
+    qktest::pumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(state(fields.taskId), kQKTaskStatePaused) << "nothing starts by itself";
+    for (const auto& record : storedRecords()) {
+      EXPECT_NE(record->task_state(), kQKTaskStateRunning);
+      EXPECT_NE(record->task_state(), kQKTaskStateWaiting);
+    }
+
+    server().clearRequests();
+    QKTransferManager::resumeTransfer(fields.taskId);
+    ASSERT_EQ(waitForEnd(fields.taskId), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::readFile(landed(path)), content);
+    std::set<std::string> expected;
+    for (int b : c.expectedBlocks) {
+      const int64_t end = std::min<int64_t>((b + 1) * bs, static_cast<int64_t>(content.size())) - 1;
+      expected.insert("bytes=" + std::to_string(b * bs) + "-" + std::to_string(std::max(end, (b + 1) * bs - 1)));
+    }
+    const auto sent = rangesSentFor(path);
+    EXPECT_EQ(std::set<std::string>(sent.begin(), sent.end()), expected);
+    EXPECT_EQ(sent.size(), c.expectedBlocks.size());
+    QKTransferManager::deleteTransfer(fields.taskId, false);
+  }
+}
+
+TEST_P(TransferManagerTest, AFreshDownloadDoesNotBuildOnAStaleTemporaryFile) {
+  const std::string content = randomText(3000, 31);
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/stale.bin", content));
+  const fs::path temporary = landed("/Documents/stale.bin").string() + QKTaskInfo::kTemporaryExtension;
+  fs::create_directories(temporary.parent_path());
+  qktest::writeFile(temporary, std::string(10000, 'x'));
+  const std::string id = download("/Documents/stale.bin");
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+  EXPECT_EQ(qktest::readFile(landed("/Documents/stale.bin")), content);
+  EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST_P(TransferManagerTest, AnUploadSendsOnlyTheBlocksTheServerLacks) {
+  const int64_t bs = EngineConfig::enginConfig().uploadBlockSize();
+  const std::string content = randomText(static_cast<size_t>(2 * bs + 1), 5);
+  // Another file holding the first two blocks puts them on the server.
+  const std::string earlier = upload("/Documents/first-two.bin", content.substr(0, 2 * bs));
+  ASSERT_EQ(waitForEnd(earlier), kQKTaskStateFinished);
+  server().clearRequests();
+  const std::string id = upload("/Documents/whole.bin", content);
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+  EXPECT_EQ(server().requestsTo(kChunkRoute).size(), 1u);
+  EXPECT_EQ(qktest::refFileContent(server(), "/Documents/whole.bin"), content);
+}
+
+TEST_P(TransferManagerTest, UploadsPhotoLibraryItemsByIdentifierAndByOldAddress) {
+  const fs::path album = platform::PHPhotoLibrary::albumFolder();
+  fs::create_directories(album);
+  qktest::writeFile(album / "IMG_0101.HEIC", "live picture bytes");
+  qktest::writeFile(album / "IMG_0101.MOV", "its video");
+  qktest::writeFile(album / "CLIP_2.MP4", "video bytes");
+  qktest::writeFile(album / "IMG_0102.JPG", "old library bytes");
+  struct Case {
+    const char* source;
+    const char* content;
+    bool exported;
+  };
+  const Case cases[] = {
+      {"kVantorDoredaLocalIdentifier:IMG_0101.HEIC", "live picture bytes", true},
+      {"kVantorDoredaLocalIdentifier:CLIP_2.MP4", "video bytes", true},
+      {"assets-library://asset/asset.JPG?id=IMG_0102&ext=JPG", "old library bytes", false},
+      {"kVantorDoredaLocalIdentifier:IMG_0999.HEIC", nullptr, false},
+      {"assets-library://asset/asset.JPG?id=IMG_0999&ext=JPG", nullptr, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    QKTransferInfo request;
+    request.direction = kQKTransferDirectionUpload;
+    request.path = "/Documents/photo-" + std::to_string(n++) + (c.exported ? ".heic" : ".jpg");
+    request.path_type = "ent";
+    request.localPath = c.source;
+    const std::string id = QKTransferManager::addFile(request);
+    if (!c.content) {
+      ASSERT_EQ(waitForEnd(id), kQKTaskStateFailed);
+      EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().transmissionError->code(),
+                QKTransmissionError::kLocalFileNotFound);
+      continue;
+    }
+    ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::refFileContent(server(), request.path), c.content);
+    const std::string localPath = QKTransferManager::getTaskInfo(id)->snapshot().localPath;
+    if (c.exported) {
+      EXPECT_NE(localPath.find("Documents/uploadTemp/"), std::string::npos) << localPath;
+      // Deleting the upload removes its own export.
+      QKTransferManager::deleteTransfer(id, true);
+      EXPECT_FALSE(fs::exists(localPath));
+    } else {
+      EXPECT_EQ(localPath, c.source);
+    }
+  }
+  fs::remove_all(album);
+}
+
+TEST_P(TransferManagerTest, ANewSessionStopsTheRunningTransferBeforeTheListIsRebuilt) {
+  const size_t size = static_cast<size_t>(4 * EngineConfig::enginConfig().downloadNormalBlockSize());
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/session.bin", randomText(size, 12)));
+  server().injectFault(std::string(kDownloadRoute) + "/Documents/session.bin",
+                       qktest::RefFault::delayedBy(std::chrono::milliseconds(300)), 8);
+  const std::string id = download("/Documents/session.bin");
+  auto before = QKTransferManager::manager(kQKTransferDirectionDownload)->getTransferOperation(id);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !before->isCanceled(); }));
+  QKTransferManager::setNetworkParamForAll(param_);
+  EXPECT_TRUE(before->isCanceled());
+  EXPECT_TRUE(QKTransferManager::manager(kQKTransferDirectionDownload)->transferringQueue()->runningQueue().empty());
+  auto after = QKTransferManager::manager(kQKTransferDirectionDownload)->getTransferOperation(id);
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->getTaskInfo()->task_state(), kQKTaskStatePaused);
+  QKTransferManager::resumeTransfer(id);
+  EXPECT_EQ(waitForEnd(id), kQKTaskStateFinished);
+}
+
+TEST_P(TransferManagerTest, ProgressAloneIsStoredAtMostOnceASecondStatesAtOnce) {
+  QKTaskInfoFields fields;
+  fields.taskId = "coalesced";
+  fields.direction = kQKTransferDirectionDownload;
+  fields.path = "/Documents/c.bin";
+  fields.downloadPath = fields.path;
+  fields.path_type = "ent";
+  fields.fileSize = 100;
+  fields.block_size = 10;
+  auto operation = QKTransferOperation::initWithTransferInfo(QKTaskInfo::withFields(fields), param_);
+  auto stored = [] {
+    for (const auto& record : storedRecords()) {
+      if (record->taskId() == "coalesced") return record->snapshot();
+    }
+    return QKTaskInfoFields{};
+  };
+  auto info = operation->getTaskInfo();
+  info->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateRunning; });
+  operation->updateTaskInfoToDb(info);
+  for (int bytes = 10; bytes <= 50; bytes += 10) {
+    info->update([bytes](QKTaskInfoFields& f) { f.total_transferred_bytes = bytes; });
+    operation->updateTaskInfoToDb(info);
+  }
+  EXPECT_EQ(stored().task_state, kQKTaskStateRunning);
+  EXPECT_EQ(stored().total_transferred_bytes, 0) << "progress waits";
+  // The one waiting write carries the latest bytes.
+  EXPECT_TRUE(qktest::pumpUntil([&] { return stored().total_transferred_bytes == 50; },
+                                std::chrono::seconds(5)));
+  info->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateFailed; });
+  operation->updateTaskInfoToDb(info);
+  EXPECT_EQ(stored().task_state, kQKTaskStateFailed);
+  operation->deleteTaskInfoToDb(info);
+}
+
+TEST_P(TransferManagerTest, AFileChangedWhileItIsUploadedIsNotCommitted) {
+  const std::string path = "/Documents/changing.bin";
+  server().injectFault("/v2/commit_chunked_upload/commit/datahalvex",
+                       qktest::RefFault::delayedBy(std::chrono::milliseconds(400)), 1);
+  const std::string id = upload(path, randomText(5000, 61));
+  auto task = QKTransferManager::manager(kQKTransferDirectionUpload)->getTransferOperation(id)->task();
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return task->taskInfo()->read([](const QKTaskInfoFields& f) { return f.fileBits.has_value(); });
+  }));
+  qktest::writeFile(scratch() / "changing.bin", randomText(6000, 62));
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFailed);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().transmissionError->code(),
+            QKTransmissionError::kTransmissionFailed);
+  EXPECT_FALSE(qktest::refFileContent(server(), path));
+}
+
+// Opt-in (QK_BIG_TRANSFERS=1): too big for every run of the suite.
+TEST_P(TransferManagerTest, UploadsAndDownloadsAGibibyteWhenAsked) {
+  if (!std::getenv("QK_BIG_TRANSFERS")) GTEST_SKIP() << "set QK_BIG_TRANSFERS=1 to run";
+  const std::string content = randomText(size_t{1} << 30, 1);
+  const std::string path = "/Documents/big.bin";
+  const std::string up = upload(path, content);
+  ASSERT_EQ(waitForEnd(up, std::chrono::seconds(600)), kQKTaskStateFinished);
+  EXPECT_EQ(server().state("files")[path]["hash"], qktest::refContentHash(content));
+  EXPECT_TRUE(qktest::refFileContent(server(), path) == content);
+  const std::string down = download(path);
+  ASSERT_EQ(waitForEnd(down, std::chrono::seconds(600)), kQKTaskStateFinished);
+  EXPECT_TRUE(qktest::readFile(landed(path)) == content);
+}
+
+// How a commit reply ends an upload.
+struct CommitCase {
+  const char* name;
+  std::optional<qktest::RefFault> fault;
+  int times;
+  int32_t state;
+  uint64_t code;
+};
+
+TEST_P(TransferManagerTest, OnlyACommitReplyWithMetadataFinishesAnUpload) {
+  using qktest::RefFault;
+  const std::vector<CommitCase> cases = {
+      {"plain reply", std::nullopt, 0, kQKTaskStateFinished, 0},
+      {"two lost replies", RefFault::dropped(), 2, kQKTaskStateFinished, 0},
+      {"three lost replies", RefFault::dropped(), 3, kQKTaskStateFailed, QKTransmissionError::kTransmissionFailed},
+      {"service error", RefFault::withStatus(500, RefFault::Body::ServiceError), 1, kQKTaskStateFailed,
+       QKTransmissionError::kCommitRefused},
+      {"expired session", RefFault::withStatus(401), 1, kQKTaskStateFailed, QKTransmissionError::kTransmissionFailed},
+      {"HTML page", RefFault::withBody(RefFault::Body::NotJSON), 1, kQKTaskStateFailed,
+       QKTransmissionError::kCommitRefused},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/Documents/commit-" + std::to_string(n) + ".bin";
+    const std::string content = randomText(100, static_cast<unsigned>(40 + n++));
+    if (c.fault) server().injectFault(std::string(kCommitRoute) + path, *c.fault, c.times);
+    const std::string id = upload(path, content);
+    ASSERT_EQ(waitForEnd(id), c.state);
+    const auto fields = QKTransferManager::getTaskInfo(id)->snapshot();
+    if (c.state == kQKTaskStateFailed) {
+      ASSERT_TRUE(fields.transmissionError);
+      EXPECT_EQ(fields.transmissionError->code(), c.code);
+    }
+  }
+}
+
+TEST_P(TransferManagerTest, ACommitAppliedWhoseReplyWasLostFinishesOnlyForTheSameBytes) {
+  const std::string content = randomText(3000, 77);
+  // The server applied the commit; the client never heard of it.
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/applied.bin", content));
+  const std::string same = upload("/Documents/applied.bin", content);
+  EXPECT_EQ(waitForEnd(same), kQKTaskStateFinished);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(same)->snapshot().fileHash, qktest::refContentHash(content));
+
+  const std::string other = upload("/Documents/applied.bin", content + "x");
+  ASSERT_EQ(waitForEnd(other), kQKTaskStateFailed);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(other)->snapshot().transmissionError->code(),
+            QKTransmissionError::kCommitRefused);
+  EXPECT_EQ(qktest::refFileContent(server(), "/Documents/applied.bin"), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public),
+                         [](const auto& info) {
+                           return info.param == RefEdition::Private ? "Private" : "Public";
+                         });
+
+}  // namespace transfer_manager_test

@@ -1,0 +1,279 @@
+#include "transfer/engine/QKTransferOperation.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "transfer/engine/QKDownloadTableOperation.h"
+#include "transfer/engine/QKTransferManager.h"
+
+namespace {
+
+std::mutex& ownerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::optional<std::string>& ownerValue() {
+  static std::optional<std::string> owner;
+  return owner;
+}
+
+// Whether two snapshots differ only in their byte counts.
+bool progressOnly(const QKTaskInfoFields& a, const QKTaskInfoFields& b) {
+  return a.task_state == b.task_state && a.fileBits == b.fileBits && a.fileSize == b.fileSize &&
+         a.block_size == b.block_size && a.path == b.path && a.rev == b.rev &&
+         a.fileHash == b.fileHash && a.localPath == b.localPath && a.neid == b.neid &&
+         a.subFileHashArray == b.subFileHashArray && a.transmissionError == b.transmissionError;
+}
+
+void storeChange(const char* kind, const std::shared_ptr<QKTaskInfo>& info, const std::string& owner) {
+  if (!info) return;
+  auto table = QKDownloadTableOperation::shardDownloadTable();
+  const std::string what = kind;
+  // The record as it was when the change was made: writes land in the
+  // order they were made, each with its own values.
+  auto copy = info->copy();
+  table->queue()->async([table, copy, owner, what] {
+    QKDBOperationParams params;
+    params.method = QKDBOperationParams::kMethodSingle;
+    params.records = {copy};
+    bool ok = false;
+    if (what == "insert") ok = table->insertData(params, owner);
+    else if (what == "update") ok = table->updateData(params, owner);
+    else ok = table->deleteData(params, owner);
+    (void)ok;  // the store logs its own failures
+  });
+}
+
+}  // namespace
+
+QKTransferOperation::~QKTransferOperation() = default;
+
+void QKTransferOperation::setStoreOwner(std::string owner) {
+  std::lock_guard hold(ownerLock());
+  ownerValue() = std::move(owner);
+}
+
+std::string QKTransferOperation::storeOwner() {
+  {
+    std::lock_guard hold(ownerLock());
+    if (ownerValue()) return *ownerValue();
+  }
+  return platform::isMainThread() ? QKDownloadTableOperation::currentOwner()
+                                  : QKDownloadTableOperation::guestOwner();
+}
+
+std::shared_ptr<QKTransferOperation> QKTransferOperation::initWithTransferInfo(
+    const std::shared_ptr<QKTaskInfo>& info, const std::shared_ptr<NetworkParam>& networkParam) {
+  if (!info) return nullptr;
+  auto operation = std::make_shared<QKTransferOperation>();
+  // Every start of an upload splits and checks the whole file again.
+  info->update([](QKTaskInfoFields& f) {
+    if (f.isUpload()) f.fileBits.reset();
+  });
+  operation->owner_ = storeOwner();
+  operation->task_ = QKTransferTask::initDownloadTask(info);
+  operation->task_->setDownloadTaskDelegate(operation);
+  operation->task_->setNetworkParam(networkParam);
+  operation->taskInfo_ = operation->task_->taskInfo()->copy();
+  if (!info->read([](const QKTaskInfoFields& f) { return f.isOriginalImage; })) {
+    operation->insertTaskInfoToDb(operation->taskInfo_);
+  }
+  return operation;
+}
+
+std::string QKTransferOperation::getTaskId() const {
+  auto info = getTaskInfo();
+  return info ? info->taskId() : std::string();
+}
+
+std::shared_ptr<QKTaskInfo> QKTransferOperation::getTaskInfo() const {
+  std::lock_guard hold(mutex_);
+  return taskInfo_;
+}
+
+void QKTransferOperation::start() {
+  if (task_) task_->start1();
+}
+
+void QKTransferOperation::pauseTask(bool autoRunNext) {
+  if (task_) task_->pause();
+  auto info = getTaskInfo();
+  if (info) {
+    info->update([](QKTaskInfoFields& f) {
+      if (f.task_state == kQKTaskStateRunning || f.task_state == kQKTaskStateWaiting) {
+        f.task_state = kQKTaskStatePaused;
+      }
+    });
+    updateTaskInfoToDb(info);
+    transferChangedCallBack(info);
+  }
+  if (autoRunNext) BLOperation::cancel();
+  else BLOperation::stop();
+}
+
+void QKTransferOperation::cancel() { pauseTask(true); }
+
+void QKTransferOperation::stop() { pauseTask(false); }
+
+void QKTransferOperation::pauseAutoRunNext(bool autoRunNext) {
+  if (task_) task_->pause();
+  auto info = getTaskInfo();
+  if (info) {
+    // A failed or finished record keeps its state: a pause must not make
+    // it look resumable.
+    info->update([](QKTaskInfoFields& f) {
+      if (f.task_state == kQKTaskStateRunning || f.task_state == kQKTaskStateWaiting) {
+        f.task_state = kQKTaskStatePaused;
+      }
+    });
+    updateTaskInfoToDb(info);
+    transferChangedCallBack(info);
+  }
+  if (autoRunNext) BLOperation::cancel();
+  else BLOperation::stop();
+}
+
+void QKTransferOperation::removeWithDeleteFile(bool deleteFile, bool deleteFromDataBase,
+                                               bool autoRunNext) {
+  if (task_) task_->cancel(deleteFile);
+  if (deleteFromDataBase) {
+    {
+      std::lock_guard hold(mutex_);
+      deleted_ = true;
+    }
+    deleteTaskInfoToDb(getTaskInfo());
+  }
+  if (autoRunNext) cancel();
+  else stop();
+}
+
+void QKTransferOperation::downloadTaskProgress(const std::shared_ptr<QKTaskInfo>& info) {
+  if (!info || isCanceled()) return;
+  auto copy = info->copy();
+  {
+    std::lock_guard hold(mutex_);
+    taskInfo_ = copy;
+  }
+  transferProgressChanged(copy);
+  const int32_t state = copy->task_state();
+  if (state == kQKTaskStateFailed || state == kQKTaskStateFinished) cancel();
+}
+
+void QKTransferOperation::transferProgressChanged(const std::shared_ptr<QKTaskInfo>& info) {
+  if (!info) return;
+  updateTaskInfoToDb(info);
+  const QKTaskInfoFields child = info->snapshot();
+  if (child.direction != kQKTransferDirectionFolderFile) {
+    transferChangedCallBack(info);
+    return;
+  }
+  auto folder = QKTransferManager::getTaskInfo(child.parentTaskId);
+  if (!folder) return;
+  const int64_t resumed = child.folderSubTaskResumeStartBytes;
+  if (resumed >= 1) info->update([](QKTaskInfoFields& f) { f.folderSubTaskResumeStartBytes = 0; });
+  {
+    std::lock_guard hold(mutex_);
+    if (taskInfo_ && resumed >= 1) {
+      taskInfo_->update([](QKTaskInfoFields& f) { f.folderSubTaskResumeStartBytes = 0; });
+    }
+  }
+  folder->update([&](QKTaskInfoFields& f) {
+    f.task_state = kQKTaskStateRunning;
+    if (resumed >= 1) f.total_transferred_bytes += resumed;
+    f.total_transferred_bytes += child.currentTransferbytes;
+  });
+  bool folderDone = false;
+  if (child.task_state == kQKTaskStateFinished || child.task_state == kQKTaskStateFailed) {
+    const std::string neid = !child.neid.empty() || child.extractId.empty() ? child.neid : child.extractId;
+    folder->removesubFileHash(child.fileHash, neid);
+    folder->update([&](QKTaskInfoFields& f) {
+      f.inComplete = child.task_state == kQKTaskStateFailed;
+      const bool none = !f.subFileHashArray || f.subFileHashArray->empty();
+      if (none && f.isSubTaskAllCompleted()) {
+        f.task_state = kQKTaskStateFinished;
+        folderDone = true;
+      }
+    });
+  }
+  if (folderDone) {
+    if (auto downloads = QKTransferManager::manager(kQKTransferDirectionDownload)) {
+      downloads->cancelOperationTaskId(folder->taskId());
+    }
+  }
+  updateTaskInfoToDb(folder);
+  transferChangedCallBack(folder);
+}
+
+void QKTransferOperation::transferChangedCallBack(const std::shared_ptr<QKTaskInfo>& info) {
+  if (!info) return;
+  auto snapshot = info->copy();
+  platform::DispatchQueue::main().async([snapshot] {
+    platform::NSNotificationCenter::defaultCenter().postNotificationName(
+        kQKTransportChangedNotification, nullptr,
+        {{kQKTransportChangedTaskInfoKey, platform::Value(platform::ObjectPtr(snapshot))}});
+  });
+}
+
+void QKTransferOperation::insertTaskInfoToDb(const std::shared_ptr<QKTaskInfo>& info) {
+  if (!info) return;
+  {
+    std::lock_guard hold(mutex_);
+    written_ = info->snapshot();
+    writtenAt_ = std::chrono::steady_clock::now();
+  }
+  storeChange("insert", info, owner_);
+}
+
+void QKTransferOperation::deleteTaskInfoToDb(const std::shared_ptr<QKTaskInfo>& info) {
+  storeChange("delete", info, owner_);
+}
+
+void QKTransferOperation::write(const std::shared_ptr<QKTaskInfo>& info) {
+  {
+    std::lock_guard hold(mutex_);
+    if (deleted_) return;
+    written_ = info->snapshot();
+    writtenAt_ = std::chrono::steady_clock::now();
+  }
+  storeChange("update", info, owner_);
+}
+
+void QKTransferOperation::updateTaskInfoToDb(const std::shared_ptr<QKTaskInfo>& info) {
+  if (!info) return;
+  // A folder's record belongs to another operation; it is written as is.
+  if (info != getTaskInfo()) {
+    std::lock_guard hold(mutex_);
+    if (!written_ || info->taskId() != written_->taskId) {
+      storeChange("update", info, owner_);
+      return;
+    }
+  }
+  const QKTaskInfoFields now = info->snapshot();
+  std::chrono::steady_clock::duration wait{};
+  {
+    std::lock_guard hold(mutex_);
+    const auto elapsed = std::chrono::steady_clock::now() - writtenAt_;
+    const bool onlyProgress = written_ && progressOnly(*written_, now);
+    if (onlyProgress && elapsed < kProgressWriteInterval) {
+      if (writePending_) return;
+      writePending_ = true;
+      wait = kProgressWriteInterval - elapsed;
+    }
+  }
+  if (wait == std::chrono::steady_clock::duration{}) {
+    write(info);
+    return;
+  }
+  std::weak_ptr<QKTransferOperation> weak = sharedAs<QKTransferOperation>();
+  QKDownloadTableOperation::shardDownloadTable()->queue()->after(wait, [weak] {
+    if (auto self = weak.lock()) self->flushPendingWrite();
+  });
+}
+
+void QKTransferOperation::flushPendingWrite() {
+  {
+    std::lock_guard hold(mutex_);
+    writePending_ = false;
+  }
+  if (auto info = getTaskInfo()) write(info);
+}

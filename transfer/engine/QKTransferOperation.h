@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "transfer/engine/BLOperationQueue.h"
+#include "transfer/engine/QKTaskInfo.h"
+#include "transfer/engine/QKTransferTask.h"
+#include "transport/QKTypedResponses.h"
+
+// The queued unit of a transfer manager: one transfer, wrapping its task.
+// Turns queue events into task actions and record states, stores the record
+// after every change and announces it with kQKTransportChangedNotification
+// on the main queue; counts a folder's files into the folder's record.
+//
+// Store writes run on the store's serial queue with a copy of the record.
+// State and bitmap changes are written at once; a change of the byte counts
+// alone is written at most once a second, with at most one write waiting.
+class QKTransferOperation : public BLOperation, public DownloadTaskDelegate {
+  QK_OBJECT(QKTransferOperation)
+
+ public:
+  static constexpr std::chrono::milliseconds kProgressWriteInterval{1000};
+
+  QKTransferOperation() = default;
+  ~QKTransferOperation() override;
+
+  static std::shared_ptr<QKTransferOperation> initWithTransferInfo(
+      const std::shared_ptr<QKTaskInfo>& info, const std::shared_ptr<NetworkParam>& networkParam);
+
+  void start() override;
+  void cancel() override;
+  void stop() override;
+  void pause() { pauseAutoRunNext(true); }
+  void pauseAutoRunNext(bool autoRunNext);
+  void remove(bool deleteFile) { removeWithDeleteFile(deleteFile, true); }
+  void removeWithDeleteFile(bool deleteFile, bool autoRunNext) {
+    removeWithDeleteFile(deleteFile, true, autoRunNext);
+  }
+  void removeWithDeleteFile(bool deleteFile, bool deleteFromDataBase, bool autoRunNext);
+
+  void downloadTaskProgress(const std::shared_ptr<QKTaskInfo>& info) override;
+  void transferProgressChanged(const std::shared_ptr<QKTaskInfo>& info);
+  static void transferChangedCallBack(const std::shared_ptr<QKTaskInfo>& info);
+
+  void insertTaskInfoToDb(const std::shared_ptr<QKTaskInfo>& info);
+  void updateTaskInfoToDb(const std::shared_ptr<QKTaskInfo>& info);
+  void deleteTaskInfoToDb(const std::shared_ptr<QKTaskInfo>& info);
+
+  std::string getTaskId() const;
+  std::shared_ptr<QKTaskInfo> getTaskInfo() const override;
+  const std::shared_ptr<QKTransferTask>& task() const { return task_; }
+
+  // Whose rows the operations write: taken on the main thread when the
+  // managers get their session (the login's name, else the guest's).
+  static void setStoreOwner(std::string owner);
+  static std::string storeOwner();
+
+ private:
+  // Pause, store and announce; then the base's cancel or stop.
+  void pauseTask(bool autoRunNext);
+  void write(const std::shared_ptr<QKTaskInfo>& info);
+  void flushPendingWrite();
+
+  std::shared_ptr<QKTransferTask> task_;
+  std::string owner_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<QKTaskInfo> taskInfo_;
+  // What the last write held, to tell a progress-only change.
+  std::optional<QKTaskInfoFields> written_;
+  std::chrono::steady_clock::time_point writtenAt_{};
+  bool writePending_ = false;
+  bool deleted_ = false;
+};

@@ -1,0 +1,381 @@
+#include "transfer/engine/QKTransferTask.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <thread>
+
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKStringDigest.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
+#include "platform/graphics/PHAsset.h"
+#include "transfer/engine/EngineConfig.h"
+#include "transfer/engine/QKLocalFileHelper.h"
+#include "transfer/engine/QKTaskHelper.h"
+#include "transfer/engine/QKTaskOperationQueue.h"
+#include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransmissionError.h"
+
+namespace fs = std::filesystem;
+
+DownloadTaskDelegate::~DownloadTaskDelegate() = default;
+
+QKTransferTask::QKTransferTask(std::shared_ptr<QKTaskInfo> taskInfo) : taskInfo_(std::move(taskInfo)) {}
+
+QKTransferTask::~QKTransferTask() = default;
+
+std::string QKTransferTask::newTaskId() {
+  static std::mutex lock;
+  static std::mt19937_64 source{std::random_device{}()};
+  std::lock_guard hold(lock);
+  const uint64_t high = source();
+  const uint64_t low = source();
+  char text[37];
+  std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(high >> 32),
+                static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
+                static_cast<unsigned>(low >> 48),
+                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
+  return text;
+}
+
+std::shared_ptr<QKTransferTask> QKTransferTask::initDownloadTask(std::shared_ptr<QKTaskInfo> taskInfo) {
+  if (!taskInfo) return nullptr;
+  const auto& config = EngineConfig::enginConfig();
+  taskInfo->update([&](QKTaskInfoFields& f) {
+    if (f.taskId.empty()) f.taskId = newTaskId();
+    // A resumed record keeps the block size its bitmap was made with.
+    if (!f.isDir && f.block_size <= 0) f.block_size = config.blockSizeForFile(f.direction, f.fileSize);
+  });
+  return std::make_shared<QKTransferTask>(std::move(taskInfo));
+}
+
+std::shared_ptr<NetworkParam> QKTransferTask::networkParam() const {
+  std::lock_guard hold(mutex_);
+  return networkParam_;
+}
+
+void QKTransferTask::setNetworkParam(std::shared_ptr<NetworkParam> networkParam) {
+  std::lock_guard hold(mutex_);
+  networkParam_ = std::move(networkParam);
+}
+
+std::shared_ptr<DownloadTaskDelegate> QKTransferTask::downloadTaskDelegate() const {
+  std::lock_guard hold(mutex_);
+  return delegate_.lock();
+}
+
+void QKTransferTask::setDownloadTaskDelegate(const std::shared_ptr<DownloadTaskDelegate>& delegate) {
+  std::lock_guard hold(mutex_);
+  delegate_ = delegate;
+}
+
+std::shared_ptr<QKTaskOperationQueue> QKTransferTask::operationQueue() const {
+  std::lock_guard hold(mutex_);
+  return operationQueue_;
+}
+
+void QKTransferTask::report() {
+  std::weak_ptr<QKTransferTask> weak = sharedAs<QKTransferTask>();
+  auto deliver = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto delegate = self->downloadTaskDelegate()) delegate->downloadTaskProgress(self->taskInfo_);
+  };
+  platform::DispatchQueue::main().async(deliver);
+}
+
+void QKTransferTask::failPass(uint64_t code, const std::string& message) {
+  auto error = QKTransmissionError::defaultTransmissionErrorWithCode(code);
+  if (!message.empty()) error->setMessage(message);
+  taskInfo_->update([&](QKTaskInfoFields& f) {
+    f.task_state = kQKTaskStateFailed;
+    f.transmissionError = error;
+    f.currentTransferbytes = 0;
+  });
+  report();
+}
+
+// Passes ------------------------------------------------------------------------
+
+void QKTransferTask::start1() {
+  if (taskInfo_->read([](const QKTaskInfoFields& f) { return f.isDir; })) {
+    // Folder downloads walk their listing into files of their own; this
+    // engine does not walk folders yet, so the pass ends clearly.
+    running_ = true;
+    taskInfo_->update([](QKTaskInfoFields& f) { f.total_transferred_bytes = 0; });
+    failPass(QKTransmissionError::kTransmissionFailed, "Folders cannot be downloaded yet");
+    return;
+  }
+  start();
+}
+
+void QKTransferTask::start() {
+  auto self = sharedAs<QKTransferTask>();
+  // A pause before the thread gets going ends this pass, and a new start
+  // makes a new one: a pass goes on only while it is the current one.
+  running_ = true;
+  const uint64_t pass = ++pass_;
+  std::thread([self, pass] { self->doStart(pass); }).detach();
+}
+
+void QKTransferTask::doStart() { doStart(pass_.load()); }
+
+void QKTransferTask::doStart(uint64_t pass) {
+  std::lock_guard order(passLock_);
+  if (!isCurrent(pass)) return;
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (!fields.isUpload()) {
+    const auto target = fields.realDonwloadPath();
+    if (!target || !QKTaskHelper::createFile(*target)) {
+      failPass(QKTransmissionError::kTransmissionFailed);
+      return;
+    }
+  }
+  if (fields.isUpload()) {
+    taskInfo_->update([](QKTaskInfoFields& f) { f.fileBits.reset(); });
+    if (!localFileIsExist(fields.realLocalPath())) {
+      failPass(QKTransmissionError::kLocalFileNotFound);
+      return;
+    }
+  }
+  if (taskInfo_->read([](const QKTaskInfoFields& f) { return f.fileBits.has_value(); })) {
+    checkResumedDownload();
+    run(pass);
+    return;
+  }
+  std::weak_ptr<QKTransferTask> weak = sharedAs<QKTransferTask>();
+  splitFile([weak, pass] {
+    if (auto self = weak.lock()) self->afterSplit(pass);
+  });
+}
+
+void QKTransferTask::checkResumedDownload() {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (fields.isUpload() || !fields.fileBits) return;
+  int64_t needed = 0;
+  for (size_t i = 0; i < fields.fileBits->size(); ++i) {
+    if ((*fields.fileBits)[i]) {
+      needed = std::max(needed, std::min<int64_t>(fields.fileSize, (static_cast<int64_t>(i) + 1) * fields.block_size));
+    }
+  }
+  if (needed == 0) return;
+  std::error_code code;
+  const auto temporary = fields.temporaryDownloadPath().value_or("");
+  const auto size = fs::file_size(temporary, code);
+  if (!code && static_cast<int64_t>(size) >= needed) return;
+  // The blocks said done are not on disk: start the file again.
+  taskInfo_->update([](QKTaskInfoFields& f) {
+    f.fileBits = QKTaskHelper::splitFileBits(f);
+    f.total_transferred_bytes = 0;
+  });
+}
+
+void QKTransferTask::afterSplit(uint64_t pass) {
+  if (!isCurrent(pass)) return;
+  if (taskInfo_->task_state() == kQKTaskStateFailed) return;
+  taskInfo_->update([](QKTaskInfoFields& f) { f.fileBits = QKTaskHelper::splitFileBits(f); });
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (!fields.isUpload()) {
+    if (isFileExist(fields)) {
+      taskInfo_->update([](QKTaskInfoFields& f) {
+        f.task_state = kQKTaskStateFinished;
+        f.currentTransferbytes = f.fileSize;
+        f.total_transferred_bytes = f.fileSize;
+        if (f.fileBits) std::fill(f.fileBits->begin(), f.fileBits->end(), true);
+      });
+      std::error_code code;
+      fs::remove(fields.temporaryDownloadPath().value_or(""), code);
+      report();
+      return;
+    }
+    // A fresh split must not build on bytes of an earlier one.
+    std::error_code code;
+    fs::resize_file(fields.temporaryDownloadPath().value_or(""), 0, code);
+  }
+  run(pass);
+}
+
+void QKTransferTask::splitFile(SizeCompletion completion) {
+  if (taskInfo_->read([](const QKTaskInfoFields& f) { return f.isUpload(); })) {
+    setFileSizeByAttributes(std::move(completion));
+  } else {
+    setFileSizeByMetadata(std::move(completion));
+  }
+}
+
+void QKTransferTask::setFileSizeByAttributes(SizeCompletion completion) {
+  std::string source = taskInfo_->realLocalPath().value_or("");
+  const std::string_view camera = QKLocalFileHelper::kCameraImagePrefix;
+  const std::string_view library = QKLocalFileHelper::kLocalIdentifierPrefix;
+  if (source.starts_with(camera)) source = source.substr(camera.size());
+  auto unreadable = [this] {
+    failPass(QKTransmissionError::kLocalFileNotFound, "The photo can no longer be read");
+  };
+  if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
+    // The old library's asset is read where it lies.
+    auto asset = platform::PHAsset::assetForURL(source);
+    if (!asset) return unreadable();
+    taskInfo_->update([&](QKTaskInfoFields& f) { f.fileSize = asset->size(); });
+    source = asset->file().string();
+  } else if (source.starts_with(library)) {
+    // A library item is exported first; the record then points at the copy.
+    auto found = platform::PHAsset::fetchAssetsWithLocalIdentifiers({source.substr(library.size())});
+    const auto target = QKTaskHelper::uploadTemporaryFilePathWithTaskInfo(taskInfo_);
+    if (found.empty() || !target) return unreadable();
+    const auto& asset = found.front();
+    // A video must come as a file; anything else cannot be sent.
+    if (asset->mediaType() == platform::PHAssetMediaType::kUnknown) return unreadable();
+    std::error_code code;
+    fs::create_directories(fs::path(*target).parent_path(), code);
+    if (!asset->writeDataToPath(*target)) return unreadable();
+    const auto size = fs::file_size(*target, code);
+    if (code) return unreadable();
+    taskInfo_->update([&](QKTaskInfoFields& f) {
+      f.localPath = *target;
+      f.fileSize = static_cast<int64_t>(size);
+    });
+    source = *target;
+  } else {
+    const int64_t size = QKUtil::fileSizeForPathString(source);
+    taskInfo_->update([size](QKTaskInfoFields& f) { f.fileSize = size; });
+  }
+  {
+    std::lock_guard hold(mutex_);
+    pendingStamp_ = QKTaskOperationQueue::stampOfFile(source);
+  }
+  completion();
+}
+
+void QKTransferTask::setFileSizeByMetadata(SizeCompletion completion) {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (!fields.deliveryDownloadUrl.empty() || !fields.extractDownloadUrlString.empty()) {
+    completion();
+    return;
+  }
+  std::weak_ptr<QKTransferTask> weak = sharedAs<QKTransferTask>();
+  QKTaskOperationQueue::fetchMetadata(
+      fields, [weak, completion = std::move(completion)](long status, const std::optional<Json>& reply) {
+        auto self = weak.lock();
+        if (!self || !self->isRunning()) return;
+        if (isSessionExpired(status)) {
+          self->failPass(QKTransmissionError::kTransmissionFailed, "The session has expired");
+          return;
+        }
+        if (reply && reply->is_object()) {
+          const bool gone = reply->value("state", Json()).is_number() && (*reply)["state"] == 404;
+          if (gone || status == 404) {
+            self->failPass(QKTransmissionError::kDownloadRefused);
+            return;
+          }
+          self->taskInfo_->update([&](QKTaskInfoFields& f) {
+            if ((*reply)["bytes"].is_number_integer()) f.fileSize = (*reply)["bytes"].get<int64_t>();
+            if ((*reply)["hash"].is_string()) f.fileHash = (*reply)["hash"].get<std::string>();
+          });
+        } else if (status == 0) {
+          self->failPass(QKTransmissionError::kTransmissionFailed);
+          return;
+        }
+        completion();
+      });
+}
+
+bool QKTransferTask::isFileExist(const QKTaskInfoFields& fields) {
+  const auto target = fields.realDonwloadPath();
+  if (!target || fields.fileHash.empty()) return false;
+  std::error_code code;
+  if (!fs::is_regular_file(*target, code)) return false;
+  if (!fields.extractDownloadUrlString.empty()) {
+    // The number the folder walk stores for an archive entry's address.
+    const auto digest = qk_toMD5(fields.extractDownloadUrlString);
+    if (!digest) return false;
+    return std::to_string(std::stoull(digest->substr(0, 16), nullptr, 16)) == fields.fileHash;
+  }
+  return QKUtil::createFileHash(*target) == fields.fileHash;
+}
+
+bool QKTransferTask::localFileIsExist(const std::optional<std::string>& source) {
+  return QKLocalFileHelper::localFileIsExist(source);
+}
+
+std::shared_ptr<QKTaskInfo> QKTransferTask::getTaskByHash(const std::string& hash,
+                                                          const std::string& parentTaskId,
+                                                          const std::string& filePath) const {
+  auto manager = QKTransferManager::manager(kQKTransferDirectionFolderFile);
+  return manager ? manager->getTaskByHash(hash, parentTaskId, filePath) : nullptr;
+}
+
+void QKTransferTask::run() { run(pass_.load()); }
+
+void QKTransferTask::run(uint64_t pass) {
+  if (!isCurrent(pass)) return;
+  auto self = sharedAs<QKTransferTask>();
+  platform::DispatchQueue::global().async([self, pass] {
+    // Start and pause of the scheduler never cross.
+    std::lock_guard order(self->passLock_);
+    if (!self->isCurrent(pass)) return;
+    std::shared_ptr<QKTaskOperationQueue> scheduler;
+    {
+      std::lock_guard hold(self->mutex_);
+      if (!self->operationQueue_) {
+        self->operationQueue_ = QKTaskOperationQueue::initTaskOperationQueue(self->taskInfo_, self->networkParam_);
+        std::weak_ptr<QKTransferTask> weak = self;
+        self->operationQueue_->setOperationFinish([weak](const std::shared_ptr<QKTaskInfo>&) {
+          if (auto task = weak.lock()) task->report();
+        });
+      }
+      scheduler = self->operationQueue_;
+    }
+    {
+      std::lock_guard hold(self->mutex_);
+      scheduler->setSourceStamp(self->pendingStamp_);
+    }
+    self->taskInfo_->update([](QKTaskInfoFields& f) {
+      const int64_t done = f.fileBits ? std::count(f.fileBits->begin(), f.fileBits->end(), true) : 0;
+      f.total_transferred_bytes = std::min(f.fileSize, f.block_size * done);
+      f.folderSubTaskResumeStartBytes = f.total_transferred_bytes;
+    });
+    scheduler->start();
+  });
+}
+
+void QKTransferTask::pause() {
+  running_ = false;
+  ++pass_;
+  std::lock_guard order(passLock_);
+  if (auto scheduler = operationQueue()) scheduler->pause();
+  else {
+    taskInfo_->update([](QKTaskInfoFields& f) {
+      if (f.task_state == kQKTaskStateWaiting || f.task_state == kQKTaskStateRunning) {
+        f.task_state = kQKTaskStatePaused;
+      }
+    });
+  }
+}
+
+void QKTransferTask::cancel(bool deleteFile) {
+  pause();
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (fields.isDir) {
+    if (auto manager = QKTransferManager::manager(kQKTransferDirectionFolderFile)) {
+      manager->deleteSubFileOperationArrayByParentId(fields.taskId, false);
+    }
+  }
+  if (!deleteFile) return;
+  std::error_code code;
+  if (fields.isUpload()) {
+    // Only the copy this upload exported is its own.
+    const auto exported = QKTaskHelper::uploadTemporaryFilePathWithTaskInfo(taskInfo_);
+    if (exported && fields.localPath == *exported) fs::remove(*exported, code);
+    return;
+  }
+  if (const auto target = fields.realDonwloadPath()) {
+    if (fields.isDir) fs::remove_all(*target, code);
+    else fs::remove(*target, code);
+  }
+  if (const auto temporary = fields.temporaryDownloadPath()) fs::remove(*temporary, code);
+}

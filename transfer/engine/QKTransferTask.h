@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/JsonFwd.h"
+#include "platform/foundation/Object.h"
+#include "transfer/engine/QKTaskInfo.h"
+#include "transfer/engine/QKTaskOperationQueue.h"
+#include "transport/QKTypedResponses.h"
+
+// Receives every report of a transfer task's record.
+class DownloadTaskDelegate {
+ public:
+  virtual ~DownloadTaskDelegate();
+  virtual void downloadTaskProgress(const std::shared_ptr<QKTaskInfo>& info) = 0;
+};
+
+// Carries out one transfer record for its transfer operation: picks the
+// block size, checks an upload's source, finds the file's size, splits it
+// into blocks, skips a download already on disk, and hands the blocks to
+// its scheduler, made at the first run and kept for later passes.
+//
+// Each start is a pass on a thread of its own; reports reach the delegate on
+// the main queue. A pass that cannot go on (no source, a refused or expired
+// session, an unreadable asset) ends in state 4 with a transmission error
+// rather than waiting. The task works on the record object itself.
+class QKTransferTask : public platform::Object {
+  QK_OBJECT(QKTransferTask)
+
+ public:
+  explicit QKTransferTask(std::shared_ptr<QKTaskInfo> taskInfo);
+  ~QKTransferTask() override;
+
+  // Keeps the record, gives it a task id when it has none and, for a file
+  // without a stored block size, the configured one.
+  static std::shared_ptr<QKTransferTask> initDownloadTask(std::shared_ptr<QKTaskInfo> taskInfo);
+
+  void start1();
+  void start();
+  void doStart();
+  using SizeCompletion = std::function<void()>;
+  void splitFile(SizeCompletion completion);
+  void setFileSizeByAttributes(SizeCompletion completion);
+  void setFileSizeByMetadata(SizeCompletion completion);
+  void run();
+  void pause();
+  // Pauses, drops a folder's files, and with deleteFile removes what the
+  // transfer wrote: a download's file and its temporary file, an upload's
+  // own exported copy (never the user's downloaded copy of that path).
+  void cancel(bool deleteFile);
+
+  // The download is on disk with the record's content.
+  static bool isFileExist(const QKTaskInfoFields& fields);
+  static bool localFileIsExist(const std::optional<std::string>& source);
+  static bool isSessionExpired(long statusCode) { return statusCode == 401; }
+  std::shared_ptr<QKTaskInfo> getTaskByHash(const std::string& hash,
+                                            const std::string& parentTaskId,
+                                            const std::string& filePath) const;
+
+  bool isRunning() const { return running_.load(); }
+  const std::shared_ptr<QKTaskInfo>& taskInfo() const { return taskInfo_; }
+  std::shared_ptr<NetworkParam> networkParam() const;
+  void setNetworkParam(std::shared_ptr<NetworkParam> networkParam);
+  std::shared_ptr<DownloadTaskDelegate> downloadTaskDelegate() const;
+  void setDownloadTaskDelegate(const std::shared_ptr<DownloadTaskDelegate>& delegate);
+  std::shared_ptr<QKTaskOperationQueue> operationQueue() const;
+
+  // A new random identifier in the 8-4-4-4-12 form.
+  static std::string newTaskId();
+
+ private:
+  void doStart(uint64_t pass);
+  void afterSplit(uint64_t pass);
+  void run(uint64_t pass);
+  bool isCurrent(uint64_t pass) const { return running_.load() && pass_.load() == pass; }
+  void report();
+  void failPass(uint64_t code, const std::string& message = {});
+  // A download's temporary file must still hold what its bitmap says is
+  // done; otherwise the bitmap starts over.
+  void checkResumedDownload();
+
+  const std::shared_ptr<QKTaskInfo> taskInfo_;
+  std::atomic<bool> running_{false};
+  std::atomic<uint64_t> pass_{0};
+  // Held by a pass's start-up and by pause, so that they never interleave.
+  std::recursive_mutex passLock_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<NetworkParam> networkParam_;
+  std::weak_ptr<DownloadTaskDelegate> delegate_;
+  std::shared_ptr<QKTaskOperationQueue> operationQueue_;
+  // How an upload's source looked when it was split in this pass.
+  QKTaskOperationQueue::SourceStamp pendingStamp_;
+};
