@@ -116,8 +116,8 @@ class Sink {
 };
 
 double runCurl(const fs::path& config) {
-  std::vector<std::string> arguments = {"curl", "--silent", "--show-error", "--fail", "-K",
-                                        config.string()};
+  std::vector<std::string> arguments = {"curl",   "--silent", "--show-error",
+                                        "--fail", "-K",       config.string()};
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -199,16 +199,16 @@ int main(int argc, char** argv) {
     std::string form;
     for (const auto& hash : hashes) form += "hashes%5B%5D=" + hash + "&";
     form += "S=" + session.csrf;
-    auto query = client.Post("/v2/commit_chunked_upload/commit/datahalvex",
-                             {{"Cookie", cookie}}, form, "application/x-www-form-urlencoded");
+    auto query = client.Post("/v2/commit_chunked_upload/commit/datahalvex", {{"Cookie", cookie}},
+                             form, "application/x-www-form-urlencoded");
     if (!query || query->status != 200) fail("hash query refused");
     const auto reply = nlohmann::json::parse(query->body, nullptr, false);
     if (!reply.is_object() || !reply.contains("upload_id")) fail("hash query refused");
     std::vector<std::string> urls;
     for (const auto& hash : hashes) {
-      urls.push_back(base + "/v2/chunked_upload?upload_id=" +
-                     reply["upload_id"].get<std::string>() + "&hash=" + hash +
-                     "&offset=0&S=" + session.csrf);
+      urls.push_back(base +
+                     "/v2/chunked_upload?upload_id=" + reply["upload_id"].get<std::string>() +
+                     "&hash=" + hash + "&offset=0&S=" + session.csrf);
     }
     const fs::path config = folder / "server.curl";
     writeConfig(config, blocks, urls, cookie);
@@ -221,7 +221,6 @@ int main(int argc, char** argv) {
   auto pair = qkbench::alternate(runs, toServer, [&] { return runCurl(sinkConfig); });
   qkbench::print("curl uploading " + std::to_string(count) + " blocks of 4 MiB",
                  qkbench::Reading::throughput(static_cast<double>(count * 4), "MiB/s"),
-                 "reference server", "loopback sink", pair,
-                 "at least 1024 MiB/s, near the sink's");
+                 "reference server", "loopback sink", pair, "at least 1024 MiB/s, near the sink's");
   return 0;
 }
