@@ -26,6 +26,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefServer.h"
 #include "transfer/engine/EngineConfig.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transport/QKHttpClient.h"
@@ -49,7 +50,7 @@ constexpr size_t kSmallMiB = 64;
 // and run, and two for the small run; they stop when the process ends.
 std::vector<ServerProcess> makeServers() {
   std::vector<ServerProcess> servers(2 + 2 * static_cast<size_t>(gRuns));
-  for (auto& server : servers) server = qkbench::forkServer();
+  for (auto& server : servers) server = qkbench::forkServer<qktest::RefServer>();
   return servers;
 }
 std::vector<ServerProcess> gServers = makeServers();

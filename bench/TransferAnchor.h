@@ -21,7 +21,6 @@
 
 #include "foundation/values/QKFormEncoding.h"
 #include "platform/foundation/Json.h"
-#include "testing/refserver/RefServer.h"
 
 namespace qkbench {
 
@@ -62,7 +61,10 @@ inline std::vector<int>& controlPipes() {
   return pipes;
 }
 
-inline ServerProcess forkServer() {
+// `Server` is the reference server's class, named by the caller so that
+// this header includes none of it.
+template <class Server>
+ServerProcess forkServer() {
   int toChild[2];
   int fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) fail("no pipe");
@@ -74,7 +76,7 @@ inline ServerProcess forkServer() {
     close(fromChild[0]);
     int code = 1;
     {
-      qktest::RefServer server;
+      Server server;
       if (server.start()) {
         const auto session = server.openSession("demo");
         const std::string line =

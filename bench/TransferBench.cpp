@@ -412,7 +412,7 @@ int main(int argc, char** argv) {
   // Before any thread starts: two servers for the small run, two for each
   // of the asked ones.
   std::vector<ServerProcess> servers(2 + 2 * static_cast<size_t>(runs));
-  for (auto& server : servers) server = forkServer();
+  for (auto& server : servers) server = forkServer<qktest::RefServer>();
 
   // One heap for every thread: a block freed by one thread serves the next
   // block on another, so that the peak shows what was held at once rather
