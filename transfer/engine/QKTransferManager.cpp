@@ -305,6 +305,13 @@ std::vector<std::shared_ptr<QKTaskInfo>> QKTransferManager::addGuestTaskInfos(
   return infos;
 }
 
+void QKTransferManager::getTaskInfoFromDBBlock(
+    std::function<void(std::vector<std::shared_ptr<QKTaskInfo>>)> callback) const {
+  if (!callback) return;
+  auto self = std::static_pointer_cast<const QKTransferManager>(shared_from_this());
+  platform::DispatchQueue::global().async([self, callback] { callback(self->getTaskInfosFromDb()); });
+}
+
 std::shared_ptr<QKTaskInfo> QKTransferManager::getTaskFromDBByFilePath(const std::string& path,
                                                                        const std::string& fileHash) const {
   QKDBOperationParams params;

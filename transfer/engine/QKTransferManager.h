@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -86,6 +87,9 @@ class QKTransferManager : public platform::Object {
   std::vector<std::shared_ptr<QKTaskInfo>> getTaskInfosFromDb() const;
   std::vector<std::shared_ptr<QKTaskInfo>> getGuestTaskInfosFromDb() const;
   std::vector<std::shared_ptr<QKTaskInfo>> addGuestTaskInfos(std::vector<std::shared_ptr<QKTaskInfo>> infos) const;
+  // The stored records of the direction, handed to the callback on a
+  // global queue.
+  void getTaskInfoFromDBBlock(std::function<void(std::vector<std::shared_ptr<QKTaskInfo>>)> callback) const;
   std::shared_ptr<QKTaskInfo> getTaskFromDBByFilePath(const std::string& path, const std::string& fileHash) const;
   static void updateTaskInfosToDb(const std::vector<std::shared_ptr<QKTaskInfo>>& infos);
   static void deleteTaskInfos(const std::vector<std::shared_ptr<QKTaskInfo>>& infos);

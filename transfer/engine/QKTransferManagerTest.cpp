@@ -488,6 +488,39 @@ TEST_P(TransferManagerTest, AFileChangedWhileItIsUploadedIsNotCommitted) {
   EXPECT_FALSE(qktest::refFileContent(server(), path));
 }
 
+TEST_P(TransferManagerTest, BlocksACommitFindsMissingAreSentOnceMore) {
+  struct Case {
+    const char* name;
+    int losses;
+    int32_t state;
+  };
+  const Case cases[] = {{"lost once", 1, kQKTaskStateFinished}, {"lost twice", 2, kQKTaskStateFailed}};
+  unsigned seed = 90;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string("/Documents/lost-") + std::to_string(c.losses) + ".bin";
+    const std::string content = randomText(3000, seed++);
+    const std::string key = "block:" + qktest::refSHA256(content);
+    // The commits wait, so that the block can go missing before each.
+    server().injectFault(std::string(kCommitRoute) + path,
+                         qktest::RefFault::delayedBy(std::chrono::milliseconds(400)), 2);
+    server().clearRequests();
+    const std::string id = upload(path, content);
+    for (int i = 0; i < c.losses; ++i) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return server().blob(key) != nullptr; }));
+      server().setBlob(key, nullptr);
+    }
+    ASSERT_EQ(waitForEnd(id), c.state);
+    if (c.state == kQKTaskStateFinished) {
+      EXPECT_EQ(qktest::refFileContent(server(), path), content);
+      EXPECT_EQ(server().requestsTo(kChunkRoute).size(), 2u);
+    } else {
+      EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().transmissionError->code(),
+                QKTransmissionError::kCommitRefused);
+    }
+  }
+}
+
 // Opt-in (QK_BIG_TRANSFERS=1): too big for every run of the suite.
 TEST_P(TransferManagerTest, UploadsAndDownloadsAGibibyteWhenAsked) {
   if (!std::getenv("QK_BIG_TRANSFERS")) GTEST_SKIP() << "set QK_BIG_TRANSFERS=1 to run";

@@ -309,6 +309,13 @@ std::shared_ptr<QKTaskInfo> QKTransferTask::getTaskByHash(const std::string& has
   return manager ? manager->getTaskByHash(hash, parentTaskId, filePath) : nullptr;
 }
 
+std::shared_ptr<QKTaskInfo> QKTransferTask::getTaskFromDBByFilePath(const std::string& path,
+                                                                    const std::string& fileHash) const {
+  std::lock_guard hold(mutex_);
+  auto manager = QKTransferManager::manager(taskInfo_->direction());
+  return manager ? manager->getTaskFromDBByFilePath(path, fileHash) : nullptr;
+}
+
 void QKTransferTask::run() { run(pass_.load()); }
 
 void QKTransferTask::run(uint64_t pass) {

@@ -62,6 +62,14 @@ class QKTransferTask : public platform::Object {
                                             const std::string& parentTaskId,
                                             const std::string& filePath) const;
 
+  // The last stored record of the current user with the path and hash,
+  // and whether it is finished. Nothing in the engine asks them.
+  std::shared_ptr<QKTaskInfo> getTaskFromDBByFilePath(const std::string& path,
+                                                      const std::string& fileHash) const;
+  bool taskIsFinished(const std::shared_ptr<QKTaskInfo>& info) const {
+    return info && info->task_state() == kQKTaskStateFinished;
+  }
+
   bool isRunning() const { return running_.load(); }
   const std::shared_ptr<QKTaskInfo>& taskInfo() const { return taskInfo_; }
   std::shared_ptr<NetworkParam> networkParam() const;
