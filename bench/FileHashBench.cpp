@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +34,11 @@ int hashOnce(const std::string& path, double mib) {
     std::fprintf(stderr, "%s: no hash\n", path.c_str());
     return 1;
   }
-  std::printf("%s  %.3f s  %.1f MiB/s\n", hash.c_str(), elapsed.count(), mib / elapsed.count());
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  // The peak shows that memory stays flat: buffers per worker, not per file.
+  std::printf("%s  %.3f s  %.1f MiB/s  peak resident %.1f MiB\n", hash.c_str(), elapsed.count(),
+              mib / elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024);
   return 0;
 }
 

@@ -31,7 +31,9 @@ namespace QKUtil {
 // stored file. The file is cut into 4 MiB blocks, each block's SHA-256 is
 // written as lower-case hex, the texts are joined with "," and the result is
 // the lower-case hex MD5 of that text. The file is streamed, so memory stays
-// flat whatever its size; it runs on the caller's thread.
+// flat whatever its size. The blocks are hashed on worker threads
+// (QKBlockHasher) while the caller's thread waits; files hashed at once do
+// not wait for each other.
 //
 // "" when there is nothing to hash or the file cannot be hashed soundly: an
 // empty, missing or unreadable file, something that is not a regular file,
@@ -40,11 +42,8 @@ namespace QKUtil {
 
 // Forwards to doCreateFileHash().
 std::string createFileHash(const std::string& path);
-// Hashes one file at a time in the whole process, under a recursive lock
-// held for the whole computation.
 std::string doCreateFileHash(const std::string& path);
 // The block hashes in file order; empty when createFileHash() gives "".
-// Takes no lock.
 std::vector<std::string> getHash256(const std::string& path);
 // SHA-256 of the whole buffer (also of an empty one), lower-case hex.
 std::string sha256(const std::vector<uint8_t>& data);

@@ -11,6 +11,17 @@
 
 namespace qktest::refcrypto {
 
+std::string hexOf(const unsigned char* bytes, unsigned length) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(2 * length);
+  for (unsigned i = 0; i < length; ++i) {
+    hex += digits[bytes[i] >> 4];
+    hex += digits[bytes[i] & 15];
+  }
+  return hex;
+}
+
 Key makeECKey() {
   return Key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
 }

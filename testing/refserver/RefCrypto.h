@@ -16,6 +16,9 @@ namespace qktest::refcrypto {
 using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using Certificate = std::unique_ptr<X509, decltype(&X509_free)>;
 
+// Lower-case hex digits of the bytes, two a byte.
+std::string hexOf(const unsigned char* bytes, unsigned length);
+
 Key makeECKey();
 Key makeRSAKey(unsigned bits);
 

@@ -30,7 +30,10 @@ struct RefRequest {
   std::string rawQuery;  // as sent, without "?"
   Pairs query;           // decoded, in order, repeated keys kept
   std::string body;      // as sent
-  Pairs form;            // the body decoded when it is a form, in order
+  // The body's lower-case hex SHA-256 when it was hashed as it was read;
+  // "" else.
+  std::string bodySha256;
+  Pairs form;  // the body decoded when it is a form, in order
   // Field names in lower case, sorted by name, repeated names kept.
   Pairs headers;
   // From the "Cookie" fields, in order.
@@ -81,7 +84,8 @@ struct RefReply {
 // session the request's cookie names (none for an endpoint without one).
 struct RefCall {
   RefServer& server;
-  const RefRequest& request;
+  // Not const: a handler may take a large body rather than copy it.
+  RefRequest& request;
   const RefSession* session;
   // The file path after the endpoint's path, for endpoints that take one.
   std::string filePath;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "testing/refserver/RefCrypto.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -18,16 +19,6 @@ using nlohmann::json;
 // A block's name: the lowercase hex SHA-256 of its bytes.
 const RefValue kBlockHash = RefValue::hex(64);
 
-std::string hexOf(const unsigned char* bytes, unsigned length) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned i = 0; i < length; ++i) {
-    hex += digits[bytes[i] >> 4];
-    hex += digits[bytes[i] & 15];
-  }
-  return hex;
-}
-
 std::string digest(const EVP_MD* type, const std::vector<std::shared_ptr<const std::string>>& parts) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   EVP_DigestInit_ex(context.get(), type, nullptr);
@@ -35,7 +26,7 @@ std::string digest(const EVP_MD* type, const std::vector<std::shared_ptr<const s
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned length = 0;
   EVP_DigestFinal_ex(context.get(), out, &length);
-  return hexOf(out, length);
+  return refcrypto::hexOf(out, length);
 }
 
 // The content hash the client computes of a file: the SHA-256 of each
@@ -61,6 +52,26 @@ std::string contentHash(const std::vector<std::shared_ptr<const std::string>>& b
   }
   if (!slice.empty()) flush();
   if (joined.empty()) return "";
+  return digest(EVP_md5(), {std::make_shared<const std::string>(joined)});
+}
+
+// The same, from the blocks' names when every block but the last is one
+// whole slice: a block's name is the SHA-256 of its bytes, checked when it
+// was stored, so nothing is hashed again.
+std::string contentHash(const std::vector<std::string>& hashes,
+                        const std::vector<std::shared_ptr<const std::string>>& blocks) {
+  constexpr size_t kSlice = 4 * 1024 * 1024;
+  bool sliced = !blocks.empty() && hashes.size() == blocks.size();
+  for (size_t i = 0; sliced && i < blocks.size(); ++i) {
+    const size_t size = blocks[i]->size();
+    sliced = i + 1 < blocks.size() ? size == kSlice : size > 0 && size <= kSlice;
+  }
+  if (!sliced) return contentHash(blocks);
+  std::string joined;
+  for (const auto& hash : hashes) {
+    if (!joined.empty()) joined += ",";
+    joined += hash;
+  }
   return digest(EVP_md5(), {std::make_shared<const std::string>(joined)});
 }
 
@@ -140,7 +151,7 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
     return RefReply::error(409, "file exists", path);
   }
   auto blocks = blocksOf(call.server, stored);
-  stored["hash"] = contentHash(*blocks);
+  stored["hash"] = contentHash(hashes, *blocks);
   call.server.updateState("files", [&](json& files) {
     files[path]["hash"] = stored["hash"];
     return json();
@@ -179,8 +190,10 @@ RefReply uploadBlock(RefCall& call) {
   if (std::find(wanted.begin(), wanted.end(), json(hash)) == wanted.end()) {
     return RefReply::error(400, "block not wanted", hash);
   }
-  auto bytes = std::make_shared<const std::string>(call.request.body);
-  if (digest(EVP_sha256(), {bytes}) != hash) return RefReply::error(400, "hash mismatch", hash);
+  auto bytes = std::make_shared<const std::string>(std::move(call.request.body));
+  const std::string sent =
+      call.request.bodySha256.empty() ? digest(EVP_sha256(), {bytes}) : call.request.bodySha256;
+  if (sent != hash) return RefReply::error(400, "hash mismatch", hash);
   storeBlock(call.server, hash, std::move(bytes));
   RefReply reply;
   reply.body = {{"success", true}, {"hash", hash}};
@@ -213,7 +226,7 @@ RefReply commit(RefCall& call) {
 
 RefReply putFile(RefCall& call) {
   const std::string path = normalised(call.filePath);
-  auto bytes = std::make_shared<const std::string>(call.request.body);
+  auto bytes = std::make_shared<const std::string>(std::move(call.request.body));
   std::vector<std::string> hashes;
   if (!bytes->empty()) {
     hashes.push_back(digest(EVP_sha256(), {bytes}));

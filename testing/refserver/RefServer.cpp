@@ -3,17 +3,24 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <variant>
 
 #include <httplib.h>
+#include <openssl/evp.h>
 
 #include "testing/refserver/RefCrypto.h"
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -100,13 +107,14 @@ struct ListeningSocket : httplib::Server {
   }
 };
 
-void reserveFor(const httplib::Request& request, std::string& body) {
+// The body's "Content-Length", when it has a sound one.
+std::optional<size_t> reserveFor(const httplib::Request& request, std::string& body) {
   const std::string length = request.get_header_value("Content-Length");
   char* end = nullptr;
   const unsigned long long value = std::strtoull(length.c_str(), &end, 10);
-  if (!length.empty() && *end == '\0') {
-    body.reserve(static_cast<size_t>(std::min<unsigned long long>(value, kMostBodyReservation)));
-  }
+  if (length.empty() || *end != '\0') return std::nullopt;
+  body.reserve(static_cast<size_t>(std::min<unsigned long long>(value, kMostBodyReservation)));
+  return static_cast<size_t>(value);
 }
 
 // Calls `visit` with every connected socket of the process whose local port
@@ -155,6 +163,130 @@ void dropConnection(const httplib::Request& request) {
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     shutdown(fd, SHUT_RDWR);
   });
+}
+
+// The SHA-256 of a body, fed as its pieces arrive.
+class BodyDigest {
+ public:
+  BodyDigest() : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+    EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr);
+  }
+  void add(const char* data, size_t size) { EVP_DigestUpdate(context_.get(), data, size); }
+  std::string hex() {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    EVP_DigestFinal_ex(context_.get(), out, &length);
+    return refcrypto::hexOf(out, length);
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+};
+
+// What is left of a plain HTTP body, read straight from the connection in
+// large reads: the library reads bodies 4 KiB at a time, a poll and a read
+// each, which caps an upload far below what the loopback carries. Called from
+// the library's first chunk: by then its own buffer holds no more of the body
+// (it hands over all it had buffered when a 4 KiB read asks for more), so the
+// rest is all in the socket, and the next request starts right after it.
+//
+// Three threads share the work, so that the connection is read at the
+// loopback's pace: this one reads the socket into a ring of small buffers
+// that stay in the cache, one appends them to the body (whose fresh pages
+// cost the kernel more than the copy), one hashes them.
+class BodyReader {
+ public:
+  BodyReader(int socket, std::string& body, BodyDigest& digest)
+      : socket_(socket), body_(body), digest_(digest) {}
+
+  bool read(size_t total, std::chrono::milliseconds timeout) {
+    std::thread appender(
+        [&] { consume(appended_, [&](const Piece& p) { body_.append(p.bytes.get(), p.size); }); });
+    std::thread hasher(
+        [&] { consume(hashed_, [&](const Piece& p) { digest_.add(p.bytes.get(), p.size); }); });
+    size_t left = total - body_.size();
+    bool sound = true;
+    while (left > 0) {
+      Piece& piece = ring_[filled_ % kPieces];
+      {
+        // A piece is free once both consumers are past it.
+        std::unique_lock hold(lock_);
+        changed_.wait(hold, [&] { return filled_ - std::min(appended_, hashed_) < kPieces; });
+      }
+      pollfd ready{socket_, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled <= 0) {
+        sound = false;
+        break;
+      }
+      const ssize_t got = ::recv(socket_, piece.bytes.get(), std::min(kPieceSize, left), 0);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got <= 0) {
+        sound = false;
+        break;
+      }
+      piece.size = static_cast<size_t>(got);
+      left -= piece.size;
+      {
+        std::lock_guard hold(lock_);
+        ++filled_;
+      }
+      changed_.notify_all();
+    }
+    {
+      std::lock_guard hold(lock_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+    appender.join();
+    hasher.join();
+    return sound;
+  }
+
+ private:
+  static constexpr size_t kPieces = 8;
+  static constexpr size_t kPieceSize = 256 << 10;
+  struct Piece {
+    std::unique_ptr<char[]> bytes{new char[kPieceSize]};
+    size_t size = 0;
+  };
+
+  template <class Use>
+  void consume(size_t& done, const Use& use) {
+    for (;;) {
+      std::unique_lock hold(lock_);
+      changed_.wait(hold, [&] { return done < filled_ || ended_; });
+      if (done == filled_) return;
+      const Piece& piece = ring_[done % kPieces];
+      hold.unlock();
+      use(piece);
+      hold.lock();
+      ++done;
+      hold.unlock();
+      changed_.notify_all();
+    }
+  }
+
+  int socket_;
+  std::string& body_;
+  BodyDigest& digest_;
+  Piece ring_[kPieces];
+  std::mutex lock_;
+  std::condition_variable changed_;
+  size_t filled_ = 0;
+  size_t appended_ = 0;
+  size_t hashed_ = 0;
+  bool ended_ = false;
+};
+
+// The server's end of the request's connection; -1 when it is not found.
+int socketOf(const httplib::Request& request) {
+  int socket = -1;
+  forEachConnection(request.local_port, [&](int fd, int peerPort, const std::string& peer) {
+    if (peerPort == request.remote_port && peer == request.remote_addr) socket = fd;
+  });
+  return socket;
 }
 
 std::string randomToken(size_t length) {
@@ -382,9 +514,12 @@ bool RefServer::start() {
   };
   // Bodies are read here rather than by the library, which refuses a form
   // over 8 KiB (a commit of a hundred block hashes).
-  auto routeWithBody = [this](const httplib::Request& request, httplib::Response& response,
-                              const httplib::ContentReader& reader) {
+  // Over TLS the socket carries records, not the body's bytes.
+  const bool plain = dynamic_cast<httplib::SSLServer*>(&http) == nullptr;
+  auto routeWithBody = [this, plain](const httplib::Request& request, httplib::Response& response,
+                                     const httplib::ContentReader& reader) {
     std::string body;
+    std::string bodySha256;
     bool read = false;
     if (request.is_multipart_form_data()) {
       auto& files = const_cast<httplib::Request&>(request).files;
@@ -399,11 +534,27 @@ bool RefServer::start() {
             return true;
           });
     } else {
-      reserveFor(request, body);
-      read = reader([&](const char* data, size_t length) {
-        body.append(data, length);
-        return true;
+      const std::optional<size_t> length = reserveFor(request, body);
+      bool tookRest = false;
+      bool rest = false;
+      // Hashed as it comes, so that a block's check costs no time after
+      // its last byte.
+      BodyDigest digest;
+      read = reader([&](const char* data, size_t size) {
+        body.append(data, size);
+        digest.add(data, size);
+        if (!plain || !length || body.size() >= *length || body.capacity() < *length) {
+          return true;
+        }
+        const int socket = socketOf(request);
+        if (socket < 0) return true;
+        // Stops the library's reading: the rest came in here.
+        tookRest = true;
+        rest = BodyReader(socket, body, digest).read(*length, options_.readTimeout);
+        return false;
       });
+      if (tookRest) read = rest;
+      if (read) bodySha256 = digest.hex();
     }
     // A body cut short never reaches a handler, as with the library's own
     // reading.
@@ -411,7 +562,7 @@ bool RefServer::start() {
       response.status = 400;
       return;
     }
-    dispatch(request, response, std::move(body));
+    dispatch(request, response, std::move(body), std::move(bodySha256));
   };
   http.Get(".*", route);
   http.Post(".*", route);
@@ -725,7 +876,8 @@ void render(RefReply&& reply, httplib::Response& response) {
 
 void RefServer::dispatch(const httplib::Request& http,
                          httplib::Response& response,
-                         std::string body) {
+                         std::string body,
+                         std::string bodySha256) {
   RefRequest request;
   request.method = http.method;
   request.path = http.path;
@@ -733,6 +885,7 @@ void RefServer::dispatch(const httplib::Request& http,
   if (question != std::string::npos) request.rawQuery = http.target.substr(question + 1);
   request.query = decodePairs(request.rawQuery);
   request.body = std::move(body);
+  request.bodySha256 = std::move(bodySha256);
   const std::string contentType = lowerText(http.get_header_value("Content-Type"));
   if (contentType.starts_with("application/x-www-form-urlencoded")) {
     request.form = decodePairs(request.body);

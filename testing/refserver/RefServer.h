@@ -209,7 +209,10 @@ class RefServer {
 
  private:
   struct Impl;
-  void dispatch(const httplib::Request& request, httplib::Response& response, std::string body);
+  void dispatch(const httplib::Request& request,
+                httplib::Response& response,
+                std::string body,
+                std::string bodySha256 = {});
 
   Options options_;
   std::unique_ptr<Impl> impl_;

@@ -22,6 +22,7 @@
 #include <openssl/rsa.h>
 
 #include "testing/RefServerFixture.h"
+#include "testing/refserver/RefCrypto.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/Threads.h"
 
@@ -491,13 +492,7 @@ std::string md5Hex(const std::string& text) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned length = 0;
   EVP_Digest(text.data(), text.size(), out, &length, EVP_md5(), nullptr);
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned i = 0; i < length; ++i) {
-    hex += digits[out[i] >> 4];
-    hex += digits[out[i] & 15];
-  }
-  return hex;
+  return qktest::refcrypto::hexOf(out, length);
 }
 
 TEST_F(PrivateServerTest, FilesKeepTheContentHashTheClientComputes) {
@@ -551,6 +546,56 @@ TEST_F(PrivateServerTest, FilesKeepTheContentHashTheClientComputes) {
                       "X-VANTOR-SESS-ID=" + login.session);
   ASSERT_EQ(commit.status, 200) << commit.body.dump();
   EXPECT_EQ(server().state("files")["/Documents/c.txt"]["hash"], "6ea923f0bba18e2a736ecae8cb61ff78");
+}
+
+TEST_F(PrivateServerTest, LargeBlocksOnAKeptConnectionAreCheckedAndStored) {
+  const Login login = logIn(server());
+  httplib::Client client("127.0.0.1", server().port());
+  client.set_keep_alive(true);
+  const httplib::Headers cookie = {{"Cookie", "X-VANTOR-SESS-ID=" + login.session}};
+  std::string whole(4 * 1024 * 1024, 'w');
+  whole[12345] = 'z';
+  const std::string tail(100 * 1024 + 7, 't');
+  auto upload = [&](const std::string& hash, const std::string& bytes) {
+    Reply query = send(server(), "POST", "/v2/commit_chunked_upload/commit/datahalvex",
+                       {{"hashes[]", hash}, {"S", login.csrf}}, "X-VANTOR-SESS-ID=" + login.session);
+    EXPECT_EQ(query.status, 200) << query.body.dump();
+    auto sent = client.Post(("/v2/chunked_upload?upload_id=" + query.field("upload_id") +
+                             "&hash=" + hash + "&offset=0&S=" + login.csrf)
+                                .c_str(),
+                            cookie, bytes, "application/octet-stream");
+    return sent ? sent->status : -1;
+  };
+  // A large body whose bytes do not match its name is refused, and the kept
+  // connection goes on with the request after it.
+  EXPECT_EQ(upload(qktest::refSHA256(whole), tail), 400);
+  EXPECT_EQ(upload(qktest::refSHA256(whole), whole), 200);
+  EXPECT_EQ(upload(qktest::refSHA256(tail), tail), 200);
+
+  struct Case {
+    const char* path;
+    std::vector<std::string> blocks;
+  } cases[] = {
+      {"/Documents/sliced.bin", {whole, tail}},  // the hash comes from the names
+      {"/Documents/unsliced.bin", {tail, whole}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string content;
+    Pairs form = {{"overwrite", "false"}, {"parent_rev", ""}, {"is_file_commit", "true"},
+                  {"path_type", "ent"},   {"from", ""},       {"prefix_neid", ""}};
+    for (const auto& block : c.blocks) {
+      content += block;
+      form.emplace_back("hashes[]", qktest::refSHA256(block));
+    }
+    form.emplace_back("bytes", std::to_string(content.size()));
+    form.emplace_back("S", login.csrf);
+    Reply commit = send(server(), "POST", std::string("/v2/commit_chunked_upload/commit/datahalvex") + c.path,
+                        form, "X-VANTOR-SESS-ID=" + login.session);
+    ASSERT_EQ(commit.status, 200) << commit.body.dump();
+    EXPECT_EQ(server().state("files")[c.path]["hash"], qktest::refContentHash(content));
+    EXPECT_EQ(qktest::refFileContent(server(), c.path), content);
+  }
 }
 
 TEST_F(PrivateServerTest, ADownloadOfAnotherRevisionOrOfAnEmptyFileIsRefused) {

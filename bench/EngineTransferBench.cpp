@@ -1,0 +1,184 @@
+// The transfer engine end to end: QKTransferManager uploads a file and
+// downloads it back in ranges, against libcurl's easy interface sending and
+// fetching the same blocks with the same requests, each side on a reference
+// server of its own in a child process, in turns. Prints both wall times and
+// their ratio, and the client's peak resident memory after a 1 GiB run minus
+// that after a 64 MiB run beside its bound, blocks in flight x largest block
+// x 2.
+//
+//   RUNS=N MIB=M bench_engine_transfer      (defaults: 5 runs, 1024 MiB)
+//
+// It runs inside the test framework, with the tests' own main, only because
+// the app's wiring fixture lives there; it is a benchmark, never run by CI.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/Comparison.h"
+#include "bench/TransferAnchor.h"
+#include "foundation/util/QKBlockHasher.h"
+#include "platform/foundation/AppDirectories.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefServer.h"
+#include "transfer/engine/EngineConfig.h"
+#include "transfer/engine/QKTransferManager.h"
+#include "transport/QKHttpClient.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qkbench::ServerProcess;
+
+size_t fromEnvironment(const char* name, size_t otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::stoul(value) : otherwise;
+}
+
+const int gRuns =
+    static_cast<int>(std::max<size_t>(1, fromEnvironment("RUNS", qkbench::kDefaultRuns)));
+const size_t gMiB = fromEnvironment("MIB", 1024);
+constexpr size_t kSmallMiB = 64;
+
+// Forked while the process has no thread yet, before main: one for each side
+// and run, and two for the small run; they stop when the process ends.
+std::vector<ServerProcess> makeServers() {
+  std::vector<ServerProcess> servers(2 + 2 * static_cast<size_t>(gRuns));
+  for (auto& server : servers) server = qkbench::forkServer<qktest::RefServer>();
+  return servers;
+}
+std::vector<ServerProcess> gServers = makeServers();
+
+class EngineBench : public qktest::FacadeWireTest {
+ protected:
+  void useServer(const ServerProcess& server) {
+    facade_->setHostUrl(server.base);
+    facade_->setFileHostUrl(server.base);
+    facade_->setSessionid(server.session);
+    QKHttpClient::takeCsrfString(server.csrf);
+    QKTransferManager::setNetworkParamForAll(
+        NetworkParam::initWithServer(server.base, server.base, server.session));
+  }
+
+  static int32_t waitForEnd(const std::string& taskId) {
+    auto state = [&] {
+      auto info = QKTransferManager::getTaskInfo(taskId);
+      return info ? info->task_state() : -1;
+    };
+    qktest::pumpUntil(
+        [&] { return state() == kQKTaskStateFinished || state() == kQKTaskStateFailed; },
+        std::chrono::minutes(10));
+    return state();
+  }
+
+  double upload(const fs::path& source, const std::string& path) {
+    QKTransferInfo request;
+    request.direction = kQKTransferDirectionUpload;
+    request.path = path;
+    request.path_type = "ent";
+    request.localPath = source.string();
+    return qkbench::timed([&] {
+      if (waitForEnd(QKTransferManager::addFile(request)) != kQKTaskStateFinished) {
+        qkbench::fail("the engine's upload failed");
+      }
+    });
+  }
+
+  double download(const std::string& path) {
+    QKTransferInfo request;
+    request.direction = kQKTransferDirectionDownload;
+    request.path = path;
+    request.downloadPath = path;
+    request.path_type = "ent";
+    return qkbench::timed([&] {
+      if (waitForEnd(QKTransferManager::addFile(request)) != kQKTaskStateFinished) {
+        qkbench::fail("the engine's download failed");
+      }
+    });
+  }
+
+  static fs::path landed(const std::string& path) {
+    return platform::AppDirectories::home() / "Documents/File/ent" / fs::path(path).relative_path();
+  }
+};
+
+TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
+  const fs::path folder = platform::AppDirectories::tmp() / "engine-bench";
+  fs::create_directories(folder);
+  const EngineConfig& config = EngineConfig::enginConfig();
+  size_t next = 0;
+  std::vector<qkbench::Samples> samples(4);  // ours up, curl up, ours down, curl down
+  long smallPeakKiB = 0;
+
+  for (const size_t mib : {kSmallMiB, gMiB}) {
+    const size_t size = mib << 20;
+    const fs::path source = folder / ("source-" + std::to_string(mib));
+    qkbench::writeSource(source, size);
+    const int64_t upBlock =
+        config.blockSizeForFile(kQKTransferDirectionUpload, static_cast<int64_t>(size));
+    const int64_t downBlock =
+        config.blockSizeForFile(kQKTransferDirectionDownload, static_cast<int64_t>(size));
+    QKBlockHasher hasher(source.string(), {.blockSize = static_cast<uint64_t>(upBlock)});
+    const std::vector<std::string> hashes = hasher.waitForAll();
+    const int runs = mib == kSmallMiB ? 1 : gRuns;
+    for (int run = 0; run < runs; ++run) {
+      const std::string path = "/Documents/engine-" + std::to_string(mib) + ".bin";
+      ServerProcess& ours = gServers.at(next++);
+      ServerProcess& theirs = gServers.at(next++);
+      useServer(ours);
+      fs::remove(landed(path));
+      const double up = upload(source, path);
+      const double down = download(path);
+      if (!qkbench::sameFiles(source, landed(path))) qkbench::fail("the engine's download differs");
+      fs::remove(landed(path));
+      qkbench::Curl curl(theirs, theirs.base);
+      const double curlUp =
+          qkbench::timed([&] { curl.upload(source, path, static_cast<size_t>(upBlock), hashes); });
+      const fs::path fetched = folder / "fetched";
+      const double curlDown = qkbench::timed([&] {
+        curl.download(path, static_cast<int64_t>(size), static_cast<size_t>(downBlock), fetched);
+      });
+      if (!qkbench::sameFiles(source, fetched)) qkbench::fail("curl's download differs");
+      fs::remove(fetched);
+      if (mib != kSmallMiB) {
+        samples[0].seconds.push_back(up);
+        samples[1].seconds.push_back(curlUp);
+        samples[2].seconds.push_back(down);
+        samples[3].seconds.push_back(curlDown);
+      }
+    }
+    fs::remove(source);
+    if (mib == kSmallMiB) {
+      smallPeakKiB = qkbench::peakResidentKiB();
+      std::printf("after the %zu MiB run: the client's peak resident memory %.1f MiB\n", mib,
+                  static_cast<double>(smallPeakKiB) / 1024);
+    }
+  }
+
+  const auto amount = static_cast<double>(gMiB);
+  qkbench::print("upload of " + std::to_string(gMiB) + " MiB",
+                 qkbench::Reading::throughput(amount, "MiB/s"), "QKTransferManager", samples[0],
+                 "libcurl easy", samples[1], "at most 1.3x curl's time");
+  qkbench::print("ranged download of " + std::to_string(gMiB) + " MiB",
+                 qkbench::Reading::throughput(amount, "MiB/s"), "QKTransferManager", samples[2],
+                 "libcurl easy", samples[3], "at most 1.2x curl's time");
+  const double grown = static_cast<double>(qkbench::peakResidentKiB() - smallPeakKiB) / 1024;
+  const double largest =
+      static_cast<double>(std::max(config.uploadBlockSize(), config.downloadBigBlockSize())) /
+      (1 << 20);
+  const double bound = config.maxBlockCount() * largest * 2;
+  std::printf("peak resident memory of the %zu MiB run minus the %zu MiB run: %.1f MiB\n", gMiB,
+              kSmallMiB, grown);
+  std::printf("  bound: %d blocks in flight x %.1f MiB x 2 = %.1f MiB; ratio %.2f (at most 1)\n",
+              config.maxBlockCount(), largest, bound, grown / bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, EngineBench, ::testing::Values(qktest::RefEdition::Private));
+
+}  // namespace
