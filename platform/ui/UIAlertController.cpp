@@ -57,6 +57,7 @@ class UIAlertControllerView : public UIView {
   static constexpr CGFloat kAlertWidth = 270;
   static constexpr CGFloat kTextHeight = 60;
   static constexpr CGFloat kButtonHeight = 44;
+  static constexpr CGFloat kFieldHeight = 36;
   static constexpr CGFloat kSheetMargin = 8;
 
   UIAlertControllerView(const CGRect& frame, const std::shared_ptr<UIAlertController>& controller)
@@ -65,8 +66,14 @@ class UIAlertControllerView : public UIView {
   void layoutSubviews() override {
     auto controller = controller_.lock();
     if (!controller) return;
-    const auto& buttons = subviews();
-    const CGFloat height = kTextHeight + kButtonHeight * static_cast<CGFloat>(buttons.size());
+    std::vector<std::shared_ptr<UIView>> buttons;
+    for (const auto& view : subviews()) {
+      if (!std::dynamic_pointer_cast<UITextField>(view)) buttons.push_back(view);
+    }
+    const auto& fields = controller->textFields();
+    const CGFloat fieldsHeight = kFieldHeight * static_cast<CGFloat>(fields.size());
+    const CGFloat height =
+        kTextHeight + fieldsHeight + kButtonHeight * static_cast<CGFloat>(buttons.size());
     CGRect panel;
     if (controller->preferredStyle() == UIAlertControllerStyle::Alert) {
       panel = {(bounds().width() - kAlertWidth) / 2, (bounds().height() - height) / 2, kAlertWidth,
@@ -76,6 +83,10 @@ class UIAlertControllerView : public UIView {
                bounds().width() - 2 * kSheetMargin, height};
     }
     CGFloat y = panel.minY() + kTextHeight;
+    for (const auto& field : fields) {
+      field->setFrame({panel.minX() + 16, y + 4, panel.width() - 32, kFieldHeight - 8});
+      y += kFieldHeight;
+    }
     for (const auto& button : buttons) {
       button->setFrame({panel.minX(), y, panel.width(), kButtonHeight});
       y += kButtonHeight;
@@ -128,6 +139,18 @@ void UIAlertController::addAction(std::shared_ptr<UIAlertAction> action) {
   if (isViewLoaded()) rebuildButtons();
 }
 
+void UIAlertController::addTextFieldWithConfigurationHandler(
+    const std::function<void(const std::shared_ptr<UITextField>& field)>& handler) {
+  if (style_ != UIAlertControllerStyle::Alert) {
+    programmingError("only an alert takes text fields");
+    return;
+  }
+  auto field = std::make_shared<UITextField>();
+  textFields_.push_back(field);
+  if (handler) handler(field);
+  if (isViewLoaded()) rebuildButtons();
+}
+
 void UIAlertController::tapAction(const std::shared_ptr<UIAlertAction>& action) {
   if (!action || !action->isEnabled() ||
       std::find(actions_.begin(), actions_.end(), action) == actions_.end()) {
@@ -155,6 +178,7 @@ void UIAlertController::rebuildButtons() {
   auto view = viewIfLoaded();
   auto subviews = view->subviews();
   for (const auto& button : subviews) button->removeFromSuperview();
+  for (const auto& field : textFields_) view->addSubview(field);
   for (const auto& action : actions_) {
     view->addSubview(std::make_shared<UIAlertControllerButton>(action));
   }
