@@ -171,6 +171,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKSettingViewController::wifiSwitc
     wifiSwitchCell_ = std::make_shared<QKSwitchTableViewCell>();
     wifiSwitchCell_->setTitle(QKUnity::getLocalizedString("Transfer Under WIFI Only"));
     wifiSwitchCell_->setTag(kTagWifi);
+    wifiSwitchCell_->setBackgroundColor(UIColor::whiteColor());
     wifiSwitchCell_->setSwitchOn(QKSetting::isTransferOnlyByWIFI());
     std::weak_ptr<QKSettingViewController> weakSelf = sharedAs<QKSettingViewController>();
     wifiSwitchCell_->setSwitchStateChangedBlock([weakSelf](bool on) {
@@ -185,6 +186,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKSettingViewController::gesturePa
     gesturePasswordSwitchCell_ = std::make_shared<QKSwitchTableViewCell>();
     gesturePasswordSwitchCell_->setTitle(QKUnity::getLocalizedString("Guesture"));
     gesturePasswordSwitchCell_->setTag(kTagGesture);
+    gesturePasswordSwitchCell_->setBackgroundColor(UIColor::whiteColor());
     std::weak_ptr<QKSettingViewController> weakSelf = sharedAs<QKSettingViewController>();
     gesturePasswordSwitchCell_->setSwitchStateChangedBlock([weakSelf](bool on) {
       if (auto self = weakSelf.lock()) self->_handleGesturePasswordSwitchCellChanged(on);
