@@ -13,6 +13,7 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMContext.h"
 #include "files/model/QKSecurityLevel.h"
+#include "foundation/util/QKUtil.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSNotificationCenter.h"
