@@ -3,6 +3,7 @@
 #include "account/session/QKAccountSession.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKDebugScreenSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKStoredLoginSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
@@ -55,7 +56,10 @@ class QKAppWiring {
       QKServerConfigHelper::installSources();
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
-    if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
+    if constexpr (named<Owner::settings, Owners...>()) {
+      QKSetting::installSources();
+      QKDebugScreenSources::installSources();
+    }
     if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
   }
