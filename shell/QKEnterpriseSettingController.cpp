@@ -1,6 +1,11 @@
 #include "shell/QKEnterpriseSettingController.h"
 
 #include "account/login/QKLoginMoreHelper.h"
+#include "account/login/QKUserLoginViewController.h"
+#include "account/login/QKUserLoginWebViewHandler.h"
+#include "app/config/QKCustomManager.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
+#include "ui/screens/QKHUDHelper.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -21,6 +26,11 @@
 QK_PROTOCOL(QKEnterpriseSettingControllerProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKEnterpriseSettingControllerProtocolVersionPrivate,
             QKEnterpriseSettingControllerProtocol);
+QK_PROTOCOL(QKEnterpriseSettingControllerProtocolVersionPublic,
+            QKEnterpriseSettingControllerProtocol);
+QK_CLASS(QKEnterpriseSettingControllerVersionPublic, QKEnterpriseSettingController,
+         QKEnterpriseSettingControllerProtocolVersionPublic)
+    .method("initWithParams:", &QKEnterpriseSettingControllerVersionPublic::initWithParams);
 QK_CLASS(QKEnterpriseSettingTitileView, platform::UIView);
 QK_CLASS(QKEnterpriseEditCell, QKBaseTableViewCell);
 QK_CLASS(QKEnterpriseSettingController, QKLoginBaseTableViewController,
@@ -224,4 +234,149 @@ void QKEnterpriseSettingControllerVersionPrivate::_handleScanedCode(
                                   "configuration information, please follow the correct page prompt"),
       std::nullopt, QKUnity::getLocalizedString("determine"), {});
   qk_showInViewController(alert, sharedAs<platform::UIViewController>(), nullptr);
+}
+
+// Public edition.
+
+const std::shared_ptr<QKSwitchTableViewCell>&
+QKEnterpriseSettingControllerVersionPublic::enterpriseSettingEnableCell() {
+  if (!enterpriseSettingEnableCell_) {
+    enterpriseSettingEnableCell_ = std::make_shared<QKSwitchTableViewCell>();
+    enterpriseSettingEnableCell_->setTitle(QKUnity::getLocalizedString("Open Use"));
+    std::weak_ptr<QKEnterpriseSettingControllerVersionPublic> weakSelf =
+        sharedAs<QKEnterpriseSettingControllerVersionPublic>();
+    enterpriseSettingEnableCell_->setSwitchStateChangedBlock([weakSelf](bool on) {
+      auto self = weakSelf.lock();
+      if (!self) return;
+      self->_showRows(on);
+      self->tableView()->reloadData();
+    });
+  }
+  return enterpriseSettingEnableCell_;
+}
+
+const std::shared_ptr<QKEnterpriseEditCell>& QKEnterpriseSettingControllerVersionPublic::enterpriseHostCell() {
+  if (!enterpriseHostCell_) {
+    enterpriseHostCell_ = std::make_shared<QKEnterpriseEditCell>();
+    enterpriseHostCell_->setTitle(QKUnity::getLocalizedString("Address"));
+    enterpriseHostCell_->setPlaceHolder(kAddressPlaceholder);
+  }
+  return enterpriseHostCell_;
+}
+
+const std::shared_ptr<QKEnterpriseEditCell>& QKEnterpriseSettingControllerVersionPublic::enterpriseCodeCell() {
+  if (!enterpriseCodeCell_) {
+    enterpriseCodeCell_ = std::make_shared<QKEnterpriseEditCell>();
+    enterpriseCodeCell_->setTitle(QKUnity::getLocalizedString("Enterprise Code"));
+  }
+  return enterpriseCodeCell_;
+}
+
+std::shared_ptr<platform::UITableViewCell> QKEnterpriseSettingControllerVersionPublic::cellForRowAtIndexPath(
+    const platform::NSIndexPath& path) {
+  if (path.row < 0 || static_cast<size_t>(path.row) >= enterpriseCells_.size()) return nullptr;
+  return enterpriseCells_[static_cast<size_t>(path.row)];
+}
+
+void QKEnterpriseSettingControllerVersionPublic::prepare() {
+  QKEnterpriseSettingController::prepare();
+  enterpriseSettingEnableCell()->setSwitchOn(QKSetting::settingEnterpriseAuthenticated());
+  _setCustomSetting();
+}
+
+void QKEnterpriseSettingControllerVersionPublic::_showRows(bool enabled) {
+  if (enabled) {
+    enterpriseCells_ = {enterpriseSettingEnableCell(), enterpriseHostCell(), enterpriseCodeCell()};
+  } else {
+    enterpriseCells_ = {enterpriseSettingEnableCell()};
+  }
+}
+
+void QKEnterpriseSettingControllerVersionPublic::_setCustomSetting() {
+  const bool enabled = QKSetting::settingEnterpriseAuthenticated();
+  enterpriseSettingEnableCell()->setSwitchOn(enabled);
+  _showRows(enabled);
+  if (!enabled) return;
+  const std::string code = QKSetting::settingEnterpriseCode();
+  const std::string address = QKSetting::settingEnterpriseAuthenticateServerAddress();
+  if (!qk_isEmptyWithString(code)) {
+    enterpriseCodeCell()->setText(code);
+  } else if (!qk_isEmptyWithString(address)) {
+    enterpriseHostCell()->setText(address);
+  }
+}
+
+void QKEnterpriseSettingControllerVersionPublic::confirmBarButtonTaped() {
+  if (!enterpriseSettingEnableCell()->isSwitchOn()) {
+    QKSetting::setSettingEnterpriseAuthenticated(false);
+    QKSetting::setSettingSSOLoginType("");
+    QKSetting::setSettingEntSSOName("");
+    QKSetting::setSettingEnterpriseCode("");
+    _goLogPage();
+    return;
+  }
+  _getCustomEnterprisePage();
+}
+
+void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
+  const std::string code = enterpriseCodeCell()->text();
+  const std::string address = enterpriseHostCell()->text();
+  if (qk_isEmptyWithString(code)) {
+    if (!qk_isEmptyWithString(address)) {
+      QKSetting::setSettingEnterpriseAuthenticated(true);
+      QKSetting::setSettingEnterpriseAuthenticateServerAddress(address);
+      return;
+    }
+    QKHUDHelper::showToastWithMessage(
+        QKUnity::getLocalizedString("Please set enterprise authentication code"), view());
+    return;
+  }
+  QKHUDHelper::showHUDLoadingInView(view());
+  std::weak_ptr<QKEnterpriseSettingControllerVersionPublic> weakSelf =
+      sharedAs<QKEnterpriseSettingControllerVersionPublic>();
+  QKNetWork::shardstance()->entServerAddressWithEnterpriseCode(
+      code, [weakSelf, code](const std::shared_ptr<QKEnterpriseServerAddressResponse>& response) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!response || response->errorInfo) {
+          auto message = response && response->errorInfo ? response->errorInfo->message : std::nullopt;
+          QKHUDHelper::showToastWithMessage(
+              qk_isEmptyWithString(message) ? QKUnity::getLocalizedString("Cannot connect to the server")
+                                            : *message,
+              self->view());
+          return;
+        }
+        QKSetting::setSettingEnterpriseAuthenticated(true);
+        QKSetting::setSettingEnterpriseCode(code);
+        if (response->entSSOLoginType != "sso_redirect") {
+          self->_goLogPage();
+          return;
+        }
+        auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
+        if (!web) return;
+        web->setRequestURL(platform::NSURL::URLWithString(QKSetting::settingEntSSOUrl().value_or("")));
+        web->setNavBarStyle(0);
+        web->setNavBarTitle(std::string());
+        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+        QKMediator::sharedInstance().navigator().replaceAppWindowRootViewControllerWithService(
+            std::dynamic_pointer_cast<platform::Object>(web), true, false);
+      });
+}
+
+void QKEnterpriseSettingControllerVersionPublic::_goLogPage() {
+  QKCustomManager::manager().reloadData();
+  auto navigation = navigationController();
+  const auto first = navigation && !navigation->viewControllers().empty()
+                         ? navigation->viewControllers().front()
+                         : nullptr;
+  if (first && std::dynamic_pointer_cast<QKWebViewControllerProtocol>(first)) {
+    auto login = QKMediator::sharedInstance().service<QKUserLoginViewControllerProtocol>();
+    if (!login) return;
+    login->setShowLastLoginUser(true);
+    QKMediator::sharedInstance().navigator().replaceAppWindowRootViewControllerWithService(
+        std::dynamic_pointer_cast<platform::Object>(login), true);
+    return;
+  }
+  if (navigation) navigation->popViewControllerAnimated(true);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 #include "ui/screens/QKBaseTableViewCell.h"
+#include "ui/widgets/QKSwitchTableViewCell.h"
 
 // The enterprise settings, reached through the mediator by this name.
 class QKEnterpriseSettingControllerProtocol : public virtual QKMServiceProtocol {
@@ -19,6 +20,11 @@ class QKEnterpriseSettingControllerProtocol : public virtual QKMServiceProtocol 
 class QKEnterpriseSettingControllerProtocolVersionPrivate
     : public virtual QKEnterpriseSettingControllerProtocol {
   QK_PROTOCOL_NAME(QKEnterpriseSettingControllerProtocolVersionPrivate)
+};
+
+class QKEnterpriseSettingControllerProtocolVersionPublic
+    : public virtual QKEnterpriseSettingControllerProtocol {
+  QK_PROTOCOL_NAME(QKEnterpriseSettingControllerProtocolVersionPublic)
 };
 
 // The screen's title strip: a bold title over a hairline.
@@ -112,4 +118,41 @@ class QKEnterpriseSettingControllerVersionPrivate
  private:
   std::shared_ptr<QKEnterpriseEditCell> serverAddressCell_;
   std::shared_ptr<platform::UIBarButtonItem> scanButtonItem_;
+};
+
+// The public cloud's: an enterprise switch with the enterprise's login
+// address and code; confirming looks the code up and leads to the
+// enterprise's sign-on page or back to the login screen.
+class QKEnterpriseSettingControllerVersionPublic
+    : public QKEnterpriseSettingController,
+      public virtual QKEnterpriseSettingControllerProtocolVersionPublic {
+  QK_OBJECT(QKEnterpriseSettingControllerVersionPublic)
+
+ public:
+  std::string currentVersion() const override { return "VersionPublic"; }
+  const std::shared_ptr<QKSwitchTableViewCell>& enterpriseSettingEnableCell();
+  const std::shared_ptr<QKEnterpriseEditCell>& enterpriseHostCell();
+  const std::shared_ptr<QKEnterpriseEditCell>& enterpriseCodeCell();
+  const std::vector<std::shared_ptr<platform::UITableViewCell>>& enterpriseCells() const {
+    return enterpriseCells_;
+  }
+
+  void confirmBarButtonTaped() override;
+
+ protected:
+  void prepare() override;
+  long numberOfRowsInSection(long) override { return static_cast<long>(enterpriseCells_.size()); }
+  std::shared_ptr<platform::UITableViewCell> cellForRowAtIndexPath(
+      const platform::NSIndexPath& path) override;
+  platform::CGFloat heightForRowAtIndexPath(const platform::NSIndexPath&) override { return 58; }
+
+ private:
+  void _setCustomSetting();
+  void _showRows(bool enabled);
+  void _getCustomEnterprisePage();
+  void _goLogPage();
+
+  std::shared_ptr<QKSwitchTableViewCell> enterpriseSettingEnableCell_;
+  std::shared_ptr<QKEnterpriseEditCell> enterpriseHostCell_, enterpriseCodeCell_;
+  std::vector<std::shared_ptr<platform::UITableViewCell>> enterpriseCells_;
 };

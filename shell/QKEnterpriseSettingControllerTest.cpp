@@ -162,6 +162,64 @@ TEST_P(QKEnterpriseSettingControllerTest, ScannedCodesNeedAJSONObjectWithAHost) 
   EXPECT_EQ(QKSetting::settingServerAddress(), server().baseURL());
 }
 
+using QKPublicEnterpriseSettingTest = QKEnterpriseSettingControllerTest;
+
+// The public cloud's switch, address and code, confirmed.
+TEST_P(QKPublicEnterpriseSettingTest, ConfirmFollowsTheSwitchAndTheFilledRows) {
+  QKSetting::setSettingEnterpriseAuthenticated(true);
+  QKSetting::setSettingEnterpriseCode("acme");
+  QKSetting::setSettingEnterpriseAuthenticateServerAddress("https://sso.acme.example.com");
+  QKSetting::setSettingSSOLoginType("sso_redirect");
+  auto screen = std::make_shared<QKEnterpriseSettingControllerVersionPublic>();
+  navigation_ = std::make_shared<platform::UINavigationController>(
+      std::make_shared<platform::UIViewController>());
+  navigation_->pushViewController(screen, false);
+  settingsWindow_ = std::make_shared<platform::UIWindow>();
+  settingsWindow_->setRootViewController(navigation_);
+  settingsWindow_->makeKeyAndVisible();
+  settingsWindow_->layoutIfNeeded();
+  ASSERT_EQ(screen->enterpriseCells().size(), 3u);
+  EXPECT_EQ(screen->enterpriseCodeCell()->text(), "acme");
+  EXPECT_EQ(screen->enterpriseHostCell()->text(), "") << "only one of the two is filled";
+  EXPECT_EQ(platform::writeViewPNG(*settingsWindow_, ::testing::TempDir() + "/enterprise-public.png", 2),
+            std::nullopt);
+
+  // An unknown code: the server's error, and nothing changes.
+  QKHUDHelper::resetToastRecordForTesting();
+  screen->enterpriseCodeCell()->setText("nobody");
+  screen->confirmBarButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  EXPECT_EQ(navigation_->topViewController(), screen);
+  EXPECT_EQ(QKSetting::settingEnterpriseCode(), "acme");
+
+  // No code, an address: stored, and the screen stays.
+  screen->enterpriseCodeCell()->setText("");
+  screen->enterpriseHostCell()->setText("https://login.acme.example.com");
+  screen->confirmBarButtonTaped();
+  EXPECT_EQ(QKSetting::settingEnterpriseAuthenticateServerAddress(), "https://login.acme.example.com");
+  EXPECT_EQ(navigation_->topViewController(), screen);
+
+  // Neither: the toast asks for a code.
+  screen->enterpriseHostCell()->setText("");
+  screen->confirmBarButtonTaped();
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::optional<std::string>("Enter the enterprise code"));
+
+  // Switched off: code and sign-on kind cleared, the address kept, back.
+  ASSERT_TRUE(qktest::tapSwitch(screen->enterpriseSettingEnableCell()->switchCtrol()));
+  EXPECT_EQ(screen->enterpriseCells().size(), 1u);
+  screen->confirmBarButtonTaped();
+  EXPECT_FALSE(QKSetting::settingEnterpriseAuthenticated());
+  EXPECT_EQ(QKSetting::settingEnterpriseCode(), "");
+  EXPECT_EQ(QKSetting::settingSSOLoginType().value_or(""), "");
+  EXPECT_EQ(QKSetting::settingEnterpriseAuthenticateServerAddress(), "https://login.acme.example.com");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != screen; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKPublicEnterpriseSettingTest,
+                         ::testing::Values(qktest::RefEdition::Public),
+                         qktest::editionTestName);
+
 INSTANTIATE_TEST_SUITE_P(Private,
                          QKEnterpriseSettingControllerTest,
                          ::testing::Values(qktest::RefEdition::Private),
