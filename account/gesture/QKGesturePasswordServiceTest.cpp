@@ -97,7 +97,7 @@ TEST_P(QKGesturePasswordServiceTest, WithoutAPatternHomeComesAtOnce) {
     const std::string session = signIn();
     QKGesturePasswordStore::setGesturePassword(stored);
     showLock();
-    EXPECT_TRUE(std::dynamic_pointer_cast<HomeStandIn>(window()->rootViewController()));
+    EXPECT_TRUE(login_screen_testing::isHomeScreen(window()->rootViewController()));
     EXPECT_TRUE(server().session(session).has_value());
   }
 }
@@ -118,7 +118,7 @@ TEST_P(QKGesturePasswordServiceTest, TheRightPatternLeadsHomeUnderTheUsersName) 
   EXPECT_EQ(platform::writeViewPNG(*window(), ::testing::TempDir() + "/gesture-validate.png"), std::nullopt);
   ASSERT_TRUE(drawOn(*flow, "357"));
   qktest::pumpUntilIdle();
-  EXPECT_TRUE(std::dynamic_pointer_cast<HomeStandIn>(window()->rootViewController()));
+  EXPECT_TRUE(login_screen_testing::isHomeScreen(window()->rootViewController()));
   EXPECT_TRUE(server().session(session).has_value());
   EXPECT_EQ(QKGesturePasswordStore::gesturePassword(), "357");
 }

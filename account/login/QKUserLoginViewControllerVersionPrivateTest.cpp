@@ -15,9 +15,11 @@
 
 // The stand-ins of the fixture, registered once for the folder's tests.
 namespace login_screen_testing {
-QK_PROTOCOL(QKEnterpriseSettingControllerProtocol, QKMServiceProtocol);
-QK_CLASS(HomeStandIn, platform::UIViewController, QKHomeViewControllerProtocol);
-QK_CLASS(SettingStandIn, platform::UIViewController, QKEnterpriseSettingControllerProtocol);
+QK_CLASS(HomeStandIn, platform::UIViewController, QKHomeViewControllerProtocolVersionPrivate,
+         QKHomeViewControllerProtocolVersionPublic);
+QK_CLASS(SettingStandIn, platform::UIViewController,
+         QKEnterpriseSettingControllerProtocolVersionPrivate,
+         QKEnterpriseSettingControllerProtocolVersionPublic);
 QK_CLASS(WebStandIn, platform::UIViewController, QKWebViewControllerProtocol);
 }  // namespace login_screen_testing
 
@@ -95,7 +97,7 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, LaysOutTheBottomLinksByTheMo
 
   ASSERT_TRUE(qktest::tap(screen->settingButton()));
   qktest::pumpUntilIdle();
-  EXPECT_TRUE(std::dynamic_pointer_cast<SettingStandIn>(shownScreen()));
+  EXPECT_TRUE(login_screen_testing::isSettingScreen(shownScreen()));
   EXPECT_FALSE(screen->navigationController()->isNavigationBarHidden());
   screen->navigationController()->popViewControllerAnimated(false);
   qktest::pumpUntilIdle();
@@ -196,7 +198,7 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, SignsInWithOrWithoutADomainA
     }
     server().clearRequests();
     signIn(*screen, server().options().demo.password);
-    ASSERT_TRUE(qktest::pumpUntil([&] { return std::dynamic_pointer_cast<HomeStandIn>(shownScreen()) != nullptr; }));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return login_screen_testing::isHomeScreen(shownScreen()); }));
     EXPECT_EQ(QKLoginModel::shardStance().isLogin, "1");
     auto logins = server().requestsTo("/v2/user/login");
     ASSERT_FALSE(logins.empty());

@@ -90,7 +90,7 @@ TEST_P(QKUserLoginWebViewHandlerTest, OnlyTheTrustedMainFrameSignsIn) {
         c.frame.empty() ? nullptr : platform::NSURL::URLWithString(c.frame), c.mainFrame));
     if (c.signsIn) {
       // Through the gesture lock, no pattern set, to the home screen.
-      ASSERT_TRUE(qktest::pumpUntil([&] { return std::dynamic_pointer_cast<HomeStandIn>(shownScreen()) != nullptr; }));
+      ASSERT_TRUE(qktest::pumpUntil([&] { return login_screen_testing::isHomeScreen(shownScreen()); }));
       EXPECT_TRUE(opened().empty());
       EXPECT_EQ(QKSessionItems::read(QKUserLoginWebViewHandler::kAutoLoginSessionItem), session);
       EXPECT_EQ(QKNetWork::shardstance()->sessionid(), session);
@@ -157,7 +157,7 @@ TEST_P(QKUserLoginWebViewHandlerTest, SetUpShowsForTheSignOnOnlyTypes) {
   ASSERT_TRUE(setUp);
   setUp->sendAction();
   qktest::pumpUntilIdle();
-  EXPECT_TRUE(std::dynamic_pointer_cast<SettingStandIn>(shownScreen()));
+  EXPECT_TRUE(login_screen_testing::isSettingScreen(shownScreen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKUserLoginWebViewHandlerTest, ::testing::Values(RefEdition::Private),

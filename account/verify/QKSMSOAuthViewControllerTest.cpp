@@ -113,7 +113,7 @@ TEST_P(QKSMSOAuthViewControllerTest, SendsOnLoadCountsDownAndVerifies) {
 
   screen->smsCodeTextField()->setText("135790");
   ASSERT_TRUE(qktest::tap(screen->loginButton()));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return std::dynamic_pointer_cast<HomeStandIn>(shownScreen()) != nullptr; }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return login_screen_testing::isHomeScreen(shownScreen()); }));
   auto verify = server().requestsTo("/v2/user/captche_verify").back();
   EXPECT_EQ(verify.parameter("vantor_token"), "vt-2-" + user());
   EXPECT_EQ(QKLoginModel::shardStance().isLogin, "1");

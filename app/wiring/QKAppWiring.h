@@ -4,6 +4,7 @@
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKDebugScreenSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKStoredLoginSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
@@ -59,7 +60,10 @@ class QKAppWiring {
       QKServerConfigHelper::installSources();
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
-    if constexpr (named<Owner::settings, Owners...>()) QKSetting::installSources();
+    if constexpr (named<Owner::settings, Owners...>()) {
+      QKSetting::installSources();
+      QKDebugScreenSources::installSources();
+    }
     if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
   }

@@ -59,6 +59,8 @@
 #include "transport/NetworkTools.h"
 #include "transport/QKDomain.h"
 #include "transport/QKDomainHelper.h"
+#include "app/wiring/QKDebugScreenSources.h"
+#include "shell/QKSettingViewControllerVersionPublic.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -363,6 +365,12 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] { return readsFileListRowsAsFileRecords(); }),
         wired("QKDatabaseService::setTransferRecordTableRebuilder", "",
               [] { return rebuildsTheTransferRecords(); }),
+        // Debug builds only: a release build leaves the eight taps inert.
+        wired("QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter", "",
+              [] {
+                return QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() ==
+                       QKDebugScreenSources::kBuiltIn;
+              }),
         wired("QKNetWork::setServerAddressReader", "",
               [this] {
                 QKSetting::setSettingServerAddress("https://wired.example.com:8443");

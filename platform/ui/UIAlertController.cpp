@@ -66,9 +66,17 @@ class UIAlertControllerView : public UIView {
 
   void layoutSubviews() override {
     const AlertPanelLayout layout = currentLayout();
-    const auto& buttons = subviews();
-    for (size_t i = 0; i < buttons.size() && i < layout.buttons.size(); ++i) {
-      buttons[i]->setFrame(layout.buttons[i]);
+    auto controller = controller_.lock();
+    if (!controller) return;
+    const auto& fields = controller->textFields();
+    for (size_t i = 0; i < fields.size() && i < layout.fields.size(); ++i) {
+      fields[i]->setFrame(layout.fields[i]);
+    }
+    size_t button = 0;
+    for (const auto& view : subviews()) {
+      if (std::dynamic_pointer_cast<UITextField>(view)) continue;
+      if (button < layout.buttons.size()) view->setFrame(layout.buttons[button]);
+      ++button;
     }
   }
 
@@ -99,6 +107,7 @@ class UIAlertControllerView : public UIView {
     out.message = controller->message();
     out.sheet = controller->preferredStyle() == UIAlertControllerStyle::ActionSheet;
     for (const auto& action : controller->actions()) out.buttons.push_back(lookOf(*action));
+    out.textFields = controller->textFields().size();
     return out;
   }
 
@@ -144,6 +153,18 @@ void UIAlertController::addAction(std::shared_ptr<UIAlertAction> action) {
   if (isViewLoaded()) rebuildButtons();
 }
 
+void UIAlertController::addTextFieldWithConfigurationHandler(
+    const std::function<void(const std::shared_ptr<UITextField>& field)>& handler) {
+  if (style_ != UIAlertControllerStyle::Alert) {
+    programmingError("only an alert takes text fields");
+    return;
+  }
+  auto field = std::make_shared<UITextField>();
+  textFields_.push_back(field);
+  if (handler) handler(field);
+  if (isViewLoaded()) rebuildButtons();
+}
+
 void UIAlertController::tapAction(const std::shared_ptr<UIAlertAction>& action) {
   if (!action || !action->isEnabled() ||
       std::find(actions_.begin(), actions_.end(), action) == actions_.end()) {
@@ -171,6 +192,7 @@ void UIAlertController::rebuildButtons() {
   auto view = viewIfLoaded();
   auto subviews = view->subviews();
   for (const auto& button : subviews) button->removeFromSuperview();
+  for (const auto& field : textFields_) view->addSubview(field);
   for (const auto& action : actions_) {
     view->addSubview(
         std::make_shared<UIAlertControllerButton>(action, sharedAs<UIAlertController>()));

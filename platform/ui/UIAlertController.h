@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIViewController.h"
 
@@ -44,6 +46,12 @@ class UIAlertController : public UIViewController {
   void addAction(std::shared_ptr<UIAlertAction> action);
   const std::vector<std::shared_ptr<UIAlertAction>>& actions() const { return actions_; }
 
+  // Text fields of an alert, below its message, in the order added; the
+  // handler configures each once it is made.
+  void addTextFieldWithConfigurationHandler(
+      const std::function<void(const std::shared_ptr<UITextField>& field)>& handler);
+  const std::vector<std::shared_ptr<UITextField>>& textFields() const { return textFields_; }
+
   // For an action sheet made on a pad; nullptr otherwise.
   const std::shared_ptr<UIPopoverPresentationController>& popoverPresentationController() const {
     return popover_;
@@ -63,6 +71,7 @@ class UIAlertController : public UIViewController {
   std::string message_;
   UIAlertControllerStyle style_;
   std::vector<std::shared_ptr<UIAlertAction>> actions_;
+  std::vector<std::shared_ptr<UITextField>> textFields_;
   std::shared_ptr<UIPopoverPresentationController> popover_;
 };
 

@@ -33,6 +33,10 @@
 #include "server/requests/QKSessionItems.h"
 #include "testing/Edition.h"
 #include "testing/Preferences.h"
+#include "app/framework/QKMContext.h"
+#include "app/framework/QKMediatorString.h"
+#include "shell/QKEnterpriseSettingController.h"
+#include "shell/QKHomeViewController.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -47,15 +51,10 @@ inline std::vector<std::string>& opened() {
   return calls;
 }
 
-class QKHomeViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKHomeViewControllerProtocol)
-};
-class QKEnterpriseSettingControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKEnterpriseSettingControllerProtocol)
-};
-
 // The home screen's stand-in.
-class HomeStandIn : public platform::UIViewController, public virtual QKHomeViewControllerProtocol {
+class HomeStandIn : public platform::UIViewController,
+                    public virtual QKHomeViewControllerProtocolVersionPrivate,
+                    public virtual QKHomeViewControllerProtocolVersionPublic {
   QK_OBJECT(HomeStandIn)
 
  public:
@@ -63,7 +62,8 @@ class HomeStandIn : public platform::UIViewController, public virtual QKHomeView
 };
 
 class SettingStandIn : public platform::UIViewController,
-                       public virtual QKEnterpriseSettingControllerProtocol {
+                       public virtual QKEnterpriseSettingControllerProtocolVersionPrivate,
+                       public virtual QKEnterpriseSettingControllerProtocolVersionPublic {
   QK_OBJECT(SettingStandIn)
 
  public:
@@ -108,6 +108,15 @@ class WebStandIn : public platform::UIViewController, public virtual QKWebViewCo
   std::shared_ptr<platform::WKWebView> webView_ = std::make_shared<platform::WKWebView>();
   std::vector<std::shared_ptr<QKBaseWebViewHandler>> handlers_;
 };
+
+// Whether a screen is the home screen or the server settings screen: the
+// shell's own screens where the app registered them first, else the stand-ins.
+inline bool isHomeScreen(const platform::ObjectPtr& screen) {
+  return screen && platform::Runtime::conformsTo(screen, "QKHomeViewControllerProtocol");
+}
+inline bool isSettingScreen(const platform::ObjectPtr& screen) {
+  return screen && platform::Runtime::conformsTo(screen, "QKEnterpriseSettingControllerProtocol");
+}
 
 class LoginScreenTest : public qktest::FacadeWireTest {
  protected:

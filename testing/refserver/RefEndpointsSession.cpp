@@ -400,6 +400,11 @@ RefReply userReply(RefCall& call, const std::string& user) {
                  {"user_name", account->userName},
                  {"user_slug", account->user},
                  {"role", "user"}};
+  // The user's space, in bytes as decimal texts; "user_quota" sets it.
+  const json quota = stateOr(call, "user_quota", json{{"used", "0"}, {"quota", "10737418240"}});
+  for (const char* key : {"used", "quota"}) {
+    if (quota.contains(key)) record[key] = quota[key];
+  }
   // What the console grants the users ("local_edit_switch" and the like).
   const json switches = stateOr(call, "user_switches", json::object());
   for (const auto& [key, value] : switches.items()) {

@@ -1,0 +1,307 @@
+#include "shell/QKSettingViewControllerVersionPublic.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "account/otp/QKDongTaiKouLingViewController.h"
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserState.h"
+#include "account/verify/QKDeviceBindAlertView.h"
+#include "foundation/ui/QKAlertHelper.h"
+#include "foundation/ui/QKApplicationHelper.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "shell/QKAboutUsViewController.h"
+#include "shell/QKSetting.h"
+#include "shell/QKSettingTexts.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_CLASS(QKSettingGuestCard, platform::UIView);
+QK_CLASS(QKSettingViewControllerVersionPublic, QKSettingViewController,
+         QKSettingViewControllerProtocolVersionPublic)
+    .method("initWithParams:", &QKSettingViewControllerVersionPublic::initWithParams);
+
+namespace {
+
+std::mutex& presenterMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+QKSettingViewControllerVersionPublic::DebugInfoPresenter& debugInfoPresenter() {
+  static QKSettingViewControllerVersionPublic::DebugInfoPresenter presenter;
+  return presenter;
+}
+
+// Sends a class message when the class answers it.
+bool sendToClass(const char* cls, const char* selector, const std::vector<platform::Value>& arguments) {
+  auto receiver = platform::Runtime::classNamed(cls);
+  if (!receiver || !platform::Runtime::respondsTo(receiver, selector)) return false;
+  platform::Runtime::send(receiver, selector, platform::Arguments(arguments));
+  return true;
+}
+
+}  // namespace
+
+QKSettingGuestCard::QKSettingGuestCard() {
+  setBackgroundColor(qk_colorWithRGB(0xEEF4FE));
+  layer().setCornerRadius(8);
+  messageLabel_->setText(QKUnity::getLocalizedString("Please login to enjoy more"));
+  messageLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+  messageLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
+  messageLabel_->setFont(platform::UIFont::systemFontOfSize(16));
+  loginButton_->setTitle(QKUnity::getLocalizedString("Login now"), platform::UIControlStateNormal);
+  loginButton_->setTitleColor(platform::UIColor::whiteColor(), platform::UIControlStateNormal);
+  loginButton_->setBackgroundColor(qk_colorWithRGB(0x217EF4));
+  loginButton_->layer().setCornerRadius(20);
+  addSubview(messageLabel_);
+  addSubview(loginButton_);
+}
+
+void QKSettingGuestCard::layoutSubviews() {
+  const auto b = bounds();
+  messageLabel_->setFrame({16, b.height() / 2 - 50, b.width() - 32, 24});
+  loginButton_->setFrame({(b.width() - 160) / 2, b.height() / 2 + 4, 160, 40});
+}
+
+void QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(DebugInfoPresenter presenter) {
+  std::lock_guard lock(presenterMutex());
+  debugInfoPresenter() = std::move(presenter);
+}
+
+bool QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() {
+  std::lock_guard lock(presenterMutex());
+  return static_cast<bool>(debugInfoPresenter());
+}
+
+int64_t QKSettingViewControllerVersionPublic::loginState() {
+  return QKLoginUserState::sharedInstance().loginState;
+}
+
+void QKSettingViewControllerVersionPublic::initWithParams(const platform::Dictionary&) {
+  auto& center = platform::NSNotificationCenter::defaultCenter();
+  std::weak_ptr<QKSettingViewControllerVersionPublic> weakSelf =
+      sharedAs<QKSettingViewControllerVersionPublic>();
+  center.addObserver(this, kLoginOutNotification, [weakSelf](const platform::NSNotification&) {
+    if (auto self = weakSelf.lock()) self->_logoutWaitServerResponse(false);
+  });
+  center.addObserver(this, kForceLoginOutNotification, [weakSelf](const platform::NSNotification&) {
+    if (auto self = weakSelf.lock()) self->logout();
+  });
+  center.addObserver(this, kOfflineInvalidSessionNotification,
+                     [weakSelf](const platform::NSNotification&) {
+                       if (auto self = weakSelf.lock()) self->showGuestView();
+                     });
+}
+
+const std::shared_ptr<QKSettingGuestCard>& QKSettingViewControllerVersionPublic::guestCardView() {
+  if (!guestCardView_) {
+    guestCardView_ = std::make_shared<QKSettingGuestCard>();
+    std::weak_ptr<QKSettingViewControllerVersionPublic> weakSelf =
+        sharedAs<QKSettingViewControllerVersionPublic>();
+    guestCardView_->loginButton()->addAction(
+        [weakSelf](platform::UIControl&, const platform::UIEvent*) {
+          if (auto self = weakSelf.lock()) self->didReLogin();
+        },
+        platform::UIControlEventTouchUpInside);
+  }
+  return guestCardView_;
+}
+
+const std::shared_ptr<platform::UIView>& QKSettingViewControllerVersionPublic::footerView() {
+  if (!footerView_) {
+    footerView_ = std::make_shared<platform::UIView>();
+    const platform::CGFloat width = platform::UIScreen::mainScreen().bounds().width();
+    const int64_t state = loginState();
+    if (state != QKLoginUserState::kLoginStateUser && state != QKLoginUserState::kLoginStateOffline) {
+      footerView_->setFrame({0, 0, width, 270});
+      footerView_->addSubview(guestCardView());
+    } else {
+      footerView_->setFrame({0, 0, width, 64});
+      footerView_->addSubview(logoutButton());
+    }
+  }
+  return footerView_;
+}
+
+const std::shared_ptr<QKDetailTableViewCell>& QKSettingViewControllerVersionPublic::dynamicPasswordCell() {
+  if (!dynamicPasswordCell_) dynamicPasswordCell_ = _detailRow("Dynamic Code", kTagDynamicPassword);
+  return dynamicPasswordCell_;
+}
+
+const std::shared_ptr<QKDetailTableViewCell>& QKSettingViewControllerVersionPublic::deviceInfoCell() {
+  if (!deviceInfoCell_) deviceInfoCell_ = _detailRow("device info", kTagDeviceInfo);
+  return deviceInfoCell_;
+}
+
+std::optional<long> QKSettingViewControllerVersionPublic::secondAuthKind() {
+  const auto& login = QKLoginModel::shardStance();
+  if (!qk_boolValue(login.second_auth.value_or(""))) return std::nullopt;
+  return static_cast<long>(qk_integerValue(login.second_auth_type.value_or(""))) & ~8L;
+}
+
+bool QKSettingViewControllerVersionPublic::nameLabelAtPictureTop() const {
+  const int64_t state = loginState();
+  return state == QKLoginUserState::kLoginStateUser || state == QKLoginUserState::kLoginStateOffline;
+}
+
+void QKSettingViewControllerVersionPublic::prepare() {
+  QKSettingViewController::prepare();
+  const bool ssoWithoutLogout = QKSetting::settingEnterpriseAuthenticated() &&
+                                QKSetting::settingSSOLoginType().value_or("") == "sso_redirect" &&
+                                QKLoginModel::shardStance().adfs;
+  tableView()->setTableFooterView(ssoWithoutLogout ? nullptr : footerView());
+  const bool user = loginState() == QKLoginUserState::kLoginStateUser;
+  cloudSizeLabel()->setHidden(!user);
+  cloudSpaceUsageProgressView()->setHidden(!user);
+  localCachedFilesSize_ = 0;
+  localOfflinedFilesSize_ = 0;
+  showLoadingView();
+  _checkRemotePushSetting();
+}
+
+void QKSettingViewControllerVersionPublic::placeSubViews() {
+  QKSettingViewController::placeSubViews();
+  const auto footer = footerView()->bounds();
+  if (guestCardView_ && guestCardView_->superview()) {
+    guestCardView_->setFrame({15, 15, footer.width() - 30, footer.height() - 30});
+  } else {
+    logoutButton()->setFrame({0, footer.height() - 50, footer.width(), 50});
+  }
+}
+
+QKSettingViewController::Sections QKSettingViewControllerVersionPublic::tableViewCells() {
+  const int64_t state = loginState();
+  if (state != QKLoginUserState::kLoginStateUser && state != QKLoginUserState::kLoginStateOffline) {
+    return {{wifiSwitchCell(), cleanOfflineFilesCell()}, {currentVersionCell(), aboutUsCell()}};
+  }
+  std::vector<std::shared_ptr<platform::UITableViewCell>> security;
+  if (secondAuthKind() == 2L) security.push_back(dynamicPasswordCell());
+  security.push_back(gesturePasswordSwitchCell());
+  if (QKSetting::hasSetGesturePassword()) security.push_back(modifyGesturePasswordCell());
+  return {{wifiSwitchCell(), customPicNameCell()},
+          security,
+          {cleanCacheFilesCell(), cleanOfflineFilesCell()},
+          {currentVersionCell(), aboutUsCell()}};
+}
+
+std::string QKSettingViewControllerVersionPublic::versionText() {
+  return qk_fillFormat("2021(%@)", {qk_bundleVersion()});
+}
+
+void QKSettingViewControllerVersionPublic::reloadData() {
+  const int64_t state = loginState();
+  const bool user = state == QKLoginUserState::kLoginStateUser;
+  cloudSizeLabel()->setHidden(!user);
+  cloudSpaceUsageProgressView()->setHidden(!user);
+  if (state == QKLoginUserState::kLoginStateRefused) {
+    showInvalidSessionView();
+    return;
+  }
+  const auto& login = QKLoginModel::shardStance();
+  userNameLabel()->setText(
+      (state == QKLoginUserState::kLoginStateGuest ? login.userName : login.createrName).value_or(""));
+  placeSubViews();
+  if (user) _reloadCloudSize();
+  _reloadGestureCells();
+  _reloadCachedFilesSize();
+  _reloadOfflineFilesSize();
+  currentVersionCell()->setContent(versionText());
+  tableView()->reloadData();
+  hideEmptyView();
+}
+
+void QKSettingViewControllerVersionPublic::handleCellSelected(
+    const std::shared_ptr<platform::UITableViewCell>& cell, const platform::NSIndexPath&) {
+  if (!cell) return;
+  switch (cell->tag()) {
+    case kTagCustomPicName:
+      _handleCustomPicNameCellTaped();
+      break;
+    case kTagModifyGesture:
+      _handleModifyGesturePassCellTaped();
+      break;
+    case kTagDynamicPassword: {
+      auto code = QKDongTaiKouLingViewController::create();
+      presentViewController(std::make_shared<platform::UINavigationController>(code), true, nullptr);
+      break;
+    }
+    case kTagCleanCache:
+    case kTagCleanOffline:
+      _handleCleanCells(cell->tag(), true);
+      break;
+    case kTagAboutUs:
+      std::make_shared<QKAboutUsViewController>()->pushFromViewController(
+          sharedAs<platform::UIViewController>());
+      break;
+    case kTagDeviceInfo:
+      std::make_shared<QKDeviceBindAlertView>()->show();
+      break;
+    default:
+      break;
+  }
+}
+
+void QKSettingViewControllerVersionPublic::userPictureTaped() {
+  DebugInfoPresenter presenter;
+  {
+    std::lock_guard lock(presenterMutex());
+    presenter = debugInfoPresenter();
+  }
+  if (presenter) presenter(sharedAs<platform::UIViewController>());
+}
+
+void QKSettingViewControllerVersionPublic::_checkRemotePushSetting() {
+  if (secondAuthKind() != 4L) return;
+  std::weak_ptr<QKSettingViewControllerVersionPublic> weakSelf =
+      sharedAs<QKSettingViewControllerVersionPublic>();
+  checkNotificationSettingsWithCompletion([weakSelf](bool granted, long) {
+    platform::DispatchQueue::main().async([weakSelf, granted] {
+      auto self = weakSelf.lock();
+      if (!self || granted) return;
+      auto alert = qk_alertControllerWithTitle(
+          "", QKUnity::getLocalizedString("Go to Settings open Notification tip"),
+          QKUnity::getLocalizedString("Not Remind"), QKUnity::getLocalizedString("determine"), {});
+      qk_showInViewController(alert, self, [](const auto& controller, const auto&, long index) {
+        if (index != qk_cancelButtonIndex(controller)) openSettingsWithCompletion(nullptr);
+      });
+    });
+  });
+}
+
+void QKSettingViewControllerVersionPublic::logoutButtonTaped() {
+  sendToClass("QKAnalysis", "recordDefaultEventWithStatType:type:pathType:",
+              {platform::Value(std::string("halvex_act_hit")), platform::Value(std::string("logout")),
+               platform::Value()});
+  _logoutWaitServerResponse(true);
+}
+
+void QKSettingViewControllerVersionPublic::_logoutWaitServerResponse(bool wait) {
+  std::weak_ptr<QKSettingViewControllerVersionPublic> weakSelf =
+      sharedAs<QKSettingViewControllerVersionPublic>();
+  if (!wait) {
+    sendToClass(kPushClass, kUnregisterPushSelector, {platform::Value(std::function<void(bool)>())});
+    logout();
+    return;
+  }
+  QKHUDHelper::showHUDLoading();
+  std::function<void(bool)> done = [weakSelf](bool) {
+    QKHUDHelper::hideHUDLoading();
+    if (auto self = weakSelf.lock()) self->logout();
+  };
+  // Without a push service there is nothing to wait for.
+  if (!sendToClass(kPushClass, kUnregisterPushSelector, {platform::Value(done)})) done(true);
+}
+
+void QKSettingViewControllerVersionPublic::forceLogout() {
+  _logoutWaitServerResponse(false);
+}
+
+void QKSettingViewControllerVersionPublic::didReLogin() {
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(kLoginOutNotification);
+}

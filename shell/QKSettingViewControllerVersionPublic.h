@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "shell/QKSettingViewController.h"
+
+// The card a guest sees in place of the logout button: an invitation and a
+// button that leads to the login screen.
+class QKSettingGuestCard : public platform::UIView {
+  QK_OBJECT(QKSettingGuestCard)
+
+ public:
+  QKSettingGuestCard();
+  const std::shared_ptr<platform::UILabel>& messageLabel() const { return messageLabel_; }
+  const std::shared_ptr<platform::UIButton>& loginButton() const { return loginButton_; }
+  void layoutSubviews() override;
+
+ private:
+  std::shared_ptr<platform::UILabel> messageLabel_ = std::make_shared<platform::UILabel>();
+  std::shared_ptr<platform::UIButton> loginButton_ = std::make_shared<platform::UIButton>();
+};
+
+// The public cloud's settings: rows by login state, the guest card, the
+// dynamic code, the notification check, the about screen, and a logout that
+// unregisters push first. Main thread only.
+class QKSettingViewControllerVersionPublic
+    : public QKSettingViewController,
+      public virtual QKSettingViewControllerProtocolVersionPublic {
+  QK_OBJECT(QKSettingViewControllerVersionPublic)
+
+ public:
+  static constexpr const char* kLoginOutNotification = "kLoginOutNotification";
+  static constexpr const char* kForceLoginOutNotification = "kForceLoginOutNotification";
+  static constexpr const char* kOfflineInvalidSessionNotification =
+      "kQKNotificationOfflineInvalidSession";
+  static constexpr const char* kPushClass = "QKPush";
+  static constexpr const char* kUnregisterPushSelector = "unregisterRemotePushWithCompletion:";
+
+  // Shows the debug information screen over the given one; installed only
+  // where that screen is built in (debug builds).
+  using DebugInfoPresenter = std::function<void(const std::shared_ptr<platform::UIViewController>&)>;
+  static void setDebugInfoScreenPresenter(DebugInfoPresenter presenter);
+  static bool hasDebugInfoScreenPresenter();
+
+  void initWithParams(const platform::Dictionary&) override;
+  std::string currentVersion() const override { return "VersionPublic"; }
+
+  const std::shared_ptr<platform::UIView>& footerView();
+  const std::shared_ptr<QKSettingGuestCard>& guestCardView();
+  const std::shared_ptr<QKDetailTableViewCell>& dynamicPasswordCell();
+  const std::shared_ptr<QKDetailTableViewCell>& deviceInfoCell();
+
+  void prepare() override;
+  void placeSubViews() override;
+  Sections tableViewCells() override;
+  void reloadData() override;
+  void handleCellSelected(const std::shared_ptr<platform::UITableViewCell>& cell,
+                          const platform::NSIndexPath& indexPath) override;
+  void logoutButtonTaped() override;
+  void forceLogout() override;
+  void userPictureTaped() override;
+  void didReLogin() override;
+
+  static std::string versionText();
+  // The second verification's kind with the value 8 masked off; none when
+  // it is off.
+  static std::optional<long> secondAuthKind();
+
+ protected:
+  bool nameLabelAtPictureTop() const override;
+
+ private:
+  static int64_t loginState();
+  void _checkRemotePushSetting();
+  void _logoutWaitServerResponse(bool wait);
+
+  std::shared_ptr<platform::UIView> footerView_;
+  std::shared_ptr<QKSettingGuestCard> guestCardView_;
+  std::shared_ptr<QKDetailTableViewCell> dynamicPasswordCell_, deviceInfoCell_;
+};

@@ -1,0 +1,159 @@
+#include "shell/QKSettingViewControllerVersionPublic.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserState.h"
+#include "app/framework/QKMAppDelegate.h"
+#include "platform/foundation/NSLocale.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "shell/QKSetting.h"
+#include "shell/QKSettingTexts.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "testing/facade/FacadeWireTest.h"
+
+namespace {
+
+std::vector<std::vector<long>> tagsOf(QKSettingViewController& screen) {
+  std::vector<std::vector<long>> tags;
+  for (const auto& section : screen.tableViewCells()) {
+    tags.emplace_back();
+    for (const auto& cell : section) tags.back().push_back(cell->tag());
+  }
+  return tags;
+}
+
+class QKSettingViewControllerVersionPublicTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    languages_ = platform::NSLocale::preferredLanguages();
+    platform::NSLocale::setPreferredLanguages({"en"});
+    QKSetting::removeGesturePassword();
+    auto& login = QKLoginModel::shardStance();
+    login.userName = "guest-7";
+    login.createrName = "Demo User";
+    login.second_auth = std::nullopt;
+    login.second_auth_type = std::nullopt;
+    platform::UIApplication::sharedApplication().setDelegate(appDelegate_);
+  }
+  void TearDown() override {
+    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateNone;
+    QKLoginModel::shardStance().second_auth = std::nullopt;
+    QKLoginModel::shardStance().second_auth_type = std::nullopt;
+    platform::NSLocale::setPreferredLanguages(languages_);
+    FacadeWireTest::TearDown();
+  }
+
+  std::shared_ptr<QKSettingViewControllerVersionPublic> showSettings() {
+    auto screen = std::make_shared<QKSettingViewControllerVersionPublic>();
+    screen->initWithParams({});
+    settingsWindow_ = std::make_shared<platform::UIWindow>();
+    settingsWindow_->setRootViewController(std::make_shared<platform::UINavigationController>(screen));
+    settingsWindow_->makeKeyAndVisible();
+    appDelegate_->setWindow(settingsWindow_);
+    settingsWindow_->layoutIfNeeded();
+    qktest::pumpUntil([&] { return !screen->cleanOfflineFilesCell()->content().value_or("").empty(); });
+    return screen;
+  }
+
+  std::vector<std::string> languages_;
+  std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
+  std::shared_ptr<platform::UIWindow> settingsWindow_;
+};
+
+using Tags = std::vector<std::vector<long>>;
+using S = QKSettingViewController;
+
+// The sections, the footer and the header per login state.
+TEST_P(QKSettingViewControllerVersionPublicTest, ShowsTheRightSectionsPerLoginState) {
+  const Tags signedIn = {{S::kTagWifi, S::kTagCustomPicName},
+                         {S::kTagGesture},
+                         {S::kTagCleanCache, S::kTagCleanOffline},
+                         {S::kTagCurrentVersion, S::kTagAboutUs}};
+  const Tags other = {{S::kTagWifi, S::kTagCleanOffline}, {S::kTagCurrentVersion, S::kTagAboutUs}};
+  struct Case {
+    int64_t state;
+    Tags tags;
+    bool guestCard;
+    bool quotaShown;
+    const char* name;
+  } cases[] = {
+      {QKLoginUserState::kLoginStateUser, signedIn, false, true, "Demo User"},
+      {QKLoginUserState::kLoginStateOffline, signedIn, false, false, "Demo User"},
+      {QKLoginUserState::kLoginStateGuest, other, true, false, "guest-7"},
+      {QKLoginUserState::kLoginStateNone, other, true, false, "Demo User"},
+  };
+  for (const auto& c : cases) {
+    QKLoginUserState::sharedInstance().loginState = c.state;
+    auto screen = showSettings();
+    EXPECT_EQ(tagsOf(*screen), c.tags) << "state " << c.state;
+    EXPECT_EQ(screen->guestCardView()->superview() != nullptr, c.guestCard);
+    EXPECT_EQ(screen->logoutButton()->superview() != nullptr, !c.guestCard);
+    EXPECT_EQ(screen->cloudSizeLabel()->isHidden(), !c.quotaShown);
+    EXPECT_EQ(screen->userNameLabel()->text(), c.name);
+    const auto picture = screen->userPictureView()->frame();
+    const auto name = screen->userNameLabel()->frame();
+    if (c.guestCard) {
+      EXPECT_EQ(name.midY(), picture.midY()) << "centred on the picture";
+    } else {
+      EXPECT_EQ(name.minY(), picture.minY());
+    }
+    EXPECT_EQ(screen->currentVersionCell()->content().value_or(""), "2021(" + qk_bundleVersion() + ")");
+    if (c.state == QKLoginUserState::kLoginStateGuest)
+      EXPECT_EQ(platform::writeViewPNG(*settingsWindow_, ::testing::TempDir() + "/settings-public-guest.png", 2),
+                std::nullopt);
+    if (c.state == QKLoginUserState::kLoginStateUser)
+      EXPECT_EQ(platform::writeViewPNG(*settingsWindow_, ::testing::TempDir() + "/settings-public-user.png", 2),
+                std::nullopt);
+  }
+}
+
+// The second verification's kind decides the dynamic code row.
+TEST_P(QKSettingViewControllerVersionPublicTest, DynamicCodeRowFollowsTheSecondVerification) {
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateOffline;
+  struct Case {
+    const char* on;
+    const char* type;
+    bool dynamicCode;
+  } cases[] = {{"true", "2", true},  {"true", "10", true}, {"true", "4", false},
+               {"true", "12", false}, {"true", "6", false}, {"false", "2", false}};
+  for (const auto& c : cases) {
+    QKLoginModel::shardStance().second_auth = c.on;
+    QKLoginModel::shardStance().second_auth_type = c.type;
+    auto screen = std::make_shared<QKSettingViewControllerVersionPublic>();
+    auto tags = tagsOf(*screen);
+    EXPECT_EQ(tags.at(1).front() == S::kTagDynamicPassword, c.dynamicCode) << c.on << " " << c.type;
+  }
+}
+
+TEST_P(QKSettingViewControllerVersionPublicTest, EightTapsShowTheDebugScreenOnlyWhereItIsBuiltIn) {
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateOffline;
+  auto saved = QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter();
+  int shown = 0;
+  QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(
+      [&](const std::shared_ptr<platform::UIViewController>&) { ++shown; });
+  auto screen = showSettings();
+  EXPECT_EQ(screen->userPictureTap()->numberOfTapsRequired(), 8u);
+  ASSERT_TRUE(qktest::fireGesture(screen->userPictureTap()));
+  EXPECT_EQ(shown, 1);
+  QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(nullptr);
+  ASSERT_TRUE(qktest::fireGesture(screen->userPictureTap()));
+  EXPECT_EQ(shown, 1) << "without the screen built in, nothing";
+  (void)saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKSettingViewControllerVersionPublicTest,
+                         ::testing::Values(qktest::RefEdition::Public),
+                         qktest::editionTestName);
+
+}  // namespace
