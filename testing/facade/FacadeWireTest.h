@@ -166,6 +166,8 @@ class FacadeWireTest : public WireTest {
 
   // Sets the device and the server up for the variant, for the next request
   // to the path (as the server sees it, "/v2/..."; "" for any).
+  static constexpr int kDropEveryTry = 8;
+
   void prepare(ReplyVariant variant, const std::string& path = "") {
     server().clearFaults();
     setOnline(variant != ReplyVariant::offline);
@@ -183,7 +185,9 @@ class FacadeWireTest : public WireTest {
         server().injectFault(path, RefFault::withBody(RefFault::Body::WrongTypes));
         break;
       case ReplyVariant::dropped:
-        server().injectFault(path, RefFault::dropped());
+        // The transport rightly sends a request again on a new connection
+        // when a kept one closes under it: every try is dropped.
+        server().injectFault(path, RefFault::dropped(), kDropEveryTry);
         break;
     }
   }
