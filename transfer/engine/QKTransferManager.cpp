@@ -252,6 +252,9 @@ void QKTransferManager::initTransferListFromDb() {
   // The operations of the last session stop first, so that no pass of a
   // replaced operation goes on writing the record of the new list.
   queue_->cancelAllOperations();
+  // Writes still queued for the store land first, or the list would be
+  // rebuilt without the transfers they record.
+  if (const auto& writes = QKDownloadTableOperation::shardDownloadTable()->queue()) writes->sync([] {});
   auto infos = addGuestTaskInfos(getTaskInfosFromDb());
   auto param = networkParam();
   std::vector<std::shared_ptr<QKTransferOperation>> rebuilt;
