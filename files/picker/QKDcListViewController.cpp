@@ -72,6 +72,15 @@ std::shared_ptr<platform::UITableViewCell> QKDcListViewController::tableViewCell
   const bool chosen = dc && currentDcModel && dc->alias == currentDcModel->alias;
   cell->setAccessoryType(chosen ? platform::UITableViewCellAccessoryType::Checkmark
                                 : platform::UITableViewCellAccessoryType::None);
+  // The drawing layer paints no accessory type, so the mark is an image.
+  std::shared_ptr<platform::UILabel> mark;
+  if (chosen) {
+    mark = std::make_shared<platform::UILabel>();
+    mark->setText("\u2713");
+    mark->setTextColor(qk_colorWithRGB(0x1E7FE3));
+    mark->setFrame({0, 0, 20, 20});
+  }
+  cell->setAccessoryView(mark);
   qk_addLinesForCell(table, *cell, path, 15, qk_colorWithRGB(0xF3F3F3));
   return cell;
 }

@@ -44,7 +44,8 @@ class QKDcListViewControllerTest : public ::testing::Test {
     auto& table = *list_->setDcTableView();
     for (long row = 0; row < table.numberOfRowsInSection(0); ++row) {
       auto cell = list_->tableViewCellForRowAtIndexPath(table, platform::NSIndexPath::indexPathForRow(row, 0));
-      marks.push_back(cell->accessoryType() == platform::UITableViewCellAccessoryType::Checkmark);
+      marks.push_back(cell->accessoryType() == platform::UITableViewCellAccessoryType::Checkmark &&
+                      cell->accessoryView());
     }
     return marks;
   }
