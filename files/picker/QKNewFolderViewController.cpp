@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "account/session/QKLoginModel.h"
 #include "files/picker/QKDcListViewController.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/util/QKRegularExpressionHelper.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "server/api/QKNetWork.h"
-#include "server/requests/QKNewSeverApi.h"
 #include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKNewFolderViewController, QKBaseBackViewController)
@@ -157,6 +155,7 @@ void QKNewFolderViewControllerVersionPublic::prepare() {
   dcListButton_->setBackgroundColor(platform::UIColor::whiteColor());
   dcListButton_->setTitle(folderText("DataCenter"), platform::UIControlStateNormal);
   dcListButton_->setTitleColor(kNewFolderTitleColor, platform::UIControlStateNormal);
+  dcListButton_->titleLabel()->setFont(platform::UIFont::systemFontOfSize(17));
   dcListButton_->setContentHorizontalAlignment(platform::UIControlContentHorizontalAlignment::Left);
   dcListButton_->setTitleEdgeInsets({0, 15, 0, 0});
   dcListButton_->setHidden(true);
@@ -192,18 +191,14 @@ void QKNewFolderViewControllerVersionPublic::placeSubViews() {
 void QKNewFolderViewControllerVersionPublic::prepareData() {
   if (!isRootDirectry() && std::atol(folder_dc_type.c_str()) != 4) return;
   dcListButton_->setHidden(false);
-  const auto& login = QKLoginModel::shardStance();
+  // The facade reads the account and user of the current login.
   auto self = sharedAs<QKNewFolderViewControllerVersionPublic>();
-  QKNetWork::shardstance()->getDcListWithAccountId(
-      login.accountId, login.userId, [self](const std::shared_ptr<SessionResponse>& reply) {
-        if (!reply || reply->errorInfo || !reply->responseObject || !reply->responseObject->is_array()) return;
-        for (const auto& each : *reply->responseObject) {
-          if (!each.is_object()) continue;
-          auto dc = std::make_shared<QKDcModel>();
-          if (each.contains("alias") && each["alias"].is_string()) dc->alias = each["alias"].get<std::string>();
-          if (each.contains("id")) dc->dcId = each["id"].is_string() ? each["id"].get<std::string>() : each["id"].dump();
-          self->dcListMutableArr_.push_back(dc);
-        }
+  QKNetWork::shardstance()->requestDataCenterListWithCompletion(
+      [self](bool success, const std::shared_ptr<ErrorInfo>& error,
+             const std::optional<std::vector<std::shared_ptr<QKDcModel>>>& list) {
+        if (!success || error || !list) return;
+        for (const auto& each : *list)
+          if (each) self->dcListMutableArr_.push_back(each);
         if (!self->dcListMutableArr_.empty()) self->setDcModel_ = self->dcListMutableArr_.front();
       });
 }
