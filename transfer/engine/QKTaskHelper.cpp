@@ -11,6 +11,7 @@
 
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/util/QKUnity.h"
+#include "transfer/engine/QKTransmissionError.h"
 #include "foundation/values/QKStringDigest.h"
 #include "platform/graphics/PHAsset.h"
 #include "platform/foundation/AppDirectories.h"
@@ -103,6 +104,11 @@ void QKTaskHelper::setBlockFinishState(QKTaskInfo& info,
     if (error) {
       fields.task_state = kQKTaskStateFailed;
       fields.error = error;
+      // A failed transfer always says why to the person who sees it.
+      if (!fields.transmissionError) {
+        fields.transmissionError = QKTransmissionError::defaultTransmissionErrorWithCode(
+            error->code > 0 ? static_cast<uint64_t>(error->code) : QKTransmissionError::kTransmissionFailed);
+      }
       return;
     }
     if (fields.fileBits && index >= 0 && static_cast<size_t>(index) < fields.fileBits->size()) {

@@ -483,8 +483,13 @@ TEST_P(TransferManagerTest, AFileChangedWhileItIsUploadedIsNotCommitted) {
   }));
   qktest::writeFile(scratch() / "changing.bin", randomText(6000, 62));
   ASSERT_EQ(waitForEnd(id), kQKTaskStateFailed);
-  EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().transmissionError->code(),
-            QKTransmissionError::kTransmissionFailed);
+  // Caught at the commit (the file's stamp) or, when the rewrite lands
+  // under a block being read, at that block: either way it says why.
+  const auto error = QKTransferManager::getTaskInfo(id)->snapshot().transmissionError;
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->code() == QKTransmissionError::kTransmissionFailed ||
+              error->code() == QKTransmissionError::kLocalFileNotFound)
+      << error->code();
   EXPECT_FALSE(qktest::refFileContent(server(), path));
 }
 
