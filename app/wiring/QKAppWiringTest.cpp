@@ -545,6 +545,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
         notYetWired("QKNetWork::setOriginalImageDownloader", "", "the transfer engine"),
+        notYetWired("QKTransmissionNotification::setLocalNotificationPoster", "",
+                    "the push handling's local notifications"),
     };
     // The facade's listing records: a response comes back as its class.
     for (const auto& names :
