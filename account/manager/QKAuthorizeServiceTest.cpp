@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "account/manager/LoginManagerTesting.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -26,17 +27,10 @@ using nlohmann::json;
 using qktest::RefEdition;
 using Manager = QKLoginUserManager;
 
-// The preferences' keys of the enterprise sign-on.
-constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
-constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
-
-// The app's stored login, as the wiring hands it to the manager.
-Manager::StoredLoginAccess stored() {
-  return Manager::storedLoginAccess();
-}
-std::optional<std::string> storedUserId() {
-  return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);
-}
+using qktest::kEnterpriseAuthenticatedKey;
+using qktest::kEnterpriseCodeKey;
+using qktest::stored;
+using qktest::storedUserId;
 
 struct Outcome {
   bool success = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "account/manager/LoginManagerTesting.h"
 #include "account/manager/QKAuthorizeService.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKUserHistory.h"
@@ -32,17 +33,10 @@ using nlohmann::json;
 using qktest::RefEdition;
 using Manager = QKLoginUserManager;
 
-// The preferences' keys of the enterprise sign-on.
-constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
-constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
-
-// The app's stored login, as the wiring hands it to the manager.
-Manager::StoredLoginAccess stored() {
-  return Manager::storedLoginAccess();
-}
-std::optional<std::string> storedUserId() {
-  return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);
-}
+using qktest::kEnterpriseAuthenticatedKey;
+using qktest::kEnterpriseCodeKey;
+using qktest::stored;
+using qktest::storedUserId;
 
 // The manager of the public cloud against the reference server; the stored
 // login goes through the app's preferences.
