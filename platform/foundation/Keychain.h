@@ -89,7 +89,8 @@ class Keychain : public Object {
   Store store() const { return store_; }
 
   // Adds an item; kDuplicateItemError when the service already has the
-  // account.
+  // account. (On the secret store the check and the write are two calls: of
+  // two processes adding one item at the same moment, the later one wins.)
   bool addItem(std::string_view service,
                std::string_view account,
                const std::vector<uint8_t>& secret,
@@ -114,7 +115,7 @@ class Keychain : public Object {
 
  private:
   // On the secret store: moves what a sealed file of the folder still holds.
-  bool moveSealedItems(Error* error) const;
+  [[nodiscard]] bool moveSealedItems(Error* error) const;
 
   const std::filesystem::path folder_;
   const Store store_;
