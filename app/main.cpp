@@ -10,7 +10,11 @@
 // first line printed names the window's root screens.
 
 #include "app/modules/QKAppRun.h"
+#include "platform/foundation/Keychain.h"
 
 int main(int argc, char** argv) {
+  // The keychain's store (the desktop's secret store, else the sealed file)
+  // is chosen once, at start, and said on stderr.
+  (void)platform::Keychain::chosenStore();
   return QKAppRun::run(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,7 @@
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/KeychainSecretService.h"
 
 namespace platform {
 
@@ -413,7 +415,87 @@ class Transaction {
 
 }  // namespace
 
-Keychain::Keychain(Passkey, fs::path folder) : folder_(std::move(folder)) {}
+namespace {
+
+std::string storeNameOf(const fs::path& folder) {
+  std::error_code ignored;
+  fs::path absolute = fs::absolute(folder, ignored);
+  return (absolute.empty() ? folder : absolute).lexically_normal().string();
+}
+
+}  // namespace
+
+Keychain::Keychain(Passkey, fs::path folder, Store store)
+    : folder_(std::move(folder)), store_(store), storeName_(storeNameOf(folder_)) {}
+
+Keychain::Store Keychain::chosenStore() {
+  static const Store chosen = [] {
+    const char* forced = std::getenv(kStoreEnvironmentVariable);
+    const std::string_view wanted = forced ? forced : "";
+    if (wanted == "sealed-file") {
+      std::fprintf(stderr, "Keychain: items are kept in the sealed file (%s)\n",
+                   kStoreEnvironmentVariable);
+      return Store::kSealedFile;
+    }
+    if (wanted == "secret-service") {
+      std::fprintf(stderr, "Keychain: items are kept in the desktop's secret store (%s)\n",
+                   kStoreEnvironmentVariable);
+      return Store::kSecretService;
+    }
+    if (!wanted.empty()) {
+      std::fprintf(stderr, "Keychain: %s is \"sealed-file\" or \"secret-service\"; ignored\n",
+                   kStoreEnvironmentVariable);
+    }
+    if (std::optional<std::string> reason = KeychainSecretService::unavailableReason()) {
+      std::fprintf(stderr, "Keychain: items are kept in the sealed file (no secret store: %s)\n",
+                   reason->c_str());
+      return Store::kSealedFile;
+    }
+    std::fprintf(stderr, "Keychain: items are kept in the desktop's secret store\n");
+    return Store::kSecretService;
+  }();
+  return chosen;
+}
+
+bool Keychain::moveSealedItems(Error* error) const {
+  std::error_code ignored;
+  const fs::path sealed = folder_ / kSealedFileName;
+  const fs::path key = folder_ / kKeyFileName;
+  if (!fs::exists(sealed, ignored) && !fs::exists(key, ignored)) return true;
+
+  Transaction transaction(folder_);
+  if (!transaction.begin(error)) return false;
+  std::vector<Item>& items = transaction.items();
+  Error failure;
+  size_t moved = 0;
+  for (; moved < items.size(); ++moved) {
+    const Item& item = items[moved];
+    const KeychainSecretService::ItemName name{storeName_, item.service, item.account};
+    // A copy the store already holds was written after this one was read.
+    const bool held = KeychainSecretService::contains(name, &failure);
+    if (failure.code != 0) break;
+    if (!held && !KeychainSecretService::store(name, item.secret, &failure)) break;
+  }
+  if (moved == items.size()) {
+    if (!fs::remove(sealed, ignored) && fs::exists(sealed, ignored)) {
+      report(error, kIOError, "The moved keychain file cannot be removed");
+      return false;
+    }
+    fs::remove(key, ignored);
+    std::fprintf(stderr, "Keychain: %zu item(s) of %s moved to the desktop's secret store\n",
+                 moved, folder_.c_str());
+    return true;
+  }
+  // Only what the store now holds leaves the file.
+  for (size_t i = 0; i < moved; ++i) wipe(items[i].secret);
+  items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(moved));
+  if (moved > 0) {
+    Error ignoredWrite;
+    (void)transaction.commit(&ignoredWrite);
+  }
+  if (error) *error = failure;
+  return false;
+}
 
 // Asked for on every request: only the folder's place is worked out here,
 // with no disk access (each read or write makes the folder and its parents
@@ -436,13 +518,32 @@ std::shared_ptr<Keychain> Keychain::defaultKeychain() {
 }
 
 std::shared_ptr<Keychain> Keychain::keychainWithFolder(fs::path folder) {
-  return std::make_shared<Keychain>(Passkey{}, std::move(folder));
+  return keychainWithFolder(std::move(folder), chosenStore());
+}
+
+std::shared_ptr<Keychain> Keychain::keychainWithFolder(fs::path folder, Store store) {
+  return std::make_shared<Keychain>(Passkey{}, std::move(folder), store);
 }
 
 bool Keychain::addItem(std::string_view service,
                        std::string_view account,
                        const std::vector<uint8_t>& secret,
                        Error* error) {
+  if (store_ == Store::kSecretService) {
+    if (!moveSealedItems(error)) return false;
+    std::lock_guard lock(processMutex());
+    const KeychainSecretService::ItemName name{storeName_, service, account};
+    Error failure;
+    if (KeychainSecretService::contains(name, &failure)) {
+      report(error, kDuplicateItemError, "The keychain already holds this item");
+      return false;
+    }
+    if (failure.code != 0) {
+      if (error) *error = failure;
+      return false;
+    }
+    return KeychainSecretService::store(name, secret, error);
+  }
   Transaction transaction(folder_);
   if (!transaction.begin(error)) return false;
   if (transaction.find(service, account)) {
@@ -457,6 +558,18 @@ bool Keychain::updateItem(std::string_view service,
                           std::string_view account,
                           const std::vector<uint8_t>& secret,
                           Error* error) {
+  if (store_ == Store::kSecretService) {
+    if (!moveSealedItems(error)) return false;
+    std::lock_guard lock(processMutex());
+    const KeychainSecretService::ItemName name{storeName_, service, account};
+    Error failure;
+    if (!KeychainSecretService::contains(name, &failure)) {
+      if (failure.code == 0) report(error, kItemNotFoundError, "The keychain holds no such item");
+      else if (error) *error = failure;
+      return false;
+    }
+    return KeychainSecretService::store(name, secret, error);
+  }
   Transaction transaction(folder_);
   if (!transaction.begin(error)) return false;
   Item* item = transaction.find(service, account);
@@ -473,6 +586,11 @@ bool Keychain::setItem(std::string_view service,
                        std::string_view account,
                        const std::vector<uint8_t>& secret,
                        Error* error) {
+  if (store_ == Store::kSecretService) {
+    if (!moveSealedItems(error)) return false;
+    std::lock_guard lock(processMutex());
+    return KeychainSecretService::store({storeName_, service, account}, secret, error);
+  }
   Transaction transaction(folder_);
   if (!transaction.begin(error)) return false;
   if (Item* item = transaction.find(service, account)) {
@@ -487,6 +605,11 @@ bool Keychain::setItem(std::string_view service,
 std::optional<std::vector<uint8_t>> Keychain::itemData(std::string_view service,
                                                        std::string_view account,
                                                        Error* error) const {
+  if (store_ == Store::kSecretService) {
+    if (!moveSealedItems(error)) return std::nullopt;
+    std::lock_guard lock(processMutex());
+    return KeychainSecretService::lookup({storeName_, service, account}, error);
+  }
   Transaction transaction(folder_);
   if (!transaction.begin(error)) return std::nullopt;
   if (transaction.damage()) {
@@ -502,6 +625,11 @@ std::optional<std::vector<uint8_t>> Keychain::itemData(std::string_view service,
 }
 
 bool Keychain::deleteItem(std::string_view service, std::string_view account, Error* error) {
+  if (store_ == Store::kSecretService) {
+    if (!moveSealedItems(error)) return false;
+    std::lock_guard lock(processMutex());
+    return KeychainSecretService::remove({storeName_, service, account}, error);
+  }
   Transaction transaction(folder_);
   if (!transaction.begin(error)) return false;
   auto& items = transaction.items();

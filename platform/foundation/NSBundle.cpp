@@ -162,6 +162,13 @@ void NSBundle::setMainBundlePath(const std::string& path) {
 
 std::string NSBundle::defaultMainBundlePath() {
   if (const char* path = std::getenv("VANTORHALVEX_BUNDLE"); path && *path) return path;
+  std::error_code noExe;
+  // An installed app: <prefix>/bin/vantorhalvex beside <prefix>/share/vantorhalvex.
+  const fs::path exe = fs::read_symlink("/proc/self/exe", noExe);
+  if (!exe.empty()) {
+    const fs::path installed = exe.parent_path().parent_path() / kInstalledResourcesFolder;
+    if (pathExists(installed / "Info.plist")) return installed.string();
+  }
 #ifdef QK_BUNDLE_DIR
   return QK_BUNDLE_DIR;
 #else
@@ -174,7 +181,6 @@ std::string NSBundle::defaultMainBundlePath() {
     if (fs::is_directory(resources, ignored)) return resources.string();
   }
   // Builds live inside the source tree: look upwards from the executable.
-  fs::path exe = fs::read_symlink("/proc/self/exe", ignored);
   for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
     if (pathExists(dir / "resources" / "Info.plist")) return (dir / "resources").string();
     if (dir == dir.parent_path()) break;

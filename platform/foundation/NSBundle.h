@@ -36,7 +36,11 @@ class NSBundle : public Object {
   // Points the main bundle at another folder (a test fixture); an empty path
   // goes back to the default.
   static void setMainBundlePath(const std::string& path);
-  // $VANTORHALVEX_BUNDLE, else the resources/ folder of the source tree.
+  // Where an installed app's resources lie, from the installation's prefix
+  // (the executable is <prefix>/bin/vantorhalvex).
+  static constexpr const char* kInstalledResourcesFolder = "share/vantorhalvex";
+  // $VANTORHALVEX_BUNDLE; else the installed resources beside the
+  // executable; else the resources/ folder of the source tree.
   static std::string defaultMainBundlePath();
 
   // Absolute, without a trailing separator.
