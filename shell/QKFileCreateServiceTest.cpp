@@ -11,6 +11,7 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
@@ -26,12 +27,6 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
-
-// The form of the create menu, as it registers under its name.
-class QKCreateItemViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKCreateItemViewControllerProtocol)
-};
-QK_PROTOCOL(QKCreateItemViewControllerProtocol, QKMServiceProtocol);
 
 namespace {
 
