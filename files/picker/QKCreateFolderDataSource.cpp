@@ -275,7 +275,7 @@ void QKCreateFolderDataSourceVersionPublic::handleCreateFolderWithName(const std
       .dcId = currentDataCenter_ ? folderFormSafe(currentDataCenter_->dcId) : std::string()};
   // A reply after the form has gone changes nothing.
   std::weak_ptr<QKCreateFolderDataSourceVersionPublic> weak = sharedAs<QKCreateFolderDataSourceVersionPublic>();
-  facade->newFolderWithPathType(folder, [weak, name](const std::shared_ptr<EntryResponse>& reply) {
+  facade->newFolderWithPathTypeNeidDcId(folder, [weak, name](const std::shared_ptr<EntryResponse>& reply) {
     auto self = weak.lock();
     if (!self) return;
     auto view = self->formView();

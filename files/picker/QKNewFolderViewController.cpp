@@ -219,7 +219,7 @@ void QKNewFolderViewControllerVersionPublic::creatNewFolder() {
                .prefixNeid = prefix_neid,
                .neid = neid},
       .dcId = setDcModel_ ? setDcModel_->dcId.value_or("") : std::string()};
-  facade->newFolderWithPathType(folder, [self](const std::shared_ptr<EntryResponse>& reply) {
+  facade->newFolderWithPathTypeNeidDcId(folder, [self](const std::shared_ptr<EntryResponse>& reply) {
     QKHUDHelper::hideHUDLoadingInView(self->view());
     if (qk_folderCreationFailed(reply)) return QKHUDHelper::showToastWithMessage(qk_folderCreationFailureMessage(reply), self->view());
     self->dismissWithSucceed(true);

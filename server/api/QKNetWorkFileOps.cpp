@@ -285,8 +285,8 @@ void QKNetWork::newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& fo
       folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
 
-void QKNetWork::newFolderWithPathType(const QKNewSeverApi::FolderInDataCenter& folder,
-                                      EntryCompletion result) {
+void QKNetWork::newFolderWithPathTypeNeidDcId(const QKNewSeverApi::FolderInDataCenter& folder,
+                                              EntryCompletion result) {
   getNewSeverApi()->newFolderWithPathTypeNeidDcId(
       folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
