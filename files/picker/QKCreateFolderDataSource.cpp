@@ -299,8 +299,12 @@ void QKCreateFolderDataSourceVersionPrivate::handleCreateFolderWithName(const st
   const FileRecord target = targetDirFileModel();
   if (!target) return;
   QKHUDHelper::showHUDLoadingInView(formView());
+  // The record's full path; a record without it still names its folder by
+  // filePath, so that the folder is never made at the space's root instead.
+  const std::string parent = folderFormSafe(target->fileName).empty() ? folderFormSafe(target->filePath)
+                                                                      : folderFormSafe(target->fileName);
   QKNewSeverApi::FolderUnderParent folder{
-      .file = {.path = qk_newFolderPath(folderFormSafe(target->fileName), name),
+      .file = {.path = qk_newFolderPath(parent, name),
                .pathType = target->pathType,
                .from = folderFormSafe(target->from),
                .prefixNeid = target->prefix_neid,

@@ -190,6 +190,16 @@ TEST_P(QKCreateFolderDataSourceTest, ANameIsSentTrimmed) {
   EXPECT_TRUE(server().state("files").contains("/Documents/Plans"));
 }
 
+TEST_P(QKCreateFolderDataSourceTest, TheFolderIsMadeInsideTheTargetEvenWhenItsRecordLacksTheFullName) {
+  auto folder = documents();
+  folder->fileName.reset();
+  open(folder);
+  create("Inside");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !formOpen(); }));
+  EXPECT_TRUE(server().state("files").contains("/Documents/Inside"));
+  EXPECT_FALSE(server().state("files").contains("/Inside"));
+}
+
 TEST_P(QKCreateFolderDataSourceTest, ARefusalOrNoNetworkKeepsTheFormAndTheName) {
   open(documents());
   // The server refuses a name that is taken.
