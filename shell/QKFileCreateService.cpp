@@ -1,6 +1,7 @@
 #include "shell/QKFileCreateService.h"
 
 #include "app/framework/QKMediator.h"
+#include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
@@ -68,11 +69,11 @@ void QKFileCreateService::createFileItemWithType(long type, const std::shared_pt
     case kUploadFiles:
       return afterApprovalCheck(target, run(&QKFileCreateService::handleCreateFile));
     case kNewFolder:
-      return handleCreateItemForm(2, target);
+      return handleCreateItemForm(QKCreateItemViewControllerProtocol::kFolderForm, target);
     case kNewNote:
-      return handleCreateItemForm(1, target);
+      return handleCreateItemForm(QKCreateItemViewControllerProtocol::kNoteForm, target);
     case kNewText:
-      return handleCreateItemForm(0, target);
+      return handleCreateItemForm(QKCreateItemViewControllerProtocol::kTextFileForm, target);
     case kFolderFromTemplete:
       return handleCreateFolderFromTemplete(target);
     default:
@@ -106,7 +107,8 @@ void QKFileCreateService::handleCreateFile(const std::shared_ptr<QKFileListModel
 }
 
 void QKFileCreateService::handleCreateItemForm(long formType, const std::shared_ptr<QKFileListModel>& target) {
-  auto form = QKMediator::sharedInstance().serviceWithProtocolString("QKCreateItemViewControllerProtocol", false,
+  auto form = QKMediator::sharedInstance().serviceWithProtocolString(QKCreateItemViewControllerProtocol::kProtocolName,
+                                                                    false,
                                                                     {{"itemType", formType},
                                                                      {"targetDirFileModel", platform::ObjectPtr(target)}});
   if (form) QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, true);

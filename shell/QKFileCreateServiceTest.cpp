@@ -11,6 +11,7 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/picker/QKCreateItemViewController.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
@@ -26,12 +27,6 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
-
-// The form of the create menu, as it registers under its name.
-class QKCreateItemViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKCreateItemViewControllerProtocol)
-};
-QK_PROTOCOL(QKCreateItemViewControllerProtocol, QKMServiceProtocol);
 
 namespace {
 
@@ -60,19 +55,6 @@ class ApprovalDouble : public QKMediatorObject, public virtual QKTransmissionSer
 QK_CLASS(ApprovalDouble, QKMediatorObject, QKTransmissionServiceProtocol)
     .method("checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:", &ApprovalDouble::check);
 
-class FormDouble : public platform::UIViewController, public virtual QKCreateItemViewControllerProtocol {
-  QK_OBJECT(FormDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void initWithParams(const platform::Dictionary& params) {
-    seen().push_back("form " + std::to_string(params.at("itemType").as<long>()) + " for " +
-                     pathOf(params.at("targetDirFileModel").object()));
-  }
-};
-QK_CLASS(FormDouble, platform::UIViewController, QKCreateItemViewControllerProtocol)
-    .method("initWithParams:", &FormDouble::initWithParams);
-
 class QKFileCreateServiceTest : public qktest::UITest {
  protected:
   void SetUp() override {
@@ -81,7 +63,6 @@ class QKFileCreateServiceTest : public qktest::UITest {
     auto& mediator = QKMediator::sharedInstance();
     for (auto [protocol, cls] : std::vector<std::pair<const char*, const char*>>{
              {QKTransmissionServiceProtocol::kProtocolName, "ApprovalDouble"},
-             {QKCreateItemViewControllerProtocol::kProtocolName, "FormDouble"},
              {QKWebViewControllerProtocol::kProtocolName, "QKWebPageDouble"}}) {
       mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(protocol),
                                            platform::Runtime::classNamed(cls));
@@ -119,15 +100,16 @@ TEST_F(QKFileCreateServiceTest, EachMenuTypeOpensItsFlow) {
     std::vector<std::string> calls;
     bool browser = false;
     std::string page = "";
+    long form = -1;  // the form type presented; -1 for none
   };
   const Case cases[] = {
       {0, true, {"approval for /docs"}},
       {1, true, {"approval for /docs"}},
       {2, false, {"approval for none"}},
       {3, true, {"approval for /docs"}, true},
-      {4, true, {"form 2 for /docs"}},
-      {5, true, {"form 1 for /docs"}},
-      {6, false, {"form 0 for none"}},
+      {4, true, {}, false, "", QKCreateItemViewControllerProtocol::kFolderForm},
+      {5, true, {}, false, "", QKCreateItemViewControllerProtocol::kNoteForm},
+      {6, false, {}, false, "", QKCreateItemViewControllerProtocol::kTextFileForm},
       {7, true, {}, false, "https://files.example.com/mobile/createFolderCatalog?neid=n1"},
       {7, false, {}},
       {8, true, {}},
@@ -147,6 +129,13 @@ TEST_F(QKFileCreateServiceTest, EachMenuTypeOpensItsFlow) {
     auto browser = std::dynamic_pointer_cast<QKDocumentBrowserViewController>(navigation_->presentedViewController());
     EXPECT_EQ(browser != nullptr, c.browser);
     if (browser) EXPECT_EQ(browser->fileModel(), folder_);
+    // The form comes by its name, in a stack of its own, for the menu's folder.
+    auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
+    auto form = stack ? std::dynamic_pointer_cast<QKCreateItemViewController>(stack->topViewController()) : nullptr;
+    EXPECT_EQ(form ? form->itemType() : -1, c.form);
+    // The note and text forms get their data sources from the notes.
+    if (form && form->dataSource()) EXPECT_EQ(form->targetDirFileModel(), target);
+    EXPECT_EQ(form && form->dataSource(), c.form == QKCreateItemViewControllerProtocol::kFolderForm);
     if (navigation_->presentedViewController()) {
       navigation_->dismissViewControllerAnimated(false);
       qktest::pumpUntilIdle();

@@ -110,6 +110,8 @@ constexpr const char* kServices[] = {
     "{ \"QKTransmissionServiceProtocol\" : \"QKTransmissionService\"}",
     "{ \"QKPreviewOfficeViewControllerProtocol\" : \"QKPreviewOfficeViewController\"}",
     "{ \"QKFullTextSearchViewControllerProtocol\" : \"QKFullTextSearchViewController\"}",
+    // The create menu opens the create-item form by this name.
+    "{ \"QKCreateItemViewControllerProtocol\" : \"QKCreateItemViewController\"}",
 };
 
 }  // namespace

@@ -547,6 +547,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNetWork::setOriginalImageDownloader", "", "the transfer engine"),
         notYetWired("QKTransmissionNotification::setLocalNotificationPoster", "",
                     "the push handling's local notifications"),
+        notYetWired("QKCreateItemDataSource::setTextAndNoteDataSourceMaker", "",
+                    "the notes' text-file and note forms"),
     };
     // The facade's listing records: a response comes back as its class.
     for (const auto& names :

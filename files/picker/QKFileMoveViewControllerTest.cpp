@@ -290,7 +290,7 @@ TEST_P(QKFileMoveViewControllerTest, ANewFolderNameIsCheckedBeforeItIsSent) {
     ASSERT_TRUE(qktest::tap(picker->createDirButton()));
     auto alert = qktest::visibleAlertView();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "new folder");
+    EXPECT_EQ(alert->title(), QKUnity::getLocalizedString(std::string("new folder")));
     ASSERT_TRUE(qktest::typeText(*alert->textFieldAtIndex(0), c.typed));
     ASSERT_TRUE(qktest::tapAlertViewButton(alert, 1));
     qktest::pumpUntilIdle();

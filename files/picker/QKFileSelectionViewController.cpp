@@ -9,6 +9,8 @@
 #include "platform/ui/UINavigationItem.h"
 #include "ui/screens/QKHUDHelper.h"
 
+// Registered, so that the lookup by name finds the chooser.
+QK_PROTOCOL(QKFileSelectionViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(QKFileSelectionViewController, QKFileMoveViewController, QKFileSelectionViewControllerProtocol)
     .method("initWithParams:", &QKFileSelectionViewController::initWithParams);
 QK_CLASS(QKFileSelectionViewControllerVersionPrivate, QKFileSelectionViewController);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "files/picker/QKDcListViewController.h"
+#include "files/picker/QKFolderCreationReply.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/util/QKRegularExpressionHelper.h"
 #include "foundation/util/QKUnity.h"
@@ -44,20 +45,6 @@ size_t folderNameUtf16Length(const std::string& text) {
     units += byte >= 0xF0 ? 2 : 1;
   }
   return units;
-}
-
-std::string newFolderPath(const std::string& path, const std::string& name) {
-  if (path.empty()) return name;
-  return path.back() == '/' ? path + name : path + "/" + name;
-}
-
-bool creationFailed(const std::shared_ptr<HttpResponse>& reply) {
-  return !reply || (reply->errorInfo != nullptr);
-}
-
-std::optional<std::string> creationFailureMessage(const std::shared_ptr<HttpResponse>& reply) {
-  if (!reply) return folderText("Loading failed");
-  return reply->errorInfo->message;
 }
 
 }  // namespace
@@ -226,15 +213,15 @@ void QKNewFolderViewControllerVersionPublic::creatNewFolder() {
   QKHUDHelper::showHUDLoadingWithMessage(folderText("Loading..."), view());
   auto self = sharedAs<QKNewFolderViewControllerVersionPublic>();
   QKNewSeverApi::FolderInDataCenter folder{
-      .file = {.path = newFolderPath(filePath, name),
+      .file = {.path = qk_newFolderPath(filePath, name),
                .pathType = currentFilePathType,
                .from = from,
                .prefixNeid = prefix_neid,
                .neid = neid},
       .dcId = setDcModel_ ? setDcModel_->dcId.value_or("") : std::string()};
-  facade->getNewSeverApi()->newFolderWithPathTypeNeidDcId(folder, [self](const std::shared_ptr<EntryResponse>& reply) {
+  facade->newFolderWithPathTypeNeidDcId(folder, [self](const std::shared_ptr<EntryResponse>& reply) {
     QKHUDHelper::hideHUDLoadingInView(self->view());
-    if (creationFailed(reply)) return QKHUDHelper::showToastWithMessage(creationFailureMessage(reply), self->view());
+    if (qk_folderCreationFailed(reply)) return QKHUDHelper::showToastWithMessage(qk_folderCreationFailureMessage(reply), self->view());
     self->dismissWithSucceed(true);
   });
 }
@@ -252,7 +239,7 @@ void QKNewFolderViewControllerVersionPrivate::creatNewFolder() {
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKNewFolderViewControllerVersionPrivate>();
   QKNewSeverApi::FolderUnderParent folder{
-      .file = {.path = newFolderPath(filePath, name),
+      .file = {.path = qk_newFolderPath(filePath, name),
                .pathType = currentFilePathType,
                .from = from,
                .prefixNeid = prefix_neid,
@@ -260,7 +247,7 @@ void QKNewFolderViewControllerVersionPrivate::creatNewFolder() {
       .pid = neid};
   facade->newFolderWithPathType(folder, [self](const std::shared_ptr<EntryResponse>& reply) {
     QKHUDHelper::hideHUDLoadingInView(self->view());
-    if (creationFailed(reply)) return QKHUDHelper::showToastWithMessage(creationFailureMessage(reply));
+    if (qk_folderCreationFailed(reply)) return QKHUDHelper::showToastWithMessage(qk_folderCreationFailureMessage(reply));
     self->dismissWithSucceed(true);
   });
 }

@@ -426,6 +426,11 @@ class QKNetWork : public platform::Object,
   // A new folder at the file's path under its parent: the reply unchanged.
   void newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& folder,
                              EntryCompletion result);
+  // The public cloud's: a new folder at the file's path, in the data centre
+  // given (none for an empty id): the reply unchanged. Named apart from the
+  // one above, whose record a braced argument could also make.
+  void newFolderWithPathTypeNeidDcId(const QKNewSeverApi::FolderInDataCenter& folder,
+                                     EntryCompletion result);
   // Batch copy and move into a folder: (YES, none) only when every item
   // went; the first failure the server lists otherwise; (NO, none) at once
   // for no items or no destination.

@@ -285,6 +285,12 @@ void QKNetWork::newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& fo
       folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
 
+void QKNetWork::newFolderWithPathTypeNeidDcId(const QKNewSeverApi::FolderInDataCenter& folder,
+                                              EntryCompletion result) {
+  getNewSeverApi()->newFolderWithPathTypeNeidDcId(
+      folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+}
+
 void QKNetWork::copyFileModels(const FileRecords& fileModels,
                                const FileRecord& dirFileModel,
                                SuccessCompletion completion) {

@@ -1246,7 +1246,36 @@ TEST_P(QKNetWorkListingTest, FileOperationsSendTheirDocumentsAndReportTheServers
        Params{{"path_type", "ent"}, {"targetPath", "/Nowhere/New"}, {"is_update", "false"}},
        "error file not found"},
   };
-  if (isPrivate()) runCases(folders);
+  // The public cloud's, in a data centre.
+  std::vector<Case> foldersInDataCentres = {
+      {"a new folder in the data centre chosen",
+       [&](QKNetWork& f, auto done) {
+         f.newFolderWithPathTypeNeidDcId(
+             {.file = {.path = " /Docs/Hybrid \n", .pathType = "ent", .from = "", .prefixNeid = "", .neid = "500"},
+              .dcId = "dc7"},
+             entryText(done));
+       },
+       "fileops.create_folder",
+       Params{{"path_type", "ent"}, {"from", ""}, {"prefix_neid", ""}, {"neid", "500"}, {"dc_id", "dc7"}},
+       "/Docs/Hybrid"},
+      {"no data centre: no dc_id",
+       [&](QKNetWork& f, auto done) {
+         f.newFolderWithPathTypeNeidDcId({.file = {.path = "/Docs/Plain", .pathType = "ent", .neid = "500"}, .dcId = ""},
+                                 entryText(done));
+       },
+       "fileops.create_folder",
+       Params{{"path_type", "ent"}, {"from", ""}, {"neid", "500"}},
+       "/Docs/Plain"},
+      {"a folder whose name exists",
+       [&](QKNetWork& f, auto done) {
+         f.newFolderWithPathTypeNeidDcId({.file = {.path = "/Docs/Plain", .pathType = "ent"}, .dcId = ""},
+                                 entryText(done));
+       },
+       "fileops.create_folder",
+       Params{{"path_type", "ent"}, {"from", ""}, {"neid", ""}},
+       "error file exists"},
+  };
+  runCases(isPrivate() ? folders : foldersInDataCentres);
   runCases({
       {"a rename by the single move",
        [&](QKNetWork& f, auto done) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UILabel.h"
 #include "testing/UITestSupport.h"
@@ -139,7 +140,7 @@ TEST_F(QKPopoverMenuControllerTest, NoPresenterOrNoDataSourceGiveNothingToShow) 
 
 TEST_F(QKPopoverMenuControllerTest, DefaultEntriesCarryTheirType) {
   auto folder = QKPopoverMenuItem::defaultItemWithType(4);
-  EXPECT_EQ(folder->title, "new folder");
+  EXPECT_EQ(folder->title, QKUnity::getLocalizedString(std::string("new folder")));
   EXPECT_EQ(folder->tag, 4);
   EXPECT_EQ(QKPopoverMenuItem::defaultItemWithType(0)->title, "upload photos");
   EXPECT_EQ(QKPopoverMenuItem::defaultItemWithType(7)->title, "New Text");
