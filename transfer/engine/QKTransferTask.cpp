@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "foundation/util/QKUtil.h"
-#include "foundation/values/QKStringDigest.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/PHAsset.h"
@@ -104,11 +104,7 @@ void QKTransferTask::failPass(uint64_t code, const std::string& message) {
 
 void QKTransferTask::start1() {
   if (taskInfo_->read([](const QKTaskInfoFields& f) { return f.isDir; })) {
-    // Folder downloads walk their listing into files of their own; this
-    // engine does not walk folders yet, so the pass ends clearly.
-    running_ = true;
-    taskInfo_->update([](QKTaskInfoFields& f) { f.total_transferred_bytes = 0; });
-    failPass(QKTransmissionError::kTransmissionFailed, "Folders cannot be downloaded yet");
+    startFolder();
     return;
   }
   start();
@@ -129,6 +125,13 @@ void QKTransferTask::doStart(uint64_t pass) {
   std::lock_guard order(passLock_);
   if (!isCurrent(pass)) return;
   const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (lostItsAddress(fields)) {
+    // Archive addresses are never stored: after a restart the entry cannot
+    // be fetched, and its path alone would name another file.
+    failPass(QKTransmissionError::kTransmissionFailed,
+             QKUnity::getLocalizedString("The address of this download is no longer known, add it again"));
+    return;
+  }
   if (!fields.isUpload()) {
     const auto target = fields.realDonwloadPath();
     if (!target || !QKTaskHelper::createFile(*target)) {
@@ -287,14 +290,13 @@ void QKTransferTask::setFileSizeByMetadata(SizeCompletion completion) {
 bool QKTransferTask::isFileExist(const QKTaskInfoFields& fields) {
   const auto target = fields.realDonwloadPath();
   if (!target || fields.fileHash.empty()) return false;
+  // An archive entry's fileHash is the tag of its address, not of its
+  // content: nothing says the file on disk is that entry.
+  if (!fields.extractDownloadUrlString.empty() || !fields.pkgExtractUrl.empty()) return false;
   std::error_code code;
   if (!fs::is_regular_file(*target, code)) return false;
-  if (!fields.extractDownloadUrlString.empty()) {
-    // The number the folder walk stores for an archive entry's address.
-    const auto digest = qk_toMD5(fields.extractDownloadUrlString);
-    if (!digest) return false;
-    return std::to_string(std::stoull(digest->substr(0, 16), nullptr, 16)) == fields.fileHash;
-  }
+  const auto size = fs::file_size(*target, code);
+  if (code || static_cast<int64_t>(size) != fields.fileSize) return false;
   return QKUtil::createFileHash(*target) == fields.fileHash;
 }
 
@@ -353,6 +355,7 @@ void QKTransferTask::run(uint64_t pass) {
 void QKTransferTask::pause() {
   running_ = false;
   ++pass_;
+  pauseSubTask();
   std::lock_guard order(passLock_);
   if (auto scheduler = operationQueue()) scheduler->pause();
   else {
@@ -367,11 +370,7 @@ void QKTransferTask::pause() {
 void QKTransferTask::cancel(bool deleteFile) {
   pause();
   const QKTaskInfoFields fields = taskInfo_->snapshot();
-  if (fields.isDir) {
-    if (auto manager = QKTransferManager::manager(kQKTransferDirectionFolderFile)) {
-      manager->deleteSubFileOperationArrayByParentId(fields.taskId, false);
-    }
-  }
+  deleteSubTaskFileDeleted(deleteFile);
   if (!deleteFile) return;
   std::error_code code;
   if (fields.isUpload()) {
