@@ -61,11 +61,6 @@ int64_t sizeOf(const Entry& entry) {
   return entry.size ? QKUtil::getSizeByString(*entry.size) : 0;
 }
 
-std::string lastComponent(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string joined(const std::string& parent, const std::string& name) {
   if (parent.empty() || parent.back() == '/') return parent + name;
   return parent + "/" + name;
@@ -95,7 +90,14 @@ void fillShared(Target& target, const Entry& entry) {
 
 }  // namespace folderwalk
 
-using namespace folderwalk;
+using folderwalk::fillShared;
+using folderwalk::flagOf;
+using folderwalk::joined;
+using folderwalk::kAddressLostKey;
+using folderwalk::kArchivePathType;
+using folderwalk::kListingFailedKey;
+using folderwalk::nodeIdOf;
+using folderwalk::textOf;
 
 std::string QKTransferTask::archiveEntryTag(const std::string& address) {
   const auto digest = qk_toMD5(address);
@@ -244,7 +246,7 @@ QKTransferTask::Entries QKTransferTask::parseSubfilesFromResponse(const std::sha
     const bool file = item.value("type", Json(0)) != Json(0);
     const std::string bytes = textOf(item.value("bytes", Json(0)));
     if (file && (bytes.empty() || bytes == "0")) continue;
-    const std::string name = lastComponent(path);
+    const std::string name = std::filesystem::path(path).filename().string();
     // A hostile name must not climb out of the folder.
     if (name.empty() || name == "." || name == "..") continue;
     auto entry = std::make_shared<Entry>();
