@@ -247,7 +247,9 @@ bool QKTransmissionList::deleteItem(const Model& model, bool runNext) {
 void QKTransmissionList::deleteItemWithFileModel(const Model& model) {
   checkThread();
   if (!model) return;
-  if (!deleteItem(model, runNextAfterPausing(model))) return;
+  // The pause rule of the download list, in every list.
+  const bool runNext = !isOnlyTransferringItem(model) && status_ == kQKTransmissionStatusTransferring;
+  if (!deleteItem(model, runNext)) return;
   if (refreshesStatusAfterItemOperations()) refreshStatus(true);
   reportItemsChanged();
 }
