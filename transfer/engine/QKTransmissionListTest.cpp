@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <map>
@@ -9,6 +10,11 @@
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUtil.h"
+#include "platform/foundation/AppDirectories.h"
+#include "testing/Files.h"
+#include "transfer/engine/QKTransmissionCallBackProxy.h"
+#include "transport/ErrorInfo.h"
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -142,6 +148,7 @@ class TransmissionListTest : public testing::Test {
     f.direction = direction(kind);
     f.task_state = state;
     f.path = "/p/" + taskId;
+    f.path_type = "ent";
     f.fileSize = 100;
     f.total_transferred_bytes = state == kQKTaskStateFinished ? 100 : 40;
     if (more) more(f);
@@ -478,6 +485,90 @@ TEST_F(TransmissionListTest, TheListsRefuseCallsOffTheMainThread) {
   platform::setProgrammingErrorHandlerForTesting(previous);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_NE(reported.front().find("main thread"), std::string::npos);
+}
+
+// Every call of a transfer callback, in a few words.
+struct Heard {
+  std::vector<std::string> calls;
+  QKTransmissionCallBack callBack() {
+    return [this](bool succeeded, bool finished, const std::shared_ptr<QKTransmissionProgress>& progress, bool local,
+                  const std::optional<std::string>& path, const std::shared_ptr<ErrorInfo>& error,
+                  const std::shared_ptr<QKFileListModel>& model) {
+      std::string said = std::string(succeeded ? "YES" : "NO") + (finished ? " finished" : "") + " " +
+                         std::to_string(progress->completedUnitCount) + "/" + std::to_string(progress->totalUnitCount);
+      if (local) said += " local";
+      if (path) said += " at " + std::filesystem::path(*path).filename().string();
+      if (error) said += " error " + error->code.value_or("") + " " + error->message.value_or("");
+      said += " " + model->fileTaskId.value_or("");
+      calls.push_back(said);
+    };
+  }
+};
+
+TEST_F(TransmissionListTest, APreviewCallsItsCallbackWithProgressThenOnceAtItsEnd) {
+  auto proxy = QKTransmissionCallBackProxy::sharedInstance();
+  auto preview = make(Kind::Preview);
+  preview->setDelegate(proxy);
+  // The downloaded copy the completion points at.
+  const std::string content = "the previewed file";
+  const auto copy = platform::AppDirectories::home() / "Documents/File/ent/p/view.txt";
+  std::filesystem::create_directories(copy.parent_path());
+  qktest::writeFile(copy, content);
+  const std::string hash = QKUtil::createFileHash(copy.string());
+
+  struct Case {
+    const char* name;
+    std::vector<int32_t> reports;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"progress, then done", {kQKTaskStateRunning, kQKTaskStateFinished, kQKTaskStateFinished},
+       {"YES 40/100 t1", "YES finished 100/100 at view.txt t1"}},
+      {"a failure", {kQKTaskStateRunning, kQKTaskStateFailed, kQKTaskStateRunning},
+       {"YES 40/100 t2", "NO 40/100 error 10000 Transmission error t2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Heard heard;
+    Heard second;
+    auto model = file("/p/view.txt");
+    model->filehash = hash;
+    preview->addToTransmissionWithFileModels({model});
+    ASSERT_TRUE(model->fileTaskId);
+    proxy->addFileModel(model, heard.callBack());
+    proxy->addFileModel(model, second.callBack());  // the first registration wins
+    for (int32_t state : c.reports) {
+      report(Kind::Preview, *model->fileTaskId, state, [&](QKTaskInfoFields& f) {
+        f.path = "/p/view.txt";
+        f.fileHash = hash;
+      });
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return heard.calls.size() == c.calls.size(); }));
+    qktest::pumpFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(heard.calls, c.calls);
+    EXPECT_TRUE(second.calls.empty());
+    EXPECT_FALSE(proxy->containsFileModel(model)) << "the registration ended";
+    preview->deleteItemWithFileModel(model);
+  }
+  std::filesystem::remove_all(platform::AppDirectories::home() / "Documents/File/ent/p");
+}
+
+TEST_F(TransmissionListTest, AnUploadCallsItsCallbackButNeverForTheListStatus) {
+  auto proxy = QKTransmissionCallBackProxy::sharedInstance();
+  auto uploads = make(Kind::Upload);
+  Heard heard;
+  auto model = file("/local/u.txt");
+  uploads->addToTransmissionWithFileModels({model}, false);
+  proxy->addFileModel(model, heard.callBack());
+  report(Kind::Upload, "t1", kQKTaskStateRunning);
+  report(Kind::Upload, "t1", kQKTaskStateFailed);
+  // Its source is gone, which the failure says.
+  EXPECT_EQ(heard.calls,
+            (std::vector<std::string>{"YES 40/100 t1", "NO 40/100 error 10004 The local file no longer exists t1"}));
+  // Models without a task id never match.
+  auto stray = file("/local/v.txt");
+  proxy->addFileModel(stray, heard.callBack());
+  EXPECT_FALSE(proxy->containsFileModel(stray));
 }
 
 }  // namespace transmission_list_test
