@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "app/framework/QKMEdition.h"
 #include "files/model/QKFileListModel.h"
@@ -61,8 +62,8 @@ std::optional<std::vector<std::string>> distinct(const std::vector<T>& items, F 
 
 }  // namespace transmission_helper
 
-void QKTransmissionHelper::setNamePrefixSource(NamePrefixSource source) {
-  transmission_helper::namePrefixSource() = std::move(source);
+QKTransmissionHelper::NamePrefixSource QKTransmissionHelper::setNamePrefixSource(NamePrefixSource source) {
+  return std::exchange(transmission_helper::namePrefixSource(), std::move(source));
 }
 
 QKTransmissionHelper::Model QKTransmissionHelper::uploadFileModelWithImagePickerResult(const Result& result,

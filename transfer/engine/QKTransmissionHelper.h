@@ -46,5 +46,6 @@ class QKTransmissionHelper {
   // The photo-name prefix setting, which the preferences (above the
   // engine) install.
   using NamePrefixSource = std::function<std::optional<std::string>()>;
-  static void setNamePrefixSource(NamePrefixSource source);
+  // Answers the source it replaced.
+  static NamePrefixSource setNamePrefixSource(NamePrefixSource source);
 };

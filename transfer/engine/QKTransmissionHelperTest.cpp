@@ -36,7 +36,9 @@ std::shared_ptr<QKImagePickerResult> picked(const std::string& url, const std::s
 
 class TransmissionHelperTest : public testing::Test {
  protected:
-  void TearDown() override { QKTransmissionHelper::setNamePrefixSource(nullptr); }
+  void SetUp() override { saved_ = QKTransmissionHelper::setNamePrefixSource(nullptr); }
+  void TearDown() override { QKTransmissionHelper::setNamePrefixSource(saved_); }
+  QKTransmissionHelper::NamePrefixSource saved_;
 };
 
 TEST_F(TransmissionHelperTest, PickedItemsGetTheirServerPaths) {

@@ -1,5 +1,7 @@
 #include "transfer/engine/QKUploadTransmission.h"
 
+#include <utility>
+
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "transfer/engine/QKDownloadTransmission.h"
@@ -22,8 +24,8 @@ QKUploadTransmission::FileCreatedSink& fileCreatedSink() {
 
 }  // namespace upload_transmission
 
-void QKUploadTransmission::setFileCreatedSink(FileCreatedSink sink) {
-  upload_transmission::fileCreatedSink() = std::move(sink);
+QKUploadTransmission::FileCreatedSink QKUploadTransmission::setFileCreatedSink(FileCreatedSink sink) {
+  return std::exchange(upload_transmission::fileCreatedSink(), std::move(sink));
 }
 
 std::shared_ptr<QKUploadTransmission> QKUploadTransmission::make() {

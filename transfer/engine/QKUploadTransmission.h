@@ -29,7 +29,8 @@ class QKUploadTransmission : public QKTransmissionList {
   // open folder refreshes; the file service lives above the engine and
   // installs it.
   using FileCreatedSink = std::function<void(const std::shared_ptr<QKFileListModel>&)>;
-  static void setFileCreatedSink(FileCreatedSink sink);
+  // Answers the sink it replaced.
+  static FileCreatedSink setFileCreatedSink(FileCreatedSink sink);
 
  protected:
   void reportItemsChanged() override;
