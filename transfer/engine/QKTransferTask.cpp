@@ -13,6 +13,8 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
+#include "app/framework/QKMEdition.h"
+#include "files/model/QKPrivilege.h"
 #include "platform/graphics/PHAsset.h"
 #include "transfer/engine/EngineConfig.h"
 #include "transfer/engine/QKLocalFileHelper.h"
@@ -255,11 +257,35 @@ void QKTransferTask::setFileSizeByAttributes(SizeCompletion completion) {
 }
 
 void QKTransferTask::setFileSizeByMetadata(SizeCompletion completion) {
+  if (qkm_edition() == QKMEdition::VersionPublic) {
+    setFileSizeByMetadataVersionPublic(std::move(completion));
+  } else {
+    setFileSizeByMetadataVersionPrivate(std::move(completion));
+  }
+}
+
+void QKTransferTask::setFileSizeByMetadataVersionPrivate(SizeCompletion completion) {
   const QKTaskInfoFields fields = taskInfo_->snapshot();
+  // Archive entries are fetched by their own addresses.
   if (!fields.deliveryDownloadUrl.empty() || !fields.extractDownloadUrlString.empty()) {
     completion();
     return;
   }
+  fetchSizeByMetadata(std::move(completion));
+}
+
+void QKTransferTask::setFileSizeByMetadataVersionPublic(SizeCompletion completion) {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  // Share-link and archive entries are fetched by their own addresses.
+  if (!fields.deliveryDownloadUrl.empty() || !fields.pkgExtractUrl.empty()) {
+    completion();
+    return;
+  }
+  fetchSizeByMetadata(std::move(completion));
+}
+
+void QKTransferTask::fetchSizeByMetadata(SizeCompletion completion) {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
   std::weak_ptr<QKTransferTask> weak = sharedAs<QKTransferTask>();
   QKTaskOperationQueue::fetchMetadata(
       fields, [weak, completion = std::move(completion)](long status, const std::optional<Json>& reply) {
@@ -271,7 +297,9 @@ void QKTransferTask::setFileSizeByMetadata(SizeCompletion completion) {
         }
         if (reply && reply->is_object()) {
           const bool gone = reply->value("state", Json()).is_number() && (*reply)["state"] == 404;
-          if (gone || status == 404) {
+          const Json mode = reply->value("access_mode", Json());
+          const bool refused = mode.is_number_integer() && !QKPrivilege::canDownload(mode.get<int32_t>());
+          if (gone || refused || status == 404) {
             self->failPass(QKTransmissionError::kDownloadRefused);
             return;
           }

@@ -50,7 +50,11 @@ class QKTransferTask : public platform::Object {
   using SizeCompletion = std::function<void()>;
   void splitFile(SizeCompletion completion);
   void setFileSizeByAttributes(SizeCompletion completion);
+  // The size and hash of a download from the server, by the configured
+  // edition; entries fetched by their own addresses skip it.
   void setFileSizeByMetadata(SizeCompletion completion);
+  void setFileSizeByMetadataVersionPrivate(SizeCompletion completion);
+  void setFileSizeByMetadataVersionPublic(SizeCompletion completion);
   void run();
   void pause();
   // Pauses, drops a folder's files, and with deleteFile removes what the
@@ -128,6 +132,7 @@ class QKTransferTask : public platform::Object {
   bool isCurrent(uint64_t pass) const { return running_.load() && pass_.load() == pass; }
   void report();
   void startFolder();
+  void fetchSizeByMetadata(SizeCompletion completion);
   WalkResult walkEntries(const std::shared_ptr<QKTaskInfo>& folder, const Entries& entries);
   WalkResult addFolderFile(const std::shared_ptr<Entry>& entry, std::shared_ptr<QKTransferInfo> request);
   void failPass(uint64_t code, const std::string& message = {});

@@ -30,6 +30,7 @@
 namespace folderwalk {
 
 constexpr const char* kArchivePathType = "extract";
+constexpr const char* kDeliveryPathType = "delivery";
 constexpr const char* kListingFailedKey = "The folder could not be listed";
 constexpr const char* kAddressLostKey = "The address of this download is no longer known, add it again";
 
@@ -95,6 +96,7 @@ using folderwalk::flagOf;
 using folderwalk::joined;
 using folderwalk::kAddressLostKey;
 using folderwalk::kArchivePathType;
+using folderwalk::kDeliveryPathType;
 using folderwalk::kListingFailedKey;
 using folderwalk::nodeIdOf;
 using folderwalk::textOf;
@@ -107,8 +109,8 @@ std::string QKTransferTask::archiveEntryTag(const std::string& address) {
 
 bool QKTransferTask::lostItsAddress(const QKTaskInfoFields& fields) {
   if (fields.isUpload()) return false;
-  const bool archive = fields.path_type == kArchivePathType;
-  return archive && fields.extractDownloadUrlString.empty() && fields.pkgExtractUrl.empty() &&
+  const bool byAddress = fields.path_type == kArchivePathType || fields.path_type == kDeliveryPathType;
+  return byAddress && fields.extractDownloadUrlString.empty() && fields.pkgExtractUrl.empty() &&
          fields.deliveryDownloadUrl.empty();
 }
 

@@ -22,6 +22,7 @@
 #include "transfer/engine/QKTaskOperation.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransferOperation.h"
+#include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransferTask.h"
 #include "transport/Entry.h"
 #include "transport/HttpResponse.h"
@@ -316,6 +317,69 @@ TEST_P(TransferFolderTest, AnArchiveListingGoesToTheSessionHostWithTheLimitAndTh
   EXPECT_TRUE(server().requests().empty());
 }
 
+TEST_P(TransferFolderTest, AnArchiveFolderDownloadsItsFilesAndSkipsEmptyOnes) {
+  if (GetParam() != RefEdition::Private) GTEST_SKIP() << "the private edition's archive walk";
+  const std::string a = randomText(5000, 31);
+  const std::string b = randomText(7000, 32);
+  server().setState("packages",
+                    {{"pk1",
+                      {{"neid", "arch-1"},
+                       {"entries", nlohmann::json::array({
+                                       {{"id", "e1"}, {"path", "/a.bin"}, {"is_dir", false}, {"bytes", a.size()},
+                                        {"content", a}},
+                                       {{"id", "e2"}, {"path", "/sub"}, {"is_dir", true}, {"bytes", 0}},
+                                       {{"id", "e3"}, {"path", "/sub/b.bin"}, {"is_dir", false}, {"bytes", b.size()},
+                                        {"content", b}},
+                                       {{"id", "e4"}, {"path", "/zero.bin"}, {"is_dir", false}, {"bytes", 0},
+                                        {"content", ""}},
+                                   })}}}});
+  QKTransferInfo request;
+  request.direction = kQKTransferDirectionDownload;
+  request.isDir = true;
+  request.path = "/Documents/pack";
+  request.downloadPath = request.path;
+  request.path_type = "extract";
+  request.extractDownloadUrlString =
+      server().baseURL() +
+      "/v2/pkg/task/create/meta?neid=arch-1&nsid=1&path_type=ent&order_by=name&offset=0&limit=50&sort=asc"
+      "&S=listed-session&dir_path=/";
+  const std::string id = QKTransferManager::addFile(request);
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+  std::map<std::string, int32_t> states;
+  for (const auto& f : children(id)) states[f.path] = f.task_state;
+  EXPECT_EQ(states, (std::map<std::string, int32_t>{{"/Documents/pack/a.bin", kQKTaskStateFinished},
+                                                    {"/Documents/pack/sub/b.bin", kQKTaskStateFinished}}));
+  const fs::path root = platform::AppDirectories::home() / "Documents/File/extract/Documents/pack";
+  EXPECT_EQ(qktest::readFile(root / "a.bin"), a);
+  EXPECT_EQ(qktest::readFile(root / "sub/b.bin"), b);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().fileSize, static_cast<int64_t>(a.size() + b.size()));
+  // The session pair of the listed addresses never goes back.
+  for (const auto& sent : server().requests()) {
+    if (sent.path.starts_with("/v2/pkg/")) EXPECT_NE(sent.parameter("S"), "listed-session") << sent.path;
+  }
+  fs::remove_all(platform::AppDirectories::home() / "Documents/File/extract");
+}
+
+TEST_P(TransferFolderTest, ADownloadTheSizeLookupRefusesFailsWithoutFetchingBytes) {
+  makeFolder("/Documents/R");
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/R/no.bin", "secret bytes"));
+  // A mask without the download right.
+  server().updateState("files", [](nlohmann::json& files) {
+    files["/Documents/R/no.bin"]["access_mode"] = 0;
+    return nlohmann::json();
+  });
+  QKTransferInfo request;
+  request.direction = kQKTransferDirectionDownload;
+  request.path = "/Documents/R/no.bin";
+  request.downloadPath = request.path;
+  request.path_type = "ent";
+  const std::string id = QKTransferManager::addFile(request);
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFailed);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().transmissionError->code(),
+            QKTransmissionError::kDownloadRefused);
+  EXPECT_TRUE(server().requestsTo(std::string(kDownloadRoute) + "/Documents/R/no.bin").empty());
+}
+
 TEST(TransferFolderEntries, ArchiveListingsAreReadSafely) {
   auto reply = std::make_shared<HttpResponse>();
   reply->responseObject = nlohmann::json::parse(R"({"info": {"file_list": [
@@ -425,8 +489,16 @@ TEST(TransferFolderEntries, AnArchiveEntryWithoutItsAddressCannotBeFetched) {
   f.extractDownloadUrlString = "http://h/dl";
   EXPECT_FALSE(QKTransferTask::lostItsAddress(f));
   f.extractDownloadUrlString.clear();
+  f.path_type = "delivery";
+  EXPECT_TRUE(QKTransferTask::lostItsAddress(f));
+  f.deliveryDownloadUrl = "http://h/link";
+  EXPECT_FALSE(QKTransferTask::lostItsAddress(f));
+  f.deliveryDownloadUrl.clear();
   f.path_type = "ent";
   EXPECT_FALSE(QKTransferTask::lostItsAddress(f));
+  f.direction = kQKTransferDirectionUpload;
+  f.path_type = "extract";
+  EXPECT_FALSE(QKTransferTask::lostItsAddress(f)) << "an upload goes by its source";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, TransferFolderTest, ::testing::Values(RefEdition::Private, RefEdition::Public),
