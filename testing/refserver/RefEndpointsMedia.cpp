@@ -440,6 +440,25 @@ RefReply packageEntryAddress(RefCall& call) {
                                                                   entry->value("id", ""))}}})}});
 }
 
+// The public cloud's listing of a folder inside an archive: its items with
+// their own addresses, which the client extends by its choices.
+RefReply packageFolderItems(RefCall& call) {
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  const std::string folder = call.request.parameter("dir_path").value_or("/");
+  json items = json::array();
+  for (const auto& entry : package->second.value("entries", json::array())) {
+    if (parentOf(entry.value("path", "")) != folder) continue;
+    const bool dir = entry.value("is_dir", false);
+    const std::string address =
+        dir ? call.server.url("/v2/pkg/folder/items?pkg_id=" + package->first + "&dir_path=" + entry.value("path", ""))
+            : call.server.url("/v2/pkg/entry/content/" + package->first + "/" + entry.value("id", "") + "?v=1");
+    items.push_back({{"dlUrl", address}, {"type", !dir}, {"bytes", entry.value("bytes", 0)},
+                     {"path", entry.value("path", "")}});
+  }
+  return ok({{"dlInfo", items}});
+}
+
 RefReply packageEntryContent(RefCall& call) {
   const std::string rest = call.filePath.size() > 1 ? call.filePath.substr(1) : "";
   const size_t slash = rest.find('/');
@@ -790,10 +809,20 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   entryAddress.push_back({"password", P::Optional});
   table.push_back(row("pkg.entry.dl", "POST", "/pkg/entry/dl", entryAddress, packageEntryAddress));
   // The address the service hands out stands for itself: no session.
-  auto content = row("pkg.entry.content", "GET", "/pkg/entry/content", {}, packageEntryContent, true);
+  // The public cloud's addresses carry a version, and the client adds its
+  // choices.
+  std::vector<RefParameter> contentKeys;
+  for (const char* key : {"v", "with_child", "password"}) contentKeys.push_back({key, P::Optional});
+  auto content = row("pkg.entry.content", "GET", "/pkg/entry/content", contentKeys, packageEntryContent, true);
   content.needsSession = false;
   content.csrf = false;
   table.push_back(content);
+  auto folderItems = all({"pkg_id"}, P::Required);
+  for (const char* key : {"dir_path", "with_child", "password"}) folderItems.push_back({key, P::Optional});
+  auto items = row("pkg.folder.items", "GET", "/pkg/folder/items", folderItems, packageFolderItems);
+  items.needsSession = false;
+  items.csrf = false;
+  table.push_back(items);
 
   table.push_back(row("auth.privilege.list", "GET", "/auth/privilege/list",
                       all({"limit"}, P::Present), privilegeList));

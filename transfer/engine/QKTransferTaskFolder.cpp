@@ -289,6 +289,7 @@ void QKTransferTask::startFolder() {
     f.total_transferred_bytes = 0;
     f.inComplete = false;
     f.transmissionError = nullptr;
+    f.subTaskAllCompleted = false;
     f.task_state = kQKTaskStateRunning;
   };
   taskInfo_->update(reset);
@@ -357,6 +358,11 @@ QKTransferTask::WalkResult QKTransferTask::doAddSubFileVersionPublic(const std::
   const QKTaskInfoFields own = taskInfo_->snapshot();
   if (own.isDir && own.fileSize == 0 && own.deliveryDownloadUrl.empty() && own.pkgExtractUrl.empty()) {
     resetFolderSize(taskInfo_);
+  }
+  // A share-link or archive folder's size is the sum of its files, counted
+  // below.
+  if (folder == taskInfo_ && own.isDir && (!own.deliveryDownloadUrl.empty() || !own.pkgExtractUrl.empty())) {
+    taskInfo_->update([](QKTaskInfoFields& t) { t.fileSize = 0; });
   }
   return walkEntries(folder, _getEntries(folder, own.pkgExtractPassword));
 }

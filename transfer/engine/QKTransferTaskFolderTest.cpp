@@ -380,6 +380,44 @@ TEST_P(TransferFolderTest, ADownloadTheSizeLookupRefusesFailsWithoutFetchingByte
   EXPECT_TRUE(server().requestsTo(std::string(kDownloadRoute) + "/Documents/R/no.bin").empty());
 }
 
+TEST_P(TransferFolderTest, APublicArchiveFolderCarriesItsPasswordEncodedInEachAddress) {
+  if (GetParam() != RefEdition::Public) GTEST_SKIP() << "the public edition's archive walk";
+  const std::string a = randomText(3000, 41);
+  server().setState("packages",
+                    {{"pk2",
+                      {{"neid", "arch-2"},
+                       {"entries", nlohmann::json::array({
+                                       {{"id", "e1"}, {"path", "/a.bin"}, {"is_dir", false}, {"bytes", a.size()},
+                                        {"content", a}},
+                                       {{"id", "e2"}, {"path", "/empty"}, {"is_dir", true}, {"bytes", 0}},
+                                   })}}}});
+  QKTransferInfo request;
+  request.direction = kQKTransferDirectionDownload;
+  request.isDir = true;
+  request.path = "/Documents/pub";
+  request.downloadPath = request.path;
+  request.path_type = "extract";
+  request.pkgExtractUrl = server().baseURL() + "/v2/pkg/folder/items?pkg_id=pk2&dir_path=/";
+  request.pkgExtractPassword = "p&w=1 ?";
+  const std::string id = QKTransferManager::addFile(request);
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+  const auto files = children(id);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.front().path, "/a.bin");
+  const fs::path root = platform::AppDirectories::home() / "Documents/File/extract";
+  EXPECT_EQ(qktest::readFile(root / "a.bin"), a);
+  EXPECT_TRUE(fs::is_directory(root / "empty"));
+  EXPECT_EQ(QKTransferManager::getTaskInfo(id)->snapshot().fileSize, static_cast<int64_t>(a.size()));
+  auto fetched = server().requestsTo("/v2/pkg/entry/content/pk2/e1");
+  ASSERT_FALSE(fetched.empty());
+  // One pair each, the password whole: it could neither end the address
+  // nor add a pair of its own.
+  EXPECT_NE(fetched.front().rawQuery.find("with_child=false&password=p%26w%3D1%20%3F"), std::string::npos)
+      << fetched.front().rawQuery;
+  EXPECT_EQ(fetched.front().parameter("password"), "p&w=1 ?");
+  fs::remove_all(root);
+}
+
 TEST(TransferFolderEntries, ArchiveListingsAreReadSafely) {
   auto reply = std::make_shared<HttpResponse>();
   reply->responseObject = nlohmann::json::parse(R"({"info": {"file_list": [
