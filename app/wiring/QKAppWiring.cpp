@@ -4,5 +4,5 @@ void QKAppWiring::installSources() {
   installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel,
                    Owner::commonUse, Owner::facade, Owner::serverConfiguration,
                    Owner::transferEngine, Owner::settings, Owner::storedLogin,
-                   Owner::loginScreens>();
+                   Owner::transferLists, Owner::loginScreens>();
 }

@@ -7,6 +7,7 @@
 #include "app/wiring/QKDebugScreenSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKStoredLoginSources.h"
+#include "app/wiring/QKTransmissionListSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "server/api/QKNetWork.h"
@@ -34,6 +35,7 @@ class QKAppWiring {
     transferEngine,
     settings,
     storedLogin,
+    transferLists,
     loginScreens
   };
 
@@ -65,6 +67,7 @@ class QKAppWiring {
       QKDebugScreenSources::installSources();
     }
     if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
+    if constexpr (named<Owner::transferLists, Owners...>()) QKTransmissionListSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
   }
 

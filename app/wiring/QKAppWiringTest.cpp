@@ -61,6 +61,9 @@
 #include "transport/QKDomainHelper.h"
 #include "app/wiring/QKDebugScreenSources.h"
 #include "shell/QKSettingViewControllerVersionPublic.h"
+#include "transfer/engine/QKImagePickerResult.h"
+#include "transfer/engine/QKTransmissionHelper.h"
+#include "transfer/engine/QKUploadTransmission.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -536,6 +539,22 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 auto made = std::dynamic_pointer_cast<AccountInfoRecord>(
                     QKNewSeverApi::parseAccountInfo(Json{{"domain", {{"first_level", "wired"}}}}));
                 return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
+              }),
+        // The transfer lists'.
+        wired("QKUploadTransmission::setFileCreatedSink", "",
+              [] { return swapsSomethingOut(&QKUploadTransmission::setFileCreatedSink); }),
+        wired("QKTransmissionHelper::setNamePrefixSource", "",
+              [] {
+                const auto saved = QKSetting::prefixName();
+                QKSetting::setPrefixName("wired-");
+                auto target = std::make_shared<QKFileListModel>();
+                target->filePath = "/Docs";
+                auto picked = std::make_shared<QKImagePickerResult>();
+                picked->absoluteURL = "kVantorDoredaLocalIdentifier:1";
+                picked->fileName = "a.jpg";
+                auto model = QKTransmissionHelper::uploadFileModelWithImagePickerResult(picked, target);
+                QKSetting::setPrefixName(saved);
+                return model && model->fileName == "wired-a.jpg";
               }),
         // Not built yet: each owner's step moves its rows up to the wired ones.
         notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),

@@ -245,13 +245,16 @@ RefReply fileInfo(RefCall& call) {
   int fileCount = 0;
   int folderCount = 0;
   long long size = 0;
+  const std::string below = path == "/" ? "/" : path + "/";
   for (const auto& [child, file] : files.items()) {
-    if (!isChild(path, child) || file.value("is_deleted", false)) continue;
+    if (file.value("is_deleted", false) || child == path || !child.starts_with(below)) continue;
+    // A folder's size is all it holds, however deep.
+    if (!file.value("is_dir", false)) size += file.value("bytes", 0LL);
+    if (!isChild(path, child)) continue;
     if (file.value("is_dir", false))
       ++folderCount;
     else
       ++fileCount;
-    size += file.value("bytes", 0LL);
   }
   RefReply reply;
   reply.body = {{"path", path},

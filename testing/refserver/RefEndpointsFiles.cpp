@@ -602,6 +602,10 @@ std::string refSHA256(const std::string& bytes) {
   return digest(EVP_sha256(), {std::make_shared<const std::string>(bytes)});
 }
 
+std::optional<std::pair<long long, long long>> refParseRange(const std::string& range) {
+  return parseRange(range);
+}
+
 std::string refContentHash(const std::string& bytes) {
   return contentHash({std::make_shared<const std::string>(bytes)});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ std::string refSHA256(const std::string& bytes);
 // its 4 MiB slices' SHA-256 texts joined with ","), as "hash" of the tree
 // holds it; empty for no bytes.
 std::string refContentHash(const std::string& bytes);
+// "bytes=first-last" as its two numbers; none for any other form.
+std::optional<std::pair<long long, long long>> refParseRange(const std::string& range);
 
 // State keys the tests may set: the word of signed downloads, the region an
 // upload authorisation hands out, the preview size limit in bytes.

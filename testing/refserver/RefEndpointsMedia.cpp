@@ -300,11 +300,24 @@ RefReply packageListing(RefCall& call) {
   }
   // The page again as the client's listing reads it.
   json fileList = json::array();
+  const std::string neid = param(call, "neid");
   for (const auto& entry : pageOf) {
-    fileList.push_back({{"entry_id", entry.value("id", "")},
-                        {"path", entry.value("path", "")},
-                        {"type", entry.value("is_dir", false) ? 0 : 1},
-                        {"bytes", entry.value("bytes", 0)}});
+    json item = {{"entry_id", entry.value("id", "")},
+                 {"path", entry.value("path", "")},
+                 {"type", entry.value("is_dir", false) ? 0 : 1},
+                 {"bytes", entry.value("bytes", 0)}};
+    // Where a folder is listed and a file's address is asked for; both
+    // carry a session pair, as the service's do, which a client must not
+    // send back.
+    if (entry.value("is_dir", false)) {
+      item["meta_url"] = call.server.url("/v2/pkg/task/create/meta?neid=" + neid +
+                                         "&nsid=1&path_type=ent&order_by=name&offset=0&limit=50&sort=asc"
+                                         "&S=listed-session&dir_path=" + entry.value("path", ""));
+    } else {
+      item["dl_url"] = call.server.url("/v2/pkg/entry/dl?S=listed-session&pkg_id=" + package->first +
+                                       "&entry_id=" + entry.value("id", ""));
+    }
+    fileList.push_back(item);
   }
   const json info = {{"pkg_id", package->first},
                      {"dir_path", folder},
@@ -414,6 +427,64 @@ RefReply packageExtract(RefCall& call) {
                        {"extracted", extracted},
                        {"success_size", extracted.size()},
                        {"failed_size", 0}}));
+}
+
+// The address of one file inside an archive, and its bytes by range.
+RefReply packageEntryAddress(RefCall& call) {
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  if (auto refused = refusedPassword(call, package->second)) return *refused;
+  auto entry = entryById(package->second, param(call, "entry_id"));
+  if (!entry || entry->value("is_dir", false)) return RefReply::error(404, "entry not found", param(call, "entry_id"));
+  return ok({{"dlInfo", json::array({{{"dl_url", call.server.url("/v2/pkg/entry/content/" + package->first + "/" +
+                                                                  entry->value("id", ""))}}})}});
+}
+
+// The public cloud's listing of a folder inside an archive: its items with
+// their own addresses, which the client extends by its choices.
+RefReply packageFolderItems(RefCall& call) {
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  const std::string folder = call.request.parameter("dir_path").value_or("/");
+  json items = json::array();
+  for (const auto& entry : package->second.value("entries", json::array())) {
+    if (parentOf(entry.value("path", "")) != folder) continue;
+    const bool dir = entry.value("is_dir", false);
+    const std::string address =
+        dir ? call.server.url("/v2/pkg/folder/items?pkg_id=" + package->first + "&dir_path=" + entry.value("path", ""))
+            : call.server.url("/v2/pkg/entry/content/" + package->first + "/" + entry.value("id", "") + "?v=1");
+    items.push_back({{"dlUrl", address}, {"type", !dir}, {"bytes", entry.value("bytes", 0)},
+                     {"path", entry.value("path", "")}});
+  }
+  return ok({{"dlInfo", items}});
+}
+
+RefReply packageEntryContent(RefCall& call) {
+  const std::string rest = call.filePath.size() > 1 ? call.filePath.substr(1) : "";
+  const size_t slash = rest.find('/');
+  auto package = packageWhere(call.server, "pkg_id", rest.substr(0, slash));
+  if (!package || slash == std::string::npos) return RefReply::error(404, "package not found", rest);
+  auto entry = entryById(package->second, rest.substr(slash + 1));
+  if (!entry) return RefReply::error(404, "entry not found", rest);
+  const std::string content = entry->value("content", "");
+  const long long size = static_cast<long long>(content.size());
+  RefReply reply;
+  long long first = 0;
+  long long last = size - 1;
+  if (const auto range = call.request.header("Range")) {
+    auto parsed = refParseRange(*range);
+    if (!parsed || parsed->first > parsed->second || parsed->first >= size) {
+      return RefReply::error(416, "invalid range", *range);
+    }
+    first = parsed->first;
+    last = std::min(parsed->second, size - 1);
+    reply.status = 206;
+    reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                                    "/" + std::to_string(size));
+  }
+  reply.rawBody = content.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
+  reply.contentType = "application/octet-stream";
+  return reply;
 }
 
 RefReply packageDownload(RefCall& call) {
@@ -734,6 +805,24 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("pkg.dl.get", "GET", "/pkg/task/create/dl", generic,
                       [](RefCall& call) { return refuseQueryPassword(call, packageDownload); }));
   table.push_back(row("pkg.task.info", "GET", "/pkg/task/info", {}, taskInfo, true));
+  auto entryAddress = all({"pkg_id", "entry_id"}, P::Required);
+  entryAddress.push_back({"password", P::Optional});
+  table.push_back(row("pkg.entry.dl", "POST", "/pkg/entry/dl", entryAddress, packageEntryAddress));
+  // The address the service hands out stands for itself: no session.
+  // The public cloud's addresses carry a version, and the client adds its
+  // choices.
+  std::vector<RefParameter> contentKeys;
+  for (const char* key : {"v", "with_child", "password"}) contentKeys.push_back({key, P::Optional});
+  auto content = row("pkg.entry.content", "GET", "/pkg/entry/content", contentKeys, packageEntryContent, true);
+  content.needsSession = false;
+  content.csrf = false;
+  table.push_back(content);
+  auto folderItems = all({"pkg_id"}, P::Required);
+  for (const char* key : {"dir_path", "with_child", "password"}) folderItems.push_back({key, P::Optional});
+  auto items = row("pkg.folder.items", "GET", "/pkg/folder/items", folderItems, packageFolderItems);
+  items.needsSession = false;
+  items.csrf = false;
+  table.push_back(items);
 
   table.push_back(row("auth.privilege.list", "GET", "/auth/privilege/list",
                       all({"limit"}, P::Present), privilegeList));

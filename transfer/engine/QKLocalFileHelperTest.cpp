@@ -11,7 +11,7 @@
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "testing/Files.h"
 
-namespace {
+namespace local_file_helper_test {
 
 namespace fs = std::filesystem;
 
@@ -98,4 +98,4 @@ TEST_F(QKLocalFileHelperTest, TheCameraImagePathOfAModel) {
   EXPECT_EQ(QKLocalFileHelper::cameraImageRealFilePathWithFileModel(model), "/a/c.jpg");
 }
 
-}  // namespace
+}  // namespace local_file_helper_test

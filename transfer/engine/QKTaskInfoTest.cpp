@@ -11,7 +11,7 @@
 #include "testing/Edition.h"
 #include "transfer/engine/QKTransmissionError.h"
 
-namespace {
+namespace task_info_test {
 
 std::string home(const std::string& relative) {
   return (platform::AppDirectories::home() / relative).string();
@@ -300,4 +300,4 @@ TEST(QKTaskInfoTest, ThreadsChangingOneRecordLoseNoChange) {
   EXPECT_EQ(done.fileBits, std::vector<bool>(64, true));
 }
 
-}  // namespace
+}  // namespace task_info_test

@@ -543,30 +543,38 @@ void QKTaskOperation::finishDownload(const std::optional<platform::Error>& error
 
 // Archive entries ----------------------------------------------------------------
 
-std::optional<std::string> QKTaskOperation::requestContentUrlString(const std::string& address,
-                                                                    const std::string& password) {
+std::optional<QKTaskOperation::ArchiveRequest> QKTaskOperation::archiveRequest(
+    const std::string& address, const std::string& password) {
   auto components = platform::NSURLComponents::componentsWithString(address);
   const auto origin = originOf(address);
   if (!components || !origin) return std::nullopt;
-  // The look-up carries the session and the archive's password: only to
+  // The request carries the session and the archive's password: only to
   // the session's own hosts.
   auto network = QKNetWork::shardstance();
   const auto host = originOf(network->hostUrl().value_or(""));
   const auto fileHost = originOf(network->fileHostUrl().value_or(""));
   if (origin != host && origin != fileHost) return std::nullopt;
 
-  const std::string base = *origin + components->path().value_or("");
-  Json params = Json::object();
+  ArchiveRequest request{*origin + components->path().value_or(""), Json::object()};
   for (const auto& item : components->queryItems().value_or(std::vector<platform::NSURLQueryItem>{})) {
     if (item.name == "S") continue;
-    params[item.name] = item.value.value_or("");
+    request.params[item.name] = item.value.value_or("");
   }
   if (!password.empty()) {
     const auto encrypted = QKPasswordHelper::encryptedStringWithPassword(password);
     // Never sent in the clear.
     if (!encrypted) return std::nullopt;
-    params["password"] = *encrypted;
+    request.params["password"] = *encrypted;
   }
+  return request;
+}
+
+std::optional<std::string> QKTaskOperation::requestContentUrlString(const std::string& address,
+                                                                    const std::string& password) {
+  auto made = archiveRequest(address, password);
+  if (!made) return std::nullopt;
+  const std::string& base = made->base;
+  const Json& params = made->params;
   const auto reply = getServerApi()->syncPOST(base, params);
   if (!reply || reply->errorInfo || !reply->responseObject || !reply->responseObject->is_object()) {
     return std::nullopt;

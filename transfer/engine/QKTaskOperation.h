@@ -102,6 +102,16 @@ class QKTaskOperation : public platform::Object {
   // The download address of a file inside an archive; none when the lookup
   // fails or the address is not of the session's server or file host.
   // Blocks the calling thread for the reply.
+  // The base address and form of a request to an archive address: only for
+  // an address of the session's server or file host; its query items become
+  // the form without "S", with the password encrypted. None when the
+  // address is elsewhere or the password cannot be encrypted.
+  struct ArchiveRequest {
+    std::string base;
+    Json params;
+  };
+  static std::optional<ArchiveRequest> archiveRequest(const std::string& address,
+                                                      const std::string& password);
   std::optional<std::string> requestContentUrlString(const std::string& address,
                                                      const std::string& password);
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
 #include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransmissionError.h"
 
 namespace {
 
@@ -169,39 +170,62 @@ void QKTransferOperation::transferProgressChanged(const std::shared_ptr<QKTaskIn
   }
   auto folder = QKTransferManager::getTaskInfo(child.parentTaskId);
   if (!folder) return;
-  const int64_t resumed = child.folderSubTaskResumeStartBytes;
-  if (resumed >= 1) info->update([](QKTaskInfoFields& f) { f.folderSubTaskResumeStartBytes = 0; });
-  {
-    std::lock_guard hold(mutex_);
-    if (taskInfo_ && resumed >= 1) {
-      taskInfo_->update([](QKTaskInfoFields& f) { f.folderSubTaskResumeStartBytes = 0; });
+  if (child.folderSubTaskResumeStartBytes != 0) {
+    info->update([](QKTaskInfoFields& f) { f.folderSubTaskResumeStartBytes = 0; });
+  }
+  // The folder's progress is the sum of its files' own totals, taken anew
+  // at each report, so that no report counts twice.
+  int64_t total = 0;
+  if (auto files = QKTransferManager::manager(kQKTransferDirectionFolderFile)) {
+    for (const auto& each : files->getTransferListWithParentTaskId(child.parentTaskId)) {
+      total += each->taskId() == child.taskId
+                   ? child.total_transferred_bytes
+                   : each->read([](const QKTaskInfoFields& f) { return f.total_transferred_bytes; });
     }
   }
   folder->update([&](QKTaskInfoFields& f) {
-    f.task_state = kQKTaskStateRunning;
-    if (resumed >= 1) f.total_transferred_bytes += resumed;
-    f.total_transferred_bytes += child.currentTransferbytes;
+    if (f.task_state != kQKTaskStateFinished && f.task_state != kQKTaskStateFailed) {
+      f.task_state = kQKTaskStateRunning;
+    }
+    f.total_transferred_bytes = total;
   });
-  bool folderDone = false;
   if (child.task_state == kQKTaskStateFinished || child.task_state == kQKTaskStateFailed) {
     const std::string neid = !child.neid.empty() || child.extractId.empty() ? child.neid : child.extractId;
     folder->removesubFileHash(child.fileHash, neid);
-    folder->update([&](QKTaskInfoFields& f) {
-      f.inComplete = child.task_state == kQKTaskStateFailed;
-      const bool none = !f.subFileHashArray || f.subFileHashArray->empty();
-      if (none && f.isSubTaskAllCompleted()) {
-        f.task_state = kQKTaskStateFinished;
-        folderDone = true;
-      }
-    });
-  }
-  if (folderDone) {
-    if (auto downloads = QKTransferManager::manager(kQKTransferDirectionDownload)) {
-      downloads->cancelOperationTaskId(folder->taskId());
-    }
+    // One failed file marks the whole pass, whatever ends after it.
+    if (child.task_state == kQKTaskStateFailed) folder->update([](QKTaskInfoFields& f) { f.inComplete = true; });
+    if (endFolder(folder)) return;
   }
   updateTaskInfoToDb(folder);
   transferChangedCallBack(folder);
+}
+
+bool QKTransferOperation::endFolder(const std::shared_ptr<QKTaskInfo>& folder) {
+  bool ended = false;
+  folder->update([&](QKTaskInfoFields& f) {
+    const bool none = !f.subFileHashArray || f.subFileHashArray->empty();
+    const bool over = f.task_state == kQKTaskStateFinished || f.task_state == kQKTaskStateFailed;
+    if (!none || !f.isSubTaskAllCompleted() || over) return;
+    if (f.inComplete) {
+      f.task_state = kQKTaskStateFailed;
+      f.transmissionError = QKTransmissionError::defaultTransmissionErrorWithCode(QKTransmissionError::kTransmissionFailed);
+    } else {
+      f.task_state = kQKTaskStateFinished;
+      f.currentTransferbytes = f.total_transferred_bytes;
+    }
+    ended = true;
+  });
+  if (!ended) return false;
+  // The folder's operation takes the final state over, stores and
+  // announces it, and hands its slot on.
+  if (auto downloads = QKTransferManager::manager(kQKTransferDirectionDownload)) {
+    downloads->cancelOperationTask(folder);
+  }
+  return true;
+}
+
+void QKTransferOperation::endFolderIfAllEnded(const std::shared_ptr<QKTaskInfo>& folder) {
+  if (folder) endFolder(folder);
 }
 
 void QKTransferOperation::transferChangedCallBack(const std::shared_ptr<QKTaskInfo>& info) {

@@ -45,6 +45,11 @@ class QKTransferOperation : public BLOperation, public DownloadTaskDelegate {
   void downloadTaskProgress(const std::shared_ptr<QKTaskInfo>& info) override;
   void transferProgressChanged(const std::shared_ptr<QKTaskInfo>& info);
   static void transferChangedCallBack(const std::shared_ptr<QKTaskInfo>& info);
+  // Ends a folder's transfer once its walk is over and none of its files
+  // is outstanding: state 5, or 4 (10000) when a file of this pass failed.
+  // Stores and announces it and frees its slot; nothing otherwise, and
+  // nothing for a folder that has ended already.
+  static void endFolderIfAllEnded(const std::shared_ptr<QKTaskInfo>& folder);
 
   void insertTaskInfoToDb(const std::shared_ptr<QKTaskInfo>& info);
   void updateTaskInfoToDb(const std::shared_ptr<QKTaskInfo>& info);
@@ -63,6 +68,8 @@ class QKTransferOperation : public BLOperation, public DownloadTaskDelegate {
   // Pause, store and announce; then the base's cancel or stop.
   void pauseTask(bool autoRunNext);
   void write(const std::shared_ptr<QKTaskInfo>& info);
+  // See endFolderIfAllEnded(); whether it ended the folder.
+  static bool endFolder(const std::shared_ptr<QKTaskInfo>& folder);
   void flushPendingWrite();
 
   std::shared_ptr<QKTransferTask> task_;

@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "foundation/util/QKUtil.h"
-#include "foundation/values/QKStringDigest.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
+#include "app/framework/QKMEdition.h"
+#include "files/model/QKPrivilege.h"
 #include "platform/graphics/PHAsset.h"
 #include "transfer/engine/EngineConfig.h"
 #include "transfer/engine/QKLocalFileHelper.h"
@@ -104,11 +106,7 @@ void QKTransferTask::failPass(uint64_t code, const std::string& message) {
 
 void QKTransferTask::start1() {
   if (taskInfo_->read([](const QKTaskInfoFields& f) { return f.isDir; })) {
-    // Folder downloads walk their listing into files of their own; this
-    // engine does not walk folders yet, so the pass ends clearly.
-    running_ = true;
-    taskInfo_->update([](QKTaskInfoFields& f) { f.total_transferred_bytes = 0; });
-    failPass(QKTransmissionError::kTransmissionFailed, "Folders cannot be downloaded yet");
+    startFolder();
     return;
   }
   start();
@@ -129,6 +127,13 @@ void QKTransferTask::doStart(uint64_t pass) {
   std::lock_guard order(passLock_);
   if (!isCurrent(pass)) return;
   const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (lostItsAddress(fields)) {
+    // Archive addresses are never stored: after a restart the entry cannot
+    // be fetched, and its path alone would name another file.
+    failPass(QKTransmissionError::kTransmissionFailed,
+             QKUnity::getLocalizedString("The address of this download is no longer known, add it again"));
+    return;
+  }
   if (!fields.isUpload()) {
     const auto target = fields.realDonwloadPath();
     if (!target || !QKTaskHelper::createFile(*target)) {
@@ -252,11 +257,35 @@ void QKTransferTask::setFileSizeByAttributes(SizeCompletion completion) {
 }
 
 void QKTransferTask::setFileSizeByMetadata(SizeCompletion completion) {
+  if (qkm_edition() == QKMEdition::VersionPublic) {
+    setFileSizeByMetadataVersionPublic(std::move(completion));
+  } else {
+    setFileSizeByMetadataVersionPrivate(std::move(completion));
+  }
+}
+
+void QKTransferTask::setFileSizeByMetadataVersionPrivate(SizeCompletion completion) {
   const QKTaskInfoFields fields = taskInfo_->snapshot();
+  // Archive entries are fetched by their own addresses.
   if (!fields.deliveryDownloadUrl.empty() || !fields.extractDownloadUrlString.empty()) {
     completion();
     return;
   }
+  fetchSizeByMetadata(std::move(completion));
+}
+
+void QKTransferTask::setFileSizeByMetadataVersionPublic(SizeCompletion completion) {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  // Share-link and archive entries are fetched by their own addresses.
+  if (!fields.deliveryDownloadUrl.empty() || !fields.pkgExtractUrl.empty()) {
+    completion();
+    return;
+  }
+  fetchSizeByMetadata(std::move(completion));
+}
+
+void QKTransferTask::fetchSizeByMetadata(SizeCompletion completion) {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
   std::weak_ptr<QKTransferTask> weak = sharedAs<QKTransferTask>();
   QKTaskOperationQueue::fetchMetadata(
       fields, [weak, completion = std::move(completion)](long status, const std::optional<Json>& reply) {
@@ -268,7 +297,9 @@ void QKTransferTask::setFileSizeByMetadata(SizeCompletion completion) {
         }
         if (reply && reply->is_object()) {
           const bool gone = reply->value("state", Json()).is_number() && (*reply)["state"] == 404;
-          if (gone || status == 404) {
+          const Json mode = reply->value("access_mode", Json());
+          const bool refused = mode.is_number_integer() && !QKPrivilege::canDownload(mode.get<int32_t>());
+          if (gone || refused || status == 404) {
             self->failPass(QKTransmissionError::kDownloadRefused);
             return;
           }
@@ -287,14 +318,13 @@ void QKTransferTask::setFileSizeByMetadata(SizeCompletion completion) {
 bool QKTransferTask::isFileExist(const QKTaskInfoFields& fields) {
   const auto target = fields.realDonwloadPath();
   if (!target || fields.fileHash.empty()) return false;
+  // An archive entry's fileHash is the tag of its address, not of its
+  // content: nothing says the file on disk is that entry.
+  if (!fields.extractDownloadUrlString.empty() || !fields.pkgExtractUrl.empty()) return false;
   std::error_code code;
   if (!fs::is_regular_file(*target, code)) return false;
-  if (!fields.extractDownloadUrlString.empty()) {
-    // The number the folder walk stores for an archive entry's address.
-    const auto digest = qk_toMD5(fields.extractDownloadUrlString);
-    if (!digest) return false;
-    return std::to_string(std::stoull(digest->substr(0, 16), nullptr, 16)) == fields.fileHash;
-  }
+  const auto size = fs::file_size(*target, code);
+  if (code || static_cast<int64_t>(size) != fields.fileSize) return false;
   return QKUtil::createFileHash(*target) == fields.fileHash;
 }
 
@@ -353,6 +383,7 @@ void QKTransferTask::run(uint64_t pass) {
 void QKTransferTask::pause() {
   running_ = false;
   ++pass_;
+  pauseSubTask();
   std::lock_guard order(passLock_);
   if (auto scheduler = operationQueue()) scheduler->pause();
   else {
@@ -367,11 +398,7 @@ void QKTransferTask::pause() {
 void QKTransferTask::cancel(bool deleteFile) {
   pause();
   const QKTaskInfoFields fields = taskInfo_->snapshot();
-  if (fields.isDir) {
-    if (auto manager = QKTransferManager::manager(kQKTransferDirectionFolderFile)) {
-      manager->deleteSubFileOperationArrayByParentId(fields.taskId, false);
-    }
-  }
+  deleteSubTaskFileDeleted(deleteFile);
   if (!deleteFile) return;
   std::error_code code;
   if (fields.isUpload()) {

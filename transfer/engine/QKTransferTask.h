@@ -13,6 +13,10 @@
 #include "transfer/engine/QKTaskOperationQueue.h"
 #include "transport/QKTypedResponses.h"
 
+class Entry;
+class HttpResponse;
+class QKTransferInfo;
+
 // Receives every report of a transfer task's record.
 class DownloadTaskDelegate {
  public:
@@ -46,13 +50,53 @@ class QKTransferTask : public platform::Object {
   using SizeCompletion = std::function<void()>;
   void splitFile(SizeCompletion completion);
   void setFileSizeByAttributes(SizeCompletion completion);
+  // The size and hash of a download from the server, by the configured
+  // edition; entries fetched by their own addresses skip it.
   void setFileSizeByMetadata(SizeCompletion completion);
+  void setFileSizeByMetadataVersionPrivate(SizeCompletion completion);
+  void setFileSizeByMetadataVersionPublic(SizeCompletion completion);
   void run();
   void pause();
   // Pauses, drops a folder's files, and with deleteFile removes what the
   // transfer wrote: a download's file and its temporary file, an upload's
   // own exported copy (never the user's downloaded copy of that path).
   void cancel(bool deleteFile);
+
+  // Folder downloads (QKTransferTaskFolder.cpp). A folder's task moves
+  // nothing itself: its walk hands each file to the direction-3 manager as
+  // a transfer of its own whose parent is the folder's task id, and the
+  // folder ends when the walk is over and its last file has ended.
+  void addSubFile();
+  using Entries = std::optional<std::vector<std::shared_ptr<Entry>>>;
+  // How a walk of one folder ended.
+  enum class WalkResult { kWalked, kStopped, kFailed };
+  WalkResult doAddSubFile(const std::shared_ptr<QKTaskInfo>& folder);
+  WalkResult doAddSubFileVersionPrivate(const std::shared_ptr<QKTaskInfo>& folder);
+  WalkResult doAddSubFileVersionPublic(const std::shared_ptr<QKTaskInfo>& folder);
+  void resetFolderSize(const std::shared_ptr<QKTaskInfo>& folder);
+  // One folder's direct entries; none when the listing failed.
+  Entries _getEntries(const std::shared_ptr<QKTaskInfo>& folder);
+  Entries _getEntries(const std::shared_ptr<QKTaskInfo>& folder, const std::string& password);
+  Entries fetchSubfiles(const std::shared_ptr<QKTaskInfo>& folder, const std::string& password);
+  static Entries parseSubfilesFromResponse(const std::shared_ptr<HttpResponse>& response,
+                                           const std::string& parentPath,
+                                           const std::string& password);
+  static std::shared_ptr<QKTaskInfo> _convertEntryToTaskVersionPrivate(const std::shared_ptr<Entry>& entry);
+  static std::shared_ptr<QKTransferInfo> _convertEntryToTransferInfoVersionPrivate(
+      const std::shared_ptr<Entry>& entry);
+  static std::shared_ptr<QKTaskInfo> _convertEntryToTaskVersionPublic(const std::shared_ptr<Entry>& entry);
+  static std::shared_ptr<QKTransferInfo> _convertEntryToTransferInfoVersionPublic(
+      const std::shared_ptr<Entry>& entry);
+  void pauseSubTask();
+  // Drops the folder's files and their records, never their local files
+  // (the folder's own cancel removes the folder as a whole).
+  void deleteSubTaskFileDeleted(bool fileDeleted);
+  // The tag an archive entry is known by among a folder's files: a fixed
+  // digest of its address, the same at every launch. Not a content hash.
+  static std::string archiveEntryTag(const std::string& address);
+  // An archive entry or share-link file whose address is gone (addresses
+  // are never stored): it cannot be fetched by its path.
+  static bool lostItsAddress(const QKTaskInfoFields& fields);
 
   // The download is on disk with the record's content.
   static bool isFileExist(const QKTaskInfoFields& fields);
@@ -87,6 +131,10 @@ class QKTransferTask : public platform::Object {
   void run(uint64_t pass);
   bool isCurrent(uint64_t pass) const { return running_.load() && pass_.load() == pass; }
   void report();
+  void startFolder();
+  void fetchSizeByMetadata(SizeCompletion completion);
+  WalkResult walkEntries(const std::shared_ptr<QKTaskInfo>& folder, const Entries& entries);
+  WalkResult addFolderFile(const std::shared_ptr<Entry>& entry, std::shared_ptr<QKTransferInfo> request);
   void failPass(uint64_t code, const std::string& message = {});
   // A download's temporary file must still hold what its bitmap says is
   // done; otherwise the bitmap starts over.

@@ -1,0 +1,1 @@
+#include "transfer/engine/QKTransmissionNetworkChecker.h"

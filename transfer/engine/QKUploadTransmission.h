@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "transfer/engine/QKTransmissionList.h"
+
+// The upload list (engine direction 0). Besides its delegate it announces
+// its changes as notifications, which screens and the progress callbacks
+// follow. Every given model becomes an item; deleting one never touches a
+// downloaded copy of its server path.
+class QKUploadTransmission : public QKTransmissionList {
+  QK_OBJECT(QKUploadTransmission)
+
+ public:
+  static constexpr const char* kItemsChangedNotification = "QKTransmissionDidTransmissionItemsChangedNotificationName";
+  static constexpr const char* kModelRefreshedNotification =
+      "QKTransmissionDidTransmissionModelRefreshedNotificationName";
+  static constexpr const char* kFileUploadedNotification = "QKTransmissionFileUploadedNotificationName";
+  static constexpr const char* kFileModelKey = "fileModel";
+  static constexpr const char* kStatusKey = "status";
+
+  static std::shared_ptr<QKUploadTransmission> make();
+  QKUploadTransmission() : QKTransmissionList(0) {}
+
+  void addToTransmissionWithFileModels(const Models& models, bool needToast) override;
+  using QKTransmissionInterface::addToTransmissionWithFileModels;
+
+  // Tells the file service that an uploaded file was created, so that an
+  // open folder refreshes; the file service lives above the engine and
+  // installs it.
+  using FileCreatedSink = std::function<void(const std::shared_ptr<QKFileListModel>&)>;
+  // Answers the sink it replaced.
+  static FileCreatedSink setFileCreatedSink(FileCreatedSink sink);
+
+ protected:
+  void reportItemsChanged() override;
+  void reportItemRefreshed(const Model& model) override;
+  void setStatus(int64_t status) override;
+  bool runNextAfterPausing(const Model& model) const override;
+  bool deletesDownloadedCopy() const override { return false; }
+  void failItem(const Model& item, const QKTaskInfoFields& record) override;
+  void takeRecordFields(const Model& item, const QKTaskInfoFields& record) override;
+  void itemCompleted(const Model& item, const std::shared_ptr<QKTaskInfo>& info) override;
+};
