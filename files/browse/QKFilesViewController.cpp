@@ -428,6 +428,8 @@ void QKFilesViewController::prepare() {
   if (prepared_) return;
   prepared_ = true;
   QKBaseTableViewController::prepare();
+  view()->setBackgroundColor(UIColor::whiteColor());
+  tableView()->setBackgroundColor(UIColor::whiteColor());
   usePullToRefresh();
   if (rootStyle_) {
     view()->addSubview(segmentedControl());

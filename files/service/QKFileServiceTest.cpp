@@ -261,7 +261,7 @@ class QKFileServiceNavigationTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::UIApplication::resetForTesting();
-    // Other tests of this binary bind the tab's own screen to the name.
+    // In place of the app's own Files screen, which this binary links too.
     QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKFileService::kFilesViewControllerProtocol),
         platform::Runtime::classNamed("FilesScreenDouble"));

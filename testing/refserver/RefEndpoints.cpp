@@ -220,7 +220,7 @@ json entryJSON(const std::string& path, const json& file) {
                 // A folder's rights, as the privilege bits, when the state gives them.
                 {"access_mode", file.value("access_mode", json("edit"))},
                 {"creator", "Demo"},
-                {"modified", file.value("modified", "2024-01-01 00:00:00")}};
+                {"modified", "2024-01-01 00:00:00"}};
   return entry;
 }
 

@@ -110,25 +110,16 @@ RefReply listing(RefCall& call) {
     return RefReply::error(404, "specified path not found", path);
   }
   RefReply reply = replyWith(entryJSON(path, files[path]));
-  // A folder shared by the spaces (their roots) is answered as the asked
-  // space's.
-  const auto asked = call.request.parameter("path_type");
-  if (asked && !asked->empty() && !files[path].contains("path_type")) {
-    reply.body["path_type"] = *asked;
-  }
   if (!files[path].value("is_dir", false) || param(call, "list") == "false") return reply;
   std::vector<std::string> children;
   // The pickers ask for folders alone.
   const bool foldersOnly = param(call, "content_type") == "dir";
-  // Entries that name their space are listed in that space only, so that
-  // the spaces' roots (all "/") hold different entries.
-  const auto& space = asked;
-  auto inSpace = [&](const json& file) {
-    return !space || space->empty() || !file.contains("path_type") || file["path_type"] == *space;
-  };
+  // Each space lists its own entries; one without a space shows in all.
+  const std::string space = param(call, "path_type");
   for (const auto& [child, file] : files.items()) {
     if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false)) &&
-        (!foldersOnly || file.value("is_dir", false)) && inSpace(file)) {
+        (!foldersOnly || file.value("is_dir", false)) &&
+        (space.empty() || !file.contains("path_type") || file["path_type"] == space)) {
       children.push_back(child);
     }
   }
