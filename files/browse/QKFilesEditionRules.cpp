@@ -12,7 +12,7 @@ namespace {
 
 using Action = QKFilesAction;
 using Item = QKFilesToolItem;
-using Rules = QKPriviligeHelper;
+using Privileges = QKPriviligeHelper;
 
 bool hasText(const std::optional<std::string>& text) {
   return !qk_isEmptyWithString(text);
@@ -30,14 +30,14 @@ bool hasLaterVersions(const QKFileListModel& record) {
 void appendFileOperations(std::vector<Action>& items,
                           const QKFilesEditionRules::Model& record,
                           bool createCopy) {
-  if (Rules::canMoveWithModel(record)) items.push_back(Action::move);
-  if (Rules::canCopyWithModel(record)) items.push_back(Action::fileCopy);
+  if (Privileges::canMoveWithModel(record)) items.push_back(Action::move);
+  if (Privileges::canCopyWithModel(record)) items.push_back(Action::fileCopy);
   if (createCopy) items.push_back(Action::createFileCopy);
 }
 
 void appendRenameToProperty(std::vector<Action>& items, const QKFilesEditionRules::Model& record) {
-  if (Rules::canRenameWithModel(record)) items.push_back(Action::rename);
-  if (Rules::canDeleteWithModel(record)) items.push_back(Action::remove);
+  if (Privileges::canRenameWithModel(record)) items.push_back(Action::rename);
+  if (Privileges::canDeleteWithModel(record)) items.push_back(Action::remove);
   if (hasLaterVersions(*record)) items.push_back(Action::versionList);
   items.push_back(Action::property);
 }
@@ -75,27 +75,27 @@ QKFilesSheet QKFilesEditionRules::sheetVersionPrivate(const Model& record,
   if (menus.timer && record->isDir) items.push_back(Action::fileTimeExchange);
   if (menus.timerCancel && record->isDir) items.push_back(Action::fileTimeCancelExchange);
   if (record->wpsOnlineEditingEnable) {
-    if (Rules::canWpsOnlineEditing(record)) {
+    if (Privileges::canWpsOnlineEditing(record)) {
       items.push_back(Action::wpsOnlineEditing);
     } else {
       sheet.onlineEditingRefused = true;
     }
-  } else if (Rules::canOpenvDocsEditWith(record)) {
+  } else if (Privileges::canOpenvDocsEditWith(record)) {
     items.push_back(Action::vOfficeOnlineEditing);
   }
-  if (Rules::canCreateLinkWithModel(record)) items.push_back(Action::createDelivery);
+  if (Privileges::canCreateLinkWithModel(record)) items.push_back(Action::createDelivery);
   if (hasText(record->delivery_code)) items.push_back(Action::shareDelivery);
   if (inSpace(*record, "ent")) items.push_back(Action::fileReference);
-  if (Rules::canCommentWithModel(record)) items.push_back(Action::comment);
+  if (Privileges::canCommentWithModel(record)) items.push_back(Action::comment);
   items.push_back(isFavourite(*record) ? Action::cancelCollect : Action::collect);
-  if (Rules::canDownloadWithModel(record)) items.push_back(Action::download);
+  if (Privileges::canDownloadWithModel(record)) items.push_back(Action::download);
   // A folder of kind 3 takes no copies of itself beside it.
   const bool kindTakesCopies = record->dir_type.get() != std::optional<int64_t>(3);
   appendFileOperations(items, record,
-                       Rules::canCopyWithModel(record) && Rules::canCopyToDirFileModel(folder) &&
+                       Privileges::canCopyWithModel(record) && Privileges::canCopyToDirFileModel(folder) &&
                            kindTakesCopies);
-  if (Rules::canAuthorizationWithFileModel(record)) items.push_back(Action::authoriseManager);
-  if (Rules::canSharedWithFileModel(record)) {
+  if (Privileges::canAuthorizationWithFileModel(record)) items.push_back(Action::authoriseManager);
+  if (Privileges::canSharedWithFileModel(record)) {
     items.push_back(record->is_Shared ? Action::shareManager : Action::share);
   }
   appendRenameToProperty(items, record);
@@ -107,7 +107,7 @@ QKFilesSheet QKFilesEditionRules::sheetVersionPublic(const Model& record, const 
   if (!record) return sheet;
   auto& items = sheet.items;
   if (!hasText(record->delivery_code)) {
-    if (Rules::canCreateLinkWithModel(record)) items.push_back(Action::createDelivery);
+    if (Privileges::canCreateLinkWithModel(record)) items.push_back(Action::createDelivery);
   } else {
     const int32_t mask = record->accessModeValue();
     if (QKPrivilege::canCreateUploadLink(mask) || QKPrivilege::canCreateDownloadLink(mask)) {
@@ -121,15 +121,15 @@ QKFilesSheet QKFilesEditionRules::sheetVersionPublic(const Model& record, const 
   } else {
     items.push_back(Action::collect);
   }
-  if (Rules::canDownloadWithModel(record)) items.push_back(Action::download);
-  if (Rules::canAuthorizationWithFileModel(record) && inSpace(*record, "ent")) {
+  if (Privileges::canDownloadWithModel(record)) items.push_back(Action::download);
+  if (Privileges::canAuthorizationWithFileModel(record) && inSpace(*record, "ent")) {
     items.push_back(Action::authoriseManager);
   }
-  if (Rules::canSharedWithFileModel(record) && inSpace(*record, "self")) {
+  if (Privileges::canSharedWithFileModel(record) && inSpace(*record, "self")) {
     items.push_back(record->is_Shared ? Action::shareManager : Action::share);
   }
   appendFileOperations(items, record,
-                       Rules::canCopyWithModel(record) && Rules::canCopyToDirFileModel(folder));
+                       Privileges::canCopyWithModel(record) && Privileges::canCopyToDirFileModel(folder));
   appendRenameToProperty(items, record);
   return sheet;
 }
@@ -152,14 +152,14 @@ QKFilesToolBarState QKFilesEditionRules::toolBarStateVersionPrivate(const Models
   QKFilesToolBarState state;
   if (selection.empty()) return state;
   auto& on = state.enabled;
-  if (Rules::canDownloadWithModels(selection)) on.push_back(Item::download);
+  if (Privileges::canDownloadWithModels(selection)) on.push_back(Item::download);
   on.push_back(Item::collect);
   if (selection.size() == 1) on.push_back(Item::fileShare);
-  const bool copy = Rules::canCopyWithModels(selection);
+  const bool copy = Privileges::canCopyWithModels(selection);
   if (copy) on.push_back(Item::fileCopy);
-  if (copy && Rules::canCopyToDirFileModel(folder)) on.push_back(Item::fileCreateCopy);
-  if (Rules::canMoveWithModels(selection)) on.push_back(Item::fileMove);
-  if (Rules::canDeleteWithModels(selection)) on.push_back(Item::remove);
+  if (copy && Privileges::canCopyToDirFileModel(folder)) on.push_back(Item::fileCreateCopy);
+  if (Privileges::canMoveWithModels(selection)) on.push_back(Item::fileMove);
+  if (Privileges::canDeleteWithModels(selection)) on.push_back(Item::remove);
   state.collectSelected = everyFavourite(selection);
   return state;
 }
@@ -168,14 +168,14 @@ QKFilesToolBarState QKFilesEditionRules::toolBarStateVersionPublic(const Models&
   QKFilesToolBarState state;
   if (selection.empty()) return state;
   auto& on = state.enabled;
-  if (Rules::canDownloadWithModels(selection)) on.push_back(Item::download);
+  if (Privileges::canDownloadWithModels(selection)) on.push_back(Item::download);
   if (selection.size() == 1) {
     on.push_back(Item::collect);
     state.collectSelected = everyFavourite(selection);
   }
-  if (Rules::canDeleteWithModels(selection)) on.push_back(Item::remove);
-  if (Rules::canCopyWithModels(selection)) on.push_back(Item::fileCopy);
-  if (Rules::canMoveWithModels(selection)) on.push_back(Item::fileMove);
+  if (Privileges::canDeleteWithModels(selection)) on.push_back(Item::remove);
+  if (Privileges::canCopyWithModels(selection)) on.push_back(Item::fileCopy);
+  if (Privileges::canMoveWithModels(selection)) on.push_back(Item::fileMove);
   return state;
 }
 

@@ -3,14 +3,20 @@
 #include <array>
 #include <utility>
 
+#include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/service/QKFileModuleHelper.h"
+#include "files/service/QKFileServiceProtocol.h"
 #include "files/model/QKFilePathText.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+#include "server/api/QKNetWork.h"
+#include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace QKFilesEditionSteps {
@@ -68,6 +74,48 @@ std::optional<QKFilesAction> actionOf(Screen& screen, const Item& item) {
     if ((screen.*slot.getter)() == item) return slot.action;
   }
   return std::nullopt;
+}
+
+bool dispatchCommonAction(Screen& screen, QKFilesAction action, const Screen::FileRecord& file) {
+  switch (action) {
+    case QKFilesAction::createDelivery:
+      screen._createDeliveryWithFileModel(file);
+      return true;
+    case QKFilesAction::comment:
+      screen._commentFileModel(file);
+      return true;
+    case QKFilesAction::cancelCollect:
+      screen._collectFileModel(file, false);
+      return true;
+    case QKFilesAction::collect:
+      screen._collectFileModel(file, true);
+      return true;
+    case QKFilesAction::download:
+      screen._downloadFileModel(file);
+      return true;
+    case QKFilesAction::move:
+      screen._moveFileModel(file);
+      return true;
+    case QKFilesAction::fileCopy:
+      screen._copyFileModel(file);
+      return true;
+    case QKFilesAction::rename:
+      screen._renameFileModel(file);
+      return true;
+    case QKFilesAction::versionList:
+      screen._showVersionOfFileModel(file);
+      return true;
+    case QKFilesAction::property:
+      screen._showPropertyWithFileModel(file);
+      return true;
+    case QKFilesAction::authoriseManager:
+    case QKFilesAction::shareManager:
+    case QKFilesAction::share:
+      screen._shareManagerFileModel(file);
+      return true;
+    default:
+      return false;
+  }
 }
 
 BarItem barItem(Screen& screen, QKFilesToolItem item) {
@@ -148,20 +196,88 @@ void confirmShared(Screen& screen,
       });
 }
 
-void presentExchange(Screen& screen, const Screen::FileRecords& files, long type) {
+namespace {
+
+void toast(Screen& screen, const std::optional<std::string>& message) {
+  QKHUDHelper::showToastWithMessage(message, screen.view());
+}
+
+std::shared_ptr<QKFileServiceProtocol> fileServiceOrToast(Screen& screen) {
+  auto service = QKMediator::sharedInstance().service<QKFileServiceProtocol>();
+  if (!service) toast(screen, QKUnity::getLocalizedString(Screen::kUnavailableKey));
+  return service;
+}
+
+}  // namespace
+
+std::optional<std::string> messageOf(const std::shared_ptr<ErrorInfo>& error) {
+  return error ? error->message : std::nullopt;
+}
+
+void deleteWithService(Screen& screen,
+                       const Screen::FileRecords& files,
+                       bool ignoreShare,
+                       ShareRefusal refusal) {
+  auto service = fileServiceOrToast(screen);
+  if (!service) return;
+  std::weak_ptr<Screen> weak = screen.sharedAs<Screen>();
+  service->deleteFileModels(
+      files, ignoreShare, [](double) {},
+      [weak, files, refusal](bool success, const QKFileServiceProtocol::Error& error,
+                             const QKFileServiceProtocol::Status& status, bool approvalSubmitted) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!success && refusal && refusal(error, status)) {
+          return confirmShared(*self, messageOf(error), "Continue", [weak, files]() {
+            if (auto again = weak.lock()) again->_deleteFileModels(files, true);
+          });
+        }
+        if (!success) return toast(*self, messageOf(error));
+        if (!approvalSubmitted) self->_refreshFilesData();
+      });
+}
+
+void renameWithService(Screen& screen,
+                       const Screen::FileRecord& file,
+                       const std::string& typedName,
+                       const std::string& path,
+                       bool ignoreShare,
+                       ShareRefusal refusal) {
+  platform::Error error;
+  if (!QKFileModuleHelper::validateFileName(typedName, true, file && file->isDir, &error)) return;
+  if (!QKNetWork::shardstance()->isConnectionAvailable() || !file) return;
+  auto service = fileServiceOrToast(screen);
+  if (!service) return;
+  QKHUDHelper::showHUDLoadingInView(screen.view());
+  std::weak_ptr<Screen> weak = screen.sharedAs<Screen>();
+  service->renameFileModel(
+      file, path, ignoreShare,
+      [weak, file, typedName, refusal](bool success, const QKFileServiceProtocol::Error& error,
+                                       const QKFileServiceProtocol::Status& status) {
+        auto self = weak.lock();
+        if (!self) return;
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (success) return self->_refreshFilesData();
+        if (refusal && refusal(error, status)) {
+          return confirmShared(*self, messageOf(error), "determine", [weak, file, typedName]() {
+            if (auto again = weak.lock()) again->_renameFileModel(file, typedName, true);
+          });
+        }
+        toast(*self, messageOf(error));
+      });
+}
+
+void presentTimedExchange(Screen& screen, const Screen::FileRecords& files) {
   if (files.empty()) return;
   platform::Class exchangeClass = platform::Runtime::classNamed(Screen::kExchangeControllerClass);
   platform::ObjectPtr controller = exchangeClass ? exchangeClass->instantiate() : nullptr;
-  if (!controller) {
-    QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString(Screen::kUnavailableKey),
-                                      screen.view());
-    return;
+  if (!controller || !platform::Runtime::respondsTo(controller, "initWith:")) {
+    return toast(screen, QKUnity::getLocalizedString(Screen::kUnavailableKey));
   }
   platform::Runtime::perform(controller, "initWith:", screen.currentFileExchange());
   platform::Runtime::perform(controller, "setFileModels:", files);
-  platform::Runtime::perform(controller, "setFileExchangeType:", type);
-  QKMediator::sharedInstance().navigator().presentService(controller, screen.sharedAs<Screen>(),
-                                                          true, nullptr);
+  platform::Runtime::perform(controller, "setFileExchangeType:", 1L);
+  QKMNavigator::sharedInstance().presentServiceWithAnimated(controller, true);
 }
 
 }  // namespace QKFilesEditionSteps

@@ -18,6 +18,9 @@ namespace QKFilesEditionSteps {
 using Item = QKFilesViewController::Item;
 using BarItem = QKFilesViewController::BarItem;
 
+// The message of a failure, none without an error.
+std::optional<std::string> messageOf(const std::shared_ptr<ErrorInfo>& error);
+
 // The screen's item of an action; the reverse by identity (none for an
 // item the screen does not own).
 Item sheetItem(QKFilesViewController& screen, QKFilesAction action);
@@ -29,6 +32,12 @@ BarItem barItem(QKFilesViewController& screen, QKFilesToolItem item);
 void fillSheet(QKFilesViewController& screen,
                const QKFilesViewController::FileRecord& file,
                const std::vector<QKFilesAction>& actions);
+
+// Runs the handler of an action both editions dispatch alike; false for
+// the actions each edition dispatches its own way.
+bool dispatchCommonAction(QKFilesViewController& screen,
+                          QKFilesAction action,
+                          const QKFilesViewController::FileRecord& file);
 
 // The bar over the key window with a light top border and a quick slide,
 // then the edition's own options; the screen is its data source and
@@ -50,12 +59,37 @@ void confirmShared(QKFilesViewController& screen,
                    const char* confirmKey,
                    std::function<void()> confirmed);
 
-// The exchange screen for the entries with the screen's exchange rules,
-// presented; the unavailable toast where this program has none.
-inline constexpr long kExchangeManual = 0;
-inline constexpr long kExchangeTimed = 1;
-void presentExchange(QKFilesViewController& screen,
-                     const QKFilesViewController::FileRecords& files,
-                     long type);
+// How an edition tells a refusal over shared entries, which the user may
+// confirm to send the request again ignoring them.
+using ShareRefusal = bool (*)(const std::shared_ptr<ErrorInfo>& error,
+                              const std::optional<std::string>& status);
+
+// The file service deletes the entries. A share refusal is confirmed
+// ("Continue") and runs the edition's whole deletion again ignoring shared
+// entries; another failure is a toast; a deletion reloads the folder, an
+// approval submitted in its place changes nothing. Nothing happens once
+// the screen is gone.
+void deleteWithService(QKFilesViewController& screen,
+                       const QKFilesViewController::FileRecords& files,
+                       bool ignoreShare,
+                       ShareRefusal refusal);
+
+// Renames the entry to `path` (the edition's form of the typed name) under
+// a loading indicator, once the file service's name check passes and the
+// facade is online. Success reloads the folder; a share refusal (none:
+// never asked) is confirmed ("determine") and the edition's rename runs
+// again ignoring shared entries; another failure is a toast.
+void renameWithService(QKFilesViewController& screen,
+                       const QKFilesViewController::FileRecord& file,
+                       const std::string& typedName,
+                       const std::string& path,
+                       bool ignoreShare,
+                       ShareRefusal refusal);
+
+// The exchange screen set for a timed exchange of the entries with the
+// screen's exchange rules, presented; the unavailable toast where this
+// program has none. (The base screen presents the manual one.)
+void presentTimedExchange(QKFilesViewController& screen,
+                          const QKFilesViewController::FileRecords& files);
 
 }  // namespace QKFilesEditionSteps

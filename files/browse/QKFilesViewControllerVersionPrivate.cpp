@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "approvals/model/QKFileExchange.h"
 #include "files/browse/QKFilesEditionRules.h"
@@ -10,7 +11,6 @@
 #include "files/model/QKFilePathText.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
-#include "files/service/QKFileModuleHelper.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -19,6 +19,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "server/api/QKNetWork.h"
 #include "transport/QKTypedResponses.h"
@@ -28,13 +29,13 @@ QK_CLASS(QKFilesViewControllerVersionPrivate, QKFilesViewController);
 
 namespace {
 
-using Self = QKFilesViewControllerVersionPrivate;
+using PrivateFiles = QKFilesViewControllerVersionPrivate;
 using Rules = QKFilesEditionRules;
 using Action = QKFilesAction;
 using Tool = QKFilesToolItem;
 namespace Steps = QKFilesEditionSteps;
 
-const std::vector<Tool>& toolItems() {
+const std::vector<Tool>& privateToolItems() {
   return Rules::toolItemsVersionPrivate();
 }
 
@@ -46,20 +47,17 @@ std::shared_ptr<QKFileServiceProtocol> fileService() {
   return QKMediator::sharedInstance().service<QKFileServiceProtocol>();
 }
 
-std::optional<std::string> messageOf(const std::shared_ptr<ErrorInfo>& error) {
-  return error ? error->message : std::nullopt;
-}
 
 }  // namespace
 
 // Listing ------------------------------------------------------------------------------
 
-void Self::didStartRefresh() {
+void PrivateFiles::didStartRefresh() {
   QKFilesViewController::didStartRefresh();
   QKNetWork::shardstance()->refreshvDocsPrivilege();
 }
 
-void Self::currentFileModelFromResponse(const std::shared_ptr<EntryResponse>& response) {
+void PrivateFiles::currentFileModelFromResponse(const std::shared_ptr<EntryResponse>& response) {
   if (!response) return;
   auto folder = QKFileListModel::convertFileListModelByEntry(response->entry);
   if (folder && response->responseObject && response->responseObject->is_object()) {
@@ -71,7 +69,7 @@ void Self::currentFileModelFromResponse(const std::shared_ptr<EntryResponse>& re
   setCurrentFileModel(folder);
 }
 
-QKFilesViewController::FileRecords Self::fileModelsFromResponse(
+QKFilesViewController::FileRecords PrivateFiles::fileModelsFromResponse(
     const std::shared_ptr<EntryResponse>& response) {
   FileRecords records;
   if (!response || !response->entry || !response->entry->entryArray) return records;
@@ -85,7 +83,7 @@ QKFilesViewController::FileRecords Self::fileModelsFromResponse(
 
 // Tool bar -----------------------------------------------------------------------------
 
-std::shared_ptr<QKBottomToolBar> Self::bottomToolBar() {
+std::shared_ptr<QKBottomToolBar> PrivateFiles::bottomToolBar() {
   if (!bottomToolBar_) {
     bottomToolBar_ = Steps::makeToolBar(*this, [](QKBottomToolBarConfig& config) {
       config.setMaxDisplayItemCount(4);
@@ -95,24 +93,24 @@ std::shared_ptr<QKBottomToolBar> Self::bottomToolBar() {
   return bottomToolBar_;
 }
 
-long Self::numberOfItemsAtBottomToolBar(QKBottomToolBar&) {
-  return static_cast<long>(toolItems().size());
+long PrivateFiles::numberOfItemsAtBottomToolBar(QKBottomToolBar&) {
+  return static_cast<long>(privateToolItems().size());
 }
 
-QKFilesViewController::BarItem Self::bottomToolBarItemAtIndex(QKBottomToolBar&, long index) {
-  if (index < 0 || index >= static_cast<long>(toolItems().size())) return nullptr;
-  return Steps::barItem(*this, toolItems()[static_cast<size_t>(index)]);
+QKFilesViewController::BarItem PrivateFiles::bottomToolBarItemAtIndex(QKBottomToolBar&, long index) {
+  if (index < 0 || index >= static_cast<long>(privateToolItems().size())) return nullptr;
+  return Steps::barItem(*this, privateToolItems()[static_cast<size_t>(index)]);
 }
 
-void Self::refreshBottomToolBar() {
+void PrivateFiles::refreshBottomToolBar() {
   Steps::applyToolBarState(
-      *this, toolItems(),
+      *this, privateToolItems(),
       Rules::toolBarStateVersionPrivate(_selectedModels(), currentFileModel()));
 }
 
-void Self::bottomToolBarTapItem(QKBottomToolBar& bar, const BarItem& item, long index) {
-  if (index >= 0 && index < static_cast<long>(toolItems().size())) {
-    switch (toolItems()[static_cast<size_t>(index)]) {
+void PrivateFiles::bottomToolBarTapItem(QKBottomToolBar& bar, const BarItem& item, long index) {
+  if (index >= 0 && index < static_cast<long>(privateToolItems().size())) {
+    switch (privateToolItems()[static_cast<size_t>(index)]) {
       case Tool::download:
         _downloadSelectedFiles();
         break;
@@ -143,8 +141,8 @@ void Self::bottomToolBarTapItem(QKBottomToolBar& bar, const BarItem& item, long 
   QKFilesViewController::bottomToolBarTapItem(bar, item, index);
 }
 
-bool Self::bottomToolBarTapMoreItem(QKBottomToolBar&) {
-  std::weak_ptr<Self> weak = sharedAs<Self>();
+bool PrivateFiles::bottomToolBarTapMoreItem(QKBottomToolBar&) {
+  std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   const FileRecord& folder = currentFileModel();
   QKNetWork::shardstance()->expandedMenusWithPath(
       _currentFilePath(), _currentNeid(), folder ? folder->nsid.get() : std::nullopt,
@@ -164,11 +162,11 @@ bool Self::bottomToolBarTapMoreItem(QKBottomToolBar&) {
 
 // Action sheet --------------------------------------------------------------------------
 
-void Self::showMoreActionSheetWithFileModel(const FileRecord& file) {
+void PrivateFiles::showMoreActionSheetWithFileModel(const FileRecord& file) {
   if (!file) return;
   Steps::fillSheet(*this, file, {});
   const uint64_t request = ++sheetRequest_;
-  auto self = sharedAs<Self>();  // kept until the answer: the sheet follows it
+  auto self = sharedAs<PrivateFiles>();  // kept until the answer: the sheet follows it
   QKNetWork::shardstance()->expandedMenusWithPath(
       file->fileName, file->neid, file->nsid.get(), std::string(),
       [self, file, request](bool timer, bool timerCancel, bool manual,
@@ -187,42 +185,19 @@ void Self::showMoreActionSheetWithFileModel(const FileRecord& file) {
       });
 }
 
-void Self::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const Item& item, long) {
+void PrivateFiles::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const Item& item, long) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(sheet.object());
   const std::optional<Action> action = Steps::actionOf(*this, item);
   if (!action) return;
+  if (Steps::dispatchCommonAction(*this, *action, file)) return;
   switch (*action) {
-    case Action::createDelivery:
-      return _createDeliveryWithFileModel(file);
-    case Action::comment:
-      return _commentFileModel(file);
-    case Action::cancelCollect:
-      return _collectFileModel(file, false);
-    case Action::collect:
-      return _collectFileModel(file, true);
-    case Action::download:
-      return _downloadFileModel(file);
     case Action::shareDelivery:
       return _shareDeliveryWithFileModel(file);
-    case Action::move:
-      return _moveFileModel(file);
-    case Action::fileCopy:
-      return _copyFileModel(file);
     case Action::createFileCopy:
       return _createCopyFileModel(file);
-    case Action::rename:
-      return _renameFileModel(file);
     case Action::remove:
       if (file) _wantDeleteFileModels({file});
       return;
-    case Action::versionList:
-      return _showVersionOfFileModel(file);
-    case Action::property:
-      return _showPropertyWithFileModel(file);
-    case Action::authoriseManager:
-    case Action::shareManager:
-    case Action::share:
-      return _shareManagerFileModel(file);
     case Action::vOfficeOnlineEditing:
       return _openTovDocsEditWith(file);
     case Action::wpsOnlineEditing:
@@ -237,23 +212,23 @@ void Self::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const Item&
       return _fileReferenceFileModel(file);
     case Action::openPackage:
       return openPackage(file);
-    case Action::recollect:
-      return;  // the public edition's
+    default:
+      return;  // the re-favourite item is the public edition's
   }
 }
 
 // Favourites, deletion, rename -----------------------------------------------------------
 
-void Self::_collectSelectedFilesWithCollectFlag(bool collect) {
-  std::weak_ptr<Self> weak = sharedAs<Self>();
-  std::function<void(bool)> done = [weak](bool) {
+void PrivateFiles::_collectSelectedFilesWithCollectFlag(bool collect) {
+  std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
+  std::function<void(platform::Value)> done = [weak](platform::Value) {
     if (auto self = weak.lock()) self->_reloadTableViewData();
   };
   sendToService(kCollectProtocol, "collectFileModels:withCollectFlag:completion:",
-                {_selectedModels(), collect, done});
+                {platform::Value(_selectedModels()), platform::Value(collect), platform::Value(done)});
 }
 
-void Self::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
+void PrivateFiles::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
   if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
   if (QKPriviligeHelper::isLockedWithModels(files)) {
     return showToastWithKey("The file has been locked");
@@ -261,78 +236,41 @@ void Self::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
   if (!QKPriviligeHelper::canDeleteWithModels(files)) {
     return showToastWithKey("You do not have permission to delete");
   }
-  std::weak_ptr<Self> weak = sharedAs<Self>();
+  std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   QKSecurityLevelInspector::inspectFiles(
       files, [weak, files, ignoreShare](bool pass, const std::optional<std::string>& message) {
         auto self = weak.lock();
         if (!self) return;
         if (!pass) return self->showToast(message);
-        auto service = fileService();
-        if (!service) return self->showToastWithKey(kUnavailableKey);
-        service->deleteFileModels(
-            files, ignoreShare, [](double) {},
-            [weak, files](bool success, const QKFileServiceProtocol::Error& error,
-                          const QKFileServiceProtocol::Status& status, bool approvalSubmitted) {
-              auto self = weak.lock();
-              if (!self) return;
-              if (Rules::asksShareConfirmationVersionPrivate(error, status)) {
-                return Steps::confirmShared(*self, messageOf(error), "Continue", [weak, files]() {
-                  if (auto again = weak.lock()) again->_deleteFileModels(files, true);
-                });
-              }
-              if (!success) return self->showToast(messageOf(error));
-              if (approvalSubmitted) return;
-              self->_refreshFilesData();
-            });
+        Steps::deleteWithService(*self, files, ignoreShare,
+                                 &Rules::asksShareConfirmationVersionPrivate);
       });
 }
 
-void Self::_renameFileModel(const FileRecord& file, const std::string& name, bool ignoreShare) {
-  if (!file) return;
-  platform::Error error;
-  if (!QKFileModuleHelper::validateFileName(name, true, file->isDir, &error)) return;
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
-  auto service = fileService();
-  if (!service) return showToastWithKey(kUnavailableKey);
-  const std::string path = renamedPath(_currentFilePath(), file, name);
-  QKHUDHelper::showHUDLoadingInView(view());
-  std::weak_ptr<Self> weak = sharedAs<Self>();
-  service->renameFileModel(
-      file, path, ignoreShare,
-      [weak, file, name](bool success, const QKFileServiceProtocol::Error& error,
-                         const QKFileServiceProtocol::Status& status) {
-        auto self = weak.lock();
-        if (!self) return;
-        QKHUDHelper::hideHUDLoadingInView(self->view());
-        if (success) return self->_refreshFilesData();
-        if (Rules::asksShareConfirmationVersionPrivate(error, status)) {
-          return Steps::confirmShared(*self, messageOf(error), "determine", [weak, file, name]() {
-            if (auto again = weak.lock()) again->_renameFileModel(file, name, true);
-          });
-        }
-        self->showToast(messageOf(error));
-      });
+void PrivateFiles::_renameFileModel(const FileRecord& file, const std::string& name, bool ignoreShare) {
+  Steps::renameWithService(*this, file, name, renamedPath(_currentFilePath(), file, name),
+                           ignoreShare, &Rules::asksShareConfirmationVersionPrivate);
 }
 
-void Self::_commentFileModel(const FileRecord& file) {
+void PrivateFiles::_commentFileModel(const FileRecord& file) {
   if (!file || file->isDir || !QKPriviligeHelper::canCommentWithModel(file)) return;
   auto screen = serviceOrToast(kCommentListProtocol);
   if (!screen) return;
   platform::Runtime::perform(screen, "setFileModel:", file);
-  QKMediator::sharedInstance().navigator().presentService(screen, sharedAs<Self>(), true, nullptr);
+  QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
 }
 
 // Copies in the listed folder ----------------------------------------------------------
 
-void Self::_createCopyFileModel(const FileRecord& file) {
+void PrivateFiles::_createCopyFileModel(const FileRecord& file) {
   if (file) _createCopyOfFileModels({file});
 }
 
-void Self::_createCopyWithSelectedFileModels() {
+void PrivateFiles::_createCopyWithSelectedFileModels() {
   _createCopyOfFileModels(_selectedModels());
 }
 
-void Self::_createCopyOfFileModels(const FileRecords& files) {
+void PrivateFiles::_createCopyOfFileModels(const FileRecords& files) {
   if (files.empty()) return;
   if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
   if (!QKPriviligeHelper::canCopyWithModels(files)) {
@@ -340,14 +278,14 @@ void Self::_createCopyOfFileModels(const FileRecords& files) {
   }
   auto service = fileService();
   if (!service) return showToastWithKey(kUnavailableKey);
-  std::weak_ptr<Self> weak = sharedAs<Self>();
+  std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   service->createCopyFileModels(
       files, currentFileModel(), true, [](double) {},
       [weak](bool success, const QKFileServiceProtocol::Error& error,
              const QKFileServiceProtocol::Status&, bool) {
         auto self = weak.lock();
         if (!self) return;
-        if (!success) return self->showToast(messageOf(error));
+        if (!success) return self->showToast(Steps::messageOf(error));
         self->showToastWithKey("Copy Success");
         self->_refreshFilesData();
       });
@@ -355,9 +293,9 @@ void Self::_createCopyOfFileModels(const FileRecords& files) {
 
 // Online editing -----------------------------------------------------------------------
 
-void Self::_openTovDocsEditWith(const FileRecord& file) {
+void PrivateFiles::_openTovDocsEditWith(const FileRecord& file) {
   if (!file) return;
-  std::weak_ptr<Self> weak = sharedAs<Self>();
+  std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   QKSecurityLevelInspector::inspectFiles(
       {file}, [weak, file](bool pass, const std::optional<std::string>& message) {
         auto self = weak.lock();
@@ -372,15 +310,15 @@ void Self::_openTovDocsEditWith(const FileRecord& file) {
             request, [weak](const std::shared_ptr<QKPreviewResponse>& response) {
               auto self = weak.lock();
               if (self && response && !response->isSucceed) {
-                self->showToast(messageOf(response->error));
+                self->showToast(Steps::messageOf(response->error));
               }
             });
       });
 }
 
-void Self::onlineEditingWithWps(const FileRecord& file) {
+void PrivateFiles::onlineEditingWithWps(const FileRecord& file) {
   if (!file) return;
-  std::weak_ptr<Self> weak = sharedAs<Self>();
+  std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   QKSecurityLevelInspector::inspectFiles(
       {file}, [weak, file](bool pass, const std::optional<std::string>& message) {
         auto self = weak.lock();
@@ -393,22 +331,22 @@ void Self::onlineEditingWithWps(const FileRecord& file) {
         request->editable = true;
         platform::Runtime::perform(screen, "setPreviewRequest:", request);
         platform::Runtime::perform(screen, "setEditingMode:", 1L);
-        QKMediator::sharedInstance().navigator().pushService(screen, self->navigationController(),
-                                                             true, true);
+        QKMNavigator::sharedInstance().pushService(screen, self->navigationController(), true,
+                                                   true);
       });
 }
 
 // Exchange -----------------------------------------------------------------------------
 
-void Self::_fileExchangeWithFileModel(const FileRecord& file) {
-  if (file) Steps::presentExchange(*this, {file}, Steps::kExchangeManual);
+void PrivateFiles::_fileExchangeWithFileModel(const FileRecord& file) {
+  if (file) _fileExchangeFileModels({file});
 }
 
-void Self::_fileTimeExchangeWithFileModel(const FileRecord& file) {
-  if (file) Steps::presentExchange(*this, {file}, Steps::kExchangeTimed);
+void PrivateFiles::_fileTimeExchangeWithFileModel(const FileRecord& file) {
+  if (file) Steps::presentTimedExchange(*this, {file});
 }
 
-void Self::_fileTimeCancelExchangeWithFileModel(const FileRecord& file) {
+void PrivateFiles::_fileTimeCancelExchangeWithFileModel(const FileRecord& file) {
   if (!file) return;
   const auto& exchange = currentFileExchange();
   // Offered only with a cancel rule; without one there is nothing to send.
@@ -420,7 +358,7 @@ void Self::_fileTimeCancelExchangeWithFileModel(const FileRecord& file) {
           : std::nullopt;
   auto window = platform::UIApplication::sharedApplication().keyWindow();
   QKHUDHelper::showHUDLoadingInView(window);
-  std::weak_ptr<Self> weak = sharedAs<Self>();
+  std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   QKNetWork::shardstance()->exchangeTimerCancel(
       sender, file->nsid.get(), file->neid,
       [weak, window](const std::shared_ptr<HttpResponse>& response) {
@@ -434,10 +372,10 @@ void Self::_fileTimeCancelExchangeWithFileModel(const FileRecord& file) {
 
 // Quick-access link --------------------------------------------------------------------
 
-void Self::_fileReferenceFileModel(const FileRecord& file) {
+void PrivateFiles::_fileReferenceFileModel(const FileRecord& file) {
   if (!file) return;
   QKHUDHelper::showHUDLoadingInView(view());
-  std::weak_ptr<Self> weak = sharedAs<Self>();
+  std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   QKNetWork::shardstance()->fileRefCreate(
       file->neid, file->nsid.get(),
       [weak](bool success, const std::optional<std::string>& link,
@@ -445,7 +383,7 @@ void Self::_fileReferenceFileModel(const FileRecord& file) {
         auto self = weak.lock();
         if (!self) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
-        if (!success) return self->showToast(messageOf(error));
+        if (!success) return self->showToast(Steps::messageOf(error));
         if (!link || link->empty()) return;
         qk_copyToPasteboard(*link);
         QKUserDefaults::qk_setString(*link, kPasteContentKey);
