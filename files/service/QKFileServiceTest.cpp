@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKLocalEdit.h"
@@ -259,7 +260,8 @@ class QKFileServiceNavigationTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::UIApplication::resetForTesting();
-    QKMediator::sharedInstance().registerServiceWithProtocol(
+    // In place of the app's own Files screen, which this binary links too.
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKFileService::kFilesViewControllerProtocol),
         platform::Runtime::classNamed("FilesScreenDouble"));
     navigation_ = std::make_shared<platform::UINavigationController>(root_);
