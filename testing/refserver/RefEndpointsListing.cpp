@@ -458,9 +458,40 @@ RefReply errorOf(const json& result, const std::string& path) {
   return RefReply::error(404, "file not found", path);
 }
 
+// The first of the paths whose entry is shared, "" for none.
+std::string firstSharedPath(const json& files, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (files.contains(path) && files[path].value("shared", false)) return path;
+  }
+  return "";
+}
+
+// Each item's "path", normalised.
+std::vector<std::string> pathsOf(const json& items) {
+  std::vector<std::string> paths;
+  for (const auto& item : items) paths.push_back(normalised(item.value("path", "")));
+  return paths;
+}
+
+// The refusal of an operation that would end a sharing the caller did not
+// agree to end: the private deployment's bare status, the public cloud's
+// code.
+constexpr const char* kSharedRefusalMessage = "The items are shared; going on ends their sharing.";
+RefReply sharedRefusal(RefEdition edition, const std::string& path) {
+  if (edition == RefEdition::Private) {
+    return RefReply::error(412, "share_conflict", kSharedRefusalMessage + std::string(" ") + path);
+  }
+  return RefReply::error(403, "pre forbbdien for share",
+                         kSharedRefusalMessage + std::string(" ") + path);
+}
+
 RefReply move(RefCall& call) {
   const std::string from = normalised(param(call, "from_path"));
   const std::string to = normalised(param(call, "to_path"));
+  if (param(call, "ignore_share") != "true" &&
+      !firstSharedPath(call.server.state("files"), {from}).empty()) {
+    return sharedRefusal(call.server.options().edition, from);
+  }
   json moved = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, false); });
   if (moved.contains("error")) return errorOf(moved, to);
   noteChange(call.server, from);
@@ -564,13 +595,8 @@ RefReply batchRelocate(RefCall& call, bool copy) {
   if (!validBatch(kind, request)) return RefReply::error(400, "invalid json", "json");
   // A shared entry moves only when the caller says its sharing may end.
   if (!copy && request.value("ignore_share", json("false")) != json("true")) {
-    const json files = call.server.state("files");
-    for (const auto& item : request["from"]) {
-      const std::string from = normalised(item.value("path", ""));
-      if (files.contains(from) && files[from].value("shared", false)) {
-        return RefReply::error(403, "move forbidden for shared file", from);
-      }
-    }
+    const std::string shared = firstSharedPath(call.server.state("files"), pathsOf(request["from"]));
+    if (!shared.empty()) return RefReply::error(403, "move forbidden for shared file", shared);
   }
   return batchOrTask(call, {{"kind", kind}, {"request", request}}, true);
 }
@@ -578,6 +604,10 @@ RefReply batchRelocate(RefCall& call, bool copy) {
 RefReply batchDelete(RefCall& call) {
   json request = json::parse(param(call, "json"), nullptr, false);
   if (!validBatch("delete", request)) return RefReply::error(400, "invalid json", "json");
+  if (request.value("ignore_share", json("false")) != json("true")) {
+    const std::string shared = firstSharedPath(call.server.state("files"), pathsOf(request["pathes"]));
+    if (!shared.empty()) return sharedRefusal(call.server.options().edition, shared);
+  }
   return batchOrTask(call, {{"kind", "delete"}, {"request", request}}, true);
 }
 
@@ -614,6 +644,10 @@ RefReply manage(RefCall& call) {
   }
   json request;
   if (op == "delete") {
+    if (param(call, "ignore_share") != "true") {
+      const std::string shared = firstSharedPath(files, pathsOf(items));
+      if (!shared.empty()) return sharedRefusal(call.server.options().edition, shared);
+    }
     request = {{"pathes", items}};
   } else {
     auto to = pathOf(info.value("to_info", json()));
