@@ -338,7 +338,8 @@ class QKFileServiceServerTest : public qktest::FacadeWireTest {
                                 {"/docs", {{"is_dir", true}, {"neid", "d1"}}},
                                 {"/docs/a.txt", {{"neid", "a1"}}},
                                 {"/into", {{"is_dir", true}, {"neid", "f1"}}}});
-    QKMediator::sharedInstance().registerServiceWithProtocol(
+    // Other tests of this binary bind their own approval check.
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKFileService::kApprovalServiceProtocol),
         platform::Runtime::classNamed("ApprovalDouble"));
     ApprovalAnswer::asked() = 0;

@@ -500,13 +500,34 @@ RefReply move(RefCall& call) {
 }
 
 // The caller's {"from": [...], "to": {...}}: each entry into the folder.
+// "a (1).txt", "a (2).txt"...: the first name of the entry the folder has
+// free.
+std::string freeCopyPath(const json& files, const std::string& folder, const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExtension ? name.substr(0, dot) : name;
+  const std::string extension = hasExtension ? name.substr(dot) : "";
+  for (int n = 1;; ++n) {
+    const std::string path =
+        (folder == "/" ? "" : folder) + "/" + stem + " (" + std::to_string(n) + ")" + extension;
+    if (!files.contains(path)) return path;
+  }
+}
+
 json relocateAll(RefServer& server, const json& request, bool copy) {
   const std::string folder = normalised(request["to"].value("path", ""));
+  // A copy that would land on a name taken gets a free one instead when the
+  // caller asks for it, and always beside its original.
+  const bool autoRename = copy && request.value("auto_rename", false);
   json done = json::array();
   json failed = json::array();
   for (const auto& item : request["from"]) {
     const std::string from = normalised(item.value("path", ""));
-    const std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
+    std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
+    const bool inPlace = copy && parentOf(from) == folder;
+    if ((autoRename || inPlace) && server.state("files").contains(to)) {
+      to = freeCopyPath(server.state("files"), folder, baseName(from));
+    }
     json result = server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
     if (result.contains("error")) {
       const RefReply refused = errorOf(result, from);
@@ -623,14 +644,16 @@ RefReply manage(RefCall& call) {
   };
   if (op == "rename") {
     auto from = pathOf(info.value("op_info", json()));
-    const json name = info.value("op_info", json::object()).value("fileName", json());
+    const json field = info.value("op_info", json::object()).value("fileName", json());
     if (!from) return RefReply::error(404, "file not found", "op_info");
-    if (!name.is_string() || name.get<std::string>().empty() ||
-        name.get<std::string>().find('/') != std::string::npos) {
+    // The new name, written as a path of one component ("/name") or bare.
+    std::string name = field.is_string() ? field.get<std::string>() : "";
+    if (name.starts_with("/")) name.erase(0, 1);
+    if (name.empty() || name.find('/') != std::string::npos) {
       return RefReply::error(400, "invalid name", "fileName");
     }
     const std::string parent = parentOf(*from);
-    const std::string to = (parent == "/" ? "" : parent) + "/" + name.get<std::string>();
+    const std::string to = (parent == "/" ? "" : parent) + "/" + name;
     json renamed = call.server.updateState("files", [&](json& all) { return relocate(all, *from, to, false); });
     if (renamed.contains("error")) return errorOf(renamed, to);
     noteChange(call.server, to);
@@ -652,7 +675,7 @@ RefReply manage(RefCall& call) {
   } else {
     auto to = pathOf(info.value("to_info", json()));
     if (!to) return RefReply::error(404, "file not found", "to_info");
-    request = {{"from", items}, {"to", {{"path", *to}}}};
+    request = {{"from", items}, {"to", {{"path", *to}}}, {"auto_rename", param(call, "auto_rename") == "1"}};
   }
   return batchOrTask(call, {{"kind", op}, {"request", request}}, false);
 }
