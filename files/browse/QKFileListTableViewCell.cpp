@@ -301,7 +301,7 @@ double QKFileListTableViewCell::measuredHeight(const FileRecord& file, bool with
   if (double cached = qk_heightOfCell(*file); cached > 0) return cached;
   const CGFloat width = UIScreen::mainScreen().bounds().width() - 110;
   CGFloat textHeight = 0;
-  if (auto name = nameOf(file, withVirusMark)) {
+  if (auto name = nameOf(file, withVirusMark); name && !name->string().empty()) {
     textHeight = qk_sizeConstrainedToSize(*name, {width, 0}, nameFont(), 3).height;
   }
   const double height = std::max<double>(textHeight + 47, kMinimumHeight);

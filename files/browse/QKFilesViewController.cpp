@@ -42,6 +42,7 @@
 
 using namespace platform;
 
+QK_PROTOCOL(QKFilesViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(QKFilesViewController, QKBaseTableViewController, QKFilesViewControllerProtocol)
     .method("initWithParams:", &QKFilesViewController::initWithParams)
     .method("setRootPathType:", &QKFilesViewController::setRootPathType)
@@ -427,6 +428,8 @@ void QKFilesViewController::prepare() {
   if (prepared_) return;
   prepared_ = true;
   QKBaseTableViewController::prepare();
+  view()->setBackgroundColor(UIColor::whiteColor());
+  tableView()->setBackgroundColor(UIColor::whiteColor());
   usePullToRefresh();
   if (rootStyle_) {
     view()->addSubview(segmentedControl());
@@ -1237,6 +1240,19 @@ std::string QKFilesViewController::renamedPath(const std::string& folderPath, co
   std::string path = folderPath.empty() ? std::string("/") : folderPath;
   if (path.back() != '/') path.push_back('/');
   return path + component;
+}
+
+std::optional<std::string> QKFilesViewController::validatedRenamePath(const FileRecord& file,
+                                                                      const std::string& typedName) {
+  if (!file) return std::nullopt;
+  auto service = QKMediator::sharedInstance().service<QKFileServiceProtocol>();
+  if (!service) {
+    showToastWithKey(kUnavailableKey);
+    return std::nullopt;
+  }
+  platform::Error error;
+  if (!service->validateFileName(typedName, true, file->isDir, &error)) return std::nullopt;
+  return renamedPath(_currentFilePath(), file, typedName);
 }
 
 void QKFilesViewController::_renameFileModel(const FileRecord& file) {

@@ -340,6 +340,11 @@ class QKFilesViewController : public QKBaseTableViewController,
   // and, for a file whose old name had one, the old extension.
   static std::string renamedPath(const std::string& folderPath, const FileRecord& file,
                                  const std::string& typedName);
+  // That path for a typed name the file service's name check accepts; none
+  // (after the check's own toast) for one it refuses, so that a hostile name
+  // ("a/b", "..") never becomes a path.
+  std::optional<std::string> validatedRenamePath(const FileRecord& file,
+                                                 const std::string& typedName);
 
  protected:
   // A toast on the screen's view; none for an empty text.

@@ -28,11 +28,12 @@
 #include "ui/screens/QKHUDHelper.h"
 
 // The screens and the approval check of the features above, as they
-// register under the names the service asks for.
-class QKFilesViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKFilesViewControllerProtocol)
+// register under the names the service asks for. The Files tab registers
+// its protocol itself; the stand-in only adopts it by name.
+class FilesTabProtocolByName : public virtual QKMServiceProtocol {
+ public:
+  static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
 };
-QK_PROTOCOL(QKFilesViewControllerProtocol, QKMServiceProtocol);
 class QKApprovalServiceProtocol : public virtual QKMServiceProtocol {
   QK_PROTOCOL_NAME(QKApprovalServiceProtocol)
 };
@@ -42,7 +43,7 @@ namespace {
 
 using Records = QKFileServiceProtocol::FileRecords;
 
-class FilesScreenDouble : public platform::UIViewController, public virtual QKFilesViewControllerProtocol {
+class FilesScreenDouble : public platform::UIViewController, public virtual FilesTabProtocolByName {
   QK_OBJECT(FilesScreenDouble)
 
  public:
@@ -84,7 +85,7 @@ class ApprovalDouble : public QKMediatorObject, public virtual QKApprovalService
 
 }  // namespace
 
-QK_CLASS(FilesScreenDouble, platform::UIViewController, QKFilesViewControllerProtocol)
+QK_CLASS(FilesScreenDouble, platform::UIViewController, FilesTabProtocolByName)
     .method("setCurrentFileModel:", &FilesScreenDouble::setCurrentFileModel)
     .method("setRootPathType:", &FilesScreenDouble::setRootPathType)
     .method("setNeedRefresh:", &FilesScreenDouble::setNeedRefresh);
