@@ -60,7 +60,7 @@ std::string nameOf(const Record& file) {
   return file ? QKFilePathText::lastComponent(file->fileName.value_or("")) : "-";
 }
 
-std::string namesOf(const Records& files) {
+std::string recordNames(const Records& files) {
   std::string names;
   for (const auto& file : files) names += (names.empty() ? "" : ",") + nameOf(file);
   return names;
@@ -77,7 +77,7 @@ class EditionCollectDouble : public QKMediatorObject {
     if (done) done(platform::Value(true));
   }
   void many(Records files, bool add, std::function<void(platform::Value)> done) {
-    heard().push_back("favourites " + namesOf(files) + (add ? " add" : " remove"));
+    heard().push_back("favourites " + recordNames(files) + (add ? " add" : " remove"));
     if (done) done(platform::Value(true));
   }
 };
@@ -122,13 +122,19 @@ class EditionPreviewDouble : public QKMediatorObject, public virtual QKPreviewSe
 };
 
 // The deployment's deletion-approval check: delete at once.
+// What a name bound only by these tests is left to: it adopts no protocol and
+// answers nothing, so later tests find no service there, as before.
+class EditionNoService : public QKMediatorObject {
+  QK_OBJECT(EditionNoService)
+};
+
 class EditionApprovalDouble : public QKMediatorObject {
   QK_OBJECT(EditionApprovalDouble)
 
  public:
   using Answer = std::function<void(bool, bool, bool, const std::shared_ptr<ErrorInfo>&)>;
   void commit(Records files, Answer answer) {
-    heard().push_back("approval " + namesOf(files));
+    heard().push_back("approval " + recordNames(files));
     answer(true, false, true, nullptr);
   }
 };
@@ -141,7 +147,7 @@ class QKFileExchangeController : public platform::UIViewController {
   void initWith(std::shared_ptr<QKFileExchange> exchange) {
     rules_ = exchange ? exchange->exchangeManual.size() + exchange->exchangeTimer.size() : 0;
   }
-  void setFileModels(Records files) { files_ = namesOf(files); }
+  void setFileModels(Records files) { files_ = recordNames(files); }
   void setFileExchangeType(long type) {
     heard().push_back("exchange " + files_ + " type " + std::to_string(type) + " rules " +
                       std::to_string(rules_));
@@ -163,6 +169,7 @@ QK_CLASS(EditionOnlineEditorDouble, platform::UIViewController)
     .method("setPreviewRequest:", &EditionOnlineEditorDouble::setPreviewRequest)
     .method("setEditingMode:", &EditionOnlineEditorDouble::setEditingMode);
 QK_CLASS(EditionPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
+QK_CLASS(EditionNoService, QKMediatorObject);
 QK_CLASS(EditionApprovalDouble, QKMediatorObject)
     .method("commitDeleteApprovalWithFileModels:completion:", &EditionApprovalDouble::commit);
 
@@ -187,24 +194,24 @@ platform::Protocol protocolNamed(const std::string& name) {
 
 // The folder the tests list, with entries of several kinds; every right
 // (the private comment right too) unless a row says otherwise.
-constexpr int kAllRights = 0xFFF;
+constexpr int kEveryRight = 0xFFF;
 constexpr size_t kListed = 4;  // the entries of "/Projects"
 Json folderState() {
   return {
-      {"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kAllRights}}},
-      {"/Projects", {{"is_dir", true}, {"neid", "p1"}, {"access_mode", kAllRights}}},
+      {"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}},
+      {"/Projects", {{"is_dir", true}, {"neid", "p1"}, {"access_mode", kEveryRight}}},
       {"/Projects/Reports",
-       {{"is_dir", true}, {"neid", "r1"}, {"access_mode", kAllRights}, {"authable", true}}},
-      {"/Projects/bundle.zip", {{"neid", "z1"}, {"access_mode", kAllRights}, {"bytes", 2048}}},
+       {{"is_dir", true}, {"neid", "r1"}, {"access_mode", kEveryRight}, {"authable", true}}},
+      {"/Projects/bundle.zip", {{"neid", "z1"}, {"access_mode", kEveryRight}, {"bytes", 2048}}},
       {"/Projects/memo.docx",
        {{"neid", "m1"},
-        {"access_mode", kAllRights},
+        {"access_mode", kEveryRight},
         {"bytes", 4096},
         {"rev_index", 3},
         {"is_bookmark", "1"},
         {"delivery_code", "abc"}}},
       {"/Projects/shared.txt",
-       {{"neid", "s1"}, {"access_mode", kAllRights}, {"bytes", 12}, {"shared", true}}},
+       {{"neid", "s1"}, {"access_mode", kEveryRight}, {"bytes", 12}, {"shared", true}}},
   };
 }
 
@@ -235,7 +242,9 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
     navigation_.reset();
     window_.reset();
     qktest::pumpUntilIdle();
-    for (const auto& [protocol, cls] : savedBindings_) {
+    // Latest first, so a name bound twice gets back what it had at first.
+    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
+      const auto& [protocol, cls] = *it;
       QKMServiceManager::sharedManager().rebindServiceForTesting(
           platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(cls));
     }
@@ -251,9 +260,8 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
       const std::string name = protocol + edition;
       auto bound = edition[0] ? platform::Runtime::protocolNamed(name) : protocolNamed(name);
       if (!bound) continue;
-      if (auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name)) {
-        savedBindings_.emplace_back(name, *before);
-      }
+      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
+      savedBindings_.emplace_back(name, before.value_or("EditionNoService"));
       QKMServiceManager::sharedManager().rebindServiceForTesting(
           bound, platform::Runtime::classNamed(cls));
     }
@@ -267,7 +275,7 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
     folder->isDir = true;
     folder->neid = "p1";
     folder->nsid = std::string("1");
-    folder->access_mode = Json(kAllRights);
+    folder->access_mode = Json(kEveryRight);
     return folder;
   }
 
@@ -282,7 +290,7 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
     window_->setRootViewController(navigation_);
     window_->layoutIfNeeded();
     ASSERT_TRUE(qktest::pumpUntil([&] { return screen_->fileModels().size() == kListed; }))
-        << namesOf(screen_->fileModels());
+        << recordNames(screen_->fileModels());
     window_->layoutIfNeeded();
   }
 
