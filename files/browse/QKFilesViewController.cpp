@@ -29,6 +29,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
@@ -247,7 +248,10 @@ const std::shared_ptr<QKSegmentedView>& QKFilesViewController::segmentedControl(
     for (const auto& node : spaceNodes()) titles.push_back(node ? safe(node->spaceName) : "");
     auto style = std::make_shared<QKSegmentedViewStyle>();
     style->showLine = true;
-    segmentedControl_ = QKSegmentedView::segmentedViewWithFrame({}, titles, style);
+    // The strip keeps the width it is made with to bring a title into view.
+    const double width = UIScreen::mainScreen().bounds().width();
+    segmentedControl_ =
+        QKSegmentedView::segmentedViewWithFrame({0, 0, width, kStripHeight}, titles, style);
     segmentedControl_->setEnable(false);
     segmentedControl_->setBackgroundColor(UIColor::whiteColor());
     segmentedControl_->setDelegate(sharedAs<QKFilesViewController>());
@@ -433,6 +437,8 @@ void QKFilesViewController::prepare() {
   usePullToRefresh();
   if (rootStyle_) {
     view()->addSubview(segmentedControl());
+    // The strip places its titles at a reload, in the width it has then.
+    layoutFrames();
     segmentedControl()->reloadData();
   }
   setEditing(false);
@@ -464,6 +470,18 @@ void QKFilesViewController::layoutFrames() {
   if (rootStyle_ && segmentedControl_) {
     segmentedControl_->setFrame({0, navigationBarHeiht_ + statusBarHeight(), width, kStripHeight});
   }
+  // The root's view reaches under the large-title bar: the table's content
+  // starts below the bar. Only the bar's share of the inset changes, so a
+  // running refresh keeps its own.
+  const double barInset = rootStyle_ ? navigationBarHeiht_ + statusBarHeight() : 0;
+  auto table = tableView();
+  if (barInset == barInset_) return;
+  auto insets = table->contentInset();
+  const bool atTop = table->contentOffset().y <= -insets.top;
+  insets.top += barInset - barInset_;
+  barInset_ = barInset;
+  table->setContentInset(insets);
+  if (atTop) table->setContentOffset({table->contentOffset().x, -insets.top});
 }
 
 void QKFilesViewController::_prepareData() {

@@ -385,6 +385,7 @@ class QKFilesViewController : public QKBaseTableViewController,
   int64_t pageIndex_ = 1;
   FileRecords fileModels_;
   double navigationBarHeiht_ = 96.0;
+  double barInset_ = 0;  // the table's top inset under the large-title bar
   std::shared_ptr<QKFileExchange> currentFileExchange_;
   bool editing_ = false;
   bool prepared_ = false;

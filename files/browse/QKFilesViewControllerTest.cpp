@@ -722,6 +722,50 @@ TEST_P(QKFilesViewControllerTest, TheListingAsAPersonSeesIt) {
   EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-listing.png"), std::nullopt);
 }
 
+TEST_P(QKFilesViewControllerTest, TheRootWithItsSpacesAndSelectionModeAsAPersonSeesThem) {
+  auto root = showRoot();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3 && rowOf(*root, "/report.pdf") >= 0; }));
+  window_->layoutIfNeeded();
+  const auto& strip = root->segmentedControl();
+  ASSERT_EQ(strip->titles().size(), spaces().size());
+  EXPECT_TRUE(strip->isEnable());
+  EXPECT_EQ(strip->selectedIndex(), 0);
+  EXPECT_DOUBLE_EQ(strip->frame().height(), 44);
+  EXPECT_DOUBLE_EQ(strip->frame().minY(), root->navigationBarHeiht() + 20) << "below the large title";
+  EXPECT_DOUBLE_EQ(root->headerView()->frame().height(), 112);
+  EXPECT_DOUBLE_EQ(root->searchButton()->frame().minY(), 56) << "below the strip";
+  EXPECT_EQ(root->navigationItem()->title(), QKUnity::getLocalizedString(std::string("file")));
+  EXPECT_EQ(root->navigationItem()->leftBarButtonItems(),
+            std::vector<std::shared_ptr<platform::UIBarButtonItem>>{root->mineButtonItem()});
+  const auto& table = *root->tableView();
+  const double barBottom = root->navigationBarHeiht() + 20;
+  EXPECT_DOUBLE_EQ(table.contentInset().top, barBottom) << "the rows start below the large title";
+  EXPECT_DOUBLE_EQ(table.contentOffset().y, -barBottom);
+  EXPECT_DOUBLE_EQ(strip->scrollView()->contentOffset().x, 0) << "the first space's title in view";
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-root.png"), std::nullopt);
+
+  root->qk_largeNavigationBarFrameChangedWithFrame({0, 20, 375, 44});
+  EXPECT_DOUBLE_EQ(strip->frame().minY(), 64) << "the strip follows the shrunk bar";
+  EXPECT_DOUBLE_EQ(table.contentInset().top, 64);
+  EXPECT_DOUBLE_EQ(table.contentOffset().y, -64);
+  // A pull while the bar changes: the pull keeps its share of the inset and
+  // gives it back when the first page has come.
+  auto header = table.refreshHeader();
+  header->beginRefreshing();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return table.contentInset().top == 64 + header->frame().height(); }));
+  root->qk_largeNavigationBarFrameChangedWithFrame({0, 20, 375, 96});
+  EXPECT_DOUBLE_EQ(table.contentInset().top, barBottom + header->frame().height());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !header->isRefreshing() && table.contentInset().top == barBottom; }));
+
+  root->editButtonTaped();
+  for (const char* path : {"/report.pdf", "/notes.txt"})
+    ASSERT_TRUE(qktest::tapRow(*root->tableView(), platform::NSIndexPath::indexPathForRow(rowOf(*root, path), 0)));
+  window_->layoutIfNeeded();
+  EXPECT_EQ(root->_selectedModels().size(), 2u);
+  EXPECT_TRUE(rowCell(*root, rowOf(*root, "/notes.txt"))->isChecked());
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-selecting.png"), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, QKFilesViewControllerTest, testing::Values(RefEdition::Private),
                          qktest::editionTestName);
 
