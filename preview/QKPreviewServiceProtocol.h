@@ -22,6 +22,11 @@ class QKPreviewRequest : public platform::Object {
   std::shared_ptr<QKFileListModel> parentFileModel;
   // -1: the preview mode decides.
   long functionBits = -1;
+  // 0 normal, 1 local file, 2 revision, 3 online editing in the document
+  // editor, 4 text editing, 5 the office suite's online editing.
+  long previewMode = 0;
+  // The viewer may offer editing.
+  bool editable = false;
 };
 
 class QKPreviewResponse : public platform::Object {

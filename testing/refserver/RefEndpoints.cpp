@@ -221,6 +221,12 @@ json entryJSON(const std::string& path, const json& file) {
                 {"access_mode", file.value("access_mode", json("edit"))},
                 {"creator", "Demo"},
                 {"modified", "2024-01-01 00:00:00"}};
+  // The user's marks on the entry, only where the state gives them.
+  for (const char* key : {"is_bookmark", "bookmark_id", "delivery_code", "authable", "dir_type",
+                          "lock_uid", "is_open_wps_edit", "support_edit"}) {
+    if (file.contains(key)) entry[key] = file[key];
+  }
+  if (file.contains("shared")) entry["is_shared"] = file["shared"];
   return entry;
 }
 

@@ -461,9 +461,40 @@ RefReply errorOf(const json& result, const std::string& path) {
   return RefReply::error(404, "file not found", path);
 }
 
+// The first of the paths whose entry is shared, "" for none.
+std::string firstSharedPath(const json& files, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (files.contains(path) && files[path].value("shared", false)) return path;
+  }
+  return "";
+}
+
+// Each item's "path", normalised.
+std::vector<std::string> pathsOf(const json& items) {
+  std::vector<std::string> paths;
+  for (const auto& item : items) paths.push_back(normalised(item.value("path", "")));
+  return paths;
+}
+
+// The refusal of an operation that would end a sharing the caller did not
+// agree to end: the private deployment's bare status, the public cloud's
+// code.
+constexpr const char* kSharedRefusalMessage = "The items are shared; going on ends their sharing.";
+RefReply sharedRefusal(RefEdition edition, const std::string& path) {
+  if (edition == RefEdition::Private) {
+    return RefReply::error(412, "share_conflict", kSharedRefusalMessage + std::string(" ") + path);
+  }
+  return RefReply::error(403, "pre forbbdien for share",
+                         kSharedRefusalMessage + std::string(" ") + path);
+}
+
 RefReply move(RefCall& call) {
   const std::string from = normalised(param(call, "from_path"));
   const std::string to = normalised(param(call, "to_path"));
+  if (param(call, "ignore_share") != "true" &&
+      !firstSharedPath(call.server.state("files"), {from}).empty()) {
+    return sharedRefusal(call.server.options().edition, from);
+  }
   json moved = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, false); });
   if (moved.contains("error")) return errorOf(moved, to);
   noteChange(call.server, from);
@@ -472,13 +503,34 @@ RefReply move(RefCall& call) {
 }
 
 // The caller's {"from": [...], "to": {...}}: each entry into the folder.
+// "a (1).txt", "a (2).txt"...: the first name of the entry the folder has
+// free.
+std::string freeCopyPath(const json& files, const std::string& folder, const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExtension ? name.substr(0, dot) : name;
+  const std::string extension = hasExtension ? name.substr(dot) : "";
+  for (int n = 1;; ++n) {
+    const std::string path =
+        (folder == "/" ? "" : folder) + "/" + stem + " (" + std::to_string(n) + ")" + extension;
+    if (!files.contains(path)) return path;
+  }
+}
+
 json relocateAll(RefServer& server, const json& request, bool copy) {
   const std::string folder = normalised(request["to"].value("path", ""));
+  // A copy that would land on a name taken gets a free one instead when the
+  // caller asks for it, and always beside its original.
+  const bool autoRename = copy && request.value("auto_rename", false);
   json done = json::array();
   json failed = json::array();
   for (const auto& item : request["from"]) {
     const std::string from = normalised(item.value("path", ""));
-    const std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
+    std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
+    const bool inPlace = copy && parentOf(from) == folder;
+    if ((autoRename || inPlace) && server.state("files").contains(to)) {
+      to = freeCopyPath(server.state("files"), folder, baseName(from));
+    }
     json result = server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
     if (result.contains("error")) {
       const RefReply refused = errorOf(result, from);
@@ -567,13 +619,8 @@ RefReply batchRelocate(RefCall& call, bool copy) {
   if (!validBatch(kind, request)) return RefReply::error(400, "invalid json", "json");
   // A shared entry moves only when the caller says its sharing may end.
   if (!copy && request.value("ignore_share", json("false")) != json("true")) {
-    const json files = call.server.state("files");
-    for (const auto& item : request["from"]) {
-      const std::string from = normalised(item.value("path", ""));
-      if (files.contains(from) && files[from].value("shared", false)) {
-        return RefReply::error(403, "move forbidden for shared file", from);
-      }
-    }
+    const std::string shared = firstSharedPath(call.server.state("files"), pathsOf(request["from"]));
+    if (!shared.empty()) return RefReply::error(403, "move forbidden for shared file", shared);
   }
   return batchOrTask(call, {{"kind", kind}, {"request", request}}, true);
 }
@@ -581,6 +628,10 @@ RefReply batchRelocate(RefCall& call, bool copy) {
 RefReply batchDelete(RefCall& call) {
   json request = json::parse(param(call, "json"), nullptr, false);
   if (!validBatch("delete", request)) return RefReply::error(400, "invalid json", "json");
+  if (request.value("ignore_share", json("false")) != json("true")) {
+    const std::string shared = firstSharedPath(call.server.state("files"), pathsOf(request["pathes"]));
+    if (!shared.empty()) return sharedRefusal(call.server.options().edition, shared);
+  }
   return batchOrTask(call, {{"kind", "delete"}, {"request", request}}, true);
 }
 
@@ -596,14 +647,16 @@ RefReply manage(RefCall& call) {
   };
   if (op == "rename") {
     auto from = pathOf(info.value("op_info", json()));
-    const json name = info.value("op_info", json::object()).value("fileName", json());
+    const json field = info.value("op_info", json::object()).value("fileName", json());
     if (!from) return RefReply::error(404, "file not found", "op_info");
-    if (!name.is_string() || name.get<std::string>().empty() ||
-        name.get<std::string>().find('/') != std::string::npos) {
+    // The new name, written as a path of one component ("/name") or bare.
+    std::string name = field.is_string() ? field.get<std::string>() : "";
+    if (name.starts_with("/")) name.erase(0, 1);
+    if (name.empty() || name.find('/') != std::string::npos) {
       return RefReply::error(400, "invalid name", "fileName");
     }
     const std::string parent = parentOf(*from);
-    const std::string to = (parent == "/" ? "" : parent) + "/" + name.get<std::string>();
+    const std::string to = (parent == "/" ? "" : parent) + "/" + name;
     json renamed = call.server.updateState("files", [&](json& all) { return relocate(all, *from, to, false); });
     if (renamed.contains("error")) return errorOf(renamed, to);
     noteChange(call.server, to);
@@ -617,11 +670,15 @@ RefReply manage(RefCall& call) {
   }
   json request;
   if (op == "delete") {
+    if (param(call, "ignore_share") != "true") {
+      const std::string shared = firstSharedPath(files, pathsOf(items));
+      if (!shared.empty()) return sharedRefusal(call.server.options().edition, shared);
+    }
     request = {{"pathes", items}};
   } else {
     auto to = pathOf(info.value("to_info", json()));
     if (!to) return RefReply::error(404, "file not found", "to_info");
-    request = {{"from", items}, {"to", {{"path", *to}}}};
+    request = {{"from", items}, {"to", {{"path", *to}}}, {"auto_rename", param(call, "auto_rename") == "1"}};
   }
   return batchOrTask(call, {{"kind", op}, {"request", request}}, false);
 }
