@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
@@ -22,6 +23,13 @@ class QKPreviewRequest : public platform::Object {
   std::shared_ptr<QKFileListModel> parentFileModel;
   // -1: the preview mode decides.
   long functionBits = -1;
+  // The neighbouring records, to slide through pictures.
+  std::vector<std::shared_ptr<QKFileListModel>> fileModels;
+  static constexpr long kNormalMode = 0;
+  static constexpr long kDocsEditingMode = 3;
+  static constexpr long kWpsEditingMode = 5;
+  long previewMode = kNormalMode;
+  bool editable = false;
 };
 
 class QKPreviewResponse : public platform::Object {

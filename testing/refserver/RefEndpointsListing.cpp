@@ -237,7 +237,12 @@ json searchHits(const json& files, const std::string& folder, const std::string&
     }
     if (inText != std::string::npos) {
       // Some words either side of the match.
-      const size_t from = inText > 20 ? inText - 20 : 0;
+      size_t from = inText > 20 ? inText - 20 : 0;
+      // From the start of a word.
+      if (from > 0) {
+        const size_t blank = text.find(' ', from);
+        from = blank != std::string::npos && blank < inText ? blank + 1 : inText;
+      }
       hit["context"] = marked(text.substr(from, needle.size() + 60), query, form.tag());
     }
     hits.push_back(hit);
