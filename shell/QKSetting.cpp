@@ -1,7 +1,6 @@
 #include "shell/QKSetting.h"
 
 #include "app/framework/QKMEdition.h"
-#include "files/browse/search/QKFullTextSearchDataSource.h"
 #include "files/service/QKFileService.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
@@ -40,10 +39,6 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
 
 void QKSetting::installSources() {
   QKNetWork::setServerAddressReader(&QKSetting::settingServerAddress);
-  // The search keeps its keyword history here.
-  QKFullTextSearchDataSource::setKeywordHistory({.add = &QKSetting::addSearchKeyword,
-                                                 .read = &QKSetting::searchKeywords,
-                                                 .clean = &QKSetting::cleanSearchKeywords});
   // The stored login the facade signs in with again.
   QKNetWork::setLoginSettingsReader([] {
     const std::string obscured = loginUserPassword();

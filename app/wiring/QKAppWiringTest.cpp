@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/search/QKFullTextSearchDataSource.h"
 #include "account/login/QKLoginSignIn.h"
 #include "account/login/QKUserLoginViewControllerVersionPrivate.h"
 #include "account/session/QKLoginModel.h"
@@ -377,14 +376,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 QKSetting::setSettingServerAddress("https://wired.example.com:8443");
                 facade_->isSetSeverInfo();
                 return facade_->hostUrl() == "https://wired.example.com:8443";
-              }),
-        wired("QKFullTextSearchDataSource::setKeywordHistory", "",
-              [] {
-                QKSetting::cleanSearchKeywords();
-                QKFullTextSearchDataSource::keywordHistory().add(std::string("wired"));
-                const bool kept = QKSetting::searchKeywords() == std::vector<std::string>{"wired"};
-                QKSetting::cleanSearchKeywords();
-                return kept;
               }),
         wired("QKDomainHelper::setServerAddressAccess", "",
               [] { return rewritesTheSettingsAddress(); }),

@@ -1,9 +1,10 @@
 #include "files/browse/QKSearchHelper.h"
 
 #include "app/framework/QKMEdition.h"
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKUnityFileIcons.h"
 #include "files/model/QKUtilDisplayTexts.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKStringDrawingHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKStringHelper.h"
@@ -18,10 +19,6 @@ namespace search_helper {
 
 constexpr int64_t kCloudsDirType = 2;
 constexpr int64_t kCloudDirType = 4;
-
-UIColor rgb(int red, int green, int blue) {
-  return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0);
-}
 
 // Marked in the tag and colour, then cut in the middle when too long.
 std::shared_ptr<platform::NSMutableAttributedString> markedName(
@@ -63,7 +60,7 @@ std::string QKSearchHelper::markTag() {
 }
 
 platform::UIColor QKSearchHelper::markColor() {
-  return qkm_edition() == QKMEdition::VersionPublic ? rgb(44, 125, 241) : rgb(37, 122, 245);
+  return qkm_edition() == QKMEdition::VersionPublic ? qk_colorWithRGB(0x2C7DF1) : qk_colorWithRGB(0x257AF5);
 }
 
 QKSearchHelper::Text QKSearchHelper::markedText(const std::string& text,
@@ -76,7 +73,7 @@ QKSearchHelper::Text QKSearchHelper::formatedFileAttributedStringWithSearchResul
     const HitPtr& hit,
     const std::shared_ptr<platform::UIFont>& font) {
   if (!hit || !hit->resultTitle) return nullptr;
-  return markedName(*hit->resultTitle, "em", rgb(37, 122, 245), font)->copy();
+  return markedName(*hit->resultTitle, "em", qk_colorWithRGB(0x257AF5), font)->copy();
 }
 
 QKSearchHelper::Text QKSearchHelper::formatedFileAttributedStringWithSearchResult(
@@ -84,7 +81,7 @@ QKSearchHelper::Text QKSearchHelper::formatedFileAttributedStringWithSearchResul
     const std::shared_ptr<platform::UIFont>& font,
     platform::CGSize virusButtonSize) {
   if (!hit || !hit->fileName) return nullptr;
-  auto name = markedName(*hit->fileName, "mark", rgb(44, 125, 241), font);
+  auto name = markedName(*hit->fileName, "mark", qk_colorWithRGB(0x2C7DF1), font);
   if (!hit->isVirus) return name->copy();
   return fileAttributedNameByAddingVirusButtonWithFileName(*name, font, virusButtonSize);
 }

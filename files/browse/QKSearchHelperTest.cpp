@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/NSParagraphStyle.h"
 #include "platform/graphics/UIFont.h"
@@ -21,10 +22,6 @@ using platform::UIFont;
 namespace {
 
 const std::string kAttachmentCharacter = "\xEF\xBF\xBC";  // U+FFFC
-
-UIColor rgb(int red, int green, int blue) {
-  return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0);
-}
 
 std::vector<NSRange> colouredRanges(const platform::NSAttributedString& text, const UIColor& colour) {
   std::vector<NSRange> found;
@@ -69,8 +66,8 @@ TEST(QKSearchHelperTest, MarkedTitlesShowTheirWordsAndColourOnlyTheMarkedOnes) {
     const char* otherCase;
     UIColor colour;
   };
-  for (const Edition& e : {Edition{"VersionPrivate", "em", "EM", rgb(37, 122, 245)},
-                           Edition{"VersionPublic", "mark", "MARK", rgb(44, 125, 241)}}) {
+  for (const Edition& e : {Edition{"VersionPrivate", "em", "EM", qk_colorWithRGB(0x257AF5)},
+                           Edition{"VersionPublic", "mark", "MARK", qk_colorWithRGB(0x2C7DF1)}}) {
     qktest::EditionScope edition(e.name);
     for (const Case& c : cases) {
       auto fill = [&](std::string text) {

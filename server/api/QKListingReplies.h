@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/QKSearchResult.h"
+#include "files/browse/records/QKSearchResult.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"

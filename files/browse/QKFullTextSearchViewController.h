@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "files/browse/QKFullTextSearchViewControllerProtocol.h"
-#include "files/browse/search/QKFullTextSearchDataSource.h"
+#include "files/model/QKFileListModel.h"
+#include "files/browse/QKFullTextSearchDataSource.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UILabel.h"
@@ -17,7 +18,6 @@
 #include "ui/screens/QKNavSearchBar.h"
 
 class ErrorInfo;
-class QKFileListModel;
 class QKFullTextSearchResultTableViewCell;
 class QKSearchResultItem;
 
@@ -40,6 +40,9 @@ class QKFullTextSearchViewController : public QKBaseTableViewController,
   std::string currentVersion() const override { return "Default"; }
   const File& currentFileModel() const override { return currentFileModel_; }
   void setCurrentFileModel(File folder) override { currentFileModel_ = std::move(folder); }
+  void setCurrentFileModelByName(platform::ObjectPtr folder) {
+    setCurrentFileModel(std::dynamic_pointer_cast<QKFileListModel>(folder));
+  }
 
   const std::shared_ptr<QKFullTextSearchDataSource>& datasource();
   int64_t tableType() const { return tableType_; }

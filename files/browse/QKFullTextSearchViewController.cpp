@@ -1,15 +1,15 @@
-#include "files/browse/search/QKFullTextSearchViewController.h"
+#include "files/browse/QKFullTextSearchViewController.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
-#include "files/browse/QKSearchResultItem.h"
-#include "files/browse/search/QKFullTextSearchHistoryTableViewCell.h"
-#include "files/browse/search/QKFullTextSearchOption.h"
-#include "files/browse/search/QKFullTextSearchResultTableViewCell.h"
-#include "files/browse/search/QKFullTextSearchTitleTableViewCell.h"
+#include "files/browse/records/QKSearchResultItem.h"
+#include "files/browse/QKFullTextSearchHistoryTableViewCell.h"
+#include "files/browse/QKFullTextSearchOption.h"
+#include "files/browse/QKFullTextSearchResultTableViewCell.h"
+#include "files/browse/QKFullTextSearchTitleTableViewCell.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
@@ -37,9 +37,11 @@
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
+// Openers that hold the screen by its protocol name set the folder by name.
 QK_CLASS(QKFullTextSearchViewController,
          QKBaseTableViewController,
-         QKFullTextSearchViewControllerProtocol);
+         QKFullTextSearchViewControllerProtocol)
+    .method("setCurrentFileModel:", &QKFullTextSearchViewController::setCurrentFileModelByName);
 QK_CLASS(QKFullTextSearchViewControllerVersionPublic, QKFullTextSearchViewController);
 QK_CLASS(QKFullTextSearchViewControllerVersionPrivate, QKFullTextSearchViewController);
 

@@ -1,4 +1,4 @@
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/QKSearchResult.h"
-#include "files/browse/QKSearchResultLabel.h"
+#include "files/browse/records/QKSearchResult.h"
+#include "files/browse/records/QKSearchResultLabel.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"

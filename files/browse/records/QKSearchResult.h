@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 #include "transport/HttpResponse.h"

@@ -1,4 +1,4 @@
-#include "files/browse/search/QKFullTextSearchOption.h"
+#include "files/browse/QKFullTextSearchOption.h"
 
 #include <utility>
 

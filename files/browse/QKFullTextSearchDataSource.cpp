@@ -1,48 +1,30 @@
-#include "files/browse/search/QKFullTextSearchDataSource.h"
+#include "files/browse/QKFullTextSearchDataSource.h"
 
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
-#include "files/browse/QKSearchResult.h"
-#include "files/browse/search/QKFullTextSearchOption.h"
+#include "files/browse/records/QKSearchResult.h"
+#include "files/browse/QKFullTextSearchOption.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKStringHelper.h"
 #include "server/api/QKNetWork.h"
+#include "shell/QKSetting.h"
 #include "transport/ErrorInfo.h"
-
-namespace {
-
-QKFullTextSearchDataSource::KeywordHistory& history() {
-  static QKFullTextSearchDataSource::KeywordHistory store;
-  return store;
-}
-
-}  // namespace
-
-void QKFullTextSearchDataSource::setKeywordHistory(KeywordHistory keywords) {
-  history() = std::move(keywords);
-}
-
-const QKFullTextSearchDataSource::KeywordHistory& QKFullTextSearchDataSource::keywordHistory() {
-  return history();
-}
 
 QKFullTextSearchDataSource::QKFullTextSearchDataSource() : requestLimit(20) {}
 
 void QKFullTextSearchDataSource::showSearchHistoryWithCompletion(Completion completion) {
   datasArray_.clear();
-  if (history().read) {
-    for (const std::string& keyword : history().read().value_or(std::vector<std::string>())) {
-      datasArray_.emplace_back(keyword);
-    }
+  for (const std::string& keyword : QKSetting::searchKeywords().value_or(std::vector<std::string>())) {
+    datasArray_.emplace_back(keyword);
   }
   dataType = kHistory;
   if (completion) completion(true, nullptr, std::nullopt, false, 0);
 }
 
 void QKFullTextSearchDataSource::cleanSearchHistoryWithCompletion(Completion completion) {
-  if (history().clean) history().clean();
+  QKSetting::cleanSearchKeywords();
   showSearchHistoryWithCompletion(std::move(completion));
 }
 
@@ -171,7 +153,7 @@ void QKFullTextSearchDataSource::firstPage(bool isPrivate,
          if (!success || !reply || !reply->searchResult) {
            return failWith(reply ? reply->errorInfo : nullptr);
          }
-         if (history().add) history().add(keyword);
+         QKSetting::addSearchKeyword(keyword);
          std::shared_ptr<QKSearchResult> page = reply->searchResult;
          auto finish = [weakSelf, stale, failWith, completion, keyword, content, page](
                            const QKSearchResultItem::Hits& hits) {

@@ -41,16 +41,6 @@ class QKFullTextSearchDataSource : public platform::Object {
   using Completion =
       std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const Keyword&, bool, int64_t)>;
 
-  // Where the history is kept: the settings store installs it. Without one
-  // nothing is kept.
-  struct KeywordHistory {
-    std::function<void(const Keyword&)> add;
-    std::function<std::optional<std::vector<std::string>>()> read;
-    std::function<void()> clean;
-  };
-  static void setKeywordHistory(KeywordHistory history);
-  static const KeywordHistory& keywordHistory();
-
   QKFullTextSearchDataSource();
 
   std::shared_ptr<QKFileListModel> fileModel;

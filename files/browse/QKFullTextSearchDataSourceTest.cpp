@@ -1,4 +1,4 @@
-#include "files/browse/search/QKFullTextSearchDataSource.h"
+#include "files/browse/QKFullTextSearchDataSource.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "files/browse/QKSearchResultItem.h"
-#include "files/browse/search/QKFullTextSearchOption.h"
+#include "files/browse/records/QKSearchResultItem.h"
+#include "files/browse/QKFullTextSearchOption.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "shell/QKSetting.h"

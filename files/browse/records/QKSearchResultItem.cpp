@@ -1,12 +1,12 @@
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 
 #include <atomic>
 #include <map>
 #include <utility>
 
 #include "app/framework/QKMEdition.h"
-#include "files/browse/QKSearchResult.h"
-#include "files/browse/QKSearchResultLabel.h"
+#include "files/browse/records/QKSearchResult.h"
+#include "files/browse/records/QKSearchResultLabel.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"

@@ -3,15 +3,16 @@
 #include "app/framework/QKMEdition.h"
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKSearchHelper.h"
-#include "files/browse/QKSearchResultItem.h"
-#include "files/browse/QKSearchResultLabel.h"
-#include "files/browse/search/QKFullTextSearchHistoryTableViewCell.h"
-#include "files/browse/search/QKFullTextSearchOption.h"
-#include "files/browse/search/QKFullTextSearchResultTableViewCell.h"
-#include "files/browse/search/QKFullTextSearchTitleTableViewCell.h"
+#include "files/browse/records/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultLabel.h"
+#include "files/browse/QKFullTextSearchHistoryTableViewCell.h"
+#include "files/browse/QKFullTextSearchOption.h"
+#include "files/browse/QKFullTextSearchResultTableViewCell.h"
+#include "files/browse/QKFullTextSearchTitleTableViewCell.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "foundation/util/QKObjectHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKStringHelper.h"
@@ -33,13 +34,9 @@ using platform::UIFont;
 
 namespace search_rows {
 
-UIColor rgb(int red, int green, int blue) {
-  return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0);
-}
-
 std::shared_ptr<platform::UIView> selectedBackground() {
   auto view = std::make_shared<platform::UIView>();
-  view->setBackgroundColor(rgb(248, 248, 248));
+  view->setBackgroundColor(qk_colorWithRGB(0xF8F8F8));
   return view;
 }
 
@@ -151,16 +148,16 @@ QKFullTextSearchResultTableViewCell::QKFullTextSearchResultTableViewCell(
       tagsView_(std::make_shared<QKTagsView>(platform::CGRect{}, 1)) {
   setSelectedBackgroundView(selectedBackground());
   fileNameLabel_->setFont(UIFont::systemFontOfSize(16));
-  fileNameLabel_->setTextColor(rgb(5, 15, 40));
+  fileNameLabel_->setTextColor(qk_colorWithRGB(0x050F28));
   fileNameLabel_->setNumberOfLines(0);
   fileNameLabel_->setLineBreakMode(platform::NSLineBreakMode::kByCharWrapping);
   contentLabel_->setFont(UIFont::systemFontOfSize(14));
-  contentLabel_->setTextColor(rgb(40, 46, 61));
+  contentLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
   contentLabel_->setNumberOfLines(0);
   contentLabel_->setLineBreakMode(platform::NSLineBreakMode::kByCharWrapping);
   for (const auto& label : {modifyDateLabel_, fileSizeLabel_}) {
     label->setFont(UIFont::systemFontOfSize(12));
-    label->setTextColor(rgb(146, 156, 169));
+    label->setTextColor(qk_colorWithRGB(0x929CA9));
   }
   moreButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
   moreButton_->setImage(platform::UIImage::imageNamed("qk_filelist_more"),

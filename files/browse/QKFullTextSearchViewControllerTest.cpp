@@ -1,4 +1,4 @@
-#include "files/browse/search/QKFullTextSearchViewController.h"
+#include "files/browse/QKFullTextSearchViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "files/browse/QKSearchResultItem.h"
-#include "files/browse/search/QKFullTextSearchHistoryTableViewCell.h"
-#include "files/browse/search/QKFullTextSearchResultTableViewCell.h"
-#include "files/browse/search/QKFullTextSearchTitleTableViewCell.h"
+#include "files/browse/records/QKSearchResultItem.h"
+#include "files/browse/QKFullTextSearchHistoryTableViewCell.h"
+#include "files/browse/QKFullTextSearchResultTableViewCell.h"
+#include "files/browse/QKFullTextSearchTitleTableViewCell.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileService.h"
 #include "foundation/util/QKUnity.h"
