@@ -174,6 +174,8 @@ void QKFullTextSearchViewController::prepare() {
   QKBaseTableViewController::prepare();
   auto& table = tableView();
   table->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
+  // The pull header stays inside the table, below the count.
+  table->setClipsToBounds(true);
   table->template registerClassForCellReuseIdentifier<QKFullTextSearchHistoryTableViewCell>(
       QKCellConventions::reuseIdentifierFor<QKFullTextSearchHistoryTableViewCell>());
   table->template registerClassForCellReuseIdentifier<QKFullTextSearchTitleTableViewCell>(
@@ -367,7 +369,11 @@ void QKFullTextSearchViewController::_handleSearchResultWithKeyword(
   if (hits) {
     searchResultLabel()->setText(resultTitle(keyword.value_or(""), datasArray_.size()));
     placeSubViews();
-    if (datasArray_.empty()) showEmptyViewCanReload(false);
+    if (datasArray_.empty()) {
+      showEmptyViewCanReload(false);
+      // The count stays readable above the empty view.
+      view()->addSubview(searchResultLabel());
+    }
   }
 }
 

@@ -328,6 +328,9 @@ TEST_P(QKFullTextSearchViewControllerTest, NoHitsShowTheEmptyStateWithTheCount) 
   EXPECT_NE(screen_->searchResultLabel()->text().find("zzz"), std::string::npos);
   EXPECT_NE(screen_->searchResultLabel()->text().find("0"), std::string::npos);
   EXPECT_TRUE(noMoreData()) << "a first page that ends the search";
+  ASSERT_FALSE(screen_->view()->subviews().empty());
+  EXPECT_EQ(screen_->view()->subviews().back(), screen_->searchResultLabel())
+      << "the count is drawn over the empty view";
   writePNG("empty");
 }
 
