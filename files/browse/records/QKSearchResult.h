@@ -41,6 +41,6 @@ class QKSearchResultResponse : public HttpResponse {
   // Takes the reply's fields; reads the page only when there is no error.
   static std::shared_ptr<QKSearchResultResponse> responseWithHttpResponse(
       const HttpResponse& response);
-  // None when the reply carries an error.
+  // None when the reply carries an error or no hit list under its edition's key.
   std::shared_ptr<QKSearchResult> searchResult;
 };

@@ -347,7 +347,12 @@ std::shared_ptr<QKSearchResultResponse> QKSearchResultResponse::responseWithHttp
   if (typed->errorInfo) return typed;
   std::optional<Json> body = typed->responseObject;
   if (!body && typed->response) body = qk_jsonObject(*typed->response);
-  typed->searchResult = QKSearchResult::resultWithJSON(body.value_or(Json()));
+  if (!body || !body->is_object()) return typed;
+  // A reply without its edition's hit list is no page, not an empty one.
+  for (const auto& mapped : QKSearchResult::modelCustomPropertyMapper()) {
+    if (mapped.field == "results" && !qk_arrayValueForKey(*body, mapped.key)) return typed;
+  }
+  typed->searchResult = QKSearchResult::resultWithJSON(*body);
   return typed;
 }
 

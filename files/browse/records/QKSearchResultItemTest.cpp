@@ -125,6 +125,32 @@ TEST(QKSearchResultItemTest, AReplyWithAnErrorCarriesNoPage) {
   EXPECT_EQ(QKSearchResultResponse::responseWithHttpResponse(reply)->searchResult, nullptr);
 }
 
+TEST(QKSearchResultItemTest, AReplyWithoutItsEditionsHitListCarriesNoPage) {
+  struct Case {
+    const char* name;
+    bool isPrivate;
+    const char* body;
+    bool page;
+  };
+  const Case cases[] = {
+      {"a private page of no hits", true, R"({"entrys": [], "has_more": false})", true},
+      {"a public page of no hits", false, R"({"content": [], "has_more": false})", true},
+      {"a private reply with the public list", true, R"({"content": [{"neid": "1"}]})", false},
+      {"a public reply with the private list", false, R"({"entrys": [{"neid": "1"}]})", false},
+      {"a hit list of another kind", true, R"({"entrys": {"text": "x"}})", false},
+      {"a public hit list of another kind", false, R"({"content": 7})", false},
+      {"a list for a reply", false, R"([{"neid": "1"}])", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qktest::EditionScope edition(c.isPrivate ? kPrivate : kPublic);
+    HttpResponse reply;
+    reply.responseObject = Json::parse(c.body);
+    EXPECT_EQ(QKSearchResultResponse::responseWithHttpResponse(reply)->searchResult != nullptr,
+              c.page);
+  }
+}
+
 TEST(QKSearchResultItemTest, AHitBecomesANewFileRecord) {
   struct Case {
     const char* edition;
