@@ -168,7 +168,7 @@ std::shared_ptr<NSAttributedString> qk_toMarkAttributeStringWithPlaceHolder(
   // and an opening tag colours up to the closing tag that follows it. A
   // closing tag with nothing open, an opening tag inside an open one and one
   // never closed colour nothing more, so no range leaves the shown text. As
-  // before, a marked part that holds a line break is not coloured.
+  // before, a marked span that holds a line break is not coloured.
   std::string plain;
   plain.reserve(collapsed.size());
   std::vector<platform::NSRange> ranges;
@@ -180,7 +180,7 @@ std::shared_ptr<NSAttributedString> qk_toMarkAttributeStringWithPlaceHolder(
     copiedFrom = plain.size();
     return plainUnits;
   };
-  size_t markedFrom = 0;  // byte offset of the open part in `plain`
+  size_t markedFrom = 0;  // byte offset of the open span in `plain`
   for (size_t at = 0; at < collapsed.size();) {
     if (collapsed.compare(at, open.size(), open) == 0) {
       if (!openedAt) {

@@ -217,7 +217,7 @@ TEST(QKStringDrawingHelperTest, EachCallReadsItsOwnTagAndUnpairedTagsStayInside)
   // One tag after another in the same process.
   EXPECT_EQ(coloured(mark("a <em>b</em>", "em")), (std::vector<NSRange>{{2, 1}}));
   EXPECT_EQ(coloured(mark("a <mark>b</mark>", "mark")), (std::vector<NSRange>{{2, 1}}));
-  // An opening tag inside an open one: both go, one part is coloured, and it
+  // An opening tag inside an open one: both go, one span is coloured, and it
   // stays inside the three shown letters.
   auto nested = mark("<em>a <em>b</em>", "em");
   EXPECT_EQ(nested->string(), "a b");

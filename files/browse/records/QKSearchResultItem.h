@@ -80,7 +80,7 @@ class QKSearchResultItem : public platform::Object {
   int64_t folderDcType = 0;
   double utime = 0;
   std::optional<std::string> regionId;
-  // The name (public edition), in which the server marks the matched parts.
+  // The name (public edition), in which the server marks the matched words.
   std::optional<std::string> fileName;
   std::optional<std::string> fileSize;
   int64_t accessRestriction = 0;
