@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
@@ -22,9 +23,14 @@ class QKPreviewRequest : public platform::Object {
   std::shared_ptr<QKFileListModel> parentFileModel;
   // -1: the preview mode decides.
   long functionBits = -1;
+  // The neighbouring records, to slide through pictures.
+  std::vector<std::shared_ptr<QKFileListModel>> fileModels;
+  static constexpr long kNormalMode = 0;
+  static constexpr long kDocsEditingMode = 3;
+  static constexpr long kWpsEditingMode = 5;
   // 0 normal, 1 local file, 2 revision, 3 online editing in the document
   // editor, 4 text editing, 5 the office suite's online editing.
-  long previewMode = 0;
+  long previewMode = kNormalMode;
   // The viewer may offer editing.
   bool editable = false;
 };

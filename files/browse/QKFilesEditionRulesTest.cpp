@@ -12,7 +12,7 @@
 #include "testing/Edition.h"
 #include "transport/ErrorInfo.h"
 
-namespace {
+namespace files_edition_rules_test {
 
 using Record = std::shared_ptr<QKFileListModel>;
 using A = QKFilesAction;

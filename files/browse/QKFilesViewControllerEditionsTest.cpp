@@ -43,7 +43,7 @@
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
-namespace {
+namespace files_view_controller_editions_test {
 
 using Json = nlohmann::json;
 using Record = std::shared_ptr<QKFileListModel>;
@@ -160,6 +160,8 @@ class QKFileExchangeController : public platform::UIViewController {
 
 }  // namespace
 
+using namespace files_view_controller_editions_test;  // the doubles, registered below
+
 QK_CLASS(EditionCollectDouble, QKMediatorObject)
     .method("collectFileModel:withCollectFlag:completion:", &EditionCollectDouble::one)
     .method("collectFileModels:withCollectFlag:completion:", &EditionCollectDouble::many);
@@ -173,7 +175,7 @@ QK_CLASS(EditionNoService, QKMediatorObject);
 QK_CLASS(EditionApprovalDouble, QKMediatorObject)
     .method("commitDeleteApprovalWithFileModels:completion:", &EditionApprovalDouble::commit);
 
-namespace {
+namespace files_view_controller_editions_test {
 
 // Registered here only while the app has no exchange screen of its own.
 void registerExchangeDouble() {

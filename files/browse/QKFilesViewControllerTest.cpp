@@ -40,7 +40,7 @@ using qktest::RefEdition;
 using qktest::RefFault;
 using Records = QKFilesViewController::FileRecords;
 
-namespace {
+namespace files_view_controller_test {
 
 // What the edition hooks were asked, in a few words.
 std::vector<std::string>& editionCalls() {
@@ -917,3 +917,5 @@ TEST(QKFilesViewControllerRegistrationTest, TheTabFindsTheScreenAndSetsItsRootSt
 }
 
 }  // namespace
+
+using namespace files_view_controller_test;  // the doubles, registered below

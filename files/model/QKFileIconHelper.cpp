@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "app/framework/QKMEdition.h"
-#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -367,40 +366,6 @@ void QKFileIconHelper::setFileIconForImageView(
     }
     loadThumbnail(view, thumbIconURLWithFileModel(model, width, height));
   });
-}
-
-std::shared_ptr<QKFileListModel> QKFileIconHelper::fileModelOfSearchResult(
-    const std::shared_ptr<const QKSearchResultItem>& item) {
-  if (!item) return nullptr;
-  auto model = std::make_shared<QKFileListModel>();
-  model->fileName = item->filePath;
-  model->filePath = item->filePath;
-  model->neid = item->fileNeid;
-  model->isDir = item->isDir;
-  model->is_Shared = item->isShared;
-  model->isVirus = item->isVirus;
-  model->folder_dc_type = std::to_string(item->folderDcType);
-  return model;
-}
-
-std::string QKFileIconHelper::localFileIconNameWithSearchResult(
-    const std::shared_ptr<const QKSearchResultItem>& item) {
-  return localFileIconNameWithFileModel(fileModelOfSearchResult(item));
-}
-
-std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithSearchResult(
-    const std::shared_ptr<const QKSearchResultItem>& item,
-    double width,
-    double height) {
-  return thumbIconURLWithFileModel(fileModelOfSearchResult(item), width, height);
-}
-
-void QKFileIconHelper::setFileIconForImageView(
-    const std::shared_ptr<platform::UIImageView>& imageView,
-    const std::shared_ptr<const QKSearchResultItem>& item,
-    double width,
-    double height) {
-  setFileIconForImageView(imageView, fileModelOfSearchResult(item), width, height);
 }
 
 namespace {

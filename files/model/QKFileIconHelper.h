@@ -13,7 +13,6 @@
 
 class QKDongTaiModel;
 class QKFileListModel;
-class QKSearchResultItem;
 namespace platform {
 class NSURL;
 class UIImageView;
@@ -90,20 +89,6 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   // "qk_file_image_placeholder"; anything else: its icon image.
   static void setFileIconForImageView(const std::shared_ptr<platform::UIImageView>& imageView,
                                       const std::shared_ptr<QKFileListModel>& model,
-                                      double width,
-                                      double height);
-
-  // The same for search hits, through the hit's record.
-  static std::shared_ptr<QKFileListModel> fileModelOfSearchResult(
-      const std::shared_ptr<const QKSearchResultItem>& item);
-  static std::string localFileIconNameWithSearchResult(
-      const std::shared_ptr<const QKSearchResultItem>& item);
-  static std::shared_ptr<platform::NSURL> thumbIconURLWithSearchResult(
-      const std::shared_ptr<const QKSearchResultItem>& item,
-      double width,
-      double height);
-  static void setFileIconForImageView(const std::shared_ptr<platform::UIImageView>& imageView,
-                                      const std::shared_ptr<const QKSearchResultItem>& item,
                                       double width,
                                       double height);
 

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "app/framework/QKMEdition.h"
-#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -139,43 +138,6 @@ std::string QKUnity::fileIconImageNameWithFileModelVersionPrivate(const FileMode
 
 std::string QKUnity::fileIconImageNameWithFileModelVersionPublic(const FileModelPtr& /*model*/) {
   return "";
-}
-
-std::optional<std::string> QKUnity::fileTypeWithSearchResultItem(
-    const std::shared_ptr<const QKSearchResultItem>& item) {
-  if (!item) return std::nullopt;
-  if (!item->isDir && item->filePath) return std::string(qk_platformPathExtension(*item->filePath));
-  if (item->isDir) return item->isShared ? "share" : "file";
-  return "";
-}
-
-std::string QKUnity::dirTypeWithSearchResultItem(
-    const std::shared_ptr<const QKSearchResultItem>& item) {
-  if (!item) return "";
-  const bool shared = item->isShared;
-  switch (item->folderDcType) {
-    case 0:
-      return shared ? "folder_share" : "folder_normal";
-    case 1:
-      return shared ? "folder_localshare" : "folder_local";
-    case 2:
-    case 3:
-      return shared ? "folder_expediteshare" : "folder_expedite";
-    case 4:
-      return shared ? "folder_fusion_share" : "folder_fusion_person";
-    default:
-      return "";
-  }
-}
-
-std::optional<std::string> QKUnity::fileImageURLWithSearchResultItem(
-    const std::shared_ptr<const QKSearchResultItem>& item) {
-  if (!item) return std::nullopt;
-  std::optional<std::string> base = getImageUrl(fileTypeWithSearchResultItem(item).value_or(""));
-  // Folders too: the test is on the path alone.
-  if (item->filePath && isImageType(*item->filePath)) return kImageFileIcon;
-  if (item->isDir) return dirTypeWithSearchResultItem(item);
-  return iconName(base);
 }
 
 std::string QKUnity::historyOperationDisplayStringWithFileModel(const FileModelPtr& model) {

@@ -9,7 +9,6 @@
 #include "platform/foundation/Object.h"
 
 class QKFileListModel;
-class QKSearchResultItem;
 namespace platform {
 class UIImage;
 }  // namespace platform
@@ -51,18 +50,6 @@ std::string fileIconImageNameWithFileModelVersionPrivate(
 // "" in the public cloud.
 std::string fileIconImageNameWithFileModelVersionPublic(
     const std::shared_ptr<const QKFileListModel>& model);
-// A file hit's path extension, or a folder's "share" or "file"; none for
-// no hit.
-std::optional<std::string> fileTypeWithSearchResultItem(
-    const std::shared_ptr<const QKSearchResultItem>& item);
-// The folder image of the hit's folder kind, shared or not ("folder_normal",
-// "folder_expediteshare"...); "" for an unknown kind and for no hit.
-std::string dirTypeWithSearchResultItem(const std::shared_ptr<const QKSearchResultItem>& item);
-// The image name of a hit: "default" for an image path, a folder's
-// dirTypeWithSearchResultItem(), else "<base>_80" or "other_80"; none for
-// no hit.
-std::optional<std::string> fileImageURLWithSearchResultItem(
-    const std::shared_ptr<const QKSearchResultItem>& item);
 // The localised name of a version record's operation ("create", "rename"...);
 // "" for no record, no operation or an unknown one. The names are looked
 // up once.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityFileIcons.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -41,18 +40,6 @@ std::shared_ptr<QKFileListModel> folder(const Folder& f) {
   model->team_id = f.teamId;
   model->is_Shared = f.shared;
   return model;
-}
-
-std::shared_ptr<QKSearchResultItem> hit(std::optional<std::string> path,
-                                        bool isDir,
-                                        bool shared = false,
-                                        int64_t folderDcType = 0) {
-  auto item = std::make_shared<QKSearchResultItem>();
-  item->filePath = std::move(path);
-  item->isDir = isDir;
-  item->isShared = shared;
-  item->folderDcType = folderDcType;
-  return item;
 }
 
 TEST(QKUnityFileIconsTest, TheIconTableIsReadByLowerCasedKey) {
@@ -198,55 +185,6 @@ TEST(QKUnityFileIconsTest, IconNamesOfFileRecords) {
   }
 }
 
-TEST(QKUnityFileIconsTest, SearchHits) {
-  EXPECT_EQ(QKUnity::fileTypeWithSearchResultItem(nullptr), std::nullopt);
-  EXPECT_EQ(QKUnity::fileImageURLWithSearchResultItem(nullptr), std::nullopt);
-
-  const struct {
-    std::shared_ptr<QKSearchResultItem> item;
-    const char* type;
-    const char* image;
-    const char* what;
-  } cases[] = {
-      {hit("/docs/plan.DOCX", false), "DOCX", "word_80", "a file"},
-      {hit("/docs/README", false), "", "other_80", "no extension"},
-      {hit(std::nullopt, false), "", "other_80", "no path"},
-      {hit("/pics/a.jpg", false), "jpg", "default", "an image"},
-      {hit("/pics/a.Jpg", false), "Jpg", "image_80", "an image in mixed case"},
-      {hit("/docs", true), "file", "folder_normal", "a folder"},
-      {hit("/docs", true, true, 3), "share", "folder_expediteshare", "a shared folder"},
-      {hit("/docs", true, false, 9), "file", "", "an unknown folder kind"},
-      // The image test looks at the path alone.
-      {hit("/pics.png", true), "file", "default", "a folder named like an image"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(QKUnity::fileTypeWithSearchResultItem(c.item), c.type) << c.what;
-    EXPECT_EQ(QKUnity::fileImageURLWithSearchResultItem(c.item), c.image) << c.what;
-  }
-}
-
-TEST(QKUnityFileIconsTest, FolderIconsOfSearchHitsByKind) {
-  const struct {
-    int64_t kind;
-    const char* plain;
-    const char* shared;
-  } cases[] = {
-      {0, "folder_normal", "folder_share"},
-      {1, "folder_local", "folder_localshare"},
-      {2, "folder_expedite", "folder_expediteshare"},
-      {3, "folder_expedite", "folder_expediteshare"},
-      {4, "folder_fusion_person", "folder_fusion_share"},
-      {5, "", ""},
-      {-1, "", ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(QKUnity::dirTypeWithSearchResultItem(hit("/f", true, false, c.kind)), c.plain)
-        << c.kind;
-    EXPECT_EQ(QKUnity::dirTypeWithSearchResultItem(hit("/f", true, true, c.kind)), c.shared)
-        << c.kind;
-  }
-  EXPECT_EQ(QKUnity::dirTypeWithSearchResultItem(nullptr), "");
-}
 
 TEST(QKUnityFileIconsTest, VersionOperationNames) {
   const struct {

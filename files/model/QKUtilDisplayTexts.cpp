@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/config/QKAppStyle.h"
-#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKImageHelper.h"
@@ -152,23 +151,6 @@ std::shared_ptr<NSAttributedString> QKUtil::formatedFileAttributedStringWithFile
   attributes.paragraphStyle = middleTruncating();
   NSAttributedString name(formatedfileNameOfFileModel(model), attributes);
   return withVirusMark(name, model && model->isVirus, font, virusButtonSize);
-}
-
-std::shared_ptr<NSAttributedString> QKUtil::formatedFileAttributedStringWithSearchResult(
-    const std::shared_ptr<QKSearchResultItem>& item,
-    const std::shared_ptr<platform::UIFont>& font,
-    platform::CGSize virusButtonSize) {
-  if (!item) return NSAttributedString::make("");
-  auto name =
-      qk_toMarkAttributeStringWithColor(item->fileName.value_or(""), rgb(44, 125, 241),
-                                        std::nullopt, font, platform::NSTextAlignment::kLeft)
-          ->mutableCopy();
-  platform::NSParagraphStyle left;
-  left.alignment = platform::NSTextAlignment::kLeft;
-  platform::NSAttributes paragraph;
-  paragraph.paragraphStyle = middleTruncating(left);
-  name->addAttributes(paragraph, {0, name->length()});
-  return withVirusMark(*name, item->isVirus, font, virusButtonSize);
 }
 
 std::shared_ptr<NSAttributedString> QKUtil::fileAttributedNameByAddingVirusButtonWithFileName(

@@ -10,7 +10,6 @@
 
 class Entry;
 class QKFileListModel;
-class QKSearchResultItem;
 namespace platform {
 class NSAttributedString;
 class UIFont;
@@ -64,13 +63,6 @@ std::shared_ptr<platform::NSAttributedString> formatedFileAttributedStringWithFi
 // virus mark after it when the server found a virus in the file.
 std::shared_ptr<platform::NSAttributedString> formatedFileAttributedStringWithFileModel(
     const std::shared_ptr<QKFileListModel>& model,
-    const std::shared_ptr<platform::UIFont>& font,
-    platform::CGSize virusButtonSize);
-// Main thread. A search hit's name with the parts the server marked in the
-// highlight blue (44, 125, 241), in the font, aligned left and truncated in
-// the middle; the virus mark as above. An empty text for no hit.
-std::shared_ptr<platform::NSAttributedString> formatedFileAttributedStringWithSearchResult(
-    const std::shared_ptr<QKSearchResultItem>& item,
     const std::shared_ptr<platform::UIFont>& font,
     platform::CGSize virusButtonSize);
 // Main thread. The name, a space and the virus mark: a picture of the

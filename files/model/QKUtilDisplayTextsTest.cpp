@@ -11,7 +11,6 @@
 
 #include "app/config/QKAppStyle.h"
 #include "app/framework/QKMContext.h"
-#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKDateHelper.h"
@@ -167,31 +166,6 @@ TEST_F(QKUtilDisplayTextsTest, StyledNamesAndTheVirusMark) {
   EXPECT_EQ(direct->string(), "x.txt " + kAttachmentCharacter);
   EXPECT_EQ(direct->attributesAtIndex(6).attachment->image->size(), (platform::CGSize{40, 20}));
   EXPECT_STREQ(direct->className(), "NSAttributedString");
-}
-
-TEST_F(QKUtilDisplayTextsTest, SearchHitsShowTheServersMarks) {
-  auto font = UIFont::systemFontOfSize(14);
-  auto hit = std::make_shared<QKSearchResultItem>();
-  hit->fileName = "annual <mark>report</mark>.pdf";
-  auto name = QKUtil::formatedFileAttributedStringWithSearchResult(hit, font, {30, 16});
-  EXPECT_EQ(name->string(), "annual report.pdf");
-  const UIColor highlight = rgb(44, 125, 241);
-  EXPECT_EQ(name->attributesAtIndex(7).foregroundColor, highlight);
-  EXPECT_NE(name->attributesAtIndex(0).foregroundColor, highlight);
-  for (size_t at : {size_t{0}, size_t{7}, name->length() - 1}) {
-    const auto attributes = name->attributesAtIndex(at);
-    EXPECT_TRUE(attributes.font->isEqual(*font));
-    ASSERT_TRUE(attributes.paragraphStyle);
-    EXPECT_EQ(attributes.paragraphStyle->alignment, platform::NSTextAlignment::kLeft);
-    EXPECT_EQ(attributes.paragraphStyle->lineBreakMode,
-              platform::NSLineBreakMode::kByTruncatingMiddle);
-  }
-
-  hit->isVirus = true;
-  EXPECT_EQ(QKUtil::formatedFileAttributedStringWithSearchResult(hit, font, {30, 16})->string(),
-            "annual report.pdf " + kAttachmentCharacter);
-  EXPECT_EQ(QKUtil::formatedFileAttributedStringWithSearchResult(nullptr, font, {30, 16})->length(),
-            0u);
 }
 
 }  // namespace

@@ -164,32 +164,49 @@ std::shared_ptr<NSAttributedString> qk_toMarkAttributeStringWithPlaceHolder(
       collapsed = replacingOccurrences(std::move(collapsed), tag + tag, tag);
     }
   }
-  std::string plain = qk_removeTheString(qk_removeTheString(collapsed, open), close);
-  auto result = platform::NSMutableAttributedString::make(plain);
-
-  static std::shared_ptr<platform::NSRegularExpression> expression;
-  static std::once_flag once;
-  std::call_once(once, [&] {
-    expression = platform::NSRegularExpression::regularExpressionWithPattern(
-        open + "(.*?)" + close, platform::NSRegularExpression::kCaseInsensitive);
-  });
-
-  // Each match's tags, and those of the matches before it, are gone from the
-  // plain text.
-  const size_t tagsLength = open.size() + close.size();  // ASCII: UTF-16 units too
-  const std::vector<platform::NSRegularExpression::Range> matches =
-      expression ? expression->rangesOfMatchesInString(collapsed)
-                 : std::vector<platform::NSRegularExpression::Range>();
-  for (size_t k = 0; k < matches.size(); ++k) {
-    const platform::NSRegularExpression::Range& match = matches[k];
-    const size_t removedBefore = k * tagsLength;
-    if (match.length >= tagsLength && match.location >= removedBefore) {
-      platform::NSRange range{match.location - removedBefore, match.length - tagsLength};
-      platform::NSAttributes colours;
-      colours.foregroundColor = color;
-      colours.backgroundColor = backgroundColor;
-      result->addAttributes(colours, range);
+  // The marks are read, never trusted: the tags go (letter case as given),
+  // and an opening tag colours up to the closing tag that follows it. A
+  // closing tag with nothing open, an opening tag inside an open one and one
+  // never closed colour nothing more, so no range leaves the shown text. As
+  // before, a marked span that holds a line break is not coloured.
+  std::string plain;
+  plain.reserve(collapsed.size());
+  std::vector<platform::NSRange> ranges;
+  std::optional<size_t> openedAt;  // in UTF-16 units of the shown text
+  size_t plainUnits = 0;
+  size_t copiedFrom = 0;  // bytes of `plain` already counted in plainUnits
+  auto unitsSoFar = [&] {
+    plainUnits += qk_utf16Length(std::string_view(plain).substr(copiedFrom));
+    copiedFrom = plain.size();
+    return plainUnits;
+  };
+  size_t markedFrom = 0;  // byte offset of the open span in `plain`
+  for (size_t at = 0; at < collapsed.size();) {
+    if (collapsed.compare(at, open.size(), open) == 0) {
+      if (!openedAt) {
+        openedAt = unitsSoFar();
+        markedFrom = plain.size();
+      }
+      at += open.size();
+    } else if (collapsed.compare(at, close.size(), close) == 0) {
+      if (openedAt) {
+        const size_t end = unitsSoFar();
+        const bool breaksLine = plain.find('\n', markedFrom) != std::string::npos;
+        if (end > *openedAt && !breaksLine) ranges.push_back({*openedAt, end - *openedAt});
+        openedAt.reset();
+      }
+      at += close.size();
+    } else {
+      plain.push_back(collapsed[at]);
+      ++at;
     }
+  }
+  auto result = platform::NSMutableAttributedString::make(plain);
+  for (const platform::NSRange& range : ranges) {
+    platform::NSAttributes colours;
+    colours.foregroundColor = color;
+    colours.backgroundColor = backgroundColor;
+    result->addAttributes(colours, range);
   }
 
   platform::NSParagraphStyle paragraph = platform::NSParagraphStyle::defaultParagraphStyle();

@@ -69,8 +69,9 @@ std::shared_ptr<platform::NSAttributedString> qk_toMarkAttributeStringWithColor(
 // The text without its <placeHolder> and </placeHolder> tags (repeated
 // opening or closing tags count once), the parts they enclosed in the colour
 // and, when given, on the background colour; the whole text in the font,
-// broken by character, aligned as asked. The tag pattern is made once, from
-// the tag name of the first call.
+// broken by character, aligned as asked. Each call reads its own tag name.
+// Tags that do not pair up (a closing tag with none open, an opening tag
+// never closed or inside an open one) are removed and colour nothing more.
 std::shared_ptr<platform::NSAttributedString> qk_toMarkAttributeStringWithPlaceHolder(
     const std::string& text,
     const std::string& placeHolder,

@@ -199,4 +199,32 @@ TEST(QKStringDrawingHelperTest, MarkEdgeCases) {
   EXPECT_EQ(qk_toMarkAttributeString("")->length(), 0u);
 }
 
+
+TEST(QKStringDrawingHelperTest, EachCallReadsItsOwnTagAndUnpairedTagsStayInside) {
+  auto font = UIFont::systemFontOfSize(12);
+  const UIColor red = UIColor::colorWithRed(1, 0, 0);
+  auto mark = [&](const std::string& text, const std::string& tag) {
+    return qk_toMarkAttributeStringWithPlaceHolder(text, tag, red, std::nullopt, font,
+                                                   platform::NSTextAlignment::kNatural);
+  };
+  auto coloured = [&](const std::shared_ptr<platform::NSAttributedString>& text) {
+    std::vector<NSRange> found;
+    for (const auto& run : text->runs()) {
+      if (run.attributes.foregroundColor) found.push_back(run.range);
+    }
+    return found;
+  };
+  // One tag after another in the same process.
+  EXPECT_EQ(coloured(mark("a <em>b</em>", "em")), (std::vector<NSRange>{{2, 1}}));
+  EXPECT_EQ(coloured(mark("a <mark>b</mark>", "mark")), (std::vector<NSRange>{{2, 1}}));
+  // An opening tag inside an open one: both go, one span is coloured, and it
+  // stays inside the three shown letters.
+  auto nested = mark("<em>a <em>b</em>", "em");
+  EXPECT_EQ(nested->string(), "a b");
+  EXPECT_EQ(coloured(nested), (std::vector<NSRange>{{0, 3}}));
+  // Another letter case is no tag.
+  EXPECT_EQ(mark("<EM>x</EM>", "em")->string(), "<EM>x</EM>");
+  EXPECT_TRUE(coloured(mark("<EM>x</EM>", "em")).empty());
+}
+
 }  // namespace

@@ -113,7 +113,7 @@ void UINavigationBar::drawRect(const CGRect&) const {
   }
   if (backgroundImage_) backgroundImage_->drawInContext(*context, area);
   auto item = topItem();
-  if (!item || item->title().empty()) return;
+  if (!item || item->title().empty() || item->titleView()) return;
   const bool large = showsLargeTitle() && area.height() > kHeight;
   NSParagraphStyle style;
   style.alignment = large ? NSTextAlignment::kLeft : NSTextAlignment::kCenter;
@@ -143,6 +143,20 @@ CGFloat UINavigationBar::preferredHeight() const {
 
 void UINavigationBar::layoutSubviews() {
   backButton_->setFrame({kBackButtonLeft, 0, kBackButtonWidth, kHeight});
+  auto item = topItem();
+  std::shared_ptr<UIView> titleView = item ? item->titleView() : nullptr;
+  auto shown = shownTitleView_.lock();
+  if (shown && shown != titleView && shown->superview().get() == this) shown->removeFromSuperview();
+  shownTitleView_ = titleView;
+  if (!titleView) return;
+  if (titleView->superview().get() != this) addSubview(titleView);
+  // Beside the back button when there is one, at most a bar high.
+  const CGFloat left = backItem() ? kBackButtonLeft + kBackButtonWidth : kBackButtonLeft;
+  const CGFloat height = std::min<CGFloat>(kHeight, titleView->frame().height() > 0
+                                                        ? titleView->frame().height()
+                                                        : kHeight);
+  titleView->setFrame({left, (kHeight - height) / 2,
+                       std::max<CGFloat>(0, bounds().width() - left - kBackButtonLeft), height});
 }
 
 void UINavigationBar::itemsDidChange() {
@@ -156,6 +170,7 @@ void UINavigationBar::itemsDidChange() {
   } else if (backButton_->superview().get() == this) {
     backButton_->removeFromSuperview();
   }
+  setNeedsLayout();
   if (auto superview = this->superview()) superview->setNeedsLayout();
 }
 

@@ -142,6 +142,8 @@ class UINavigationBar : public UIView {
   std::weak_ptr<UINavigationBarDelegate> delegate_;
   std::vector<std::shared_ptr<UINavigationItem>> items_;
   std::shared_ptr<UIButton> backButton_;
+  // The top item's title view while the bar shows it.
+  std::weak_ptr<UIView> shownTitleView_;
   bool prefersLargeTitles_ = false;
   bool translucent_ = false;
   std::shared_ptr<UIImage> backgroundImage_;

@@ -4,6 +4,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITabBarItem.h"
 
@@ -52,6 +53,42 @@ TEST_F(UIAppearanceTest, SearchBarsGiveTheirCancelItemTheContainedTitleLook) {
   ASSERT_TRUE(normal);
   EXPECT_EQ(normal->foregroundColor, UIColor::blackColor());
   EXPECT_FALSE(bar.cancelButtonItem()->titleTextAttributesForState(UIControlStateHighlighted));
+}
+
+TEST_F(UIAppearanceTest, ATitleViewSitsBesideTheBackButtonAndLeavesWithItsItem) {
+  struct Case {
+    const char* name;
+    bool behindAnother;
+    CGFloat viewHeight;
+    CGRect expected;
+  };
+  const Case cases[] = {
+      {"the root item", false, 30, {8, 7, 304, 30}},
+      {"an item with a back button", true, 30, {88, 7, 224, 30}},
+      {"a view taller than the bar", false, 60, {8, 0, 304, 44}},
+      {"a view without a height", true, 0, {88, 0, 224, 44}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bar = std::make_shared<UINavigationBar>();
+    bar->setFrame({0, 0, 320, UINavigationBar::kHeight});
+    auto field = std::make_shared<UIView>(CGRect{0, 0, 100, c.viewHeight});
+    auto top = std::make_shared<UINavigationItem>();
+    top->setTitle("hidden by the view");
+    top->setTitleView(field);
+    std::vector<std::shared_ptr<UINavigationItem>> items;
+    if (c.behindAnother) items.push_back(std::make_shared<UINavigationItem>());
+    items.push_back(top);
+    bar->setItems(items, false);
+    bar->layoutIfNeeded();
+    EXPECT_EQ(field->superview(), bar);
+    EXPECT_EQ(field->frame(), c.expected);
+
+    // Another item on top takes the view off the bar.
+    bar->pushNavigationItem(std::make_shared<UINavigationItem>(), false);
+    bar->layoutIfNeeded();
+    EXPECT_EQ(field->superview(), nullptr);
+  }
 }
 
 TEST_F(UIAppearanceTest, TabBarItemsTakeTitleLooksPerStateAndTheTitleOffset) {

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class UIView;
+
 // Whether a bar that prefers large titles shows this item's title large:
 // automatic follows the item below it (the bar's wish at the root).
 enum class UINavigationItemLargeTitleDisplayMode : long { Automatic = 0, Always = 1, Never = 2 };
@@ -22,6 +24,9 @@ class UINavigationItem : public Object {
  public:
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
+  // A view the bar shows in place of the title (a search field, say).
+  const std::shared_ptr<UIView>& titleView() const { return titleView_; }
+  void setTitleView(std::shared_ptr<UIView> view) { titleView_ = std::move(view); }
 
   std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const {
     return leftItems_.empty() ? nullptr : leftItems_.front();
@@ -60,6 +65,7 @@ class UINavigationItem : public Object {
 
  private:
   std::string title_;
+  std::shared_ptr<UIView> titleView_;
   std::vector<std::shared_ptr<UIBarButtonItem>> leftItems_;
   std::vector<std::shared_ptr<UIBarButtonItem>> rightItems_;
   UINavigationItemLargeTitleDisplayMode largeTitleDisplayMode_ =

@@ -101,33 +101,6 @@ std::shared_ptr<RevisionResponse> RevisionResponse::responseWithHttpResponse(
   return typed;
 }
 
-std::shared_ptr<QKSearchResultResponse> QKSearchResultResponse::responseWithHttpResponse(
-    const HttpResponse& response) {
-  auto typed = copied<QKSearchResultResponse>(response);
-  const Json* body = readableBody(response);
-  if (!body || !body->is_object()) return typed;
-  const Json* hits = qk_arrayValueForKey(*body, "content");
-  if (!hits) return typed;
-  auto page = std::make_shared<QKSearchResult>();
-  for (const Json& hit : *hits) {
-    if (!hit.is_object()) continue;
-    auto item = std::make_shared<QKSearchResultItem>();
-    item->fileName = textAt(hit, "path");
-    item->filePath = item->fileName;
-    item->fileNeid = textAt(hit, "neid");
-    item->isDir = flagAt(hit, "is_dir");
-    item->isShared = flagAt(hit, "is_shared");
-    item->isVirus = flagAt(hit, "isvirus");
-    item->folderDcType = countAt(hit, {"folder_dc_type"});
-    page->content.push_back(item);
-  }
-  page->total = countAt(*body, {"total"});
-  page->hasMore = flagAt(*body, "has_more");
-  page->nextIndex = countAt(*body, {"next_index"});
-  typed->searchResult = page;
-  return typed;
-}
-
 std::shared_ptr<QKFileTempleteInfosResponse> QKFileTempleteInfosResponse::responseWithHttpResponse(
     const HttpResponse& response) {
   auto typed = copied<QKFileTempleteInfosResponse>(response);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/records/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResult.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
@@ -66,27 +66,6 @@ class RevisionResponse : public HttpResponse {
   static std::shared_ptr<RevisionResponse> responseWithHttpResponse(const HttpResponse& response);
   std::vector<std::shared_ptr<Revision>> revisions;
   int64_t totalSize = 0;
-};
-
-// One page of search hits.
-class QKSearchResult : public platform::Object {
-  QK_OBJECT(QKSearchResult)
-
- public:
-  std::vector<std::shared_ptr<QKSearchResultItem>> content;
-  int64_t total = 0;
-  bool hasMore = false;
-  int64_t nextIndex = 0;
-};
-
-class QKSearchResultResponse : public HttpResponse {
-  QK_OBJECT(QKSearchResultResponse)
-
- public:
-  static std::shared_ptr<QKSearchResultResponse> responseWithHttpResponse(
-      const HttpResponse& response);
-  // None for an error reply or one that is not a page.
-  std::shared_ptr<QKSearchResult> searchResult;
 };
 
 // A template a new file can be made from, and the categories listing them.

@@ -334,7 +334,7 @@ class QKNetWork : public platform::Object,
   void reqExtraMetaWithDataArray(const FileRecords& dataArray, ExtraMetaCompletion result);
   void reqExtraMetaWithDataArrayVersionPrivate(const FileRecords& dataArray,
                                                ExtraMetaCompletion result);
-  // The same for search hits (their virus flags).
+  // The same for search hits (their virus flags), in both editions.
   using SearchHits = std::vector<std::shared_ptr<QKSearchResultItem>>;
   using ExtraSearchMetaCompletion =
       std::function<void(const std::shared_ptr<ErrorInfo>&, const SearchHits&)>;

@@ -648,10 +648,8 @@ void QKNetWork::reqExtraMetaWithDataArrayVersionPrivate(const FileRecords& dataA
 
 void QKNetWork::reqExtraMetaWithResultArray(const SearchHits& resultArray,
                                             ExtraSearchMetaCompletion result) {
-  if (qkm_edition() == QKMEdition::VersionPrivate) {
-    return reqExtraMetaWithResultArrayVersionPrivate(resultArray, std::move(result));
-  }
-  QKNetWorkCompletion::now(result, nullptr, resultArray);
+  // Search hits take their virus flags in both editions.
+  reqExtraMetaWithResultArrayVersionPrivate(resultArray, std::move(result));
 }
 
 void QKNetWork::reqExtraMetaWithResultArrayVersionPrivate(const SearchHits& resultArray,
@@ -659,10 +657,10 @@ void QKNetWork::reqExtraMetaWithResultArrayVersionPrivate(const SearchHits& resu
   auto idOf = [](const QKSearchResultItem& hit) { return hit.fileNeid; };
   requestExtraMeta<QKSearchResultItem>(
       *this, resultArray, idOf,
-      mergeEachOnMain<QKSearchResultItem>(idOf,
-                                          [](QKSearchResultItem& hit, const Json& element) {
-                                            hit.isVirus = elementFlag(element, "isvirus");
-                                          }),
+      [](const Json& elements, const SearchHits& hits, std::function<void(const SearchHits&)> done) {
+        QKSearchResultItem::combineSourceArray(
+            elements, hits, [done](bool, const SearchHits& merged) { done(merged); });
+      },
       std::move(result));
 }
 

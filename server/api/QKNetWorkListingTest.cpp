@@ -852,7 +852,7 @@ TEST_P(QKNetWorkListingTest, TheSearchesSendTheirEditionsParameters) {
       if (!reply) return done(text + " nil");
       if (reply->errorInfo) return done(text + " " + errorText(reply->errorInfo));
       done(text + " " +
-           (reply->searchResult ? std::to_string(reply->searchResult->content.size())
+           (reply->searchResult ? std::to_string(reply->searchResult->results.size())
                                 : std::string("no page")));
     };
   };

@@ -281,11 +281,12 @@ RefReply fileInfo(RefCall& call) {
 RefReply extraMetadata(RefCall& call, const std::string& key) {
   // Its row lets only a JSON list through.
   const json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
-  // The private deployment's form ("json"): {"neid": 12} items; each
+  // Items of the form {"neid": 12} (the private deployment's "json", and the
+  // search hits' virus look-up of either edition): each
   // file's comment count and online-editing and virus flags come under
   // "comments", the bookmarks under "content".
   json comments;
-  if (key == "json" && neids.is_array() && !neids.empty() && neids[0].is_object()) {
+  if (neids.is_array() && !neids.empty() && neids[0].is_object()) {
     const json files = call.server.state("files");
     comments = json::array();
     for (const auto& item : neids) {

@@ -184,36 +184,107 @@ RefReply search(RefCall& call) {
   return replyWith(reply);
 }
 
-RefReply pageOf(const json& hits, long long offset, long long limit) {
+// Every occurrence of the query (letter case ignored) wrapped in the tag.
+std::string marked(const std::string& text, const std::string& query, const std::string& tag) {
+  if (query.empty()) return text;
+  const std::string lowered = lower(text);
+  const std::string needle = lower(query);
+  std::string out;
+  size_t from = 0;
+  for (size_t at = lowered.find(needle); at != std::string::npos; at = lowered.find(needle, from)) {
+    out += text.substr(from, at - from) + "<" + tag + ">" + text.substr(at, query.size()) + "</" +
+           tag + ">";
+    from = at + query.size();
+  }
+  return out + text.substr(from);
+}
+
+// The search's edition: its list and next-page keys, its mark and name key.
+struct SearchForm {
+  bool isPrivate;
+  const char* listKey() const { return isPrivate ? "entrys" : "content"; }
+  const char* nextKey() const { return isPrivate ? "next_index" : "next_offset"; }
+  const char* tag() const { return isPrivate ? "em" : "mark"; }
+};
+
+// The entries below the folder (only its children for an exact path) whose
+// names, or with the content flag their texts ("content" of the state),
+// hold the query, in path order, as hits with the matches marked.
+json searchHits(const json& files, const std::string& folder, const std::string& query,
+                bool withContent, bool childrenOnly, const SearchForm& form) {
+  json hits = json::array();
+  const std::string needle = lower(query);
+  for (const auto& [path, file] : files.items()) {
+    if (!isBelow(folder, path) || file.value("is_deleted", false)) continue;
+    if (childrenOnly && !isChild(folder, path)) continue;
+    const std::string name = baseName(path);
+    const std::string text = file.value("content", "");
+    const bool inName = lower(name).find(needle) != std::string::npos;
+    const size_t inText = withContent ? lower(text).find(needle) : std::string::npos;
+    if (!inName && inText == std::string::npos) continue;
+    json hit = entryJSON(path, file);
+    hit["access_mode"] = file.value("access_mode", json(0));
+    hit["delivery_code"] = file.value("delivery_code", "");
+    hit["is_shared"] = file.value("is_shared", false);
+    if (form.isPrivate) {
+      hit["title"] = marked(name, query, form.tag());
+      hit["is_bookmark"] = file.value("is_bookmark", false);
+      hit["bookmark_id"] = file.value("bookmark_id", "");
+      hit["labels"] = file.value("labels", json::array());
+      hit["is_open_wps_edit"] = file.value("is_open_wps_edit", false);
+    } else {
+      hit["filename"] = marked(name, query, form.tag());
+      hit["modified"] = "2024-01-01T08:30:00+0000";
+      hit["tags"] = file.value("tags", "");
+      hit["folder_dc_type"] = file.value("folder_dc_type", 0);
+    }
+    if (inText != std::string::npos) {
+      // Some words either side of the match.
+      size_t from = inText > 20 ? inText - 20 : 0;
+      // From the start of a word.
+      if (from > 0) {
+        const size_t blank = text.find(' ', from);
+        from = blank != std::string::npos && blank < inText ? blank + 1 : inText;
+      }
+      hit["context"] = marked(text.substr(from, needle.size() + 60), query, form.tag());
+    }
+    hits.push_back(hit);
+  }
+  return hits;
+}
+
+RefReply pageOf(const json& hits, long long offset, long long limit,
+               const char* listKey = "content", const char* nextKey = "next_index") {
   json page = json::array();
   for (long long i = std::max(0LL, offset); i < static_cast<long long>(hits.size()) && i < offset + limit; ++i) {
     page.push_back(hits[static_cast<size_t>(i)]);
   }
-  return replyWith({{"content", page},
+  return replyWith({{listKey, page},
                     {"total", hits.size()},
                     {"has_more", offset + limit < static_cast<long long>(hits.size())},
-                    {"next_index", std::min<long long>(offset + limit, hits.size())}});
+                    {nextKey, std::min<long long>(offset + limit, hits.size())}});
 }
+
+// The public cloud decides the page size itself.
+constexpr long long kPublicSearchPage = 20;
 
 RefReply ftsSearch(RefCall& call) {
   const json files = call.server.state("files");
-  json hits = hitsBelow(files, normalised(param(call, "path")), param(call, "query"));
-  return pageOf(hits, number(call, "offset", 0), 20);
+  const SearchForm form{false};
+  json hits = searchHits(files, normalised(param(call, "path")), param(call, "query"),
+                         param(call, "with_fts") == "true", false, form);
+  return pageOf(hits, number(call, "offset", 0), kPublicSearchPage, form.listKey(), form.nextKey());
 }
 
 RefReply fullTextSearch(RefCall& call) {
   const json files = call.server.state("files");
   const std::string folder = normalised(call.filePath);
   if (!files.contains(folder)) return RefReply::error(404, "file not found", folder);
-  json hits = hitsBelow(files, folder, param(call, "query"));
-  if (param(call, "is_exact_path") == "true") {
-    json direct = json::array();
-    for (const auto& hit : hits) {
-      if (isChild(folder, hit["path"])) direct.push_back(hit);
-    }
-    hits = direct;
-  }
-  return pageOf(hits, number(call, "next_index", 0), number(call, "limit", 20));
+  const SearchForm form{true};
+  json hits = searchHits(files, folder, param(call, "query"), param(call, "with_content") == "true",
+                         param(call, "is_exact_path") == "true", form);
+  return pageOf(hits, number(call, "next_index", 0), number(call, "limit", 20), form.listKey(),
+                form.nextKey());
 }
 
 RefReply fileExists(RefCall& call) {

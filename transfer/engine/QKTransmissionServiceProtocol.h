@@ -23,6 +23,8 @@ class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
   static constexpr const char* kAddUploadFileSelector = "addUploadFileWithPath:toTargetFileModel:";
   // The same for several paths (an array of texts).
   static constexpr const char* kAddUploadFilesSelector = "addUploadFilesWithPathArray:toTargetFileModel:";
+  // Queues the download of files (an array of QKFileListModel objects).
+  static constexpr const char* kAddDownloadsSelector = "addDownloadTransmissionsWithFileModels:";
 
   // None: no session (a guest or an offline login).
   virtual void setNetworkParams(std::shared_ptr<NetworkParam> params) = 0;

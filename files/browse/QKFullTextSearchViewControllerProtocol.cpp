@@ -1,0 +1,5 @@
+#include "files/browse/QKFullTextSearchViewControllerProtocol.h"
+
+#include "platform/runtime/ClassBuilder.h"
+
+QK_PROTOCOL(QKFullTextSearchViewControllerProtocol, QKMServiceProtocol);

@@ -1,0 +1,5 @@
+#include "preview/QKPreviewOnlineViewControllerProtocol.h"
+
+#include "platform/runtime/ClassBuilder.h"
+
+QK_PROTOCOL(QKPreviewOnlineViewControllerProtocol, QKMServiceProtocol);
