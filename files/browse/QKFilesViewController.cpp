@@ -728,7 +728,10 @@ void QKFilesViewController::searchButtonTaped() {
   if (!screen) return;
   (void)Runtime::send(screen, "setCurrentFileModel:",
                       Arguments({Value(ObjectPtr(currentFileModel_))}));
-  presentViewController(screen, false, nullptr);
+  // The navigator wraps it in a navigation controller of its own, for the
+  // search bar and the close button.
+  QKMNavigator::sharedInstance().presentService(screen, sharedAs<QKFilesViewController>(), false,
+                                                nullptr);
 }
 
 // Rows --------------------------------------------------------------------------------

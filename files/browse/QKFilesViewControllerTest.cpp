@@ -10,6 +10,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/QKFullTextSearchViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKSpaceNode.h"
 #include "files/service/QKFileService.h"
@@ -485,6 +486,19 @@ TEST_P(QKFilesViewControllerTest, ThePathTypeSelectsItsSpaceOnlyOnTheRoot) {
   root->setRootPathType("self");
   ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3 && rowOf(*root, "/mine000.txt") >= 0; }));
   EXPECT_EQ(root->segmentedControl()->selectedIndex(), 1);
+}
+
+TEST_P(QKFilesViewControllerTest, TheSearchButtonPresentsTheSearchOfThisFolderInItsOwnNavigation) {
+  auto root = showFolder("/", "1");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3; }));
+  ASSERT_TRUE(qktest::tap(root->searchButton()));
+  auto shown = root->presentedViewController() ? root->presentedViewController()
+                                               : navigation_->presentedViewController();
+  auto wrapper = std::dynamic_pointer_cast<platform::UINavigationController>(shown);
+  ASSERT_TRUE(wrapper) << "the search bar lives in a navigation bar of its own";
+  auto search = std::dynamic_pointer_cast<QKFullTextSearchViewController>(wrapper->topViewController());
+  ASSERT_TRUE(search);
+  EXPECT_EQ(search->currentFileModel(), root->currentFileModel());
 }
 
 TEST_P(QKFilesViewControllerTest, SelectionModeChecksRowsAndFollowsWithTheTitleAndSelectAll) {
