@@ -68,6 +68,11 @@ class UITableViewCell : public UIView {
   virtual void prepareForReuse();
 
   void layoutSubviews() override;
+  // The platform's look behind the content: white unless a background
+  // colour is set, grey while selected or highlighted (unless the selection
+  // style is none or a selected background view shows), the disclosure
+  // chevron, and the table's separator along the bottom.
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   // ` reuse="id"`, ` accessory=N`, ` selected`.
