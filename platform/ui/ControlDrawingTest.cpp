@@ -169,7 +169,7 @@ TEST_F(ControlDrawingTest, TheSpinnerTurnsAStepATwelfthOfASecond) {
   EXPECT_TRUE(spinner->isHidden());
 }
 
-TEST_F(ControlDrawingTest, TablesAndCellsAreWhiteWithSeparatorsAndChevrons) {
+TEST_F(ControlDrawingTest, TablesAndCellsAreWhiteWithChevrons) {
   class Rows : public platform::UITableViewDataSource {
    public:
     long tableViewNumberOfRowsInSection(platform::UITableView&, long) override { return 3; }
@@ -192,15 +192,20 @@ TEST_F(ControlDrawingTest, TablesAndCellsAreWhiteWithSeparatorsAndChevrons) {
   EXPECT_TRUE(pixelIs(*bitmap, px(300), px(20), kWhite, 0)) << "a cell's own white";
   EXPECT_TRUE(pixelIs(*bitmap, px(300), px(170), kWhite, 0)) << "the table's white below the rows";
   EXPECT_TRUE(pixelIs(*bitmap, px(300), px(88 + 20), kRed, 0)) << "a colour of the app's own";
-  // The separator under the first row, from its inset on.
-  EXPECT_TRUE(pixelIs(*bitmap, px(100), px(44) - 1,
-                      pixelOf(*table->separatorColor()), 2));
-  EXPECT_TRUE(pixelIs(*bitmap, px(5), px(44) - 1, kWhite, 0));
   // The chevron of the second row at its right edge.
   EXPECT_TRUE(inked(*bitmap, px(290), px(44 + 14), px(306), px(44 + 30)));
   bool grey = false;
   for (int x = px(290); x < px(306); ++x) grey |= (bitmap->pixelAt(x, px(44 + 22)) & 0xFF) < 0xF0;
   EXPECT_TRUE(grey);
+
+  // A selected row shows the platform's grey until it is deselected.
+  table->selectRowAtIndexPath(platform::NSIndexPath{0, 0}, false,
+                              platform::UITableViewScrollPosition::None);
+  auto selected = draw("table-selected", {320, 200}, {table}, UIColor::colorWithWhite(0.5));
+  ASSERT_TRUE(selected);
+  EXPECT_TRUE(pixelIs(*selected, px(300), px(20),
+                      pixelOf(platform::controlcolors::cellSelection()), 1));
+  EXPECT_TRUE(pixelIs(*selected, px(300), px(44 + 5), kWhite, 0));
 
   // A grouped table's own grey.
   auto grouped = std::make_shared<platform::UITableView>(CGRect{0, 0, 100, 50},

@@ -8,7 +8,6 @@
 #include "platform/ui/ControlColors.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCellContentView.h"
 
 namespace platform {
@@ -135,19 +134,6 @@ void UITableViewCell::drawRect(const CGRect&) const {
     context->addLineToPoint(x, y);
     context->addLineToPoint(x - 5, y + 6);
     context->strokePath();
-  }
-  for (auto up = superview(); up; up = up->superview()) {
-    auto* table = dynamic_cast<const UITableView*>(up.get());
-    if (!table) continue;
-    if (table->separatorStyle() != UITableViewCellSeparatorStyle::None &&
-        table->separatorColor()) {
-      const CGFloat hairline = 1 / std::max<CGFloat>(1, graphicsMainScreenScale());
-      const CGFloat left = std::max(separatorInset_.left, table->separatorInset().left);
-      context->setFillColor(*table->separatorColor());
-      context->fillRect({area.minX() + left, area.maxY() - hairline,
-                         std::max<CGFloat>(0, area.width() - left), hairline});
-    }
-    break;
   }
 }
 

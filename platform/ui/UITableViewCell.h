@@ -70,8 +70,8 @@ class UITableViewCell : public UIView {
   void layoutSubviews() override;
   // The platform's look behind the content: white unless a background
   // colour is set, grey while selected or highlighted (unless the selection
-  // style is none or a selected background view shows), the disclosure
-  // chevron, and the table's separator along the bottom.
+  // style is none or a selected background view shows), and the
+  // disclosure chevron. The screens draw their own separators.
   void drawRect(const CGRect& rect) const override;
 
  protected:

@@ -168,7 +168,8 @@ std::optional<Error> SDLDisplay::start() {
   // A task queued while the loop sleeps wakes it; the flag keeps it to one
   // wake-up per sleep.
   const unsigned wake = wakeEvent_;
-  std::atomic<bool>* sleeping = &sleeping_;
+  // Shared: a thread may still be in the hook while the display goes.
+  std::shared_ptr<std::atomic<bool>> sleeping = sleeping_;
   MainQueue::shared().setTaskQueuedHook([wake, sleeping] {
     if (!sleeping->exchange(false)) return;
     SDL_Event event = {};
@@ -194,7 +195,6 @@ void SDLDisplay::writeWindowFile() const {
 
 void SDLDisplay::requestCapture() {
   captureRequested_ = true;
-  needsDraw_ = true;
 }
 
 bool SDLDisplay::spinnerShown() const {
@@ -349,7 +349,7 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
     handle(event);
     if (stop()) break;
   }
-  if (ran) needsDraw_ = true;
+  if (ran || captureRequested_) needsDraw_ = true;
   if (closed_ || stop()) {
     if (needsDraw_ && !closed_) present();
     return;
@@ -371,10 +371,10 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
   }
   if (needsDraw_) wake = std::min(wake, lastPresent_ + kFrame);
   if (spinning_) wake = std::min(wake, lastPresent_ + kSpinnerStep);
-  sleeping_ = true;
+  *sleeping_ = true;
   auto due = queue.nextTaskDue();
   if (due && *due <= mainQueueNow()) {
-    sleeping_ = false;
+    *sleeping_ = false;
     return;
   }
   const auto left = wake - Clock::now();
@@ -386,7 +386,7 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
         INT_MAX, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
   }
   const bool got = milliseconds > 0 && SDL_WaitEventTimeout(&event, milliseconds) == 1;
-  sleeping_ = false;
+  *sleeping_ = false;
   if (got) handle(event);
 }
 
