@@ -207,6 +207,18 @@ TEST_F(ControlDrawingTest, TablesAndCellsAreWhiteWithChevrons) {
                       pixelOf(platform::controlcolors::cellSelection()), 1));
   EXPECT_TRUE(pixelIs(*selected, px(300), px(44 + 5), kWhite, 0));
 
+  // Rows scrolled past the table's edges are not drawn there.
+  table->deselectRowAtIndexPath(platform::NSIndexPath{0, 0}, false);
+  table->setFrame({0, 50, 320, 100});
+  table->setContentOffset({0, 30});
+  table->layoutIfNeeded();
+  auto scrolled = draw("table-scrolled", {320, 200}, {table}, UIColor::colorWithWhite(0.5));
+  ASSERT_TRUE(scrolled);
+  const uint32_t board = pixelOf(UIColor::colorWithWhite(0.5));
+  EXPECT_TRUE(pixelIs(*scrolled, px(300), px(40), board, 1)) << "row 0 above the table";
+  EXPECT_TRUE(pixelIs(*scrolled, px(300), px(60), kWhite, 0));
+  EXPECT_TRUE(pixelIs(*scrolled, px(300), px(170), board, 1));
+
   // A grouped table's own grey.
   auto grouped = std::make_shared<platform::UITableView>(CGRect{0, 0, 100, 50},
                                                          platform::UITableViewStyle::Grouped);

@@ -41,7 +41,7 @@ class Collector {
     if (view.isHidden() || view.alpha() <= 0.01) return;
     const CGRect frame = view.convertRectToView(view.bounds(), nullptr);
     collect(view, frame, clip);
-    const CGRect inner = view.clipsToBounds() ? intersection(clip, frame) : clip;
+    const CGRect inner = view.clipsSubviewsWhenDrawn() ? intersection(clip, frame) : clip;
     if (inner.width() <= 0) return;
     for (const auto& subview : view.subviews()) walk(*subview, inner);
   }
