@@ -28,7 +28,8 @@ namespace {
 // The rows drawn without the view tree: what the pixels cost at the least.
 class DirectDrawing {
  public:
-  DirectDrawing(int width, int height, double scale) : width_(width), height_(height), scale_(scale) {
+  DirectDrawing(int width, int height, double scale)
+      : width_(width), height_(height), scale_(scale) {
     window_ = SDL_CreateWindow("anchor", 0, 0, static_cast<int>(width / scale),
                                static_cast<int>(height / scale), SDL_WINDOW_HIDDEN);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -96,8 +97,14 @@ class DirectDrawing {
     double r, g, b;
   };
 
-  static void text(cairo_t* cr, const std::string& text, const PangoFontDescription* font, Rgb colour,
-                   double x, double y, double width, PangoAlignment alignment) {
+  static void text(cairo_t* cr,
+                   const std::string& text,
+                   const PangoFontDescription* font,
+                   Rgb colour,
+                   double x,
+                   double y,
+                   double width,
+                   PangoAlignment alignment) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     pango_layout_set_font_description(layout, font);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -158,8 +165,8 @@ int main(int argc, char** argv) {
   std::snprintf(title, sizeof title,
                 "A full redraw of the Files tab's %d rows at %dx%d pixels, per frame",
                 qkbench::kFileRows, display->pixelWidth(), display->pixelHeight());
-  qkbench::print(title, qkbench::Reading::time(), "window redraw", "Cairo and Pango straight",
-                 pair, "ours within 16 ms");
+  qkbench::print(title, qkbench::Reading::time(), "window redraw", "Cairo and Pango straight", pair,
+                 "ours within 16 ms");
   window.reset();
   platform::UIApplication::resetForTesting();
   platform::SDLDisplay::close();

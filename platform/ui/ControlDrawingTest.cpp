@@ -34,9 +34,7 @@ using namespace qktest::pixel;
 constexpr platform::CGFloat kScale = 2;
 
 uint32_t pixelOf(const UIColor& colour) {
-  auto channel = [](platform::CGFloat value) {
-    return static_cast<uint32_t>(value * 255 + 0.5);
-  };
+  auto channel = [](platform::CGFloat value) { return static_cast<uint32_t>(value * 255 + 0.5); };
   return 0xFF000000 | channel(colour.red()) << 16 | channel(colour.green()) << 8 |
          channel(colour.blue());
 }
@@ -59,16 +57,17 @@ class ControlDrawingTest : public qktest::UITest {
  protected:
   // A white board of the size holding the views, drawn and written as
   // `name`.png; answers the bitmap.
-  std::shared_ptr<platform::CGImage> draw(const std::string& name,
-                                          platform::CGSize size,
-                                          const std::vector<std::shared_ptr<UIView>>& views,
-                                          std::optional<UIColor> background = UIColor::whiteColor()) {
+  std::shared_ptr<platform::CGImage> draw(
+      const std::string& name,
+      platform::CGSize size,
+      const std::vector<std::shared_ptr<UIView>>& views,
+      std::optional<UIColor> background = UIColor::whiteColor()) {
     board_ = std::make_shared<UIView>(CGRect{{0, 0}, size});
     board_->setBackgroundColor(background);
     for (const auto& view : views) board_->addSubview(view);
-    EXPECT_EQ(platform::writeViewPNG(*board_, ::testing::TempDir() + "/control-" + name + ".png",
-                                     kScale),
-              std::nullopt);
+    EXPECT_EQ(
+        platform::writeViewPNG(*board_, ::testing::TempDir() + "/control-" + name + ".png", kScale),
+        std::nullopt);
     auto image = platform::snapshotView(*board_, kScale);
     return image ? image->cgImage() : nullptr;
   }
@@ -143,8 +142,8 @@ TEST_F(ControlDrawingTest, ProgressFillsFromTheLeftAndPageDotsMarkTheCurrentPage
                       pixelOf(platform::controlcolors::currentPageDot()), 3));
   EXPECT_TRUE(pixelIs(*bitmap, px(10 + other.midX()), px(40 + other.midY()),
                       pixelOf(platform::controlcolors::pageDot()), 3));
-  EXPECT_TRUE(pixelIs(*bitmap, px(10 + (current.maxX() + other.minX()) / 2),
-                      px(40 + other.midY()), kWhite, 2));
+  EXPECT_TRUE(pixelIs(*bitmap, px(10 + (current.maxX() + other.minX()) / 2), px(40 + other.midY()),
+                      kWhite, 2));
 }
 
 TEST_F(ControlDrawingTest, TheSpinnerTurnsAStepATwelfthOfASecond) {
@@ -178,7 +177,8 @@ TEST_F(ControlDrawingTest, TablesAndCellsAreWhiteWithChevrons) {
         const platform::NSIndexPath& path) override {
       auto cell = std::make_shared<platform::UITableViewCell>();
       cell->textLabel()->setText("Row " + std::to_string(path.row));
-      if (path.row == 1) cell->setAccessoryType(platform::UITableViewCellAccessoryType::DisclosureIndicator);
+      if (path.row == 1)
+        cell->setAccessoryType(platform::UITableViewCellAccessoryType::DisclosureIndicator);
       if (path.row == 2) cell->setBackgroundColor(UIColor::colorWithRed(1, 0, 0));
       return cell;
     }
@@ -203,8 +203,8 @@ TEST_F(ControlDrawingTest, TablesAndCellsAreWhiteWithChevrons) {
                               platform::UITableViewScrollPosition::None);
   auto selected = draw("table-selected", {320, 200}, {table}, UIColor::colorWithWhite(0.5));
   ASSERT_TRUE(selected);
-  EXPECT_TRUE(pixelIs(*selected, px(300), px(20),
-                      pixelOf(platform::controlcolors::cellSelection()), 1));
+  EXPECT_TRUE(
+      pixelIs(*selected, px(300), px(20), pixelOf(platform::controlcolors::cellSelection()), 1));
   EXPECT_TRUE(pixelIs(*selected, px(300), px(44 + 5), kWhite, 0));
 
   // Rows scrolled past the table's edges are not drawn there.
@@ -241,9 +241,9 @@ TEST_F(ControlDrawingTest, TheNavigationBarShowsItsTitleAndItsItems) {
   platform::MainQueue::shared().runUntilIdle();
   window->layoutIfNeeded();
   auto bar = navigation->navigationBar();
-  EXPECT_EQ(platform::writeViewPNG(*bar, ::testing::TempDir() + "/control-navigation-bar.png",
-                                   kScale),
-            std::nullopt);
+  EXPECT_EQ(
+      platform::writeViewPNG(*bar, ::testing::TempDir() + "/control-navigation-bar.png", kScale),
+      std::nullopt);
   auto image = platform::snapshotView(*bar, kScale);
   ASSERT_TRUE(image);
   const auto& bitmap = *image->cgImage();
@@ -273,8 +273,10 @@ TEST_F(ControlDrawingTest, TheNavigationBarShowsItsTitleAndItsItems) {
 // them. Nothing when there is none. Font-blind: the dots may sit on the
 // baseline or mid-line.
 std::optional<platform::CGFloat> ellipsisIn(const platform::CGImage& image, const CGRect& line) {
-  const int x0 = static_cast<int>(line.minX() * kScale), x1 = static_cast<int>(line.maxX() * kScale);
-  const int y0 = static_cast<int>(line.minY() * kScale), y1 = static_cast<int>(line.maxY() * kScale);
+  const int x0 = static_cast<int>(line.minX() * kScale),
+            x1 = static_cast<int>(line.maxX() * kScale);
+  const int y0 = static_cast<int>(line.minY() * kScale),
+            y1 = static_cast<int>(line.maxY() * kScale);
   int blobs = 0, start = -1;
   bool inBlob = false;
   for (int x = x0; x < x1; ++x) {
@@ -333,15 +335,16 @@ TEST_F(ControlDrawingTest, TextIsCutWithAnEllipsisWhereItsModeSays) {
     label->setLineBreakMode(cases[i].mode);
     labels.push_back(label);
   }
-  auto bitmap = draw("truncation", {180, 10 + kRow * static_cast<platform::CGFloat>(cases.size())},
-                     labels);
+  auto bitmap =
+      draw("truncation", {180, 10 + kRow * static_cast<platform::CGFloat>(cases.size())}, labels);
   ASSERT_TRUE(bitmap);
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     const auto& label = static_cast<platform::UILabel&>(*labels[i]);
     const CGRect drawn = label.textRectForBounds(label.bounds(), c.lines);
     const platform::CGFloat lineHeight = drawn.height() / c.lines;
-    const platform::CGFloat top = label.frame().minY() + (label.bounds().height() - drawn.height()) / 2;
+    const platform::CGFloat top =
+        label.frame().minY() + (label.bounds().height() - drawn.height()) / 2;
     // The last line drawn.
     const CGRect last{10, top + lineHeight * (c.lines - 1), 160, lineHeight};
     const auto found = ellipsisIn(*bitmap, last);
@@ -357,8 +360,8 @@ TEST_F(ControlDrawingTest, TextIsCutWithAnEllipsisWhereItsModeSays) {
       const CGRect first{10, top, 160, lineHeight};
       EXPECT_FALSE(ellipsisIn(*bitmap, first)) << c.name << ": only the last line is cut";
     }
-    EXPECT_FALSE(inked(*bitmap, px(170) + 1, px(label.frame().minY()), px(180),
-                       px(label.frame().maxY())))
+    EXPECT_FALSE(
+        inked(*bitmap, px(170) + 1, px(label.frame().minY()), px(180), px(label.frame().maxY())))
         << c.name << ": ink past the label";
   }
 }

@@ -14,12 +14,12 @@
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
 #include "platform/ui/UISwitch.h"
+#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -120,7 +120,8 @@ std::shared_ptr<UINavigationController> frontNavigation(std::shared_ptr<UIViewCo
     }
   }
   if (!screen) return nullptr;
-  if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen)) return navigation;
+  if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen))
+    return navigation;
   return screen->navigationController();
 }
 
@@ -333,8 +334,7 @@ void UIInputRouter::finishTap(const CGPoint& point) {
     if (auto* cell = dynamic_cast<UICollectionViewCell*>(view.get())) {
       for (auto up = view->superview(); up; up = up->superview()) {
         if (auto* collection = dynamic_cast<UICollectionView*>(up.get())) {
-          if (auto path = collection->indexPathForCell(*cell))
-            collection->selectItemByTouch(*path);
+          if (auto path = collection->indexPathForCell(*cell)) collection->selectItemByTouch(*path);
           return;
         }
       }

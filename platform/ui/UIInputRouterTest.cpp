@@ -32,7 +32,8 @@ class Rows : public platform::UITableViewDataSource, public platform::UITableVie
       UITableView& table,
       const NSIndexPath& path) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = std::make_shared<UITableViewCell>(platform::UITableViewCellStyle::Default, "row");
+    if (!cell)
+      cell = std::make_shared<UITableViewCell>(platform::UITableViewCellStyle::Default, "row");
     cell->textLabel()->setText("row " + std::to_string(path.row));
     return cell;
   }
@@ -70,9 +71,9 @@ class UIInputRouterTest : public qktest::UITest {
         {platform::UIControlEventTouchCancel, "cancel"},
         {platform::UIControlEventValueChanged, "changed"}};
     for (const auto& [event, name] : names) {
-      control.addAction([this, name = name](platform::UIControl&, const platform::UIEvent*) {
-        events_.push_back(name);
-      }, event);
+      control.addAction([this, name = name](platform::UIControl&,
+                                            const platform::UIEvent*) { events_.push_back(name); },
+                        event);
     }
   }
 

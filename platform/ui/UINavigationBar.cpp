@@ -1,10 +1,10 @@
 #include "platform/ui/UINavigationBar.h"
 
+#include <algorithm>
+
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
-#include <algorithm>
-
 #include "platform/ui/ControlColors.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"

@@ -33,7 +33,8 @@ void UIProgressView::drawRect(const CGRect&) const {
 
 int UIActivityIndicatorView::leadingSpoke() const {
   if (!animating_) return 0;
-  const auto turned = std::chrono::duration_cast<std::chrono::milliseconds>(mainQueueNow() - started_);
+  const auto turned =
+      std::chrono::duration_cast<std::chrono::milliseconds>(mainQueueNow() - started_);
   return static_cast<int>((turned.count() * kSpokes / 1000) % kSpokes);
 }
 

@@ -146,9 +146,9 @@ void UISegmentedControl::drawRect(const CGRect&) const {
         segments_[static_cast<size_t>(i)].title,
         NSAttributes::text(font, i == selected_ ? UIColor::whiteColor() : tint, style));
     const CGFloat line = font->lineHeight();
-    drawInRect(*context, *text,
-               {rect.minX() + 4, rect.midY() - line / 2, std::max<CGFloat>(0, rect.width() - 8), line},
-               1);
+    drawInRect(
+        *context, *text,
+        {rect.minX() + 4, rect.midY() - line / 2, std::max<CGFloat>(0, rect.width() - 8), line}, 1);
   }
 }
 

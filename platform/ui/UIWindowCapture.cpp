@@ -47,7 +47,10 @@ class Collector {
   }
 
  private:
-  void add(const UIView& view, std::string text, const CGRect& frame, const CGRect& clip,
+  void add(const UIView& view,
+           std::string text,
+           const CGRect& frame,
+           const CGRect& clip,
            bool placeholder = false) {
     if (text.empty()) return;
     const CGRect visible = intersection(frame, clip);

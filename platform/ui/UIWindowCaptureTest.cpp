@@ -24,7 +24,9 @@ class Rows : public platform::UITableViewDataSource {
       platform::UITableView& table,
       const platform::NSIndexPath& path) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, "row");
+    if (!cell)
+      cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default,
+                                                         "row");
     cell->textLabel()->setText("row " + std::to_string(path.row));
     return cell;
   }
@@ -60,7 +62,8 @@ TEST_F(UIWindowCaptureTest, TextsCarryTheirWindowFramesAndOnlyWhatCanBeSeen) {
   auto hidden = std::make_shared<platform::UILabel>(CGRect{20, 560, 200, 20});
   hidden->setText("Not seen");
   hidden->setHidden(true);
-  for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{button, secret, empty, hidden})
+  for (const auto& view :
+       std::vector<std::shared_ptr<platform::UIView>>{button, secret, empty, hidden})
     root->view()->addSubview(view);
 
   const auto texts = platform::visibleTexts(*window);
