@@ -12,7 +12,8 @@ namespace platform {
 // A row of titled segments, at most one selected. Selecting in code sends
 // nothing; when the user taps another segment it becomes the selected one
 // and the control sends its value-changed actions (testing/UITestSupport.h
-// plays the user). Drawing is left out; the view tree shows the segments.
+// plays the user). Drawn as a rounded outline in the tint colour with the
+// selected segment filled and its title in white.
 class UISegmentedControl : public UIControl {
   QK_OBJECT(UISegmentedControl)
 
@@ -32,6 +33,11 @@ class UISegmentedControl : public UIControl {
   // 0: the segment sizes to its title. Ignored outside the segments.
   void setWidth(double width, long index);
   double widthForSegmentAtIndex(long index) const;
+  // Where each segment lies in the bounds: a segment of a set width takes
+  // it, the others share the rest evenly. Empty for an index out of range.
+  CGRect rectForSegmentAtIndex(long index) const;
+  // The segment under a point of the bounds; kNoSegment outside them.
+  long segmentIndexAtPoint(const CGPoint& point) const;
 
   // kNoSegment, or an index inside the segments; anything else is ignored.
   long selectedSegmentIndex() const { return selected_; }
@@ -47,6 +53,7 @@ class UISegmentedControl : public UIControl {
   // The segments side by side, each its set width or its title's; the
   // platform's fixed height.
   CGSize sizeThatFits(const CGSize& size) const override;
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   // " segments=A|B selected=1".

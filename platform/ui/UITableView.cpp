@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/foundation/Check.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/ControlColors.h"
 #include "platform/ui/UILabel.h"
 
 namespace platform {
@@ -342,6 +345,15 @@ void UITableView::ensureVisibleViews() {
   if (!visibleValid_) updateVisibleViews();
 }
 
+void UITableView::drawRect(const CGRect&) const {
+  if (backgroundColor()) return;
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  context->setFillColor(style_ == UITableViewStyle::Grouped ? controlcolors::groupedBackground()
+                                                            : UIColor::whiteColor());
+  context->fillRect(bounds());
+}
+
 void UITableView::layoutSubviews() {
   UIScrollView::layoutSubviews();
   CGFloat width = bounds().width();
@@ -454,6 +466,24 @@ void UITableView::selectRowAtIndexPath(std::optional<NSIndexPath> path,
   if (auto cell = cellForRowAtIndexPath(*path)) cell->setSelected(true, animated);
   if (position != UITableViewScrollPosition::None)
     scrollToRowAtIndexPath(*path, position, animated);
+}
+
+std::optional<NSIndexPath> UITableView::selectRowByTouch(const NSIndexPath& path) {
+  if (!allowsSelection_ || !isReachableByTouch()) return std::nullopt;
+  if (path.section >= numberOfSections() || path.row >= numberOfRowsInSection(path.section))
+    return std::nullopt;
+  auto keep = weak_from_this().lock();
+  std::optional<NSIndexPath> target = path;
+  if (auto* d = delegate()) target = d->tableViewWillSelectRowAtIndexPath(*this, path);
+  if (!target) return std::nullopt;
+  auto previous = selected_;
+  if (previous && previous != target) {
+    deselectRowAtIndexPath(*previous, false);
+    if (auto* d = delegate()) d->tableViewDidDeselectRowAtIndexPath(*this, *previous);
+  }
+  selectRowAtIndexPath(target, false, UITableViewScrollPosition::None);
+  if (auto* d = delegate()) d->tableViewDidSelectRowAtIndexPath(*this, *target);
+  return target;
 }
 
 void UITableView::deselectRowAtIndexPath(const NSIndexPath& path, bool animated) {
