@@ -114,9 +114,12 @@ RefReply listing(RefCall& call) {
   std::vector<std::string> children;
   // The pickers ask for folders alone.
   const bool foldersOnly = param(call, "content_type") == "dir";
+  // Each space lists its own entries; one without a space shows in all.
+  const std::string space = param(call, "path_type");
   for (const auto& [child, file] : files.items()) {
     if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false)) &&
-        (!foldersOnly || file.value("is_dir", false))) {
+        (!foldersOnly || file.value("is_dir", false)) &&
+        (space.empty() || !file.contains("path_type") || file["path_type"] == space)) {
       children.push_back(child);
     }
   }

@@ -1,7 +1,10 @@
 // vantorhalvex-refserver: the reference server as a program, for running the
-// client against it by hand. Stops cleanly on SIGINT and SIGTERM.
+// client against it by hand, with the demo tree. Stops cleanly on SIGINT and
+// SIGTERM, and with --exit-with-parent when the process that started it ends.
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 
 #include <openssl/rand.h>
 
+#include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefDomainList.h"
 #include "testing/refserver/RefServer.h"
 
@@ -20,7 +24,8 @@ void usage() {
       stderr,
       "usage: vantorhalvex-refserver [--port N] [--host ADDRESS] [--edition private|public]\n"
       "                              [--user NAME] [--password TEXT] [--tls]\n"
-      "Without --password a random one is made and printed.\n");
+      "                              [--exit-with-parent]\n"
+      "Without --password a random one is made and printed. --port 0 takes a free port.\n");
 }
 
 std::string randomPassword() {
@@ -38,6 +43,7 @@ int main(int argc, char** argv) {
   qktest::RefServer::Options options;
   options.port = 8080;
   std::string password;
+  bool exitWithParent = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -62,6 +68,8 @@ int main(int argc, char** argv) {
       password = next;
     } else if (argument == "--tls") {
       options.tls = true;
+    } else if (argument == "--exit-with-parent") {
+      exitWithParent = true;
     } else {
       usage();
       return argument == "--help" ? 0 : 2;
@@ -78,9 +86,15 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (exitWithParent) {
+    // A parent killed without a chance to stop the server still stops it.
+    const pid_t parent = getppid();
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) return 1;
+  }
 
   qktest::RefServer server(options);
   qktest::serveDomainList(server);
+  qktest::refSeedDemoTree(server);
   if (!server.start()) {
     std::fprintf(stderr, "vantorhalvex-refserver: cannot listen on %s:%d\n", options.host.c_str(),
                  options.port);
