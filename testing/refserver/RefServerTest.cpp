@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -1027,7 +1028,7 @@ TEST(RefServerProgramTest, AnswersTheDemoLoginAndStopsCleanlyOnASignal) {
 
 // Started by a process that is then killed, the program stops as well, so a
 // demo server never outlives the script that started it.
-TEST(RefServerProgramTest, WithExitWithParentItEndsWhenItsParentIsKilled) {
+TEST(RefServerProgramTest, WithItsParentNamedItEndsWhenTheParentIsKilled) {
   const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
                        "testing/refserver/vantorhalvex-refserver";
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
@@ -1036,11 +1037,12 @@ TEST(RefServerProgramTest, WithExitWithParentItEndsWhenItsParentIsKilled) {
   pid_t parent = fork();
   ASSERT_GE(parent, 0);
   if (parent == 0) {
+    const std::string self = std::to_string(getpid());
     if (fork() == 0) {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execl(program.c_str(), program.c_str(), "--port", "0", "--exit-with-parent",
+      execl(program.c_str(), program.c_str(), "--port", "0", "--parent", self.c_str(),
             static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -1071,6 +1073,40 @@ TEST(RefServerProgramTest, WithExitWithParentItEndsWhenItsParentIsKilled) {
   }
   EXPECT_NE(rest.find("stopped"), std::string::npos) << rest;
   std::fclose(lines);
+}
+
+// A parent named wrongly (or already gone) is refused at once rather than
+// leaving a server nobody stops.
+TEST(RefServerProgramTest, ANamedParentThatIsNotItsParentIsRefused) {
+  const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                       "testing/refserver/vantorhalvex-refserver";
+  const struct {
+    std::string parent;
+    int status;
+  } cases[] = {
+      {"1", 2},
+      {"x", 2},
+      {"-5", 2},
+      // This process's own parent: not the server's.
+      {std::to_string(getppid()), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parent);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execl(program.c_str(), program.c_str(), "--port", "0", "--parent", c.parent.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+  }
 }
 
 }  // namespace refserver_test

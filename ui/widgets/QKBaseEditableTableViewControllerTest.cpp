@@ -10,11 +10,19 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UINavigationItem.h"
 #include "testing/UITestSupport.h"
+#include "foundation/values/QKLocalizedString.h"
 
 using platform::NSIndexPath;
 using platform::ObjectPtr;
 
 namespace {
+
+// The selection title as the table fills it in.
+std::string selectedTitle(size_t count) {
+  std::string title = QKUnity::getLocalizedString(std::string("Select%@ items"));
+  title.replace(title.find("%@"), 2, std::to_string(count));
+  return title;
+}
 
 class Entry : public platform::Object {
   QK_OBJECT(Entry)
@@ -147,8 +155,8 @@ TEST_F(QKBaseEditableTableViewControllerTest, TheEditButtonStartsMultiSelectAndC
 
   ASSERT_TRUE(qktest::tap(editControl()));
   EXPECT_TRUE(screen->isEditing());
-  EXPECT_EQ(title(), "Select a document");
-  EXPECT_EQ(leftTitle(), "select all");
+  EXPECT_EQ(title(), QKUnity::getLocalizedString(std::string("Select a document")));
+  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("select all")));
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->cancelButtonItem());
   EXPECT_TRUE(screen->bottomToolBar()->isShown());
   EXPECT_EQ(screen->bottomToolBar()->superview(), window);
@@ -194,18 +202,18 @@ TEST_F(QKBaseEditableTableViewControllerTest, ARowSwipeStartsAndEndsMultiSelectW
 TEST_F(QKBaseEditableTableViewControllerTest, TheTitleAndToolBarFollowTheSelection) {
   ASSERT_TRUE(qktest::tap(editControl()));
   tapRow(0);
-  EXPECT_EQ(title(), "Select1 items");
+  EXPECT_EQ(title(), selectedTitle(1));
   EXPECT_EQ(barTitles(), (std::vector<std::string>{"Delete", "Rename"}));
   tapRow(2);
-  EXPECT_EQ(title(), "Select2 items");
+  EXPECT_EQ(title(), selectedTitle(2));
   EXPECT_EQ(barTitles(), (std::vector<std::string>{"Delete"}));
   tapRow(1);
-  EXPECT_EQ(leftTitle(), "unselect all");
+  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("unselect all")));
   tapRow(1);
-  EXPECT_EQ(leftTitle(), "select all");
+  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("select all")));
   tapRow(0);
   tapRow(2);
-  EXPECT_EQ(title(), "Select a document");
+  EXPECT_EQ(title(), QKUnity::getLocalizedString(std::string("Select a document")));
 }
 
 TEST_F(QKBaseEditableTableViewControllerTest, SelectAllFlipsToUnselectAllAndBack) {
@@ -217,12 +225,12 @@ TEST_F(QKBaseEditableTableViewControllerTest, SelectAllFlipsToUnselectAllAndBack
   tapRow(1);
   ASSERT_TRUE(tapItem(screen->checkAllButtonItem()));  // some checked: checks all
   EXPECT_EQ(screen->selectedDatas().size(), 3u);
-  EXPECT_EQ(leftTitle(), "unselect all");
-  EXPECT_EQ(title(), "Select3 items");
+  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("unselect all")));
+  EXPECT_EQ(title(), selectedTitle(3));
   ASSERT_TRUE(tapItem(screen->checkAllButtonItem()));  // all checked: unchecks all
   EXPECT_TRUE(screen->selectedDatas().empty());
-  EXPECT_EQ(leftTitle(), "select all");
-  EXPECT_EQ(title(), "Select a document");
+  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("select all")));
+  EXPECT_EQ(title(), QKUnity::getLocalizedString(std::string("Select a document")));
   // Checks survive a reload of the list.
   tapRow(2);
   screen->tableView()->reloadData();
@@ -240,8 +248,8 @@ TEST_F(QKBaseEditableTableViewControllerTest, AnEmptyListNeverClaimsAllSelected)
   ASSERT_TRUE(qktest::tap(editControl()));
   ASSERT_TRUE(tapItem(screen->checkAllButtonItem()));
   EXPECT_EQ(screen->selectableTableView()->selectedState(), QKSelectedStateNone);
-  EXPECT_EQ(leftTitle(), "select all");
-  EXPECT_EQ(title(), "Select a document");
+  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("select all")));
+  EXPECT_EQ(title(), QKUnity::getLocalizedString(std::string("Select a document")));
 }
 
 TEST_F(QKBaseEditableTableViewControllerTest, AToolBarActionRunsThenEndsMultiSelect) {
@@ -297,7 +305,7 @@ TEST(QKBaseEditableTableViewControllerBareTest, WithoutADataSourceEverythingIsNe
   EXPECT_EQ(table.numberOfRowsInSection(0), 0);
   screen->setSelecting(true);
   EXPECT_TRUE(screen->isEditing());
-  EXPECT_EQ(screen->navigationItem()->title(), "Select a document");
+  EXPECT_EQ(screen->navigationItem()->title(), QKUnity::getLocalizedString(std::string("Select a document")));
   EXPECT_EQ(screen->numberOfItemsAtBottomToolBar(*screen->bottomToolBar()), 0);
   EXPECT_EQ(screen->imageWhenNoData(), nullptr);
   screen->didStartRefresh();
