@@ -9,20 +9,68 @@
 // Every event goes through UIApplicationDriver, as the tests send them. The
 // first line printed names the window's root screens.
 //
+// With a display (DISPLAY or WAYLAND_DISPLAY) the key window is shown in a
+// window of the desktop (platform/ui/display/SDLDisplay.h) until the person
+// closes it; --headless keeps to the run above. --device NAME takes the
+// screen of another device, --window-title TITLE names the window (what
+// xdotool finds it by), and --window-capture DIR lets an outside test ask for
+// the frame and its texts with SIGUSR1.
+//
 // --server URL stores the server address as the enterprise settings screen
 // does, before the launch reads it.
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/modules/QKAppRun.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/UIDeviceProfile.h"
+#include "platform/ui/display/SDLDisplay.h"
 #include "shell/QKEnterpriseSettingController.h"
 #include "shell/QKSetting.h"
 
 namespace {
+
+// Takes the display's options out of the arguments; answers false when one
+// is not understood.
+bool chooseDisplay(int& argc, char** argv) {
+  bool headless = false;
+  platform::SDLDisplay::Options options;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else if (std::strcmp(argv[i], "--device") == 0 && hasValue) {
+      auto profile = platform::deviceProfileNamed(argv[++i]);
+      if (!profile) {
+        std::fprintf(stderr, "vantorhalvex: no device \"%s\" (known: %s)\n", argv[i],
+                     platform::deviceProfileNames().c_str());
+        return false;
+      }
+      platform::applyDeviceProfile(*profile);
+    } else if (std::strcmp(argv[i], "--window-title") == 0 && hasValue) {
+      options.title = argv[++i];
+    } else if (std::strcmp(argv[i], "--window-capture") == 0 && hasValue) {
+      options.captureFolder = argv[++i];
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  if (headless || !platform::SDLDisplay::environmentHasDisplay()) return true;
+  if (auto error = platform::SDLDisplay::open(options)) {
+    std::fprintf(stderr, "vantorhalvex: no window (%s); running headless\n",
+                 error->message.c_str());
+  } else {
+    std::fprintf(stderr, "vantorhalvex: window \"%s\"\n", options.title.c_str());
+  }
+  return true;
+}
 
 // Takes --server URL out of the arguments and stores the address under the
 // home the run will use; false for an address the settings would refuse.
@@ -53,8 +101,11 @@ bool storeServerAddress(std::vector<char*>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!chooseDisplay(argc, argv)) return 2;
   std::vector<char*> arguments(argv, argv + argc);
   if (!storeServerAddress(arguments)) return 2;
   arguments.push_back(nullptr);
-  return QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data());
+  const int status = QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data());
+  platform::SDLDisplay::close();
+  return status;
 }

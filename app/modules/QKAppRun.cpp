@@ -24,6 +24,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/display/SDLDisplay.h"
 #include "shell/QKLaunchImageViewController.h"
 
 namespace {
@@ -89,8 +90,14 @@ bool launching() {
 // time-out), then a little longer for the replies still on their way.
 void settle(std::chrono::milliseconds limit) {
   auto& queue = platform::MainQueue::shared();
-  queue.runUntil([] { return !launching(); }, limit);
-  queue.runUntil([] { return false; }, std::chrono::milliseconds(500));
+  if (auto* display = platform::SDLDisplay::current()) {
+    // The window's loop is the main queue's: it goes on drawing meanwhile.
+    display->runUntil([] { return !launching(); }, limit);
+    display->runUntil([] { return false; }, std::chrono::milliseconds(500));
+  } else {
+    queue.runUntil([] { return !launching(); }, limit);
+    queue.runUntil([] { return false; }, std::chrono::milliseconds(500));
+  }
   queue.runUntilIdle();
 }
 
@@ -195,8 +202,13 @@ int QKAppRun::run(int argc, char** argv) {
     }
   }
   // The app ends as the platform ends it: the modules write what they keep.
-  platform::UIApplicationDriver::terminate();
-  platform::MainQueue::shared().runUntilIdle();
+  // A window stays until the person closes it, which ends the app so.
+  if (auto* display = platform::SDLDisplay::current()) {
+    display->runUntilClosed();
+  } else {
+    platform::UIApplicationDriver::terminate();
+    platform::MainQueue::shared().runUntilIdle();
+  }
   std::fflush(stdout);
   return status;
 }

@@ -36,19 +36,39 @@ class TaskQueue {
   explicit TaskQueue(bool mainTime = false) : mainTime_(mainTime) {}
 
   void push(Task task) {
+    std::shared_ptr<const Task> hook;
     {
       std::lock_guard lock(mutex_);
       ready_.push_back(std::move(task));
+      hook = queuedHook_;
     }
     changed_.notify_one();
+    if (hook) (*hook)();
   }
 
   void pushAfter(Clock::duration delay, Task task) {
+    std::shared_ptr<const Task> hook;
     {
       std::lock_guard lock(mutex_);
       delayed_.emplace(now() + delay, std::move(task));
+      hook = queuedHook_;
     }
     changed_.notify_one();
+    if (hook) (*hook)();
+  }
+
+  // The earliest time a task is due: ready ones count as due at the oldest
+  // possible time.
+  std::optional<Clock::time_point> nextTaskDue() const {
+    std::lock_guard lock(mutex_);
+    if (!ready_.empty()) return Clock::time_point::min();
+    if (delayed_.empty()) return std::nullopt;
+    return delayed_.begin()->first;
+  }
+
+  void setQueuedHook(Task hook) {
+    std::lock_guard lock(mutex_);
+    queuedHook_ = hook ? std::make_shared<const Task>(std::move(hook)) : nullptr;
   }
 
   // Waits until a task is due, the deadline passes or the queue is closed
@@ -126,6 +146,8 @@ class TaskQueue {
   std::condition_variable changed_;
   std::deque<Task> ready_;
   std::multimap<Clock::time_point, Task> delayed_;
+  // Run outside the lock, from a copy, so that it may queue or be replaced.
+  std::shared_ptr<const Task> queuedHook_;
   bool closed_ = false;
   bool interrupted_ = false;
   const bool mainTime_;
@@ -279,6 +301,14 @@ void MainQueue::runUntilIdle() {
 
 void MainQueue::discardPending() {
   tasks().clear();
+}
+
+std::optional<Clock::time_point> MainQueue::nextTaskDue() const {
+  return tasks().nextTaskDue();
+}
+
+void MainQueue::setTaskQueuedHook(std::function<void()> hook) {
+  tasks().setQueuedHook(std::move(hook));
 }
 
 ManualClock::ManualClock() : start_(Clock::now()) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -98,6 +99,14 @@ class MainQueue : public DispatchQueue {
 
   // Drops every queued task, due or not (tests start from a clean queue).
   void discardPending();
+
+  // For a run loop that also waits on something else (a window's events):
+  // when the next task is due (now or earlier when one is ready; nothing
+  // when none is queued), and a hook run on the queuing thread after every
+  // task queued, so that the waiter can be woken. The hook must be cheap and
+  // safe on any thread; an empty one removes it.
+  std::optional<Clock::time_point> nextTaskDue() const;
+  void setTaskQueuedHook(std::function<void()> hook);
 
  private:
   friend class ManualClock;

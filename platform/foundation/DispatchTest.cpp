@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -147,6 +148,50 @@ TEST_F(DispatchMainQueueTest, StopFromAnotherThreadEndsAnIdleRun) {
   mainQueue().run();
   EXPECT_TRUE(ran);
   stopper.join();
+}
+
+TEST_F(DispatchMainQueueTest, NextTaskDueTellsAWaiterHowLongItMaySleep) {
+  EXPECT_FALSE(mainQueue().nextTaskDue());
+  const auto before = platform::mainQueueNow();
+  mainQueue().after(1h, [] {});
+  auto due = mainQueue().nextTaskDue();
+  ASSERT_TRUE(due);
+  EXPECT_GE(*due, before + 1h);
+  // A ready task is due at once, whatever is delayed.
+  mainQueue().async([] {});
+  due = mainQueue().nextTaskDue();
+  ASSERT_TRUE(due);
+  EXPECT_LE(*due, platform::mainQueueNow());
+  mainQueue().runUntilIdle();
+  due = mainQueue().nextTaskDue();
+  ASSERT_TRUE(due);
+  EXPECT_GT(*due, platform::mainQueueNow());
+}
+
+TEST_F(DispatchMainQueueTest, TheQueuedHookWakesAWaiterForWorkFromAnotherThread) {
+  // What a window's event loop does: sleep on its own events until the hook
+  // says a task came, then run it.
+  std::mutex mutex;
+  std::condition_variable woken;
+  int wakes = 0;
+  mainQueue().setTaskQueuedHook([&] {
+    std::lock_guard lock(mutex);
+    ++wakes;
+    woken.notify_all();
+  });
+  bool ran = false;
+  std::thread poster([&] { mainQueue().async([&] { ran = true; }); });
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(woken.wait_for(lock, 10s, [&] { return wakes > 0; }));
+  }
+  poster.join();
+  mainQueue().after(1h, [] {});  // a delayed task may shorten the sleep too
+  mainQueue().setTaskQueuedHook(nullptr);
+  mainQueue().async([] {});
+  EXPECT_EQ(wakes, 2);
+  mainQueue().runUntilIdle();
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(DispatchMainQueueTest, RunOnMainRunsAtOnceOnTheMainThreadAndQueuesElsewhere) {

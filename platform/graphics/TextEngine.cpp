@@ -350,8 +350,10 @@ CGSize layoutSize(const Layout& layout) {
 #if defined(QK_ADDRESS_SANITIZER)
 // Fontconfig loses a few blocks while it parses its configuration, once per
 // process, out of our reach; without this every program that measures text
-// would fail the leak check.
+// would fail the leak check. The same goes for the D-Bus connection SDL's
+// window opens (its input method and screen-saver calls). One list for the
+// process: the sanitizer reads only one.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif

@@ -125,6 +125,14 @@ std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCell
   return out;
 }
 
+std::optional<NSIndexPath> UICollectionView::indexPathForCell(
+    const UICollectionViewCell& cell) const {
+  for (const auto& [path, shown] : cells_) {
+    if (shown.get() == &cell) return path;
+  }
+  return std::nullopt;
+}
+
 CGRect UICollectionView::frameForItemAtIndexPath(const NSIndexPath& path) {
   prepareLayoutIfNeeded();
   if (placesByFlow()) return flowFrameForItem(path).value_or(CGRect{});

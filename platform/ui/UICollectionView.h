@@ -222,6 +222,8 @@ class UICollectionView : public UIScrollView {
   // Only after layout, and only for items on show.
   std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& path) const;
   std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells() const;
+  // The item a cell on show stands for.
+  std::optional<NSIndexPath> indexPathForCell(const UICollectionViewCell& cell) const;
   // Where the layout puts the item, in content coordinates; empty for an
   // item that is not there.
   CGRect frameForItemAtIndexPath(const NSIndexPath& path);

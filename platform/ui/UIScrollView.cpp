@@ -172,7 +172,18 @@ void UIScrollView::handlePan(UIPanGestureRecognizer& pan) {
     case UIGestureRecognizerState::Ended:
     case UIGestureRecognizerState::Cancelled: {
       dragging_ = false;
+      // Letting go of a pulled header or footer starts its refresh, as
+      // dragBy does; a cancelled drag was never let go.
+      if (pan.state() == UIGestureRecognizerState::Ended) {
+        if (auto header = refreshHeader_)
+          static_cast<RefreshControl&>(*header).scrollViewDidEndDragging();
+        if (auto footer = refreshFooter_)
+          static_cast<RefreshControl&>(*footer).scrollViewDidEndDragging();
+      }
       if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, pagingEnabled_);
+      // The insets as a starting refresh may have changed them.
+      least = minimumContentOffset();
+      most = maximumContentOffset();
       CGPoint rest = clampOffset(contentOffset(), least, most);
       CGSize page = bounds().size;
       if (pagingEnabled_ && page.width > 0 && page.height > 0) {

@@ -72,6 +72,36 @@ double UISegmentedControl::segmentWidth(const Segment& segment) const {
   return sizeWithAttributes(segment.title, attributes).width + 2 * kTitlePadding;
 }
 
+CGRect UISegmentedControl::rectForSegmentAtIndex(long index) const {
+  if (index < 0 || index >= numberOfSegments()) return {};
+  const CGRect area = bounds();
+  double fixed = 0;
+  long shared = 0;
+  for (const auto& segment : segments_) {
+    if (segment.width > 0) {
+      fixed += segment.width;
+    } else {
+      ++shared;
+    }
+  }
+  const double share = shared > 0 ? std::max(0.0, (area.width() - fixed) / shared) : 0;
+  double x = area.minX();
+  for (long i = 0; i < numberOfSegments(); ++i) {
+    const auto& segment = segments_[static_cast<size_t>(i)];
+    const double width = segment.width > 0 ? segment.width : share;
+    if (i == index) return {x, area.minY(), width, area.height()};
+    x += width;
+  }
+  return {};
+}
+
+long UISegmentedControl::segmentIndexAtPoint(const CGPoint& point) const {
+  for (long i = 0; i < numberOfSegments(); ++i) {
+    if (rectContainsPoint(rectForSegmentAtIndex(i), point)) return i;
+  }
+  return kNoSegment;
+}
+
 CGSize UISegmentedControl::sizeThatFits(const CGSize&) const {
   double width = 0;
   for (const auto& segment : segments_) width += segmentWidth(segment);

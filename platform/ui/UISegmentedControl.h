@@ -32,6 +32,11 @@ class UISegmentedControl : public UIControl {
   // 0: the segment sizes to its title. Ignored outside the segments.
   void setWidth(double width, long index);
   double widthForSegmentAtIndex(long index) const;
+  // Where each segment lies in the bounds: a segment of a set width takes
+  // it, the others share the rest evenly. Empty for an index out of range.
+  CGRect rectForSegmentAtIndex(long index) const;
+  // The segment under a point of the bounds; kNoSegment outside them.
+  long segmentIndexAtPoint(const CGPoint& point) const;
 
   // kNoSegment, or an index inside the segments; anything else is ignored.
   long selectedSegmentIndex() const { return selected_; }

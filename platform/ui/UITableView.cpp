@@ -456,6 +456,24 @@ void UITableView::selectRowAtIndexPath(std::optional<NSIndexPath> path,
     scrollToRowAtIndexPath(*path, position, animated);
 }
 
+std::optional<NSIndexPath> UITableView::selectRowByTouch(const NSIndexPath& path) {
+  if (!allowsSelection_ || !isReachableByTouch()) return std::nullopt;
+  if (path.section >= numberOfSections() || path.row >= numberOfRowsInSection(path.section))
+    return std::nullopt;
+  auto keep = weak_from_this().lock();
+  std::optional<NSIndexPath> target = path;
+  if (auto* d = delegate()) target = d->tableViewWillSelectRowAtIndexPath(*this, path);
+  if (!target) return std::nullopt;
+  auto previous = selected_;
+  if (previous && previous != target) {
+    deselectRowAtIndexPath(*previous, false);
+    if (auto* d = delegate()) d->tableViewDidDeselectRowAtIndexPath(*this, *previous);
+  }
+  selectRowAtIndexPath(target, false, UITableViewScrollPosition::None);
+  if (auto* d = delegate()) d->tableViewDidSelectRowAtIndexPath(*this, *target);
+  return target;
+}
+
 void UITableView::deselectRowAtIndexPath(const NSIndexPath& path, bool animated) {
   if (selected_ != path) return;
   selected_.reset();

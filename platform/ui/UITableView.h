@@ -191,6 +191,11 @@ class UITableView : public UIScrollView {
                             UITableViewScrollPosition position);
   void deselectRowAtIndexPath(const NSIndexPath& path, bool animated);
   const std::optional<NSIndexPath>& indexPathForSelectedRow() const { return selected_; }
+  // What a finger's tap on a row does: when the table allows selection and
+  // a finger can reach it, the delegate may redirect or refuse the row, the
+  // row selected before is deselected (the delegate told), then the row is
+  // selected and the delegate told. Answers the row selected.
+  std::optional<NSIndexPath> selectRowByTouch(const NSIndexPath& path);
 
   void scrollToRowAtIndexPath(const NSIndexPath& path,
                               UITableViewScrollPosition position,

@@ -1,0 +1,403 @@
+#include "platform/ui/UIInputRouter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UIControl.h"
+#include "platform/ui/UIEvent.h"
+#include "platform/ui/UILongPressGestureRecognizer.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISegmentedControl.h"
+#include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UISwitch.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewCell.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UITouch.h"
+#include "platform/ui/UIWindow.h"
+
+namespace platform {
+
+namespace {
+
+using ViewPtr = std::shared_ptr<UIView>;
+
+// The hit view and its ancestors, the hit view first.
+std::vector<ViewPtr> chainOf(const ViewPtr& hit) {
+  std::vector<ViewPtr> chain;
+  for (ViewPtr view = hit; view; view = view->superview()) chain.push_back(view);
+  return chain;
+}
+
+CGPoint inView(const UIView& view, const CGPoint& windowPoint) {
+  return view.convertPointFromView(windowPoint, nullptr);
+}
+
+template <class Recognizer>
+std::shared_ptr<Recognizer> recognizerOf(const UIView& view) {
+  for (const auto& recognizer : view.gestureRecognizers()) {
+    auto found = std::dynamic_pointer_cast<Recognizer>(recognizer);
+    if (found && found->isEnabled()) return found;
+  }
+  return nullptr;
+}
+
+bool reporting(UIGestureRecognizerState state) {
+  return state == UIGestureRecognizerState::Began || state == UIGestureRecognizerState::Changed;
+}
+
+// Whether a scroll view has room to move along the drag's main axis.
+bool canScroll(UIScrollView& scroll, const CGPoint& delta) {
+  if (!scroll.isScrollEnabled()) return false;
+  const bool vertical = std::abs(delta.y) >= std::abs(delta.x);
+  const CGSize size = scroll.bounds().size;
+  const UIEdgeInsets& inset = scroll.contentInset();
+  if (vertical) {
+    return scroll.alwaysBounceVertical() ||
+           scroll.contentSize().height + inset.top + inset.bottom > size.height;
+  }
+  return scroll.alwaysBounceHorizontal() ||
+         scroll.contentSize().width + inset.left + inset.right > size.width;
+}
+
+void tapControl(UIControl& control, const CGPoint& point) {
+  if (auto* toggle = dynamic_cast<UISwitch*>(&control)) {
+    toggle->setOn(!toggle->isOn(), true);
+    control.sendActionsForControlEvents(UIControlEventValueChanged);
+  } else if (auto* segments = dynamic_cast<UISegmentedControl*>(&control)) {
+    const long index = segments->segmentIndexAtPoint(point);
+    if (index != UISegmentedControl::kNoSegment && index != segments->selectedSegmentIndex()) {
+      segments->setSelectedSegmentIndex(index);
+      control.sendActionsForControlEvents(UIControlEventValueChanged);
+    }
+  } else if (auto* field = dynamic_cast<UITextField*>(&control)) {
+    if (!field->isEditing()) field->becomeFirstResponder();
+  }
+  control.sendActionsForControlEvents(UIControlEventTouchUpInside);
+}
+
+// The back button of the front-most navigation bar a finger can reach.
+std::shared_ptr<UIButton> reachableBackButton(const ViewPtr& view) {
+  if (!view || view->isHidden()) return nullptr;
+  const auto& subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (auto found = reachableBackButton(*it)) return found;
+  }
+  if (auto* bar = dynamic_cast<UINavigationBar*>(view.get())) {
+    auto button = bar->backButton();
+    if (button && button->isEnabled() && button->isReachableByTouch()) return button;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// One finger from press to release.
+struct UIInputRouter::Press {
+  unsigned long serial = 0;
+  CGPoint start;
+  CGPoint last;
+  ViewPtr hit;
+  std::shared_ptr<UITouch> touch;
+  std::vector<ViewPtr> chain;
+  // The deepest enabled control under the finger, highlighted while pressed.
+  std::shared_ptr<UIControl> control;
+  std::shared_ptr<UILongPressGestureRecognizer> longPress;
+  bool longPressed = false;
+  bool dragging = false;
+  std::shared_ptr<UIPanGestureRecognizer> pan;
+};
+
+UIInputRouter::UIInputRouter() = default;
+UIInputRouter::~UIInputRouter() = default;
+
+bool UIInputRouter::isPressed() const {
+  return press_ != nullptr;
+}
+
+void UIInputRouter::press(const CGPoint& point) {
+  if (press_) cancel();
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window) return;
+  window->layoutIfNeeded();
+  ViewPtr hit = window->hitTest(point, nullptr);
+  if (!hit) return;
+  auto state = std::make_unique<Press>();
+  state->serial = ++serial_;
+  state->start = state->last = point;
+  state->hit = hit;
+  state->chain = chainOf(hit);
+  state->touch = std::make_shared<UITouch>(hit, inView(*hit, point));
+  for (const auto& view : state->chain) {
+    if (!state->control) {
+      if (auto control = std::dynamic_pointer_cast<UIControl>(view)) {
+        if (control->isEnabled()) state->control = control;
+      }
+    }
+    if (!state->longPress) state->longPress = recognizerOf<UILongPressGestureRecognizer>(*view);
+  }
+  press_ = std::move(state);
+
+  UIEvent event({press_->touch});
+  hit->touchesBegan(&event);
+  if (!press_) return;  // the touch handling pressed again or cancelled
+  if (auto control = press_->control) {
+    control->setHighlighted(true);
+    control->sendActionsForControlEvents(UIControlEventTouchDown);
+  }
+  if (press_ && press_->longPress) {
+    const unsigned long serial = press_->serial;
+    const auto delay = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(press_->longPress->minimumPressDuration()));
+    std::weak_ptr<int> alive = life_;
+    MainQueue::shared().after(delay, [this, alive, serial] {
+      if (alive.lock()) beginLongPress(serial);
+    });
+  }
+}
+
+void UIInputRouter::beginLongPress(unsigned long serial) {
+  // A later press or a drag has taken over.
+  if (!press_ || press_->serial != serial || press_->dragging || press_->longPressed) return;
+  auto recognizer = press_->longPress;
+  auto view = recognizer->view();
+  if (!view) return;
+  recognizer->setLocation(inView(*view, press_->last));
+  if (!recognizer->canBegin()) return;
+  press_->longPressed = true;
+  if (auto control = press_->control) {
+    control->setHighlighted(false);
+    control->sendActionsForControlEvents(UIControlEventTouchCancel);
+    if (press_) press_->control = nullptr;
+  }
+  recognizer->setState(UIGestureRecognizerState::Began);
+}
+
+void UIInputRouter::move(const CGPoint& point) {
+  if (!press_) return;
+  press_->last = point;
+  press_->touch->setPhase(UITouchPhase::Moved);
+  if (press_->hit) press_->touch->setLocation(inView(*press_->hit, point));
+  const CGPoint delta{point.x - press_->start.x, point.y - press_->start.y};
+  if (press_->longPressed) {
+    auto recognizer = press_->longPress;
+    if (auto view = recognizer->view()) recognizer->setLocation(inView(*view, point));
+    if (reporting(recognizer->state())) recognizer->setState(UIGestureRecognizerState::Changed);
+    return;
+  }
+  if (!press_->dragging) {
+    if (std::hypot(delta.x, delta.y) < kDragSlop) return;
+    beginDrag(point);
+    if (!press_) return;
+  }
+  if (auto pan = press_->pan) {
+    if (!reporting(pan->state())) return;  // an action ended it
+    if (auto view = pan->view()) pan->setLocation(inView(*view, point));
+    pan->setTranslation(delta, nullptr);
+    pan->setState(UIGestureRecognizerState::Changed);
+  }
+}
+
+void UIInputRouter::beginDrag(const CGPoint& point) {
+  press_->dragging = true;
+  // A drag is no tap: the control lets go, as a scroll view's touch does.
+  if (auto control = press_->control) {
+    press_->control = nullptr;
+    control->setHighlighted(false);
+    control->sendActionsForControlEvents(UIControlEventTouchCancel);
+    if (!press_) return;
+  }
+  const CGPoint delta{point.x - press_->start.x, point.y - press_->start.y};
+  for (const auto& view : press_->chain) {
+    std::shared_ptr<UIPanGestureRecognizer> pan;
+    if (auto* scroll = dynamic_cast<UIScrollView*>(view.get())) {
+      if (canScroll(*scroll, delta)) pan = scroll->panGestureRecognizer();
+    } else {
+      pan = recognizerOf<UIPanGestureRecognizer>(*view);
+    }
+    if (!pan || !pan->isEnabled()) continue;
+    pan->setLocation(inView(*view, press_->start));
+    if (!pan->canBegin()) continue;
+    press_->pan = pan;
+    pan->setTranslation({0, 0}, nullptr);
+    pan->setState(UIGestureRecognizerState::Began);
+    return;
+  }
+}
+
+void UIInputRouter::release(const CGPoint& point) {
+  if (!press_) return;
+  if (point != press_->last) move(point);
+  if (!press_) return;
+  std::unique_ptr<Press> ended = std::move(press_);
+  ended->touch->setPhase(UITouchPhase::Ended);
+  if (ended->longPressed) {
+    if (reporting(ended->longPress->state()))
+      ended->longPress->setState(UIGestureRecognizerState::Ended);
+    return;
+  }
+  if (ended->dragging) {
+    if (ended->pan) {
+      if (reporting(ended->pan->state())) ended->pan->setState(UIGestureRecognizerState::Ended);
+      return;
+    }
+    // No pan took the stroke: a quick one in a permitted direction is a swipe.
+    const CGPoint delta{point.x - ended->start.x, point.y - ended->start.y};
+    UISwipeGestureRecognizerDirection direction =
+        std::abs(delta.x) >= std::abs(delta.y)
+            ? (delta.x > 0 ? UISwipeGestureRecognizerDirectionRight
+                           : UISwipeGestureRecognizerDirectionLeft)
+            : (delta.y > 0 ? UISwipeGestureRecognizerDirectionDown
+                           : UISwipeGestureRecognizerDirectionUp);
+    for (const auto& view : ended->chain) {
+      auto swipe = recognizerOf<UISwipeGestureRecognizer>(*view);
+      if (!swipe || !(swipe->direction() & direction)) continue;
+      swipe->setLocation(inView(*view, ended->start));
+      if (!swipe->canBegin()) continue;
+      swipe->setState(UIGestureRecognizerState::Ended);
+      return;
+    }
+    return;
+  }
+  press_ = std::move(ended);
+  finishTap(point);
+  press_.reset();
+}
+
+// The deepest of the control, a tap recogniser and a row under the finger
+// takes the tap.
+void UIInputRouter::finishTap(const CGPoint& point) {
+  auto keep = press_->chain;
+  auto control = press_->control;
+  for (const auto& view : press_->chain) {
+    if (control && view == control) {
+      control->setHighlighted(false);
+      const CGPoint local = inView(*control, point);
+      if (control->pointInside(local, nullptr)) {
+        tapControl(*control, local);
+      } else {
+        control->sendActionsForControlEvents(UIControlEventTouchUpOutside);
+      }
+      return;
+    }
+    if (auto tap = recognizerOf<UITapGestureRecognizer>(*view)) {
+      tap->setLocation(inView(*view, point));
+      if (tap->canBegin()) {
+        if (control) control->setHighlighted(false);
+        tap->setState(UIGestureRecognizerState::Ended);
+        return;
+      }
+    }
+    if (auto* cell = dynamic_cast<UITableViewCell*>(view.get())) {
+      for (auto up = view->superview(); up; up = up->superview()) {
+        if (auto* table = dynamic_cast<UITableView*>(up.get())) {
+          if (auto path = table->indexPathForCell(*cell)) table->selectRowByTouch(*path);
+          return;
+        }
+      }
+    }
+    if (auto* cell = dynamic_cast<UICollectionViewCell*>(view.get())) {
+      for (auto up = view->superview(); up; up = up->superview()) {
+        if (auto* collection = dynamic_cast<UICollectionView*>(up.get())) {
+          if (auto path = collection->indexPathForCell(*cell))
+            collection->selectItemByTouch(*path);
+          return;
+        }
+      }
+    }
+    if (auto* textView = dynamic_cast<UITextView*>(view.get())) {
+      if (textView->isEditable() && !textView->isFirstResponder()) textView->becomeFirstResponder();
+      return;
+    }
+  }
+}
+
+void UIInputRouter::cancel() {
+  if (!press_) return;
+  std::unique_ptr<Press> ended = std::move(press_);
+  ended->touch->setPhase(UITouchPhase::Cancelled);
+  if (ended->control) {
+    ended->control->setHighlighted(false);
+    ended->control->sendActionsForControlEvents(UIControlEventTouchCancel);
+  }
+  for (UIGestureRecognizer* recognizer :
+       {static_cast<UIGestureRecognizer*>(ended->pan.get()),
+        static_cast<UIGestureRecognizer*>(ended->longPressed ? ended->longPress.get() : nullptr)}) {
+    if (recognizer && reporting(recognizer->state()))
+      recognizer->setState(UIGestureRecognizerState::Cancelled);
+  }
+}
+
+void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window || (notchesX == 0 && notchesY == 0)) return;
+  window->layoutIfNeeded();
+  const CGPoint delta{-notchesX * kWheelStep, -notchesY * kWheelStep};
+  for (ViewPtr view = window->hitTest(point, nullptr); view; view = view->superview()) {
+    auto* scroll = dynamic_cast<UIScrollView*>(view.get());
+    if (!scroll || !canScroll(*scroll, {-delta.x, -delta.y})) continue;
+    auto keep = view;
+    const CGPoint least = scroll->minimumContentOffset(), most = scroll->maximumContentOffset();
+    CGPoint offset{scroll->contentOffset().x + delta.x, scroll->contentOffset().y + delta.y};
+    offset.x = std::clamp(offset.x, least.x, std::max(least.x, most.x));
+    offset.y = std::clamp(offset.y, least.y, std::max(least.y, most.y));
+    scroll->setContentOffset(offset);
+    return;
+  }
+}
+
+void UIInputRouter::text(const std::string& utf8) {
+  if (utf8.empty()) return;
+  auto responder = UIView::currentFirstResponder();
+  if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
+    (void)field->insertText(utf8);
+  } else if (auto textView = std::dynamic_pointer_cast<UITextView>(responder)) {
+    (void)textView->insertText(utf8);
+  }
+}
+
+void UIInputRouter::key(Key key) {
+  auto responder = UIView::currentFirstResponder();
+  auto field = std::dynamic_pointer_cast<UITextField>(responder);
+  auto textView = std::dynamic_pointer_cast<UITextView>(responder);
+  switch (key) {
+    case Key::Return:
+      if (field) {
+        (void)field->pressReturn();
+      } else if (textView) {
+        (void)textView->insertText("\n");
+      }
+      break;
+    case Key::Backspace:
+      if (field) {
+        (void)field->deleteBackward();
+      } else if (textView) {
+        (void)textView->deleteBackward();
+      }
+      break;
+    case Key::Escape: {
+      auto window = UIApplication::sharedApplication().keyWindow();
+      if (!window) return;
+      window->layoutIfNeeded();
+      if (auto back = reachableBackButton(window)) {
+        back->setHighlighted(true);
+        back->sendActionsForControlEvents(UIControlEventTouchDown);
+        back->setHighlighted(false);
+        back->sendActionsForControlEvents(UIControlEventTouchUpInside);
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Geometry.h"
+
+namespace platform {
+
+class UIControl;
+class UIGestureRecognizer;
+class UIPanGestureRecognizer;
+class UITouch;
+class UIView;
+class UIWindow;
+
+// Turns a pointer and a keyboard on the key window into what a finger and
+// the on-screen keyboard would do. A press, its moves and its release become
+// a tap (on the deepest control, tap recogniser or row under the finger), a
+// pan (the nearest pan recogniser or scroll view that can take the drag) or
+// a long press (once the finger stayed still long enough, on the main
+// queue's clock); the wheel scrolls the scroll view under the pointer; text
+// goes to the first responder, Return ends its line, Backspace deletes and
+// Escape goes back as the navigation bar's back button does. Points are in
+// the window's coordinates. Main thread only; any backend (the SDL window,
+// a test) feeds it.
+class UIInputRouter {
+ public:
+  // How far a finger may move before a press becomes a drag, in points.
+  static constexpr CGFloat kDragSlop = 8;
+  // Points scrolled per wheel notch.
+  static constexpr CGFloat kWheelStep = 40;
+
+  UIInputRouter();
+  ~UIInputRouter();
+  UIInputRouter(const UIInputRouter&) = delete;
+  UIInputRouter& operator=(const UIInputRouter&) = delete;
+
+  void press(const CGPoint& point);
+  void move(const CGPoint& point);
+  void release(const CGPoint& point);
+  // The finger left (the window lost the pointer): whatever was under way is
+  // cancelled, nothing is tapped.
+  void cancel();
+  // Notches of the wheel: positive moves the content down (scrolls up).
+  void wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY);
+
+  // Typed text (UTF-8, from an input method or the keyboard).
+  void text(const std::string& utf8);
+  enum class Key { Return, Backspace, Escape };
+  void key(Key key);
+
+  // Whether a finger is down.
+  bool isPressed() const;
+
+ private:
+  struct Press;
+
+  void beginDrag(const CGPoint& point);
+  void beginLongPress(unsigned long serial);
+  void finishTap(const CGPoint& point);
+
+  std::unique_ptr<Press> press_;
+  unsigned long serial_ = 0;
+  // The long-press timer runs only while the router lives.
+  std::shared_ptr<int> life_ = std::make_shared<int>();
+};
+
+}  // namespace platform

@@ -1,0 +1,282 @@
+#include "platform/ui/UIInputRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "testing/UITestSupport.h"
+
+namespace {
+
+using platform::CGPoint;
+using platform::CGRect;
+using platform::NSIndexPath;
+using platform::UIControlEvents;
+using platform::UIGestureRecognizerState;
+using platform::UIInputRouter;
+using platform::UITableView;
+using platform::UITableViewCell;
+
+// Thirty rows of 44 points, "row N"; records the selections.
+class Rows : public platform::UITableViewDataSource, public platform::UITableViewDelegate {
+ public:
+  long tableViewNumberOfRowsInSection(UITableView&, long) override { return 30; }
+  std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
+      UITableView& table,
+      const NSIndexPath& path) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("row");
+    if (!cell) cell = std::make_shared<UITableViewCell>(platform::UITableViewCellStyle::Default, "row");
+    cell->textLabel()->setText("row " + std::to_string(path.row));
+    return cell;
+  }
+  void tableViewDidSelectRowAtIndexPath(UITableView&, const NSIndexPath& path) override {
+    selected.push_back(path.row);
+  }
+  std::vector<long> selected;
+};
+
+class Returns : public platform::UITextFieldDelegate {
+ public:
+  bool textFieldShouldReturn(platform::UITextField&) override {
+    ++returns;
+    return true;
+  }
+  int returns = 0;
+};
+
+class UIInputRouterTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    root_ = controller("root");
+    window_ = show(root_);
+    window_->layoutIfNeeded();
+  }
+
+  platform::UIView& screen() { return *root_->view(); }
+
+  // Records the control's touch events by name.
+  void record(platform::UIControl& control) {
+    const std::vector<std::pair<UIControlEvents, std::string>> names = {
+        {platform::UIControlEventTouchDown, "down"},
+        {platform::UIControlEventTouchUpInside, "up"},
+        {platform::UIControlEventTouchCancel, "cancel"},
+        {platform::UIControlEventValueChanged, "changed"}};
+    for (const auto& [event, name] : names) {
+      control.addAction([this, name = name](platform::UIControl&, const platform::UIEvent*) {
+        events_.push_back(name);
+      }, event);
+    }
+  }
+
+  void tapAt(const CGPoint& point) {
+    router_.press(point);
+    router_.release(point);
+  }
+
+  void drag(const std::vector<CGPoint>& points) {
+    router_.press(points.front());
+    for (size_t i = 1; i < points.size(); ++i) router_.move(points[i]);
+    router_.release(points.back());
+  }
+
+  std::shared_ptr<qktest::RecordingViewController> root_;
+  std::shared_ptr<platform::UIWindow> window_;
+  UIInputRouter router_;
+  std::vector<std::string> events_;
+};
+
+TEST_F(UIInputRouterTest, APressAndReleaseTapsTheButtonAndADragLetsItGo) {
+  auto button = std::make_shared<platform::UIButton>(CGRect{20, 100, 120, 44});
+  button->setTitle("Sign in", platform::UIControlStateNormal);
+  screen().addSubview(button);
+  record(*button);
+
+  tapAt({60, 120});
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "up"}));
+  EXPECT_FALSE(button->isHighlighted());
+
+  events_.clear();
+  router_.press({60, 120});
+  EXPECT_TRUE(button->isHighlighted());
+  router_.move({60 + UIInputRouter::kDragSlop + 20, 120});
+  router_.release({60 + UIInputRouter::kDragSlop + 20, 120});
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "cancel"}));
+  EXPECT_FALSE(button->isHighlighted());
+
+  // A tiny wobble is still a tap; a hidden button takes nothing.
+  events_.clear();
+  drag({{60, 120}, {62, 121}, {61, 119}});
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "up"}));
+  button->setHidden(true);
+  events_.clear();
+  tapAt({60, 120});
+  EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(UIInputRouterTest, ControlsChangeAsAFingerWouldChangeThem) {
+  auto toggle = std::make_shared<platform::UISwitch>(CGRect{20, 100, 51, 31});
+  auto segments = std::make_shared<platform::UISegmentedControl>(CGRect{20, 200, 300, 32});
+  for (long i = 0; i < 3; ++i) segments->insertSegmentWithTitle("S" + std::to_string(i), i, false);
+  segments->setSelectedSegmentIndex(0);
+  screen().addSubview(toggle);
+  screen().addSubview(segments);
+  record(*toggle);
+  tapAt({40, 115});
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "changed", "up"}));
+
+  struct Case {
+    CGPoint point;
+    long selected;
+    bool changed;
+  };
+  // Three segments of 100 points each; tapping the selected one changes nothing.
+  for (const Case& c : {Case{{30, 210}, 0, false}, Case{{170, 210}, 1, true},
+                        Case{{319, 230}, 2, true}, Case{{121, 201}, 1, true}}) {
+    events_.clear();
+    record(*segments);
+    tapAt(c.point);
+    EXPECT_EQ(segments->selectedSegmentIndex(), c.selected) << c.point.x;
+    const bool changed = std::find(events_.begin(), events_.end(), "changed") != events_.end();
+    EXPECT_EQ(changed, c.changed) << c.point.x;
+    segments->removeTarget(nullptr, platform::UIControlEventAllEvents);
+  }
+}
+
+TEST_F(UIInputRouterTest, ATapSelectsARowAndADragScrollsTheTable) {
+  auto rows = std::make_shared<Rows>();
+  auto table = std::make_shared<UITableView>(CGRect{0, 0, 375, 667});
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen().addSubview(table);
+  window_->layoutIfNeeded();
+
+  tapAt({100, 44 * 3 + 20});
+  EXPECT_EQ(rows->selected, (std::vector<long>{3}));
+
+  drag({{100, 400}, {100, 380}, {100, 300}, {100, 200}});
+  EXPECT_EQ(table->contentOffset().y, 200);
+  EXPECT_EQ(rows->selected.size(), 1u) << "a drag selects nothing";
+  EXPECT_FALSE(table->isDragging());
+
+  // After the scroll a tap finds the row now under the finger.
+  window_->layoutIfNeeded();
+  tapAt({100, 10});
+  EXPECT_EQ(rows->selected.back(), (200 + 10) / 44);
+
+  // The wheel scrolls up, no further than the top.
+  router_.wheel({100, 300}, 0, 2);
+  EXPECT_EQ(table->contentOffset().y, 200 - 2 * UIInputRouter::kWheelStep);
+  router_.wheel({100, 300}, 0, 100);
+  EXPECT_EQ(table->contentOffset().y, 0);
+  router_.wheel({100, 300}, 0, -1000);
+  EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+}
+
+TEST_F(UIInputRouterTest, PullingDownAndLettingGoRefreshes) {
+  platform::ManualClock clock;  // the refresh starts once the header has slid in
+  auto rows = std::make_shared<Rows>();
+  auto table = std::make_shared<UITableView>(CGRect{0, 0, 375, 667});
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  int refreshes = 0;
+  table->setRefreshHeader(platform::RefreshHeader::headerWithRefreshingBlock([&] { ++refreshes; }));
+  screen().addSubview(table);
+  window_->layoutIfNeeded();
+
+  drag({{100, 100}, {100, 110}, {100, 140}});  // not far enough
+  EXPECT_EQ(refreshes, 0);
+  clock.advanceSeconds(1);
+  EXPECT_EQ(refreshes, 0);
+  drag({{100, 100}, {100, 150}, {100, 250}});
+  EXPECT_TRUE(table->refreshHeader()->isRefreshing());
+  clock.advanceSeconds(1);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(rows->selected.empty());
+}
+
+TEST_F(UIInputRouterTest, AStillFingerBecomesALongPressOnlyOnceHeldLongEnough) {
+  platform::ManualClock clock;
+  auto target = std::make_shared<platform::UIView>(CGRect{0, 100, 375, 60});
+  screen().addSubview(target);
+  std::vector<UIGestureRecognizerState> states;
+  auto press = std::make_shared<platform::UILongPressGestureRecognizer>(
+      [&](platform::UIGestureRecognizer& recognizer) { states.push_back(recognizer.state()); });
+  int taps = 0;
+  auto tap = std::make_shared<platform::UITapGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { ++taps; });
+  target->addGestureRecognizer(press);
+  target->addGestureRecognizer(tap);
+
+  router_.press({50, 120});
+  clock.advanceSeconds(0.3);
+  router_.release({50, 120});
+  clock.advanceSeconds(1);
+  EXPECT_TRUE(states.empty()) << "released too soon";
+  EXPECT_EQ(taps, 1);
+
+  router_.press({50, 120});
+  clock.advanceSeconds(0.6);
+  router_.move({52, 121});
+  router_.release({52, 121});
+  EXPECT_EQ(states, (std::vector<UIGestureRecognizerState>{UIGestureRecognizerState::Began,
+                                                           UIGestureRecognizerState::Changed,
+                                                           UIGestureRecognizerState::Ended}));
+  EXPECT_EQ(taps, 1) << "a long press is no tap";
+
+  // A finger that moves away before the time is a drag, not a long press.
+  states.clear();
+  router_.press({50, 120});
+  router_.move({50 + UIInputRouter::kDragSlop * 3, 120});
+  clock.advanceSeconds(1);
+  router_.release({50 + UIInputRouter::kDragSlop * 3, 120});
+  EXPECT_TRUE(states.empty());
+}
+
+TEST_F(UIInputRouterTest, TypingGoesToTheFieldTappedAndTheKeysEditIt) {
+  auto field = std::make_shared<platform::UITextField>(CGRect{20, 100, 300, 40});
+  auto delegate = std::make_shared<Returns>();
+  field->setDelegate(delegate);
+  screen().addSubview(field);
+
+  router_.text("lost");  // nothing has the keyboard yet
+  EXPECT_EQ(field->text(), "");
+  tapAt({100, 120});
+  ASSERT_TRUE(field->isFirstResponder());
+  router_.text("ali");
+  router_.text("ce\xE6\x97\xA5");  // an input method's committed text
+  EXPECT_EQ(field->text(), "alice\xE6\x97\xA5");
+  router_.key(UIInputRouter::Key::Backspace);
+  router_.key(UIInputRouter::Key::Backspace);
+  EXPECT_EQ(field->text(), "alic");
+  router_.key(UIInputRouter::Key::Return);
+  EXPECT_EQ(delegate->returns, 1);
+}
+
+TEST_F(UIInputRouterTest, EscapeGoesBackAsTheBackButtonDoes) {
+  auto first = controller("first");
+  auto second = controller("second");
+  auto navigation = std::make_shared<platform::UINavigationController>(first);
+  auto window = show(navigation);
+  navigation->pushViewController(second, false);
+  platform::MainQueue::shared().runUntilIdle();
+  window->layoutIfNeeded();
+  ASSERT_EQ(navigation->viewControllers().size(), 2u);
+
+  router_.key(UIInputRouter::Key::Escape);
+  platform::MainQueue::shared().runUntilIdle();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  // At the root there is nowhere to go back to.
+  router_.key(UIInputRouter::Key::Escape);
+  platform::MainQueue::shared().runUntilIdle();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+}  // namespace

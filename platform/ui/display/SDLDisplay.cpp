@@ -1,0 +1,412 @@
+#include "platform/ui/display/SDLDisplay.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Json.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UIProgressView.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/ui/UIWindowCapture.h"
+
+namespace platform {
+
+namespace {
+
+// A display frame: nothing is drawn more often.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+// An activity indicator turns a spoke at a time, twelve a second.
+constexpr auto kSpinnerStep = std::chrono::milliseconds(83);
+
+std::unique_ptr<SDLDisplay> gDisplay;
+
+// SIGUSR1 asks for a capture. The handler may only write to a pipe; a thread
+// of its own reads it and hands the request to the main queue, which wakes
+// the loop.
+int gCapturePipe[2] = {-1, -1};
+
+void onCaptureSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] ssize_t written = write(gCapturePipe[1], &byte, 1);
+  errno = saved;
+}
+
+void listenForCaptureSignal() {
+  static bool listening = false;
+  if (listening) return;
+  if (pipe2(gCapturePipe, O_CLOEXEC) != 0) return;
+  listening = true;
+  std::thread([] {
+    char byte = 0;
+    for (;;) {
+      ssize_t got = read(gCapturePipe[0], &byte, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return;
+      MainQueue::shared().async([] {
+        if (auto* display = SDLDisplay::current()) display->requestCapture();
+      });
+    }
+  }).detach();
+  struct sigaction action = {};
+  action.sa_handler = onCaptureSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGUSR1, &action, nullptr);
+}
+
+std::string sdlError(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+bool spinnerIn(const UIView& view) {
+  if (view.isHidden() || view.alpha() <= 0) return false;
+  if (auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) {
+    if (spinner->isAnimating()) return true;
+  }
+  for (const auto& subview : view.subviews()) {
+    if (spinnerIn(*subview)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SDLDisplay::environmentHasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+std::optional<Error> SDLDisplay::open(const Options& options) {
+  if (gDisplay) return Error{"SDLDisplay", 1, "a window is open already"};
+  if (options.videoDriver.empty() && !environmentHasDisplay()) {
+    return Error{"SDLDisplay", 2, "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
+  }
+  std::unique_ptr<SDLDisplay> display(new SDLDisplay(options));
+  if (auto error = display->start()) return error;
+  gDisplay = std::move(display);
+  if (options.captureFolder) listenForCaptureSignal();
+  gDisplay->writeWindowFile();
+  return std::nullopt;
+}
+
+SDLDisplay* SDLDisplay::current() {
+  return gDisplay.get();
+}
+
+void SDLDisplay::close() {
+  gDisplay.reset();
+}
+
+SDLDisplay::SDLDisplay(const Options& options)
+    : options_(options), input_(std::make_unique<UIInputRouter>()) {}
+
+SDLDisplay::~SDLDisplay() {
+  MainQueue::shared().setTaskQueuedHook(nullptr);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+std::optional<Error> SDLDisplay::start() {
+  if (!options_.videoDriver.empty()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.videoDriver.c_str());
+  }
+  // SDL's own handlers of SIGINT and SIGTERM stay: Ctrl-C and a kill close
+  // the window as the person would, so that the app ends as a phone ends it.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The picture is drawn on the CPU anyway; the software renderer only
+  // scales and copies it, and loads no GL driver (which X servers without a
+  // GPU, Xvfb, emulate on the CPU at a higher cost).
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{"SDLDisplay", 3, sdlError("SDL_Init")};
+  const CGRect bounds = UIScreen::mainScreen().bounds();
+  scale_ = UIScreen::mainScreen().scale();
+  const int width = static_cast<int>(std::lround(bounds.width()));
+  const int height = static_cast<int>(std::lround(bounds.height()));
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                             SDL_WINDOWPOS_UNDEFINED, width, height,
+                             SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return Error{"SDLDisplay", 4, sdlError("SDL_CreateWindow")};
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) return Error{"SDLDisplay", 5, sdlError("SDL_CreateRenderer")};
+  pixelWidth_ = static_cast<int>(std::ceil(bounds.width() * scale_ - 1e-9));
+  pixelHeight_ = static_cast<int>(std::ceil(bounds.height() * scale_ - 1e-9));
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               pixelWidth_, pixelHeight_);
+  if (!texture_) return Error{"SDLDisplay", 6, sdlError("SDL_CreateTexture")};
+  canvas_ = CGBitmapContextCreate(pixelWidth_, pixelHeight_);
+  if (!canvas_) return Error{"SDLDisplay", 7, "the picture could not be allocated"};
+  wakeEvent_ = SDL_RegisterEvents(1);
+  if (wakeEvent_ == static_cast<unsigned>(-1)) return Error{"SDLDisplay", 8, sdlError("events")};
+  // Text comes only while a text field or view is the first responder.
+  SDL_StopTextInput();
+  // A task queued while the loop sleeps wakes it; the flag keeps it to one
+  // wake-up per sleep.
+  const unsigned wake = wakeEvent_;
+  std::atomic<bool>* sleeping = &sleeping_;
+  MainQueue::shared().setTaskQueuedHook([wake, sleeping] {
+    if (!sleeping->exchange(false)) return;
+    SDL_Event event = {};
+    event.type = wake;
+    SDL_PushEvent(&event);
+  });
+  return std::nullopt;
+}
+
+void SDLDisplay::writeWindowFile() const {
+  if (!options_.captureFolder) return;
+  Json facts = {{"title", options_.title},
+                {"pid", static_cast<long>(getpid())},
+                {"size", Json::array({UIScreen::mainScreen().bounds().width(),
+                                      UIScreen::mainScreen().bounds().height()})},
+                {"scale", scale_}};
+  std::error_code error;
+  std::filesystem::create_directories(*options_.captureFolder, error);
+  const std::string text = facts.dump(1) + "\n";
+  (void)writeFileAtomically(*options_.captureFolder / "window.json",
+                            reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+void SDLDisplay::requestCapture() {
+  captureRequested_ = true;
+  needsDraw_ = true;
+}
+
+bool SDLDisplay::spinnerShown() const {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  return window && spinnerIn(*window);
+}
+
+void SDLDisplay::present() {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  canvas_->saveGState();
+  canvas_->clearRect({0, 0, static_cast<CGFloat>(pixelWidth_), static_cast<CGFloat>(pixelHeight_)});
+  if (window) {
+    window->layoutIfNeeded();
+    canvas_->scaleCTM(scale_, scale_);
+    window->layer().renderInContext(*canvas_);
+  }
+  canvas_->restoreGState();
+  SDL_UpdateTexture(texture_, nullptr, canvas_->bitmapData(),
+                    static_cast<int>(canvas_->bitmapBytesPerRow()));
+  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  if (captureRequested_.exchange(false)) {
+    // Read back before presenting: afterwards the back buffer is undefined.
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    if (width > 0 && height > 0 &&
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             width * 4) == 0) {
+      lastCaptured_ = CGImage::imageWithPixels(width, height, pixels.data(),
+                                               static_cast<size_t>(width) * 4);
+    }
+    if (lastCaptured_ && window && options_.captureFolder) {
+      const CGSize size = UIScreen::mainScreen().bounds().size;
+      UIWindowCaptureInfo info{.serial = capturesWritten_ + 1,
+                               .title = options_.title,
+                               .size = size,
+                               .scale = size.width > 0 ? width / size.width : 1};
+      if (auto error = writeWindowCapture(*options_.captureFolder, lastCaptured_, *window, info)) {
+        SDL_Log("capture: %s", error->message.c_str());
+      } else {
+        ++capturesWritten_;
+      }
+    }
+  }
+  SDL_RenderPresent(renderer_);
+  spinning_ = spinnerShown();
+  lastPresent_ = Clock::now();
+  ++framesPresented_;
+  needsDraw_ = false;
+}
+
+void SDLDisplay::handle(const SDL_Event& event) {
+  auto point = [](int x, int y) { return CGPoint{static_cast<CGFloat>(x), static_cast<CGFloat>(y)}; };
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          needsDraw_ = true;
+          break;
+        default:
+          break;
+      }
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) input_->press(point(event.button.x, event.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT)
+        input_->release(point(event.button.x, event.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (!input_->isPressed()) return;  // hovering changes nothing
+      input_->move(point(event.motion.x, event.motion.y));
+      break;
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const CGFloat flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      input_->wheel(point(x, y), flip * event.wheel.x, flip * event.wheel.y);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      input_->text(event.text.text);
+      break;
+    case SDL_KEYDOWN:
+      switch (event.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+          input_->key(UIInputRouter::Key::Return);
+          break;
+        case SDLK_BACKSPACE:
+          input_->key(UIInputRouter::Key::Backspace);
+          break;
+        case SDLK_ESCAPE:
+          if (!event.key.repeat) input_->key(UIInputRouter::Key::Escape);
+          break;
+        default:
+          return;
+      }
+      break;
+    default:
+      // The wake-up: the tasks it stands for run in the next turn.
+      return;
+  }
+  needsDraw_ = true;
+}
+
+void SDLDisplay::followFirstResponder() {
+  auto responder = UIView::currentFirstResponder();
+  const bool wants = responder && (std::dynamic_pointer_cast<UITextField>(responder) ||
+                                   std::dynamic_pointer_cast<UITextView>(responder));
+  if (wants != textInput_) {
+    if (wants) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+    textInput_ = wants;
+  }
+  if (wants) {
+    // Where an input method puts its candidates.
+    const CGRect frame = responder->convertRectToView(responder->bounds(), nullptr);
+    SDL_Rect rect{static_cast<int>(frame.minX()), static_cast<int>(frame.minY()),
+                  static_cast<int>(frame.width()), static_cast<int>(frame.height())};
+    SDL_SetTextInputRect(&rect);
+  }
+}
+
+void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& stop) {
+  auto& queue = MainQueue::shared();
+  bool ran = false;
+  for (;;) {
+    auto due = queue.nextTaskDue();
+    if (!due || *due > mainQueueNow()) break;
+    queue.runUntilIdle();
+    ran = true;
+    if (stop()) break;
+  }
+  SDL_Event event;
+  while (!closed_ && SDL_PollEvent(&event)) {
+    handle(event);
+    if (stop()) break;
+  }
+  if (ran) needsDraw_ = true;
+  if (closed_ || stop()) {
+    if (needsDraw_ && !closed_) present();
+    return;
+  }
+  followFirstResponder();
+  const auto now = Clock::now();
+  if (spinning_ && now >= lastPresent_ + kSpinnerStep) needsDraw_ = true;
+  if (needsDraw_ && now >= lastPresent_ + kFrame) {
+    present();
+    if (stop()) return;
+  }
+
+  Clock::time_point wake = deadline;
+  if (auto due = queue.nextTaskDue()) {
+    // Due times are on the main queue's clock; a stepped test clock stands
+    // still, so its tasks are woken for by advance(), not here.
+    const auto queueNow = mainQueueNow();
+    wake = std::min(wake, *due <= queueNow ? Clock::now() : Clock::now() + (*due - queueNow));
+  }
+  if (needsDraw_) wake = std::min(wake, lastPresent_ + kFrame);
+  if (spinning_) wake = std::min(wake, lastPresent_ + kSpinnerStep);
+  sleeping_ = true;
+  auto due = queue.nextTaskDue();
+  if (due && *due <= mainQueueNow()) {
+    sleeping_ = false;
+    return;
+  }
+  const auto left = wake - Clock::now();
+  int milliseconds = 0;
+  if (wake == Clock::time_point::max()) {
+    milliseconds = INT_MAX;
+  } else if (left > Clock::duration::zero()) {
+    milliseconds = static_cast<int>(std::min<long long>(
+        INT_MAX, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+  }
+  const bool got = milliseconds > 0 && SDL_WaitEventTimeout(&event, milliseconds) == 1;
+  sleeping_ = false;
+  if (got) handle(event);
+}
+
+bool SDLDisplay::runUntil(const std::function<bool()>& condition, Clock::duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!condition()) {
+    if (closed_ || Clock::now() >= deadline) return false;
+    turn(deadline, condition);
+  }
+  return true;
+}
+
+void SDLDisplay::runUntilClosed() {
+  while (!closed_) turn(Clock::time_point::max(), [this] { return closed_; });
+  // As a phone ends an app that is swiped away: it leaves the screen first,
+  // so that what the app keeps on the way out is written.
+  UIApplicationDriver::resignActive();
+  UIApplicationDriver::enterBackground();
+  UIApplicationDriver::terminate();
+  MainQueue::shared().runUntilIdle();
+}
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Error.h"
+#include "platform/graphics/CGImage.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+class CGContext;
+class UIInputRouter;
+
+// Shows the key window in a window of the desktop, through SDL2, at the main
+// screen's size in points, drawn through the drawing layer at the screen's
+// scale; turns the mouse and the keyboard into touches and typing
+// (UIInputRouter). Its loop is the main queue's run loop too: it runs what
+// is due, sleeps on SDL's events until the next task is due (a task queued
+// from another thread wakes it), and draws only after something ran or while
+// an activity indicator spins, at most once a display frame. Main thread
+// only, one at a time.
+//
+// For outside tests (driving the window with xdotool): with a capture
+// folder, SIGUSR1 (or requestCapture()) writes the next presented frame, read
+// back from the renderer, and the window's visible texts with their frames
+// (platform/ui/UIWindowCapture.h: frame.png, then texts.json with a serial
+// that grows by one a capture). window.json in that folder names the window
+// once it is open: {"title", "pid", "size", "scale"}. The
+// window's title (default "VantorHalvex") finds it too: xdotool search --name.
+class SDLDisplay {
+ public:
+  struct Options {
+    std::string title = "VantorHalvex";
+    std::optional<std::filesystem::path> captureFolder;
+    // SDL's video driver; none: SDL's choice. Tests use "dummy".
+    std::string videoDriver;
+  };
+
+  // Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY).
+  static bool environmentHasDisplay();
+
+  // Opens the window; the reason when it cannot (no display, SDL refused).
+  [[nodiscard]] static std::optional<Error> open(const Options& options);
+  // The open display; nullptr while headless.
+  static SDLDisplay* current();
+  // Closes the window (the app is left as it is).
+  static void close();
+
+  ~SDLDisplay();
+  SDLDisplay(const SDLDisplay&) = delete;
+  SDLDisplay& operator=(const SDLDisplay&) = delete;
+
+  // Runs the loop until the condition holds (checked between tasks and
+  // events), the time-out passes or the window is closed; answers whether
+  // the condition held.
+  bool runUntil(const std::function<bool()>& condition, Clock::duration timeout);
+  // Runs the loop until the person closes the window, then ends the app as
+  // the phone ends it: it resigns active, enters the background and
+  // terminates, and what that queued runs.
+  void runUntilClosed();
+  bool isClosed() const { return closed_; }
+
+  // Any thread: the next frame is written to the capture folder.
+  void requestCapture();
+  // Frames presented so far, and the last one as read back (after a capture).
+  unsigned long framesPresented() const { return framesPresented_; }
+  const std::shared_ptr<CGImage>& lastCapturedFrame() const { return lastCaptured_; }
+  unsigned long capturesWritten() const { return capturesWritten_; }
+
+  // The router that the window's events go to (tests feed it too).
+  UIInputRouter& input() { return *input_; }
+
+  // The size of the picture in pixels and in window pixels.
+  int pixelWidth() const { return pixelWidth_; }
+  int pixelHeight() const { return pixelHeight_; }
+
+  // Draws the key window into the picture and presents it now.
+  void present();
+
+ private:
+  explicit SDLDisplay(const Options& options);
+  [[nodiscard]] std::optional<Error> start();
+
+  // One turn: runs what is due, handles waiting events, draws when needed,
+  // then sleeps until `deadline` at most.
+  void turn(Clock::time_point deadline, const std::function<bool()>& stop);
+  void handle(const SDL_Event& event);
+  bool spinnerShown() const;
+  void followFirstResponder();
+  void writeWindowFile() const;
+
+  Options options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::shared_ptr<CGContext> canvas_;
+  std::unique_ptr<UIInputRouter> input_;
+  int pixelWidth_ = 0;
+  int pixelHeight_ = 0;
+  double scale_ = 1;
+  unsigned wakeEvent_ = 0;
+  std::atomic<bool> sleeping_{false};
+  std::atomic<bool> captureRequested_{false};
+  bool closed_ = false;
+  bool needsDraw_ = true;
+  bool spinning_ = false;
+  bool textInput_ = false;
+  Clock::time_point lastPresent_;
+  unsigned long framesPresented_ = 0;
+  unsigned long capturesWritten_ = 0;
+  std::shared_ptr<CGImage> lastCaptured_;
+};
+
+}  // namespace platform
