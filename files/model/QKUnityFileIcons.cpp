@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/framework/QKMEdition.h"
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDictionaryHelper.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityFileIcons.h"
 #include "foundation/ui/QKColorHelper.h"

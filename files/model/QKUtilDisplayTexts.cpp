@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/config/QKAppStyle.h"
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKImageHelper.h"

@@ -11,7 +11,7 @@
 
 #include "app/config/QKAppStyle.h"
 #include "app/framework/QKMContext.h"
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKDateHelper.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKLocalEdit.h"
@@ -27,11 +28,12 @@
 #include "ui/screens/QKHUDHelper.h"
 
 // The screens and the approval check of the features above, as they
-// register under the names the service asks for.
-class QKFilesViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKFilesViewControllerProtocol)
+// register under the names the service asks for. The Files tab registers
+// its protocol itself; the stand-in only adopts it by name.
+class FilesTabProtocolByName : public virtual QKMServiceProtocol {
+ public:
+  static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
 };
-QK_PROTOCOL(QKFilesViewControllerProtocol, QKMServiceProtocol);
 class QKApprovalServiceProtocol : public virtual QKMServiceProtocol {
   QK_PROTOCOL_NAME(QKApprovalServiceProtocol)
 };
@@ -41,7 +43,7 @@ namespace {
 
 using Records = QKFileServiceProtocol::FileRecords;
 
-class FilesScreenDouble : public platform::UIViewController, public virtual QKFilesViewControllerProtocol {
+class FilesScreenDouble : public platform::UIViewController, public virtual FilesTabProtocolByName {
   QK_OBJECT(FilesScreenDouble)
 
  public:
@@ -83,7 +85,7 @@ class ApprovalDouble : public QKMediatorObject, public virtual QKApprovalService
 
 }  // namespace
 
-QK_CLASS(FilesScreenDouble, platform::UIViewController, QKFilesViewControllerProtocol)
+QK_CLASS(FilesScreenDouble, platform::UIViewController, FilesTabProtocolByName)
     .method("setCurrentFileModel:", &FilesScreenDouble::setCurrentFileModel)
     .method("setRootPathType:", &FilesScreenDouble::setRootPathType)
     .method("setNeedRefresh:", &FilesScreenDouble::setNeedRefresh);
@@ -259,7 +261,8 @@ class QKFileServiceNavigationTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::UIApplication::resetForTesting();
-    QKMediator::sharedInstance().registerServiceWithProtocol(
+    // In place of the app's own Files screen, which this binary links too.
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKFileService::kFilesViewControllerProtocol),
         platform::Runtime::classNamed("FilesScreenDouble"));
     navigation_ = std::make_shared<platform::UINavigationController>(root_);
@@ -336,7 +339,8 @@ class QKFileServiceServerTest : public qktest::FacadeWireTest {
                                 {"/docs", {{"is_dir", true}, {"neid", "d1"}}},
                                 {"/docs/a.txt", {{"neid", "a1"}}},
                                 {"/into", {{"is_dir", true}, {"neid", "f1"}}}});
-    QKMediator::sharedInstance().registerServiceWithProtocol(
+    // Other tests of this binary bind their own approval check.
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKFileService::kApprovalServiceProtocol),
         platform::Runtime::classNamed("ApprovalDouble"));
     ApprovalAnswer::asked() = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
