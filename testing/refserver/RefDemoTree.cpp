@@ -112,6 +112,9 @@ constexpr DemoEntry kDemoEntries[] = {
     {"/Budget/Budget.txt", "share_out", DemoEntry::Text, "Budget\n\nTravel 1200\nBooks 300\n"},
 };
 
+// Every right bit of "access_mode".
+constexpr int kAllRights = 0x7FF;
+
 constexpr std::array<std::pair<uint32_t, uint32_t>, 4> kPictureColours = {{
     {0x1E88E5, 0x80DEEA},
     {0x43A047, 0xFFEE58},
@@ -177,7 +180,8 @@ std::string refDemoPDF(const std::string& title, const std::string& text) {
 }
 
 void refSeedDemoTree(RefServer& server) {
-  server.setState("files", {{"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}}}});
+  server.setState("files",
+                  {{"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}, {"access_mode", kAllRights}}}});
   size_t picture = 0;
   int folders = 0;
   for (const DemoEntry& entry : kDemoEntries) {
@@ -202,7 +206,10 @@ void refSeedDemoTree(RefServer& server) {
       (void)refStoreFile(server, path, content);
     }
     server.updateState("files", [&](json& files) {
-      if (files.contains(path)) files[path]["path_type"] = entry.space;
+      if (!files.contains(path)) return json();
+      files[path]["path_type"] = entry.space;
+      // The demo account may do everything with the demo tree.
+      files[path]["access_mode"] = kAllRights;
       return json();
     });
   }
