@@ -302,11 +302,20 @@ Layout makeLayout(PangoContext* context,
       cut = PANGO_ELLIPSIZE_END;
     }
     if (cut != PANGO_ELLIPSIZE_NONE && bounded) {
-      // Pango keeps the lines that fit in a height and ellipsizes the last;
-      // half of the next line's height keeps it out whatever rounding does.
-      const int next = bottoms[shown] - bottoms[shown - 1];
       pango_layout_set_ellipsize(layout.get(), cut);
-      pango_layout_set_height(layout.get(), bottoms[shown - 1] + next / 2);
+      if (text.string().find_first_of("\n\r") == std::string::npos) {
+        // One paragraph: Pango ellipsizes its last line of the count. (By a
+        // height, Pango guesses the line height from the context's metrics,
+        // which a scaled drawing context reports smaller: the cut then fell
+        // a line too late, below the clip, and no ellipsis showed.)
+        pango_layout_set_height(layout.get(), -static_cast<int>(shown));
+      } else {
+        // Pango keeps the lines that fit in a height and ellipsizes the
+        // last; half of the next line's height keeps it out whatever
+        // rounding does.
+        const int next = bottoms[shown] - bottoms[shown - 1];
+        pango_layout_set_height(layout.get(), bottoms[shown - 1] + next / 2);
+      }
       shown = std::min(shown, static_cast<size_t>(pango_layout_get_line_count(layout.get())));
     }
   }

@@ -56,7 +56,7 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
   for (const auto& sublayer : layer.sublayers()) renderLayer(*sublayer, context);
 
   context.saveGState();
-  if (layer.masksToBounds()) {
+  if (view.clipsSubviewsWhenDrawn()) {
     addBoundsPath(context, bounds, layer.cornerRadius());
     context.clip();
   }

@@ -13,11 +13,13 @@
 #include "platform/ui/UIEvent.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
 #include "platform/ui/UISwitch.h"
+#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -98,6 +100,29 @@ std::shared_ptr<UIButton> reachableBackButton(const ViewPtr& view) {
     if (button && button->isEnabled() && button->isReachableByTouch()) return button;
   }
   return nullptr;
+}
+
+// The navigation controller of what is in front: the last presented screen,
+// a tab bar's selected tab.
+std::shared_ptr<UINavigationController> frontNavigation(std::shared_ptr<UIViewController> screen) {
+  while (screen) {
+    if (auto presented = screen->presentedViewController()) {
+      screen = presented;
+    } else if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(screen)) {
+      screen = tabs->selectedViewController();
+      if (!screen) return nullptr;
+      if (!screen->presentedViewController() &&
+          !std::dynamic_pointer_cast<UITabBarController>(screen)) {
+        break;
+      }
+    } else {
+      break;
+    }
+  }
+  if (!screen) return nullptr;
+  if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen))
+    return navigation;
+  return screen->navigationController();
 }
 
 }  // namespace
@@ -309,8 +334,7 @@ void UIInputRouter::finishTap(const CGPoint& point) {
     if (auto* cell = dynamic_cast<UICollectionViewCell*>(view.get())) {
       for (auto up = view->superview(); up; up = up->superview()) {
         if (auto* collection = dynamic_cast<UICollectionView*>(up.get())) {
-          if (auto path = collection->indexPathForCell(*cell))
-            collection->selectItemByTouch(*path);
+          if (auto path = collection->indexPathForCell(*cell)) collection->selectItemByTouch(*path);
           return;
         }
       }
@@ -394,6 +418,13 @@ void UIInputRouter::key(Key key) {
         back->sendActionsForControlEvents(UIControlEventTouchDown);
         back->setHighlighted(false);
         back->sendActionsForControlEvents(UIControlEventTouchUpInside);
+      } else if (auto navigation = frontNavigation(window->rootViewController())) {
+        // A screen's own back item stands in the bar's back button's place.
+        if (navigation->viewControllers().size() > 1) {
+          navigation->popViewControllerAnimated(true);
+        } else if (navigation->presentingViewController()) {
+          navigation->dismissViewControllerAnimated(true);
+        }
       }
       break;
     }

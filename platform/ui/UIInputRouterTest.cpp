@@ -10,6 +10,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -31,7 +32,8 @@ class Rows : public platform::UITableViewDataSource, public platform::UITableVie
       UITableView& table,
       const NSIndexPath& path) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = std::make_shared<UITableViewCell>(platform::UITableViewCellStyle::Default, "row");
+    if (!cell)
+      cell = std::make_shared<UITableViewCell>(platform::UITableViewCellStyle::Default, "row");
     cell->textLabel()->setText("row " + std::to_string(path.row));
     return cell;
   }
@@ -69,9 +71,9 @@ class UIInputRouterTest : public qktest::UITest {
         {platform::UIControlEventTouchCancel, "cancel"},
         {platform::UIControlEventValueChanged, "changed"}};
     for (const auto& [event, name] : names) {
-      control.addAction([this, name = name](platform::UIControl&, const platform::UIEvent*) {
-        events_.push_back(name);
-      }, event);
+      control.addAction([this, name = name](platform::UIControl&,
+                                            const platform::UIEvent*) { events_.push_back(name); },
+                        event);
     }
   }
 
@@ -277,6 +279,48 @@ TEST_F(UIInputRouterTest, EscapeGoesBackAsTheBackButtonDoes) {
   router_.key(UIInputRouter::Key::Escape);
   platform::MainQueue::shared().runUntilIdle();
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+  // A screen with a back item of its own in the bar's back button's place
+  // goes back too.
+  auto third = controller("third");
+  third->navigationItem()->setLeftBarButtonItem(
+      std::make_shared<platform::UIBarButtonItem>("Close", platform::UIBarButtonItemStyle::Plain));
+  navigation->pushViewController(third, false);
+  platform::MainQueue::shared().runUntilIdle();
+  window->layoutIfNeeded();
+  router_.key(UIInputRouter::Key::Escape);
+  platform::MainQueue::shared().runUntilIdle();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(UIInputRouterTest, ABarButtonItemIsTappedWhereTheBarShowsIt) {
+  auto first = controller("first");
+  auto navigation = std::make_shared<platform::UINavigationController>(first);
+  auto window = show(navigation);
+  int edits = 0, adds = 0;
+  first->navigationItem()->setTitle("Files");
+  first->navigationItem()->setRightBarButtonItems(
+      {std::make_shared<platform::UIBarButtonItem>("Edit", platform::UIBarButtonItemStyle::Plain,
+                                                   [&](const auto&) { ++edits; }),
+       std::make_shared<platform::UIBarButtonItem>("Add", platform::UIBarButtonItemStyle::Plain,
+                                                   [&](const auto&) { ++adds; })});
+  window->layoutIfNeeded();
+  // "Edit" is the rightmost; "Add" stands to its left.
+  tapAt({375 - 20, 22});
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(adds, 0);
+  tapAt({375 - 8 - 44 - 8 - 20, 22});
+  EXPECT_EQ(adds, 1);
+  // A disabled item takes no tap; a changed item shows at once.
+  first->navigationItem()->rightBarButtonItems()[0]->setEnabled(false);
+  first->navigationItem()->setRightBarButtonItems(first->navigationItem()->rightBarButtonItems());
+  window->layoutIfNeeded();
+  tapAt({375 - 20, 22});
+  EXPECT_EQ(edits, 1);
+  first->navigationItem()->setRightBarButtonItem(nullptr);
+  window->layoutIfNeeded();
+  tapAt({375 - 8 - 44 - 8 - 20, 22});
+  EXPECT_EQ(adds, 1);
 }
 
 }  // namespace

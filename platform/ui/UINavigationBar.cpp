@@ -1,8 +1,12 @@
 #include "platform/ui/UINavigationBar.h"
 
+#include <algorithm>
+
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/ui/ControlColors.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationItem.h"
 
@@ -143,9 +147,90 @@ CGFloat UINavigationBar::preferredHeight() const {
 
 void UINavigationBar::layoutSubviews() {
   backButton_->setFrame({kBackButtonLeft, 0, kBackButtonWidth, kHeight});
+  layoutItems();
+}
+
+std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBarButtonItem>& item) {
+  if (item->customView()) return item->customView();
+  for (const auto& shown : itemViews_) {
+    if (shown.item == item && shown.ownButton) return shown.view;
+  }
+  auto button = UIButton::buttonWithType(UIButtonType::System);
+  std::weak_ptr<UIBarButtonItem> weak = item;
+  button->addAction(
+      [weak](UIControl&, const UIEvent*) {
+        if (auto tapped = weak.lock()) tapped->sendAction();
+      },
+      UIControlEventTouchUpInside);
+  return button;
+}
+
+void UINavigationBar::layoutItems() {
+  auto top = topItem();
+  const std::vector<std::shared_ptr<UIBarButtonItem>> none;
+  const auto& left = top ? top->leftBarButtonItems() : none;
+  const auto& right = top ? top->rightBarButtonItems() : none;
+  backButton_->setHidden(!left.empty());
+
+  std::vector<ItemView> shown;
+  const CGFloat width = bounds().width();
+  constexpr CGFloat kEdge = 8, kGap = 8, kMinimumWidth = 44;
+  CGFloat leftX = kEdge, rightX = width - kEdge;
+  auto place = [&](const std::shared_ptr<UIBarButtonItem>& item, bool fromLeft) {
+    if (!item) return;
+    if (item->systemItem()) {
+      if (*item->systemItem() == UIBarButtonSystemItem::FixedSpace) {
+        (fromLeft ? leftX : rightX) += fromLeft ? item->width() : -item->width();
+      }
+      return;
+    }
+    auto view = viewForItem(item);
+    CGSize size = view->frame().size;
+    const bool own = !item->customView();
+    if (own) {
+      auto button = std::static_pointer_cast<UIButton>(view);
+      button->setTitle(item->image() ? std::string() : item->title(), UIControlStateNormal);
+      button->setImage(item->image(), UIControlStateNormal);
+      button->setTitleColor(tintColor_.value_or(controlcolors::tint()), UIControlStateNormal);
+      button->setEnabled(item->isEnabled());
+      size = button->sizeThatFits({0, kHeight});
+      size = {std::max(kMinimumWidth, size.width), kHeight};
+    } else if (size.width <= 0 || size.height <= 0) {
+      size = view->sizeThatFits({0, kHeight});
+    }
+    size.height = std::min(size.height, kHeight);
+    const CGFloat x = fromLeft ? leftX : rightX - size.width;
+    view->setFrame({x, (kHeight - size.height) / 2, size.width, size.height});
+    if (fromLeft) {
+      leftX += size.width + kGap;
+    } else {
+      rightX -= size.width + kGap;
+    }
+    shown.push_back({item, view, own});
+  };
+  for (const auto& item : left) place(item, true);
+  for (const auto& item : right) place(item, false);
+
+  for (const auto& old : itemViews_) {
+    const bool kept = std::any_of(shown.begin(), shown.end(),
+                                  [&](const ItemView& now) { return now.view == old.view; });
+    if (!kept && old.view->superview().get() == this) old.view->removeFromSuperview();
+  }
+  for (const auto& now : shown) {
+    if (now.view->superview().get() != this) addSubview(now.view);
+  }
+  itemViews_ = std::move(shown);
 }
 
 void UINavigationBar::itemsDidChange() {
+  // The top item's buttons follow its changes.
+  if (auto top = topItem()) {
+    std::weak_ptr<Object> weak = weak_from_this();
+    top->setChangeHandler([weak] {
+      if (auto bar = std::static_pointer_cast<UIView>(weak.lock())) bar->setNeedsLayout();
+    });
+  }
+  setNeedsLayout();
   if (auto back = backItem()) {
     backButton_->setTitle(back->title().empty() ? "Back" : back->title(), UIControlStateNormal);
     // New items come in at full strength.

@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class UIBarButtonItem;
 class UIButton;
 class UINavigationBar;
 class UINavigationItem;
@@ -117,6 +118,11 @@ class UINavigationBar : public UIView {
   // title, else kHeight.
   CGFloat preferredHeight() const;
 
+  // Places the back button, and the top item's bar-button items: the left
+  // ones from the left edge (in place of the back button), the right ones
+  // from the right edge, the first rightmost. An item with a view of its own
+  // shows that view; the others a button of the bar's tint with the item's
+  // title or image, whose tap is the item's action.
   void layoutSubviews() override;
   // The colour (or the background image), then the top item's title:
   // centred in the row of the buttons, or large at the left below them
@@ -133,6 +139,16 @@ class UINavigationBar : public UIView {
   // After a change of items: the back button, and the height in the
   // superview's next layout.
   void itemsDidChange();
+  void layoutItems();
+  std::shared_ptr<UIView> viewForItem(const std::shared_ptr<UIBarButtonItem>& item);
+
+  struct ItemView {
+    std::shared_ptr<UIBarButtonItem> item;
+    std::shared_ptr<UIView> view;
+    bool ownButton = false;
+  };
+  // The views of the top item's bar-button items, now in the bar.
+  std::vector<ItemView> itemViews_;
 
   std::optional<UIColor> barTintColor_;
   std::optional<UIColor> tintColor_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ class UINavigationItem : public Object {
 
  public:
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); }
+  void setTitle(std::string title) {
+    title_ = std::move(title);
+    changed();
+  }
 
   std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const {
     return leftItems_.empty() ? nullptr : leftItems_.front();
@@ -29,12 +33,14 @@ class UINavigationItem : public Object {
   void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
     leftItems_.clear();
     if (item) leftItems_.push_back(std::move(item));
+    changed();
   }
   const std::vector<std::shared_ptr<UIBarButtonItem>>& leftBarButtonItems() const {
     return leftItems_;
   }
   void setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) {
     leftItems_ = std::move(items);
+    changed();
   }
 
   std::shared_ptr<UIBarButtonItem> rightBarButtonItem() const {
@@ -43,12 +49,14 @@ class UINavigationItem : public Object {
   void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
     rightItems_.clear();
     if (item) rightItems_.push_back(std::move(item));
+    changed();
   }
   const std::vector<std::shared_ptr<UIBarButtonItem>>& rightBarButtonItems() const {
     return rightItems_;
   }
   void setRightBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) {
     rightItems_ = std::move(items);
+    changed();
   }
 
   UINavigationItemLargeTitleDisplayMode largeTitleDisplayMode() const {
@@ -58,7 +66,16 @@ class UINavigationItem : public Object {
     largeTitleDisplayMode_ = mode;
   }
 
+  // Told after the title or the bar-button items change: the bar showing
+  // the item lays its buttons out again. One at a time; empty: none.
+  void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+
  private:
+  void changed() {
+    if (changed_) changed_();
+  }
+
+  std::function<void()> changed_;
   std::string title_;
   std::vector<std::shared_ptr<UIBarButtonItem>> leftItems_;
   std::vector<std::shared_ptr<UIBarButtonItem>> rightItems_;

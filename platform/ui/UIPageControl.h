@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// Dots for the pages of a pager: how many and which one is current. Drawing
-// is left out; the view tree shows the numbers.
+// Dots for the pages of a pager: how many and which one is current, the
+// current one in its own colour.
 class UIPageControl : public UIControl {
   QK_OBJECT(UIPageControl)
 
@@ -23,6 +23,13 @@ class UIPageControl : public UIControl {
   void setPageIndicatorTintColor(std::optional<UIColor> color) { tint_ = color; }
   const std::optional<UIColor>& currentPageIndicatorTintColor() const { return currentTint_; }
   void setCurrentPageIndicatorTintColor(std::optional<UIColor> color) { currentTint_ = color; }
+
+  // A row of dots centred in the bounds.
+  void drawRect(const CGRect& rect) const override;
+  static constexpr CGFloat kDotSize = 7;
+  static constexpr CGFloat kDotSpacing = 9;
+  // Where the page's dot lies in the bounds; empty for no such page.
+  CGRect rectForDot(long page) const;
 
  protected:
   // " pages=3 current=1".

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UIView.h"
 
@@ -27,6 +28,8 @@ class UIProgressView : public UIView {
   void setTrackTintColor(std::optional<UIColor> color) { trackTint_ = color; }
 
   CGSize sizeThatFits(const CGSize& size) const override { return {size.width, kHeight}; }
+  // The track across the bounds, the progress filled from the left.
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   // ` progress=0.42`
@@ -54,6 +57,12 @@ class UIActivityIndicatorView : public UIView {
   void setHidesWhenStopped(bool hides);
 
   CGSize sizeThatFits(const CGSize&) const override { return {kSize, kSize}; }
+  // Twelve spokes round the centre, the brightest one moving on a spoke
+  // every twelfth of a second on the main queue's clock while animating.
+  void drawRect(const CGRect& rect) const override;
+  // The spoke drawn brightest now.
+  int leadingSpoke() const;
+  static constexpr int kSpokes = 12;
 
  protected:
   // ` animating`
@@ -62,6 +71,8 @@ class UIActivityIndicatorView : public UIView {
  private:
   bool animating_ = false;
   bool hidesWhenStopped_ = true;
+  // When it started, for the spokes' turn.
+  Clock::time_point started_;
 };
 
 }  // namespace platform

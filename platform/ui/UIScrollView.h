@@ -86,6 +86,8 @@ class UIScrollView : public UIView {
 
   // Keeps the refresh controls as wide as the view.
   void layoutSubviews() override;
+  // Content scrolled out of the bounds is not drawn.
+  bool clipsSubviewsWhenDrawn() const override { return true; }
 
   // A drag by the user, for tests: begins dragging, moves the content by
   // `delta` (a drag up is a positive y), ends without deceleration. Clamped

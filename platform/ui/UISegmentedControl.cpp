@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/ControlColors.h"
 
 namespace platform {
 
@@ -100,6 +104,52 @@ long UISegmentedControl::segmentIndexAtPoint(const CGPoint& point) const {
     if (rectContainsPoint(rectForSegmentAtIndex(i), point)) return i;
   }
   return kNoSegment;
+}
+
+void UISegmentedControl::drawRect(const CGRect&) const {
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context || segments_.empty()) return;
+  const UIColor tint = tintColor_.value_or(controlcolors::tint());
+  const CGRect area = bounds();
+  constexpr CGFloat kLine = 1, kRadius = 4;
+  if (!isEnabled()) context->setAlpha(0.5);
+  const CGRect outline{area.minX() + kLine / 2, area.minY() + kLine / 2, area.width() - kLine,
+                       area.height() - kLine};
+  if (selected_ != kNoSegment) {
+    // The selected segment's fill, inside the outline's rounded corners.
+    context->saveGState();
+    context->beginPath();
+    context->addRoundedRect(outline, kRadius);
+    context->clip();
+    context->setFillColor(tint);
+    context->fillRect(rectForSegmentAtIndex(selected_));
+    context->restoreGState();
+  }
+  context->setStrokeColor(tint);
+  context->setLineWidth(kLine);
+  context->beginPath();
+  context->addRoundedRect(outline, kRadius);
+  context->strokePath();
+  const auto font = UIFont::systemFontOfSize(kTitleFontSize);
+  NSParagraphStyle style;
+  style.alignment = NSTextAlignment::kCenter;
+  style.lineBreakMode = NSLineBreakMode::kByTruncatingTail;
+  for (long i = 0; i < numberOfSegments(); ++i) {
+    const CGRect rect = rectForSegmentAtIndex(i);
+    if (i > 0) {
+      context->beginPath();
+      context->moveToPoint(rect.minX(), area.minY());
+      context->addLineToPoint(rect.minX(), area.maxY());
+      context->strokePath();
+    }
+    const auto text = NSAttributedString::make(
+        segments_[static_cast<size_t>(i)].title,
+        NSAttributes::text(font, i == selected_ ? UIColor::whiteColor() : tint, style));
+    const CGFloat line = font->lineHeight();
+    drawInRect(
+        *context, *text,
+        {rect.minX() + 4, rect.midY() - line / 2, std::max<CGFloat>(0, rect.width() - 8), line}, 1);
+  }
 }
 
 CGSize UISegmentedControl::sizeThatFits(const CGSize&) const {

@@ -12,7 +12,8 @@ namespace platform {
 // A row of titled segments, at most one selected. Selecting in code sends
 // nothing; when the user taps another segment it becomes the selected one
 // and the control sends its value-changed actions (testing/UITestSupport.h
-// plays the user). Drawing is left out; the view tree shows the segments.
+// plays the user). Drawn as a rounded outline in the tint colour with the
+// selected segment filled and its title in white.
 class UISegmentedControl : public UIControl {
   QK_OBJECT(UISegmentedControl)
 
@@ -52,6 +53,7 @@ class UISegmentedControl : public UIControl {
   // The segments side by side, each its set width or its title's; the
   // platform's fixed height.
   CGSize sizeThatFits(const CGSize& size) const override;
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   // " segments=A|B selected=1".

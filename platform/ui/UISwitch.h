@@ -27,6 +27,9 @@ class UISwitch : public UIControl {
   void setOnTintColor(std::optional<UIColor> color) { onTintColor_ = color; }
 
   CGSize sizeThatFits(const CGSize& size) const override;
+  // A rounded track, filled with the on colour while on, and the round knob
+  // at the side of the state; faded while disabled.
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   // The control's facts, then ` on` or ` off`.

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/foundation/Check.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/ControlColors.h"
 #include "platform/ui/UILabel.h"
 
 namespace platform {
@@ -340,6 +343,15 @@ void UITableView::updateVisibleViews() {
 
 void UITableView::ensureVisibleViews() {
   if (!visibleValid_) updateVisibleViews();
+}
+
+void UITableView::drawRect(const CGRect&) const {
+  if (backgroundColor()) return;
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  context->setFillColor(style_ == UITableViewStyle::Grouped ? controlcolors::groupedBackground()
+                                                            : UIColor::whiteColor());
+  context->fillRect(bounds());
 }
 
 void UITableView::layoutSubviews() {

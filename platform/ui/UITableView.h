@@ -202,6 +202,9 @@ class UITableView : public UIScrollView {
                               bool animated);
 
   void layoutSubviews() override;
+  // Without a background colour: the platform's white, or the grouped
+  // style's grey.
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   void contentOffsetDidChange() override;

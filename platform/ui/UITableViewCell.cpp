@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/ControlColors.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableViewCellContentView.h"
@@ -106,6 +109,32 @@ void UITableViewCell::prepareForReuse() {
   selected_ = false;
   highlighted_ = false;
   updateBackgrounds();
+}
+
+void UITableViewCell::drawRect(const CGRect&) const {
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  const CGRect area = bounds();
+  if (!backgroundColor()) {
+    context->setFillColor(UIColor::whiteColor());
+    context->fillRect(area);
+  }
+  if ((selected_ || highlighted_) && selectionStyle_ != UITableViewCellSelectionStyle::None &&
+      !selectedBackgroundView_) {
+    context->setFillColor(controlcolors::cellSelection());
+    context->fillRect(area);
+  }
+  if (!accessoryView_ && accessoryType_ == UITableViewCellAccessoryType::DisclosureIndicator) {
+    const CGFloat x = area.maxX() - kMargin - 5, y = area.midY();
+    context->setStrokeColor(controlcolors::disclosure());
+    context->setLineWidth(2);
+    context->setLineCap(CGLineCap::kRound);
+    context->beginPath();
+    context->moveToPoint(x - 5, y - 6);
+    context->addLineToPoint(x, y);
+    context->addLineToPoint(x - 5, y + 6);
+    context->strokePath();
+  }
 }
 
 void UITableViewCell::layoutSubviews() {

@@ -68,6 +68,11 @@ class UITableViewCell : public UIView {
   virtual void prepareForReuse();
 
   void layoutSubviews() override;
+  // The platform's look behind the content: white unless a background
+  // colour is set, grey while selected or highlighted (unless the selection
+  // style is none or a selected background view shows), and the
+  // disclosure chevron. The screens draw their own separators.
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   // ` reuse="id"`, ` accessory=N`, ` selected`.

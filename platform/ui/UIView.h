@@ -120,6 +120,10 @@ class UIView : public UIResponder {
   CALayer& layer() const { return *layer_; }
   bool clipsToBounds() const;
   void setClipsToBounds(bool clips);
+  // Whether drawing (and what a capture calls visible) keeps the subviews
+  // within the bounds: clipsToBounds, and always for a scroll view, which
+  // the platform makes clipping.
+  virtual bool clipsSubviewsWhenDrawn() const { return clipsToBounds(); }
 
   // Whether the view, hidden by nothing and fully transparent nowhere up to
   // its root, can be seen (it need not be in a window).

@@ -41,13 +41,16 @@ class Collector {
     if (view.isHidden() || view.alpha() <= 0.01) return;
     const CGRect frame = view.convertRectToView(view.bounds(), nullptr);
     collect(view, frame, clip);
-    const CGRect inner = view.clipsToBounds() ? intersection(clip, frame) : clip;
+    const CGRect inner = view.clipsSubviewsWhenDrawn() ? intersection(clip, frame) : clip;
     if (inner.width() <= 0) return;
     for (const auto& subview : view.subviews()) walk(*subview, inner);
   }
 
  private:
-  void add(const UIView& view, std::string text, const CGRect& frame, const CGRect& clip,
+  void add(const UIView& view,
+           std::string text,
+           const CGRect& frame,
+           const CGRect& clip,
            bool placeholder = false) {
     if (text.empty()) return;
     const CGRect visible = intersection(frame, clip);

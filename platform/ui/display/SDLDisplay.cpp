@@ -148,9 +148,9 @@ std::optional<Error> SDLDisplay::start() {
   scale_ = UIScreen::mainScreen().scale();
   const int width = static_cast<int>(std::lround(bounds.width()));
   const int height = static_cast<int>(std::lround(bounds.height()));
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                             SDL_WINDOWPOS_UNDEFINED, width, height,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ =
+      SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return Error{"SDLDisplay", 4, sdlError("SDL_CreateWindow")};
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) return Error{"SDLDisplay", 5, sdlError("SDL_CreateRenderer")};
@@ -168,7 +168,8 @@ std::optional<Error> SDLDisplay::start() {
   // A task queued while the loop sleeps wakes it; the flag keeps it to one
   // wake-up per sleep.
   const unsigned wake = wakeEvent_;
-  std::atomic<bool>* sleeping = &sleeping_;
+  // Shared: a thread may still be in the hook while the display goes.
+  std::shared_ptr<std::atomic<bool>> sleeping = sleeping_;
   MainQueue::shared().setTaskQueuedHook([wake, sleeping] {
     if (!sleeping->exchange(false)) return;
     SDL_Event event = {};
@@ -194,7 +195,6 @@ void SDLDisplay::writeWindowFile() const {
 
 void SDLDisplay::requestCapture() {
   captureRequested_ = true;
-  needsDraw_ = true;
 }
 
 bool SDLDisplay::spinnerShown() const {
@@ -225,8 +225,8 @@ void SDLDisplay::present() {
     if (width > 0 && height > 0 &&
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                              width * 4) == 0) {
-      lastCaptured_ = CGImage::imageWithPixels(width, height, pixels.data(),
-                                               static_cast<size_t>(width) * 4);
+      lastCaptured_ =
+          CGImage::imageWithPixels(width, height, pixels.data(), static_cast<size_t>(width) * 4);
     }
     if (lastCaptured_ && window && options_.captureFolder) {
       const CGSize size = UIScreen::mainScreen().bounds().size;
@@ -249,7 +249,9 @@ void SDLDisplay::present() {
 }
 
 void SDLDisplay::handle(const SDL_Event& event) {
-  auto point = [](int x, int y) { return CGPoint{static_cast<CGFloat>(x), static_cast<CGFloat>(y)}; };
+  auto point = [](int x, int y) {
+    return CGPoint{static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
+  };
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -270,7 +272,8 @@ void SDLDisplay::handle(const SDL_Event& event) {
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) input_->press(point(event.button.x, event.button.y));
+      if (event.button.button == SDL_BUTTON_LEFT)
+        input_->press(point(event.button.x, event.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT)
@@ -349,7 +352,7 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
     handle(event);
     if (stop()) break;
   }
-  if (ran) needsDraw_ = true;
+  if (ran || captureRequested_) needsDraw_ = true;
   if (closed_ || stop()) {
     if (needsDraw_ && !closed_) present();
     return;
@@ -371,10 +374,10 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
   }
   if (needsDraw_) wake = std::min(wake, lastPresent_ + kFrame);
   if (spinning_) wake = std::min(wake, lastPresent_ + kSpinnerStep);
-  sleeping_ = true;
+  *sleeping_ = true;
   auto due = queue.nextTaskDue();
   if (due && *due <= mainQueueNow()) {
-    sleeping_ = false;
+    *sleeping_ = false;
     return;
   }
   const auto left = wake - Clock::now();
@@ -382,11 +385,11 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
   if (wake == Clock::time_point::max()) {
     milliseconds = INT_MAX;
   } else if (left > Clock::duration::zero()) {
-    milliseconds = static_cast<int>(std::min<long long>(
-        INT_MAX, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    milliseconds = static_cast<int>(
+        std::min<long long>(INT_MAX, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
   }
   const bool got = milliseconds > 0 && SDL_WaitEventTimeout(&event, milliseconds) == 1;
-  sleeping_ = false;
+  *sleeping_ = false;
   if (got) handle(event);
 }
 

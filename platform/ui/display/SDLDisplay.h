@@ -110,7 +110,7 @@ class SDLDisplay {
   int pixelHeight_ = 0;
   double scale_ = 1;
   unsigned wakeEvent_ = 0;
-  std::atomic<bool> sleeping_{false};
+  std::shared_ptr<std::atomic<bool>> sleeping_ = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> captureRequested_{false};
   bool closed_ = false;
   bool needsDraw_ = true;

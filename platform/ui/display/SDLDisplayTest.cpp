@@ -32,15 +32,11 @@ using platform::SDLDisplay;
 class Lifecycle : public platform::UIApplicationDelegate {
  public:
   void applicationDidBecomeActive(platform::UIApplication&) override { calls.push_back("active"); }
-  void applicationWillResignActive(platform::UIApplication&) override {
-    calls.push_back("resign");
-  }
+  void applicationWillResignActive(platform::UIApplication&) override { calls.push_back("resign"); }
   void applicationDidEnterBackground(platform::UIApplication&) override {
     calls.push_back("background");
   }
-  void applicationWillTerminate(platform::UIApplication&) override {
-    calls.push_back("terminate");
-  }
+  void applicationWillTerminate(platform::UIApplication&) override { calls.push_back("terminate"); }
   std::vector<std::string> calls;
 };
 
@@ -57,9 +53,8 @@ class SDLDisplayTest : public qktest::UITest {
     UITest::SetUp();
     folder_ = fs::path(::testing::TempDir()) / ("sdl-display-" + std::to_string(getpid()));
     fs::remove_all(folder_);
-    auto error = SDLDisplay::open({.title = "Display test",
-                                   .captureFolder = folder_,
-                                   .videoDriver = "dummy"});
+    auto error = SDLDisplay::open(
+        {.title = "Display test", .captureFolder = folder_, .videoDriver = "dummy"});
     ASSERT_FALSE(error) << error->message;
     display_ = SDLDisplay::current();
   }
@@ -116,7 +111,8 @@ TEST_P(SDLDisplayCloseTest, EndsTheAppAsAPhoneEndsIt) {
             platform::UIApplicationState::Background);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SDLDisplayCloseTest,
+INSTANTIATE_TEST_SUITE_P(Ways,
+                         SDLDisplayCloseTest,
                          ::testing::Values("quit", "interrupt", "terminate"));
 
 TEST_F(SDLDisplayTest, WorkFromAnotherThreadRunsAndIsDrawn) {
@@ -130,7 +126,8 @@ TEST_F(SDLDisplayTest, WorkFromAnotherThreadRunsAndIsDrawn) {
       done = true;
     });
   });
-  EXPECT_TRUE(display_->runUntil([&] { return done && display_->framesPresented() > frames; }, 10s));
+  EXPECT_TRUE(
+      display_->runUntil([&] { return done && display_->framesPresented() > frames; }, 10s));
   worker.join();
 }
 
