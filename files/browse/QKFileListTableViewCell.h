@@ -17,7 +17,7 @@ class QKFileListModel;
 // lines (cut in the middle so the extension stays), the modification time
 // with the size, version badge and state marks chained behind it, and the
 // more button at the right edge. What it shows and its height differ by
-// edition; the plain steps call the configured edition's twin. Heights are
+// edition; the plain operations call the configured edition's twin. Heights are
 // cached on the record, so a new listing measures again. Main thread only.
 class QKFileListTableViewCell : public QKSelectableTableViewCell {
   QK_OBJECT(QKFileListTableViewCell)
@@ -80,7 +80,7 @@ class QKFileListTableViewCell : public QKSelectableTableViewCell {
   void placeSubViews() override;
 
  private:
-  // The steps both editions share around their marks.
+  // What both editions share around their marks.
   void updateCommon(const FileRecord& file, bool withVirusMark);
   // Size, version and the visible marks in a row behind the time.
   void placeCommon(bool withPrivateMarks);

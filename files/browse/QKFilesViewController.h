@@ -79,7 +79,7 @@ class QKFilesViewController : public QKBaseTableViewController,
 
   QKFilesViewController();
   ~QKFilesViewController() override;
-  // The lookup's factory step: registers the observers.
+  // The lookup's factory: registers the observers.
   void initWithParams(const platform::Dictionary& params);
   std::string currentVersion() const override { return "Default"; }
 
@@ -320,7 +320,7 @@ class QKFilesViewController : public QKBaseTableViewController,
   void _fileExchangeSelectFileModels();
   void _createDeliveryWithSelectedFileModels();
 
-  // Edition steps of the actions; the base does nothing --------------------------------------
+  // Edition hooks of the actions; the base does nothing ------------------------------------
   virtual void _collectSelectedFilesWithCollectFlag(bool collect) { (void)collect; }
   virtual void _deleteFileModels(const FileRecords& files, bool ignoreShare) {
     (void)files;

@@ -42,10 +42,10 @@ using Records = QKFilesViewController::FileRecords;
 
 namespace {
 
-// What the edition steps were asked, in a few words.
-std::vector<std::string>& editionSteps() {
-  static std::vector<std::string> steps;
-  return steps;
+// What the edition hooks were asked, in a few words.
+std::vector<std::string>& editionCalls() {
+  static std::vector<std::string> calls;
+  return calls;
 }
 
 std::string namesOf(const Records& files) {
@@ -59,7 +59,7 @@ std::string namesOf(const Records& files) {
 
 // The screen with the listing hooks filled the way the editions fill them
 // (one record per entry of the reply, the reply's folder as the one shown)
-// and the edition's steps of the actions recorded; its sheet offers rename
+// and the edition's hooks of the actions recorded; its sheet offers rename
 // and delete.
 class ListingScreen : public QKFilesViewController {
   QK_OBJECT(ListingScreen)
@@ -80,7 +80,7 @@ class ListingScreen : public QKFilesViewController {
   }
   void refreshBottomToolBar() override { _refreshTitleWithSelectedItems(_selectedModels()); }
   void showMoreActionSheetWithFileModel(const FileRecord& file) override {
-    editionSteps().push_back("sheet " + namesOf({file}));
+    editionCalls().push_back("sheet " + namesOf({file}));
     moreActionSheet()->setObject(file);
     moreActionSheet()->setTitle(file->filePath);
     actionItems() = {renameActionItem(), deleteActionItem()};
@@ -92,7 +92,7 @@ class ListingScreen : public QKFilesViewController {
     if (item == deleteActionItem()) _wantDeleteFileModels({file});
   }
   void _deleteFileModels(const FileRecords& files, bool ignoreShare) override {
-    editionSteps().push_back("delete " + namesOf(files) + (ignoreShare ? " ignoring shares" : ""));
+    editionCalls().push_back("delete " + namesOf(files) + (ignoreShare ? " ignoring shares" : ""));
     auto self = sharedAs<ListingScreen>();
     QKMediator::sharedInstance().service<QKFileServiceProtocol>()->deleteFileModels(
         files, ignoreShare, nullptr, [self](bool success, const auto&, const auto&, bool) {
@@ -101,7 +101,7 @@ class ListingScreen : public QKFilesViewController {
   }
   void _renameFileModel(const FileRecord& file, const std::string& name, bool ignoreShare) override {
     auto path = validatedRenamePath(file, name);
-    editionSteps().push_back("rename " + namesOf({file}) + " to " + path.value_or("(refused)"));
+    editionCalls().push_back("rename " + namesOf({file}) + " to " + path.value_or("(refused)"));
     if (!path) return;
     auto self = sharedAs<ListingScreen>();
     QKMediator::sharedInstance().service<QKFileServiceProtocol>()->renameFileModel(
@@ -157,7 +157,7 @@ class QKFilesViewControllerTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     QKHUDHelper::resetToastRecordForTesting();
-    editionSteps().clear();
+    editionCalls().clear();
     // Other tests of this binary bind stand-ins to these names.
     auto& services = QKMServiceManager::sharedManager();
     services.rebindServiceForTesting(platform::Runtime::protocolNamed(QKFilesViewControllerProtocol::kProtocolName),
@@ -547,13 +547,13 @@ TEST_P(QKFilesViewControllerTest, DeletingAsksFirstAndOnlyDetermineDeletes) {
   EXPECT_EQ(alert->message(), QKUnity::getLocalizedString(std::string("confirm deletion")));
   ASSERT_TRUE(qktest::chooseAlertAction(0));  // cancel
   qktest::pumpUntilIdle();
-  EXPECT_EQ(editionSteps(), (std::vector<std::string>{"sheet /Projects/plan.docx"}));
+  EXPECT_EQ(editionCalls(), (std::vector<std::string>{"sheet /Projects/plan.docx"}));
   EXPECT_TRUE(server().state("files").contains("/Projects/plan.docx"));
 
   deleteFromSheet();
   ASSERT_TRUE(qktest::chooseAlertAction(1));  // determine
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->state() == QKBaseLoadingViewController::kEmpty; }));
-  EXPECT_EQ(editionSteps().back(), "delete /Projects/plan.docx");
+  EXPECT_EQ(editionCalls().back(), "delete /Projects/plan.docx");
   EXPECT_FALSE(server().state("files").contains("/Projects/plan.docx"));
 }
 
@@ -569,7 +569,7 @@ TEST_P(QKFilesViewControllerTest, RenameOffersTheNameWithoutItsExtensionAndKeeps
     std::string path;
     std::string offered;
     std::string typed;
-    std::string step;
+    std::string call;
     std::string toast;
   };
   const std::string refused = "(refused)";
@@ -597,11 +597,11 @@ TEST_P(QKFilesViewControllerTest, RenameOffersTheNameWithoutItsExtensionAndKeeps
     EXPECT_EQ(alert->textFields()[0]->placeholder(), QKUnity::getLocalizedString(std::string("Please enter the file name")));
     alert->textFields()[0]->setText(c.typed);
     ASSERT_TRUE(qktest::chooseAlertAction(1));  // determine
-    ASSERT_TRUE(qktest::pumpUntil([&] { return editionSteps().back().starts_with("rename " + c.path); }));
-    EXPECT_EQ(editionSteps().back(), "rename " + c.path + " " + c.step);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return editionCalls().back().starts_with("rename " + c.path); }));
+    EXPECT_EQ(editionCalls().back(), "rename " + c.path + " " + c.call);
     EXPECT_EQ(lastToast(), c.toast.empty() ? "" : QKUnity::getLocalizedString(c.toast));
     if (c.toast.empty()) {
-      const std::string renamed = c.step.substr(3);
+      const std::string renamed = c.call.substr(3);
       ASSERT_TRUE(qktest::pumpUntil([&] { return rowOf(*screen, renamed) >= 0; })) << "listed again";
     }
   }

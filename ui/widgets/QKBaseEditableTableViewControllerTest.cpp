@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UINavigationItem.h"
 #include "testing/UITestSupport.h"
-#include "foundation/values/QKLocalizedString.h"
 
 using platform::NSIndexPath;
 using platform::ObjectPtr;
 
 namespace {
 
-// The selection title as the table fills it in.
-std::string selectedTitle(size_t count) {
-  std::string title = QKUnity::getLocalizedString(std::string("Select%@ items"));
-  title.replace(title.find("%@"), 2, std::to_string(count));
-  return title;
+// The texts as the language table gives them.
+std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+std::string selectedCount(int n) {
+  std::string format = text("Select%@ items");
+  return format.replace(format.find("%@"), 2, std::to_string(n));
 }
 
 class Entry : public platform::Object {
@@ -155,8 +155,8 @@ TEST_F(QKBaseEditableTableViewControllerTest, TheEditButtonStartsMultiSelectAndC
 
   ASSERT_TRUE(qktest::tap(editControl()));
   EXPECT_TRUE(screen->isEditing());
-  EXPECT_EQ(title(), QKUnity::getLocalizedString(std::string("Select a document")));
-  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("select all")));
+  EXPECT_EQ(title(), text("Select a document"));
+  EXPECT_EQ(leftTitle(), text("select all"));
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->cancelButtonItem());
   EXPECT_TRUE(screen->bottomToolBar()->isShown());
   EXPECT_EQ(screen->bottomToolBar()->superview(), window);
@@ -202,18 +202,18 @@ TEST_F(QKBaseEditableTableViewControllerTest, ARowSwipeStartsAndEndsMultiSelectW
 TEST_F(QKBaseEditableTableViewControllerTest, TheTitleAndToolBarFollowTheSelection) {
   ASSERT_TRUE(qktest::tap(editControl()));
   tapRow(0);
-  EXPECT_EQ(title(), selectedTitle(1));
+  EXPECT_EQ(title(), selectedCount(1));
   EXPECT_EQ(barTitles(), (std::vector<std::string>{"Delete", "Rename"}));
   tapRow(2);
-  EXPECT_EQ(title(), selectedTitle(2));
+  EXPECT_EQ(title(), selectedCount(2));
   EXPECT_EQ(barTitles(), (std::vector<std::string>{"Delete"}));
   tapRow(1);
-  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("unselect all")));
+  EXPECT_EQ(leftTitle(), text("unselect all"));
   tapRow(1);
-  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("select all")));
+  EXPECT_EQ(leftTitle(), text("select all"));
   tapRow(0);
   tapRow(2);
-  EXPECT_EQ(title(), QKUnity::getLocalizedString(std::string("Select a document")));
+  EXPECT_EQ(title(), text("Select a document"));
 }
 
 TEST_F(QKBaseEditableTableViewControllerTest, SelectAllFlipsToUnselectAllAndBack) {
@@ -225,12 +225,12 @@ TEST_F(QKBaseEditableTableViewControllerTest, SelectAllFlipsToUnselectAllAndBack
   tapRow(1);
   ASSERT_TRUE(tapItem(screen->checkAllButtonItem()));  // some checked: checks all
   EXPECT_EQ(screen->selectedDatas().size(), 3u);
-  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("unselect all")));
-  EXPECT_EQ(title(), selectedTitle(3));
+  EXPECT_EQ(leftTitle(), text("unselect all"));
+  EXPECT_EQ(title(), selectedCount(3));
   ASSERT_TRUE(tapItem(screen->checkAllButtonItem()));  // all checked: unchecks all
   EXPECT_TRUE(screen->selectedDatas().empty());
-  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("select all")));
-  EXPECT_EQ(title(), QKUnity::getLocalizedString(std::string("Select a document")));
+  EXPECT_EQ(leftTitle(), text("select all"));
+  EXPECT_EQ(title(), text("Select a document"));
   // Checks survive a reload of the list.
   tapRow(2);
   screen->tableView()->reloadData();
@@ -248,8 +248,8 @@ TEST_F(QKBaseEditableTableViewControllerTest, AnEmptyListNeverClaimsAllSelected)
   ASSERT_TRUE(qktest::tap(editControl()));
   ASSERT_TRUE(tapItem(screen->checkAllButtonItem()));
   EXPECT_EQ(screen->selectableTableView()->selectedState(), QKSelectedStateNone);
-  EXPECT_EQ(leftTitle(), QKUnity::getLocalizedString(std::string("select all")));
-  EXPECT_EQ(title(), QKUnity::getLocalizedString(std::string("Select a document")));
+  EXPECT_EQ(leftTitle(), text("select all"));
+  EXPECT_EQ(title(), text("Select a document"));
 }
 
 TEST_F(QKBaseEditableTableViewControllerTest, AToolBarActionRunsThenEndsMultiSelect) {
@@ -305,7 +305,7 @@ TEST(QKBaseEditableTableViewControllerBareTest, WithoutADataSourceEverythingIsNe
   EXPECT_EQ(table.numberOfRowsInSection(0), 0);
   screen->setSelecting(true);
   EXPECT_TRUE(screen->isEditing());
-  EXPECT_EQ(screen->navigationItem()->title(), QKUnity::getLocalizedString(std::string("Select a document")));
+  EXPECT_EQ(screen->navigationItem()->title(), text("Select a document"));
   EXPECT_EQ(screen->numberOfItemsAtBottomToolBar(*screen->bottomToolBar()), 0);
   EXPECT_EQ(screen->imageWhenNoData(), nullptr);
   screen->didStartRefresh();
