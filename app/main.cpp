@@ -15,6 +15,9 @@
 // screen of another device, --window-title TITLE names the window (what
 // xdotool finds it by), and --window-capture DIR lets an outside test ask for
 // the frame and its texts with SIGUSR1.
+//
+// --server URL stores the server address as the enterprise settings screen
+// does, before the launch reads it.
 
 #include <cstdio>
 #include <cstring>
@@ -22,9 +25,13 @@
 #include <vector>
 
 #include "app/modules/QKAppRun.h"
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIDeviceProfile.h"
 #include "platform/ui/display/SDLDisplay.h"
+#include "shell/QKEnterpriseSettingController.h"
+#include "shell/QKSetting.h"
 
 namespace {
 
@@ -66,6 +73,32 @@ bool chooseDisplay(int& argc, char** argv) {
   return true;
 }
 
+// Takes --server URL out of the arguments and stores the address under the
+// home the run will use; false for an address the settings would refuse.
+bool storeServerAddress(std::vector<char*>& arguments) {
+  const char* server = nullptr;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const bool hasValue = i + 1 < arguments.size();
+    if (std::strcmp(arguments[i], "--home") == 0 && hasValue) {
+      platform::AppDirectories::setHome(arguments[i + 1]);
+    }
+    if (std::strcmp(arguments[i], "--server") == 0 && hasValue) {
+      server = arguments[i + 1];
+      arguments.erase(arguments.begin() + static_cast<long>(i), arguments.begin() + static_cast<long>(i) + 2);
+      --i;
+    }
+  }
+  if (!server) return true;
+  if (!QKEnterpriseSettingControllerVersionPrivate::isServerAddress(server)) {
+    std::fprintf(stderr, "vantorhalvex: \"%s\" is not a server address (http:// or https://)\n",
+                 server);
+    return false;
+  }
+  QKSetting::setSettingServerAddress(std::string(server));
+  platform::NSUserDefaults::standardUserDefaults()->synchronize();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +106,10 @@ int main(int argc, char** argv) {
   // The keychain's store (the desktop's secret store, else the sealed file)
   // is chosen once, at start, and said on stderr.
   (void)platform::Keychain::chosenStore();
-  const int status = QKAppRun::run(argc, argv);
+  std::vector<char*> arguments(argv, argv + argc);
+  if (!storeServerAddress(arguments)) return 2;
+  arguments.push_back(nullptr);
+  const int status = QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data());
   platform::SDLDisplay::close();
   return status;
 }

@@ -69,9 +69,9 @@ TEST(QKUnityFileIconsTest, IconImagesComeFromTheBundleWithOtherAsTheFallback) {
   // The table is read once, from the app's bundle: read it before the bundle
   // is swapped for one holding only the two images.
   ASSERT_EQ(QKUnity::getImageUrl("pdf"), "pdf");
-  // The app carries no artwork yet.
+  // Without a kind, the other file's icon, drawn from the app's artwork.
   UIImage::clearNamedImageCache();
-  EXPECT_FALSE(QKUnity::iconForFileWithFilePath("README"));
+  EXPECT_TRUE(QKUnity::iconForFileWithFilePath("README"));
 
   const UIColor red = UIColor::colorWithRed(1, 0, 0);
   const UIColor blue = UIColor::colorWithRed(0, 0, 1);

@@ -140,7 +140,7 @@ class QKFileMoveViewControllerTest : public qktest::FacadeWireTest {
 
 TEST_P(QKFileMoveViewControllerTest, BrowsesAFolderTwentyFoldersAtATimeAsTheUserScrolls) {
   auto picker = open(1, {record("/docs/a.txt", "a1", false)}, record("/big", "b", true));
-  EXPECT_EQ(picker->title(), "Select Copy Location");
+  EXPECT_EQ(picker->title(), QKUnity::getLocalizedString(std::string("Select Copy Location")));
   EXPECT_EQ(picker->moveOrCopyButton()->titleForState(platform::UIControlStateNormal), "Copy");
   ASSERT_TRUE(listed(*picker, 20));
   EXPECT_EQ(picker->fileModels().front()->filePath.value_or(""), "/big/f00") << "oldest change first";
@@ -193,7 +193,7 @@ TEST_P(QKFileMoveViewControllerTest, AMoveOfASharedFileAsksAndRetriesIgnoringThe
   ASSERT_TRUE(qktest::chooseAlertAction(1));  // determine
   ASSERT_TRUE(closed(*picker));
   EXPECT_TRUE(server().state("files").contains("/big/shared.txt"));
-  EXPECT_EQ(lastToast(), "Move succeeded");
+  EXPECT_EQ(lastToast(), QKUnity::getLocalizedString(std::string("Move succeeded")));
   EXPECT_EQ(finished_, (std::vector<long>{0}));
   auto moves = server().requestsTo("/v2/fileops/batch_move");
   ASSERT_EQ(moves.size(), 3u) << "refused twice, then sent again ignoring the sharing";
@@ -225,7 +225,7 @@ TEST_P(QKFileMoveViewControllerTest, CopyAndExchangeSaveReportTheirOwnSuccess) {
     ASSERT_TRUE(listed(*picker, 20));
     ASSERT_TRUE(qktest::tap(picker->moveOrCopyButton()));
     ASSERT_TRUE(closed(*picker));
-    EXPECT_EQ(lastToast(), c.toast);
+    EXPECT_EQ(lastToast(), QKUnity::getLocalizedString(c.toast));
     EXPECT_EQ(finished_, (std::vector<long>{c.action}));
     EXPECT_TRUE(server().state("files").contains("/big/a.txt"));
     EXPECT_TRUE(server().state("files").contains("/docs/a.txt"));

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/graphics/IconArtwork.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/UIGraphics.h"
 
@@ -165,6 +166,8 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   }
   // Decoded outside the lock; two threads may both decode, one result is kept.
   auto image = loadNamed(*bundle, name, screen);
+  // A name without a picture file may have one drawn from the icon font.
+  if (!image) image = IconArtwork::imageNamed(*bundle, std::filesystem::path(name).replace_extension().string(), screen);
   if (!image) return nullptr;
   std::lock_guard lock(cache.mutex);
   return cache.images.emplace(std::move(key), std::move(image)).first->second;
@@ -174,6 +177,7 @@ void UIImage::clearNamedImageCache() {
   auto& cache = namedImages();
   std::lock_guard lock(cache.mutex);
   cache.images.clear();
+  IconArtwork::clearTables();
 }
 
 std::shared_ptr<UIImage> UIImage::animatedImageWithImages(

@@ -56,8 +56,9 @@ class UIImage : public Object {
   static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
   // An image of the main bundle, by name with or without the extension ("png"
   // is tried when none is given): of "name", "name@2x" and "name@3x" the one
-  // matching the main screen scale, else the nearest scale. Decoded images are
-  // kept by name; nothing when no file is found or it cannot be decoded.
+  // matching the main screen scale, else the nearest scale. A name without a
+  // file is drawn from the bundle's artwork table (IconArtwork.h) when a row
+  // covers it. Images are kept by name; nothing when neither gives one.
   static std::shared_ptr<UIImage> imageNamed(const std::string& name);
   // Forgets the images imageNamed has kept (tests that swap bundles).
   static void clearNamedImageCache();

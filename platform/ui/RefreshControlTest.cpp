@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIScrollView.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -147,3 +149,27 @@ TEST_F(RefreshControlTest, AControlLivesInOneSlotAtATime) {
 }
 
 }  // namespace
+
+// A list shorter than its view is pulled as a long one is: a finger dragging
+// down from its empty part starts the refresh.
+class RefreshControlPullTest : public qktest::UITest {};
+
+TEST_F(RefreshControlPullTest, AListShorterThanItsViewCanBePulledToRefresh) {
+  platform::ManualClock clock;  // the refresh starts once the header has slid in
+  auto root = controller("root");
+  auto window = show(root);
+  auto shortList = std::make_shared<UIScrollView>(CGRect{0, 0, 375, 600});
+  shortList->setContentSize({375, 120});
+  int refreshes = 0;
+  shortList->setRefreshHeader(RefreshHeader::headerWithRefreshingBlock([&] { ++refreshes; }));
+  root->view()->addSubview(shortList);
+  window->layoutIfNeeded();
+
+  platform::UIInputRouter router;
+  router.press({187, 300});
+  for (double y = 300; y <= 460; y += 20) router.move({187, y});
+  router.release({187, 460});
+  EXPECT_TRUE(shortList->refreshHeader()->isRefreshing());
+  clock.advanceSeconds(1);
+  EXPECT_EQ(refreshes, 1);
+}

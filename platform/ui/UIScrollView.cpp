@@ -39,6 +39,8 @@ void UIScrollView::fillRefreshSlot(std::shared_ptr<Control>& slot,
 }
 
 void UIScrollView::setRefreshHeader(std::shared_ptr<RefreshHeader> header) {
+  // A list shorter than its view can still be pulled down to refresh.
+  if (header) setAlwaysBounceVertical(true);
   fillRefreshSlot(refreshHeader_, std::move(header), &UIScrollView::setRefreshHeader);
 }
 

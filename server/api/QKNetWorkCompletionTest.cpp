@@ -25,6 +25,7 @@
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "foundation/values/QKLocalizedString.h"
 
 namespace {
 
@@ -222,7 +223,8 @@ TEST_P(QKNetWorkCompletionTest, TheGateAndNilBlocks) {
   setOnline(false);
   EXPECT_FALSE(facade_->isConnectionAvailable());
   EXPECT_EQ(QKHUDHelper::lastToastMessage(),
-            "The current network environment is not available, check the network connection!");
+            QKUnity::getLocalizedString(std::string(
+                "The current network environment is not available, check the network connection!")));
   int calls = 0;
   std::function<void(const std::shared_ptr<HttpResponse>&)> done =
       [&](const std::shared_ptr<HttpResponse>& response) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -1022,6 +1023,89 @@ TEST(RefServerProgramTest, AnswersTheDemoLoginAndStopsCleanlyOnASignal) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::fclose(lines);
+  }
+}
+
+// Started by a process that is then killed, the program stops as well, so a
+// demo server never outlives the script that started it.
+TEST(RefServerProgramTest, WithItsParentNamedItEndsWhenTheParentIsKilled) {
+  const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                       "testing/refserver/vantorhalvex-refserver";
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t parent = fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    const std::string self = std::to_string(getpid());
+    if (fork() == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(program.c_str(), program.c_str(), "--port", "0", "--parent", self.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[0]);
+    close(out[1]);
+    for (;;) pause();
+  }
+  close(out[1]);
+  FILE* lines = fdopen(out[0], "r");
+  char line[256] = {};
+  ASSERT_TRUE(std::fgets(line, sizeof line, lines));
+  int port = 0;
+  ASSERT_EQ(std::sscanf(line, "listening on http://127.0.0.1:%d", &port), 1) << line;
+  ASSERT_TRUE(std::fgets(line, sizeof line, lines));
+  EXPECT_TRUE(std::string(line).starts_with("account demo, password ")) << line;
+
+  kill(parent, SIGKILL);
+  ASSERT_EQ(waitpid(parent, nullptr, 0), parent);
+  // The program prints its last line and closes its end of the pipe.
+  pollfd ended = {out[0], POLLIN, 0};
+  std::string rest;
+  for (;;) {
+    ASSERT_EQ(poll(&ended, 1, 10000), 1) << "still running after its parent ended";
+    char buffer[256];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    rest.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_NE(rest.find("stopped"), std::string::npos) << rest;
+  std::fclose(lines);
+}
+
+// A parent named wrongly (or already gone) is refused at once rather than
+// leaving a server nobody stops.
+TEST(RefServerProgramTest, ANamedParentThatIsNotItsParentIsRefused) {
+  const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                       "testing/refserver/vantorhalvex-refserver";
+  const struct {
+    std::string parent;
+    int status;
+  } cases[] = {
+      {"1", 2},
+      {"x", 2},
+      {"-5", 2},
+      // This process's own parent: not the server's.
+      {std::to_string(getppid()), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parent);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execl(program.c_str(), program.c_str(), "--port", "0", "--parent", c.parent.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UILabel.h"
 #include "testing/UITestSupport.h"
+#include "foundation/values/QKLocalizedString.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(QKPopoverMenuControllerTest, DefaultEntriesCarryTheirType) {
   auto folder = QKPopoverMenuItem::defaultItemWithType(4);
   EXPECT_EQ(folder->title, QKUnity::getLocalizedString(std::string("new folder")));
   EXPECT_EQ(folder->tag, 4);
-  EXPECT_EQ(QKPopoverMenuItem::defaultItemWithType(0)->title, "upload photos");
+  EXPECT_EQ(QKPopoverMenuItem::defaultItemWithType(0)->title, QKUnity::getLocalizedString(std::string("upload photos")));
   EXPECT_EQ(QKPopoverMenuItem::defaultItemWithType(7)->title, "New Text");
   for (long type : {8L, -1L}) {
     auto empty = QKPopoverMenuItem::defaultItemWithType(type);

@@ -12,6 +12,7 @@
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "foundation/values/QKLocalizedString.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(QKCalendarTest, RangePickingGoesFromNoneToStartToComplete) {
   EXPECT_EQ(state(march(20)), QKCalendarDateCellStateStart);
   ASSERT_TRUE(tap(march(20)));
   EXPECT_EQ(state(march(20)), QKCalendarDateCellStateSelected);
-  EXPECT_EQ(cell(march(20))->desLabel()->text(), "start/end");
+  EXPECT_EQ(cell(march(20))->desLabel()->text(), QKUnity::getLocalizedString(std::string("start")) + "/" + QKUnity::getLocalizedString(std::string("end")));
 }
 
 TEST_F(QKCalendarTest, SingleModeMarksTheTappedDayAndCompletesAtOnce) {

@@ -10,6 +10,7 @@
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "foundation/values/QKLocalizedString.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ class QKDatePickerViewControllerTest : public qktest::UITest {
 
 TEST_F(QKDatePickerViewControllerTest, SingleModeSendsTheDayAndCloses) {
   open(QKCalendarSelectionSingle);
-  EXPECT_EQ(picker->title(), "Select Date");
+  EXPECT_EQ(picker->title(), QKUnity::getLocalizedString(std::string("Select Date")));
   ASSERT_TRUE(stays());
   ASSERT_TRUE(tap(day(2030, 6, 12)));
   EXPECT_EQ(owner->take(), (std::vector<std::string>{"should", "range"}));
@@ -237,7 +238,7 @@ TEST_F(QKDatePickerViewControllerTest, APreselectedDayOpensAtItsMonthMarked) {
   auto shown = std::dynamic_pointer_cast<QKCalendarDateCell>(view->cellForItemAtIndexPath(path));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->state(), QKCalendarDateCellStateSelected);
-  EXPECT_EQ(shown->desLabel()->text(), "start/end");
+  EXPECT_EQ(shown->desLabel()->text(), QKUnity::getLocalizedString(std::string("start")) + "/" + QKUnity::getLocalizedString(std::string("end")));
   EXPECT_EQ(picker->defaultRange()->state(), QKCalendarDateRangeStateNone);
 }
 

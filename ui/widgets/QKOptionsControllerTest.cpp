@@ -8,6 +8,7 @@
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "ui/widgets/QKOptionsTableViewCell.h"
+#include "foundation/values/QKLocalizedString.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(QKOptionsControllerTest, NumbersOutsideTheBoundsAreRefused) {
     group_->selectedItem()->setValue(c.typed);
     confirm();
     EXPECT_TRUE(stays()) << c.typed;
-    EXPECT_EQ(QKHUDHelper::lastToastMessage(), "Please re-enter") << c.typed;
+    EXPECT_EQ(QKHUDHelper::lastToastMessage(), QKUnity::getLocalizedString(std::string("Please re-enter"))) << c.typed;
   }
   group_->selectedItem()->setPromptMessage("1 to 9999");
   group_->selectedItem()->setValue("10000");
@@ -196,7 +197,9 @@ TEST_F(QKOptionsControllerTest, TextsAreCheckedForLengthPatternAndForbiddenChara
     code->setValue(c.value);
     confirm();
     EXPECT_TRUE(stays()) << c.label;
-    EXPECT_EQ(QKHUDHelper::lastToastMessage(), c.toast) << c.label;
+    EXPECT_EQ(QKHUDHelper::lastToastMessage(),
+              c.toast ? std::optional<std::string>(QKUnity::getLocalizedString(c.toast)) : std::nullopt)
+        << c.label;
   }
   EXPECT_TRUE(confirmed_.empty());
   code->setValue("123");

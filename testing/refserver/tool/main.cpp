@@ -1,7 +1,11 @@
 // vantorhalvex-refserver: the reference server as a program, for running the
-// client against it by hand. Stops cleanly on SIGINT and SIGTERM.
+// client against it by hand, with the demo tree. Stops cleanly on SIGINT and
+// SIGTERM, and with --parent PID when that process (the one that started
+// it) ends.
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 
 #include <openssl/rand.h>
 
+#include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefDomainList.h"
 #include "testing/refserver/RefServer.h"
 
@@ -20,7 +25,8 @@ void usage() {
       stderr,
       "usage: vantorhalvex-refserver [--port N] [--host ADDRESS] [--edition private|public]\n"
       "                              [--user NAME] [--password TEXT] [--tls]\n"
-      "Without --password a random one is made and printed.\n");
+      "                              [--parent PID]\n"
+      "Without --password a random one is made and printed. --port 0 takes a free port.\n");
 }
 
 std::string randomPassword() {
@@ -38,6 +44,7 @@ int main(int argc, char** argv) {
   qktest::RefServer::Options options;
   options.port = 8080;
   std::string password;
+  pid_t parent = 0;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -62,6 +69,11 @@ int main(int argc, char** argv) {
       password = next;
     } else if (argument == "--tls") {
       options.tls = true;
+    } else if (argument == "--parent" && (next = value())) {
+      char* end = nullptr;
+      long pid = std::strtol(next, &end, 10);
+      if (*end != '\0' || pid <= 1) return usage(), 2;
+      parent = static_cast<pid_t>(pid);
     } else {
       usage();
       return argument == "--help" ? 0 : 2;
@@ -78,9 +90,21 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (parent) {
+    // A parent killed without a chance to stop the server still stops it.
+    // Named rather than read: a parent gone before this line would not be
+    // noticed.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) return 1;
+    if (getppid() != parent) {
+      std::fprintf(stderr, "vantorhalvex-refserver: process %d is not (or no longer) the parent\n",
+                   static_cast<int>(parent));
+      return 1;
+    }
+  }
 
   qktest::RefServer server(options);
   qktest::serveDomainList(server);
+  qktest::refSeedDemoTree(server);
   if (!server.start()) {
     std::fprintf(stderr, "vantorhalvex-refserver: cannot listen on %s:%d\n", options.host.c_str(),
                  options.port);

@@ -1,0 +1,218 @@
+#include "testing/refserver/RefDemoTree.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefServer.h"
+
+namespace qktest {
+
+namespace {
+
+using nlohmann::json;
+
+uint32_t crc32(const std::string& bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> values{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      values[n] = c;
+    }
+    return values;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+uint32_t adler32(const std::string& bytes) {
+  uint32_t a = 1, b = 0;
+  for (unsigned char byte : bytes) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return (b << 16) | a;
+}
+
+void appendBigEndian(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+  appendBigEndian(png, static_cast<uint32_t>(data.size()));
+  std::string typed = std::string(type, 4) + data;
+  png += typed;
+  appendBigEndian(png, crc32(typed));
+}
+
+// A zlib stream of stored blocks: no compressor needed, and a demo picture
+// is small.
+std::string storedZlib(const std::string& raw) {
+  std::string out = {'\x78', '\x01'};
+  size_t offset = 0;
+  do {
+    const size_t length = std::min<size_t>(raw.size() - offset, 65535);
+    const bool last = offset + length == raw.size();
+    out += static_cast<char>(last ? 1 : 0);
+    out += static_cast<char>(length & 0xFF);
+    out += static_cast<char>(length >> 8);
+    out += static_cast<char>(~length & 0xFF);
+    out += static_cast<char>((~length >> 8) & 0xFF);
+    out.append(raw, offset, length);
+    offset += length;
+  } while (offset < raw.size());
+  appendBigEndian(out, adler32(raw));
+  return out;
+}
+
+// PDF text strings keep their parentheses and backslashes escaped.
+std::string pdfString(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+struct DemoEntry {
+  const char* path;
+  const char* space;
+  enum Kind { Folder, Text, Picture, Document } kind;
+  const char* content;  // the text, the PDF's line, or nothing
+};
+
+// Each space's names differ, as the tree is one map by path.
+constexpr DemoEntry kDemoEntries[] = {
+    {"/Projects", "ent", DemoEntry::Folder, nullptr},
+    {"/Projects/Roadmap.pdf", "ent", DemoEntry::Document, "Milestones of the coming year"},
+    {"/Projects/Photos", "ent", DemoEntry::Folder, nullptr},
+    {"/Projects/Photos/Harbour.png", "ent", DemoEntry::Picture, nullptr},
+    {"/Projects/Photos/Meadow.png", "ent", DemoEntry::Picture, nullptr},
+    {"/Projects/Meeting notes.txt", "ent", DemoEntry::Text,
+     "Meeting notes\n\n- Plan the release\n- Review the budget\n"},
+    {"/Team", "ent", DemoEntry::Folder, nullptr},
+    {"/Team/Contacts.txt", "ent", DemoEntry::Text, "Reception: 100\nSupport: 200\n"},
+    {"/Welcome.txt", "ent", DemoEntry::Text, "Welcome to the demo server.\n"},
+    {"/My Documents", "self", DemoEntry::Folder, nullptr},
+    {"/My Documents/Ideas.txt", "self", DemoEntry::Text, "Ideas\n\n1. A shorter way home\n"},
+    {"/My Documents/Report.pdf", "self", DemoEntry::Document, "A report of one page"},
+    {"/My Pictures", "self", DemoEntry::Folder, nullptr},
+    {"/My Pictures/Sunset.png", "self", DemoEntry::Picture, nullptr},
+    {"/Design review", "share_in", DemoEntry::Folder, nullptr},
+    {"/Design review/Sketches.pdf", "share_in", DemoEntry::Document, "Sketches for review"},
+    {"/Design review/Mock-up.png", "share_in", DemoEntry::Picture, nullptr},
+    {"/Budget", "share_out", DemoEntry::Folder, nullptr},
+    {"/Budget/Budget.txt", "share_out", DemoEntry::Text, "Budget\n\nTravel 1200\nBooks 300\n"},
+};
+
+// Every right bit of "access_mode".
+constexpr int kAllRights = 0x7FF;
+
+constexpr std::array<std::pair<uint32_t, uint32_t>, 4> kPictureColours = {{
+    {0x1E88E5, 0x80DEEA},
+    {0x43A047, 0xFFEE58},
+    {0xFB8C00, 0x8E24AA},
+    {0x546E7A, 0xECEFF1},
+}};
+
+}  // namespace
+
+std::string refDemoPNG(int width, int height, uint32_t from, uint32_t to) {
+  std::string raw;
+  raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
+  const int span = std::max(1, width + height - 2);
+  for (int y = 0; y < height; ++y) {
+    raw += '\0';  // no filter
+    for (int x = 0; x < width; ++x) {
+      const int t = x + y;
+      for (int shift = 16; shift >= 0; shift -= 8) {
+        const int a = static_cast<int>((from >> shift) & 0xFF);
+        const int b = static_cast<int>((to >> shift) & 0xFF);
+        raw += static_cast<char>(a + (b - a) * t / span);
+      }
+    }
+  }
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  appendBigEndian(header, static_cast<uint32_t>(width));
+  appendBigEndian(header, static_cast<uint32_t>(height));
+  header += std::string{'\x08', '\x02', '\0', '\0', '\0'};  // 8 bits, RGB
+  appendChunk(png, "IHDR", header);
+  appendChunk(png, "IDAT", storedZlib(raw));
+  appendChunk(png, "IEND", "");
+  return png;
+}
+
+std::string refDemoPDF(const std::string& title, const std::string& text) {
+  const std::string stream = "BT /F1 24 Tf 56 760 Td (" + pdfString(title) + ") Tj ET\n" +
+                             "BT /F1 14 Tf 56 720 Td (" + pdfString(text) + ") Tj ET\n";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  };
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[21];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+void refSeedDemoTree(RefServer& server) {
+  server.setState("files",
+                  {{"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}, {"access_mode", kAllRights}}}});
+  size_t picture = 0;
+  int folders = 0;
+  for (const DemoEntry& entry : kDemoEntries) {
+    const std::string path = entry.path;
+    if (entry.kind == DemoEntry::Folder) {
+      const std::string neid = std::to_string(200 + folders++);
+      server.updateState("files", [&](json& files) {
+        files[path] = {{"neid", neid}, {"is_dir", true}, {"bytes", 0}};
+        return json();
+      });
+    } else {
+      std::string content;
+      if (entry.kind == DemoEntry::Text) content = entry.content;
+      if (entry.kind == DemoEntry::Document) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        content = refDemoPDF(name.substr(0, name.rfind('.')), entry.content);
+      }
+      if (entry.kind == DemoEntry::Picture) {
+        const auto& [from, to] = kPictureColours[picture++ % kPictureColours.size()];
+        content = refDemoPNG(320, 240, from, to);
+      }
+      (void)refStoreFile(server, path, content);
+    }
+    server.updateState("files", [&](json& files) {
+      if (!files.contains(path)) return json();
+      files[path]["path_type"] = entry.space;
+      // The demo account may do everything with the demo tree.
+      files[path]["access_mode"] = kAllRights;
+      return json();
+    });
+  }
+}
+
+}  // namespace qktest

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qktest {
+
+class RefServer;
+
+// The tree a person trying the client finds: in each space (enterprise,
+// personal, shared with me, shared by me) a few folders, and among them a
+// PDF, pictures and text files. Everything is made here, at start, so that
+// no sample file is shipped. Replaces the server's file tree.
+void refSeedDemoTree(RefServer& server);
+
+// A PNG of the size (RGB, uncompressed deflate blocks) filled with a
+// diagonal blend of the two colours (0xRRGGBB).
+std::string refDemoPNG(int width, int height, uint32_t from, uint32_t to);
+// A one-page PDF that shows the title and the line of text.
+std::string refDemoPDF(const std::string& title, const std::string& text);
+
+}  // namespace qktest
