@@ -9,7 +9,7 @@
 #include "storage/QKSQLite.h"
 #include "storage/QKStorageTesting.h"
 
-namespace {
+namespace task_store_test {
 
 class QKTaskStoreTest : public testing::Test {
  protected:
@@ -152,4 +152,4 @@ TEST_F(QKTaskStoreTest, UserRowsNeverHoldThePassword) {
   EXPECT_EQ(qktest::rowCount(file_.path(), "task"), 1);
 }
 
-}  // namespace
+}  // namespace task_store_test

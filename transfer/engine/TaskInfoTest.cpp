@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace task_records_test {
 
 TaskStats fullStats() {
   TaskStats s;
@@ -178,4 +178,4 @@ TEST(TaskHelperTest, StoredBitTextsAnswerTheirValue) {
   EXPECT_FALSE(TaskFileBit(std::string("")).boolValue());
 }
 
-}  // namespace
+}  // namespace task_records_test
