@@ -1,9 +1,11 @@
 #include "transfer/engine/QKTaskStore.h"
 
-#include <ctime>
+#include <chrono>
 #include <mutex>
 
 #include "foundation/util/QKUtil.h"
+#include "platform/foundation/NSDateFormatter.h"
+#include "platform/foundation/NSLocale.h"
 #include "storage/QKDBSecrets.h"
 #include "storage/QKDatabase.h"
 #include "storage/QKSQLite.h"
@@ -49,14 +51,13 @@ RenderedTask render(const TaskInfo& task) {
   return r;
 }
 
-// UTC, so that text order is time order.
+// The form the table's other writer (QKDatabase) uses, so that the newest
+// save sorts first whichever wrote it.
 std::string nowText() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S +0000", &utc);
-  return buffer;
+  platform::NSDateFormatter formatter;
+  formatter.setLocale(platform::NSLocale::localeWithLocaleIdentifier("en_US_POSIX"));
+  formatter.setDateFormat(QKDatabase::kLoginTimeFormat);
+  return formatter.stringFromDate(std::chrono::system_clock::now());
 }
 
 void insertRow(QKSQLiteDatabase& db, const TaskInfo& task, const RenderedTask& r) {

@@ -160,6 +160,18 @@ TEST(TaskParamTest, CopyDropsSyncRevBasePathAndPassword) {
   EXPECT_TRUE((*c.fileBits)[0].boolValue());
 }
 
+TEST(TaskStatsTest, AttributeMapsNameWhatTheArchivesKeep) {
+  const auto& stats = TaskStats::attributeMapDictionary();
+  EXPECT_EQ(stats.size(), 31u);
+  for (const auto& [name, key] : stats) {
+    EXPECT_EQ(key, name == "fileHash" ? "hash" : name);
+    EXPECT_NE(name, "serverPath");
+    EXPECT_NE(name, "start_transferred_bytes");
+    EXPECT_NE(name, "userOperType");
+  }
+  EXPECT_EQ(TaskParam::attributeMapDictionary().size(), 10u);
+}
+
 TEST(TaskHelperTest, SplitFileBits) {
   struct Case {
     int64_t size, block;
