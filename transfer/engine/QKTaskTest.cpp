@@ -337,6 +337,34 @@ TEST_P(LegacyTaskTest, FailuresKeepTheServersWordAndResumeByCode) {
   }
 }
 
+TEST_P(LegacyTaskTest, AnUnreadablePhotoSourceFailsInsteadOfWaiting) {
+  auto m = manager();
+  const fs::path photo = scratch() / "photo.jpg";
+  write(photo, "jpeg bytes");
+  struct Case {
+    std::string source;
+    int32_t state;
+  } cases[] = {{"assets-library://asset/asset.JPG?id=none&ext=JPG", QKTask::kFailed},
+               {std::string(QKTask::kCameraImageMarker) + (scratch() / "gone.jpg").string(),
+                QKTask::kFailed},
+               {std::string(QKTask::kCameraImageMarker) + photo.string(), QKTask::kFinished}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    TaskParam p = uploadParam(scratch() / "unused", "/Documents/photo.jpg", 4096);
+    p.src_path = c.source;
+    const std::string id = m->newTask(p);
+    ASSERT_TRUE(m->startTask(id));
+    ASSERT_TRUE(finishes(id));
+    auto task = m->getTaskById(id, false);
+    EXPECT_EQ(task->getTaskState(), c.state);
+    if (c.state == QKTask::kFailed) {
+      EXPECT_EQ(task->getTaskInfo().taskStat.server_error_code, "1005");
+      EXPECT_EQ(task->getTaskInfo().taskStat.message, "Get file error");
+    }
+  }
+  EXPECT_EQ(qktest::refFileContent(server(), "/Documents/photo.jpg"), "jpeg bytes");
+}
+
 TEST_P(LegacyTaskTest, BlockGeometry) {
   struct Case {
     int64_t size, block, count, last;
