@@ -12,6 +12,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/PHAsset.h"
+#include "server/api/QKListingReplies.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transfer/engine/QKTaskStore.h"
 #include "transport/ErrorInfo.h"
@@ -625,6 +626,17 @@ void QKTask::getRemoteFileSize(const Text& path, const Text& pathType, const Tex
       fail(reply);
       done(false);
       return;
+    }
+    // The facade's reply maker reads the versions; a plain reply keeps its
+    // JSON.
+    if (auto listed = std::dynamic_pointer_cast<RevisionResponse>(reply)) {
+      for (const auto& revision : listed->revisions) {
+        if (!revision || !revision->entry || jsonText(revision->entry->rev) != *rev) continue;
+        std::lock_guard<std::recursive_mutex> hold(self->lock_);
+        self->taskInfo_.taskStat.precalc_total_bytes = jsonNumber(revision->entry->bytes);
+        done(true);
+        return;
+      }
     }
     const Json* list = nullptr;
     if (reply->responseObject && reply->responseObject->is_array()) {

@@ -183,6 +183,38 @@ TEST_P(LegacyTaskTest, DownloadsSixteenKiBBlocksIntoTheTemporaryFile) {
   EXPECT_FALSE(m->hasThisTask(downloadParam("/Documents/data.bin", dest)));
 }
 
+TEST_P(LegacyTaskTest, DownloadsANamedRevision) {
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/v.txt", "first version"));
+  auto current = qktest::refStoreFile(server(), "/Documents/v.txt", "the second, longer version");
+  ASSERT_TRUE(current);
+  const std::string rev = (*current)["rev"].get<std::string>();
+  struct Case {
+    std::optional<std::string> rev;
+    std::string content;
+  } cases[] = {{rev, "the second, longer version"}, {std::nullopt, "the second, longer version"}};
+  auto m = manager();
+  for (const auto& c : cases) {
+    const fs::path dest = scratch() / (c.rev ? "named.txt" : "current.txt");
+    TaskParam p = downloadParam("/Documents/v.txt", dest);
+    p.rev = c.rev;
+    const std::string id = m->newTask(p);
+    ASSERT_TRUE(m->startTask(id));
+    ASSERT_TRUE(finishes(id));
+    auto task = m->getTaskById(id, false);
+    ASSERT_EQ(task->getTaskState(), QKTask::kFinished)
+        << task->getTaskInfo().taskStat.message.value_or("") << " "
+        << task->getTaskInfo().taskStat.server_error_code.value_or("");
+    EXPECT_EQ(contentOf(dest), c.content);
+  }
+  // A revision the file never had fails the task.
+  TaskParam missing = downloadParam("/Documents/v.txt", scratch() / "none.txt");
+  missing.rev = "no-such-rev";
+  const std::string id = m->newTask(missing);
+  ASSERT_TRUE(m->startTask(id));
+  ASSERT_TRUE(finishes(id));
+  EXPECT_EQ(m->getTaskById(id, false)->getTaskState(), QKTask::kFailed);
+}
+
 TEST_P(LegacyTaskTest, AnEmptyFileMovesWithoutBlocks) {
   ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/empty.txt", ""));
   const fs::path dest = scratch() / "empty.txt";
