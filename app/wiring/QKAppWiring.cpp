@@ -3,6 +3,7 @@
 void QKAppWiring::installSources() {
   installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel,
                    Owner::commonUse, Owner::facade, Owner::serverConfiguration,
-                   Owner::transferEngine, Owner::settings, Owner::storedLogin,
+                   Owner::transferEngine, Owner::settings, Owner::legacyTasks,
+                   Owner::storedLogin,
                    Owner::transferLists, Owner::loginScreens>();
 }

@@ -5,6 +5,7 @@
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/wiring/QKDebugScreenSources.h"
+#include "app/wiring/QKLegacyTaskSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKStoredLoginSources.h"
 #include "app/wiring/QKTransmissionListSources.h"
@@ -34,6 +35,7 @@ class QKAppWiring {
     serverConfiguration,
     transferEngine,
     settings,
+    legacyTasks,
     storedLogin,
     transferLists,
     loginScreens
@@ -66,6 +68,7 @@ class QKAppWiring {
       QKSetting::installSources();
       QKDebugScreenSources::installSources();
     }
+    if constexpr (named<Owner::legacyTasks, Owners...>()) QKLegacyTaskSources::installSources();
     if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
     if constexpr (named<Owner::transferLists, Owners...>()) QKTransmissionListSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();

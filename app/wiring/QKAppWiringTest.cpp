@@ -56,6 +56,7 @@
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "transfer/engine/QKTaskStore.h"
 #include "transport/NetworkTools.h"
 #include "transport/QKDomain.h"
 #include "transport/QKDomainHelper.h"
@@ -464,6 +465,24 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 facade_->setUserid(savedUser);
                 QKLoginModel::shardStance().isLogin.reset();
                 return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
+              }),
+        wired("QKNetWork::setLoginUserIdWriter", "the legacy task store",
+              [this] {
+                const auto savedSession = facade_->sessionid();
+                const auto savedUser = facade_->userid();
+                const auto savedTaskUser = QKTaskStore::getUserId();
+                QKTaskStore::setUserId(std::nullopt);
+                bool done = false;
+                facade_->guestLoginWithLoginKey(
+                    "wired-guest", QKNetWork::kLoginTypeGuest,
+                    [&](bool, const std::shared_ptr<SessionResponse>&) { done = true; });
+                qktest::pumpUntil([&] { return done; });
+                facade_->setSessionid(savedSession);
+                facade_->setUserid(savedUser);
+                QKLoginModel::shardStance().isLogin.reset();
+                const auto given = QKTaskStore::getUserId();
+                QKTaskStore::setUserId(savedTaskUser);
+                return given == QKUtil::UUIDOfCurrentDevice();
               }),
         wired("QKLoginUserManager::setStoredLoginAccess", "",
               [] {

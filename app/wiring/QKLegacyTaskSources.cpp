@@ -1,0 +1,12 @@
+#include "app/wiring/QKLegacyTaskSources.h"
+
+#include "server/api/QKNetWork.h"
+#include "shell/QKSetting.h"
+#include "transfer/engine/QKTaskStore.h"
+
+void QKLegacyTaskSources::installSources() {
+  QKNetWork::setLoginUserIdWriter([](const std::string& userId) {
+    QKSetting::setLoginUserId(userId);
+    QKTaskStore::setUserId(userId);
+  });
+}
