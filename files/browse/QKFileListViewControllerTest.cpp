@@ -287,8 +287,12 @@ TEST_P(QKFileListViewControllerTest, TheRootListsTheChosenSpaceForAnAdministrato
     EXPECT_TRUE(screen_->isRootDirectry());
     EXPECT_EQ(listings()[0].pathType, ids[0]);
     EXPECT_EQ(screen_->navigationItem()->titleView(), screen_->spaceSwitcherView());
+    if (std::string(role) == "user") writePNG(std::string("file-list-root-") + (isPrivate() ? "private" : "public"));
     chooseSpace(1);
-    ASSERT_TRUE(qktest::pumpUntil([&] { return listings().size() == 2 && screen_->state() == 3; }));
+    // The personal space is empty: its empty view once listed.
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      return listings().size() == 2 && screen_->state() == QKFileListViewController::kEmpty;
+    }));
     EXPECT_EQ(listings()[1].pathType, ids[1]);
     EXPECT_EQ(screen_->spaceFlag(), ids[1]);
   }
