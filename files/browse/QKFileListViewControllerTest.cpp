@@ -287,6 +287,10 @@ TEST_P(QKFileListViewControllerTest, TheRootListsTheChosenSpaceForAnAdministrato
     EXPECT_TRUE(screen_->isRootDirectry());
     EXPECT_EQ(listings()[0].pathType, ids[0]);
     EXPECT_EQ(screen_->navigationItem()->titleView(), screen_->spaceSwitcherView());
+    if (auto privateList = std::dynamic_pointer_cast<QKFileListViewControllerVersionPrivate>(screen_)) {
+      EXPECT_EQ(privateList->dropDownButton()->titleForState(platform::UIControlStateNormal),
+                text("Company space"));
+    }
     if (std::string(role) == "user") writePNG(std::string("file-list-root-") + (isPrivate() ? "private" : "public"));
     chooseSpace(1);
     // The personal space is empty: its empty view once listed.

@@ -71,8 +71,11 @@ const std::shared_ptr<QKNavDropDownButton>& PrivateList::dropDownButton() {
   if (!dropDownButton_) {
     dropDownButton_ = QKNavDropDownButton::dropDownButtonWithConfigUseBlock([](const auto& config) {
       config->itemTitleColor = platform::UIColor::blackColor();
+      // Room for a whole space name such as "Company space".
+      config->maximumDisplayTitleCount = 16;
       config->itemTitleSelectedColor = platform::UIColor::colorWithRed(44 / 255.0, 125 / 255.0, 241 / 255.0);
     });
+    dropDownButton_->setTitleColor(platform::UIColor::blackColor(), platform::UIControlStateNormal);
     std::weak_ptr<PrivateList> weak = sharedAs<PrivateList>();
     dropDownButton_->setDismissMenuBlock([weak](unsigned long index, const auto&) {
       if (auto self = weak.lock()) self->_handleDropDownButtonDismissedWithSelectedIndex(index);
@@ -106,6 +109,8 @@ const std::shared_ptr<QKNavDropDownButton>& PrivateList::dropDownButton() {
       if (items.empty()) return self->requestLatestFiles();
       self->dropDownButton_->setItems(std::move(items));
       self->dropDownButton_->setSelectedIndex(0);
+      // The title view is placed again with the entry's title.
+      if (!self->isEditing()) self->refreshNavigationBar();
     });
   }
   return dropDownButton_;
