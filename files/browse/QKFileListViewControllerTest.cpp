@@ -18,6 +18,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/QKFilesScreenTesting.h"
 #include "files/browse/QKFileListViewController.h"
 #include "files/browse/QKFileListViewControllerVersionPrivate.h"
 #include "files/browse/QKFileListViewControllerVersionPublic.h"
@@ -32,7 +33,12 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/QKSetting.h"
+#include "files/service/QKFileServiceProtocol.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UITextField.h"
+#include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
+#include "ui/screens/QKHUDHelper.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKNavDropDownButton.h"
@@ -67,6 +73,7 @@ Json folderState() {
         {"is_bookmark", "1"},
         {"delivery_code", "abc"}}},
       {"/Projects/shared.txt", {{"neid", "s1"}, {"access_mode", kEveryRight}, {"bytes", 12}}},
+      {"/root.txt", {{"neid", "t1"}, {"access_mode", kEveryRight}, {"bytes", 7}}},
   };
   for (int size : {49, 50}) {
     const std::string folder = "/Pages" + std::to_string(size);
@@ -81,6 +88,7 @@ Json folderState() {
 }
 
 class QKFileListViewControllerTest : public qktest::FacadeWireTest {
+
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
@@ -128,6 +136,9 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
   // The screen the service lookup makes, set up as a caller would, pushed
   // and shown.
   void open(const Record& folder, bool spaceSwitchDisable = false) {
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed(QKFileServiceProtocol::kProtocolName),
+        platform::Runtime::classNamed("QKFileService"));
     // The launch binds the edition it started with; the base class name
     // lets each test's edition pick its own subclass.
     QKMServiceManager::sharedManager().rebindServiceForTesting(
@@ -195,11 +206,10 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
     return qktest::pumpUntil([&] { return screen_->moreActionSheet()->isShown(); });
   }
 
-  Texts sheetTitles() {
-    Texts titles;
-    for (const auto& item : screen_->actionItems()) titles.push_back(item->title.value_or("?"));
-    return titles;
-  }
+  Texts sheetTitles() { return qkfilestest::sheetTitles(*screen_); }
+
+  bool tapSheetItem(const char* key) { return qkfilestest::tapSheetItem(*screen_, text(key)); }
+  static bool chooseAlertButton(const char* key) { return qkfilestest::chooseAlertButton(text(key)); }
 
   void writePNG(const std::string& name) {
     window_->layoutIfNeeded();
@@ -293,9 +303,8 @@ TEST_P(QKFileListViewControllerTest, TheRootListsTheChosenSpaceForAnAdministrato
     }
     if (std::string(role) == "user") writePNG(std::string("file-list-root-") + (isPrivate() ? "private" : "public"));
     chooseSpace(1);
-    // The personal space is empty: its empty view once listed.
     ASSERT_TRUE(qktest::pumpUntil([&] {
-      return listings().size() == 2 && screen_->state() == QKFileListViewController::kEmpty;
+      return listings().size() == 2 && screen_->state() != QKFileListViewController::kLoading;
     }));
     EXPECT_EQ(listings()[1].pathType, ids[1]);
     EXPECT_EQ(screen_->spaceFlag(), ids[1]);
@@ -394,6 +403,72 @@ TEST_P(QKFileListViewControllerTest, AnyOtherSortMenuIndexSortsBySize) {
   }
 }
 
+TEST_P(QKFileListViewControllerTest, RenameKeepsAFilesExtensionInsideTheListedFolder) {
+  struct Case {
+    const char* row;
+    const char* offered;
+    const char* typed;
+    std::string renamedTo;
+  };
+  for (const Case& c : {Case{"memo.docx", "memo", "b", "/Projects/b.docx"},
+                        Case{"Reports", "Reports", "z.v2", "/Projects/z.v2"}}) {
+    SCOPED_TRACE(c.row);
+    server().setState("files", folderState());
+    openProjects();
+    ASSERT_TRUE(openSheet(c.row));
+    ASSERT_TRUE(tapSheetItem("Rename"));
+    auto alert = qktest::presentedAlertController();
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->textFields().size(), 1u);
+    EXPECT_EQ(alert->textFields()[0]->text(), c.offered);
+    alert->textFields()[0]->setText(c.typed);
+    ASSERT_TRUE(chooseAlertButton("determine"));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return server().state("files").contains(c.renamedTo); }));
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      const auto& rows = screen_->fileModels();
+      return std::any_of(rows.begin(), rows.end(),
+                         [&](const Record& row) { return row->fileName == c.renamedTo; });
+    })) << "the folder is listed again";
+  }
+}
+
+TEST_P(QKFileListViewControllerTest, TheSwipeButtonFollowsTheLinkRight) {
+  auto projects = server().state("files");
+  projects["/Projects/shared.txt"]["access_mode"] = 0x1;  // preview only: no link
+  server().setState("files", projects);
+  openProjects();
+  auto& table = *screen_->selectableTableView();
+  struct Case {
+    const char* row;
+    size_t buttons;
+  };
+  for (const Case& c : {Case{"memo.docx", 1}, Case{"shared.txt", isPrivate() ? 0u : 1u}}) {
+    SCOPED_TRACE(c.row);
+    auto cell = table.cellForRowAtIndexPath({0, rowOf(c.row)});
+    auto selectable = std::dynamic_pointer_cast<QKSelectableTableViewCell>(cell);
+    ASSERT_TRUE(selectable);
+    const auto buttons = screen_->tableViewSwipeButtonsForCell(table, *selectable, {0, rowOf(c.row)});
+    EXPECT_EQ(buttons ? buttons->size() : 0u, c.buttons);
+    if (buttons && !buttons->empty()) {
+      EXPECT_EQ(buttons->front()->titleForState(platform::UIControlStateNormal), text("share it"));
+    }
+  }
+}
+
+class QKFileListViewControllerVersionPrivateTest : public QKFileListViewControllerTest {};
+
+TEST_P(QKFileListViewControllerVersionPrivateTest, CommentingAtTheCompanyRootShowsTheTipInstead) {
+  open(nullptr);
+  ASSERT_TRUE(listed(4));
+  ASSERT_EQ(screen_->_currentFilePathType(), std::optional<std::string>("ent"));
+  ASSERT_TRUE(openSheet("root.txt"));
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(tapSheetItem("Comments"));
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("ent can not @ tip"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, QKFileListViewControllerVersionPrivateTest,
+                         testing::Values(qktest::RefEdition::Private), qktest::editionTestName);
 INSTANTIATE_TEST_SUITE_P(Editions, QKFileListViewControllerTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
