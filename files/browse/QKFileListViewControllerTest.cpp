@@ -456,6 +456,23 @@ TEST_P(QKFileListViewControllerTest, TheSwipeButtonFollowsTheLinkRight) {
 }
 
 class QKFileListViewControllerVersionPrivateTest : public QKFileListViewControllerTest {};
+class QKFileListViewControllerVersionPublicTest : public QKFileListViewControllerTest {};
+
+TEST_P(QKFileListViewControllerVersionPublicTest, ComingBackToTheListReloadsItButNotTheFirstTime) {
+  openProjects();
+  auto publicList = std::dynamic_pointer_cast<QKFileListViewControllerVersionPublic>(screen_);
+  ASSERT_TRUE(publicList);
+  EXPECT_FALSE(publicList->isFirstInit());
+  EXPECT_EQ(listings().size(), 1u) << "the first appearance lists once";
+  // Into a folder and back, as a person would.
+  auto other = std::make_shared<platform::UIViewController>();
+  navigation_->pushViewController(other, false);
+  window_->layoutIfNeeded();
+  navigation_->popViewControllerAnimated(false);
+  window_->layoutIfNeeded();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return listings().size() == 2; }));
+  ASSERT_TRUE(listed(4));
+}
 
 TEST_P(QKFileListViewControllerVersionPrivateTest, CommentingAtTheCompanyRootShowsTheTipInstead) {
   open(nullptr);
@@ -469,6 +486,8 @@ TEST_P(QKFileListViewControllerVersionPrivateTest, CommentingAtTheCompanyRootSho
 
 INSTANTIATE_TEST_SUITE_P(Private, QKFileListViewControllerVersionPrivateTest,
                          testing::Values(qktest::RefEdition::Private), qktest::editionTestName);
+INSTANTIATE_TEST_SUITE_P(Public, QKFileListViewControllerVersionPublicTest,
+                         testing::Values(qktest::RefEdition::Public), qktest::editionTestName);
 INSTANTIATE_TEST_SUITE_P(Editions, QKFileListViewControllerTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
