@@ -208,8 +208,12 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
 
   Texts sheetTitles() { return qkfilestest::sheetTitles(*screen_); }
 
-  bool tapSheetItem(const char* key) { return qkfilestest::tapSheetItem(*screen_, text(key)); }
-  static bool chooseAlertButton(const char* key) { return qkfilestest::chooseAlertButton(text(key)); }
+  bool tapSheetItem(const char* key) { return qkfilestest::tapSheetItem(*screen_, text(key), pump); }
+  static bool chooseAlertButton(const char* key) {
+    const auto index = qkfilestest::alertButtonIndex(qktest::presentedAlertController(), text(key));
+    return index && qktest::chooseAlertAction(*index);
+  }
+  static bool pump(const std::function<bool()>& condition) { return qktest::pumpUntil(condition); }
 
   void writePNG(const std::string& name) {
     window_->layoutIfNeeded();

@@ -4,13 +4,13 @@
 // sheet and an alert. Tests only.
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/browse/QKFilesViewController.h"
 #include "platform/ui/UIAlertController.h"
-#include "testing/AlertTesting.h"
-#include "testing/RunLoop.h"
 #include "ui/screens/QKActionSheet.h"
 
 namespace qkfilestest {
@@ -22,9 +22,13 @@ inline std::vector<std::string> sheetTitles(QKFilesViewController& screen) {
   return titles;
 }
 
+// Pumps the main queue until the condition holds (the tests' run loop).
+using PumpUntil = std::function<bool(const std::function<bool()>&)>;
+
 // Taps the sheet's item of that title, turning to its page first; back
 // once the sheet has gone and the screen heard the tap.
-inline bool tapSheetItem(QKFilesViewController& screen, const std::string& title) {
+inline bool tapSheetItem(QKFilesViewController& screen, const std::string& title,
+                         const PumpUntil& pumpUntil) {
   const auto titles = sheetTitles(screen);
   const auto found = std::find(titles.begin(), titles.end(), title);
   if (found == titles.end()) return false;
@@ -34,17 +38,17 @@ inline bool tapSheetItem(QKFilesViewController& screen, const std::string& title
   grid.layoutIfNeeded();
   grid.setContentOffset({grid.bounds().width() * static_cast<double>(index / 8), 0});
   if (!grid.selectItemByTouch({0, index})) return false;
-  return qktest::pumpUntil([&] { return sheet->superview() == nullptr; });
+  return pumpUntil([&] { return sheet->superview() == nullptr; });
 }
 
-// Chooses the button of that title on the alert shown.
-inline bool chooseAlertButton(const std::string& title) {
-  auto alert = qktest::presentedAlertController();
-  if (!alert) return false;
+// The index of the alert's button of that title.
+inline std::optional<size_t> alertButtonIndex(const std::shared_ptr<platform::UIAlertController>& alert,
+                                              const std::string& title) {
+  if (!alert) return std::nullopt;
   for (size_t i = 0; i < alert->actions().size(); ++i) {
-    if (alert->actions()[i]->title() == title) return qktest::chooseAlertAction(i);
+    if (alert->actions()[i]->title() == title) return i;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace qkfilestest

@@ -321,7 +321,7 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
   }
 
   Calls sheetTitles() { return qkfilestest::sheetTitles(*screen_); }
-  bool tapSheetItem(const char* key) { return qkfilestest::tapSheetItem(*screen_, text(key)); }
+  bool tapSheetItem(const char* key) { return qkfilestest::tapSheetItem(*screen_, text(key), pump); }
 
   // The alert on screen: its title, message and buttons.
   static Calls alertShown() {
@@ -332,7 +332,11 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
     return shown;
   }
 
-  static bool chooseAlertButton(const char* key) { return qkfilestest::chooseAlertButton(text(key)); }
+  static bool chooseAlertButton(const char* key) {
+    const auto index = qkfilestest::alertButtonIndex(qktest::presentedAlertController(), text(key));
+    return index && qktest::chooseAlertAction(*index);
+  }
+  static bool pump(const std::function<bool()>& condition) { return qktest::pumpUntil(condition); }
 
   // Selection mode by the edit button, then the rows checked by taps.
   void checkRows(const std::vector<std::string>& names) {
