@@ -108,12 +108,13 @@ class QKFilesViewController : public QKBaseTableViewController,
   bool isEditing() const { return editing_; }
 
   // The path of the listed folder as the page requests send it.
-  std::optional<std::string> _currentFilePathType() const;
-  std::string _currentFilePath() const;
-  std::optional<std::string> _currentNeid() const;
-  std::optional<std::string> _currentFrom() const;
-  std::optional<std::string> _currentPrefixNeid() const;
-  std::string _currentFilePathName() const;
+  // (The older folder list answers these its own way.)
+  virtual std::optional<std::string> _currentFilePathType() const;
+  virtual std::string _currentFilePath() const;
+  virtual std::optional<std::string> _currentNeid() const;
+  virtual std::optional<std::string> _currentFrom() const;
+  virtual std::optional<std::string> _currentPrefixNeid() const;
+  virtual std::string _currentFilePathName() const;
 
   // Views, made on first use ------------------------------------------------------------------
   std::shared_ptr<QKSelectableTableView> selectableTableView();
@@ -359,7 +360,10 @@ class QKFilesViewController : public QKBaseTableViewController,
   // The statistics event of an entry action, before any right check.
   static void recordAction(const FileRecord& file, const char* type);
   void pushScreen(const platform::ObjectPtr& screen);
-  void layoutFrames();
+  virtual void layoutFrames();
+  // The bar buttons and title outside selection mode.
+  virtual void refreshNavigationBar();
+  void setFileModels(FileRecords models) { fileModels_ = std::move(models); }
   double statusBarHeight() const;
   FileRecord fileModelAtIndexPath(const std::optional<platform::NSIndexPath>& path) const;
 
@@ -373,7 +377,6 @@ class QKFilesViewController : public QKBaseTableViewController,
   void handleNextPage(const std::shared_ptr<EntryResponse>& response,
                       const std::optional<FileRecords>& models);
   void setEditButtonEnabled(bool enabled);
-  void refreshNavigationBar();
   Item& itemNamed(Item& slot, const char* title, const char* icon, const char* selectedIcon);
   BarItem& barItemOfType(BarItem& slot, long type);
 

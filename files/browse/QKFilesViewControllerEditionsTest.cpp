@@ -17,6 +17,7 @@
 #include "app/framework/QKMediatorObject.h"
 #include "approvals/model/QKFileExchange.h"
 #include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/QKFilesScreenTesting.h"
 #include "files/browse/QKFilesViewController.h"
 #include "files/browse/QKFilesViewControllerVersionPrivate.h"
 #include "files/browse/QKFilesViewControllerVersionPublic.h"
@@ -319,27 +320,8 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
     return qktest::pumpUntil([&] { return screen_->moreActionSheet()->isShown(); });
   }
 
-  // The titles the sheet shows, in order.
-  Calls sheetTitles() {
-    Calls titles;
-    for (const auto& item : screen_->actionItems()) titles.push_back(item->title.value_or("?"));
-    return titles;
-  }
-
-  // Taps the sheet's item of that title, turning to its page first; back
-  // once the sheet has gone and the screen heard the tap.
-  bool tapSheetItem(const char* key) {
-    const Calls titles = sheetTitles();
-    const auto found = std::find(titles.begin(), titles.end(), text(key));
-    if (found == titles.end()) return false;
-    const long index = found - titles.begin();
-    auto sheet = screen_->moreActionSheet();
-    auto& grid = *sheet->collectionView();
-    grid.layoutIfNeeded();
-    grid.setContentOffset({grid.bounds().width() * static_cast<double>(index / 8), 0});
-    if (!grid.selectItemByTouch({0, index})) return false;
-    return qktest::pumpUntil([&] { return sheet->superview() == nullptr; });
-  }
+  Calls sheetTitles() { return qkfilestest::sheetTitles(*screen_); }
+  bool tapSheetItem(const char* key) { return qkfilestest::tapSheetItem(*screen_, text(key), pump); }
 
   // The alert on screen: its title, message and buttons.
   static Calls alertShown() {
@@ -351,13 +333,10 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
   }
 
   static bool chooseAlertButton(const char* key) {
-    auto alert = qktest::presentedAlertController();
-    if (!alert) return false;
-    for (size_t i = 0; i < alert->actions().size(); ++i) {
-      if (alert->actions()[i]->title() == text(key)) return qktest::chooseAlertAction(i);
-    }
-    return false;
+    const auto index = qkfilestest::alertButtonIndex(qktest::presentedAlertController(), text(key));
+    return index && qktest::chooseAlertAction(*index);
   }
+  static bool pump(const std::function<bool()>& condition) { return qktest::pumpUntil(condition); }
 
   // Selection mode by the edit button, then the rows checked by taps.
   void checkRows(const std::vector<std::string>& names) {
