@@ -50,6 +50,7 @@
 #include "transfer/engine/QKTaskInfo.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransferOperation.h"
+#include "transfer/engine/QKTransmissionError.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
 
@@ -65,6 +66,8 @@ constexpr const char* kReportName = "reload-report.txt";
 constexpr int kClientDone = 0;
 constexpr int kClientFailed = 3;
 constexpr int kClientTimedOut = 4;
+// A client still running after this has hung.
+constexpr auto kClientTimeLimit = std::chrono::seconds(60);
 
 // ---------------------------------------------------------------- the client
 
@@ -157,6 +160,11 @@ int runClient(const ClientArguments& a) {
   } else {
     const int32_t state = QKTransferManager::getTaskInfo(taskId)->task_state();
     if (state == kQKTaskStateFinished) return kClientDone;
+    if (state == kQKTaskStateFailed) {
+      std::fprintf(stderr, "client: %s %s had failed before this start\n", a.direction.c_str(),
+                   a.path.c_str());
+      return kClientFailed;
+    }
     QKTransferManager::resumeTransfer(taskId);
   }
   auto state = [&] {
@@ -168,10 +176,10 @@ int runClient(const ClientArguments& a) {
   drainStore();
   if (state() == kQKTaskStateFinished) return kClientDone;
   auto info = QKTransferManager::getTaskInfo(taskId);
-  std::fprintf(stderr, "client: %s %s ended in state %d: %s\n", a.direction.c_str(),
-               a.path.c_str(), state(),
-               info && info->snapshot().error ? info->snapshot().error->message.c_str()
-                                              : "no error");
+  const auto error = info ? info->snapshot().transmissionError : nullptr;
+  std::fprintf(stderr, "client: %s %s ended in state %d: %s %s\n", a.direction.c_str(),
+               a.path.c_str(), state(), error ? std::to_string(error->code()).c_str() : "no error",
+               error ? error->message().c_str() : "");
   return state() == kQKTaskStateFailed ? kClientFailed : kClientTimedOut;
 }
 
@@ -209,6 +217,7 @@ class Driver {
       // One to three kills a transfer, never more than asked for in all.
       const int killsHere = std::min(kills_ - killed, 1 + static_cast<int>(random_() % 3));
       current_ = transfer;
+      const auto roundStarted = Clock::now();
       std::vector<std::string> faults;
       int killedHere = 0;
       for (int start = 0;; ++start) {
@@ -241,6 +250,11 @@ class Driver {
         }
       }
       done_[transfer.path] = transfer;
+      std::printf("%s %s (%zu bytes): %d kills, %s, %.2f s\n", transfer.direction.c_str(),
+                  transfer.path.c_str(), transfer.content.size(), killedHere,
+                  faults.empty() ? "whole" : "FAULTY",
+                  std::chrono::duration<double>(Clock::now() - roundStarted).count());
+      std::fflush(stdout);
     }
     std::printf("kill -9 soak: %d kills, %d of them after the client's reload\n", killed,
                 killedAfterReload);
@@ -282,9 +296,11 @@ class Driver {
   }
 
   // Starts the client on the transfer; when asked to, kills it at a random
-  // moment of the time a whole run has taken so far.
+  // moment: mostly while it transfers (after its reload, within the time the
+  // rest of a whole run has taken so far), else anywhere from its start.
   Outcome startClient(const Transfer& transfer, bool toKill) {
-    fs::remove(home_ / "app" / kReportName);
+    const fs::path report = home_ / "app" / kReportName;
+    fs::remove(report);
     std::vector<std::string> args = {"/proc/self/exe",
                                      "--client",
                                      (home_ / "app").string(),
@@ -305,31 +321,44 @@ class Driver {
       std::exit(2);
     }
     const auto started = Clock::now();
-    std::optional<Clock::duration> killAfter;
-    if (toKill) {
-      std::uniform_int_distribution<int64_t> pick(0, wholeRun_.count());
-      killAfter = std::chrono::microseconds(pick(random_));
-    }
+    std::optional<Clock::time_point> reloaded;
+    const bool duringTransfer = random_() % 4 != 0;
+    auto pick = [&](std::chrono::microseconds upTo) {
+      std::uniform_int_distribution<int64_t> within(0, upTo.count());
+      return std::chrono::microseconds(within(random_));
+    };
+    std::optional<Clock::time_point> killAt;
+    if (toKill && !duringTransfer) killAt = started + pick(wholeRun_);
     Outcome outcome;
     for (;;) {
       int status = 0;
-      const pid_t ended = waitpid(pid, &status, WNOHANG);
-      if (ended == pid) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
         if (WIFEXITED(status)) outcome.code = WEXITSTATUS(status);
-        if (!toKill || !outcome.killed) {
-          const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
-          if (!toKill) wholeRun_ = std::max(wholeRun_, took);
+        if (!toKill && reloaded) {
+          const auto now = Clock::now();
+          wholeRun_ = std::max(wholeRun_, std::chrono::duration_cast<std::chrono::microseconds>(now - started));
+          afterReload_ = std::max(afterReload_, std::chrono::duration_cast<std::chrono::microseconds>(now - *reloaded));
         }
         return outcome;
       }
-      if (killAfter && Clock::now() - started >= *killAfter) {
+      if (!reloaded && fs::exists(report)) {
+        reloaded = Clock::now();
+        if (toKill && duringTransfer) killAt = *reloaded + pick(afterReload_);
+      }
+      if (Clock::now() - started > kClientTimeLimit) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        outcome.code = kClientTimedOut;
+        return outcome;
+      }
+      if (killAt && Clock::now() >= *killAt) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         outcome.killed = true;
         return outcome;
       }
       // Polls the child; a driver's wait, not a test's.
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
 
@@ -404,7 +433,10 @@ class Driver {
   qktest::RefAccount account_;
   std::map<std::string, Transfer> done_;
   std::optional<Transfer> current_;
+  // The longest whole run, and the longest part of one after its reload, so
+  // far.
   std::chrono::microseconds wholeRun_{300'000};
+  std::chrono::microseconds afterReload_{50'000};
 };
 
 }  // namespace

@@ -454,9 +454,14 @@ void QKTaskOperationQueue::commitReplied(const std::vector<uint8_t>& data,
       if (!self || !self->isCurrent(pass)) return;
       const auto local = fields.realLocalPath().value_or("");
       const std::string hash = metadata ? text(*metadata, "hash") : std::string();
+      // An empty file has no content hash (nor has a missing one): the
+      // sizes alone tell it apart, here and on the server.
+      std::error_code code;
+      const bool emptyHere = fs::is_regular_file(local, code) && fs::file_size(local, code) == 0 && !code;
+      const bool same = fields.fileSize == 0 ? hash.empty() && emptyHere
+                                             : !hash.empty() && hash == QKUtil::createFileHash(local);
       if (metadata && metadata->is_object() &&
-          metadata->value("bytes", int64_t{-1}) == fields.fileSize && !hash.empty() &&
-          hash == QKUtil::createFileHash(local)) {
+          metadata->value("bytes", int64_t{-1}) == fields.fileSize && same) {
         self->finishWithMetadata(*metadata);
         return;
       }
