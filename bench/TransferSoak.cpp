@@ -189,7 +189,8 @@ struct Transfer {
   std::string direction;  // "up" or "down"
   std::string path;
   std::string content;
-  fs::path local;  // the upload's source
+  std::string hash;  // the content hash the server must show
+  fs::path local;    // the upload's source
 };
 
 class Driver {
@@ -283,8 +284,10 @@ class Driver {
     Transfer transfer;
     transfer.direction = round % 2 == 0 ? "up" : "down";
     transfer.path = "/Documents/soak-" + std::to_string(round) + ".bin";
-    transfer.content.resize(static_cast<size_t>(size));
-    for (auto& c : transfer.content) c = static_cast<char>(random_());
+    std::vector<uint64_t> words(static_cast<size_t>(size) / 8 + 1);
+    for (auto& word : words) word = random_();
+    transfer.content.assign(reinterpret_cast<const char*>(words.data()), static_cast<size_t>(size));
+    transfer.hash = qktest::refContentHash(transfer.content);
     if (transfer.direction == "up") {
       transfer.local = home_ / "sources" / ("soak-" + std::to_string(round) + ".bin");
       std::ofstream(transfer.local, std::ios::binary) << transfer.content;
@@ -330,9 +333,18 @@ class Driver {
     std::optional<Clock::time_point> killAt;
     if (toKill && !duringTransfer) killAt = started + pick(wholeRun_);
     Outcome outcome;
+    const auto trace = [&](const char* what) {
+      if (!verbose_) return;
+      const auto seconds = [&](Clock::time_point at) {
+        return std::chrono::duration<double>(at - started).count();
+      };
+      std::printf("  %s after %.3f s, reloaded after %.3f s\n", what, seconds(Clock::now()),
+                  reloaded ? seconds(*reloaded) : -1.0);
+    };
     for (;;) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) {
+        trace("ended");
         if (WIFEXITED(status)) outcome.code = WEXITSTATUS(status);
         if (!toKill && reloaded) {
           const auto now = Clock::now();
@@ -354,6 +366,7 @@ class Driver {
       if (killAt && Clock::now() >= *killAt) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
+        trace("killed");
         outcome.killed = true;
         return outcome;
       }
@@ -362,9 +375,12 @@ class Driver {
     }
   }
 
+  fs::path landedPath(const std::string& path) const {
+    return home_ / "app/Documents/File" / kPathType / fs::path(path).relative_path();
+  }
+
   std::optional<std::string> landedContent(const std::string& path) const {
-    const fs::path landed = home_ / "app/Documents/File" / kPathType / fs::path(path).relative_path();
-    std::ifstream file(landed, std::ios::binary);
+    std::ifstream file(landedPath(path), std::ios::binary);
     if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
@@ -374,6 +390,7 @@ class Driver {
   bool checkReport(std::vector<std::string>& faults) {
     std::ifstream report(home_ / "app" / kReportName);
     if (!report) return false;
+    const auto files = server_.state("files");
     std::string where, path;
     int direction = 0, state = 0;
     while (report >> where >> direction >> state >> path) {
@@ -383,30 +400,53 @@ class Driver {
       }
       if (state != kQKTaskStateFinished) continue;
       auto known = done_.find(path);
-      const std::string* expected = known != done_.end() ? &known->second.content : nullptr;
-      if (!expected && current_ && current_->path == path) expected = &current_->content;
+      const Transfer* expected = known != done_.end() ? &known->second : nullptr;
+      if (!expected && current_ && current_->path == path) expected = &*current_;
+      if (!expected) {
+        faults.push_back(what + ": a finished record the soak never asked for");
+        continue;
+      }
       if (direction == kQKTransferDirectionUpload) {
-        const auto stored = qktest::refFileContent(server_, path);
-        if (!stored || (expected && *stored != *expected)) {
-          faults.push_back(what + " shown finished, not so on the server");
-        }
-      } else {
-        const auto landed = landedContent(path);
-        if (!landed || (expected && *landed != *expected)) {
-          faults.push_back(what + " shown finished, not so on disk");
-        }
-        const fs::path temporary = (home_ / "app/Documents/File" / kPathType /
-                                    fs::path(path).relative_path())
-                                       .string() +
-                                   QKTaskInfo::kTemporaryExtension;
-        if (fs::exists(temporary)) faults.push_back(what + ": a temporary file beside it");
+        // The server's size and content hash; the bytes themselves are
+        // compared once the transfer is done.
+        const bool there = files.contains(path) &&
+                           files[path].value("bytes", int64_t{-1}) ==
+                               static_cast<int64_t>(expected->content.size()) &&
+                           files[path].value("hash", "") == expected->hash;
+        if (!there) faults.push_back(what + " shown finished, not so on the server");
+        continue;
+      }
+      const fs::path landed = landedPath(path);
+      if (!sameLanded(path, expected->content)) {
+        faults.push_back(what + " shown finished, not so on disk");
+      }
+      if (fs::exists(landed.string() + QKTaskInfo::kTemporaryExtension)) {
+        faults.push_back(what + ": a temporary file beside it");
       }
     }
     return true;
   }
 
+  // Whether the landed file holds the bytes; a file checked once is read
+  // again only when its size or modification time changed.
+  bool sameLanded(const std::string& path, const std::string& content) {
+    const fs::path landed = landedPath(path);
+    std::error_code code;
+    const auto size = fs::file_size(landed, code);
+    if (code) return false;
+    const auto modified = fs::last_write_time(landed, code);
+    if (code) return false;
+    const auto stamp = std::make_pair(size, modified);
+    if (auto seen = checked_.find(path); seen != checked_.end() && seen->second == stamp) {
+      return true;
+    }
+    if (landedContent(path) != content) return false;
+    checked_[path] = stamp;
+    return true;
+  }
+
   void checkDone(const Transfer& transfer, std::vector<std::string>& faults) {
-    const std::string hash = qktest::refContentHash(transfer.content);
+    const std::string& hash = transfer.hash;
     if (transfer.direction == "up") {
       if (qktest::refFileContent(server_, transfer.path) != transfer.content) {
         faults.push_back("the server's copy differs");
@@ -432,11 +472,13 @@ class Driver {
   qktest::RefSession session_;
   qktest::RefAccount account_;
   std::map<std::string, Transfer> done_;
+  std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> checked_;
   std::optional<Transfer> current_;
   // The longest whole run, and the longest part of one after its reload, so
   // far.
   std::chrono::microseconds wholeRun_{300'000};
   std::chrono::microseconds afterReload_{50'000};
+  const bool verbose_ = std::getenv("SOAK_VERBOSE") != nullptr;
 };
 
 }  // namespace
