@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/framework/QKMEdition.h"
+#include "foundation/util/QKBlockHasher.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURLComponents.h"
@@ -211,7 +212,13 @@ void QKTaskOperation::initUploadTask() {
 }
 
 void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) {
-  const std::string hash = QKUtil::sha256(data);
+  std::optional<std::string> ahead;
+  if (auto hasher = blockHasher(); hasher && index_ >= 0) {
+    ahead = hasher->waitForBlock(static_cast<uint64_t>(index_));
+  }
+  // A hasher that failed (the file went away or got shorter) leaves it to
+  // the bytes read.
+  const std::string hash = ahead ? *ahead : QKUtil::sha256(data);
   _disposeQurryTask();
   auto request = getServerApi()->getQueryHashRequest(Json(hash),
                                                      networkParam_ ? networkParam_->fileServer.value_or("") : "");
@@ -729,4 +736,13 @@ std::string QKTaskOperation::chunkHash() const {
 void QKTaskOperation::setChunkHash(std::string chunkHash) {
   std::lock_guard hold(mutex_);
   chunkHash_ = std::move(chunkHash);
+}
+
+std::shared_ptr<QKBlockHasher> QKTaskOperation::blockHasher() const {
+  std::lock_guard hold(mutex_);
+  return blockHasher_;
+}
+void QKTaskOperation::setBlockHasher(std::shared_ptr<QKBlockHasher> hasher) {
+  std::lock_guard hold(mutex_);
+  blockHasher_ = std::move(hasher);
 }

@@ -16,6 +16,7 @@
 #include "transfer/engine/QKTransmissionError.h"
 #include "transport/QKTypedResponses.h"
 
+class QKBlockHasher;
 class QKNewSeverApi;
 
 // What a block operation tells its scheduler. Both are optional; the
@@ -153,6 +154,11 @@ class QKTaskOperation : public platform::Object {
   void setUploadid(std::string uploadid);
   std::string chunkHash() const;
   void setChunkHash(std::string chunkHash);
+  // The upload's hasher, hashing the source's blocks ahead on threads of its
+  // own (of the record's block size): the block's hash is taken from it,
+  // else computed from the bytes read.
+  std::shared_ptr<QKBlockHasher> blockHasher() const;
+  void setBlockHasher(std::shared_ptr<QKBlockHasher> hasher);
   const std::string& currentTmpFile() const { return currentTmpFile_; }
 
  private:
@@ -198,6 +204,7 @@ class QKTaskOperation : public platform::Object {
   std::mutex writeMutex_;
   int retryTimes_ = 0;
   bool isCancelState_ = false;
+  std::shared_ptr<QKBlockHasher> blockHasher_;
   std::shared_ptr<platform::NSURLRequest> request_;
   std::shared_ptr<platform::NSURLSession> session_;
   std::shared_ptr<platform::NSURLSessionDataTask> downloadSessionTask_;

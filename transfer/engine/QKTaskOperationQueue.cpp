@@ -103,9 +103,14 @@ void QKTaskOperationQueue::report() {
 }
 
 void QKTaskOperationQueue::emptyLists() {
-  std::lock_guard hold(mutex_);
-  waitingArray_.clear();
-  runingArray_.clear();
+  std::shared_ptr<QKBlockHasher> hasher;
+  {
+    std::lock_guard hold(mutex_);
+    waitingArray_.clear();
+    runingArray_.clear();
+    hasher.swap(hasher_);
+  }
+  if (hasher) hasher->cancel();
 }
 
 // Passes ---------------------------------------------------------------------
@@ -123,6 +128,7 @@ void QKTaskOperationQueue::start() {
       const size_t count = taskInfo_->read(
           [](const QKTaskInfoFields& f) { return f.fileBits ? f.fileBits->size() : size_t{0}; });
       fileHashes_.assign(count, std::string());
+      hasher_ = hasherOfPass(count);
     }
   }
   ++pass_;
@@ -130,6 +136,18 @@ void QKTaskOperationQueue::start() {
   queueTaskState_ = 1;
   taskInfo_->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateRunning; });
   runTask();
+}
+
+std::shared_ptr<QKBlockHasher> QKTaskOperationQueue::hasherOfPass(size_t blockCount) const {
+  const auto [source, blockSize] = taskInfo_->read([](const QKTaskInfoFields& f) {
+    return std::pair{f.realLocalPath(), f.block_size};
+  });
+  if (!source || blockSize <= 0 || blockCount == 0) return nullptr;
+  auto hasher = std::make_shared<QKBlockHasher>(
+      *source, QKBlockHasher::Options{.blockSize = static_cast<uint64_t>(blockSize)});
+  // Blocks of another split than the record's would hash other bytes.
+  if (!hasher->opened() || hasher->blockCount() != blockCount) return nullptr;
+  return hasher;
 }
 
 void QKTaskOperationQueue::waitingInit() {
@@ -188,6 +206,7 @@ void QKTaskOperationQueue::startNextTask() {
           [](const QKTaskInfoFields& f) { return f.fileBits ? f.fileBits->size() : size_t{0}; });
       if (index < 0 || static_cast<size_t>(index) >= count) return;
       operation = QKTaskOperation::initWithTaskInfo(taskInfo_, index, networkParam_);
+      operation->setBlockHasher(hasher_);
       operation->setIsCancelState(false);
       operation->setOperationDelegate(sharedAs<QKTaskOperationQueue>());
       const uint64_t pass = pass_.load();
@@ -326,11 +345,15 @@ void QKTaskOperationQueue::pause() {
 
 void QKTaskOperationQueue::pauseAllRuning() {
   std::vector<std::shared_ptr<QKTaskOperation>> running;
+  std::shared_ptr<QKBlockHasher> hasher;
   {
     std::lock_guard hold(mutex_);
     waitingArray_.clear();
     running.swap(runingArray_);
+    hasher.swap(hasher_);
   }
+  // The blocks in flight still hold it; it stops hashing the blocks after.
+  if (hasher) hasher->cancel();
   for (const auto& operation : running) {
     operation->setIsCancelState(true);
     operation->cancelTask();
@@ -454,9 +477,14 @@ void QKTaskOperationQueue::commitReplied(const std::vector<uint8_t>& data,
       if (!self || !self->isCurrent(pass)) return;
       const auto local = fields.realLocalPath().value_or("");
       const std::string hash = metadata ? text(*metadata, "hash") : std::string();
+      // An empty file has no content hash (nor has a missing one): the
+      // sizes alone tell it apart, here and on the server.
+      std::error_code code;
+      const bool emptyHere = fs::is_regular_file(local, code) && fs::file_size(local, code) == 0 && !code;
+      const bool same = fields.fileSize == 0 ? hash.empty() && emptyHere
+                                             : !hash.empty() && hash == QKUtil::createFileHash(local);
       if (metadata && metadata->is_object() &&
-          metadata->value("bytes", int64_t{-1}) == fields.fileSize && !hash.empty() &&
-          hash == QKUtil::createFileHash(local)) {
+          metadata->value("bytes", int64_t{-1}) == fields.fileSize && same) {
         self->finishWithMetadata(*metadata);
         return;
       }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/util/QKBlockHasher.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
@@ -96,6 +97,9 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   void fail(uint64_t code, const std::string& message, const std::optional<Json>& userInfo = {});
   void report();
   void emptyLists();
+  // A hasher of the record's source and block size, started; none when the
+  // source cannot be hashed or splits into another count of blocks.
+  std::shared_ptr<QKBlockHasher> hasherOfPass(size_t blockCount) const;
   bool isCurrent(uint64_t pass) const { return pass == pass_.load() && queueTaskState_ == 1; }
 
   const std::shared_ptr<QKTaskInfo> taskInfo_;
@@ -114,4 +118,6 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   std::vector<int> waitingArray_;
   std::vector<std::shared_ptr<QKTaskOperation>> runingArray_;
   std::vector<std::string> fileHashes_;
+  // An upload pass's hasher, working ahead of the blocks sent.
+  std::shared_ptr<QKBlockHasher> hasher_;
 };

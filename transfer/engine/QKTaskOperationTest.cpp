@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/util/QKBlockHasher.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "testing/Files.h"
@@ -160,8 +161,10 @@ class TaskOperationTest : public qktest::FacadeWireTest {
   }
 
   // Starts upload block `index` and waits for its completion handler.
-  void runUpload(const std::shared_ptr<QKTaskInfo>& info, int index) {
+  void runUpload(const std::shared_ptr<QKTaskInfo>& info, int index,
+                 std::shared_ptr<QKBlockHasher> hasher = nullptr) {
     operation_ = QKTaskOperation::initWithTaskInfo(info, index, param_);
+    operation_->setBlockHasher(std::move(hasher));
     operation_->setOperationDelegate(recorder_);
     auto recorder = recorder_;
     operation_->setCompletionHandler(
@@ -486,6 +489,45 @@ TEST_P(TaskOperationTest, UploadsABlockOnlyWhenTheServerLacksIt) {
         EXPECT_NE(chunks[0].rawQuery.find("hash=" + hash), std::string::npos);
       }
       EXPECT_TRUE(server().blob("block:" + hash));
+    }
+  }
+}
+
+TEST_P(TaskOperationTest, AnUploadBlockTakesItsHashFromTheHasherAheadAndNeverSendsOtherBytes) {
+  const fs::path file = scratch() / "up.bin";
+  qktest::writeFile(file, content_);
+  // What the hasher saw before the file changed under it.
+  const fs::path earlier = scratch() / "earlier.bin";
+  std::string before = content_;
+  before[0] = static_cast<char>(before[0] ^ 1);
+  before[before.size() - 1] = static_cast<char>(before.back() ^ 1);
+  qktest::writeFile(earlier, before);
+  auto info = QKTaskInfo::withFields(upload(file.string()));
+  struct Case {
+    const char* name;
+    fs::path hashed;
+    const std::string* hashedBytes;
+    bool sent;
+  };
+  const Case cases[] = {{"the same bytes", file, &content_, true},
+                        {"bytes that changed since", earlier, &before, false}};
+  const int last = static_cast<int>((kFileSize - 1) / kBlock);
+  for (const Case& c : cases) {
+    for (int index : {0, last}) {
+      SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(index));
+      auto hasher = std::make_shared<QKBlockHasher>(
+          c.hashed.string(), QKBlockHasher::Options{.blockSize = static_cast<uint64_t>(kBlock)});
+      const std::string expected =
+          qktest::refSHA256(c.hashedBytes->substr(static_cast<size_t>(index * kBlock), kBlock));
+      server().clearRequests();
+      recorder_ = std::make_shared<Recorder>();
+      runUpload(info, index, hasher);
+      auto queries = server().requestsTo(kQueryRoute);
+      ASSERT_FALSE(queries.empty());
+      EXPECT_EQ(queries[0].parameterValues("hashes[]"), std::vector<std::string>{expected});
+      // The server takes a block only under the hash of its bytes.
+      EXPECT_EQ(recorder_->said() == "done", c.sent) << recorder_->said();
+      EXPECT_EQ(static_cast<bool>(server().blob("block:" + expected)), c.sent);
     }
   }
 }

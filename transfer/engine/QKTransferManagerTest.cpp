@@ -579,17 +579,37 @@ TEST_P(TransferManagerTest, OnlyACommitReplyWithMetadataFinishesAnUpload) {
 
 TEST_P(TransferManagerTest, ACommitAppliedWhoseReplyWasLostFinishesOnlyForTheSameBytes) {
   const std::string content = randomText(3000, 77);
-  // The server applied the commit; the client never heard of it.
-  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/applied.bin", content));
-  const std::string same = upload("/Documents/applied.bin", content);
-  EXPECT_EQ(waitForEnd(same), kQKTaskStateFinished);
-  EXPECT_EQ(QKTransferManager::getTaskInfo(same)->snapshot().fileHash, qktest::refContentHash(content));
-
-  const std::string other = upload("/Documents/applied.bin", content + "x");
-  ASSERT_EQ(waitForEnd(other), kQKTaskStateFailed);
-  EXPECT_EQ(QKTransferManager::getTaskInfo(other)->snapshot().transmissionError->code(),
-            QKTransmissionError::kCommitRefused);
-  EXPECT_EQ(qktest::refFileContent(server(), "/Documents/applied.bin"), content);
+  struct Case {
+    const char* name;
+    std::string onServer;
+    std::string local;
+    int32_t state;
+  };
+  // An empty file has no content hash: its size alone tells it apart.
+  const Case cases[] = {
+      {"same bytes", content, content, kQKTaskStateFinished},
+      {"other bytes", content, content + "x", kQKTaskStateFailed},
+      {"both empty", "", "", kQKTaskStateFinished},
+      {"empty on the server only", "", "x", kQKTaskStateFailed},
+      {"empty here only", content, "", kQKTaskStateFailed},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/Documents/applied-" + std::to_string(n++) + ".bin";
+    // The server applied the commit; the client never heard of it.
+    ASSERT_TRUE(qktest::refStoreFile(server(), path, c.onServer));
+    const std::string id = upload(path, c.local);
+    ASSERT_EQ(waitForEnd(id), c.state);
+    const auto fields = QKTransferManager::getTaskInfo(id)->snapshot();
+    if (c.state == kQKTaskStateFinished) {
+      EXPECT_EQ(fields.fileHash, qktest::refContentHash(c.local));
+    } else {
+      ASSERT_TRUE(fields.transmissionError);
+      EXPECT_EQ(fields.transmissionError->code(), QKTransmissionError::kCommitRefused);
+    }
+    EXPECT_EQ(qktest::refFileContent(server(), path), c.onServer);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest,
