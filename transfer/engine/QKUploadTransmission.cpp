@@ -69,7 +69,7 @@ void QKUploadTransmission::addToTransmissionWithFileModels(const Models& models,
     setQk_transmissionDirection(*item, 1);
     item->fileState = QKTransmissionFileModelMaker::kFileStateUploadItem;
     item->fileTaskId = "";
-    auto request = QKTransmissionTransferInfoGenerator::uploadTransferInfoWithFileModel(item);
+    auto request = uploadRequest(item);
     if (request) item->fileTaskId = engine().addFile(*request);
     // The caller matches its own model to the item by this id.
     given->fileTaskId = item->fileTaskId;
@@ -89,6 +89,10 @@ void QKUploadTransmission::addToTransmissionWithFileModels(const Models& models,
     QKTransmissionNotification::toastWithMessage(QKUnity::getLocalizedString(QKDownloadTransmission::kAddedKey));
   }
   refreshStatus(false);
+}
+
+std::shared_ptr<QKTransferInfo> QKUploadTransmission::uploadRequest(const Model& item) const {
+  return QKTransmissionTransferInfoGenerator::uploadTransferInfoWithFileModel(item);
 }
 
 void QKUploadTransmission::failItem(const Model& item, const QKTaskInfoFields& record) {
