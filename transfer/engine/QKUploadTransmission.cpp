@@ -65,6 +65,9 @@ void QKUploadTransmission::addToTransmissionWithFileModels(const Models& models,
   for (const auto& given : models) {
     if (!given) continue;
     auto item = QKTransmissionFileModelMaker::revisedFileModelWillUpload(given->qk_copy());
+    // The copy leaves the attached values behind; the option goes with the
+    // request.
+    setQk_transmissionOption(*item, qk_transmissionOption(*given));
     setQk_transmissionState(*item, kQKTransmissionStateWaiting);
     setQk_transmissionDirection(*item, 1);
     item->fileState = QKTransmissionFileModelMaker::kFileStateUploadItem;
