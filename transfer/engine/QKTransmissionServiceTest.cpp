@@ -28,6 +28,7 @@
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/engine/QKTransferInfo.h"
+#include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionList.h"
 #include "transport/ErrorInfo.h"
@@ -399,11 +400,25 @@ TEST_P(TransmissionServiceTest, TheSessionAndTheCellularPolicyReachTheFacade) {
   EXPECT_EQ(facade.networkChecker()->isTransmissViaWWANEnable(), !saved);
   platform::Runtime::perform(service(), "setTransmissViaWWANEnable:", saved);
 
+  // As the login code sends them: the session first, then the user.
+  const auto savedParam = QKTransferManager::manager(0)->networkParam();
+  auto param = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id);
+  platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kSetNetworkParamsSelector,
+                             platform::ObjectPtr(param));
+  for (int direction = 0; direction < 5; ++direction) {
+    EXPECT_EQ(QKTransferManager::manager(direction)->networkParam(), param) << direction;
+  }
+  platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kUserLoginedSelector, std::string("u-login"));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return facade.downloadTransmission()->status() == kQKTransmissionStatusIdle &&
+                                             facade.localFileManager()->loginUserId() == "u-login"; }));
+
   QKTransmissionServiceVersionPrivate().addDownloadTransmissionWithFileModel(file("/docs/a.txt"));
   ASSERT_EQ(listed(facade.downloadTransmission()), 1u);
   // As the login code sends it.
   platform::Runtime::perform(service(), "userLogouted", platform::Value());
   EXPECT_EQ(listed(facade.downloadTransmission()), 0u);
+  EXPECT_FALSE(facade.localFileManager()->loginUserId());
+  QKTransferManager::setNetworkParamForAll(savedParam);
 }
 
 // The approval policy is the private edition's, the edition of this
