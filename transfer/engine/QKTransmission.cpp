@@ -11,9 +11,11 @@
 
 namespace transmission_facade {
 
+// Lives until the process ends: never destroyed at exit, when the config
+// and the lists' neighbours may already be gone.
 std::shared_ptr<QKTransmission>& shared() {
-  static std::shared_ptr<QKTransmission> facade;
-  return facade;
+  static auto* facade = new std::shared_ptr<QKTransmission>();
+  return *facade;
 }
 
 }  // namespace transmission_facade
