@@ -24,6 +24,7 @@
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsMedia.h"
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKImagePickerResult.h"
@@ -424,6 +425,60 @@ TEST_P(TransmissionServiceTest, TheSessionAndTheCellularPolicyReachTheFacade) {
 // The approval policy is the private edition's, the edition of this
 // configuration.
 INSTANTIATE_TEST_SUITE_P(Editions, TransmissionServiceTest, testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+// The public edition: the managed-file rule in place of the approval, its own
+// cloud-space check.
+class TransmissionServicePublicTest : public TransmissionServiceTest {};
+
+TEST_P(TransmissionServicePublicTest, DownloadsFollowTheManagedFileRuleAndUploadsNeedNoApproval) {
+  struct Row {
+    const char* name;
+    Models models;
+    nlohmann::json managed;
+    size_t added;
+    std::string toast;
+  };
+  const std::vector<Row> rows = {
+      {"a managed file", {file("/docs/a.txt")}, nlohmann::json::array({"n-a.txt"}), 0,
+       text(QKTransmissionService::kManagedKey)},
+      {"no offline permission", {file("/docs/a.txt"), file("/docs/b.txt", 0)}, nullptr, 0,
+       text(QKTransmissionService::kNoOfflinePermissionKey)},
+      {"free to download", {file("/docs/a.txt"), file("/docs/b.txt")}, nullptr, 2,
+       text(QKDownloadTransmission::kAddedKey)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
+    downloads->deleteAllTransmissingItems();
+    server().setState(qktest::kRefODCManagedKey, row.managed);
+    QKHUDHelper::resetToastRecordForTesting();
+    QKTransmissionServiceVersionPublic().addDownloadTransmissionsWithFileModels(row.models);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+    EXPECT_EQ(toast(), row.toast);
+    ASSERT_EQ(listed(downloads), row.added);
+    if (row.added) EXPECT_NE(downloads->transmissingItems().front(), row.models.front()) << "copies are added";
+  }
+  EXPECT_TRUE(ApprovalScript::current().asked.empty());
+
+  for (bool room : {false, true}) {
+    SCOPED_TRACE(room ? "room" : "no room");
+    auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+    uploads->deleteAllTransmissingItems();
+    server().setState(qktest::kRefUploadQuotaKey, room ? nlohmann::json(nullptr) : nlohmann::json(5));
+    Heard heard;
+    std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadFileWithPath(source_.string(), folder("/docs"),
+                                                                                 heard.callBack());
+    // This edition makes no upload model of a local path: past the space
+    // check the caller hears a plain refusal.
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !heard.calls.empty(); }));
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{room ? "NO" : "NO error 12"}));
+    EXPECT_EQ(listed(uploads), 0u);
+  }
+  EXPECT_TRUE(ApprovalScript::current().asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, TransmissionServicePublicTest, testing::Values(qktest::RefEdition::Public),
                          qktest::editionTestName);
 
 }  // namespace transmission_service_test
