@@ -255,13 +255,16 @@ TEST_P(TransmissionServiceTest, TheSingleUploadChecksTheSpaceAndTheApprovalAndCa
     size_t added;
     std::vector<std::string> calls;
     std::vector<std::string> asked;
+    std::string target = "/docs";
   };
+  // The server passes uploads into /review on to their approval.
+  server().setState(qktest::kRefUploadApprovalFoldersKey, nlohmann::json::array({"/review"}));
   const std::vector<Row> rows = {
       {"an empty path", std::string(""), nullptr, {}, 0, {"NO"}, {}},
       {"the text (null)", std::string("(null)"), nullptr, {}, 0, {"NO"}, {}},
       {"no room in the cloud", "source", 5, {}, 0, {"NO error 12"}, {}},
       {"the folder's uploads need an approval", "source", nullptr, {.approvalNeeded = true, .mayTransfer = false}, 0,
-       {"NO"}, {"upload"}},
+       {"NO"}, {"upload"}, "/review"},
       {"room and leave to upload", "source", nullptr, {}, 1, {}, {"upload"}},
   };
   for (const auto& row : rows) {
@@ -273,7 +276,8 @@ TEST_P(TransmissionServiceTest, TheSingleUploadChecksTheSpaceAndTheApprovalAndCa
     Heard heard;
     auto service = std::make_shared<QKTransmissionServiceVersionPrivate>();
     const auto path = row.path == std::optional<std::string>("source") ? std::optional(source_.string()) : row.path;
-    service->addUploadFileWithPath(path, folder("/docs"), QKTransmissionService::kCreateUploadOption, heard.callBack());
+    service->addUploadFileWithPath(path, folder(row.target), QKTransmissionService::kCreateUploadOption,
+                                   heard.callBack());
     service.reset();  // callers keep no service
     if (!row.calls.empty()) {
       ASSERT_TRUE(qktest::pumpUntil([&] { return !heard.calls.empty(); }));
