@@ -11,8 +11,10 @@ namespace platform {
 
 // Posted by the shared session on the main queue when another program takes
 // the audio output (type began) and hands it back (type ended).
-inline constexpr const char* AVAudioSessionInterruptionNotification = "AVAudioSessionInterruptionNotification";
-inline constexpr const char* AVAudioSessionInterruptionTypeKey = "AVAudioSessionInterruptionTypeKey";
+inline constexpr const char* AVAudioSessionInterruptionNotification =
+    "AVAudioSessionInterruptionNotification";
+inline constexpr const char* AVAudioSessionInterruptionTypeKey =
+    "AVAudioSessionInterruptionTypeKey";
 enum class AVAudioSessionInterruptionType : long { Ended = 0, Began = 1 };
 
 enum class AVAudioSessionCategory { SoloAmbient, Playback };

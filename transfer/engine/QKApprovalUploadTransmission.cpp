@@ -17,17 +17,22 @@ std::shared_ptr<QKApprovalUploadTransmission> QKApprovalUploadTransmission::make
   return list;
 }
 
-std::shared_ptr<QKTransferInfo> QKApprovalUploadTransmission::uploadRequest(const Model& item) const {
+std::shared_ptr<QKTransferInfo> QKApprovalUploadTransmission::uploadRequest(
+    const Model& item) const {
   return QKTransmissionTransferInfoGenerator::approvalUploadTransferInfoWithFileModel(item);
 }
 
 // The list's screen is its only listener: the delegate, and the badge's
 // count notification of every list.
-void QKApprovalUploadTransmission::reportItemsChanged() { QKTransmissionList::reportItemsChanged(); }
+void QKApprovalUploadTransmission::reportItemsChanged() {
+  QKTransmissionList::reportItemsChanged();
+}
 void QKApprovalUploadTransmission::reportItemRefreshed(const Model& model) {
   QKTransmissionList::reportItemRefreshed(model);
 }
-void QKApprovalUploadTransmission::setStatus(int64_t status) { QKTransmissionList::setStatus(status); }
+void QKApprovalUploadTransmission::setStatus(int64_t status) {
+  QKTransmissionList::setStatus(status);
+}
 
 void QKApprovalUploadTransmission::addFinishedTransmissionWIthFileModels(const Models& models) {
   checkThread();
@@ -50,8 +55,10 @@ void QKApprovalUploadTransmission::failItem(const Model& item, const QKTaskInfoF
                                           : QKTransmissionError::kTransmissionFailed));
 }
 
-void QKApprovalUploadTransmission::itemCompleted(const Model& item, const std::shared_ptr<QKTaskInfo>& info) {
-  platform::NSNotificationCenter::defaultCenter().postNotificationName(kFileUploadedNotification, nullptr, {});
+void QKApprovalUploadTransmission::itemCompleted(const Model& item,
+                                                 const std::shared_ptr<QKTaskInfo>& info) {
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(kFileUploadedNotification,
+                                                                       nullptr, {});
   std::weak_ptr<QKApprovalUploadTransmission> weak = sharedAs<QKApprovalUploadTransmission>();
   afterCompletionDelay(item, [weak, item, info] {
     auto self = weak.lock();

@@ -9,8 +9,9 @@
 #include "platform/foundation/NSTimer.h"
 
 QKTransmissioBackgrounTaskWorkerDelegate::~QKTransmissioBackgrounTaskWorkerDelegate() = default;
-bool QKTransmissioBackgrounTaskWorkerDelegate::shouldStopBackgrounTaskWorker(QKTransmissioBackgrounTaskWorker&,
-                                                                              double) {
+bool QKTransmissioBackgrounTaskWorkerDelegate::shouldStopBackgrounTaskWorker(
+    QKTransmissioBackgrounTaskWorker&,
+    double) {
   return true;
 }
 
@@ -69,15 +70,19 @@ void QKTransmissioBackgrounTaskWorker::stop() {
   if (player_) player_->pause();
 }
 
-bool QKTransmissioBackgrounTaskWorker::isCounting() const { return countDown_ && countDown_->isValid(); }
+bool QKTransmissioBackgrounTaskWorker::isCounting() const {
+  return countDown_ && countDown_->isValid();
+}
 
 void QKTransmissioBackgrounTaskWorker::startCountDown() {
   stopCountDown();
-  std::weak_ptr<QKTransmissioBackgrounTaskWorker> weak = sharedAs<QKTransmissioBackgrounTaskWorker>();
-  countDown_ = platform::NSTimer::scheduledTimerWithTimeInterval(
-      minKeepAliveTimeInterval_, false, [weak](platform::NSTimer&) {
-        if (auto self = weak.lock()) self->_handleCountComplete();
-      });
+  std::weak_ptr<QKTransmissioBackgrounTaskWorker> weak =
+      sharedAs<QKTransmissioBackgrounTaskWorker>();
+  countDown_ = platform::NSTimer::scheduledTimerWithTimeInterval(minKeepAliveTimeInterval_, false,
+                                                                 [weak](platform::NSTimer&) {
+                                                                   if (auto self = weak.lock())
+                                                                     self->_handleCountComplete();
+                                                                 });
 }
 
 void QKTransmissioBackgrounTaskWorker::stopCountDown() {
@@ -89,7 +94,8 @@ void QKTransmissioBackgrounTaskWorker::_handleCountComplete() {
   countDown_.reset();
   if (!working_) return;
   auto answering = delegate_.lock();
-  if (answering && !answering->shouldStopBackgrounTaskWorker(*this, minKeepAliveTimeInterval_)) return;
+  if (answering && !answering->shouldStopBackgrounTaskWorker(*this, minKeepAliveTimeInterval_))
+    return;
   stop();
 }
 

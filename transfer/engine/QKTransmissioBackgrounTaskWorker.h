@@ -16,7 +16,8 @@ class QKTransmissioBackgrounTaskWorkerDelegate {
  public:
   virtual ~QKTransmissioBackgrounTaskWorkerDelegate();
   // YES lets the worker stop once the keep-alive time has passed.
-  virtual bool shouldStopBackgrounTaskWorker(QKTransmissioBackgrounTaskWorker& worker, double interval);
+  virtual bool shouldStopBackgrounTaskWorker(QKTransmissioBackgrounTaskWorker& worker,
+                                             double interval);
 };
 
 // Keeps the app running in the background while transfers go on: a silent
@@ -40,11 +41,15 @@ class QKTransmissioBackgrounTaskWorker : public platform::Object {
 
   double minKeepAliveTimeInterval() const { return minKeepAliveTimeInterval_; }
   void setMinKeepAliveTimeInterval(double seconds) { minKeepAliveTimeInterval_ = seconds; }
-  std::shared_ptr<QKTransmissioBackgrounTaskWorkerDelegate> delegate() const { return delegate_.lock(); }
+  std::shared_ptr<QKTransmissioBackgrounTaskWorkerDelegate> delegate() const {
+    return delegate_.lock();
+  }
   void setDelegate(const std::shared_ptr<QKTransmissioBackgrounTaskWorkerDelegate>& delegate) {
     delegate_ = delegate;
   }
-  void setBackgroundTaskSource(BackgroundTaskSource source) { backgroundTaskSource_ = std::move(source); }
+  void setBackgroundTaskSource(BackgroundTaskSource source) {
+    backgroundTaskSource_ = std::move(source);
+  }
 
   // Made on first use; none when the clip cannot be read.
   const std::shared_ptr<platform::AVAudioPlayer>& player();

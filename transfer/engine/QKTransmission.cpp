@@ -24,32 +24,42 @@ QKTransmission& QKTransmission::sharedInstance() {
   platform::checkMainThread("QKTransmission");
   auto& facade = transmission_facade::shared();
   if (!facade) {
-    facade = make(QKTransmissionConfig::sharedConfig(), QKTransmissionNetworkChecker::StatusSource::sharedMonitor());
+    facade = make(QKTransmissionConfig::sharedConfig(),
+                  QKTransmissionNetworkChecker::StatusSource::sharedMonitor());
   }
   return *facade;
 }
 
-bool QKTransmission::hasSharedInstance() { return transmission_facade::shared() != nullptr; }
+bool QKTransmission::hasSharedInstance() {
+  return transmission_facade::shared() != nullptr;
+}
 
 void QKTransmission::configWithBlock(const std::function<void(QKTransmissionConfig&)>& block) {
   if (!block) return;
   block(sharedInstance().config());
 }
 
-void QKTransmission::startUp() { sharedInstance().start(); }
+void QKTransmission::startUp() {
+  sharedInstance().start();
+}
 
 void QKTransmission::setUpNetworkParams(const std::shared_ptr<NetworkParam>& params) {
   QKTransferManager::setNetworkParamForAll(params);
 }
 
-void QKTransmission::applicationDidEnterBackground(platform::UIApplication*) { sharedInstance().didEnterBackground(); }
+void QKTransmission::applicationDidEnterBackground(platform::UIApplication*) {
+  sharedInstance().didEnterBackground();
+}
 void QKTransmission::applicationWillEnterForeground(platform::UIApplication*) {
   sharedInstance().willEnterForeground();
 }
-void QKTransmission::applicationWillTerminate(platform::UIApplication*) { sharedInstance().willTerminate(); }
+void QKTransmission::applicationWillTerminate(platform::UIApplication*) {
+  sharedInstance().willTerminate();
+}
 
-std::shared_ptr<QKTransmission> QKTransmission::make(QKTransmissionConfig& config,
-                                                     QKTransmissionNetworkChecker::StatusSource source) {
+std::shared_ptr<QKTransmission> QKTransmission::make(
+    QKTransmissionConfig& config,
+    QKTransmissionNetworkChecker::StatusSource source) {
   auto facade = std::make_shared<QKTransmission>(config, std::move(source));
   std::weak_ptr<QKTransmission> weak = facade;
   // Every set reaches the checker, which ignores a value it already has.
@@ -59,10 +69,13 @@ std::shared_ptr<QKTransmission> QKTransmission::make(QKTransmissionConfig& confi
   return facade;
 }
 
-QKTransmission::QKTransmission(QKTransmissionConfig& config, QKTransmissionNetworkChecker::StatusSource source)
+QKTransmission::QKTransmission(QKTransmissionConfig& config,
+                               QKTransmissionNetworkChecker::StatusSource source)
     : config_(config), statusSource_(std::move(source)) {}
 
-QKTransmission::~QKTransmission() { config_.observeTransmissViaWWANEnable(nullptr); }
+QKTransmission::~QKTransmission() {
+  config_.observeTransmissViaWWANEnable(nullptr);
+}
 
 const std::shared_ptr<QKTransmissionNetworkChecker>& QKTransmission::networkChecker() {
   if (!networkChecker_) {
@@ -113,7 +126,8 @@ bool QKTransmission::isTransmissing() {
 }
 
 uint64_t QKTransmission::numberOfTransmittingTask() {
-  return downloadTransmission()->transmissingItems().size() + uploadTransmission()->transmissingItems().size();
+  return downloadTransmission()->transmissingItems().size() +
+         uploadTransmission()->transmissingItems().size();
 }
 
 void QKTransmission::start() {
@@ -137,8 +151,12 @@ void QKTransmission::logout() {
   uploadTransmission()->disposeDataWithCurrentUser();
 }
 
-void QKTransmission::didEnterBackground() { backgroudTaskWorker()->start(); }
-void QKTransmission::willEnterForeground() { backgroudTaskWorker()->stop(); }
+void QKTransmission::didEnterBackground() {
+  backgroudTaskWorker()->start();
+}
+void QKTransmission::willEnterForeground() {
+  backgroudTaskWorker()->stop();
+}
 
 void QKTransmission::willTerminate() {
   if (downloadTransmission()->isTransmissing()) downloadTransmission()->pause();

@@ -38,7 +38,9 @@ class QKTransmission : public platform::Object,
   static void configWithBlock(const std::function<void(QKTransmissionConfig&)>& block);
   static void startUp();
   static void setUpNetworkParams(const std::shared_ptr<NetworkParam>& params);
-  static void userloginedWithUserId(const std::string& userId) { sharedInstance().userLogined(userId); }
+  static void userloginedWithUserId(const std::string& userId) {
+    sharedInstance().userLogined(userId);
+  }
   static void logoutCurrentUser() { sharedInstance().logout(); }
   static void applicationDidEnterBackground(platform::UIApplication* application);
   static void applicationWillEnterForeground(platform::UIApplication* application);
@@ -73,7 +75,8 @@ class QKTransmission : public platform::Object,
   void willTerminate();
 
   void transmissionNetworkChecker(QKTransmissionNetworkChecker& checker, int64_t state) override;
-  bool shouldStopBackgrounTaskWorker(QKTransmissioBackgrounTaskWorker& worker, double interval) override;
+  bool shouldStopBackgrounTaskWorker(QKTransmissioBackgrounTaskWorker& worker,
+                                     double interval) override;
 
  private:
   const List& list(List& slot, const std::function<List()>& made);

@@ -26,7 +26,9 @@ class QKTransmissionConfig {
 
   // One observer of "transmissViaWWANEnable" (the facade); empty removes it.
   using FlagObserver = std::function<void(bool)>;
-  void observeTransmissViaWWANEnable(FlagObserver observer) { transmissViaWWANEnableObserver_ = std::move(observer); }
+  void observeTransmissViaWWANEnable(FlagObserver observer) {
+    transmissViaWWANEnableObserver_ = std::move(observer);
+  }
 
  private:
   double transferCompleteDelay_ = 0.5;

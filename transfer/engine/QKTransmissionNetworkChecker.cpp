@@ -3,16 +3,19 @@
 #include "platform/foundation/NSNotificationCenter.h"
 
 QKTransmissionNetworkCheckerDelegate::~QKTransmissionNetworkCheckerDelegate() = default;
-void QKTransmissionNetworkCheckerDelegate::transmissionNetworkChecker(QKTransmissionNetworkChecker&, int64_t) {}
+void QKTransmissionNetworkCheckerDelegate::transmissionNetworkChecker(QKTransmissionNetworkChecker&,
+                                                                      int64_t) {}
 
-QKTransmissionNetworkChecker::StatusSource QKTransmissionNetworkChecker::StatusSource::sharedMonitor() {
+QKTransmissionNetworkChecker::StatusSource
+QKTransmissionNetworkChecker::StatusSource::sharedMonitor() {
   auto& monitor = platform::NetworkReachabilityMonitor::sharedMonitor();
   return {.present = [&monitor] { return monitor.networkReachabilityStatus(); },
           .start = [&monitor] { monitor.startMonitoring(); },
           .stop = [&monitor] { monitor.stopMonitoring(); }};
 }
 
-std::shared_ptr<QKTransmissionNetworkChecker> QKTransmissionNetworkChecker::make(StatusSource source) {
+std::shared_ptr<QKTransmissionNetworkChecker> QKTransmissionNetworkChecker::make(
+    StatusSource source) {
   auto checker = std::make_shared<QKTransmissionNetworkChecker>();
   checker->source_ = std::move(source);
   // The monitor's one change block belongs to the HTTP client; the checker
@@ -23,11 +26,14 @@ std::shared_ptr<QKTransmissionNetworkChecker> QKTransmissionNetworkChecker::make
       [weak](const platform::NSNotification& notification) {
         auto self = weak.lock();
         if (!self) return;
-        auto found = notification.userInfo.find(platform::kNetworkReachabilityNotificationStatusItem);
+        auto found =
+            notification.userInfo.find(platform::kNetworkReachabilityNotificationStatusItem);
         if (found == notification.userInfo.end() || !found->second.number()) return;
-        self->_handleReachabilityStatusChanged(static_cast<Status>(found->second.number()->to<long>()));
+        self->_handleReachabilityStatusChanged(
+            static_cast<Status>(found->second.number()->to<long>()));
       });
-  if (checker->source_.present) checker->currentState_ = checker->_stateWithReachabilityStatus(checker->source_.present());
+  if (checker->source_.present)
+    checker->currentState_ = checker->_stateWithReachabilityStatus(checker->source_.present());
   return checker;
 }
 

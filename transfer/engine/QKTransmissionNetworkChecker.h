@@ -42,7 +42,8 @@ class QKTransmissionNetworkChecker : public platform::Object {
 
   // Follows the monitor's change notification from here on; the state is
   // that of the present status.
-  static std::shared_ptr<QKTransmissionNetworkChecker> make(StatusSource source = StatusSource::sharedMonitor());
+  static std::shared_ptr<QKTransmissionNetworkChecker> make(
+      StatusSource source = StatusSource::sharedMonitor());
   QKTransmissionNetworkChecker() = default;
   ~QKTransmissionNetworkChecker() override;
 
@@ -62,9 +63,15 @@ class QKTransmissionNetworkChecker : public platform::Object {
   }
 
   using StateChangedBlock = std::function<void(int64_t state)>;
-  void setTransmissionStateChangedBlock(StateChangedBlock block) { transmissionStateChangedBlock_ = std::move(block); }
-  std::shared_ptr<QKTransmissionNetworkCheckerDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::shared_ptr<QKTransmissionNetworkCheckerDelegate>& delegate) { delegate_ = delegate; }
+  void setTransmissionStateChangedBlock(StateChangedBlock block) {
+    transmissionStateChangedBlock_ = std::move(block);
+  }
+  std::shared_ptr<QKTransmissionNetworkCheckerDelegate> delegate() const {
+    return delegate_.lock();
+  }
+  void setDelegate(const std::shared_ptr<QKTransmissionNetworkCheckerDelegate>& delegate) {
+    delegate_ = delegate;
+  }
 
   void _handleReachabilityStatusChanged(Status status);
   int64_t _stateWithReachabilityStatus(Status status) const;

@@ -29,38 +29,51 @@ using Models = QKTransmissionService::Models;
 
 namespace transmission_service {
 
-void toastKey(const char* key) { QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString(key)); }
+void toastKey(const char* key) {
+  QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString(key));
+}
 
 void toastError(const std::shared_ptr<ErrorInfo>& error) {
   if (error) QKHUDHelper::showToastWithMessage(error->message);
 }
 
 // Calls the callback; an absent one is fine.
-void tell(const QKTransmissionCallBack& callBack, bool succeeded, bool finished,
-          const std::shared_ptr<QKTransmissionProgress>& progress = nullptr, bool local = false,
-          const std::optional<std::string>& path = std::nullopt, const std::shared_ptr<ErrorInfo>& error = nullptr,
+void tell(const QKTransmissionCallBack& callBack,
+          bool succeeded,
+          bool finished,
+          const std::shared_ptr<QKTransmissionProgress>& progress = nullptr,
+          bool local = false,
+          const std::optional<std::string>& path = std::nullopt,
+          const std::shared_ptr<ErrorInfo>& error = nullptr,
           const Model& model = nullptr) {
   if (callBack) callBack(succeeded, finished, progress, local, path, error, model);
 }
 
 std::shared_ptr<ErrorInfo> approvalUnavailable() {
-  return ErrorInfo::errorInfoWithType("error", "approval",
-                                      QKUnity::getLocalizedString(QKTransmissionService::kApprovalUnavailableKey));
+  return ErrorInfo::errorInfoWithType(
+      "error", "approval",
+      QKUnity::getLocalizedString(QKTransmissionService::kApprovalUnavailableKey));
 }
 
 // Asks the approval service by name. Nothing goes past a check that cannot
 // be asked: without the service the answer is a refusal with its error.
 template <class... A>
-void askApproval(const char* selector, QKTransmissionService::ApprovalCompletion completion, A&&... arguments) {
-  auto approvals = QKMediator::sharedInstance().serviceWithProtocolString(QKTransmissionService::kApprovalServiceProtocol);
+void askApproval(const char* selector,
+                 QKTransmissionService::ApprovalCompletion completion,
+                 A&&... arguments) {
+  auto approvals = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKTransmissionService::kApprovalServiceProtocol);
   if (!approvals || !platform::Runtime::respondsTo(approvals, selector)) {
     completion(false, false, false, approvalUnavailable());
     return;
   }
-  platform::Runtime::perform(approvals, selector, std::forward<A>(arguments)..., std::move(completion));
+  platform::Runtime::perform(approvals, selector, std::forward<A>(arguments)...,
+                             std::move(completion));
 }
 
-QKTransmission& facade() { return QKTransmission::sharedInstance(); }
+QKTransmission& facade() {
+  return QKTransmission::sharedInstance();
+}
 
 QKFileRef folderOf(const Model& target) {
   return {.path = target->filePath,
@@ -78,7 +91,9 @@ using namespace transmission_service;
 
 namespace transmission_service {
 
-Model modelOf(const Value& value) { return value.get<Model>().value_or(nullptr); }
+Model modelOf(const Value& value) {
+  return value.get<Model>().value_or(nullptr);
+}
 
 // A completion of the Part's shape, or one that takes nothing.
 QKTransmissionService::CheckCompletion checkCompletionOf(const Value& value) {
@@ -91,7 +106,9 @@ QKTransmissionService::CheckCompletion checkCompletionOf(const Value& value) {
   return nullptr;
 }
 
-QKTransmissionCallBack callBackOf(const Value& value) { return value.get<QKTransmissionCallBack>().value_or(nullptr); }
+QKTransmissionCallBack callBackOf(const Value& value) {
+  return value.get<QKTransmissionCallBack>().value_or(nullptr);
+}
 
 std::optional<std::string> pathOf(const Value& value) {
   if (auto text = value.get<std::string>()) return text;
@@ -127,73 +144,99 @@ std::vector<std::string> QKTransmissionService::pathsOf(const Value& value) {
 }
 
 QK_CLASS(QKTransmissionService, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method(QKTransmissionServiceProtocol::kSetNetworkParamsSelector, &QKTransmissionService::setNetworkParams)
+    .method(QKTransmissionServiceProtocol::kSetNetworkParamsSelector,
+            &QKTransmissionService::setNetworkParams)
     .method("setTransmissViaWWANEnable:", &QKTransmissionService::setTransmissViaWWANEnable)
-    .method(QKTransmissionServiceProtocol::kUserLoginedSelector, &QKTransmissionService::userLoginedWithUserId)
+    .method(QKTransmissionServiceProtocol::kUserLoginedSelector,
+            &QKTransmissionService::userLoginedWithUserId)
     // The login code sends it with one empty argument.
-    .method("userLogouted", +[](QKTransmissionService& self, Value) { self.userLogouted(); })
-    .method("addDownloadTransmissionWithFileModel:",
-            +[](QKTransmissionService& self, Value model) { self.addDownloadTransmissionWithFileModel(modelOf(model)); })
-    .method("addUpdateDownloadTransmissionWithFileModel:",
-            +[](QKTransmissionService& self, Value model) {
-              self.addUpdateDownloadTransmissionWithFileModel(modelOf(model));
-            })
-    .method(QKTransmissionServiceProtocol::kAddDownloadsSelector,
-            +[](QKTransmissionService& self, Value models) {
-              self.addDownloadTransmissionsWithFileModels(QKTransmissionService::modelsOf(models));
-            })
+    .method(
+        "userLogouted",
+        +[](QKTransmissionService& self, Value) { self.userLogouted(); })
+    .method(
+        "addDownloadTransmissionWithFileModel:",
+        +[](QKTransmissionService& self, Value model) {
+          self.addDownloadTransmissionWithFileModel(modelOf(model));
+        })
+    .method(
+        "addUpdateDownloadTransmissionWithFileModel:",
+        +[](QKTransmissionService& self, Value model) {
+          self.addUpdateDownloadTransmissionWithFileModel(modelOf(model));
+        })
+    .method(
+        QKTransmissionServiceProtocol::kAddDownloadsSelector,
+        +[](QKTransmissionService& self, Value models) {
+          self.addDownloadTransmissionsWithFileModels(QKTransmissionService::modelsOf(models));
+        })
     .method("removeAllDownloadedFileModels", &QKTransmissionService::removeAllDownloadedFileModels)
-    .method("addUploadImagePickerResults:totalSize:toTargetFileModel:",
-            +[](QKTransmissionService& self, Value results, int64_t size, Value target) {
-              self.addUploadImagePickerResults(results.get<QKTransmissionService::Results>().value_or(
-                                                   QKTransmissionService::Results{}),
-                                               size, modelOf(target));
-            })
-    .method(QKTransmissionServiceProtocol::kAddUploadFileSelector,
-            +[](QKTransmissionService& self, Value path, Value target) {
-              self.addUploadFileWithPath(pathOf(path), modelOf(target));
-            })
-    .method("addUploadFileWithPath:toTargetFileModel:Completion:",
-            +[](QKTransmissionService& self, Value path, Value target, Value completion) {
-              self.addUploadFileWithPath(pathOf(path), modelOf(target), callBackOf(completion));
-            })
-    .method("addUploadFileWithPath:toTargetFileModel:transmissionOption:completion:",
-            +[](QKTransmissionService& self, Value path, Value target, Value option, Value completion) {
-              self.addUploadFileWithPath(pathOf(path), modelOf(target), pathOf(option).value_or(""),
-                                         callBackOf(completion));
-            })
-    .method(QKTransmissionServiceProtocol::kAddUploadFilesSelector,
-            +[](QKTransmissionService& self, Value paths, Value target) {
-              self.addUploadFilesWithPathArray(QKTransmissionService::pathsOf(paths), modelOf(target));
-            })
-    .method("checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:",
-            +[](QKTransmissionService& self, Value target, Value completion) {
-              self.checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(modelOf(target),
-                                                                               checkCompletionOf(completion));
-            })
-    .method("addUploadTransmissionWithFileModel:targetFileModel:",
-            +[](QKTransmissionService& self, Value model, Value target) {
-              self.addUploadTransmissionWithFileModel(modelOf(model), modelOf(target));
-            })
-    .method("addUploadTransmissionsWithFileModels:targetFileModel:",
-            +[](QKTransmissionService& self, Value models, Value target) {
-              self.addUploadTransmissionsWithFileModels(QKTransmissionService::modelsOf(models), modelOf(target));
-            })
-    .method("addPreviewTransmissionWithFileModel:withCompletion:",
-            +[](QKTransmissionService& self, Value model, Value completion) {
-              self.addPreviewTransmissionWithFileModel(modelOf(model), callBackOf(completion));
-            })
-    .method("addPreviewOriginImageTransmissionWithFileModel:withCompletion:",
-            +[](QKTransmissionService& self, Value model, Value completion) {
-              self.addPreviewOriginImageTransmissionWithFileModel(modelOf(model), callBackOf(completion));
-            })
-    .method("cancelPreviewTransmissionWithFileModel:",
-            +[](QKTransmissionService& self, Value model) { self.cancelPreviewTransmissionWithFileModel(modelOf(model)); })
-    .method("checkCanDownloadForPreviewWithFileModel:completion:",
-            +[](QKTransmissionService& self, Value model, Value completion) {
-              self.checkCanDownloadForPreviewWithFileModel(
-                  modelOf(model), completion.get<QKTransmissionService::PreviewCheckCompletion>().value_or(nullptr));
-            });
+    .method(
+        "addUploadImagePickerResults:totalSize:toTargetFileModel:",
+        +[](QKTransmissionService& self, Value results, int64_t size, Value target) {
+          self.addUploadImagePickerResults(results.get<QKTransmissionService::Results>().value_or(
+                                               QKTransmissionService::Results{}),
+                                           size, modelOf(target));
+        })
+    .method(
+        QKTransmissionServiceProtocol::kAddUploadFileSelector,
+        +[](QKTransmissionService& self, Value path, Value target) {
+          self.addUploadFileWithPath(pathOf(path), modelOf(target));
+        })
+    .method(
+        "addUploadFileWithPath:toTargetFileModel:Completion:",
+        +[](QKTransmissionService& self, Value path, Value target, Value completion) {
+          self.addUploadFileWithPath(pathOf(path), modelOf(target), callBackOf(completion));
+        })
+    .method(
+        "addUploadFileWithPath:toTargetFileModel:transmissionOption:completion:",
+        +[](QKTransmissionService& self, Value path, Value target, Value option, Value completion) {
+          self.addUploadFileWithPath(pathOf(path), modelOf(target), pathOf(option).value_or(""),
+                                     callBackOf(completion));
+        })
+    .method(
+        QKTransmissionServiceProtocol::kAddUploadFilesSelector,
+        +[](QKTransmissionService& self, Value paths, Value target) {
+          self.addUploadFilesWithPathArray(QKTransmissionService::pathsOf(paths), modelOf(target));
+        })
+    .method(
+        "checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:",
+        +[](QKTransmissionService& self, Value target, Value completion) {
+          self.checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+              modelOf(target), checkCompletionOf(completion));
+        })
+    .method(
+        "addUploadTransmissionWithFileModel:targetFileModel:",
+        +[](QKTransmissionService& self, Value model, Value target) {
+          self.addUploadTransmissionWithFileModel(modelOf(model), modelOf(target));
+        })
+    .method(
+        "addUploadTransmissionsWithFileModels:targetFileModel:",
+        +[](QKTransmissionService& self, Value models, Value target) {
+          self.addUploadTransmissionsWithFileModels(QKTransmissionService::modelsOf(models),
+                                                    modelOf(target));
+        })
+    .method(
+        "addPreviewTransmissionWithFileModel:withCompletion:",
+        +[](QKTransmissionService& self, Value model, Value completion) {
+          self.addPreviewTransmissionWithFileModel(modelOf(model), callBackOf(completion));
+        })
+    .method(
+        "addPreviewOriginImageTransmissionWithFileModel:withCompletion:",
+        +[](QKTransmissionService& self, Value model, Value completion) {
+          self.addPreviewOriginImageTransmissionWithFileModel(modelOf(model),
+                                                              callBackOf(completion));
+        })
+    .method(
+        "cancelPreviewTransmissionWithFileModel:",
+        +[](QKTransmissionService& self, Value model) {
+          self.cancelPreviewTransmissionWithFileModel(modelOf(model));
+        })
+    .method(
+        "checkCanDownloadForPreviewWithFileModel:completion:",
+        +[](QKTransmissionService& self, Value model, Value completion) {
+          self.checkCanDownloadForPreviewWithFileModel(
+              modelOf(model),
+              completion.get<QKTransmissionService::PreviewCheckCompletion>().value_or(nullptr));
+        });
 QK_CLASS(QKTransmissionServiceVersionPrivate, QKTransmissionService);
 QK_CLASS(QKTransmissionServiceVersionPublic, QKTransmissionService);
 
@@ -203,11 +246,17 @@ void QKTransmissionService::setNetworkParams(std::shared_ptr<NetworkParam> param
   QKTransmission::setUpNetworkParams(params);
 }
 
-void QKTransmissionService::setTransmissViaWWANEnable(bool flag) { facade().config().setTransmissViaWWANEnable(flag); }
+void QKTransmissionService::setTransmissViaWWANEnable(bool flag) {
+  facade().config().setTransmissViaWWANEnable(flag);
+}
 
-void QKTransmissionService::userLoginedWithUserId(std::string userId) { QKTransmission::userloginedWithUserId(userId); }
+void QKTransmissionService::userLoginedWithUserId(std::string userId) {
+  QKTransmission::userloginedWithUserId(userId);
+}
 
-void QKTransmissionService::userLogouted() { QKTransmission::logoutCurrentUser(); }
+void QKTransmissionService::userLogouted() {
+  QKTransmission::logoutCurrentUser();
+}
 
 // Downloads -----------------------------------------------------------------------------
 
@@ -219,130 +268,157 @@ void QKTransmissionService::addUpdateDownloadTransmissionWithFileModel(const Mod
   if (!model) return;
   QKHUDHelper::showHUDLoading();
   auto self = sharedAs<QKTransmissionService>();
-  QKFileModelHelper::checkIsLatestWithLocalFileModel(model, [self](bool isLatest, const Model& newer) {
-    QKHUDHelper::hideHUDLoading();
-    if (isLatest) return toastKey(kNoNeedToUpdateKey);
-    self->addDownloadTransmissionWithFileModel(newer);
-  });
+  QKFileModelHelper::checkIsLatestWithLocalFileModel(
+      model, [self](bool isLatest, const Model& newer) {
+        QKHUDHelper::hideHUDLoading();
+        if (isLatest) return toastKey(kNoNeedToUpdateKey);
+        self->addDownloadTransmissionWithFileModel(newer);
+      });
 }
 
 void QKTransmissionService::addDownloadTransmissionsWithFileModels(const Models& models) {
   if (models.empty()) return;
   if (!QKPriviligeHelper::canDownloadWithModels(models)) return toastKey(kNoOfflinePermissionKey);
-  askApproval("commitDownloadApprovalWithFileModels:completion:",
-              [models](bool succeeded, bool, bool mayTransfer, const std::shared_ptr<ErrorInfo>& error) {
-                if (!succeeded) return toastError(error);
-                if (mayTransfer) facade().downloadTransmission()->addToTransmissionWithFileModels(models);
-              },
-              models);
+  askApproval(
+      "commitDownloadApprovalWithFileModels:completion:",
+      [models](bool succeeded, bool, bool mayTransfer, const std::shared_ptr<ErrorInfo>& error) {
+        if (!succeeded) return toastError(error);
+        if (mayTransfer) facade().downloadTransmission()->addToTransmissionWithFileModels(models);
+      },
+      models);
 }
 
-void QKTransmissionService::removeAllDownloadedFileModels() { facade().downloadTransmission()->deleteAllCompletedItems(); }
+void QKTransmissionService::removeAllDownloadedFileModels() {
+  facade().downloadTransmission()->deleteAllCompletedItems();
+}
 
 // Uploads -------------------------------------------------------------------------------
 
-void QKTransmissionService::uploadPaths(const std::vector<std::string>& paths, const Model& target) {
+void QKTransmissionService::uploadPaths(const std::vector<std::string>& paths,
+                                        const Model& target) {
   auto models = QKTransmissionHelper::uploadFileModelsWithFileLocalPathArray(paths, target);
   if (models && !models->empty()) addUploadTransmissionsWithFileModels(*models, target);
 }
 
-void QKTransmissionService::addUploadFilesWithPathArray(const std::vector<std::string>& paths, const Model& target) {
+void QKTransmissionService::addUploadFilesWithPathArray(const std::vector<std::string>& paths,
+                                                        const Model& target) {
   if (paths.empty() || !target) return;
   const int64_t size = QKTransmissionHelper::sizeOfUploadFileWithFileLocalPathArray(paths);
-  const auto types = QKTransmissionHelper::fileTypesWithFileLocalPathArray(paths).value_or(std::vector<std::string>{});
+  const auto types = QKTransmissionHelper::fileTypesWithFileLocalPathArray(paths).value_or(
+      std::vector<std::string>{});
   auto self = sharedAs<QKTransmissionService>();
-  checkCloudSpace(size, types, target, [self, paths, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
-    if (!succeeded) return toastError(error);
-    self->uploadPaths(paths, target);
-  });
+  checkCloudSpace(size, types, target,
+                  [self, paths, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
+                    if (!succeeded) return toastError(error);
+                    self->uploadPaths(paths, target);
+                  });
 }
 
-void QKTransmissionService::addUploadFileWithPath(const std::optional<std::string>& path, const Model& target) {
+void QKTransmissionService::addUploadFileWithPath(const std::optional<std::string>& path,
+                                                  const Model& target) {
   if (!qk_isEmptyWithString(path) && target) addUploadFilesWithPathArray({*path}, target);
 }
 
-void QKTransmissionService::addUploadFileWithPath(const std::optional<std::string>& path, const Model& target,
+void QKTransmissionService::addUploadFileWithPath(const std::optional<std::string>& path,
+                                                  const Model& target,
                                                   QKTransmissionCallBack completion) {
   addUploadFileWithPath(path, target, "", std::move(completion));
 }
 
-void QKTransmissionService::addUploadFileWithPath(const std::optional<std::string>& path, const Model& target,
-                                                  const std::string& option, QKTransmissionCallBack completion) {
+void QKTransmissionService::addUploadFileWithPath(const std::optional<std::string>& path,
+                                                  const Model& target,
+                                                  const std::string& option,
+                                                  QKTransmissionCallBack completion) {
   if (qk_isEmptyWithString(path) || !target) return tell(completion, false, false);
   const std::vector<std::string> paths{*path};
   const int64_t size = QKTransmissionHelper::sizeOfUploadFileWithFileLocalPathArray(paths);
-  const auto types = QKTransmissionHelper::fileTypesWithFileLocalPathArray(paths).value_or(std::vector<std::string>{});
+  const auto types = QKTransmissionHelper::fileTypesWithFileLocalPathArray(paths).value_or(
+      std::vector<std::string>{});
   auto self = sharedAs<QKTransmissionService>();
-  checkCloudSpace(size, types, target,
-                  [self, path, target, option, completion](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
-                    if (!succeeded) return tell(completion, false, false, nullptr, false, std::nullopt, error);
-                    auto model = QKTransmissionHelper::uploadFileModelWithFileLocalPath(path, target);
-                    if (!model) return tell(completion, false, false);
-                    setQk_transmissionOption(*model, option);
-                    // The approval check of every other upload runs here too:
-                    // a folder whose uploads need approval gets none past it.
-                    self->uploadThroughPolicy({model}, target,
-                                              [model, completion](bool added, const std::shared_ptr<ErrorInfo>& error) {
-                                                if (!added) {
-                                                  return tell(completion, false, false, nullptr, false, std::nullopt,
-                                                              error);
-                                                }
-                                                QKTransmissionCallBackProxy::sharedInstance()->addFileModel(model,
-                                                                                                            completion);
-                                              });
-                  });
+  checkCloudSpace(
+      size, types, target,
+      [self, path, target, option, completion](bool succeeded,
+                                               const std::shared_ptr<ErrorInfo>& error) {
+        if (!succeeded) return tell(completion, false, false, nullptr, false, std::nullopt, error);
+        auto model = QKTransmissionHelper::uploadFileModelWithFileLocalPath(path, target);
+        if (!model) return tell(completion, false, false);
+        setQk_transmissionOption(*model, option);
+        // The approval check of every other upload runs here too:
+        // a folder whose uploads need approval gets none past it.
+        self->uploadThroughPolicy(
+            {model}, target,
+            [model, completion](bool added, const std::shared_ptr<ErrorInfo>& error) {
+              if (!added) {
+                return tell(completion, false, false, nullptr, false, std::nullopt, error);
+              }
+              QKTransmissionCallBackProxy::sharedInstance()->addFileModel(model, completion);
+            });
+      });
 }
 
-void QKTransmissionService::addUploadImagePickerResults(const Results& results, int64_t totalSize,
+void QKTransmissionService::addUploadImagePickerResults(const Results& results,
+                                                        int64_t totalSize,
                                                         const Model& target) {
   if (results.empty() || !target) return;
   for (const auto& result : results) {
     if (!result || qk_isEmptyWithString(result->absoluteURL)) return toastKey(kPictureMissingKey);
   }
-  const auto types = QKTransmissionHelper::fileTypesWithImagePickerResults(results).value_or(std::vector<std::string>{});
+  const auto types = QKTransmissionHelper::fileTypesWithImagePickerResults(results).value_or(
+      std::vector<std::string>{});
   auto self = sharedAs<QKTransmissionService>();
   checkCloudSpace(totalSize, types, target,
                   [self, results, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
                     if (!succeeded) return toastError(error);
-                    auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(results, target);
-                    if (models && !models->empty()) self->addUploadTransmissionsWithFileModels(*models, target);
+                    auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
+                        results, target);
+                    if (models && !models->empty())
+                      self->addUploadTransmissionsWithFileModels(*models, target);
                   });
 }
 
-void QKTransmissionService::checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(const Model& target,
-                                                                                      CheckCompletion completion) {
-  askApproval("requestUploadApprovalWithTargetFileModel:completion:",
-              [completion](bool succeeded, bool, bool, const std::shared_ptr<ErrorInfo>& error) {
-                if (completion) completion(succeeded, error);
-              },
-              target);
+void QKTransmissionService::checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+    const Model& target,
+    CheckCompletion completion) {
+  askApproval(
+      "requestUploadApprovalWithTargetFileModel:completion:",
+      [completion](bool succeeded, bool, bool, const std::shared_ptr<ErrorInfo>& error) {
+        if (completion) completion(succeeded, error);
+      },
+      target);
 }
 
-void QKTransmissionService::addUploadTransmissionWithFileModel(const Model& model, const Model& target) {
+void QKTransmissionService::addUploadTransmissionWithFileModel(const Model& model,
+                                                               const Model& target) {
   if (model) addUploadTransmissionsWithFileModels({model}, target);
 }
 
-void QKTransmissionService::addUploadTransmissionsWithFileModels(const Models& models, const Model& target) {
+void QKTransmissionService::addUploadTransmissionsWithFileModels(const Models& models,
+                                                                 const Model& target) {
   uploadThroughPolicy(models, target, nullptr);
 }
 
-void QKTransmissionService::uploadThroughPolicy(const Models& models, const Model& target, UploadAdded added) {
+void QKTransmissionService::uploadThroughPolicy(const Models& models,
+                                                const Model& target,
+                                                UploadAdded added) {
   if (models.empty()) return;
-  askApproval("uploadApprovalWithFileModels:targetFileModel:completion:",
-              [models, added](bool succeeded, bool approvalNeeded, bool mayUpload,
-                              const std::shared_ptr<ErrorInfo>& error) {
-                const bool goes = succeeded && !approvalNeeded && mayUpload;
-                if (goes) facade().uploadTransmission()->addToTransmissionWithFileModels(models, !added);
-                toastError(error);
-                if (added) added(goes, error);
-              },
-              models, target);
+  askApproval(
+      "uploadApprovalWithFileModels:targetFileModel:completion:",
+      [models, added](bool succeeded, bool approvalNeeded, bool mayUpload,
+                      const std::shared_ptr<ErrorInfo>& error) {
+        const bool goes = succeeded && !approvalNeeded && mayUpload;
+        if (goes) facade().uploadTransmission()->addToTransmissionWithFileModels(models, !added);
+        toastError(error);
+        if (added) added(goes, error);
+      },
+      models, target);
 }
 
-void QKTransmissionService::checkCloudSpace(int64_t size, const std::vector<std::string>& types, const Model& target,
+void QKTransmissionService::checkCloudSpace(int64_t size,
+                                            const std::vector<std::string>& types,
+                                            const Model& target,
                                             CheckCompletion completion) {
-  QKNetWork::shardstance()->checkCloudSpaceWithFileSize({.fileSize = size, .target = folderOf(target), .fileTypes = types},
-                                                        std::move(completion));
+  QKNetWork::shardstance()->checkCloudSpaceWithFileSize(
+      {.fileSize = size, .target = folderOf(target), .fileTypes = types}, std::move(completion));
 }
 
 // Previews -------------------------------------------------------------------------------
@@ -352,14 +428,17 @@ bool QKTransmissionService::mayDownloadForPreview(const Model& model) {
 }
 
 void QKTransmissionService::permitPreview(const Model& model, PreviewPermission permission) {
-  askApproval("requestDownloadApprovalWithFileModels:completion:",
-              [permission](bool succeeded, bool, bool mayTransfer, const std::shared_ptr<ErrorInfo>& error) {
-                permission(succeeded && mayTransfer, error);
-              },
-              Models{model});
+  askApproval(
+      "requestDownloadApprovalWithFileModels:completion:",
+      [permission](bool succeeded, bool, bool mayTransfer,
+                   const std::shared_ptr<ErrorInfo>& error) {
+        permission(succeeded && mayTransfer, error);
+      },
+      Models{model});
 }
 
-void QKTransmissionService::addPreviewTransmissionWithFileModel(const Model& model, QKTransmissionCallBack completion) {
+void QKTransmissionService::addPreviewTransmissionWithFileModel(const Model& model,
+                                                                QKTransmissionCallBack completion) {
   if (!model) return tell(completion, false, true);
   auto& preview = facade().previewTransmission();
   preview->setDelegate(QKTransmissionCallBackProxy::sharedInstance());
@@ -382,8 +461,9 @@ void QKTransmissionService::addPreviewTransmissionWithFileModel(const Model& mod
   });
 }
 
-void QKTransmissionService::addPreviewOriginImageTransmissionWithFileModel(const Model& model,
-                                                                          QKTransmissionCallBack completion) {
+void QKTransmissionService::addPreviewOriginImageTransmissionWithFileModel(
+    const Model& model,
+    QKTransmissionCallBack completion) {
   if (!model) return tell(completion, false, true);
   model->isOriginalImage = true;
   addPreviewTransmissionWithFileModel(model, std::move(completion));
@@ -396,8 +476,9 @@ void QKTransmissionService::cancelPreviewTransmissionWithFileModel(const Model& 
   preview->deleteItemWithFileModel(model);
 }
 
-void QKTransmissionService::checkCanDownloadForPreviewWithFileModel(const Model& model,
-                                                                    PreviewCheckCompletion completion) {
+void QKTransmissionService::checkCanDownloadForPreviewWithFileModel(
+    const Model& model,
+    PreviewCheckCompletion completion) {
   auto answer = [completion](bool checked, const std::shared_ptr<ErrorInfo>& error, bool may) {
     if (completion) completion(checked, error, may);
   };
@@ -406,12 +487,15 @@ void QKTransmissionService::checkCanDownloadForPreviewWithFileModel(const Model&
     toastKey(kNoOfflinePermissionKey);
     return answer(false, nullptr, false);
   }
-  permitPreview(model, [answer](bool mayGo, const std::shared_ptr<ErrorInfo>& error) { answer(true, error, mayGo); });
+  permitPreview(model, [answer](bool mayGo, const std::shared_ptr<ErrorInfo>& error) {
+    answer(true, error, mayGo);
+  });
 }
 
 // The public edition ----------------------------------------------------------------------
 
-void QKTransmissionServiceVersionPublic::addDownloadTransmissionsWithFileModels(const Models& models) {
+void QKTransmissionServiceVersionPublic::addDownloadTransmissionsWithFileModels(
+    const Models& models) {
   if (models.empty()) return;
   if (!QKPriviligeHelper::canDownloadWithModels(models)) return toastKey(kNoOfflinePermissionKey);
   QKNetWork::shardstance()->userODCManagedWithFileModels(
@@ -420,7 +504,8 @@ void QKTransmissionServiceVersionPublic::addDownloadTransmissionsWithFileModels(
         if (managed) return toastKey(kManagedKey);
         Models copies;
         for (const auto& model : models) {
-          if (!QKPriviligeHelper::canDownloadWithModel(model)) return toastKey(kNoOfflinePermissionKey);
+          if (!QKPriviligeHelper::canDownloadWithModel(model))
+            return toastKey(kNoOfflinePermissionKey);
           auto copy = model->qk_copy();
           copy->fileState = QKFileListModel::kFileStateTransferItem;
           copies.push_back(copy);
@@ -429,22 +514,27 @@ void QKTransmissionServiceVersionPublic::addDownloadTransmissionsWithFileModels(
       });
 }
 
-void QKTransmissionServiceVersionPublic::addUploadImagePickerResults(const Results& results, int64_t totalSize,
+void QKTransmissionServiceVersionPublic::addUploadImagePickerResults(const Results& results,
+                                                                     int64_t totalSize,
                                                                      const Model& target) {
   if (results.empty() || !target) return;
   for (const auto& result : results) {
     if (!result || qk_isEmptyWithString(result->absoluteURL)) return toastKey(kPictureMissingKey);
   }
   auto self = sharedAs<QKTransmissionService>();
-  checkCloudSpace(totalSize, {}, target, [self, results, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
-    if (!succeeded) return toastError(error);
-    auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(results, target);
-    if (models && !models->empty()) self->addUploadTransmissionsWithFileModels(*models, target);
-  });
+  checkCloudSpace(totalSize, {}, target,
+                  [self, results, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
+                    if (!succeeded) return toastError(error);
+                    auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
+                        results, target);
+                    if (models && !models->empty())
+                      self->addUploadTransmissionsWithFileModels(*models, target);
+                  });
 }
 
-void QKTransmissionServiceVersionPublic::checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
-    const Model&, CheckCompletion completion) {
+void QKTransmissionServiceVersionPublic::
+    checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(const Model&,
+                                                                CheckCompletion completion) {
   if (completion) completion(true, nullptr);
 }
 
@@ -453,17 +543,24 @@ void QKTransmissionServiceVersionPublic::addUploadTransmissionsWithFileModels(co
   uploadThroughPolicy(models, target, nullptr);
 }
 
-void QKTransmissionServiceVersionPublic::uploadThroughPolicy(const Models& models, const Model&, UploadAdded added) {
+void QKTransmissionServiceVersionPublic::uploadThroughPolicy(const Models& models,
+                                                             const Model&,
+                                                             UploadAdded added) {
   if (models.empty()) return;
   facade().uploadTransmission()->addToTransmissionWithFileModels(models, !added);
   if (added) added(true, nullptr);
 }
 
-void QKTransmissionServiceVersionPublic::checkCloudSpace(int64_t size, const std::vector<std::string>&,
-                                                         const Model& target, CheckCompletion completion) {
-  auto text = [](const std::optional<std::string>& value) { return std::optional<std::string>(value.value_or("")); };
+void QKTransmissionServiceVersionPublic::checkCloudSpace(int64_t size,
+                                                         const std::vector<std::string>&,
+                                                         const Model& target,
+                                                         CheckCompletion completion) {
+  auto text = [](const std::optional<std::string>& value) {
+    return std::optional<std::string>(value.value_or(""));
+  };
   QKNetWork::shardstance()->checkCloudSpaceWithFileSize(
-      size, text(target->filePath), text(target->pathType), std::string(target->from), text(target->prefix_neid),
+      size, text(target->filePath), text(target->pathType), std::string(target->from),
+      text(target->prefix_neid),
       [completion](const std::shared_ptr<EntryResponse>& reply, bool permitted) {
         if (completion) completion(permitted, permitted || !reply ? nullptr : reply->errorInfo);
       });
@@ -473,7 +570,8 @@ bool QKTransmissionServiceVersionPublic::mayDownloadForPreview(const Model& mode
   return QKPriviligeHelper::canDownloadWithModel(model);
 }
 
-void QKTransmissionServiceVersionPublic::permitPreview(const Model& model, PreviewPermission permission) {
+void QKTransmissionServiceVersionPublic::permitPreview(const Model& model,
+                                                       PreviewPermission permission) {
   QKNetWork::shardstance()->userODCManagedWithFileModel(
       model, [permission](bool succeeded, const std::shared_ptr<ErrorInfo>& error, bool managed) {
         if (!succeeded) {
@@ -488,8 +586,9 @@ void QKTransmissionServiceVersionPublic::permitPreview(const Model& model, Previ
       });
 }
 
-void QKTransmissionServiceVersionPublic::checkCanDownloadForPreviewWithFileModel(const Model& model,
-                                                                                 PreviewCheckCompletion completion) {
+void QKTransmissionServiceVersionPublic::checkCanDownloadForPreviewWithFileModel(
+    const Model& model,
+    PreviewCheckCompletion completion) {
   auto answer = [completion](bool checked, const std::shared_ptr<ErrorInfo>& error, bool may) {
     if (completion) completion(checked, error, may);
   };

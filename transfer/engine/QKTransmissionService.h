@@ -22,20 +22,24 @@ class QKImagePickerResult;
 // cloud space, then hands over to the transfer facade's lists. It keeps no
 // state. The base's edition bodies are the private edition's. Main queue
 // only.
-class QKTransmissionService : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+class QKTransmissionService : public QKMediatorObject,
+                              public virtual QKTransmissionServiceProtocol {
   QK_OBJECT(QKTransmissionService)
 
  public:
   using Model = std::shared_ptr<QKFileListModel>;
   using Models = std::vector<Model>;
   using Results = std::vector<std::shared_ptr<QKImagePickerResult>>;
-  using CheckCompletion = std::function<void(bool succeeded, const std::shared_ptr<ErrorInfo>& error)>;
+  using CheckCompletion =
+      std::function<void(bool succeeded, const std::shared_ptr<ErrorInfo>& error)>;
   using PreviewCheckCompletion =
       std::function<void(bool checked, const std::shared_ptr<ErrorInfo>& error, bool mayDownload)>;
 
   // The approval service's answer: (succeeded, approval needed, may
   // transfer, error).
-  using ApprovalCompletion = std::function<void(bool succeeded, bool approvalNeeded, bool mayTransfer,
+  using ApprovalCompletion = std::function<void(bool succeeded,
+                                                bool approvalNeeded,
+                                                bool mayTransfer,
                                                 const std::shared_ptr<ErrorInfo>& error)>;
 
   // Upload options.
@@ -47,7 +51,8 @@ class QKTransmissionService : public QKMediatorObject, public virtual QKTransmis
   static constexpr const char* kManagedKey = "not allown encrypt";
   static constexpr const char* kNoNeedToUpdateKey = "no need to update";
   static constexpr const char* kPictureMissingKey = "The picture does not exist.";
-  static constexpr const char* kApprovalUnavailableKey = "The approval policy cannot be checked now";
+  static constexpr const char* kApprovalUnavailableKey =
+      "The approval policy cannot be checked now";
 
   std::string currentVersion() const override { return "Default"; }
 
@@ -61,22 +66,30 @@ class QKTransmissionService : public QKMediatorObject, public virtual QKTransmis
   virtual void addDownloadTransmissionsWithFileModels(const Models& models);
   void removeAllDownloadedFileModels();
 
-  virtual void addUploadImagePickerResults(const Results& results, int64_t totalSize, const Model& target);
+  virtual void addUploadImagePickerResults(const Results& results,
+                                           int64_t totalSize,
+                                           const Model& target);
   void addUploadFileWithPath(const std::optional<std::string>& path, const Model& target);
-  void addUploadFileWithPath(const std::optional<std::string>& path, const Model& target,
+  void addUploadFileWithPath(const std::optional<std::string>& path,
+                             const Model& target,
                              QKTransmissionCallBack completion);
-  void addUploadFileWithPath(const std::optional<std::string>& path, const Model& target, const std::string& option,
+  void addUploadFileWithPath(const std::optional<std::string>& path,
+                             const Model& target,
+                             const std::string& option,
                              QKTransmissionCallBack completion);
   void addUploadFilesWithPathArray(const std::vector<std::string>& paths, const Model& target);
-  virtual void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(const Model& target,
-                                                                           CheckCompletion completion);
+  virtual void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+      const Model& target,
+      CheckCompletion completion);
   void addUploadTransmissionWithFileModel(const Model& model, const Model& target);
   virtual void addUploadTransmissionsWithFileModels(const Models& models, const Model& target);
 
   void addPreviewTransmissionWithFileModel(const Model& model, QKTransmissionCallBack completion);
-  void addPreviewOriginImageTransmissionWithFileModel(const Model& model, QKTransmissionCallBack completion);
+  void addPreviewOriginImageTransmissionWithFileModel(const Model& model,
+                                                      QKTransmissionCallBack completion);
   void cancelPreviewTransmissionWithFileModel(const Model& model);
-  virtual void checkCanDownloadForPreviewWithFileModel(const Model& model, PreviewCheckCompletion completion);
+  virtual void checkCanDownloadForPreviewWithFileModel(const Model& model,
+                                                       PreviewCheckCompletion completion);
 
   // The registered forms: callers send arrays of records or of objects,
   // and completions of either shape.
@@ -85,11 +98,14 @@ class QKTransmissionService : public QKMediatorObject, public virtual QKTransmis
 
  protected:
   // The edition's cloud-space check of an upload of that size and types.
-  virtual void checkCloudSpace(int64_t size, const std::vector<std::string>& types, const Model& target,
+  virtual void checkCloudSpace(int64_t size,
+                               const std::vector<std::string>& types,
+                               const Model& target,
                                CheckCompletion completion);
   // The edition's permission of a preview download, once a local copy and
   // the privilege were looked at: (may go, the error, toast shown).
-  using PreviewPermission = std::function<void(bool mayGo, const std::shared_ptr<ErrorInfo>& error)>;
+  using PreviewPermission =
+      std::function<void(bool mayGo, const std::shared_ptr<ErrorInfo>& error)>;
   virtual bool mayDownloadForPreview(const Model& model);
   virtual void permitPreview(const Model& model, PreviewPermission permission);
   // The edition's rule before uploads are added: the approval policy of the
@@ -114,14 +130,20 @@ class QKTransmissionServiceVersionPublic : public QKTransmissionService {
  public:
   std::string currentVersion() const override { return "VersionPublic"; }
   void addDownloadTransmissionsWithFileModels(const Models& models) override;
-  void addUploadImagePickerResults(const Results& results, int64_t totalSize, const Model& target) override;
-  void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(const Model& target,
-                                                                   CheckCompletion completion) override;
+  void addUploadImagePickerResults(const Results& results,
+                                   int64_t totalSize,
+                                   const Model& target) override;
+  void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+      const Model& target,
+      CheckCompletion completion) override;
   void addUploadTransmissionsWithFileModels(const Models& models, const Model& target) override;
-  void checkCanDownloadForPreviewWithFileModel(const Model& model, PreviewCheckCompletion completion) override;
+  void checkCanDownloadForPreviewWithFileModel(const Model& model,
+                                               PreviewCheckCompletion completion) override;
 
  protected:
-  void checkCloudSpace(int64_t size, const std::vector<std::string>& types, const Model& target,
+  void checkCloudSpace(int64_t size,
+                       const std::vector<std::string>& types,
+                       const Model& target,
                        CheckCompletion completion) override;
   bool mayDownloadForPreview(const Model& model) override;
   void permitPreview(const Model& model, PreviewPermission permission) override;

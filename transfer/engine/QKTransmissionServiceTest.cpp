@@ -79,7 +79,6 @@ class ApprovalStandIn : public QKMediatorObject, public virtual QKApprovalServic
   void upload(Models, Model, Completion completion) { answer("upload", completion); }
 };
 
-
 QK_PROTOCOL(QKApprovalServiceProtocol, QKMServiceProtocol);
 QK_CLASS(ApprovalStandIn, QKMediatorObject, QKApprovalServiceProtocol)
     .method("commitDownloadApprovalWithFileModels:completion:", &ApprovalStandIn::commitDownload)
@@ -103,7 +102,9 @@ struct Engine {
     c.excuteTransfer = [](const std::string&) {};
     c.resumeTransfer = [](const std::string&) {};
     c.pauseTransfer = [this](const std::string& id, bool) { calls.push_back("pause " + id); };
-    c.deleteTransfer = [this](const std::string& id, bool, bool) { calls.push_back("delete " + id); };
+    c.deleteTransfer = [this](const std::string& id, bool, bool) {
+      calls.push_back("delete " + id);
+    };
     c.pauseAllTransfer = [](int) {};
     c.getTranferList = [](int) { return std::vector<std::shared_ptr<QKTaskInfo>>{}; };
     return c;
@@ -114,10 +115,14 @@ struct Engine {
 struct Heard {
   std::vector<std::string> calls;
   QKTransmissionCallBack callBack() {
-    return [this](bool succeeded, bool finished, const std::shared_ptr<QKTransmissionProgress>& progress, bool local,
-                  const std::optional<std::string>& path, const std::shared_ptr<ErrorInfo>& error, const Model&) {
+    return [this](bool succeeded, bool finished,
+                  const std::shared_ptr<QKTransmissionProgress>& progress, bool local,
+                  const std::optional<std::string>& path, const std::shared_ptr<ErrorInfo>& error,
+                  const Model&) {
       std::string said = std::string(succeeded ? "YES" : "NO") + (finished ? " finished" : "");
-      if (progress) said += " " + std::to_string(progress->completedUnitCount) + "/" + std::to_string(progress->totalUnitCount);
+      if (progress)
+        said += " " + std::to_string(progress->completedUnitCount) + "/" +
+                std::to_string(progress->totalUnitCount);
       if (local) said += " local";
       if (path) said += " at " + fs::path(*path).filename().string();
       if (error) said += " error " + error->message.value_or("");
@@ -139,7 +144,8 @@ class TransmissionServiceTest : public qktest::FacadeWireTest {
     ApprovalScript::current() = {};
     auto& facade = QKTransmission::sharedInstance();
     facade.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
-    for (const auto& list : {facade.downloadTransmission(), facade.uploadTransmission(), facade.previewTransmission()}) {
+    for (const auto& list : {facade.downloadTransmission(), facade.uploadTransmission(),
+                             facade.previewTransmission()}) {
       list->initializeDataWithUserId("u-service");
     }
     source_ = platform::AppDirectories::home() / "service-source.txt";
@@ -159,7 +165,8 @@ class TransmissionServiceTest : public qktest::FacadeWireTest {
 
   // The service as callers reach it: by its protocol name.
   static platform::ObjectPtr service() {
-    return QKMediator::sharedInstance().serviceWithProtocolString(QKTransmissionServiceProtocol::kProtocolName);
+    return QKMediator::sharedInstance().serviceWithProtocolString(
+        QKTransmissionServiceProtocol::kProtocolName);
   }
 
   static Model file(const std::string& path, int32_t mask = QKPrivilege::kDownload) {
@@ -190,10 +197,11 @@ TEST_P(TransmissionServiceTest, ItIsFoundByItsProtocolNameAsTheConfiguredEdition
   auto found = service();
   ASSERT_TRUE(found);
   EXPECT_TRUE(std::dynamic_pointer_cast<QKTransmissionServiceVersionPrivate>(found));
-  for (const char* selector : {QKTransmissionServiceProtocol::kAddDownloadsSelector,
-                               QKTransmissionServiceProtocol::kAddUploadFileSelector,
-                               QKTransmissionServiceProtocol::kAddUploadFilesSelector, "userLogouted",
-                               "checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:"}) {
+  for (const char* selector :
+       {QKTransmissionServiceProtocol::kAddDownloadsSelector,
+        QKTransmissionServiceProtocol::kAddUploadFileSelector,
+        QKTransmissionServiceProtocol::kAddUploadFilesSelector, "userLogouted",
+        "checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:"}) {
     EXPECT_TRUE(platform::Runtime::respondsTo(found, selector)) << selector;
   }
 }
@@ -212,16 +220,41 @@ TEST_P(TransmissionServiceTest, DownloadsPassThePrivilegeAndTheApprovalOrAreRefu
   };
   const std::vector<Row> rows = {
       {"nothing given", {}, {}, true, 0, "", {}},
-      {"one file may not be downloaded: none is added", {file("/docs/a.txt"), file("/docs/b.txt", 0)}, {}, true, 0,
-       text(QKTransmissionService::kNoOfflinePermissionKey), {}},
-      {"the approval lets them go", {file("/docs/a.txt"), file("/docs/b.txt")}, {}, true, 2,
-       text(QKDownloadTransmission::kAddedKey), {"download"}},
-      {"the folder's downloads need an approval", {file("/review/a.txt")}, {.approvalNeeded = true, .mayTransfer = false},
-       true, 0, "", {"download"}},
-      {"the approval check failed", {file("/docs/a.txt")}, {.succeeded = false, .mayTransfer = false, .error = refused},
-       true, 0, "approval Error", {"download"}},
-      {"no approval service to ask", {file("/docs/a.txt")}, {}, false, 0,
-       text(QKTransmissionService::kApprovalUnavailableKey), {}},
+      {"one file may not be downloaded: none is added",
+       {file("/docs/a.txt"), file("/docs/b.txt", 0)},
+       {},
+       true,
+       0,
+       text(QKTransmissionService::kNoOfflinePermissionKey),
+       {}},
+      {"the approval lets them go",
+       {file("/docs/a.txt"), file("/docs/b.txt")},
+       {},
+       true,
+       2,
+       text(QKDownloadTransmission::kAddedKey),
+       {"download"}},
+      {"the folder's downloads need an approval",
+       {file("/review/a.txt")},
+       {.approvalNeeded = true, .mayTransfer = false},
+       true,
+       0,
+       "",
+       {"download"}},
+      {"the approval check failed",
+       {file("/docs/a.txt")},
+       {.succeeded = false, .mayTransfer = false, .error = refused},
+       true,
+       0,
+       "approval Error",
+       {"download"}},
+      {"no approval service to ask",
+       {file("/docs/a.txt")},
+       {},
+       false,
+       0,
+       text(QKTransmissionService::kApprovalUnavailableKey),
+       {}},
   };
   for (bool asObjects : {false, true}) {
     for (const auto& row : rows) {
@@ -233,9 +266,11 @@ TEST_P(TransmissionServiceTest, DownloadsPassThePrivilegeAndTheApprovalOrAreRefu
       QKHUDHelper::resetToastRecordForTesting();
       if (asObjects) {
         std::vector<platform::ObjectPtr> objects(row.models.begin(), row.models.end());
-        platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kAddDownloadsSelector, objects);
+        platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kAddDownloadsSelector,
+                                   objects);
       } else {
-        platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kAddDownloadsSelector, row.models);
+        platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kAddDownloadsSelector,
+                                   row.models);
       }
       EXPECT_EQ(listed(downloads), row.added);
       EXPECT_EQ(toast(), row.toast);
@@ -263,8 +298,14 @@ TEST_P(TransmissionServiceTest, TheSingleUploadChecksTheSpaceAndTheApprovalAndCa
       {"an empty path", std::string(""), nullptr, {}, 0, {"NO"}, {}},
       {"the text (null)", std::string("(null)"), nullptr, {}, 0, {"NO"}, {}},
       {"no room in the cloud", "source", 5, {}, 0, {"NO error 12"}, {}},
-      {"the folder's uploads need an approval", "source", nullptr, {.approvalNeeded = true, .mayTransfer = false}, 0,
-       {"NO"}, {"upload"}, "/review"},
+      {"the folder's uploads need an approval",
+       "source",
+       nullptr,
+       {.approvalNeeded = true, .mayTransfer = false},
+       0,
+       {"NO"},
+       {"upload"},
+       "/review"},
       {"room and leave to upload", "source", nullptr, {}, 1, {}, {"upload"}},
   };
   for (const auto& row : rows) {
@@ -275,9 +316,11 @@ TEST_P(TransmissionServiceTest, TheSingleUploadChecksTheSpaceAndTheApprovalAndCa
     ApprovalScript::current() = row.script;
     Heard heard;
     auto service = std::make_shared<QKTransmissionServiceVersionPrivate>();
-    const auto path = row.path == std::optional<std::string>("source") ? std::optional(source_.string()) : row.path;
-    service->addUploadFileWithPath(path, folder(row.target), QKTransmissionService::kCreateUploadOption,
-                                   heard.callBack());
+    const auto path = row.path == std::optional<std::string>("source")
+                          ? std::optional(source_.string())
+                          : row.path;
+    service->addUploadFileWithPath(path, folder(row.target),
+                                   QKTransmissionService::kCreateUploadOption, heard.callBack());
     service.reset();  // callers keep no service
     if (!row.calls.empty()) {
       ASSERT_TRUE(qktest::pumpUntil([&] { return !heard.calls.empty(); }));
@@ -291,7 +334,10 @@ TEST_P(TransmissionServiceTest, TheSingleUploadChecksTheSpaceAndTheApprovalAndCa
       const auto item = uploads->transmissingItems().front();
       EXPECT_EQ(qk_transmissionOption(*item), QKTransmissionService::kCreateUploadOption);
       EXPECT_EQ(toast(), "") << "the single upload shows no added toast";
-      EXPECT_EQ(QKTransmissionCallBackProxy::sharedInstance()->callBackTargets().back()->fileModel->fileTaskId,
+      EXPECT_EQ(QKTransmissionCallBackProxy::sharedInstance()
+                    ->callBackTargets()
+                    .back()
+                    ->fileModel->fileTaskId,
                 item->fileTaskId);
     }
   }
@@ -302,7 +348,8 @@ TEST_P(TransmissionServiceTest, SeveralPathsAreRefusedWithTheServersMessageOrAdd
     SCOPED_TRACE(room ? "room" : "no room");
     auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
     uploads->deleteAllTransmissingItems();
-    server().setState(qktest::kRefUploadQuotaKey, room ? nlohmann::json(nullptr) : nlohmann::json(5));
+    server().setState(qktest::kRefUploadQuotaKey,
+                      room ? nlohmann::json(nullptr) : nlohmann::json(5));
     QKHUDHelper::resetToastRecordForTesting();
     // As the move screen sends them.
     platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kAddUploadFilesSelector,
@@ -321,7 +368,8 @@ TEST_P(TransmissionServiceTest, PicturesWithoutASourceStopBeforeTheSpaceCheck) {
   auto missing = std::make_shared<QKImagePickerResult>();
   QKHUDHelper::resetToastRecordForTesting();
   const auto before = server().requests().size();
-  QKTransmissionServiceVersionPrivate().addUploadImagePickerResults({present, missing}, 12, folder("/docs"));
+  QKTransmissionServiceVersionPrivate().addUploadImagePickerResults({present, missing}, 12,
+                                                                    folder("/docs"));
   EXPECT_EQ(toast(), text(QKTransmissionService::kPictureMissingKey));
   EXPECT_EQ(server().requests().size(), before);
 }
@@ -346,9 +394,18 @@ TEST_P(TransmissionServiceTest, APreviewUsesTheLocalCopyOrAsksBeforeItDownloads)
   const std::vector<Row> rows = {
       {"no file", nullptr, {}, {"NO finished"}, 0, ""},
       {"the same content on the device", same, {}, {"YES finished 18/18 local at view.txt"}, 0, ""},
-      {"no offline permission", file("/docs/x.txt", 0), {}, {"NO finished"}, 0,
+      {"no offline permission",
+       file("/docs/x.txt", 0),
+       {},
+       {"NO finished"},
+       0,
        text(QKTransmissionService::kNoOfflinePermissionKey)},
-      {"an approval needed", file("/review/x.txt"), {.approvalNeeded = true, .mayTransfer = false}, {"NO"}, 0, ""},
+      {"an approval needed",
+       file("/review/x.txt"),
+       {.approvalNeeded = true, .mayTransfer = false},
+       {"NO"},
+       0,
+       ""},
       {"allowed", file("/docs/y.txt"), {}, {}, 1, ""},
   };
   for (const auto& row : rows) {
@@ -358,13 +415,15 @@ TEST_P(TransmissionServiceTest, APreviewUsesTheLocalCopyOrAsksBeforeItDownloads)
     ApprovalScript::current() = row.script;
     QKHUDHelper::resetToastRecordForTesting();
     Heard heard;
-    QKTransmissionServiceVersionPrivate().addPreviewTransmissionWithFileModel(row.model, heard.callBack());
+    QKTransmissionServiceVersionPrivate().addPreviewTransmissionWithFileModel(row.model,
+                                                                              heard.callBack());
     EXPECT_EQ(heard.calls, row.calls);
     EXPECT_EQ(listed(previews), row.previewed);
     EXPECT_EQ(toast(), row.toast);
     if (row.previewed) {
       EXPECT_TRUE(QKTransmissionCallBackProxy::sharedInstance()->containsFileModel(row.model));
-      QKTransmissionServiceVersionPrivate().cancelPreviewTransmissionWithFileModel(previews->transmissingItems().front());
+      QKTransmissionServiceVersionPrivate().cancelPreviewTransmissionWithFileModel(
+          previews->transmissingItems().front());
       EXPECT_EQ(listed(previews), 0u);
     }
   }
@@ -374,26 +433,31 @@ TEST_P(TransmissionServiceTest, APreviewUsesTheLocalCopyOrAsksBeforeItDownloads)
 TEST_P(TransmissionServiceTest, TheChecksBeforeAPickerAndAPreviewAnswerWhatTheApprovalSaid) {
   QKTransmissionServiceVersionPrivate service;
   std::vector<std::string> said;
-  ApprovalScript::current() = {.succeeded = false, .mayTransfer = false,
-                               .error = ErrorInfo::errorInfoWithType("error", "approval", "approval Error")};
+  ApprovalScript::current() = {
+      .succeeded = false,
+      .mayTransfer = false,
+      .error = ErrorInfo::errorInfoWithType("error", "approval", "approval Error")};
   service.checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
       folder("/review"), [&](bool ok, const std::shared_ptr<ErrorInfo>& error) {
-        said.push_back(std::string(ok ? "YES" : "NO") + (error ? " " + error->message.value_or("") : ""));
+        said.push_back(std::string(ok ? "YES" : "NO") +
+                       (error ? " " + error->message.value_or("") : ""));
       });
-  service.checkCanDownloadForPreviewWithFileModel(file("/review/a.txt"),
-                                                  [&](bool checked, const std::shared_ptr<ErrorInfo>& error, bool may) {
-                                                    said.push_back(std::string(checked ? "checked" : "unchecked") +
-                                                                   (error ? " error" : "") + (may ? " may" : ""));
-                                                  });
+  service.checkCanDownloadForPreviewWithFileModel(
+      file("/review/a.txt"), [&](bool checked, const std::shared_ptr<ErrorInfo>& error, bool may) {
+        said.push_back(std::string(checked ? "checked" : "unchecked") + (error ? " error" : "") +
+                       (may ? " may" : ""));
+      });
   ApprovalScript::current() = {};
-  service.checkCanDownloadForPreviewWithFileModel(file("/docs/a.txt"),
-                                                  [&](bool checked, const std::shared_ptr<ErrorInfo>&, bool may) {
-                                                    said.push_back(std::string(checked ? "checked" : "unchecked") +
-                                                                   (may ? " may" : ""));
-                                                  });
+  service.checkCanDownloadForPreviewWithFileModel(
+      file("/docs/a.txt"), [&](bool checked, const std::shared_ptr<ErrorInfo>&, bool may) {
+        said.push_back(std::string(checked ? "checked" : "unchecked") + (may ? " may" : ""));
+      });
   QKTransmissionServiceVersionPublic().checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
-      folder("/review"), [&](bool ok, const std::shared_ptr<ErrorInfo>&) { said.push_back(ok ? "public YES" : "NO"); });
-  EXPECT_EQ(said, (std::vector<std::string>{"NO approval Error", "checked error", "checked may", "public YES"}));
+      folder("/review"), [&](bool ok, const std::shared_ptr<ErrorInfo>&) {
+        said.push_back(ok ? "public YES" : "NO");
+      });
+  EXPECT_EQ(said, (std::vector<std::string>{"NO approval Error", "checked error", "checked may",
+                                            "public YES"}));
   EXPECT_EQ(ApprovalScript::current().asked, (std::vector<std::string>{"preview"}));
 }
 
@@ -413,9 +477,12 @@ TEST_P(TransmissionServiceTest, TheSessionAndTheCellularPolicyReachTheFacade) {
   for (int direction = 0; direction < 5; ++direction) {
     EXPECT_EQ(QKTransferManager::manager(direction)->networkParam(), param) << direction;
   }
-  platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kUserLoginedSelector, std::string("u-login"));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return facade.downloadTransmission()->status() == kQKTransmissionStatusIdle &&
-                                             facade.localFileManager()->loginUserId() == "u-login"; }));
+  platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kUserLoginedSelector,
+                             std::string("u-login"));
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return facade.downloadTransmission()->status() == kQKTransmissionStatusIdle &&
+           facade.localFileManager()->loginUserId() == "u-login";
+  }));
 
   QKTransmissionServiceVersionPrivate().addDownloadTransmissionWithFileModel(file("/docs/a.txt"));
   ASSERT_EQ(listed(facade.downloadTransmission()), 1u);
@@ -428,7 +495,9 @@ TEST_P(TransmissionServiceTest, TheSessionAndTheCellularPolicyReachTheFacade) {
 
 // The approval policy is the private edition's, the edition of this
 // configuration.
-INSTANTIATE_TEST_SUITE_P(Editions, TransmissionServiceTest, testing::Values(qktest::RefEdition::Private),
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         TransmissionServiceTest,
+                         testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);
 
 // The public edition: the managed-file rule in place of the approval, its own
@@ -444,11 +513,20 @@ TEST_P(TransmissionServicePublicTest, DownloadsFollowTheManagedFileRuleAndUpload
     std::string toast;
   };
   const std::vector<Row> rows = {
-      {"a managed file", {file("/docs/a.txt")}, nlohmann::json::array({"n-a.txt"}), 0,
+      {"a managed file",
+       {file("/docs/a.txt")},
+       nlohmann::json::array({"n-a.txt"}),
+       0,
        text(QKTransmissionService::kManagedKey)},
-      {"no offline permission", {file("/docs/a.txt"), file("/docs/b.txt", 0)}, nullptr, 0,
+      {"no offline permission",
+       {file("/docs/a.txt"), file("/docs/b.txt", 0)},
+       nullptr,
+       0,
        text(QKTransmissionService::kNoOfflinePermissionKey)},
-      {"free to download", {file("/docs/a.txt"), file("/docs/b.txt")}, nullptr, 2,
+      {"free to download",
+       {file("/docs/a.txt"), file("/docs/b.txt")},
+       nullptr,
+       2,
        text(QKDownloadTransmission::kAddedKey)},
   };
   for (const auto& row : rows) {
@@ -461,7 +539,8 @@ TEST_P(TransmissionServicePublicTest, DownloadsFollowTheManagedFileRuleAndUpload
     ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
     EXPECT_EQ(toast(), row.toast);
     ASSERT_EQ(listed(downloads), row.added);
-    if (row.added) EXPECT_NE(downloads->transmissingItems().front(), row.models.front()) << "copies are added";
+    if (row.added)
+      EXPECT_NE(downloads->transmissingItems().front(), row.models.front()) << "copies are added";
   }
   EXPECT_TRUE(ApprovalScript::current().asked.empty());
 
@@ -469,10 +548,11 @@ TEST_P(TransmissionServicePublicTest, DownloadsFollowTheManagedFileRuleAndUpload
     SCOPED_TRACE(room ? "room" : "no room");
     auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
     uploads->deleteAllTransmissingItems();
-    server().setState(qktest::kRefUploadQuotaKey, room ? nlohmann::json(nullptr) : nlohmann::json(5));
+    server().setState(qktest::kRefUploadQuotaKey,
+                      room ? nlohmann::json(nullptr) : nlohmann::json(5));
     Heard heard;
-    std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadFileWithPath(source_.string(), folder("/docs"),
-                                                                                 heard.callBack());
+    std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadFileWithPath(
+        source_.string(), folder("/docs"), heard.callBack());
     // This edition makes no upload model of a local path: past the space
     // check the caller hears a plain refusal.
     ASSERT_TRUE(qktest::pumpUntil([&] { return !heard.calls.empty(); }));
@@ -482,7 +562,9 @@ TEST_P(TransmissionServicePublicTest, DownloadsFollowTheManagedFileRuleAndUpload
   EXPECT_TRUE(ApprovalScript::current().asked.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, TransmissionServicePublicTest, testing::Values(qktest::RefEdition::Public),
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         TransmissionServicePublicTest,
+                         testing::Values(qktest::RefEdition::Public),
                          qktest::editionTestName);
 
 }  // namespace transmission_service_test

@@ -43,13 +43,14 @@ TEST(TransmissionNetworkCheckerTest, EachStatusAndPolicyGivesItsState) {
     int64_t state;
     bool mayRun;
   } cases[] = {
-      {Status::Unknown, false, 0, true},           {Status::Unknown, true, 0, true},
-      {Status::NotReachable, false, 1, false},     {Status::NotReachable, true, 1, false},
-      {Status::ReachableViaWWAN, true, 2, true},   {Status::ReachableViaWWAN, false, 3, false},
-      {Status::ReachableViaWiFi, true, 4, true},   {Status::ReachableViaWiFi, false, 5, true},
+      {Status::Unknown, false, 0, true},         {Status::Unknown, true, 0, true},
+      {Status::NotReachable, false, 1, false},   {Status::NotReachable, true, 1, false},
+      {Status::ReachableViaWWAN, true, 2, true}, {Status::ReachableViaWWAN, false, 3, false},
+      {Status::ReachableViaWiFi, true, 4, true}, {Status::ReachableViaWiFi, false, 5, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(static_cast<long>(c.status)) + (c.cellular ? " cellular" : " wifi only"));
+    SCOPED_TRACE(std::to_string(static_cast<long>(c.status)) +
+                 (c.cellular ? " cellular" : " wifi only"));
     Network network{.status = c.status};
     auto checker = QKTransmissionNetworkChecker::make(network.source());
     checker->setTransmissionEnable(c.cellular);
@@ -61,7 +62,9 @@ TEST(TransmissionNetworkCheckerTest, EachStatusAndPolicyGivesItsState) {
 class Heard : public QKTransmissionNetworkCheckerDelegate {
  public:
   std::vector<int64_t> states;
-  void transmissionNetworkChecker(QKTransmissionNetworkChecker&, int64_t state) override { states.push_back(state); }
+  void transmissionNetworkChecker(QKTransmissionNetworkChecker&, int64_t state) override {
+    states.push_back(state);
+  }
 };
 
 TEST(TransmissionNetworkCheckerTest, OnlyMovesOfTheStateAreReported) {
@@ -120,7 +123,8 @@ TEST(TransmissioBackgrounTaskWorkerTest, TheKeepAliveCountsItsTimeAndTakesAVeto)
     EXPECT_EQ(worker->player()->numberOfLoops(), -1);
     EXPECT_EQ(worker->player()->volume(), 0);
     EXPECT_TRUE(platform::AVAudioSession::sharedInstance().isActive());
-    EXPECT_EQ(platform::AVAudioSession::sharedInstance().category(), platform::AVAudioSessionCategory::Playback);
+    EXPECT_EQ(platform::AVAudioSession::sharedInstance().category(),
+              platform::AVAudioSessionCategory::Playback);
     EXPECT_TRUE(platform::AVAudioSession::sharedInstance().mixesWithOthers());
 
     clock.advanceSeconds(899);
@@ -181,8 +185,12 @@ struct Engine {
     c.excuteTransfer = [this](const std::string& id) { calls.push_back("run " + id); };
     c.resumeTransfer = [this](const std::string& id) { calls.push_back("resume " + id); };
     c.pauseTransfer = [this](const std::string& id, bool) { calls.push_back("pause " + id); };
-    c.deleteTransfer = [this](const std::string& id, bool, bool) { calls.push_back("delete " + id); };
-    c.pauseAllTransfer = [this](int direction) { calls.push_back("pause all " + std::to_string(direction)); };
+    c.deleteTransfer = [this](const std::string& id, bool, bool) {
+      calls.push_back("delete " + id);
+    };
+    c.pauseAllTransfer = [this](int direction) {
+      calls.push_back("pause all " + std::to_string(direction));
+    };
     c.getTranferList = [this](int direction) { return stored[direction]; };
     return c;
   }
@@ -222,7 +230,8 @@ class TransmissionFacadeTest : public testing::Test {
     f.path_type = "ent";
     platform::NSNotificationCenter::defaultCenter().postNotificationName(
         kQKTransportChangedNotification, nullptr,
-        {{kQKTransportChangedTaskInfoKey, platform::Value(platform::ObjectPtr(QKTaskInfo::withFields(f)))}});
+        {{kQKTransportChangedTaskInfoKey,
+          platform::Value(platform::ObjectPtr(QKTaskInfo::withFields(f)))}});
   }
 
   Engine engine_;
@@ -261,7 +270,8 @@ TEST_F(TransmissionFacadeTest, OnlyDownloadsAndUploadsCountAsTransferring) {
   EXPECT_FALSE(facade_->isTransmissing());
   EXPECT_EQ(facade_->numberOfTransmittingTask(), 0u);
   facade_->uploadTransmission()->addToTransmissionWithFileModels({file("/p/u")}, false);
-  facade_->downloadTransmission()->addToTransmissionWithFileModels({file("/p/d1"), file("/p/d2")}, false);
+  facade_->downloadTransmission()->addToTransmissionWithFileModels({file("/p/d1"), file("/p/d2")},
+                                                                   false);
   EXPECT_TRUE(facade_->isTransmissing());
   EXPECT_EQ(facade_->numberOfTransmittingTask(), 3u);
 }
@@ -282,13 +292,15 @@ TEST_F(TransmissionFacadeTest, ACellularRefusalPausesAndNeverDropsATransfer) {
   network_.status = Status::ReachableViaWWAN;
   config_.setTransmissViaWWANEnable(true);
   facade_->start();
-  EXPECT_EQ(facade_->networkChecker()->currentState(), QKTransmissionNetworkChecker::kStateWWANAllowed);
+  EXPECT_EQ(facade_->networkChecker()->currentState(),
+            QKTransmissionNetworkChecker::kStateWWANAllowed);
   facade_->downloadTransmission()->addToTransmissionWithFileModels({file("/p/d")}, false);
   facade_->uploadTransmission()->addToTransmissionWithFileModels({file("/p/u")}, false);
   engine_.calls.clear();
 
   config_.setTransmissViaWWANEnable(false);
-  EXPECT_EQ(facade_->networkChecker()->currentState(), QKTransmissionNetworkChecker::kStateWWANNotAllowed);
+  EXPECT_EQ(facade_->networkChecker()->currentState(),
+            QKTransmissionNetworkChecker::kStateWWANNotAllowed);
   EXPECT_EQ(engine_.calls, (std::vector<std::string>{"pause t1", "pause t2"}));
   for (const auto& list : {facade_->downloadTransmission(), facade_->uploadTransmission()}) {
     ASSERT_EQ(list->transmissingItems().size(), 1u);
