@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemViewController.h"
@@ -61,12 +62,12 @@ class QKFileCreateServiceTest : public qktest::UITest {
     UITest::SetUp();
     seen().clear();
     auto& mediator = QKMediator::sharedInstance();
-    for (auto [protocol, cls] : std::vector<std::pair<const char*, const char*>>{
-             {QKTransmissionServiceProtocol::kProtocolName, "ApprovalDouble"},
-             {QKWebViewControllerProtocol::kProtocolName, "QKWebPageDouble"}}) {
-      mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(protocol),
-                                           platform::Runtime::classNamed(cls));
-    }
+    // The transfer service is a class of the program: its double replaces it.
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed(QKTransmissionServiceProtocol::kProtocolName),
+        platform::Runtime::classNamed("ApprovalDouble"));
+    mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(QKWebViewControllerProtocol::kProtocolName),
+                                         platform::Runtime::classNamed("QKWebPageDouble"));
     window_ = show(navigation_);
     appDelegate_->setWindow(window_);  // where the navigator pushes and presents
     platform::UIApplication::sharedApplication().setDelegate(appDelegate_);

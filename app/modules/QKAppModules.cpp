@@ -14,6 +14,8 @@
 #include "server/api/QKRecordLogHelper.h"
 #include "shell/QKSetting.h"
 #include "storage/QKDatabaseService.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionConfig.h"
 
 QK_CLASS(QKFileModule, QKMediatorObject, QKMModuleProtocol)
     .method("moduleSetUp:", &QKFileModule::moduleSetUp)
@@ -81,12 +83,33 @@ bool QKTransmissionModule::transmissViaWWANEnable() {
   return !QKSetting::isTransferOnlyByWIFI();
 }
 
-// The transfer engine keeps its own queue; until its facade is part of the
-// program these events carry nothing for it to do.
-void QKTransmissionModule::moduleSetUp(const Context&) {}
-void QKTransmissionModule::moduleDidEnterBackground(const Context&) {}
-void QKTransmissionModule::moduleWillEnterForeground(const Context&) {}
-void QKTransmissionModule::moduleWillTerminate(const Context&) {}
+namespace {
+
+platform::UIApplication* applicationOf(const Context& context) {
+  return context ? context->application.get() : nullptr;
+}
+
+}  // namespace
+
+void QKTransmissionModule::moduleSetUp(const Context&) {
+  QKTransmission::configWithBlock([](QKTransmissionConfig& config) {
+    config.setTransmissViaWWANEnable(transmissViaWWANEnable());
+    config.setAutoStartUnCompletedTransmission(false);
+  });
+  QKTransmission::startUp();
+}
+
+void QKTransmissionModule::moduleDidEnterBackground(const Context& context) {
+  QKTransmission::applicationDidEnterBackground(applicationOf(context));
+}
+
+void QKTransmissionModule::moduleWillEnterForeground(const Context& context) {
+  QKTransmission::applicationWillEnterForeground(applicationOf(context));
+}
+
+void QKTransmissionModule::moduleWillTerminate(const Context& context) {
+  QKTransmission::applicationWillTerminate(applicationOf(context));
+}
 
 // Basic set-up -------------------------------------------------------------------------
 

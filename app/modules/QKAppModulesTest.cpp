@@ -14,6 +14,8 @@
 #include "server/api/QKNetWork.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionConfig.h"
 
 namespace {
 
@@ -114,6 +116,32 @@ TEST_F(QKAuthorizeModuleTest, APasteboardLinkOfThisServerIsTakenOnce) {
     module_->moduleDidBecomeActive(std::make_shared<QKMContext>());
     EXPECT_EQ(pasteboard.string(), c.taken ? std::optional<std::string>("") : std::optional(c.text));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The transfer module configures the shared facade at launch and hands it
+// entering the background (6), the foreground (7) and terminating (9).
+TEST(QKTransmissionModuleTest, LaunchAndTheLifecycleEventsReachTheTransferFacade) {
+  auto& config = QKTransmissionConfig::sharedConfig();
+  const bool savedAutoStart = config.isAutoStartUnCompletedTransmission();
+  auto module = std::make_shared<QKTransmissionModuleVersionPrivate>();
+  auto context = std::make_shared<QKMContext>();
+  module->moduleSetUp(context);
+  EXPECT_EQ(config.isTransmissViaWWANEnable(), QKTransmissionModule::transmissViaWWANEnable());
+  EXPECT_FALSE(config.isAutoStartUnCompletedTransmission());
+  auto& facade = QKTransmission::sharedInstance();
+  EXPECT_EQ(facade.networkChecker()->isTransmissViaWWANEnable(), config.isTransmissViaWWANEnable());
+
+  module->moduleDidEnterBackground(context);
+  EXPECT_TRUE(facade.backgroudTaskWorker()->isWorking());
+  module->moduleWillEnterForeground(context);
+  EXPECT_FALSE(facade.backgroudTaskWorker()->isWorking());
+  module->moduleWillTerminate(context);
+  EXPECT_FALSE(facade.isTransmissing());
+  config.setAutoStartUnCompletedTransmission(savedAutoStart);
 }
 
 }  // namespace

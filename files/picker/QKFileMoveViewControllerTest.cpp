@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -251,8 +252,8 @@ TEST_P(QKFileMoveViewControllerTest, ExchangeSaveOffersOnlyTheSpacesItMaySaveInt
 
 TEST_P(QKFileMoveViewControllerTest, ALockedDestinationCannotBeLeftButTakesTheUpload) {
   auto transmission = std::string(QKTransmissionServiceProtocol::kProtocolName);
-  QKMediator::sharedInstance().registerServiceWithProtocol(platform::Runtime::protocolNamed(transmission),
-                                                           platform::Runtime::classNamed("UploadsDouble"));
+  QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(transmission),
+                                                             platform::Runtime::classNamed("UploadsDouble"));
   auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>();
   picker->setMoveAction(2);
   picker->setTargetFileLocalPath("/tmp/report.docx");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -77,7 +78,7 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
     mediator.registerServiceWithProtocol(
         platform::Runtime::protocolNamed(QKNetWork::kNotificationServiceProtocol),
         platform::Runtime::classNamed("NotificationDouble"));
-    mediator.registerServiceWithProtocol(
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKNetWork::kTransmissionServiceProtocol),
         platform::Runtime::classNamed("TransmissionDouble"));
     told().clear();

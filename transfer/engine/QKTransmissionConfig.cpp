@@ -1,6 +1,6 @@
 #include "transfer/engine/QKTransmissionConfig.h"
 
 QKTransmissionConfig& QKTransmissionConfig::sharedConfig() {
-  static QKTransmissionConfig config;
-  return config;
+  static auto* config = new QKTransmissionConfig();  // read until the process ends
+  return *config;
 }

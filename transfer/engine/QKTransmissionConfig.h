@@ -1,8 +1,9 @@
 #pragma once
 
-// The transmission settings the lists read. Only the values are kept here;
-// the facade that sets them at start-up comes with the transmission facade.
-// Main queue only.
+#include <functional>
+
+// The transmission settings: one shared object, which the facade configures
+// at launch and observes. Main queue only.
 class QKTransmissionConfig {
  public:
   static QKTransmissionConfig& sharedConfig();
@@ -14,10 +15,25 @@ class QKTransmissionConfig {
   bool isAutoStartUnCompletedTransmission() const { return autoStartUnCompletedTransmission_; }
   void setAutoStartUnCompletedTransmission(bool flag) { autoStartUnCompletedTransmission_ = flag; }
   bool isTransmissViaWWANEnable() const { return transmissViaWWANEnable_; }
-  void setTransmissViaWWANEnable(bool flag) { transmissViaWWANEnable_ = flag; }
+  // Tells the observer on every set, also of the value it already had.
+  void setTransmissViaWWANEnable(bool flag) {
+    transmissViaWWANEnable_ = flag;
+    if (transmissViaWWANEnableObserver_) transmissViaWWANEnableObserver_(flag);
+  }
+  // How long the background keep-alive runs before it asks whether to stop.
+  double minKeepAliveTimeInterval() const { return minKeepAliveTimeInterval_; }
+  void setMinKeepAliveTimeInterval(double seconds) { minKeepAliveTimeInterval_ = seconds; }
+
+  // One observer of "transmissViaWWANEnable" (the facade); empty removes it.
+  using FlagObserver = std::function<void(bool)>;
+  void observeTransmissViaWWANEnable(FlagObserver observer) {
+    transmissViaWWANEnableObserver_ = std::move(observer);
+  }
 
  private:
   double transferCompleteDelay_ = 0.5;
   bool autoStartUnCompletedTransmission_ = true;
   bool transmissViaWWANEnable_ = false;
+  double minKeepAliveTimeInterval_ = 900;
+  FlagObserver transmissViaWWANEnableObserver_;
 };

@@ -48,9 +48,12 @@ class QKTransmissionInterface {
     if (model) addToTransmissionWithFileModels(Models{model}, needToast);
   }
   void addToTransmissionWithFileModel(const Model& model) { addToTransmissionWithFileModel(model, true); }
-  // No effect in any list.
-  void addFinishedTransmissionWIthFileModels(const Models&) {}
-  void addFinishedTransmissionWithFileModel(const Model&) {}
+  // Finished items given from outside; only the approval-upload list takes
+  // them.
+  virtual void addFinishedTransmissionWIthFileModels(const Models&) {}
+  void addFinishedTransmissionWithFileModel(const Model& model) {
+    if (model) addFinishedTransmissionWIthFileModels(Models{model});
+  }
   virtual void startTransmissionWithFileModel(const Model& model) = 0;
   virtual void resumeTransmissionWithFileModel(const Model& model) = 0;
   virtual void resume() = 0;

@@ -60,13 +60,14 @@ void QKTransmissionList::observeEngine() {
       });
 }
 
-int64_t QKTransmissionList::itemDirection() const {
-  return direction_ == kQKTransferDirectionUpload ? 1 : 0;
+bool QKTransmissionList::isUploadList() const {
+  return direction_ == kQKTransferDirectionUpload || direction_ == kQKTransferDirectionApprovalUpload;
 }
 
+int64_t QKTransmissionList::itemDirection() const { return isUploadList() ? 1 : 0; }
+
 int32_t QKTransmissionList::itemFileState() const {
-  return direction_ == kQKTransferDirectionUpload ? QKTransmissionFileModelMaker::kFileStateUploadItem
-                                                  : QKFileListModel::kFileStateTransferItem;
+  return isUploadList() ? QKTransmissionFileModelMaker::kFileStateUploadItem : QKFileListModel::kFileStateTransferItem;
 }
 
 // Reports --------------------------------------------------------------------------

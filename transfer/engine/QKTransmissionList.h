@@ -100,6 +100,8 @@ class QKTransmissionList : public platform::Object, public QKTransmissionInterfa
   // Deleting an item also removes the downloaded copy of its path.
   virtual bool deletesDownloadedCopy() const { return true; }
 
+  // Both upload directions (0 and 4) hold upload items.
+  bool isUploadList() const;
   int64_t itemDirection() const;
   int32_t itemFileState() const;
   // Whether transfers may run; holds the item back when not.

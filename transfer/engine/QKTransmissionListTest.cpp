@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "testing/Files.h"
@@ -22,12 +23,14 @@
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
+#include "transfer/engine/QKApprovalUploadTransmission.h"
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKPreviewTransmission.h"
 #include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/engine/QKTransmissionError.h"
+#include "transfer/engine/QKTransmissionFileModelMaker.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKTransmissionNetworkChecker.h"
 #include "transfer/engine/QKUploadTransmission.h"
@@ -77,7 +80,7 @@ class Recorder : public QKTransmissionDelegate {
   }
 };
 
-enum class Kind { Download, Upload, Preview };
+enum class Kind { Download, Upload, Preview, Approval };
 
 class TransmissionListTest : public testing::Test {
  public:
@@ -121,6 +124,7 @@ class TransmissionListTest : public testing::Test {
     if (kind == Kind::Download) list = QKDownloadTransmission::make();
     if (kind == Kind::Upload) list = QKUploadTransmission::make();
     if (kind == Kind::Preview) list = QKPreviewTransmission::make();
+    if (kind == Kind::Approval) list = QKApprovalUploadTransmission::make();
     list->setDelegate(recorder_);
     list->setNetworkChecker(checker_);
     list->setLocalFileManager(files_);
@@ -138,7 +142,19 @@ class TransmissionListTest : public testing::Test {
     return model;
   }
 
-  static int direction(Kind kind) { return kind == Kind::Download ? 1 : kind == Kind::Upload ? 0 : 2; }
+  static int direction(Kind kind) {
+    switch (kind) {
+      case Kind::Download:
+        return 1;
+      case Kind::Upload:
+        return 0;
+      case Kind::Preview:
+        return 2;
+      case Kind::Approval:
+        return 4;
+    }
+    return 0;
+  }
 
   // What the engine says of a transfer.
   static void report(Kind kind, const std::string& taskId, int32_t state,
@@ -245,6 +261,40 @@ TEST_F(TransmissionListTest, ListsFollowTheirOperationsAndTheEngine) {
          list.startTransmissionWithFileModel(list.transmissingItems().front());
        },
        kQKTransmissionStatusTransferring, {1}, {"run t1"}, {}},
+      {"pausing an approval upload while it transfers lets the next start", Kind::Approval, {-1}, pauseFirst,
+       kQKTransmissionStatusStopped, {3}, {"pause t1 next"}, {"status 2"}, {}},
+      {"pausing a paused approval list does nothing", Kind::Approval, {kQKTaskStatePaused},
+       [](QKTransmissionList& list, TransmissionListTest&) { list.pause(); }, kQKTransmissionStatusStopped, {3}, {},
+       {}},
+      {"resuming a transferring approval list does nothing", Kind::Approval, {-1},
+       [](QKTransmissionList& list, TransmissionListTest&) { list.resume(); }, kQKTransmissionStatusTransferring,
+       {1}, {}, {}},
+      {"deleting the only approval upload runs nothing next", Kind::Approval, {-1},
+       [](QKTransmissionList& list, TransmissionListTest&) {
+         list.deleteItemWithFileModel(list.transmissingItems().front());
+       },
+       kQKTransmissionStatusEmptied, {}, {"delete t1 files"}, {"status 4", "items"}, {number}},
+      {"an approval upload of another direction is ignored", Kind::Approval, {-1},
+       [](QKTransmissionList&, TransmissionListTest&) { report(Kind::Upload, "t1", kQKTaskStateFailed); },
+       kQKTransmissionStatusTransferring, {1}, {}, {}},
+      {"an approval upload failing with its file there says 10000", Kind::Approval, {-1},
+       [](QKTransmissionList& list, TransmissionListTest&) {
+         const auto source = std::filesystem::temp_directory_path() / "approval-source.txt";
+         qktest::writeFile(source, "x");
+         report(Kind::Approval, "t1", kQKTaskStateFailed,
+                [&](QKTaskInfoFields& f) { f.localPath = source.string(); });
+         std::filesystem::remove(source);
+         EXPECT_EQ(qk_transmissionError(*list.transmissingItems().front())->code(),
+                   QKTransmissionError::kTransmissionFailed);
+       },
+       kQKTransmissionStatusStopped, {5}, {}, {"refresh t1 5", "status 2"}},
+      {"an approval upload failing without its file says 10004", Kind::Approval, {-1},
+       [](QKTransmissionList& list, TransmissionListTest&) {
+         report(Kind::Approval, "t1", kQKTaskStateFailed, [](QKTaskInfoFields& f) { f.localPath = "/nowhere/x"; });
+         EXPECT_EQ(qk_transmissionError(*list.transmissingItems().front())->code(),
+                   QKTransmissionError::kLocalFileNotFound);
+       },
+       kQKTransmissionStatusStopped, {5}, {}, {"refresh t1 5", "status 2"}},
       {"a start while the network is away holds the item back", Kind::Download, {kQKTaskStatePaused},
        [](QKTransmissionList& list, TransmissionListTest& test) {
          test.checker_->setCurrentState(QKTransmissionNetworkChecker::kStateWWANNotAllowed);
@@ -569,6 +619,73 @@ TEST_F(TransmissionListTest, AnUploadCallsItsCallbackButNeverForTheListStatus) {
   auto stray = file("/local/v.txt");
   proxy->addFileModel(stray, heard.callBack());
   EXPECT_FALSE(proxy->containsFileModel(stray));
+}
+
+}  // namespace transmission_list_test
+
+namespace transmission_list_test {
+
+// The approval-upload list: upload items at every engine change, finished
+// items given from outside, and no downloaded copy lost to a deletion.
+TEST_F(TransmissionListTest, TheApprovalListKeepsUploadItemsAndNeverADownloadedCopy) {
+  auto list = make(Kind::Approval);
+  EXPECT_EQ(list->status(), kQKTransmissionStatusIdle);
+  auto given = file("/local/a.txt");
+  given->uploadedPath = "/p/a.txt";
+  list->addToTransmissionWithFileModels({given}, false);
+  EXPECT_EQ(given->fileTaskId, "t1");
+  ASSERT_EQ(list->transmissingItems().size(), 1u);
+  const auto item = list->transmissingItems().front();
+  for (int32_t state : {kQKTaskStateWaiting, kQKTaskStateRunning, kQKTaskStatePaused}) {
+    report(Kind::Approval, "t1", state);
+    EXPECT_EQ(item->fileState, QKTransmissionFileModelMaker::kFileStateUploadItem) << state;
+    EXPECT_EQ(qk_transmissionDirection(*item), 1) << state;
+  }
+
+  // A downloaded copy of the same server path survives the deletion.
+  const std::filesystem::path copy = QKUnity::localCopyPathWithFileModel(item).value_or("");
+  ASSERT_FALSE(copy.empty());
+  std::filesystem::create_directories(copy.parent_path());
+  qktest::writeFile(copy, "downloaded before");
+  forget();
+  list->deleteItemWithFileModel(item);
+  EXPECT_EQ(engine_.calls, (std::vector<std::string>{"delete t1 files"}));
+  EXPECT_EQ(qktest::readFile(copy), "downloaded before");
+  std::filesystem::remove(copy);
+
+  // Files already uploaded for an approval come in finished, newest first.
+  auto first = file("/p/one");
+  auto second = file("/p/two");
+  list->addFinishedTransmissionWIthFileModels({first, second});
+  ASSERT_EQ(list->completedItems().size(), 2u);
+  EXPECT_EQ(list->completedItems().front(), second);
+  EXPECT_EQ(second->transmissionState, 4);
+  EXPECT_EQ(qk_transmissionState(*second), kQKTransmissionStateFinished);
+  EXPECT_EQ(list->status(), kQKTransmissionStatusFinished);
+}
+
+TEST_F(TransmissionListTest, AFinishedApprovalUploadMovesAfterTheDelay) {
+  auto list = make(Kind::Approval);
+  list->addToTransmissionWithFileModels({file("/p/a")}, false);
+  forget();
+  report(Kind::Approval, "t1", kQKTaskStateFinished);
+  EXPECT_EQ(posted_, (std::vector<std::string>{QKUploadTransmission::kFileUploadedNotification}));
+  EXPECT_EQ(list->transmissingItems().size(), 1u) << "stays during the delay";
+  ASSERT_TRUE(qktest::pumpUntil([&] { return list->status() == kQKTransmissionStatusFinished; }));
+  ASSERT_EQ(list->completedItems().size(), 1u);
+  EXPECT_EQ(list->completedItems().front()->fileState, QKTransmissionFileModelMaker::kFileStateUploadItem);
+  // Only the badge count is posted, never the upload list's notifications.
+  EXPECT_EQ(posted_, (std::vector<std::string>{QKUploadTransmission::kFileUploadedNotification,
+                                               QKTransmissionList::kNumberOfTransmittingTaskChangedNotification}));
+
+  // Emptied for a user: nothing loaded, status 0 told to nobody.
+  forget();
+  list->initializeDataWithUserId("u2");
+  EXPECT_TRUE(list->completedItems().empty());
+  EXPECT_EQ(list->status(), kQKTransmissionStatusIdle);
+  EXPECT_TRUE(recorder_->said.empty());
+  list->disposeDataWithCurrentUser();
+  EXPECT_EQ(engine_.calls, (std::vector<std::string>{"pause all 4"}));
 }
 
 }  // namespace transmission_list_test

@@ -65,11 +65,14 @@ void QKUploadTransmission::addToTransmissionWithFileModels(const Models& models,
   for (const auto& given : models) {
     if (!given) continue;
     auto item = QKTransmissionFileModelMaker::revisedFileModelWillUpload(given->qk_copy());
+    // The copy leaves the attached values behind; the option goes with the
+    // request.
+    setQk_transmissionOption(*item, qk_transmissionOption(*given));
     setQk_transmissionState(*item, kQKTransmissionStateWaiting);
     setQk_transmissionDirection(*item, 1);
     item->fileState = QKTransmissionFileModelMaker::kFileStateUploadItem;
     item->fileTaskId = "";
-    auto request = QKTransmissionTransferInfoGenerator::uploadTransferInfoWithFileModel(item);
+    auto request = uploadRequest(item);
     if (request) item->fileTaskId = engine().addFile(*request);
     // The caller matches its own model to the item by this id.
     given->fileTaskId = item->fileTaskId;
@@ -89,6 +92,10 @@ void QKUploadTransmission::addToTransmissionWithFileModels(const Models& models,
     QKTransmissionNotification::toastWithMessage(QKUnity::getLocalizedString(QKDownloadTransmission::kAddedKey));
   }
   refreshStatus(false);
+}
+
+std::shared_ptr<QKTransferInfo> QKUploadTransmission::uploadRequest(const Model& item) const {
+  return QKTransmissionTransferInfoGenerator::uploadTransferInfoWithFileModel(item);
 }
 
 void QKUploadTransmission::failItem(const Model& item, const QKTaskInfoFields& record) {

@@ -33,6 +33,8 @@ class QKUploadTransmission : public QKTransmissionList {
   static FileCreatedSink setFileCreatedSink(FileCreatedSink sink);
 
  protected:
+  explicit QKUploadTransmission(int direction) : QKTransmissionList(direction) {}
+  virtual std::shared_ptr<QKTransferInfo> uploadRequest(const Model& item) const;
   void reportItemsChanged() override;
   void reportItemRefreshed(const Model& model) override;
   void setStatus(int64_t status) override;

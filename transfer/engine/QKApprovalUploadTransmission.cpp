@@ -1,0 +1,69 @@
+#include "transfer/engine/QKApprovalUploadTransmission.h"
+
+#include <algorithm>
+
+#include "files/model/QKFileListModel.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "transfer/engine/QKFileListModelTransmission.h"
+#include "transfer/engine/QKLocalFileHelper.h"
+#include "transfer/engine/QKTransferInfo.h"
+#include "transfer/engine/QKTransmissionError.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKTransmissionTransferInfoGenerator.h"
+
+std::shared_ptr<QKApprovalUploadTransmission> QKApprovalUploadTransmission::make() {
+  auto list = std::make_shared<QKApprovalUploadTransmission>();
+  list->observeEngine();
+  return list;
+}
+
+std::shared_ptr<QKTransferInfo> QKApprovalUploadTransmission::uploadRequest(
+    const Model& item) const {
+  return QKTransmissionTransferInfoGenerator::approvalUploadTransferInfoWithFileModel(item);
+}
+
+// The list's screen is its only listener: the delegate, and the badge's
+// count notification of every list.
+void QKApprovalUploadTransmission::reportItemsChanged() {
+  QKTransmissionList::reportItemsChanged();
+}
+void QKApprovalUploadTransmission::reportItemRefreshed(const Model& model) {
+  QKTransmissionList::reportItemRefreshed(model);
+}
+void QKApprovalUploadTransmission::setStatus(int64_t status) {
+  QKTransmissionList::setStatus(status);
+}
+
+void QKApprovalUploadTransmission::addFinishedTransmissionWIthFileModels(const Models& models) {
+  checkThread();
+  for (const auto& model : models) {
+    if (!model) continue;
+    model->transmissionState = 4;
+    setQk_transmissionState(*model, kQKTransmissionStateFinished);
+    std::erase(completed_, model);
+    completed_.insert(completed_.begin(), model);
+    std::erase(transmissing_, model);
+    reportItemsChanged();
+    refreshStatus(false);
+  }
+}
+
+void QKApprovalUploadTransmission::failItem(const Model& item, const QKTaskInfoFields& record) {
+  const bool gone = !QKLocalFileHelper::localFileIsExist(record.realLocalPath());
+  setQk_transmissionError(*item, QKTransmissionError::defaultTransmissionErrorWithCode(
+                                     gone ? QKTransmissionError::kLocalFileNotFound
+                                          : QKTransmissionError::kTransmissionFailed));
+}
+
+void QKApprovalUploadTransmission::itemCompleted(const Model& item,
+                                                 const std::shared_ptr<QKTaskInfo>& info) {
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(kFileUploadedNotification,
+                                                                       nullptr, {});
+  std::weak_ptr<QKApprovalUploadTransmission> weak = sharedAs<QKApprovalUploadTransmission>();
+  afterCompletionDelay(item, [weak, item, info] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto files = self->localFileManager()) files->deleteTemporaryFileWithFileModel(item, info);
+    self->moveToCompleted(item);
+  });
+}

@@ -1,0 +1,173 @@
+#include "transfer/engine/QKTransmission.h"
+
+#include "platform/foundation/Check.h"
+#include "transfer/engine/QKApprovalUploadTransmission.h"
+#include "transfer/engine/QKDownloadTransmission.h"
+#include "transfer/engine/QKPreviewTransmission.h"
+#include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransmissionConfig.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKUploadTransmission.h"
+
+namespace transmission_facade {
+
+// Lives until the process ends: never destroyed at exit, when the config
+// and the lists' neighbours may already be gone.
+std::shared_ptr<QKTransmission>& shared() {
+  static auto* facade = new std::shared_ptr<QKTransmission>();
+  return *facade;
+}
+
+}  // namespace transmission_facade
+
+QKTransmission& QKTransmission::sharedInstance() {
+  platform::checkMainThread("QKTransmission");
+  auto& facade = transmission_facade::shared();
+  if (!facade) {
+    facade = make(QKTransmissionConfig::sharedConfig(),
+                  QKTransmissionNetworkChecker::StatusSource::sharedMonitor());
+  }
+  return *facade;
+}
+
+bool QKTransmission::hasSharedInstance() {
+  return transmission_facade::shared() != nullptr;
+}
+
+void QKTransmission::configWithBlock(const std::function<void(QKTransmissionConfig&)>& block) {
+  if (!block) return;
+  block(sharedInstance().config());
+}
+
+void QKTransmission::startUp() {
+  sharedInstance().start();
+}
+
+void QKTransmission::setUpNetworkParams(const std::shared_ptr<NetworkParam>& params) {
+  QKTransferManager::setNetworkParamForAll(params);
+}
+
+void QKTransmission::applicationDidEnterBackground(platform::UIApplication*) {
+  sharedInstance().didEnterBackground();
+}
+void QKTransmission::applicationWillEnterForeground(platform::UIApplication*) {
+  sharedInstance().willEnterForeground();
+}
+void QKTransmission::applicationWillTerminate(platform::UIApplication*) {
+  sharedInstance().willTerminate();
+}
+
+std::shared_ptr<QKTransmission> QKTransmission::make(
+    QKTransmissionConfig& config,
+    QKTransmissionNetworkChecker::StatusSource source) {
+  auto facade = std::make_shared<QKTransmission>(config, std::move(source));
+  std::weak_ptr<QKTransmission> weak = facade;
+  // Every set reaches the checker, which ignores a value it already has.
+  config.observeTransmissViaWWANEnable([weak](bool flag) {
+    if (auto self = weak.lock()) self->networkChecker()->setTransmissionEnable(flag);
+  });
+  return facade;
+}
+
+QKTransmission::QKTransmission(QKTransmissionConfig& config,
+                               QKTransmissionNetworkChecker::StatusSource source)
+    : config_(config), statusSource_(std::move(source)) {}
+
+QKTransmission::~QKTransmission() {
+  config_.observeTransmissViaWWANEnable(nullptr);
+}
+
+const std::shared_ptr<QKTransmissionNetworkChecker>& QKTransmission::networkChecker() {
+  if (!networkChecker_) {
+    networkChecker_ = QKTransmissionNetworkChecker::make(statusSource_);
+    networkChecker_->setDelegate(sharedAs<QKTransmission>());
+  }
+  return networkChecker_;
+}
+
+const std::shared_ptr<QKTransmissioBackgrounTaskWorker>& QKTransmission::backgroudTaskWorker() {
+  if (!backgroudTaskWorker_) {
+    backgroudTaskWorker_ = QKTransmissioBackgrounTaskWorker::make();
+    backgroudTaskWorker_->setDelegate(sharedAs<QKTransmission>());
+    backgroudTaskWorker_->setMinKeepAliveTimeInterval(config_.minKeepAliveTimeInterval());
+  }
+  return backgroudTaskWorker_;
+}
+
+const std::shared_ptr<QKTransmissionLocalFileManager>& QKTransmission::localFileManager() {
+  if (!localFileManager_) localFileManager_ = std::make_shared<QKTransmissionLocalFileManager>();
+  return localFileManager_;
+}
+
+const QKTransmission::List& QKTransmission::list(List& slot, const std::function<List()>& made) {
+  if (!slot) {
+    slot = made();
+    slot->setNetworkChecker(networkChecker());
+    slot->setLocalFileManager(localFileManager());
+  }
+  return slot;
+}
+
+const QKTransmission::List& QKTransmission::downloadTransmission() {
+  return list(downloadTransmission_, [] { return QKDownloadTransmission::make(); });
+}
+const QKTransmission::List& QKTransmission::uploadTransmission() {
+  return list(uploadTransmission_, [] { return QKUploadTransmission::make(); });
+}
+const QKTransmission::List& QKTransmission::approvalUploadTransmission() {
+  return list(approvalUploadTransmission_, [] { return QKApprovalUploadTransmission::make(); });
+}
+const QKTransmission::List& QKTransmission::previewTransmission() {
+  return list(previewTransmission_, [] { return QKPreviewTransmission::make(); });
+}
+
+bool QKTransmission::isTransmissing() {
+  return downloadTransmission()->isTransmissing() || uploadTransmission()->isTransmissing();
+}
+
+uint64_t QKTransmission::numberOfTransmittingTask() {
+  return downloadTransmission()->transmissingItems().size() +
+         uploadTransmission()->transmissingItems().size();
+}
+
+void QKTransmission::start() {
+  networkChecker()->startMonitoring();
+  localFileManager()->initializeLocalFolder();
+}
+
+void QKTransmission::userLogined(const std::string& userId) {
+  std::weak_ptr<QKTransmission> weak = sharedAs<QKTransmission>();
+  localFileManager()->initializeWithUserId(userId, [weak, userId] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->downloadTransmission()->initializeDataWithUserId(userId);
+    self->uploadTransmission()->initializeDataWithUserId(userId);
+  });
+}
+
+void QKTransmission::logout() {
+  localFileManager()->disposeWithCurrentUser();
+  downloadTransmission()->disposeDataWithCurrentUser();
+  uploadTransmission()->disposeDataWithCurrentUser();
+}
+
+void QKTransmission::didEnterBackground() {
+  backgroudTaskWorker()->start();
+}
+void QKTransmission::willEnterForeground() {
+  backgroudTaskWorker()->stop();
+}
+
+void QKTransmission::willTerminate() {
+  if (downloadTransmission()->isTransmissing()) downloadTransmission()->pause();
+  if (uploadTransmission()->isTransmissing()) uploadTransmission()->pause();
+}
+
+void QKTransmission::transmissionNetworkChecker(QKTransmissionNetworkChecker&, int64_t) {
+  downloadTransmission()->upadteTransmissionStateAfterNetworkStateChanged();
+  uploadTransmission()->upadteTransmissionStateAfterNetworkStateChanged();
+}
+
+bool QKTransmission::shouldStopBackgrounTaskWorker(QKTransmissioBackgrounTaskWorker&, double) {
+  return !isTransmissing();
+}

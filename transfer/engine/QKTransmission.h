@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Object.h"
+#include "transfer/engine/QKTransmissioBackgrounTaskWorker.h"
+#include "transfer/engine/QKTransmissionNetworkChecker.h"
+
+class NetworkParam;
+class QKTransmissionConfig;
+class QKTransmissionInterface;
+class QKTransmissionLocalFileManager;
+
+namespace platform {
+class UIApplication;
+}
+
+// The transfer layer's one facade: it owns the settings, the network
+// checker, the background keep-alive, the four lists and the local-file
+// manager, and passes the app's lifecycle, the user's login and logout and
+// network changes on to them. Its parts are made on first use. Main queue
+// only.
+class QKTransmission : public platform::Object,
+                       public QKTransmissionNetworkCheckerDelegate,
+                       public QKTransmissioBackgrounTaskWorkerDelegate {
+  QK_OBJECT(QKTransmission)
+
+ public:
+  using List = std::shared_ptr<QKTransmissionInterface>;
+
+  // The process's facade, made on first use.
+  static QKTransmission& sharedInstance();
+  static bool hasSharedInstance();
+  // Calls the block with the shared config; no block makes nothing.
+  static void configWithBlock(const std::function<void(QKTransmissionConfig&)>& block);
+  static void startUp();
+  static void setUpNetworkParams(const std::shared_ptr<NetworkParam>& params);
+  static void userloginedWithUserId(const std::string& userId) {
+    sharedInstance().userLogined(userId);
+  }
+  static void logoutCurrentUser() { sharedInstance().logout(); }
+  static void applicationDidEnterBackground(platform::UIApplication* application);
+  static void applicationWillEnterForeground(platform::UIApplication* application);
+  static void applicationWillTerminate(platform::UIApplication* application);
+
+  // A facade of its own over the given config and reachability (tests).
+  static std::shared_ptr<QKTransmission> make(QKTransmissionConfig& config,
+                                              QKTransmissionNetworkChecker::StatusSource source);
+  QKTransmission(QKTransmissionConfig& config, QKTransmissionNetworkChecker::StatusSource source);
+  ~QKTransmission() override;
+
+  QKTransmissionConfig& config() const { return config_; }
+  const std::shared_ptr<QKTransmissionNetworkChecker>& networkChecker();
+  const std::shared_ptr<QKTransmissioBackgrounTaskWorker>& backgroudTaskWorker();
+  const List& downloadTransmission();
+  const List& uploadTransmission();
+  const List& approvalUploadTransmission();
+  const List& previewTransmission();
+  const std::shared_ptr<QKTransmissionLocalFileManager>& localFileManager();
+
+  // The download and upload lists only.
+  bool isTransmissing();
+  uint64_t numberOfTransmittingTask();
+
+  void start();
+  // Loads the user's downloaded-file records, then the download and upload
+  // lists' transfers.
+  void userLogined(const std::string& userId);
+  void logout();
+  void didEnterBackground();
+  void willEnterForeground();
+  void willTerminate();
+
+  void transmissionNetworkChecker(QKTransmissionNetworkChecker& checker, int64_t state) override;
+  bool shouldStopBackgrounTaskWorker(QKTransmissioBackgrounTaskWorker& worker,
+                                     double interval) override;
+
+ private:
+  const List& list(List& slot, const std::function<List()>& made);
+
+  QKTransmissionConfig& config_;
+  QKTransmissionNetworkChecker::StatusSource statusSource_;
+  std::shared_ptr<QKTransmissionNetworkChecker> networkChecker_;
+  std::shared_ptr<QKTransmissioBackgrounTaskWorker> backgroudTaskWorker_;
+  List downloadTransmission_;
+  List uploadTransmission_;
+  List approvalUploadTransmission_;
+  List previewTransmission_;
+  std::shared_ptr<QKTransmissionLocalFileManager> localFileManager_;
+};
