@@ -31,6 +31,7 @@ namespace transfer_folder_test {
 
 namespace fs = std::filesystem;
 using qktest::RefEdition;
+using qktest::RefFault;
 
 constexpr const char* kDownloadRoute = "/v2/dl_router/datahalvex";
 constexpr const char* kListingRoute = "/v2/metadata/datahalvex";

@@ -31,7 +31,9 @@
 #include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/engine/QKTransmissionList.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
