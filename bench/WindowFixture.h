@@ -1,10 +1,11 @@
 #pragma once
 
-// The screen the window benchmarks show: a navigation bar titled "Files"
-// with an Edit button over a table of 50 file rows (an icon, the name cut
-// short, the size and date under it) at the phone's size and scale. Until
-// the Files tab itself is in this tree, its rows are stood in for by the
-// platform's subtitle rows, which carry the same parts.
+// The screen the idle benchmark shows: a navigation bar titled "Files" with
+// an Edit button over a table of 50 file rows (an icon, the name cut short,
+// the size and date under it) at the phone's size and scale, in the
+// platform's subtitle rows, which carry the same parts as the Files tab's
+// rows without needing a server. The redraw benchmark shows the Files tab
+// itself and borrows the icon from here for its anchor.
 
 #include <memory>
 #include <string>

@@ -1,35 +1,119 @@
-// One full redraw of the window showing the Files tab's 50 rows
-// (bench/WindowFixture.h): the key window's view tree drawn at the screen's
-// scale, uploaded to the window and presented, as the window's loop does
-// after a change. The anchor draws the same rows straight with Cairo and
-// Pango (icon, name cut with an ellipsis, detail, separator, chevron, the
-// bar's title and button) into a bitmap of the same size and presents it the
-// same way. Both on one core, through SDL's dummy video driver, so that no
-// display is needed. In turns; prints the times per frame and their ratio.
+// One full redraw of the window showing the Files tab: the private edition's
+// screen in its navigation controller, at the phone's size and scale, listing
+// a folder of 50 entries (folders, files of several kinds with sizes, dates
+// and version badges) from the reference server, in process. Timed once the
+// rows are shown: the key window's view tree drawn at the screen's scale,
+// uploaded to the window and presented, as the window's loop does after a
+// change. The anchor draws the same rows straight with Cairo and Pango (icon,
+// name cut with an ellipsis, detail, separator, the bar's title) into a
+// bitmap of the same size and presents it the same way. Both on one core,
+// through SDL's dummy video driver, so that no display is needed. In turns;
+// prints the times per frame and their ratio, and writes the screen drawn to
+// files-tab.png in the temporary folder.
 //
 //   bench_window_redraw [--runs N] [FRAMES]     (defaults: 10 runs, 30 frames)
+//
+// It runs inside the test framework, with the tests' own main, only because
+// the app's wiring fixture lives there; it is a benchmark, never run by CI.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 #include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "account/session/QKLoginUserState.h"
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
 #include "bench/Comparison.h"
 #include "bench/WindowFixture.h"
+#include "files/browse/QKFilesViewController.h"
+#include "files/model/QKFileListModel.h"
+#include "files/service/QKFileServiceProtocol.h"
 #include "platform/graphics/TextEngine.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
 
 namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kEveryRight = 0xFFF;
+constexpr const char* kFolder = "/Projects";
+
+// One entry of the listed folder, and what its row says.
+struct Listed {
+  std::string name;
+  bool folder = false;
+  long long bytes = 0;
+  std::string modified;  // as the server sends it
+  int revision = 1;
+};
+
+std::vector<Listed> listedEntries() {
+  static const char* const kinds[] = {".docx", ".pdf", ".xlsx", ".pptx", ".zip", ".txt", ".jpg",
+                                      ".mp4"};
+  std::vector<Listed> entries;
+  for (int i = 0; i < qkbench::kFileRows; ++i) {
+    char date[40];
+    std::snprintf(date, sizeof date, "2024-%02d-%02dT%02d:%02d:00+0000", 1 + i % 12, 1 + i % 28,
+                  8 + i % 10, (i * 7) % 60);
+    Listed entry;
+    if (i < 6) {
+      entry.name = "Folder of the team " + std::to_string(i + 1);
+      entry.folder = true;
+    } else {
+      entry.name = "Quarterly report of the northern region, part " + std::to_string(i + 1) +
+                   kinds[i % 8];
+      entry.bytes = 1000LL * (i + 1) * (i % 5 == 0 ? 4096 : 37);
+      entry.revision = 1 + i % 4;
+    }
+    entry.modified = date;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+Json folderState(const std::vector<Listed>& entries) {
+  Json files = {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}},
+                {kFolder, {{"is_dir", true}, {"neid", "p1"}, {"access_mode", kEveryRight}}}};
+  int neid = 0;
+  for (const auto& entry : entries) {
+    Json value = {{"neid", "n" + std::to_string(++neid)},
+                  {"access_mode", kEveryRight},
+                  {"modified", entry.modified},
+                  {"path_type", "ent"}};
+    if (entry.folder) {
+      value["is_dir"] = true;
+    } else {
+      value["bytes"] = entry.bytes;
+      value["mtime"] = entry.bytes;
+      value["rev_index"] = entry.revision;
+    }
+    files[std::string(kFolder) + "/" + entry.name] = value;
+  }
+  return files;
+}
 
 // The rows drawn without the view tree: what the pixels cost at the least.
 class DirectDrawing {
  public:
-  DirectDrawing(int width, int height, double scale)
-      : width_(width), height_(height), scale_(scale) {
+  DirectDrawing(int width, int height, double scale, std::vector<Listed> rows)
+      : width_(width), height_(height), scale_(scale), rows_(std::move(rows)) {
     window_ = SDL_CreateWindow("anchor", 0, 0, static_cast<int>(width / scale),
                                static_cast<int>(height / scale), SDL_WINDOW_HIDDEN);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -40,10 +124,12 @@ class DirectDrawing {
     icon_ = cairo_surface_reference(icon->cgImage()->surface());
     iconScale_ = icon->scale();
     title_ = platform::textengine::newFontDescription(*platform::UIFont::systemFontOfSize(17));
+    name_ = platform::textengine::newFontDescription(*platform::UIFont::systemFontOfSize(15));
     detail_ = platform::textengine::newFontDescription(*platform::UIFont::systemFontOfSize(12));
   }
   ~DirectDrawing() {
     pango_font_description_free(title_);
+    pango_font_description_free(name_);
     pango_font_description_free(detail_);
     cairo_surface_destroy(icon_);
     cairo_surface_destroy(surface_);
@@ -51,6 +137,8 @@ class DirectDrawing {
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
   }
+  DirectDrawing(const DirectDrawing&) = delete;
+  DirectDrawing& operator=(const DirectDrawing&) = delete;
 
   void frame() {
     cairo_t* cr = cairo_create(surface_);
@@ -58,30 +146,33 @@ class DirectDrawing {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     const double width = width_ / scale_, height = height_ / scale_;
-    text(cr, "Files", title_, {0, 0, 0}, 88, 12, width - 176, PANGO_ALIGN_CENTER);
-    text(cr, "Edit", title_, {0, 0.48, 1}, width - 52, 12, 44, PANGO_ALIGN_LEFT);
-    long row = 0;
-    for (double y = 44; y < height && row < qkbench::kFileRows; y += 60, ++row) {
+    text(cr, "Projects", title_, {0, 0, 0}, 88, 32, width - 176, PANGO_ALIGN_CENTER);
+    const double rowHeight = 64;
+    size_t row = 0;
+    for (double y = 64; y < height && row < rows_.size(); y += rowHeight, ++row) {
+      const Listed& entry = rows_[row];
       cairo_save(cr);
-      cairo_translate(cr, 15, y + 10);
-      cairo_scale(cr, 1 / iconScale_, 1 / iconScale_);
+      cairo_translate(cr, 15, y + 14);
+      cairo_scale(cr, 35 / 40.0 / iconScale_, 35 / 40.0 / iconScale_);
       cairo_set_source_surface(cr, icon_, 0, 0);
       cairo_paint(cr);
       cairo_restore(cr);
-      const double left = 15 + 40 + 15, textWidth = width - left - 33 - 15;
-      text(cr, qkbench::fileRowName(row), title_, {0, 0, 0}, left, y + 10, textWidth,
-           PANGO_ALIGN_LEFT);
-      text(cr, qkbench::fileRowDetail(row), detail_, {0.5, 0.5, 0.5}, left, y + 34, textWidth,
-           PANGO_ALIGN_LEFT);
+      const double left = 65, textWidth = width - left - 45;
+      text(cr, entry.name, name_, {0, 0, 0}, left, y + 12, textWidth, PANGO_ALIGN_LEFT);
+      const std::string detail =
+          entry.modified.substr(0, 10) + " " + entry.modified.substr(11, 5) +
+          (entry.folder ? "" : "  " + std::to_string(entry.bytes / 1024) + " KB  V" +
+                                   std::to_string(entry.revision));
+      text(cr, detail, detail_, {0.5, 0.5, 0.5}, left, y + 36, textWidth, PANGO_ALIGN_LEFT);
       cairo_set_source_rgb(cr, 0.78, 0.78, 0.8);
-      cairo_rectangle(cr, 15, y + 59.5, width - 15, 0.5);
+      cairo_rectangle(cr, left, y + rowHeight - 0.5, width - left, 0.5);
       cairo_fill(cr);
-      cairo_set_source_rgb(cr, 0.77, 0.77, 0.78);
-      cairo_set_line_width(cr, 2);
-      cairo_move_to(cr, width - 25, y + 24);
-      cairo_line_to(cr, width - 20, y + 30);
-      cairo_line_to(cr, width - 25, y + 36);
-      cairo_stroke(cr);
+      // The more button: three dots.
+      cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+      for (int dot = 0; dot < 3; ++dot) {
+        cairo_arc(cr, width - 22, y + 24 + dot * 7, 1.5, 0, 6.2832);
+        cairo_fill(cr);
+      }
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
@@ -109,7 +200,7 @@ class DirectDrawing {
     pango_layout_set_font_description(layout, font);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
     pango_layout_set_alignment(layout, alignment);
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_move_to(cr, x, y);
@@ -119,6 +210,7 @@ class DirectDrawing {
 
   int width_, height_;
   double scale_;
+  std::vector<Listed> rows_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
@@ -126,33 +218,125 @@ class DirectDrawing {
   cairo_surface_t* icon_;
   double iconScale_ = 1;
   PangoFontDescription* title_;
+  PangoFontDescription* name_;
   PangoFontDescription* detail_;
 };
 
-}  // namespace
+// "--runs N" and the frame count, from the program's own arguments (the
+// test framework keeps them).
+std::pair<int, int> runsAndFrames() {
+  std::vector<std::string> given = ::testing::internal::GetArgvs();
+  std::vector<char*> argv;
+  for (auto& arg : given) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(given.size());
+  const int runs = qkbench::takeRuns(argc, argv.data(), 10);
+  int frames = 30;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[static_cast<size_t>(i)][0] != '-') frames = std::max(1, std::atoi(argv[static_cast<size_t>(i)]));
+  }
+  return {runs, frames};
+}
 
-int main(int argc, char** argv) {
-  const int runs = qkbench::takeRuns(argc, argv, 10);
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+class WindowRedrawBench : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    // The window the screen is drawn into, at the phone's size and scale.
+    if (auto error = platform::SDLDisplay::open({.title = "redraw", .videoDriver = "dummy"})) {
+      FAIL() << error->message;
+    }
+    FacadeWireTest::SetUp();
+    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
+    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+    bind("QKFilesViewControllerProtocol", "QKFilesViewController");
+    bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
+  }
+
+  void TearDown() override {
+    screen_.reset();
+    navigation_.reset();
+    shown_.reset();
+    qktest::pumpUntilIdle();
+    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
+    }
+    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
+    FacadeWireTest::TearDown();
+    platform::SDLDisplay::close();
+  }
+
+  // The screen class under the protocol and the edition's protocol, as the
+  // app binds it; put back afterwards.
+  void bind(const std::string& protocol, const char* cls) {
+    for (const char* edition : {"", "VersionPrivate"}) {
+      const std::string name = protocol + edition;
+      auto bound = platform::Runtime::protocolNamed(name);
+      if (!bound) continue;
+      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
+      if (before) savedBindings_.emplace_back(name, *before);
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          bound, platform::Runtime::classNamed(cls));
+    }
+  }
+
+  // The Files screen the app makes for the folder, in its navigation
+  // controller in a key window; back once all its rows are listed.
+  bool showFolder(size_t rows) {
+    screen_ = std::dynamic_pointer_cast<QKFilesViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol"));
+    if (!screen_) return false;
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->fileName = kFolder;
+    folder->filePath = kFolder;
+    folder->pathType = "ent";
+    folder->isDir = true;
+    folder->neid = "p1";
+    folder->nsid = std::string("1");
+    folder->access_mode = Json(kEveryRight);
+    screen_->setCurrentFileModel(folder);
+    navigation_ = std::make_shared<platform::UINavigationController>(screen_);
+    shown_ = std::make_shared<platform::UIWindow>(platform::UIScreen::mainScreen().bounds());
+    shown_->setRootViewController(navigation_);
+    shown_->makeKeyAndVisible();
+    shown_->layoutIfNeeded();
+    if (!qktest::pumpUntil([&] { return screen_->fileModels().size() == rows; })) return false;
+    qktest::pumpUntilIdle();
+    shown_->layoutIfNeeded();
+    return true;
+  }
+
+  std::shared_ptr<QKFilesViewController> screen_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::shared_ptr<platform::UIWindow> shown_;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> savedBindings_;
+  int64_t savedLoginState_ = 0;
+};
+
+TEST_P(WindowRedrawBench, FullRedrawOfTheFilesTabBesideCairoAndPango) {
+  const auto [runs, frames] = runsAndFrames();
+  const std::vector<Listed> entries = listedEntries();
+  server().setState("files", folderState(entries));
+  ASSERT_TRUE(showFolder(entries.size())) << "the Files tab did not list the folder";
+  auto* display = platform::SDLDisplay::current();
+  ASSERT_TRUE(display);
+  const double scale = platform::UIScreen::mainScreen().scale();
+  const auto picture = std::filesystem::temp_directory_path() / "files-tab.png";
+  EXPECT_EQ(platform::writeViewPNG(*shown_, picture.string(), scale), std::nullopt);
+  std::printf("the screen drawn: %s\n", picture.c_str());
+
   // One core: the drawing is the main thread's alone anyway.
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu(), &one);
   sched_setaffinity(0, sizeof one, &one);
 
-  if (auto error = platform::SDLDisplay::open({.title = "redraw", .videoDriver = "dummy"})) {
-    std::fprintf(stderr, "bench_window_redraw: %s\n", error->message.c_str());
-    return 1;
-  }
-  auto* display = platform::SDLDisplay::current();
-  auto rows = std::make_shared<qkbench::FileRows>();
-  auto window = qkbench::showFileRows(rows);
   display->present();
-  DirectDrawing anchor(display->pixelWidth(), display->pixelHeight(),
-                       platform::UIScreen::mainScreen().scale());
+  DirectDrawing anchor(display->pixelWidth(), display->pixelHeight(), scale, entries);
   anchor.frame();
-
-  auto perFrame = [frames](auto&& draw) {
+  auto perFrame = [frames = frames](auto&& draw) {
     return qkbench::timed([&] {
              for (int i = 0; i < frames; ++i) draw();
            }) /
@@ -161,14 +345,15 @@ int main(int argc, char** argv) {
   const auto pair = qkbench::alternate(
       runs, [&] { return perFrame([&] { display->present(); }); },
       [&] { return perFrame([&] { anchor.frame(); }); });
-  char title[160];
+  char title[200];
   std::snprintf(title, sizeof title,
-                "A full redraw of the Files tab's %d rows at %dx%d pixels, per frame",
-                qkbench::kFileRows, display->pixelWidth(), display->pixelHeight());
+                "A full redraw of the Files tab (private edition) listing %zu entries at %dx%d "
+                "pixels, per frame",
+                entries.size(), display->pixelWidth(), display->pixelHeight());
   qkbench::print(title, qkbench::Reading::time(), "window redraw", "Cairo and Pango straight", pair,
                  "ours within 16 ms");
-  window.reset();
-  platform::UIApplication::resetForTesting();
-  platform::SDLDisplay::close();
-  return 0;
 }
+
+INSTANTIATE_TEST_SUITE_P(Private, WindowRedrawBench, ::testing::Values(qktest::RefEdition::Private));
+
+}  // namespace
