@@ -483,13 +483,16 @@ TEST_P(TransferManagerTest, AFileChangedWhileItIsUploadedIsNotCommitted) {
   }));
   qktest::writeFile(scratch() / "changing.bin", randomText(6000, 62));
   ASSERT_EQ(waitForEnd(id), kQKTaskStateFailed);
-  // Caught at the commit (the file's stamp) or, when the rewrite lands
-  // under a block being read, at that block: either way it says why.
+  // Caught at the commit (the file's stamp); or, when the rewrite lands
+  // under a block being read, at that block; or by the server, when a block
+  // read after the rewrite no longer matches the hash taken ahead of it
+  // (its 400): either way it says why.
   const auto error = QKTransferManager::getTaskInfo(id)->snapshot().transmissionError;
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->code() == QKTransmissionError::kTransmissionFailed ||
-              error->code() == QKTransmissionError::kLocalFileNotFound)
+              error->code() == QKTransmissionError::kLocalFileNotFound || error->code() == 400)
       << error->code();
+  EXPECT_FALSE(error->message().empty());
   EXPECT_FALSE(qktest::refFileContent(server(), path));
 }
 
