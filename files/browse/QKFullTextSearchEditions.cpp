@@ -62,12 +62,7 @@ void QKFullTextSearchViewControllerVersionPublic::actionSheetDidDismissedAfterTa
   auto hit = std::dynamic_pointer_cast<QKSearchResultItem>(sheet.object());
   if (!hit || !item) return;
   File file = hit->copyToFileModel();
-  if (item == downloadActionItem()) return _downloadFileModelInfo(file);
-  if (item == createDeliveryActionItem() || item == shareDeliveryActionItem()) {
-    return _createDeliveryWithFileModel(file);
-  }
-  if (item == versionListActionItem()) return _showVersionOfFileModel(file);
-  if (item == locationActionItem()) return _locationFileModel(file);
+  if (performSharedHitAction(item, file)) return;
   if (item == collectActionItem() || item == recollectActionItem()) return _collectFileModel(file, true);
   if (item == cancelCollectActionItem()) return _collectFileModel(file, false);
 }
@@ -107,12 +102,7 @@ void QKFullTextSearchViewControllerVersionPrivate::actionSheetDidDismissedAfterT
   auto hit = std::dynamic_pointer_cast<QKSearchResultItem>(sheet.object());
   if (!hit || !item) return;
   File file = hit->copyToFileModel();
-  if (item == downloadActionItem()) return _downloadFileModelInfo(file);
-  if (item == createDeliveryActionItem() || item == shareDeliveryActionItem()) {
-    return _createDeliveryWithFileModel(file);
-  }
-  if (item == versionListActionItem()) return _showVersionOfFileModel(file);
-  if (item == locationActionItem()) return _locationFileModel(file);
+  if (performSharedHitAction(item, file)) return;
   if (item == cancelCollectActionItem()) return _collectSearchResultItem(hit, false);
   if (item == collectActionItem()) return _collectSearchResultItem(hit, true);
   if (item == vOfficeOnlineEditingItem()) return _openTovDocsEditWith(file);

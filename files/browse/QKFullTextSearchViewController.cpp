@@ -703,6 +703,21 @@ void QKFullTextSearchViewController::_showVersionOfFileModel(const File& file) {
                                                          true);
 }
 
+bool QKFullTextSearchViewController::performSharedHitAction(const Item& item, const File& file) {
+  if (item == downloadActionItem()) {
+    _downloadFileModelInfo(file);
+  } else if (item == createDeliveryActionItem() || item == shareDeliveryActionItem()) {
+    _createDeliveryWithFileModel(file);
+  } else if (item == versionListActionItem()) {
+    _showVersionOfFileModel(file);
+  } else if (item == locationActionItem()) {
+    _locationFileModel(file);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void QKFullTextSearchViewController::_locationFileModel(const File& file) {
   File copy = file ? file->qk_copy() : nullptr;
   naviPopBackAnimated(true, [copy] {

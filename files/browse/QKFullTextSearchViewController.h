@@ -133,6 +133,9 @@ class QKFullTextSearchViewController : public QKBaseTableViewController,
   // Toast for a service not registered in this build.
   static void tellUnavailable();
   std::vector<Item>& mutableActionItems() { return actionItems_; }
+  // The hit actions both editions answer alike (download, share link,
+  // versions, location); false when the item is none of them.
+  bool performSharedHitAction(const Item& item, const File& file);
   void endEditingInKeyWindow();
 
  private:
