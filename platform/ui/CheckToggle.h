@@ -76,6 +76,9 @@ class CheckToggle : public UIView {
   void setDelegate(const std::shared_ptr<CheckToggleDelegate>& delegate) { delegate_ = delegate; }
 
  protected:
+  // A ring in the tint colour; on, a disc of the fill colour (the on tint
+  // round it) with the check mark.
+  void drawRect(const CGRect& rect) const override;
   // ` on`, ` animating`.
   std::string describeSelf() const override;
 
