@@ -889,6 +889,15 @@ class QKNetWork : public platform::Object,
   // One file; (NO, none, NO) at once for none.
   void userODCManagedWithFileModel(const std::shared_ptr<QKFileListModel>& file,
                                    ODCManagedCompletion completion);
+  // The data-loss-prevention check of a download of the files, their neids
+  // sent as a JSON list of texts: (succeeded, the reply). A refusal's reply
+  // carries the server's "message" and "extra_info" (with its "warnType") in
+  // its responseObject; a reply with neither is one the server never gave.
+  // No files: (NO, the missing-parameter reply) at once, nothing sent.
+  using DLPStateCompletion =
+      std::function<void(bool succeeded, const std::shared_ptr<HttpResponse>& reply)>;
+  void checkDLPStateWithFileModels(const std::vector<std::shared_ptr<QKFileListModel>>& files,
+                                   DLPStateCompletion completion);
   // The account's data centres (QKLoginModel's account and user), after the
   // connectivity gate: (success, error, the list).
   using DataCenterListCompletion =

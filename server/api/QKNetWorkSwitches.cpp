@@ -309,6 +309,22 @@ void QKNetWork::userODCManagedWithFileModel(const std::shared_ptr<QKFileListMode
   userODCManagedWithFileModels({file}, std::move(completion));
 }
 
+void QKNetWork::checkDLPStateWithFileModels(
+    const std::vector<std::shared_ptr<QKFileListModel>>& files,
+    DLPStateCompletion completion) {
+  Json neids = Json::array();
+  for (const auto& file : files) {
+    if (file) neids.push_back(qk_safeStringWithAnyValue(file->neid));
+  }
+  auto done = QKNetWorkCompletion::once(std::move(completion));
+  const std::optional<std::string> sent =
+      neids.empty() ? std::nullopt : std::optional<std::string>(neids.dump());
+  getNewSeverApi()->checkDLPStateWithNeidJson(
+      sent, [done](const std::shared_ptr<HttpResponse>& reply) {
+        done(reply && !reply->errorInfo, reply);
+      });
+}
+
 void QKNetWork::requestDataCenterListWithCompletion(DataCenterListCompletion completion) {
   using List = std::optional<std::vector<std::shared_ptr<QKDcModel>>>;
   if (!passesGate(completion, false, nullptr, List())) return;

@@ -18,6 +18,7 @@
 #include "server/requests/QKSessionResponses.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefEndpointsMedia.h"
 
 // A namespace of its own: the folder's tests are compiled together.
 namespace switches_test {
@@ -357,6 +358,59 @@ TEST_P(QKNetWorkSwitchesTest, TheSecurityLevelCheckOfTheFileModelAsksEveryNamesp
   login.accountId = savedAccount;
 }
 
+// The data-loss-prevention check of a download: what the server scripted
+// comes back in the reply as it was sent, the neids as one JSON list.
+TEST_P(QKNetWorkSwitchesTest, TheLeakCheckOfADownloadHandsTheServersWarningOn) {
+  struct Case {
+    const char* name;
+    json warning;
+    Files files;
+    const char* said;
+    std::optional<std::string> sentNeids;  // none: no request
+  };
+  const json toast = {{"message", "Contains ID numbers"}, {"extra_info", {{"warnType", "toast"}}}};
+  const Case cases[] = {
+      {"no warning", nullptr, {file("1", "9"), file("2", "9")}, "YES", std::string(R"(["1","2"])")},
+      {"a toast warning", toast, {file("1", "9")},
+       "NO dlp_forbidden message Contains ID numbers warnType toast", std::string(R"(["1"])")},
+      {"a warning for other files only", json{{"message", "x"}, {"neids", {"7"}}},
+       {file("1", "9")}, "YES", std::string(R"(["1"])")},
+      {"a refusal without message or extra_info", json::object(), {file("1", "9")},
+       "NO dlp_forbidden", std::string(R"(["1"])")},
+      {"no files", nullptr, {}, "NO -10002", std::nullopt},
+      {"an absent file only", nullptr, {nullptr}, "NO -10002", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setState(qktest::kRefDLPWarningKey, c.warning);
+    server().clearRequests();
+    BlockCalls calls;
+    facade_->checkDLPStateWithFileModels(
+        c.files, [&](bool succeeded, const std::shared_ptr<HttpResponse>& reply) {
+          std::string said = flagText(succeeded, reply ? reply->errorInfo : nullptr);
+          if (!succeeded && reply && reply->responseObject) {
+            const json& body = *reply->responseObject;
+            if (body.contains("message")) said += " message " + body["message"].get<std::string>();
+            if (body.contains("extra_info")) {
+              said += " warnType " + body["extra_info"].value("warnType", "");
+            }
+          }
+          calls.add(said);
+        });
+    settle(calls);
+    EXPECT_EQ(calls.said, std::vector<std::string>{c.said});
+    EXPECT_EQ(calls.onMain, std::vector<bool>{true});
+    const auto sent = server().requestsTo("/v2/dlp/check");
+    if (!c.sentNeids) {
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].parameter("neids").value_or(""), *c.sentNeids);
+  }
+  server().setState(qktest::kRefDLPWarningKey, nullptr);
+}
+
 TEST_P(QKNetWorkSwitchesTest, OfflineDocumentControlOfTheUserAndOfFiles) {
   server().setState("odc_managed", json::array({"2"}));
   struct Case {
@@ -659,6 +713,15 @@ TEST_P(QKNetWorkSwitchesTest, EveryOperationAnswersOnceOnTheMainQueue) {
          });
        },
        {"NO 1006 NO", "YES NO", "NO server error NO", "NO 1001 NO", "YES NO", "NO network NO"}},
+      {"leak check",
+       [&](BlockCalls& calls) {
+         facade_->checkDLPStateWithFileModels(
+             {file("1", "9")}, [&](bool s, const std::shared_ptr<HttpResponse>& r) {
+               calls.add(flagText(s, r ? r->errorInfo : nullptr) +
+                         (r && r->responseObject ? " body" : ""));
+             });
+       },
+       {"NO 1006", "YES body", "NO server error body", "NO 1001", "YES body", "NO network"}},
       {"data centres",
        [&](BlockCalls& calls) {
          facade_->requestDataCenterListWithCompletion([&](bool s, const auto& e, const auto& list) {
@@ -698,6 +761,7 @@ TEST_P(QKNetWorkSwitchesTest, ANilBlockStillSends) {
        [&] { facade_->currentUser(user, {file("1", "9")}, nullptr); }},
       {"/v2/odc/user/managed",
        [&] { facade_->userODCManagedWithFileModel(file("1", "9"), nullptr); }},
+      {"/v2/dlp/check", [&] { facade_->checkDLPStateWithFileModels({file("1", "9")}, nullptr); }},
       {"/v2/dc/clouddc/getDcList", [&] { facade_->requestDataCenterListWithCompletion(nullptr); }},
       {"/v2/dc/clouddc/getDcList", [&] { facade_->getDcListWithAccountId("1", "10001", nullptr); }},
   };

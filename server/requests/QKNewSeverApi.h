@@ -964,6 +964,10 @@ class QKNewSeverApi : public platform::Object {
   // An empty JSON text sends nothing and answers nothing at once.
   void checkFilesDLPStateWithJsonString(const Text& json, const std::string& rootFilePath,
                                         ResponseCompletion completion) const;
+  // The data-loss-prevention check of a download: the neids as a JSON list
+  // of texts, posted as "neids". An empty text sends nothing and answers the
+  // missing-parameter error at once.
+  void checkDLPStateWithNeidJson(const Text& neidJson, ResponseCompletion completion) const;
   void requestUserODCManagedWithCompletion(ODCCompletion completion) const;
   void requestUserODCManagedWithNeidJson(const Text& neidJson, ODCCompletion completion) const;
 

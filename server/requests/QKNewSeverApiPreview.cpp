@@ -236,6 +236,16 @@ void QKNewSeverApi::checkFilesDLPStateWithJsonString(const Text& json,
       std::move(completion));
 }
 
+void QKNewSeverApi::checkDLPStateWithNeidJson(const Text& neidJson,
+                                              ResponseCompletion completion) const {
+  if (isEmpty(neidJson)) {
+    if (completion) completion(missingParameterResponse("neids"));
+    return;
+  }
+  qk_sends::sendPlain(clientWithPath("/dlp/check", "POST", Json{{"neids", *neidJson}}),
+                      std::move(completion));
+}
+
 void QKNewSeverApi::requestUserODCManagedWithCompletion(ODCCompletion completion) const {
   qk_sends::sendPlain(clientWithPath("/odc/user/managed", "GET", std::nullopt),
                       odcManagedReply(std::move(completion)));

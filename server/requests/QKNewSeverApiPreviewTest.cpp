@@ -217,6 +217,17 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        "POST",
        "/v2/packer_router/datahalvex/Documents",
        {{"json", R"({"op_info":{"neids":["3"]}})"}}},
+      {"leak check of a download",
+       [&] {
+         auto r = await([&](auto done) {
+           api_->checkDLPStateWithNeidJson(Text(R"(["3","4"])"), done);
+         });
+         ASSERT_FALSE(r->errorInfo);
+       },
+       "dlp.check",
+       "POST",
+       "/v2/dlp/check",
+       {{"neids", R"(["3","4"])"}}},
       {"document control of the user",
        [&] {
          std::shared_ptr<QKUserODCManageResponse> r;
@@ -685,6 +696,14 @@ TEST_P(PreviewRequestsTest, UnusableRepliesAndMissingKeysGiveClearErrors) {
                                            EXPECT_FALSE(r);
                                            checked = true;
                                          });
+  EXPECT_TRUE(checked);
+  // A download's leak check without neids: the missing key at once.
+  checked = false;
+  api_->checkDLPStateWithNeidJson(Text(""), [&](const std::shared_ptr<HttpResponse>& r) {
+    ASSERT_TRUE(r && r->errorInfo);
+    EXPECT_EQ(r->errorInfo->code, missing);
+    checked = true;
+  });
   EXPECT_TRUE(checked);
   EXPECT_EQ(server().requestCount(), 0u);
 

@@ -163,6 +163,26 @@ RefReply odcManaged(RefCall& call) {
   return ok({{"isManaged", any}});
 }
 
+// A refusal of the files asked for, as scripted; the error shape of every
+// refusal, with the scripted keys in place of its message.
+RefReply dlpCheck(RefCall& call) {
+  const json warning = call.server.state(kRefDLPWarningKey);
+  if (!warning.is_object()) return ok({{"success", true}});
+  const json asked = json::parse(param(call, "neids"), nullptr, false);
+  const json only = warning.value("neids", json());
+  bool hit = !only.is_array();
+  for (const auto& neid : asked.is_array() ? asked : json::array()) {
+    hit = hit || std::find(only.begin(), only.end(), neid) != only.end();
+  }
+  if (!hit) return ok({{"success", true}});
+  RefReply reply = RefReply::error(403, "dlp_forbidden", "");
+  reply.body.erase("message");
+  for (const auto& [key, value] : warning.items()) {
+    if (key != "neids") reply.body[key] = value;
+  }
+  return reply;
+}
+
 // Archives ----------------------------------------------------------------------
 
 std::optional<std::pair<std::string, json>> packageWhere(const RefServer& server,
@@ -754,6 +774,9 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   // Without a neid: the user's own state; with one, the JSON list of files.
   table.push_back(row("odc.user.managed", "GET", "/odc/user/managed",
                       {{"neid", P::Optional, V::jsonArray()}}, odcManaged));
+  // The data-loss-prevention check of a download: the JSON list of neids.
+  table.push_back(
+      row("dlp.check", "POST", "/dlp/check", {{"neids", P::Required, V::jsonArray()}}, dlpCheck));
 
   table.push_back(row("pkg.router", "GET", "/pkg/router", all({"neid", "path_type"}, P::Present),
                       packageRouter));

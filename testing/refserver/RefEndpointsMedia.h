@@ -24,6 +24,11 @@ inline constexpr const char* kRefPackageTaskEndStatusKey = "package_task_end_sta
 inline constexpr const char* kRefPreviewConversionsKey = "preview_conversions";
 // The neids under offline document control (a list of texts).
 inline constexpr const char* kRefODCManagedKey = "odc_managed";
+// The data-loss-prevention check's refusal: an object whose keys the
+// refusal carries as they are (a "message", an "extra_info" object with its
+// "warnType"; either may be left out); not set: no warning. The neids it is
+// for (a list of texts) under "neids", every one when left out.
+inline constexpr const char* kRefDLPWarningKey = "dlp_warning";
 // The media state of a file by neid ("ready" when not set).
 inline constexpr const char* kRefMediaStatesKey = "media_states";
 // The grants by folder path: path -> [{"auth_id", "agent_id", "agent_type",
