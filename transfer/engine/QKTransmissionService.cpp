@@ -4,15 +4,19 @@
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
+#include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKPriviligeHelper.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIAlertController.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkCompletion.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/engine/QKTransmission.h"
@@ -73,6 +77,22 @@ void askApproval(const char* selector,
 
 QKTransmission& facade() {
   return QKTransmission::sharedInstance();
+}
+
+// The statistics event of a picker upload, when its class is there.
+void recordPickerUpload(const QKTransmissionService::Results& results) {
+  auto statistics =
+      platform::Runtime::classNamed(QKTransmissionServiceVersionPublic::kStatisticsClass);
+  const char* selector = QKTransmissionServiceVersionPublic::kUploadClickCompleteSelector;
+  if (results.empty() || !statistics || !platform::Runtime::respondsTo(statistics, selector)) {
+    return;
+  }
+  const int64_t fileType = results.front() ? results.front()->fileType : -1;
+  (void)platform::Runtime::send(
+      statistics, selector,
+      platform::Arguments(
+          {platform::Value(QKTransmissionServiceVersionPublic::uploadKindOfFileType(fileType)),
+           platform::Value(static_cast<int64_t>(results.size()))}));
 }
 
 QKFileRef folderOf(const Model& target) {
@@ -296,8 +316,16 @@ void QKTransmissionService::removeAllDownloadedFileModels() {
 
 void QKTransmissionService::uploadPaths(const std::vector<std::string>& paths,
                                         const Model& target) {
-  auto models = QKTransmissionHelper::uploadFileModelsWithFileLocalPathArray(paths, target);
-  if (models && !models->empty()) addUploadTransmissionsWithFileModels(*models, target);
+  Models models;
+  for (const auto& path : paths) {
+    if (auto model = uploadFileModelOfPath(path, target)) models.push_back(model);
+  }
+  if (!models.empty()) addUploadTransmissionsWithFileModels(models, target);
+}
+
+Model QKTransmissionService::uploadFileModelOfPath(const std::optional<std::string>& path,
+                                                   const Model& target) {
+  return QKTransmissionHelper::uploadFileModelWithFileLocalPath(path, target);
 }
 
 void QKTransmissionService::addUploadFilesWithPathArray(const std::vector<std::string>& paths,
@@ -340,7 +368,7 @@ void QKTransmissionService::addUploadFileWithPath(const std::optional<std::strin
       [self, path, target, option, completion](bool succeeded,
                                                const std::shared_ptr<ErrorInfo>& error) {
         if (!succeeded) return tell(completion, false, false, nullptr, false, std::nullopt, error);
-        auto model = QKTransmissionHelper::uploadFileModelWithFileLocalPath(path, target);
+        auto model = self->uploadFileModelOfPath(path, target);
         if (!model) return tell(completion, false, false);
         setQk_transmissionOption(*model, option);
         // The approval check of every other upload runs here too:
@@ -502,15 +530,69 @@ void QKTransmissionServiceVersionPublic::addDownloadTransmissionsWithFileModels(
       models, [models](bool succeeded, const std::shared_ptr<ErrorInfo>& error, bool managed) {
         if (!succeeded) return toastError(error);
         if (managed) return toastKey(kManagedKey);
-        Models copies;
-        for (const auto& model : models) {
-          if (!QKPriviligeHelper::canDownloadWithModel(model))
-            return toastKey(kNoOfflinePermissionKey);
-          auto copy = model->qk_copy();
-          copy->fileState = QKFileListModel::kFileStateTransferItem;
-          copies.push_back(copy);
-        }
-        facade().downloadTransmission()->addToTransmissionWithFileModels(copies);
+        _downloadFileModels(models);
+      });
+}
+
+namespace transmission_service {
+
+void addDownloads(const Models& copies) {
+  facade().downloadTransmission()->addToTransmissionWithFileModels(copies);
+}
+
+// The "windows" warning: the user may go on with the downloads anyway.
+void askToCarryOn(const std::string& message, const Models& copies) {
+  auto alert = platform::UIAlertController::alertControllerWithTitle(
+      QKUnity::getLocalizedString("Message"), message, platform::UIAlertControllerStyle::Alert);
+  alert->addAction(platform::UIAlertAction::actionWithTitle(
+      QKUnity::getLocalizedString("cancel"), platform::UIAlertActionStyle::Cancel, nullptr));
+  alert->addAction(platform::UIAlertAction::actionWithTitle(
+      QKUnity::getLocalizedString(QKTransmissionServiceVersionPublic::kCarryOnKey),
+      platform::UIAlertActionStyle::Destructive, [copies](const auto&) { addDownloads(copies); }));
+  auto top = QKMediator::sharedInstance().navigator().topmostNavigationController();
+  if (top) top->presentViewController(alert, true, nullptr);
+}
+
+// What a refusal of the check says should happen to the copies.
+void followDLPRefusal(const std::shared_ptr<HttpResponse>& reply, const Models& copies) {
+  // No reply from the server at all (a dropped connection, a page that is
+  // not the service's): the check was not made, so nothing goes past it.
+  if (!reply || !reply->responseObject || !reply->responseObject->is_object()) {
+    if (reply && reply->errorInfo) return toastError(reply->errorInfo);
+    return toastError(QKNetWorkCompletion::unreadableReplyError());
+  }
+  const Json& body = *reply->responseObject;
+  const auto message = qk_stringValueForKey(body, "message", std::nullopt);
+  const Json* extra = qk_dictionaryValueForKey(body, "extra_info");
+  if (qk_isEmptyWithString(message) || !extra) return addDownloads(copies);
+  const std::string warnType = qk_stringValueForKey(*extra, "warnType");
+  if (warnType == QKTransmissionServiceVersionPublic::kDLPWarningToast) {
+    return QKHUDHelper::showToastWithMessage(message);
+  }
+  if (warnType == QKTransmissionServiceVersionPublic::kDLPWarningWindows) {
+    return askToCarryOn(*message, copies);
+  }
+  addDownloads(copies);
+}
+
+}  // namespace transmission_service
+
+void QKTransmissionServiceVersionPublic::_downloadFileModels(const Models& models) {
+  Models copies;
+  for (const auto& model : models) {
+    if (!QKPriviligeHelper::canDownloadWithModel(model)) return toastKey(kNoOfflinePermissionKey);
+    auto copy = model->qk_copy();
+    copy->fileState = QKFileListModel::kFileStateTransferItem;
+    copies.push_back(copy);
+  }
+  const QKLoginModel& login = QKLoginModel::shardStance();
+  if (!login.openDLPAi.get() && !login.openAV.get()) return addDownloads(copies);
+  QKHUDHelper::showHUDLoading();
+  QKNetWork::shardstance()->checkDLPStateWithFileModels(
+      copies, [copies](bool succeeded, const std::shared_ptr<HttpResponse>& reply) {
+        QKHUDHelper::hideHUDLoading();
+        if (succeeded) return addDownloads(copies);
+        followDLPRefusal(reply, copies);
       });
 }
 
@@ -529,7 +611,31 @@ void QKTransmissionServiceVersionPublic::addUploadImagePickerResults(const Resul
                         results, target);
                     if (models && !models->empty())
                       self->addUploadTransmissionsWithFileModels(*models, target);
+                    recordPickerUpload(results);
                   });
+}
+
+std::string QKTransmissionServiceVersionPublic::uploadKindOfFileType(int64_t fileType) {
+  switch (fileType) {
+    case 0:
+    case 1:
+    case 4:
+      return kPhotoKind;
+    case 2:
+    case 3:
+      return kVideoKind;
+    default:
+      return "";
+  }
+}
+
+Model QKTransmissionServiceVersionPublic::uploadFileModelOfPath(
+    const std::optional<std::string>& path,
+    const Model& target) {
+  // The helper's plain form makes no model of a local path in this edition,
+  // which left every local upload here with nothing to add; the model is
+  // the same in both editions.
+  return QKTransmissionHelper::uploadFileModelWithFileLocalPathVersionPrivate(path, target);
 }
 
 void QKTransmissionServiceVersionPublic::

@@ -115,6 +115,9 @@ class QKTransmissionService : public QKMediatorObject,
   virtual void uploadThroughPolicy(const Models& models, const Model& target, UploadAdded added);
   // The paths' upload models handed on; nothing when none could be made.
   void uploadPaths(const std::vector<std::string>& paths, const Model& target);
+  // The upload model of a local file in the target folder; none when none
+  // can be made.
+  virtual Model uploadFileModelOfPath(const std::optional<std::string>& path, const Model& target);
 };
 
 class QKTransmissionServiceVersionPrivate : public QKTransmissionService {
@@ -128,6 +131,20 @@ class QKTransmissionServiceVersionPublic : public QKTransmissionService {
   QK_OBJECT(QKTransmissionServiceVersionPublic)
 
  public:
+  // The statistics' class and its event of a picker upload, reached by
+  // name: the event is recorded once that class is registered.
+  static constexpr const char* kStatisticsClass = "QKOstrelTools";
+  static constexpr const char* kUploadClickCompleteSelector = "upload_click_complete:amount:";
+  static constexpr const char* kPhotoKind = "照片";
+  static constexpr const char* kVideoKind = "视频";
+  // The data-loss-prevention answer's keys and warnings.
+  static constexpr const char* kDLPWarningToast = "toast";
+  static constexpr const char* kDLPWarningWindows = "windows";
+  static constexpr const char* kCarryOnKey = "carry on";
+  // The kind of a picker upload by its first result's file type: "照片" for
+  // 0, 1 and 4, "视频" for 2 and 3, the empty text for any other.
+  static std::string uploadKindOfFileType(int64_t fileType);
+
   std::string currentVersion() const override { return "VersionPublic"; }
   void addDownloadTransmissionsWithFileModels(const Models& models) override;
   void addUploadImagePickerResults(const Results& results,
@@ -148,4 +165,11 @@ class QKTransmissionServiceVersionPublic : public QKTransmissionService {
   bool mayDownloadForPreview(const Model& model) override;
   void permitPreview(const Model& model, PreviewPermission permission) override;
   void uploadThroughPolicy(const Models& models, const Model& target, UploadAdded added) override;
+  Model uploadFileModelOfPath(const std::optional<std::string>& path, const Model& target) override;
+
+ private:
+  // The download step once the managed-file rule let the models through:
+  // the single-model privilege, then the copies, through the
+  // data-loss-prevention check when the login has it on.
+  static void _downloadFileModels(const Models& models);
 };

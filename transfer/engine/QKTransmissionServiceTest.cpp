@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "app/framework/QKMediator.h"
@@ -19,6 +21,12 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
@@ -553,15 +561,216 @@ TEST_P(TransmissionServicePublicTest, DownloadsFollowTheManagedFileRuleAndUpload
     server().setState(qktest::kRefUploadQuotaKey,
                       room ? nlohmann::json(nullptr) : nlohmann::json(5));
     Heard heard;
+    QKHUDHelper::resetToastRecordForTesting();
     std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadFileWithPath(
         source_.string(), folder("/docs"), heard.callBack());
-    // This edition makes no upload model of a local path: past the space
-    // check the caller hears a plain refusal.
-    ASSERT_TRUE(qktest::pumpUntil([&] { return !heard.calls.empty(); }));
-    EXPECT_EQ(heard.calls, (std::vector<std::string>{room ? "NO" : "NO error 12"}));
-    EXPECT_EQ(listed(uploads), 0u);
+    if (!room) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !heard.calls.empty(); }));
+      EXPECT_EQ(heard.calls, (std::vector<std::string>{"NO error 12"}));
+      EXPECT_EQ(listed(uploads), 0u);
+      continue;
+    }
+    // Past the space check the local file becomes an upload of its own,
+    // told through the callback from now on.
+    ASSERT_TRUE(qktest::pumpUntil([&] { return listed(uploads) == 1u; }));
+    const auto item = uploads->transmissingItems().front();
+    EXPECT_EQ(item->uploadedPath, "/docs/service-source.txt");
+    EXPECT_EQ(item->filePath, source_.string());
+    EXPECT_TRUE(heard.calls.empty());
+    EXPECT_EQ(toast(), "") << "the single upload shows no added toast";
+    EXPECT_EQ(QKTransmissionCallBackProxy::sharedInstance()
+                  ->callBackTargets()
+                  .back()
+                  ->fileModel->fileTaskId,
+              item->fileTaskId);
   }
   EXPECT_TRUE(ApprovalScript::current().asked.empty());
+}
+
+// The download step's data-loss-prevention check, asked only when the
+// login has one of its switches on, each answer of the server as scripted.
+TEST_P(TransmissionServicePublicTest, DownloadsPassTheLeakCheckWhenTheLoginHasItOn) {
+  const nlohmann::json toastWarning = {{"message", "Contains ID numbers"},
+                                       {"extra_info", {{"warnType", "toast"}}}};
+  struct Row {
+    const char* name;
+    bool dlpAi;
+    bool av;
+    nlohmann::json warning;
+    std::optional<qktest::RefFault> fault;
+    size_t added;
+    std::string toast;  // "*": the transport's own message
+    size_t asked;
+  };
+  const std::string added = text(QKDownloadTransmission::kAddedKey);
+  const std::vector<Row> rows = {
+      {"neither switch: added at once", false, false, toastWarning, {}, 2, added, 0},
+      {"no warning", true, false, nullptr, {}, 2, added, 1},
+      {"a toast warning: nothing added", false, true, toastWarning, {}, 0, "Contains ID numbers",
+       1},
+      {"a warning of another type", true, true,
+       {{"message", "Logged"}, {"extra_info", {{"warnType", "record"}}}}, {}, 2, added, 1},
+      {"a refusal without a message", true, false, {{"extra_info", {{"warnType", "toast"}}}}, {},
+       2, added, 1},
+      {"a refusal without extra_info", true, false, {{"message", "Contains ID numbers"}}, {}, 2,
+       added, 1},
+      {"no answer at all: nothing added", true, false, nullptr,
+       qktest::RefFault::dropped(), 0, "*", 1},
+      {"a page that is not the service's: nothing added", true, false, nullptr,
+       qktest::RefFault::withBody(qktest::RefFault::Body::NotJSON), 0, "*", 1},
+  };
+  auto& login = QKLoginModel::shardStance();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
+    downloads->deleteAllTransmissingItems();
+    login.openDLPAi = row.dlpAi;
+    login.openAV = row.av;
+    server().setState(qktest::kRefDLPWarningKey, row.warning);
+    server().clearRequests();
+    if (row.fault) server().injectFault("/v2/dlp/check", *row.fault, 5);
+    QKHUDHelper::resetToastRecordForTesting();
+    QKTransmissionServiceVersionPublic().addDownloadTransmissionsWithFileModels(
+        {file("/docs/a.txt"), file("/docs/b.txt")});
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+    if (row.toast == "*") {
+      EXPECT_NE(toast(), added);
+    } else {
+      EXPECT_EQ(toast(), row.toast);
+    }
+    EXPECT_EQ(listed(downloads), row.added);
+    const auto asked = server().requestsTo("/v2/dlp/check");
+    EXPECT_GE(asked.size(), row.asked);
+    if (!row.asked) EXPECT_TRUE(asked.empty());
+    if (!asked.empty()) {
+      EXPECT_EQ(asked.front().parameter("neids").value_or(""), R"(["n-a.txt","n-b.txt"])");
+    }
+    server().clearFaults();
+  }
+  login.openDLPAi = false;
+  login.openAV = false;
+  server().setState(qktest::kRefDLPWarningKey, nullptr);
+}
+
+// The "windows" warning asks the user, who may stop or carry on.
+TEST_P(TransmissionServicePublicTest, AWindowWarningLetsTheUserCarryOnOrCancel) {
+  auto savedDelegate = platform::UIApplication::sharedApplication().delegate();
+  auto delegate = std::make_shared<QKMAppDelegate>();
+  delegate->setWindow(std::make_shared<platform::UIWindow>());
+  auto screen = std::make_shared<platform::UIViewController>();
+  screen->view()->setBackgroundColor(platform::UIColor::whiteColor());
+  delegate->window()->setRootViewController(std::make_shared<platform::UINavigationController>(screen));
+  delegate->window()->makeKeyAndVisible();
+  platform::UIApplication::sharedApplication().setDelegate(delegate);
+  auto& login = QKLoginModel::shardStance();
+  login.openDLPAi = true;
+  server().setState(qktest::kRefDLPWarningKey,
+                    {{"message", "The files contain sensitive data"},
+                     {"extra_info", {{"warnType", "windows"}}}});
+
+  struct Row {
+    const char* name;
+    const char* button;
+    size_t added;
+  };
+  for (const Row row : {Row{"cancel", "cancel", 0}, Row{"carry on", QKTransmissionServiceVersionPublic::kCarryOnKey, 2}}) {
+    SCOPED_TRACE(row.name);
+    auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
+    downloads->deleteAllTransmissingItems();
+    QKHUDHelper::resetToastRecordForTesting();
+    QKTransmissionServiceVersionPublic().addDownloadTransmissionsWithFileModels(
+        {file("/docs/a.txt"), file("/docs/b.txt")});
+    ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+    auto alert = qktest::presentedAlertController();
+    std::vector<std::string> shown = {alert->title(), alert->message()};
+    for (const auto& action : alert->actions()) shown.push_back(action->title());
+    EXPECT_EQ(shown, (std::vector<std::string>{text("Message"), "The files contain sensitive data",
+                                               text("cancel"),
+                                               text(QKTransmissionServiceVersionPublic::kCarryOnKey)}));
+    ASSERT_EQ(alert->actions().size(), 2u);
+    EXPECT_EQ(alert->actions()[1]->style(), platform::UIAlertActionStyle::Destructive);
+    if (row.added) {
+      delegate->window()->layoutIfNeeded();
+      EXPECT_EQ(platform::writeViewPNG(*delegate->window(),
+                                       ::testing::TempDir() + "/download-leak-warning.png", 2),
+                std::nullopt);
+    }
+    EXPECT_EQ(listed(downloads), 0u) << "nothing goes before the user answers";
+    // The user taps the button.
+    const size_t index = std::string(row.button) == "cancel" ? 0 : 1;
+    ASSERT_TRUE(qktest::chooseAlertAction(index));
+    ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() == nullptr; }));
+    EXPECT_EQ(listed(downloads), row.added);
+    EXPECT_EQ(toast(), row.added ? text(QKDownloadTransmission::kAddedKey) : "");
+  }
+  login.openDLPAi = false;
+  server().setState(qktest::kRefDLPWarningKey, nullptr);
+  platform::UIApplication::sharedApplication().setDelegate(savedDelegate);
+}
+
+// What the statistics' stand-in was told of picker uploads.
+std::vector<std::string>& uploadEvents() {
+  static std::vector<std::string> events;
+  return events;
+}
+
+class QKOstrelTools : public platform::Object {
+  QK_OBJECT(QKOstrelTools)
+
+ public:
+  static void uploadClickComplete(std::string kind, int64_t amount) {
+    uploadEvents().push_back(kind + " " + std::to_string(amount));
+  }
+};
+
+// Registered here only while the app has no statistics class of its own.
+bool registerStatisticsDouble() {
+  if (platform::Runtime::classNamed(QKTransmissionServiceVersionPublic::kStatisticsClass)) {
+    return false;
+  }
+  [[maybe_unused]] static platform::ClassRegistration registration =
+      platform::ClassBuilder<QKOstrelTools, platform::Object>().classMethod(
+          QKTransmissionServiceVersionPublic::kUploadClickCompleteSelector,
+          &QKOstrelTools::uploadClickComplete);
+  return true;
+}
+
+// A picker upload of this edition is counted by the kind of its first
+// result, once the space check let it through.
+TEST_P(TransmissionServicePublicTest, APickerUploadIsCountedByItsFirstResultsKind) {
+  if (!registerStatisticsDouble()) GTEST_SKIP() << "the app's own statistics class is there";
+  auto result = [&](int64_t fileType) {
+    auto made = std::make_shared<QKImagePickerResult>();
+    made->absoluteURL = "cameraImage:" + source_.string();
+    made->fileType = fileType;
+    made->fileName = "picked.png";
+    return made;
+  };
+  struct Row {
+    int64_t firstType;
+    int64_t secondType;
+    nlohmann::json quota;
+    std::vector<std::string> events;
+  };
+  const std::vector<Row> rows = {
+      {0, 2, nullptr, {"照片 2"}},  {1, 2, nullptr, {"照片 2"}}, {4, 0, nullptr, {"照片 2"}},
+      {2, 0, nullptr, {"视频 2"}},  {3, 3, nullptr, {"视频 2"}}, {5, 0, nullptr, {" 2"}},
+      {0, 0, 5, {}},  // no room: no upload, nothing counted
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("first type " + std::to_string(row.firstType) +
+                 (row.quota.is_null() ? "" : ", no room"));
+    uploadEvents().clear();
+    server().setState(qktest::kRefUploadQuotaKey, row.quota);
+    QKTransmission::sharedInstance().uploadTransmission()->deleteAllTransmissingItems();
+    QKHUDHelper::resetToastRecordForTesting();
+    std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadImagePickerResults(
+        {result(row.firstType), result(row.secondType)}, 24, folder("/docs"));
+    // The list's "added" toast, or the server's refusal.
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+    EXPECT_EQ(uploadEvents(), row.events);
+  }
+  server().setState(qktest::kRefUploadQuotaKey, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
