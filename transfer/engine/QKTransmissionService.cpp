@@ -365,11 +365,13 @@ void QKTransmissionService::addUploadFileWithPath(const std::optional<std::strin
   auto self = sharedAs<QKTransmissionService>();
   checkCloudSpace(
       size, types, target,
-      [self, path, target, option, completion](bool succeeded,
-                                               const std::shared_ptr<ErrorInfo>& error) {
+      [self, path, target, option, size, completion](bool succeeded,
+                                                     const std::shared_ptr<ErrorInfo>& error) {
         if (!succeeded) return tell(completion, false, false, nullptr, false, std::nullopt, error);
         auto model = self->uploadFileModelOfPath(path, target);
         if (!model) return tell(completion, false, false);
+        // The callback's progress takes its total from the model.
+        if (qk_isEmptyWithString(model->fileSize)) model->fileSize = std::to_string(size);
         setQk_transmissionOption(*model, option);
         // The approval check of every other upload runs here too:
         // a folder whose uploads need approval gets none past it.

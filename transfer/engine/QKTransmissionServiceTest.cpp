@@ -773,6 +773,63 @@ TEST_P(TransmissionServicePublicTest, APickerUploadIsCountedByItsFirstResultsKin
   server().setState(qktest::kRefUploadQuotaKey, nullptr);
 }
 
+// The public edition with the real transfer managers behind the lists.
+class TransmissionServicePublicTransferTest : public TransmissionServicePublicTest {
+ protected:
+  void SetUp() override {
+    TransmissionServicePublicTest::SetUp();
+    QKTransmissionList::setEngine(saved_);
+    savedParam_ = QKTransferManager::manager(0)->networkParam();
+    QKTransferManager::setNetworkParamForAll(
+        NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
+  }
+  void TearDown() override {
+    auto& facade = QKTransmission::sharedInstance();
+    facade.uploadTransmission()->deleteAllTransmissingItems();
+    facade.uploadTransmission()->deleteAllCompletedItems();
+    for (int direction = 0; direction < 5; ++direction) QKTransferManager::deleteAllTransfer(direction);
+    QKTransferManager::setNetworkParamForAll(savedParam_);
+    TransmissionServicePublicTest::TearDown();
+  }
+  std::shared_ptr<NetworkParam> savedParam_;
+};
+
+// A local file goes up to the server; its callback hears the progress and
+// then the end, once.
+TEST_P(TransmissionServicePublicTransferTest, ALocalFileUploadsAndItsCallbackHearsProgressAndTheEnd) {
+  // Three blocks, so that progress comes before the end.
+  const std::string content(9 * 1024 * 1024, 'q');
+  qktest::writeFile(source_, content);
+  const std::string total = std::to_string(content.size());
+  Heard heard;
+  std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadFileWithPath(
+      source_.string(), folder("/docs"), QKTransmissionService::kEditUploadOption,
+      heard.callBack());
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return !heard.calls.empty() && heard.calls.back().find("finished") != std::string::npos; },
+      std::chrono::seconds(30)))
+      << (heard.calls.empty() ? "nothing heard" : heard.calls.back());
+  // An upload leaves no downloaded copy to point at.
+  EXPECT_EQ(heard.calls.back(), "YES finished " + total + "/" + total);
+  ASSERT_GE(heard.calls.size(), 2u) << "progress before the end";
+  EXPECT_NE(heard.calls.front(), "YES " + total + "/" + total) << "a part, not the whole";
+  for (size_t i = 0; i + 1 < heard.calls.size(); ++i) {
+    EXPECT_EQ(heard.calls[i].rfind("YES " , 0), 0u) << heard.calls[i];
+    EXPECT_EQ(heard.calls[i].find("finished"), std::string::npos) << "the end is told once";
+  }
+  EXPECT_EQ(qktest::refFileContent(server(), "/docs/service-source.txt"), content);
+  // The list shows it finished.
+  auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; }));
+  EXPECT_TRUE(uploads->transmissingItems().empty());
+  EXPECT_EQ(uploads->completedItems().front()->uploadedPath, "/docs/service-source.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         TransmissionServicePublicTransferTest,
+                         testing::Values(qktest::RefEdition::Public),
+                         qktest::editionTestName);
+
 INSTANTIATE_TEST_SUITE_P(Editions,
                          TransmissionServicePublicTest,
                          testing::Values(qktest::RefEdition::Public),
