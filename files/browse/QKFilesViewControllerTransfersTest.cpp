@@ -1,0 +1,389 @@
+// The Files tab of the public edition driving real transfers, as a person
+// would: the row's sheet downloads a file, the upload-location picker sends
+// a local document up, both through the transmission service and its lists
+// against the reference server.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserState.h"
+#include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
+#include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/QKFilesScreenTesting.h"
+#include "files/browse/QKFilesViewController.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKFilePathText.h"
+#include "files/model/QKUnityLocalFilePaths.h"
+#include "files/service/QKFileMoveViewControllerProtocol.h"
+#include "files/service/QKFileServiceProtocol.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "testing/AlertTesting.h"
+#include "testing/Edition.h"
+#include "testing/Files.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsMedia.h"
+#include "testing/wiring/AppSources.h"
+#include "transfer/engine/QKDownloadTransmission.h"
+#include "transfer/engine/QKFileListModelTransmission.h"
+#include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionHelper.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transfer/engine/QKUploadTransmission.h"
+#include "ui/screens/QKActionSheet.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace files_view_controller_transfers_test {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Record = std::shared_ptr<QKFileListModel>;
+
+constexpr int kEveryRight = 0xFFF;
+
+std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+
+std::string nameOf(const Record& file) {
+  return file ? QKFilePathText::lastComponent(file->fileName.value_or("")) : "-";
+}
+
+// Bytes no two blocks share, so that a block put in the wrong place shows.
+std::string randomBytes(size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(generator());
+  return bytes;
+}
+
+// The first view under the root, depth first, that passes the test.
+template <class V>
+std::shared_ptr<V> findView(const std::shared_ptr<platform::UIView>& root,
+                            const std::function<bool(V&)>& test) {
+  if (!root) return nullptr;
+  if (auto view = std::dynamic_pointer_cast<V>(root); view && test(*view)) return view;
+  for (const auto& subview : root->subviews()) {
+    if (auto found = findView<V>(subview, test)) return found;
+  }
+  return nullptr;
+}
+
+// What the user sees of a list's items: name, state and bytes so far.
+struct Seen {
+  std::set<int64_t> states;
+  std::set<std::string> progress;
+};
+
+class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
+ protected:
+  // The client's edition, the server's being the parameter.
+  qktest::EditionScope edition_{"VersionPublic"};
+
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    bind("QKFilesViewControllerProtocol", "QKFilesViewController");
+    bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
+    bind(QKFileMoveViewControllerProtocol::kProtocolName, "QKFileMoveViewController");
+    bind(QKTransmissionServiceProtocol::kProtocolName, "QKTransmissionService");
+    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
+    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+    server().setState(
+        "files",
+        {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}},
+         {"/Projects", {{"is_dir", true}, {"neid", "p1"}, {"access_mode", kEveryRight}}}});
+    // Three download blocks.
+    content_ = randomBytes(2 * 1024 * 1024 + 4321, 7);
+    ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/plan.bin", content_));
+    server().updateState("files", [](Json& files) {
+      files["/Projects/plan.bin"]["access_mode"] = kEveryRight;
+      return Json();
+    });
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+
+    // The transfers as the login sets them up: the session, then the user.
+    auto& transmission = QKTransmission::sharedInstance();
+    savedParam_ = QKTransferManager::manager(0)->networkParam();
+    QKTransmission::setUpNetworkParams(
+        NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
+    QKTransmission::userloginedWithUserId("u-files-transfers");
+    transmission.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
+    for (const auto& list : {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
+      list->deleteAllTransmissingItems();
+      list->deleteAllCompletedItems();
+    }
+
+    // A finished upload tells the file service, as in the app, so that the
+    // open folder shows the new file.
+    savedFileCreatedSink_ = QKUploadTransmission::setFileCreatedSink(nullptr);
+    savedNamePrefixSource_ = QKTransmissionHelper::setNamePrefixSource(nullptr);
+    qktest::useAppSources<qktest::SourceOwner::transferLists>();
+
+    // The app's window, so that alerts find the topmost screen.
+    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
+    delegate_ = std::make_shared<QKMAppDelegate>();
+    delegate_->setWindow(std::make_shared<platform::UIWindow>());
+    platform::UIApplication::sharedApplication().setDelegate(delegate_);
+  }
+
+  void TearDown() override {
+    closeScreen();
+    auto& transmission = QKTransmission::sharedInstance();
+    for (const auto& list : {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
+      list->deleteAllTransmissingItems();
+      list->deleteAllCompletedItems();
+    }
+    for (int direction = 0; direction < 5; ++direction) QKTransferManager::deleteAllTransfer(direction);
+    QKTransmission::logoutCurrentUser();
+    QKTransferManager::setNetworkParamForAll(savedParam_);
+    qktest::pumpUntilIdle();
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    if (!localDocument_.empty()) fs::remove(localDocument_);
+    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
+    QKUploadTransmission::setFileCreatedSink(savedFileCreatedSink_);
+    QKTransmissionHelper::setNamePrefixSource(savedNamePrefixSource_);
+    QKLoginModel::shardStance().openDLPAi = false;
+    server().setState(qktest::kRefDLPWarningKey, nullptr);
+    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
+    // Latest first, so a name bound twice gets back what it had at first.
+    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
+    }
+    FacadeWireTest::TearDown();
+  }
+
+  // The app's classes under their names, whatever earlier tests left there;
+  // the edition's subclass is then made by the configured edition.
+  void bind(const std::string& protocol, const char* cls) {
+    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
+      const std::string name = protocol + edition;
+      auto bound = platform::Runtime::protocolNamed(name);
+      if (!bound) continue;
+      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
+      if (!before) continue;
+      savedBindings_.emplace_back(name, *before);
+      QKMServiceManager::sharedManager().rebindServiceForTesting(bound,
+                                                                 platform::Runtime::classNamed(cls));
+    }
+  }
+
+  void closeScreen() {
+    screen_.reset();
+    navigation_.reset();
+    if (delegate_ && delegate_->window()) delegate_->window()->setRootViewController(nullptr);
+    qktest::pumpUntilIdle();
+  }
+
+  static Record folderRecord() {
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->fileName = "/Projects";
+    folder->filePath = "/Projects";
+    folder->pathType = "ent";
+    folder->isDir = true;
+    folder->neid = "p1";
+    folder->access_mode = Json(kEveryRight);
+    return folder;
+  }
+
+  // The Files screen the app makes, on /Projects, shown in the app's window.
+  void openFolder() {
+    screen_ = std::dynamic_pointer_cast<QKFilesViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol"));
+    ASSERT_TRUE(screen_);
+    ASSERT_EQ(screen_->currentVersion(), "VersionPublic");
+    screen_->setCurrentFileModel(folderRecord());
+    navigation_ = std::make_shared<platform::UINavigationController>(screen_);
+    auto window = delegate_->window();
+    window->setRootViewController(navigation_);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !screen_->fileModels().empty(); }));
+    window->layoutIfNeeded();
+  }
+
+  std::shared_ptr<QKFileListTableViewCell> cellOf(const std::string& name) {
+    auto table = screen_->selectableTableView();
+    table->layoutIfNeeded();
+    const auto& rows = screen_->fileModels();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (nameOf(rows[i]) == name) {
+        return std::dynamic_pointer_cast<QKFileListTableViewCell>(
+            table->cellForRowAtIndexPath({0, static_cast<long>(i)}));
+      }
+    }
+    return nullptr;
+  }
+
+  // The row's more button, then the sheet's "Download".
+  void downloadByTheSheet(const std::string& name, const char* png = nullptr) {
+    auto cell = cellOf(name);
+    ASSERT_TRUE(cell) << name;
+    ASSERT_TRUE(qktest::tap(cell->moreButton()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return screen_->moreActionSheet()->isShown(); }));
+    if (png) writePNG(png);
+    ASSERT_TRUE(qkfilestest::tapSheetItem(*screen_, text("Download"),
+                                          [](const auto& c) { return qktest::pumpUntil(c); }));
+  }
+
+  // Pumps until the list's one item is finished, noting what it showed.
+  bool finishes(const QKTransmission::List& list, Seen& seen) {
+    return qktest::pumpUntil(
+        [&] {
+          for (const auto& item : list->transmissingItems()) {
+            seen.states.insert(qk_transmissionState(*item));
+            seen.progress.insert(item->finishSize.value_or(""));
+          }
+          const auto done = list->completedItems();
+          for (const auto& item : done) seen.states.insert(qk_transmissionState(*item));
+          return done.size() == 1 && list->transmissingItems().empty();
+        },
+        std::chrono::seconds(60));
+  }
+
+  void writePNG(const std::string& name) {
+    auto window = delegate_->window();
+    window->layoutIfNeeded();
+    const std::string path = ::testing::TempDir() + "/" + name + ".png";
+    EXPECT_EQ(platform::writeViewPNG(*window, path, 2), std::nullopt);
+  }
+
+  static std::string toast() { return QKHUDHelper::lastToastMessage().value_or(""); }
+
+  std::string content_;
+  fs::path localDocument_;
+  std::shared_ptr<QKMAppDelegate> delegate_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::shared_ptr<QKFilesViewController> screen_;
+
+ private:
+  std::shared_ptr<NetworkParam> savedParam_;
+  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  std::vector<std::pair<std::string, std::string>> savedBindings_;
+  QKUploadTransmission::FileCreatedSink savedFileCreatedSink_;
+  QKTransmissionHelper::NamePrefixSource savedNamePrefixSource_;
+  int64_t savedLoginState_ = 0;
+};
+
+TEST_P(QKFilesViewControllerTransfersTest, TheSheetsDownloadFetchesTheFileAndTheListShowsItFinished) {
+  openFolder();
+  QKHUDHelper::resetToastRecordForTesting();
+  downloadByTheSheet("plan.bin", "files-transfers-sheet");
+  auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+  EXPECT_EQ(toast(), text(QKDownloadTransmission::kAddedKey));
+  Seen seen;
+  ASSERT_TRUE(finishes(downloads, seen));
+  const auto item = downloads->completedItems().front();
+  EXPECT_EQ(item->filePath, "/Projects/plan.bin");
+  EXPECT_EQ(qk_transmissionState(*item), kQKTransmissionStateFinished);
+  EXPECT_TRUE(seen.states.count(kQKTransmissionStateTransferring)) << "shown while it ran";
+  EXPECT_GE(seen.progress.size(), 2u) << "the bytes so far grew while it ran";
+  // The bytes are on the device, where the app looks for its copy.
+  const auto copy = QKUnity::getLocalFilePath(item);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(qktest::readFile(*copy), content_);
+  writePNG("files-transfers-downloaded");
+}
+
+// With the login's data-loss prevention on, the server's window warning
+// comes up over the Files tab; carrying on downloads the file.
+TEST_P(QKFilesViewControllerTransfersTest, ALeakWarningOverTheFilesTabLetsTheUserCarryOn) {
+  QKLoginModel::shardStance().openDLPAi = true;
+  server().setState(qktest::kRefDLPWarningKey,
+                    {{"message", "plan.bin may contain customer data"},
+                     {"extra_info", {{"warnType", "windows"}}}});
+  openFolder();
+  downloadByTheSheet("plan.bin");
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  writePNG("files-transfers-leak-warning");
+  auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
+  EXPECT_TRUE(downloads->transmissingItems().empty()) << "nothing before the user answers";
+  const auto carryOn = qkfilestest::alertButtonIndex(qktest::presentedAlertController(),
+                                                     text("carry on"));
+  ASSERT_TRUE(carryOn);
+  ASSERT_TRUE(qktest::chooseAlertAction(*carryOn));
+  Seen seen;
+  ASSERT_TRUE(finishes(downloads, seen));
+  const auto copy = QKUnity::getLocalFilePath(downloads->completedItems().front());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(qktest::readFile(*copy), content_);
+  EXPECT_EQ(server().requestsTo("/v2/dlp/check").size(), 1u);
+}
+
+// A document handed to the app goes into the folder of the Files tab: the
+// upload-location picker opens on it and the user taps "Upload".
+TEST_P(QKFilesViewControllerTransfersTest, ALocalDocumentUploadsIntoTheFolderAndTheListShowsItFinished) {
+  openFolder();
+  localDocument_ = platform::AppDirectories::home() / "Documents" / "minutes.txt";
+  const std::string document = randomBytes(5 * 1024 * 1024 + 17, 11);  // two upload blocks
+  qktest::writeFile(localDocument_, document);
+
+  auto picker = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKFileMoveViewControllerProtocol::kProtocolName);
+  auto asPicker = std::dynamic_pointer_cast<QKFileMoveViewControllerProtocol>(picker);
+  auto pickerScreen = std::dynamic_pointer_cast<platform::UIViewController>(picker);
+  ASSERT_TRUE(asPicker && pickerScreen);
+  asPicker->setMoveAction(QKFileMoveViewControllerProtocol::kUploadAction);
+  asPicker->setTargetFileLocalPath(localDocument_.string());
+  asPicker->setDestinationFileModel(screen_->currentFileModel());
+  bool finished = false;
+  asPicker->setDidDismissAfterFinishActionBlock([&](long) { finished = true; });
+  navigation_->presentViewController(std::make_shared<platform::UINavigationController>(pickerScreen),
+                                     false, nullptr);
+  qktest::pumpUntilIdle();
+  std::shared_ptr<platform::UIButton> upload;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    delegate_->window()->layoutIfNeeded();
+    upload = findView<platform::UIButton>(pickerScreen->view(), [](platform::UIButton& button) {
+      return button.titleForState(platform::UIControlStateNormal) == text("Upload") &&
+             button.isEnabled();
+    });
+    return upload != nullptr;
+  }));
+  writePNG("files-transfers-upload-location");
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(qktest::tap(upload));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return finished && !pickerScreen->view()->window(); }));
+
+  auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+  EXPECT_EQ(toast(), text(QKDownloadTransmission::kAddedKey));
+  Seen seen;
+  ASSERT_TRUE(finishes(uploads, seen));
+  const auto item = uploads->completedItems().front();
+  EXPECT_EQ(item->uploadedPath, "/Projects/minutes.txt");
+  EXPECT_EQ(qk_transmissionState(*item), kQKTransmissionStateFinished);
+  EXPECT_TRUE(seen.states.count(kQKTransmissionStateTransferring)) << "shown while it ran";
+  EXPECT_EQ(qktest::refFileContent(server(), "/Projects/minutes.txt"), document);
+  // The open folder lists the new file.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return cellOf("minutes.txt") != nullptr; }));
+  writePNG("files-transfers-uploaded");
+}
+
+INSTANTIATE_TEST_SUITE_P(Public, QKFilesViewControllerTransfersTest,
+                         testing::Values(qktest::RefEdition::Public), qktest::editionTestName);
+
+}  // namespace files_view_controller_transfers_test
