@@ -634,9 +634,9 @@ std::string QKTransmissionServiceVersionPublic::uploadKindOfFileType(int64_t fil
 Model QKTransmissionServiceVersionPublic::uploadFileModelOfPath(
     const std::optional<std::string>& path,
     const Model& target) {
-  // The helper's plain form makes no model of a local path in this edition,
-  // which left every local upload here with nothing to add; the model is
-  // the same in both editions.
+  // The helper's plain form makes no model of a local path in this
+  // edition; the model is the same in both, so a local upload takes the
+  // other edition's form rather than adding nothing.
   return QKTransmissionHelper::uploadFileModelWithFileLocalPathVersionPrivate(path, target);
 }
 
