@@ -290,6 +290,10 @@ class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
 TEST_P(QKFilesViewControllerTransfersTest, TheSheetsDownloadFetchesTheFileAndTheListShowsItFinished) {
   openFolder();
   QKHUDHelper::resetToastRecordForTesting();
+  // Each block waits a little at the server, so that the running state is
+  // still there when the main queue reads the list, however busy the machine.
+  server().injectFault("/v2/dl_router/datahalvex/Projects/plan.bin",
+                       qktest::RefFault::delayedBy(std::chrono::milliseconds(150)), 3);
   downloadByTheSheet("plan.bin", "files-transfers-sheet");
   auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
   ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));

@@ -261,7 +261,8 @@ TEST_F(ControlDrawingTest, TheNavigationBarShowsItsTitleAndItsItems) {
   EXPECT_TRUE(inked(bitmap, px(150), px(12), px(225), px(32)));
   bool titleInButtons = false;
   for (int y = px(12); y < px(32); ++y) {
-    const uint32_t pixel = bitmap.pixelAt(px(375 - 96), y);
+    // In the gap before "Edit" (its button starts 52 points from the edge).
+    const uint32_t pixel = bitmap.pixelAt(px(375 - 56), y);
     titleInButtons |= (pixel >> 24) != 0 && (pixel & 0xFF) < 0x80 && ((pixel >> 16) & 0xFF) < 0x80;
   }
   EXPECT_FALSE(titleInButtons) << "the title stops short of the right item";

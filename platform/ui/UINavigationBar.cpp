@@ -134,11 +134,21 @@ void UINavigationBar::drawRect(const CGRect&) const {
   CGRect line = large ? CGRect{area.minX() + kLargeTitleLeft,
                                area.maxY() - 8 - font->ascender(),
                                area.width() - 2 * kLargeTitleLeft, lineHeight}
-                      : CGRect{area.minX() + kBackButtonLeft + kBackButtonWidth,
-                               area.minY() + (kHeight - lineHeight) / 2,
-                               area.width() - 2 * (kBackButtonLeft + kBackButtonWidth),
-                               lineHeight};
+                      : titleTextFrame(lineHeight, sizeOfAttributedString(*text).width);
   drawInRect(*context, *text, line, 1);
+}
+
+CGRect UINavigationBar::titleTextFrame(CGFloat lineHeight, CGFloat textWidth) const {
+  const CGRect area = bounds();
+  const CGFloat y = area.minY() + (kHeight - lineHeight) / 2;
+  // Before the first layout: clear of a back button on either side.
+  const CGFloat left = titleLeft_ < 0 ? kBackButtonLeft + kBackButtonWidth : titleLeft_;
+  const CGFloat right = std::max(left, titleRight_ < 0 ? area.width() - left : titleRight_);
+  // Centred on the bar when the text fits there between the items; else
+  // moved just enough to clear them; a text longer than the room truncates.
+  const CGFloat width = std::min(textWidth, right - left);
+  const CGFloat x = std::clamp((area.width() - width) / 2, left, right - width);
+  return {area.minX() + x, y, width, lineHeight};
 }
 
 CGFloat UINavigationBar::preferredHeight() const {
@@ -220,7 +230,10 @@ void UINavigationBar::layoutItems() {
     if (now.view->superview().get() != this) addSubview(now.view);
   }
   itemViews_ = std::move(shown);
-  layoutTitleView(left.empty() && backItem() ? kBackButtonLeft + kBackButtonWidth : leftX, rightX);
+  const CGFloat titleLeft = left.empty() && backItem() ? kBackButtonLeft + kBackButtonWidth : leftX;
+  titleLeft_ = titleLeft;
+  titleRight_ = rightX;
+  layoutTitleView(titleLeft, rightX);
 }
 
 void UINavigationBar::layoutTitleView(CGFloat left, CGFloat right) {

@@ -116,6 +116,9 @@ class UINavigationBar : public UIView {
   bool showsLargeTitle() const;
   // The height the bar takes: kLargeTitleHeight while it shows a large
   // title, else kHeight.
+  // Where the top item's title text of that width is drawn (plain, not
+  // large titles): centred where the bar's items leave room, never under them.
+  CGRect titleTextFrame(CGFloat lineHeight, CGFloat textWidth) const;
   CGFloat preferredHeight() const;
 
   // Places the back button, and the top item's bar-button items: the left
@@ -162,6 +165,9 @@ class UINavigationBar : public UIView {
   std::shared_ptr<UIButton> backButton_;
   // The top item's title view while the bar shows it.
   std::weak_ptr<UIView> shownTitleView_;
+  // The room the bar's items leave for the title, from the last layout.
+  CGFloat titleLeft_ = -1;
+  CGFloat titleRight_ = -1;
   bool prefersLargeTitles_ = false;
   bool translucent_ = false;
   std::shared_ptr<UIImage> backgroundImage_;

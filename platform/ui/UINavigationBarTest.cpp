@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/graphics/CGImage.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -88,6 +91,51 @@ TEST_F(UIAppearanceTest, ATitleViewSitsBesideTheBackButtonAndLeavesWithItsItem) 
     bar->pushNavigationItem(std::make_shared<UINavigationItem>(), false);
     bar->layoutIfNeeded();
     EXPECT_EQ(field->superview(), nullptr);
+  }
+}
+
+TEST_F(UIAppearanceTest, ThePlainTitleIsCentredWhereItFitsAndNeverUnderTheBarsItems) {
+  struct Case {
+    const char* name;
+    bool behindAnother;
+    const char* rightTitle;
+    CGFloat textWidth;
+    CGRect expected;  // x and width; y and height follow the line
+  };
+  // On a 320-point bar; an item's button is at least 44 points wide, the
+  // back button takes 88.
+  const Case cases[] = {
+      {"nothing beside it", false, nullptr, 100, {110, 0, 100, 0}},
+      {"a back button, a short title", true, nullptr, 100, {110, 0, 100, 0}},
+      {"a back button, a long title", true, nullptr, 200, {88, 0, 200, 0}},
+      {"a wide right button: moved left of it", false, "Parent folder", 200, {-1, 0, 200, 0}},
+      {"longer than the room: truncated in it", true, "OK", 400, {88, 0, 172, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bar = std::make_shared<UINavigationBar>();
+    bar->setFrame({0, 0, 320, UINavigationBar::kHeight});
+    auto top = std::make_shared<UINavigationItem>();
+    top->setTitle("Select the upload location");
+    if (c.rightTitle) {
+      top->setRightBarButtonItems(
+          {std::make_shared<UIBarButtonItem>(c.rightTitle, UIBarButtonItemStyle::Plain)});
+    }
+    std::vector<std::shared_ptr<UINavigationItem>> items;
+    if (c.behindAnother) items.push_back(std::make_shared<UINavigationItem>());
+    items.push_back(top);
+    bar->setItems(items, false);
+    bar->layoutIfNeeded();
+    const CGRect title = bar->titleTextFrame(20, c.textWidth);
+    EXPECT_EQ(title.width(), c.expected.width());
+    if (c.expected.minX() >= 0) EXPECT_EQ(title.minX(), c.expected.minX());
+    // Never under a button of the bar.
+    for (const auto& view : bar->subviews()) {
+      if (view->isHidden()) continue;
+      const CGRect frame = view->frame();
+      EXPECT_TRUE(title.maxX() <= frame.minX() || title.minX() >= frame.maxX())
+          << "under a view at " << frame.minX() << ".." << frame.maxX();
+    }
   }
 }
 
