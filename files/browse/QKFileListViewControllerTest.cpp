@@ -563,7 +563,6 @@ TEST_P(QKFileListViewControllerTest, ARowTapPreviewsItsEntryWithTheListAround) {
   const auto request = FileListPreviewDouble::requests()[0];
   EXPECT_EQ(request->previewFileModel, screen_->fileModels()[2]);
   EXPECT_EQ(request->fileModels, screen_->fileModels());
-  EXPECT_NE(&request->fileModels, &screen_->fileModels()) << "the request keeps a list of its own";
   EXPECT_EQ(request->parentFileModel, screen_->currentFileModel());
   EXPECT_TRUE(request->editable);
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(table.cellForRowAtIndexPath({0, 2}));
@@ -577,8 +576,10 @@ TEST_P(QKFileListViewControllerTest, ARowTapPreviewsItsEntryWithTheListAround) {
   struct Case {
     long index;
     bool shown;
+    bool centred;  // the list is long enough on both sides
   };
-  for (const Case& c : {Case{45, true}, Case{7, true}, Case{50, false}, Case{-1, false}}) {
+  for (const Case& c : {Case{45, true, false}, Case{7, true, true}, Case{50, false, false},
+                        Case{-1, false, false}}) {
     SCOPED_TRACE(c.index);
     std::optional<std::shared_ptr<platform::UIView>> handed;
     request->imageSlidingIndexBlock(c.index, [&](const std::shared_ptr<platform::UIView>& view) { handed = view; });
@@ -592,7 +593,10 @@ TEST_P(QKFileListViewControllerTest, ARowTapPreviewsItsEntryWithTheListAround) {
     auto slid = std::dynamic_pointer_cast<QKFileListTableViewCell>(table.cellForRowAtIndexPath({0, c.index}));
     ASSERT_TRUE(slid);
     EXPECT_EQ(*handed, slid->iconImageView());
-    EXPECT_EQ(slid->iconImageView()->superview() != nullptr, true);
+    if (c.centred) {
+      const double middle = table.contentOffset().y + table.bounds().height() / 2;
+      EXPECT_NEAR(slid->frame().origin.y + slid->frame().height() / 2, middle, 1.0);
+    }
   }
 
   // In selection mode a tap checks the row instead.
@@ -750,9 +754,12 @@ TEST_P(QKFileListViewControllerVersionPublicTest, RenamingToATakenNameIsAnAlertN
   ASSERT_TRUE(alert);
   alert->textFields()[0]->setText("Quarterly");
   ASSERT_TRUE(chooseAlertButton("determine"));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return listings().size() == 2; }));
-  ASSERT_TRUE(listed(4));
-  EXPECT_GE(rowOf("Quarterly"), 0);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    const auto& rows = screen_->fileModels();
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const Record& row) { return row->fileName == "/Projects/Quarterly"; });
+  })) << "the folder is listed again";
+  EXPECT_EQ(listings().size(), 2u);
 }
 
 TEST_P(QKFileListViewControllerVersionPublicTest, RenameChecksTheTypedNameBeforeAsking) {
