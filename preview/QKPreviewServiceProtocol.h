@@ -7,9 +7,12 @@
 #include "app/framework/QKMServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/foundation/Object.h"
-#include "platform/graphics/UIImage.h"
-#include "platform/ui/UIView.h"
 #include "transport/ErrorInfo.h"
+
+namespace platform {
+class UIImage;
+class UIView;
+}  // namespace platform
 
 // A request to open one file in its viewer.
 class QKPreviewRequest : public platform::Object {
