@@ -9,6 +9,11 @@
 #include "platform/foundation/Object.h"
 #include "transport/ErrorInfo.h"
 
+namespace platform {
+class UIImage;
+class UIView;
+}  // namespace platform
+
 // A request to open one file in its viewer.
 class QKPreviewRequest : public platform::Object {
   QK_OBJECT(QKPreviewRequest)
@@ -25,6 +30,16 @@ class QKPreviewRequest : public platform::Object {
   long functionBits = -1;
   // The neighbouring records, to slide through pictures.
   std::vector<std::shared_ptr<QKFileListModel>> fileModels;
+  // Where the picture viewer zooms in from (and back to), and the picture
+  // shown while the file loads.
+  std::shared_ptr<platform::UIView> defaultReferenceView;
+  std::shared_ptr<platform::UIImage> defaultReferenceImage;
+  // Called as the viewer slides to the record at an index of fileModels:
+  // the list brings that row into view and hands back the view to zoom
+  // back to (none when the row is not on screen).
+  using ReferenceViewBlock = std::function<void(const std::shared_ptr<platform::UIView>& view)>;
+  using ImageSlidingIndexBlock = std::function<void(long index, const ReferenceViewBlock& block)>;
+  ImageSlidingIndexBlock imageSlidingIndexBlock;
   static constexpr long kNormalMode = 0;
   static constexpr long kDocsEditingMode = 3;
   static constexpr long kWpsEditingMode = 5;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/framework/QKMediator.h"
+#include "files/browse/QKFileListTableViewCell.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
@@ -14,6 +16,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPopoverPresentationController.h"
+#include "preview/QKPreviewServiceProtocol.h"
 #include "shell/QKSetting.h"
 #include "transport/QKTypedResponses.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -30,7 +33,9 @@ QK_CLASS(QKFileListViewController, QKFilesViewController, QKFileListViewControll
     .method("spaceSwitchDisable", &QKFileListViewController::spaceSwitchDisable)
     .method("setSpaceSwitchDisable:", &QKFileListViewController::setSpaceSwitchDisable)
     .method("type", &QKFileListViewController::type)
-    .method("setType:", &QKFileListViewController::setType);
+    .method("setType:", &QKFileListViewController::setType)
+    .method("authoriseController:didChangedAuthoriseSuccess:",
+            &QKFileListViewController::authoriseControllerDidChangedAuthoriseSuccess);
 
 namespace {
 
@@ -235,4 +240,87 @@ void QKFileListViewController::showSheet(const FileRecord& file,
   if (!file) return;
   QKFilesEditionSteps::fillSheet(*this, file, actions);
   moreActionSheet()->show();
+}
+
+// Tap to preview ------------------------------------------------------------------------
+
+void QKFileListViewController::tableViewDidSelectedCell(QKSelectableTableView&,
+                                                        QKSelectableTableViewCell*,
+                                                        const NSIndexPath& path) {
+  if (!isEditing()) handleSelectCellAtIndexPath(path);
+}
+
+void QKFileListViewController::handleSelectCellAtIndexPath(const NSIndexPath& path) {
+  auto file = fileModelAtIndexPath(path);
+  if (!file) return;
+  auto request = std::make_shared<QKPreviewRequest>(file);
+  request->fileModels = fileModels();
+  if (auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+          selectableTableView()->cellForRowAtIndexPath(path))) {
+    request->defaultReferenceView = cell->iconImageView();
+    request->defaultReferenceImage = cell->iconImageView()->image();
+  }
+  request->parentFileModel = currentFileModel();
+  request->editable = true;
+  std::weak_ptr<QKFileListViewController> weak = sharedAs<QKFileListViewController>();
+  request->imageSlidingIndexBlock = [weak](long index,
+                                           const QKPreviewRequest::ReferenceViewBlock& block) {
+    auto self = weak.lock();
+    auto view = self ? self->iconViewScrolledToRow(index) : nullptr;
+    if (block) block(view);
+  };
+  previewWithRequest(request);
+}
+
+void QKFileListViewController::previewWithRequest(const std::shared_ptr<QKPreviewRequest>& request) {
+  if (!request || !request->previewFileModel) return;
+  auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+  if (!preview) {
+    if (!request->previewFileModel->isDir) return showToastWithKey(kUnavailableKey);
+    auto screen = std::dynamic_pointer_cast<QKFileListViewControllerProtocol>(
+        QKMediator::sharedInstance().serviceWithProtocolString(
+            QKFileListViewControllerProtocol::kProtocolName));
+    if (!screen) return;
+    screen->setCurrentFileModel(request->previewFileModel);
+    pushScreen(std::dynamic_pointer_cast<Object>(screen));
+    return;
+  }
+  std::weak_ptr<QKFileListViewController> weak = sharedAs<QKFileListViewController>();
+  preview->previewFileWithRequest(request, [weak](const std::shared_ptr<QKPreviewResponse>& response) {
+    auto self = weak.lock();
+    if (!self || !response || response->isSucceed) return;
+    self->showToast(response->error ? response->error->message : std::nullopt);
+  });
+}
+
+std::shared_ptr<UIView> QKFileListViewController::iconViewScrolledToRow(long row) {
+  auto table = selectableTableView();
+  if (row < 0 || row >= table->numberOfRowsInSection(0)) return nullptr;
+  const NSIndexPath path{0, row};
+  table->scrollToRowAtIndexPath(path, UITableViewScrollPosition::Middle, false);
+  table->layoutIfNeeded();
+  for (const auto& visible : table->indexPathsForVisibleRows()) {
+    if (visible == path) {
+      auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(table->cellForRowAtIndexPath(path));
+      return cell ? std::static_pointer_cast<UIView>(cell->iconImageView()) : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// Rename fields and the authorisation screen ------------------------------------------------
+
+void QKFileListViewController::textFieldDidBeginEditing(UITextField& field) {
+  if (field.tag() == kRenameFieldTagPrivate || field.tag() == kRenameFieldTagPublic) field.selectAll();
+}
+
+void QKFileListViewController::prepareRenameField(const std::shared_ptr<UITextField>& field) {
+  if (!field) return;
+  field->setTag(renameFieldTag());
+  field->setDelegate(sharedAs<QKFileListViewController>());
+}
+
+void QKFileListViewController::authoriseControllerDidChangedAuthoriseSuccess(const ObjectPtr&,
+                                                                             bool success) {
+  if (success) refreshFileListData();
 }

@@ -8,6 +8,8 @@
 #include "files/browse/QKFilesEditionRules.h"
 #include "files/browse/QKFilesViewController.h"
 
+class QKPreviewRequest;
+
 // The older folder-content list: a folder or a space root, 50 entries a
 // page, with a header row holding the search and sort buttons, selection
 // mode with its tool bar, an action sheet per row and tap-to-preview. It
@@ -17,6 +19,7 @@
 // switcher, the sheet, the tool bar and the actions; the base answers
 // nothing there. Main thread only.
 class QKFileListViewController : public QKFilesViewController,
+                                 public platform::UITextFieldDelegate,
                                  public virtual QKFileListViewControllerProtocol {
   QK_OBJECT(QKFileListViewController)
 
@@ -25,6 +28,9 @@ class QKFileListViewController : public QKFilesViewController,
 
   static constexpr const char* kSortNotification = "kSortNotification";
   static constexpr double kHeaderHeight = 60;
+  // The editions' rename fields, whose text is selected whole on editing.
+  static constexpr long kRenameFieldTagPrivate = 100;
+  static constexpr long kRenameFieldTagPublic = 101;
 
   QKFileListViewController();
   ~QKFileListViewController() override;
@@ -72,6 +78,32 @@ class QKFileListViewController : public QKFilesViewController,
   void viewWillAppear(bool animated) override;
   // Selection mode shows no title view.
   void tableViewDidSelectingChanged(QKSelectableTableView& table, bool selecting) override;
+  // A tap on a row outside selection mode previews its entry.
+  void tableViewDidSelectedCell(QKSelectableTableView& table, QKSelectableTableViewCell* cell,
+                                const platform::NSIndexPath& path) override;
+  // The entry of the row goes to the preview dispatch with the list around
+  // it, the row's icon to zoom from and, as the viewer slides, the icon of
+  // the row it slides to. Nothing for a row past the end.
+  void handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
+  // The request to the preview dispatch; a failure is a toast. Without the
+  // dispatch a folder opens in a list of its own.
+  void previewWithRequest(const std::shared_ptr<QKPreviewRequest>& request);
+  // Brings the row into the middle of the list; the icon view of its cell
+  // when the row is on screen.
+  std::shared_ptr<platform::UIView> iconViewScrolledToRow(long row);
+
+  // The rename fields select their whole text as editing begins.
+  void textFieldDidBeginEditing(platform::UITextField& field) override;
+  void prepareRenameField(const std::shared_ptr<platform::UITextField>& field) override;
+  // Edition: the tag of its rename field.
+  virtual long renameFieldTag() const { return 0; }
+
+  // The authorisation screen's report: a change made reloads the first
+  // page. (That screen is opened without a delegate, so only a caller that
+  // sets one hears of it.)
+  void authoriseControllerDidChangedAuthoriseSuccess(const platform::ObjectPtr& controller,
+                                                     bool success);
+
   // Edition: what the screen lists once it is prepared; the base lists the
   // folder.
   virtual void prepareListing();

@@ -23,6 +23,7 @@ class QKFileListViewControllerVersionPrivate : public QKFileListViewController {
   static constexpr const char* kCommentListProtocol = "QKCommentListViewControllerProtocol";
 
   std::string currentVersion() const override { return "VersionPrivate"; }
+  long renameFieldTag() const override { return kRenameFieldTagPrivate; }
 
   // The space menu, made on first use; it loads its first space once its
   // entries are there.

@@ -3,23 +3,40 @@
 #include <utility>
 
 #include "account/gesture/QKGuestCardView.h"
+#include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMNavigator.h"
+#include "app/framework/QKMediator.h"
 #include "files/browse/QKFileListEditionRules.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFilePathText.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSpaceNode.h"
+#include "files/service/QKFileOperationRequests.h"
+#include "files/service/QKFileOperationResponse.h"
+#include "foundation/ui/QKAlertHelper.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
+#include "messages/web/QKBaseWebViewHandler.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "preview/QKPreviewServiceProtocol.h"
 #include "server/api/QKNetWork.h"
+#include "shell/QKSetting.h"
+#include "transport/Entry.h"
 #include "transport/QKTypedResponses.h"
+#include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKFileListViewControllerVersionPublic, QKFileListViewController);
 
@@ -35,6 +52,11 @@ constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignAc
 constexpr double kSwitcherHeight = 44;
 
 int64_t loginState() { return QKLoginUserState::sharedInstance().loginState; }
+
+std::string listText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+
+// Longest name a rename may send, in UTF-16 units.
+constexpr size_t kNameLimit = 255;
 
 }  // namespace
 
@@ -54,6 +76,25 @@ void PublicList::didInitWithParams(const platform::Dictionary& params) {
   });
   center.addObserver(this, kWillResignActiveNotification, [weak](const platform::NSNotification&) {
     if (auto self = weak.lock()) self->handleWillResignActiveNotification();
+  });
+  for (const char* name : {QKBookmarkRecordsNotice::kAddBookmarkNotification,
+                           QKBookmarkRecordsNotice::kDelBookmarkNotification}) {
+    center.addObserver(this, name, [weak](const platform::NSNotification& note) {
+      auto self = weak.lock();
+      auto notice = std::dynamic_pointer_cast<QKBookmarkRecordsNotice>(note.object);
+      if (self && notice) self->mergeBookmarkRecords(notice->records);
+    });
+  }
+}
+
+void PublicList::mergeBookmarkRecords(const Json& records) {
+  if (!records.is_array()) return;
+  const FileRecords rows = fileModels();
+  std::weak_ptr<PublicList> weak = sharedAs<PublicList>();
+  QKFileListModel::combineSourceArray(records, rows, [weak, rows](bool, const FileRecords& merged) {
+    auto self = weak.lock();
+    if (!self || self->fileModels() != rows) return;
+    self->setFileModels(merged);
   });
 }
 
@@ -135,7 +176,15 @@ void PublicList::segmentedControlDidSelectedSegmentChanged(QKSegmentedControl& c
     setSpaceFlag(segmentTitleAndFlagDictionary_[titles[static_cast<size_t>(index)]]);
   }
   if (!QKUtil::connectedToNetwork()) return showNoNetworkView();
+  control.setEnabled(false);
+  control.setUserInteractionEnabled(false);
   requestLatestFiles();
+}
+
+void PublicList::didReceiveFirstPage() {
+  if (!navSegmentControl_) return;
+  navSegmentControl_->setEnabled(true);
+  navSegmentControl_->setUserInteractionEnabled(true);
 }
 
 void PublicList::setRootPathType(const std::string& pathType) {
@@ -146,6 +195,10 @@ void PublicList::setRootPathType(const std::string& pathType) {
 
 void PublicList::viewWillAppear(bool animated) {
   QKFileListViewController::viewWillAppear(animated);
+  // Every screen shows the bar as it appears; a guest's stays hidden.
+  if (loginState() == QKLoginUserState::kLoginStateGuest && guestLoginView_) {
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
+  }
   if (!QKUtil::connectedToNetwork()) return showNoNetworkView();
   const int64_t state = loginState();
   if (state == QKLoginUserState::kLoginStateUser) {
@@ -286,7 +339,56 @@ void PublicList::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
 }
 
 void PublicList::_renameFileModel(const FileRecord& file, const std::string& name, bool ignoreShare) {
-  Steps::renameWithService(*this, file, name, renamedPath("/", file, name), ignoreShare, nullptr);
+  if (name.empty()) return showToastWithKey("Please input title");
+  // "." and ".." would name the folder or its parent once sent as "/name".
+  if (QKUtil::isIncludeSpecialCharact(name) || name == "." || name == "..") {
+    return showToastWithKey("File names can not contain any of the following characters /: *? “<> | ”");
+  }
+  if (qk_utf16Length(name) > kNameLimit) return showToastWithKey("Character can not be longer than 255 bytes.");
+  if (!QKNetWork::shardstance()->isConnectionAvailable() || !file) return;
+  const auto& request = renameRequest();
+  request->willRenameFileModel = file;
+  request->theFileName = renamedPath("/", file, name);
+  request->ignoreShare = ignoreShare;
+  QKHUDHelper::showHUDLoadingWithMessage(listText("Loading..."), view());
+  request->start();
+}
+
+const std::shared_ptr<QKFileRenameRequest>& PublicList::renameRequest() {
+  if (!renameRequest_) {
+    renameRequest_ = std::make_shared<QKFileRenameRequest>();
+    renameRequest_->setOwner(sharedAs<platform::Object>());
+    std::weak_ptr<PublicList> weak = sharedAs<PublicList>();
+    auto complete = [weak](const std::shared_ptr<QKFileOperationResponse>& response) {
+      if (auto self = weak.lock()) self->_handleRenameCompleteWithResponse(response);
+    };
+    renameRequest_->requestSucceedBlock = complete;
+    renameRequest_->requestFailedBlock = complete;
+  }
+  return renameRequest_;
+}
+
+void PublicList::_handleRenameCompleteWithResponse(
+    const std::shared_ptr<QKFileOperationResponse>& response) {
+  QKHUDHelper::hideHUDLoadingInView(view());
+  if (response && response->isSucceed()) {
+    const auto& result = response->result();
+    const bool renamed = result && result->is_array() && !result->empty() &&
+                         !qk_stringValueForKey((*result)[0], "path").empty();
+    if (!renamed) return;
+    selectableTableView()->setSelecting(false);
+    requestLatestFiles();
+    return;
+  }
+  const auto error = response ? response->responseError() : nullptr;
+  const std::string message = error ? error->message.value_or("") : "";
+  if (error && error->code == std::string(kTargetNameExists)) {
+    auto alert = qk_alertControllerWithTitle(listText("Message"), message, listText("determine"),
+                                             std::nullopt, {});
+    qk_showInViewController(alert, sharedAs<PublicList>(), nullptr);
+    return;
+  }
+  showToast(message);
 }
 
 void PublicList::_commentFileModel(const FileRecord& file) {
@@ -296,4 +398,56 @@ void PublicList::_commentFileModel(const FileRecord& file) {
   if (!screen) return;
   platform::Runtime::perform(screen, "setFileModel:", file);
   QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
+}
+
+// Operations no screen calls yet ---------------------------------------------------------
+
+void PublicList::pushToFileList(const std::shared_ptr<EntryResponse>& response) {
+  if (!response || response->errorInfo || !response->entry) return;
+  const auto& entry = response->entry;
+  const std::string pathType = qk_safeStringWithAnyValue(entry->path_type);
+  const std::string listed = currentFileModel() ? currentFileModel()->pathType.value_or("") : "";
+  const auto& user = QKLoginModel::shardStance();
+  if (pathType != listed && user.role.value_or("") != "admin" && !user.disable_personal_space.get()) {
+    if (pathType.empty()) entry->path_type = Json("ent");
+    const std::string type = qk_safeStringWithAnyValue(entry->path_type);
+    if (type != "ent" && type != "self" && type != "share_out" && type != "share_in") return;
+  }
+  _pushToFileEntry(entry);
+}
+
+void PublicList::_pushToFileEntry(const std::shared_ptr<Entry>& entry) {
+  auto folder = QKFileListModel::convertFileListModelByEntry(entry);
+  if (!folder) return;
+  if (!folder->isDir) {
+    // The file's folder is opened; it is found by its path, so the file's
+    // own id does not go with it.
+    const std::string parent = QKFilePathText::deletingLastComponent(folder->fileName.value_or(""));
+    folder->fileName = parent;
+    folder->filePath = parent;
+    folder->isDir = true;
+    folder->neid = std::nullopt;
+  }
+  auto request = std::make_shared<QKPreviewRequest>(folder);
+  request->fileModels = {folder};
+  previewWithRequest(request);
+}
+
+void PublicList::_handleCreateFolderStructure() {
+  auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
+  if (!web) return showToastWithKey(kUnavailableKey);
+  const auto& folder = currentFileModel();
+  // Both values are encoded: neither may add a parameter to the page.
+  web->setRequestURL(qk_URLWithBaseServer(
+      QKSetting::settingServerAddress(), kCreateFolderCatalogPage,
+      Json{{"path", folder ? folder->filePath.value_or("") : ""},
+           {"path_type", folder ? folder->pathType.value_or("") : ""}}));
+  web->setNavBarStyle(1);
+  web->setShareUserCookies(true);
+  if (auto handlerClass = platform::Runtime::classNamed(kDeliveryWebViewHandlerClass)) {
+    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(handlerClass->instantiate())) {
+      web->addHandler(handler);
+    }
+  }
+  pushScreen(std::dynamic_pointer_cast<platform::Object>(web));
 }

@@ -7,6 +7,9 @@
 #include "files/browse/QKFileListViewController.h"
 #include "ui/widgets/QKSegmentedControl.h"
 
+class Entry;
+class QKFileOperationResponse;
+class QKFileRenameRequest;
 class QKGuestLoginView;
 
 // The older folder list of the public cloud: a segmented space switcher as
@@ -23,6 +26,10 @@ class QKFileListViewControllerVersionPublic : public QKFileListViewController,
  public:
   static constexpr const char* kCollectionChangeNotification = "QKCollectionOfFileChangeNotification";
   static constexpr const char* kCommentListProtocol = "QKCommentListViewControllerProtocol";
+  static constexpr const char* kDeliveryWebViewHandlerClass = "QKDeliveryWebViewHandler";
+  static constexpr const char* kCreateFolderCatalogPage = "/m/createFolderCatalog";
+  // The rename reply's code for a name another entry of the folder has.
+  static constexpr const char* kTargetNameExists = "target name exists";
 
   std::string currentVersion() const override { return "VersionPublic"; }
 
@@ -65,6 +72,30 @@ class QKFileListViewControllerVersionPublic : public QKFileListViewController,
   // A favourite change made elsewhere: the file's state copied to the
   // first row of the same neid.
   void takeFavouriteStateOf(const FileRecord& file);
+  // Favourite records ("neid", "bookmark_id", "comment_num") merged into
+  // the rows of the same neid; the table is not reloaded. A merge that comes
+  // back after the rows were listed anew leaves the new rows as they are.
+  void mergeBookmarkRecords(const Json& records);
+
+  // The space switcher takes no tap from a space change until the first
+  // page of that space is back.
+  void didReceiveFirstPage() override;
+
+  long renameFieldTag() const override { return kRenameFieldTagPublic; }
+  // The screen's one rename request, made on first use.
+  const std::shared_ptr<QKFileRenameRequest>& renameRequest();
+  // Success with the renamed entry's path ends selection mode and lists the
+  // folder again; a name already taken is an alert, another failure a
+  // toast.
+  void _handleRenameCompleteWithResponse(const std::shared_ptr<QKFileOperationResponse>& response);
+
+  // Opens the folder of the reply's entry (a file's parent folder) through
+  // the preview dispatch; an entry of a space this user has not, or of an
+  // unknown path type, goes nowhere.
+  void pushToFileList(const std::shared_ptr<EntryResponse>& response);
+  void _pushToFileEntry(const std::shared_ptr<Entry>& entry);
+  // The web page that creates a folder structure in the listed folder.
+  void _handleCreateFolderStructure();
 
  protected:
   void didInitWithParams(const platform::Dictionary& params) override;
@@ -76,4 +107,5 @@ class QKFileListViewControllerVersionPublic : public QKFileListViewController,
   std::map<std::string, std::string> segmentTitleAndFlagDictionary_;
   std::shared_ptr<QKSegmentedControl> navSegmentControl_;
   std::shared_ptr<QKGuestLoginView> guestLoginView_;
+  std::shared_ptr<QKFileRenameRequest> renameRequest_;
 };

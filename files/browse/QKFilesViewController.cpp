@@ -574,6 +574,7 @@ void QKFilesViewController::requestLatestFiles() {
 void QKFilesViewController::handleFirstPage(const std::shared_ptr<EntryResponse>& response,
                                             const std::optional<FileRecords>& models) {
   if (segmentedControl_) segmentedControl_->setEnable(true);
+  didReceiveFirstPage();
   hideEmptyView();
   QKHUDHelper::hideHUDLoadingInView(view());
   if (!response) return;
@@ -1293,11 +1294,12 @@ void QKFilesViewController::_renameFileModel(const FileRecord& file) {
   auto alert = qk_alertControllerWithTitle(localized("Please enter the file name"), "",
                                            localized("cancel"), localized("determine"), {});
   const std::string offered = editableNameOf(file);
-  alert->addTextFieldWithConfigurationHandler([offered](const std::shared_ptr<UITextField>& field) {
+  std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
+  alert->addTextFieldWithConfigurationHandler([offered, weak](const std::shared_ptr<UITextField>& field) {
     field->setPlaceholder(localized("Please enter the file name"));
     field->setText(offered);
+    if (auto self = weak.lock()) self->prepareRenameField(field);
   });
-  std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
   qk_showInViewController(alert, sharedAs<QKFilesViewController>(),
                           [weak, file](const auto& controller, const auto&, long index) {
                             auto self = weak.lock();

@@ -12,6 +12,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UITextField.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKActionSheetItem.h"
 #include "ui/screens/QKBaseTableViewController.h"
@@ -191,6 +192,13 @@ class QKFilesViewController : public QKBaseTableViewController,
   void _refreshFilesData();
   void _reloadTableViewData();
 
+  // Edition: a page-1 reply (none without a network) has come, before it is
+  // read; the base does nothing.
+  virtual void didReceiveFirstPage() {}
+  // Edition: the rename prompt's field, before the prompt is shown.
+  virtual void prepareRenameField(const std::shared_ptr<platform::UITextField>& field) {
+    (void)field;
+  }
   // Edition: the listed folder from a reply; the base does nothing.
   virtual void currentFileModelFromResponse(const std::shared_ptr<EntryResponse>& response) {
     (void)response;

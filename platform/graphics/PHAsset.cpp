@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <system_error>
 
 #include "platform/graphics/PHPhotoLibrary.h"
@@ -116,6 +117,25 @@ bool PHAsset::writeDataToPath(const fs::path& target) const {
   fs::copy_file(file_, target, code);
   if (code) return false;
   return static_cast<int64_t>(fs::file_size(target, code)) == size() && !code;
+}
+
+size_t PHAsset::getBytes(uint8_t* buffer, int64_t offset, size_t length, Error* error) const {
+  auto fail = [&](long code, const char* message) -> size_t {
+    if (error) *error = Error{"ALAssetsLibraryErrorDomain", code, message};
+    return 0;
+  };
+  if (!buffer || offset < 0) return fail(-1, "invalid read");
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return fail(-3300, "the asset can no longer be read");
+  in.seekg(0, std::ios::end);
+  const auto end = static_cast<int64_t>(in.tellg());
+  if (end < 0) return fail(-3300, "the asset can no longer be read");
+  if (offset >= end || length == 0) return 0;
+  in.seekg(offset);
+  in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(length));
+  const auto read = in.gcount();
+  if (read <= 0) return fail(-3300, "the asset can no longer be read");
+  return static_cast<size_t>(read);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 
 namespace platform {
@@ -45,6 +46,12 @@ class PHAsset : public Object {
   // Writes the asset's data (a picture's bytes, a video's file) to the
   // path; answers whether all of it was written.
   [[nodiscard]] bool writeDataToPath(const std::filesystem::path& target) const;
+
+  // Reads up to `length` bytes of the default representation (the picture
+  // or the video file) from `offset` into `buffer`: the count read, 0 at
+  // its end. A failure reads 0 and fills `error`, so that a reader can tell
+  // the end from a file that went away.
+  size_t getBytes(uint8_t* buffer, int64_t offset, size_t length, Error* error) const;
 
  private:
   static std::shared_ptr<PHAsset> assetAt(const std::filesystem::path& file);

@@ -80,4 +80,27 @@ TEST_F(PHAssetTest, WritesItsDataToAPath) {
   EXPECT_FALSE(asset->writeDataToPath(album() / "missing-folder" / "x.mp4"));
 }
 
+TEST_F(PHAssetTest, ReadsItsDataInPiecesAndTellsAFailureFromTheEnd) {
+  auto asset = PHAsset::fetchAssetsWithLocalIdentifiers({"CLIP_1.MP4"}).at(0);
+  struct Case {
+    int64_t offset;
+    size_t length;
+    std::string read;
+  };
+  for (const Case& c : {Case{0, 3, "a v"}, Case{3, 100, "ideo"}, Case{7, 4, ""}, Case{50, 4, ""}}) {
+    SCOPED_TRACE(c.offset);
+    std::string buffer(c.length, '\0');
+    platform::Error error;
+    const size_t count =
+        asset->getBytes(reinterpret_cast<uint8_t*>(buffer.data()), c.offset, c.length, &error);
+    EXPECT_EQ(buffer.substr(0, count), c.read);
+    EXPECT_EQ(error, platform::Error{}) << "the end is no failure";
+  }
+  fs::remove(album() / "CLIP_1.MP4");
+  uint8_t byte = 0;
+  platform::Error error;
+  EXPECT_EQ(asset->getBytes(&byte, 0, 1, &error), 0u);
+  EXPECT_NE(error.code, 0) << "a file gone is a failure";
+}
+
 }  // namespace photo_asset_test

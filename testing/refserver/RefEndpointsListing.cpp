@@ -729,6 +729,10 @@ RefReply manage(RefCall& call) {
     const std::string parent = parentOf(*from);
     const std::string to = (parent == "/" ? "" : parent) + "/" + name;
     json renamed = call.server.updateState("files", [&](json& all) { return relocate(all, *from, to, false); });
+    // A name another entry of the folder has is refused by its own code.
+    if (renamed.contains("error") && renamed["error"] == 409) {
+      return RefReply::error(409, "target name exists", "The name \"" + name + "\" is already in use");
+    }
     if (renamed.contains("error")) return errorOf(renamed, to);
     noteChange(call.server, to);
     return replyWith({{"result", renamed}});

@@ -45,7 +45,8 @@ std::string newUUID() {
   return id;
 }
 
-std::string localized(const char* key) {
+// The engine's texts are those of the "InfoPlist" table.
+std::string engineText(const char* key) {
   return QKUtil::getLocalizedStringBy(std::string(key)).value_or(key);
 }
 
@@ -313,7 +314,7 @@ void QKTask::doRun() {
     auto self = weak.lock();
     if (!self || self->runGeneration_ != generation || self->getTaskState() != kRunning) return;
     if (!ok) {
-      self->onError(std::string("1005"), localized("Get file error"));
+      self->onError(std::string("1005"), engineText("Get file error"));
       return;
     }
     self->continueRun();
@@ -493,7 +494,7 @@ void QKTask::onBlockDownloaded(int64_t index, const std::shared_ptr<GetFileRespo
     const std::vector<uint8_t> empty;
     const auto& data = response->data ? *response->data : empty;
     if (!wirteFileToLocal(data, taskInfo_.taskParam.block_size * index)) {
-      onError(std::string("1005"), localized("Get file error"));
+      onError(std::string("1005"), engineText("Get file error"));
       return;
     }
     onBlockTransferred(index, static_cast<int64_t>(data.size()));
@@ -510,7 +511,7 @@ void QKTask::onBlockDownloaded(int64_t index, const std::shared_ptr<GetFileRespo
 }
 
 void QKTask::onBlockUnreadable(int64_t /*index*/) {
-  onError(std::string("1005"), localized("Get file error"));
+  onError(std::string("1005"), engineText("Get file error"));
 }
 
 void QKTask::onError(const std::shared_ptr<ErrorInfo>& errorInfo) {
@@ -526,7 +527,7 @@ void QKTask::onError(const Text& code, const Text& message) {
     const std::string text = message.value_or("");
     // A hash failure is the server's own word: show it, not a time-out.
     if (!holds(lower(text), "hash") && holds(text, "元服务器")) {
-      taskInfo_.taskStat.message = localized("time out!");
+      taskInfo_.taskStat.message = engineText("time out!");
     } else {
       taskInfo_.taskStat.message = message;
     }
@@ -693,15 +694,48 @@ void QKTask::getIphoneLocalFileData(std::function<void(bool)> done) {
   platform::DispatchQueue::main().after(
       std::chrono::milliseconds(static_cast<int64_t>(kFileDataWaitSeconds * 1000)),
       [answer] { answer(std::nullopt); });
-  platform::DispatchQueue::global().async([source, readAll, answer] {
+  auto asset = platform::PHAsset::assetForURL(source);
+  if (asset && asset->mediaType() == platform::PHAssetMediaType::kVideo) {
+    videoWithUrl(source, fs::path(source.substr(0, source.find('?'))).filename().string(), answer);
+    return;
+  }
+  platform::DispatchQueue::global().async([asset, readAll, answer] {
     std::optional<std::vector<uint8_t>> data;
-    if (auto asset = platform::PHAsset::assetForURL(source)) {
+    if (asset) {
       std::error_code ignored;
       const fs::path temp = fs::temp_directory_path(ignored) / ("qk-asset-" + newUUID());
       if (asset->writeDataToPath(temp)) data = readAll(temp);
       fs::remove(temp, ignored);
     }
     platform::DispatchQueue::main().async([answer, data] { answer(data); });
+  });
+}
+
+void QKTask::videoWithUrl(const std::string& url, const std::string& fileName,
+                          std::function<void(VideoData)> done) {
+  platform::DispatchQueue::global().async([url, fileName, done = std::move(done)] {
+    VideoData data;
+    auto asset = platform::PHAsset::assetForURL(url);
+    if (asset && asset->mediaType() == platform::PHAssetMediaType::kVideo) {
+      std::vector<uint8_t> bytes;
+      std::vector<uint8_t> piece(kVideoReadPieceSize);
+      platform::Error error;
+      for (;;) {
+        const size_t read = asset->getBytes(piece.data(), static_cast<int64_t>(bytes.size()),
+                                            piece.size(), &error);
+        if (read == 0) break;
+        bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(read));
+      }
+      if (error.code == 0) {
+        data = std::move(bytes);
+      } else {
+        std::fprintf(stderr, "QKTask: video %s unreadable after %zu bytes: %s\n", fileName.c_str(),
+                     bytes.size(), error.message.c_str());
+      }
+    }
+    platform::DispatchQueue::main().async([done, data = std::move(data)]() mutable {
+      if (done) done(std::move(data));
+    });
   });
 }
 
@@ -743,7 +777,7 @@ bool QKTask::openFile() {
   fileHandle_ = std::shared_ptr<std::FILE>(file, &std::fclose);
   const int64_t size = s.precalc_total_bytes;
   if (QKUtil::fileSystemFreeSize(fs::path(temp).parent_path().string()) < size) {
-    s.message = localized("The space is insufficient, please choose another location");
+    s.message = engineText("The space is insufficient, please choose another location");
     fileHandle_.reset();
     return false;
   }

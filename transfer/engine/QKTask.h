@@ -49,6 +49,7 @@ class QKTask : public platform::Object, public QKTaskBlockOwner {
   static constexpr const char* kTemporaryExtension = ".tmp";
   // How long a camera or photo source may take to be read.
   static constexpr double kFileDataWaitSeconds = 30;
+  static constexpr size_t kVideoReadPieceSize = 1048576;
   // A task of this kind is never stored.
   static constexpr int32_t kUnsavedOperationType = 8;
 
@@ -120,6 +121,14 @@ class QKTask : public platform::Object, public QKTaskBlockOwner {
                          const std::optional<std::string>& prefixNeid,
                          std::function<void(bool)> done);
   void getIphoneLocalFileData(std::function<void(bool)> done);
+  // A photo-library video's bytes, read on a global queue in pieces of
+  // kVideoReadPieceSize from its default representation; `done` runs on
+  // the main queue with all of them, or with none when the asset is not
+  // there or a read fails part way (a short copy is never sent as the
+  // file). `fileName` names the item in the failure's log line.
+  using VideoData = std::optional<std::vector<uint8_t>>;
+  static void videoWithUrl(const std::string& url, const std::string& fileName,
+                           std::function<void(VideoData)> done);
   void calculateFileSection();
   bool openFile();
   void closeFile();

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/config/QKConfig.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/PHPhotoLibrary.h"
 #include "storage/QKSQLite.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -395,6 +397,61 @@ TEST_P(LegacyTaskTest, AnUnreadablePhotoSourceFailsInsteadOfWaiting) {
     }
   }
   EXPECT_EQ(qktest::refFileContent(server(), "/Documents/photo.jpg"), "jpeg bytes");
+}
+
+// A photo-library video is read in pieces of its own; every byte goes up,
+// a video that is gone fails the task.
+TEST_P(LegacyTaskTest, APhotoLibraryVideoIsSentWhole) {
+  const fs::path album = platform::PHPhotoLibrary::albumFolder();
+  fs::create_directories(album);
+  const std::string video = randomText(2 * QKTask::kVideoReadPieceSize + 5, 7);
+  write(album / "CLIP_9.MOV", video);
+  auto m = manager();
+  TaskParam p = uploadParam(scratch() / "unused", "/Documents/clip.mov", 1 << 20);
+  p.src_path = "assets-library://asset/asset.MOV?id=CLIP_9&ext=MOV";
+  const std::string id = m->newTask(p);
+  ASSERT_TRUE(m->startTask(id));
+  ASSERT_TRUE(finishes(id));
+  EXPECT_EQ(m->getTaskById(id, false)->getTaskState(), QKTask::kFinished);
+  EXPECT_TRUE(qktest::refFileContent(server(), "/Documents/clip.mov") == video);
+
+  struct Case {
+    const char* url;
+    bool read;
+  };
+  for (const Case& c : {Case{"assets-library://asset/asset.MOV?id=CLIP_9&ext=MOV", true},
+                        Case{"assets-library://asset/asset.MOV?id=CLIP_8&ext=MOV", false}}) {
+    SCOPED_TRACE(c.url);
+    std::optional<QKTask::VideoData> answer;
+    QKTask::videoWithUrl(c.url, "asset.MOV", [&](QKTask::VideoData data) { answer = std::move(data); });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return answer.has_value(); }));
+    ASSERT_EQ(answer->has_value(), c.read);
+    if (c.read) EXPECT_TRUE(std::string((*answer)->begin(), (*answer)->end()) == video);
+  }
+  fs::remove_all(album);
+}
+
+// The engine's texts come from the InfoPlist table of the chosen language.
+TEST_P(LegacyTaskTest, FailureTextsAreThoseOfTheChosenLanguage) {
+  struct Case {
+    const char* lang;
+    std::string text;
+  };
+  for (const Case& c : {Case{"2", "Get file error"}, Case{"1", "获取文件失败"}}) {
+    SCOPED_TRACE(c.lang);
+    fs::create_directories(QKConfig::configFilePath().parent_path());
+    QKConfigInfoModel model;
+    model.lang = c.lang;
+    ASSERT_TRUE(QKConfig::saveConfigInfo(model));
+    auto m = manager();
+    TaskParam p = uploadParam(scratch() / "unused", "/Documents/gone.mov", 4096);
+    p.src_path = "assets-library://asset/asset.MOV?id=none&ext=MOV";
+    const std::string id = m->newTask(p);
+    ASSERT_TRUE(m->startTask(id));
+    ASSERT_TRUE(finishes(id));
+    EXPECT_EQ(m->getTaskById(id, false)->getTaskInfo().taskStat.message, c.text);
+  }
+  fs::remove(QKConfig::configFilePath());
 }
 
 TEST_P(LegacyTaskTest, BlockGeometry) {
