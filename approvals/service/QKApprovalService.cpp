@@ -6,6 +6,7 @@
 #include "app/framework/QKMediator.h"
 #include "approvals/model/QKApproval.h"
 #include "approvals/service/QKApprovalHelper.h"
+#include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -15,6 +16,7 @@
 #include "ui/screens/QKHUDHelper.h"
 
 QK_PROTOCOL(QKApprovalServiceProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKTransmissionApprovalUploadViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(QKApprovalService, QKMediatorObject, QKApprovalServiceProtocol)
     .method("commitDownloadApprovalWithFileModels:completion:",
             &QKApprovalService::commitDownloadApprovalWithFileModels)
@@ -205,7 +207,7 @@ void QKApprovalService::uploadApprovalWithFileModels(FileModels files,
               // until one is registered the answer above is all.
               auto screen = QKMediator::sharedInstance().serviceWithProtocolString(
                   kUploadScreenProtocol);
-              if (!screen) return;
+              if (!screen || !platform::Runtime::conformsTo(screen, kUploadScreenProtocol)) return;
               (void)platform::Runtime::perform(screen, "setTargetFileModel:", target);
               (void)platform::Runtime::perform(screen, "setUploadFileModels:", files);
               (void)platform::Runtime::perform(screen, "setApproval:", ApprovalRef());
