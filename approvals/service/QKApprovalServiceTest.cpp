@@ -18,6 +18,14 @@
 #include "approvals/service/QKApprovalHelper.h"
 #include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKPrivilege.h"
+#include "platform/foundation/AppDirectories.h"
+#include "testing/Files.h"
+#include "transfer/engine/QKTransferInfo.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionList.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKTransmissionService.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/UIApplication.h"
@@ -578,6 +586,179 @@ TEST_P(QKApprovalServiceTest, TheHelperAsksTheKindAndShowsThePolicysApprovers) {
 
 INSTANTIATE_TEST_SUITE_P(Editions,
                          QKApprovalServiceTest,
+                         testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+// The private edition's transmission service asking the gate, both as the
+// app has them, against the server's policies: what the user is told and
+// what reaches the transfer lists.
+class ApprovalGateFlowsTest : public QKApprovalServiceTest {
+ protected:
+  void SetUp() override {
+    QKApprovalServiceTest::SetUp();
+    saved_ = QKTransmissionList::engine();
+    QKTransmissionList::setEngine(engine());
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed(QKApprovalServiceProtocol::kProtocolName),
+        platform::Runtime::classNamed("QKApprovalService"));
+    server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}},
+                                {"/ent", {{"is_dir", true}, {"neid", "e1"}}},
+                                {"/ent/open", {{"is_dir", true}, {"neid", "f2"}}},
+                                {"/ent/policy", {{"is_dir", true}, {"neid", "f1"}}}});
+    auto& facade = QKTransmission::sharedInstance();
+    facade.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
+    for (const auto& list : lists()) {
+      list->initializeDataWithUserId("u-gate");
+      list->deleteAllTransmissingItems();
+    }
+    source_ = platform::AppDirectories::home() / "gate-source.txt";
+    qktest::writeFile(source_, "twelve bytes");
+  }
+  void TearDown() override {
+    std::filesystem::remove(source_);
+    for (const auto& list : lists()) list->deleteAllTransmissingItems();
+    QKTransmissionList::setEngine(saved_);
+    FacadeWireTest::TearDown();
+  }
+
+  static std::vector<QKTransmission::List> lists() {
+    auto& facade = QKTransmission::sharedInstance();
+    return {facade.downloadTransmission(), facade.uploadTransmission(),
+            facade.previewTransmission()};
+  }
+  static QKTransmissionEngineCalls engine() {
+    QKTransmissionEngineCalls c;
+    auto next = std::make_shared<int>(0);
+    c.addFile = [next](const QKTransferInfo&) { return "g" + std::to_string(++*next); };
+    c.excuteTransfer = [](const std::string&) {};
+    c.resumeTransfer = [](const std::string&) {};
+    c.pauseTransfer = [](const std::string&, bool) {};
+    c.deleteTransfer = [](const std::string&, bool, bool) {};
+    c.pauseAllTransfer = [](int) {};
+    c.getTranferList = [](int) { return std::vector<std::shared_ptr<QKTaskInfo>>{}; };
+    return c;
+  }
+  static std::shared_ptr<QKTransmissionService> transmission() {
+    return std::dynamic_pointer_cast<QKTransmissionService>(
+        QKMediator::sharedInstance().serviceWithProtocolString(
+            QKTransmissionServiceProtocol::kProtocolName));
+  }
+  static Model downloadable(const std::string& neid, const std::string& path) {
+    auto model = file(neid, path);
+    model->fileName = std::filesystem::path(path).filename().string();
+    model->pathType = "ent";
+    model->fileSize = "12";
+    model->access_mode = Json(QKPrivilege::kDownload);
+    return model;
+  }
+  static Model folderAt(const std::string& neid, const std::string& path) {
+    auto model = downloadable(neid, path);
+    model->isDir = true;
+    model->access_mode = Json(0x7fff);
+    return model;
+  }
+
+  QKTransmissionEngineCalls saved_;
+  std::filesystem::path source_;
+};
+
+TEST_P(ApprovalGateFlowsTest, DownloadsPreviewsAndUploadsReachTheListsOnlyWhereThePolicyLetsThem) {
+  ASSERT_TRUE(std::dynamic_pointer_cast<QKTransmissionServiceVersionPrivate>(transmission()));
+  struct Flow {
+    const char* name;
+    std::function<void(QKTransmissionService&, std::vector<std::string>&)> start;
+    Popup popup;
+    std::string toast;
+    std::vector<size_t> listed;  // downloads, uploads, previews
+    std::vector<std::string> heard;
+    const char* created;  // the task endpoint that must have been asked, or none
+  };
+  auto download = [](Models models) {
+    return [models](QKTransmissionService& t, std::vector<std::string>&) {
+      (void)platform::Runtime::perform(t.sharedAs<QKTransmissionService>(),
+                                       QKTransmissionServiceProtocol::kAddDownloadsSelector, models);
+    };
+  };
+  auto preview = [](Model model) {
+    return [model](QKTransmissionService& t, std::vector<std::string>& heard) {
+      t.addPreviewTransmissionWithFileModel(
+          model, [&heard](bool ok, bool, const std::shared_ptr<QKTransmissionProgress>&, bool,
+                          const std::optional<std::string>&, const Error& e, const Model&) {
+            heard.push_back(std::string(ok ? "YES" : "NO") +
+                            (e ? " " + e->code.value_or("") + ": " + e->message.value_or("") : ""));
+          });
+    };
+  };
+  const std::string sourcePath = source_.string();
+  auto upload = [sourcePath](Model target) {
+    return [sourcePath, target](QKTransmissionService& t, std::vector<std::string>&) {
+      t.addUploadFilesWithPathArray({sourcePath}, target);
+    };
+  };
+  auto beforePicker = [](Model target) {
+    return [target](QKTransmissionService& t, std::vector<std::string>& heard) {
+      t.checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+          target, [&heard](bool ok, const Error&) { heard.push_back(ok ? "picker" : "no picker"); });
+    };
+  };
+  const std::vector<Flow> flows = {
+      {"a download without a policy", download({downloadable("o1", "/ent/open/a.txt")}),
+       Popup::none, "It has been added to the transfer list", {1, 0, 0}, {}, nullptr},
+      {"a download under a policy, confirmed", download({downloadable("d1", "/ent/policy/a.txt")}),
+       Popup::confirm, "Submitted for approval", {0, 0, 0}, {}, "approve.create_download_task"},
+      {"a download under a policy, cancelled", download({downloadable("d1", "/ent/policy/a.txt")}),
+       Popup::cancel, "", {0, 0, 0}, {}, nullptr},
+      {"downloads under different approvals",
+       download({downloadable("d1", "/ent/policy/a.txt"), downloadable("x1", "/ent/x/b.txt")}),
+       Popup::none,
+       "These files fall under different download approvals and cannot be downloaded together",
+       {0, 0, 0}, {}, nullptr},
+      {"a preview without a policy", preview(downloadable("o2", "/ent/open/b.txt")), Popup::none,
+       "", {0, 0, 1}, {}, nullptr},
+      {"a preview under a download approval", preview(downloadable("d1", "/ent/policy/a.txt")),
+       Popup::none, "", {0, 0, 0},
+       {"NO approval Error: Download approval is set for this folder, so this cannot be done"},
+       nullptr},
+      {"an upload into a folder without a policy", upload(folderAt("f2", "/ent/open")), Popup::none,
+       "It has been added to the transfer list", {0, 1, 0}, {}, nullptr},
+      {"an upload into a folder under approval", upload(folderAt("f1", "/ent/policy")),
+       Popup::none, "", {0, 0, 0}, {}, nullptr},
+      {"the picker of a folder under approval, after the tips",
+       beforePicker(folderAt("f1", "/ent/policy")), Popup::tipsContinue, "", {0, 0, 0},
+       {"picker"}, nullptr},
+  };
+  for (const Flow& flow : flows) {
+    SCOPED_TRACE(flow.name);
+    for (const auto& list : lists()) list->deleteAllTransmissingItems();
+    server().clearRequests();
+    QKHUDHelper::resetToastRecordForTesting();
+    std::vector<std::string> heard;
+    auto service = transmission();
+    flow.start(*service, heard);
+    ASSERT_TRUE(actOnPopup(flow.popup, "please"));
+    // Every flow ends with no popup, no indicator and its requests answered.
+    EXPECT_TRUE(qktest::pumpUntil([&] {
+      return !onScreen<QKApprovalCommitView>() && !onScreen<QKApprovalTipsView>() &&
+             !platform::LoadingOverlay::HUDForView(keyWindow()) &&
+             heard.size() >= flow.heard.size() &&
+             QKHUDHelper::lastToastMessage().value_or("") == flow.toast &&
+             lists()[0]->transmissingItems().size() == flow.listed[0] &&
+             lists()[1]->transmissingItems().size() == flow.listed[1] &&
+             lists()[2]->transmissingItems().size() == flow.listed[2];
+    }));
+    qktest::pumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(QKHUDHelper::lastToastMessage().value_or(""), flow.toast);
+    EXPECT_EQ(heard, flow.heard);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lists()[i]->transmissingItems().size(), flow.listed[i]) << i;
+    for (const char* endpoint : {"approve.create_download_task", "approve.create_upload_task"}) {
+      const bool asked = flow.created && std::string(flow.created) == endpoint;
+      EXPECT_EQ(requestsTo(endpoint), asked ? 1u : 0u) << endpoint;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         ApprovalGateFlowsTest,
                          testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);
 
