@@ -19,6 +19,7 @@
 #include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPrivilege.h"
+#include "files/service/QKFileService.h"
 #include "platform/foundation/AppDirectories.h"
 #include "testing/Files.h"
 #include "transfer/engine/QKTransferInfo.h"
@@ -754,6 +755,49 @@ TEST_P(ApprovalGateFlowsTest, DownloadsPreviewsAndUploadsReachTheListsOnlyWhereT
       const bool asked = flow.created && std::string(flow.created) == endpoint;
       EXPECT_EQ(requestsTo(endpoint), asked ? 1u : 0u) << endpoint;
     }
+  }
+}
+
+// The private edition's file service deletes through the gate: a file
+// under no policy goes, one under a policy stays and a task is filed, and a
+// cancelled popup sends nothing and deletes nothing.
+TEST_P(ApprovalGateFlowsTest, DeletionsThroughTheFileServiceDeleteOnlyWhereThePolicyLetsThem) {
+  struct Flow {
+    const char* name;
+    Model file;
+    Popup popup;
+    std::string said;  // success, submitted
+    bool deleted;
+    size_t tasks;
+  };
+  const std::vector<Flow> flows = {
+      {"a file under no policy", downloadable("o1", "/ent/open/a.txt"), Popup::none, "YES not submitted",
+       true, 0},
+      {"a file under a policy, confirmed", downloadable("d1", "/ent/policy/a.txt"), Popup::confirm,
+       "YES submitted", false, 1},
+      {"a file under a policy, cancelled", downloadable("d1", "/ent/policy/a.txt"), Popup::cancel,
+       "NO submitted", false, 0},
+  };
+  for (const Flow& flow : flows) {
+    SCOPED_TRACE(flow.name);
+    server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}},
+                                {"/ent", {{"is_dir", true}, {"neid", "e1"}}},
+                                {"/ent/open", {{"is_dir", true}, {"neid", "f2"}}},
+                                {"/ent/open/a.txt", {{"neid", "o1"}}},
+                                {"/ent/policy", {{"is_dir", true}, {"neid", "f1"}}},
+                                {"/ent/policy/a.txt", {{"neid", "d1"}}}});
+    server().clearRequests();
+    auto said = std::make_shared<std::optional<std::string>>();
+    std::make_shared<QKFileServiceVersionPrivate>()->deleteFileModels(
+        {flow.file}, false, nullptr,
+        [said](bool success, const Error&, const QKFileServiceProtocol::Status&, bool submitted) {
+          *said = flag(success) + (submitted ? " submitted" : " not submitted");
+        });
+    ASSERT_TRUE(actOnPopup(flow.popup, "tidy up"));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return said->has_value(); }));
+    EXPECT_EQ(**said, flow.said);
+    EXPECT_EQ(!server().state("files").contains(*flow.file->filePath), flow.deleted);
+    EXPECT_EQ(requestsTo("approve.create_deletion_task"), flow.tasks);
   }
 }
 
