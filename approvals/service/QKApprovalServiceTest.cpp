@@ -266,6 +266,29 @@ class QKApprovalServiceTest : public qktest::FacadeWireTest {
   }
 };
 
+// The callers find it by name and send their selectors to it.
+TEST_P(QKApprovalServiceTest, ItIsFoundByItsProtocolNameWithEverySelectorTheCallersSend) {
+  QKMServiceManager::sharedManager().rebindServiceForTesting(
+      platform::Runtime::protocolNamed(QKApprovalServiceProtocol::kProtocolName),
+      platform::Runtime::classNamed("QKApprovalService"));
+  auto found =
+      QKMediator::sharedInstance().serviceWithProtocolString(QKApprovalServiceProtocol::kProtocolName);
+  ASSERT_TRUE(std::dynamic_pointer_cast<QKApprovalService>(found));
+  EXPECT_EQ(std::dynamic_pointer_cast<QKApprovalService>(found)->currentVersion(), "Default");
+  for (const char* selector : {"commitDownloadApprovalWithFileModels:completion:",
+                               "requestDownloadApprovalWithFileModels:completion:",
+                               "requestUploadApprovalWithTargetFileModel:completion:",
+                               "uploadApprovalWithFileModels:targetFileModel:completion:",
+                               "commitDeleteApprovalWithFileModels:completion:",
+                               "commitApproval:completion:",
+                               "uploadApprovalDetailWithApproval:targetFileModel:completion:"}) {
+    EXPECT_TRUE(platform::Runtime::respondsTo(found, selector)) << selector;
+  }
+  // A new object each time: no state between calls.
+  EXPECT_NE(found, QKMediator::sharedInstance().serviceWithProtocolString(
+                       QKApprovalServiceProtocol::kProtocolName));
+}
+
 TEST_P(QKApprovalServiceTest, DownloadsGoThroughTheCommitPopup) {
   auto download = [](Models models) {
     return [models](QKApprovalService& s, QKApprovalService::Completion c) {
