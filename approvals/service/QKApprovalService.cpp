@@ -252,7 +252,9 @@ void QKApprovalService::commitDeleteApprovalWithFileModels(FileModels files,
                     facade().createAnDeleteApprovalForFileModels(
                         files, note, [completion](bool created, const Error& e) {
                           QKHUDHelper::hideHUDLoading();
-                          if (!created) return answer(completion, true, true, false, e);
+                          // A task that was not filed is no success: the
+                          // caller shows the error instead of nothing.
+                          if (!created) return answer(completion, false, true, false, e);
                           toastKey(kSubmittedKey);
                           answer(completion, true, true, false);
                         });

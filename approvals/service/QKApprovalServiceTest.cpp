@@ -465,6 +465,31 @@ TEST_P(QKApprovalServiceTest, DeletionsGoThroughTheCommitPopup) {
   runRows(rows);
 }
 
+// A task the server did not file is reported as a failure with its error,
+// for a deletion as for a download, and no success toast is shown.
+TEST_P(QKApprovalServiceTest, ATaskTheServerRefusesIsAFailure) {
+  for (const char* endpoint : {"create_download_task", "create_deletion_task"}) {
+    SCOPED_TRACE(endpoint);
+    prepare(qktest::ReplyVariant::errorReply, std::string("/v2/approve/") + endpoint);
+    QKHUDHelper::resetToastRecordForTesting();
+    auto calls = std::make_shared<std::vector<std::string>>();
+    auto record = [calls](bool s, bool n, bool c, const Error& e) {
+      calls->push_back(said(s, n, c, e));
+    };
+    const Models files = {file("d1", "/ent/policy/a.txt")};
+    if (std::string(endpoint) == "create_download_task") {
+      QKApprovalService().commitDownloadApprovalWithFileModels(files, record);
+    } else {
+      QKApprovalService().commitDeleteApprovalWithFileModels(files, record);
+    }
+    ASSERT_TRUE(actOnPopup(Popup::confirm, "note"));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !calls->empty(); }));
+    EXPECT_EQ(calls->front(), "NO YES NO server error");
+    EXPECT_FALSE(QKHUDHelper::lastToastMessage());
+    EXPECT_TRUE(qktest::pumpUntil([] { return !onScreen<QKApprovalCommitView>(); }));
+  }
+}
+
 // A check that got no answer from the server is no verdict: the caller is
 // told it failed, with the error, and nothing is shown or sent.
 TEST_P(QKApprovalServiceTest, AServerThatCannotBeReachedIsAFailureNotAVerdict) {
