@@ -4,6 +4,6 @@ void QKAppWiring::installSources() {
   installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel,
                    Owner::commonUse, Owner::facade, Owner::serverConfiguration,
                    Owner::transferEngine, Owner::settings, Owner::legacyTasks,
-                   Owner::storedLogin,
+                   Owner::storedLogin, Owner::approvalTips,
                    Owner::transferLists, Owner::loginScreens>();
 }

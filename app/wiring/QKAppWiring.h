@@ -4,6 +4,7 @@
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/wiring/QKApprovalTipsSources.h"
 #include "app/wiring/QKDebugScreenSources.h"
 #include "app/wiring/QKLegacyTaskSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
@@ -37,6 +38,7 @@ class QKAppWiring {
     settings,
     legacyTasks,
     storedLogin,
+    approvalTips,
     transferLists,
     loginScreens
   };
@@ -70,6 +72,7 @@ class QKAppWiring {
     }
     if constexpr (named<Owner::legacyTasks, Owners...>()) QKLegacyTaskSources::installSources();
     if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
+    if constexpr (named<Owner::approvalTips, Owners...>()) QKApprovalTipsSources::installSources();
     if constexpr (named<Owner::transferLists, Owners...>()) QKTransmissionListSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
   }

@@ -27,6 +27,7 @@
 #include "server/api/QKNetWork.h"
 #include "files/service/QKFileService.h"
 #include "shell/QKSetting.h"
+#include "approvals/popup/QKApprovalTipsView.h"
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/server/QKStyleModel.h"
@@ -483,6 +484,14 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 const auto given = QKTaskStore::getUserId();
                 QKTaskStore::setUserId(savedTaskUser);
                 return given == QKUtil::UUIDOfCurrentDevice();
+              }),
+        wired("QKApprovalTipsView::setDisplaySettingAccess", "",
+              [] {
+                // The popup's switch writes the preference the helper reads.
+                QKApprovalTipsView::setDisplayUploadApprovalTips(false);
+                const bool off = !QKSetting::isDisplayUploadApprovalTips();
+                QKSetting::removeDisplayUploadApprovalTips();
+                return off && QKApprovalTipsView::isDisplayUploadApprovalTips();
               }),
         wired("QKLoginUserManager::setStoredLoginAccess", "",
               [] {

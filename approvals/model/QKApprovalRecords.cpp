@@ -1,5 +1,6 @@
 #include "approvals/model/QKApproval.h"
 #include "approvals/model/QKFileExchange.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
 
 namespace {
@@ -13,13 +14,28 @@ std::vector<Json> listOf(const Json& dictionary, const char* key) {
   return list ? std::vector<Json>(list->begin(), list->end()) : std::vector<Json>{};
 }
 
+std::vector<std::shared_ptr<QKApprover>> approversOf(const Json& dictionary, const char* key) {
+  std::vector<std::shared_ptr<QKApprover>> approvers;
+  for (const Json& item : listOf(dictionary, key)) {
+    if (auto approver = QKApprover::modelWithDictionary(item)) approvers.push_back(approver);
+  }
+  return approvers;
+}
+
 }  // namespace
 
 std::shared_ptr<QKApprovalPolicy> QKApprovalPolicy::modelWithDictionary(const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
   auto policy = std::make_shared<QKApprovalPolicy>();
   policy->policyId = textOf(dictionary, "id");
+  policy->createUserId = textOf(dictionary, "create_uid");
   policy->nsid = textOf(dictionary, "nsid");
+  policy->filePath = textOf(dictionary, "path");
+  policy->approvers = approversOf(dictionary, "approve_uids");
+  policy->dlpApprovers = approversOf(dictionary, "dlp_uids");
+  policy->approvalPathDeniedMask = qk_longlongValueForKey(dictionary, "approvePdm");
+  policy->dlpPathDeniedMask = qk_longlongValueForKey(dictionary, "dlpPdm");
+  policy->filePathDeniedMask = qk_longlongValueForKey(dictionary, "pdm");
   policy->attributes = dictionary;
   return policy;
 }
@@ -30,6 +46,8 @@ std::shared_ptr<QKApprover> QKApprover::modelWithDictionary(const Json& dictiona
   approver->userId = textOf(dictionary, "id");
   approver->name = qk_containsObjectForKey(dictionary, "name") ? textOf(dictionary, "name")
                                                                : textOf(dictionary, "user_name");
+  approver->email = textOf(dictionary, "email");
+  approver->color = qk_colorWithHexString(textOf(dictionary, "color"));
   return approver;
 }
 
@@ -41,6 +59,7 @@ std::shared_ptr<QKApproval> QKApproval::modelWithDictionary(const Json& dictiona
   approval->snapshotFileNeid = textOf(dictionary, "snapshot_neid");
   approval->from = textOf(dictionary, "from");
   approval->approvalDescription = textOf(dictionary, "approved_desc");
+  approval->approvers = approversOf(dictionary, "approve_uids");
   approval->attributes = dictionary;
   return approval;
 }

@@ -269,7 +269,8 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
 // "approval_policies": {path or nsid: [policy]}; "approval_refuses_mixed":
 // true for the deployed server's refusal of files under different policies; "approvers": {policy
 // id: [approver]}; "neid_policies": {neid: policy id}; "approval_tasks": {id: {task_id, kind,
-// applicant, approvers, status, ...}}.
+// applicant, approvers, status, ...}}; "task_approvers": the user names who may read a new task,
+// "task_approve_uids": the approver records a new task lists.
 
 // The text with its "%XX" escapes decoded: what the client encoded before
 // the form encoded it again.
@@ -294,6 +295,7 @@ json newTask(RefCall& call, const std::string& kind, json fields) {
   fields["kind"] = kind;
   fields["applicant"] = call.session->user;
   fields["approvers"] = stateOr(call, "task_approvers", json::array());
+  fields["approve_uids"] = stateOr(call, "task_approve_uids", json::array());
   call.server.updateState("approval_tasks", [&](json& tasks) {
     tasks[id] = fields;
     return json();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/graphics/UIColor.h"
+#include "platform/ui/UIView.h"
+
+// What the approval popups share: a black dimming layer over the screen, the
+// slide up from below the screen's bottom edge and the slide back out.
+// Main thread only.
+namespace qk_approval_popup {
+
+constexpr double kAnimationSeconds = 0.25;
+constexpr platform::CGFloat kDimmedAlpha = 0.4;
+
+// Components from 0 to 255.
+platform::UIColor rgb(int red, int green, int blue, platform::CGFloat alpha = 1);
+
+// A transparent black view of the screen's size; a tap on it runs onTap.
+std::shared_ptr<platform::UIView> makeDimmingView(std::function<void()> onTap);
+
+void endEditingOnKeyWindow();
+
+// Puts the dimming layer, then the popup, on the key window unless the popup
+// is on one already, and slides the popup up to rest on the screen's bottom
+// edge. Answers false when there is no key window.
+bool slideIn(const std::shared_ptr<platform::UIView>& popup,
+             const std::shared_ptr<platform::UIView>& dimming);
+
+// Ends editing, slides the popup below the screen, takes both off the
+// window, then runs the completion.
+void slideOut(const std::shared_ptr<platform::UIView>& popup,
+              const std::shared_ptr<platform::UIView>& dimming,
+              std::function<void()> completion);
+
+platform::CGFloat screenWidth();
+platform::CGFloat screenHeight();
+
+}  // namespace qk_approval_popup
