@@ -239,10 +239,11 @@ void QKNetWork::uploadApprovalDetailInfoWithApproval(
         auto self = weakSelf.lock();
         if (!self) return block(false, nullptr, nullptr, FileModels{});
         self->uploadedFileModelsOfApproval(
-            task, [block, task](bool listed, const ErrorRef& listingError, const FileModel& folder,
+            task, [block, task](bool listed, const ErrorRef&, const FileModel& folder,
                                 const FileModels& files) {
-              // The task without its files is not its detail.
-              if (!listed) return block(false, listingError, nullptr, FileModels{});
+              // The detail stands without its files when they cannot be
+              // listed: the task itself was read.
+              if (!listed) return block(true, nullptr, task, FileModels{});
               // The folder's own origin, when the listing names one.
               if (!qk_params::isEmpty(folder->from)) task->from = folder->from;
               block(true, nullptr, task, files);

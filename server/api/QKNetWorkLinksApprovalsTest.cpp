@@ -263,8 +263,9 @@ TEST_P(QKNetWorkLinksApprovalsTest, EveryApprovalOperationAgainstTheServer) {
   runCases(cases);
 }
 
-// A listing that fails fails the upload detail: no task without its files.
-TEST_P(QKNetWorkLinksApprovalsTest, AnUploadDetailWhoseListingFailsReportsIt) {
+// A listing that fails leaves the upload detail without its files: the task
+// was read, so the detail and a task just created still succeed.
+TEST_P(QKNetWorkLinksApprovalsTest, AnUploadDetailWhoseListingFailsKeepsTheTaskWithoutFiles) {
   FacadeCalls created = run([&](FacadeCalls& c) {
     facade_->createAnUploadApprovalFroFileModel(
         file("f1", "5"),
@@ -277,7 +278,16 @@ TEST_P(QKNetWorkLinksApprovalsTest, AnUploadDetailWhoseListingFailsReportsIt) {
     FacadeCalls calls = run([&](FacadeCalls& c) {
       facade_->uploadApprovalDetailInfoWithApproval(approval("1"), detail(c));
     });
-    EXPECT_EQ(calls.first(), variant == ReplyVariant::notJSON ? "NO 1001" : "NO server error");
+    EXPECT_EQ(calls.first(), "YES task 1");
+    prepare(variant, "/v2/metadata/datahalvex/root");
+    FacadeCalls createdAgain = run([&](FacadeCalls& c) {
+      facade_->createAnUploadApprovalFroFileModel(
+          file("f1", "5"),
+          [&c](bool ok, const ErrorRef& e, const auto& task) {
+            c.add(facadeFlagText(ok, e) + (task ? " task" : ""));
+          });
+    });
+    EXPECT_EQ(createdAgain.first(), "YES task");
   }
 }
 
