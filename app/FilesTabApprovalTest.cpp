@@ -1,0 +1,422 @@
+// The private edition's Files tab through the real approval gate, as a
+// person would use it: the row's sheet downloads or deletes a file, the
+// transmission and file services ask the gate, and the gate asks the
+// reference server whether an approval policy covers the path. Where one
+// does, the commit popup takes the user's note and the server files a task
+// instead of the action running.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "account/session/QKLoginUserState.h"
+#include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
+#include "approvals/popup/QKApprovalCommitView.h"
+#include "approvals/popup/QKApprovalTipsView.h"
+#include "approvals/service/QKApprovalService.h"
+#include "approvals/service/QKApprovalServiceProtocol.h"
+#include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/QKFilesScreenTesting.h"
+#include "files/browse/QKFilesViewController.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKFilePathText.h"
+#include "files/model/QKUnityLocalFilePaths.h"
+#include "files/service/QKFileServiceProtocol.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "testing/AlertTesting.h"
+#include "testing/Edition.h"
+#include "testing/Files.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/wiring/AppSources.h"
+#include "transfer/engine/QKDownloadTransmission.h"
+#include "transfer/engine/QKFileListModelTransmission.h"
+#include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionHelper.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transfer/engine/QKUploadTransmission.h"
+#include "ui/screens/QKActionSheet.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace files_tab_approval_test {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Record = std::shared_ptr<QKFileListModel>;
+
+constexpr int kEveryRight = 0xFFF;
+// The policy's rule bits: download, deletion.
+constexpr int kDownloadRule = 0x04;
+constexpr int kDeleteRule = 0x40;
+
+std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+
+std::string nameOf(const Record& file) {
+  return file ? QKFilePathText::lastComponent(file->fileName.value_or("")) : "-";
+}
+
+std::string randomBytes(size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(generator());
+  return bytes;
+}
+
+Json policy(const char* id, int rule) {
+  return Json::array({{{"id", id}, {"approvePdm", rule}, {"dlpPdm", 0}, {"nsid", "1"}}});
+}
+
+Json approver(const char* id, const char* name) {
+  return {{"id", id}, {"name", name}, {"email", std::string(id) + "@example.com"},
+          {"color", "#2C7DF1"}};
+}
+
+// /Projects is under no policy, /Audit under a download approval, /Archive
+// under a deletion approval.
+class FilesTabApprovalTest : public qktest::FacadeWireTest {
+ protected:
+  qktest::EditionScope edition_{"VersionPrivate"};
+
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    bind("QKFilesViewControllerProtocol", "QKFilesViewController");
+    bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
+    bind(QKTransmissionServiceProtocol::kProtocolName, "QKTransmissionService");
+    bind(QKApprovalServiceProtocol::kProtocolName, "QKApprovalService");
+    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
+    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+
+    server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}}});
+    for (const auto& [folder, neid] : {std::pair{"/Projects", "p1"}, std::pair{"/Audit", "a1"},
+                                       std::pair{"/Archive", "r1"}}) {
+      server().updateState("files", [folder = folder, neid = neid](Json& files) {
+        files[folder] = {{"is_dir", true}, {"neid", neid}, {"access_mode", kEveryRight}};
+        return Json();
+      });
+    }
+    content_ = randomBytes(2 * 1024 * 1024 + 4321, 7);  // three download blocks
+    for (const char* path : {"/Projects/plan.bin", "/Audit/ledger.bin", "/Archive/old.bin"}) {
+      ASSERT_TRUE(qktest::refStoreFile(server(), path, content_));
+      server().updateState("files", [path](Json& files) {
+        files[path]["access_mode"] = kEveryRight;
+        return Json();
+      });
+    }
+    server().setState("approval_policies", {{"/Projects", Json::array()},
+                                            {"/Projects/plan.bin", Json::array()},
+                                            {"/Audit", policy("pd", kDownloadRule)},
+                                            {"/Audit/ledger.bin", policy("pd", kDownloadRule)},
+                                            {"/Archive", policy("pr", kDeleteRule)},
+                                            {"/Archive/old.bin", policy("pr", kDeleteRule)}});
+    server().setState("approvers", {{"pd", Json::array({approver("u2", "Alice Reviewer"),
+                                                        approver("u3", "Bob Auditor")})},
+                                    {"pr", Json::array({approver("u4", "Carol Keeper")})}});
+    server().setState("third_approve", false);
+    QKApprovalTipsView::setDisplaySettingAccess({.read = [] { return true; }, .write = [](bool) {}});
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+
+    // The transfers as the login sets them up: the session, then the user.
+    auto& transmission = QKTransmission::sharedInstance();
+    savedParam_ = QKTransferManager::manager(0)->networkParam();
+    QKTransmission::setUpNetworkParams(
+        NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
+    QKTransmission::userloginedWithUserId("u-files-approval");
+    transmission.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
+    clearLists();
+    savedFileCreatedSink_ = QKUploadTransmission::setFileCreatedSink(nullptr);
+    savedNamePrefixSource_ = QKTransmissionHelper::setNamePrefixSource(nullptr);
+    qktest::useAppSources<qktest::SourceOwner::transferLists>();
+
+    // The app's window, so that the popups and alerts find the topmost screen.
+    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
+    delegate_ = std::make_shared<QKMAppDelegate>();
+    delegate_->setWindow(std::make_shared<platform::UIWindow>());
+    platform::UIApplication::sharedApplication().setDelegate(delegate_);
+  }
+
+  void TearDown() override {
+    if (auto popup = popupShown()) popup->dismiss();
+    screen_.reset();
+    navigation_.reset();
+    if (delegate_ && delegate_->window()) delegate_->window()->setRootViewController(nullptr);
+    qktest::pumpUntilIdle();
+    clearLists();
+    for (int direction = 0; direction < 5; ++direction) QKTransferManager::deleteAllTransfer(direction);
+    QKTransmission::logoutCurrentUser();
+    QKTransferManager::setNetworkParamForAll(savedParam_);
+    qktest::pumpUntilIdle();
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
+    QKUploadTransmission::setFileCreatedSink(savedFileCreatedSink_);
+    QKTransmissionHelper::setNamePrefixSource(savedNamePrefixSource_);
+    QKApprovalTipsView::setDisplaySettingAccess({});
+    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
+    // Latest first, so a name bound twice gets back what it had at first.
+    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
+    }
+    FacadeWireTest::TearDown();
+  }
+
+  static void clearLists() {
+    auto& transmission = QKTransmission::sharedInstance();
+    for (const auto& list : {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
+      list->deleteAllTransmissingItems();
+      list->deleteAllCompletedItems();
+    }
+  }
+
+  // The app's classes under their names, whatever earlier tests left there;
+  // the edition's subclass is then made by the configured edition.
+  void bind(const std::string& protocol, const char* cls) {
+    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
+      const std::string name = protocol + edition;
+      auto bound = platform::Runtime::protocolNamed(name);
+      if (!bound) continue;
+      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
+      if (!before) continue;
+      savedBindings_.emplace_back(name, *before);
+      QKMServiceManager::sharedManager().rebindServiceForTesting(bound,
+                                                                 platform::Runtime::classNamed(cls));
+    }
+  }
+
+  // The Files screen the app makes, on the folder, shown in the app's window.
+  void openFolder(const std::string& path, const std::string& neid) {
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->fileName = path;
+    folder->filePath = path;
+    folder->pathType = "ent";
+    folder->isDir = true;
+    folder->neid = neid;
+    folder->nsid = std::string("1");
+    folder->access_mode = Json(kEveryRight);
+    screen_ = std::dynamic_pointer_cast<QKFilesViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol"));
+    ASSERT_TRUE(screen_);
+    ASSERT_EQ(screen_->currentVersion(), "VersionPrivate");
+    screen_->setCurrentFileModel(folder);
+    navigation_ = std::make_shared<platform::UINavigationController>(screen_);
+    auto window = delegate_->window();
+    window->setRootViewController(navigation_);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !screen_->fileModels().empty(); }));
+    window->layoutIfNeeded();
+  }
+
+  std::shared_ptr<QKFileListTableViewCell> cellOf(const std::string& name) {
+    auto table = screen_->selectableTableView();
+    table->layoutIfNeeded();
+    const auto& rows = screen_->fileModels();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (nameOf(rows[i]) == name) {
+        return std::dynamic_pointer_cast<QKFileListTableViewCell>(
+            table->cellForRowAtIndexPath({0, static_cast<long>(i)}));
+      }
+    }
+    return nullptr;
+  }
+
+  // The row's more button, then the sheet's item.
+  void tapSheetItemOf(const std::string& name, const char* key) {
+    auto cell = cellOf(name);
+    ASSERT_TRUE(cell) << name;
+    ASSERT_TRUE(qktest::tap(cell->moreButton()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return screen_->moreActionSheet()->isShown(); }));
+    ASSERT_TRUE(qkfilestest::tapSheetItem(*screen_, text(key),
+                                          [](const auto& c) { return qktest::pumpUntil(c); }));
+  }
+
+  std::shared_ptr<QKApprovalCommitView> popupShown() const {
+    if (!delegate_ || !delegate_->window()) return nullptr;
+    for (const auto& view : delegate_->window()->subviews()) {
+      if (auto popup = std::dynamic_pointer_cast<QKApprovalCommitView>(view)) return popup;
+    }
+    return nullptr;
+  }
+
+  std::shared_ptr<QKApprovalCommitView> waitForPopup() {
+    if (!qktest::pumpUntil([&] { return popupShown() != nullptr; })) return nullptr;
+    delegate_->window()->layoutIfNeeded();
+    return popupShown();
+  }
+
+  static bool type(QKApprovalCommitView& popup, const std::string& note) {
+    const auto& field = popup.descriptionTextView()->internalTextView();
+    return field->becomeFirstResponder() && field->insertText(note);
+  }
+
+  // The approval tasks the server has filed, of one kind.
+  std::vector<Json> tasks(const std::string& kind) {
+    std::vector<Json> found;
+    const Json all = server().state("approval_tasks");
+    if (!all.is_object()) return found;
+    for (const auto& [id, task] : all.items()) {
+      if (task.value("kind", "") == kind) found.push_back(task);
+    }
+    return found;
+  }
+
+  bool finishes(const QKTransmission::List& list) {
+    return qktest::pumpUntil(
+        [&] { return list->completedItems().size() == 1 && list->transmissingItems().empty(); },
+        std::chrono::seconds(60));
+  }
+
+  void writePNG(const std::string& name) {
+    auto window = delegate_->window();
+    window->layoutIfNeeded();
+    const std::string path = ::testing::TempDir() + "/" + name + ".png";
+    EXPECT_EQ(platform::writeViewPNG(*window, path, 2), std::nullopt);
+  }
+
+  // The requests the server took at one of its endpoints ("approve.is_approval").
+  size_t sentTo(const std::string& endpoint) {
+    size_t count = 0;
+    for (const auto& request : server().requests()) count += request.endpoint == endpoint;
+    return count;
+  }
+
+  static std::string toast() { return QKHUDHelper::lastToastMessage().value_or(""); }
+
+  std::string content_;
+  std::shared_ptr<QKMAppDelegate> delegate_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::shared_ptr<QKFilesViewController> screen_;
+
+ private:
+  std::shared_ptr<NetworkParam> savedParam_;
+  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  std::vector<std::pair<std::string, std::string>> savedBindings_;
+  QKUploadTransmission::FileCreatedSink savedFileCreatedSink_;
+  QKTransmissionHelper::NamePrefixSource savedNamePrefixSource_;
+  int64_t savedLoginState_ = 0;
+};
+
+TEST_P(FilesTabApprovalTest, AFileUnderNoPolicyDownloadsWithoutAnyPopup) {
+  openFolder("/Projects", "p1");
+  QKHUDHelper::resetToastRecordForTesting();
+  tapSheetItemOf("plan.bin", "Download");
+  auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
+  ASSERT_TRUE(finishes(downloads));
+  EXPECT_EQ(popupShown(), nullptr);
+  EXPECT_EQ(toast(), text(QKDownloadTransmission::kAddedKey));
+  const auto item = downloads->completedItems().front();
+  EXPECT_EQ(item->filePath, "/Projects/plan.bin");
+  EXPECT_EQ(qk_transmissionState(*item), kQKTransmissionStateFinished);
+  const auto copy = QKUnity::getLocalFilePath(item);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(qktest::readFile(*copy), content_);
+  EXPECT_FALSE(server().requestsTo("/v2/dl_router/datahalvex/Projects/plan.bin").empty());
+  // The gate was asked and found no policy; no approver was looked up.
+  EXPECT_GE(sentTo("approve.is_exist_policy"), 1u);
+  EXPECT_EQ(sentTo("approve.get_policy_approver"), 0u);
+  EXPECT_TRUE(tasks("download").empty());
+}
+
+TEST_P(FilesTabApprovalTest, ADownloadUnderApprovalIsFiledWithTheNoteOrCancelled) {
+  struct Case {
+    const char* name;
+    bool confirm;
+    const char* note;
+  };
+  auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
+  for (const Case c : {Case{"confirmed with a note", true, "quarterly audit & review"},
+                       Case{"cancelled", false, "never sent"}}) {
+    SCOPED_TRACE(c.name);
+    server().setState("approval_tasks", Json::object());
+    openFolder("/Audit", "a1");
+    QKHUDHelper::resetToastRecordForTesting();
+    tapSheetItemOf("ledger.bin", "Download");
+    auto popup = waitForPopup();
+    ASSERT_TRUE(popup);
+    // The policy's approvers are listed.
+    EXPECT_EQ(popup->approvers().size(), 2u);
+    const std::string shown = popup->describeTree();
+    EXPECT_NE(shown.find("Alice Reviewer"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Bob Auditor"), std::string::npos) << shown;
+    ASSERT_TRUE(type(*popup, c.note));
+    delegate_->window()->layoutIfNeeded();
+    if (c.confirm) writePNG("files-approval-download-popup");
+    ASSERT_TRUE(qktest::tap(c.confirm ? popup->confirmButton() : popup->cancelButton()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return popupShown() == nullptr; }));
+    if (c.confirm) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !tasks("download").empty(); }));
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+      EXPECT_EQ(toast(), text(QKApprovalService::kSubmittedKey));
+      EXPECT_EQ(sentTo("approve.create_download_task"), 1u);
+      const auto filed = tasks("download");
+      ASSERT_EQ(filed.size(), 1u);
+      EXPECT_EQ(filed.front()["apply_desc"], c.note);
+      EXPECT_EQ(filed.front()["neids"], Json::array({server().state("files")["/Audit/ledger.bin"]["neid"]}));
+    } else {
+      qktest::pumpUntilIdle();
+      EXPECT_TRUE(tasks("download").empty());
+      EXPECT_EQ(sentTo("approve.create_download_task"), 0u);
+      EXPECT_EQ(toast(), "");
+    }
+    // Either way nothing is downloaded.
+    EXPECT_TRUE(downloads->transmissingItems().empty());
+    EXPECT_TRUE(downloads->completedItems().empty());
+    EXPECT_TRUE(server().requestsTo("/v2/dl_router/datahalvex/Audit/ledger.bin").empty());
+    server().clearRequests();
+  }
+}
+
+TEST_P(FilesTabApprovalTest, ADeletionUnderApprovalKeepsTheFileAndFilesTheTask) {
+  openFolder("/Archive", "r1");
+  QKHUDHelper::resetToastRecordForTesting();
+  tapSheetItemOf("old.bin", "delete");
+  // The deletion's own confirmation first.
+  const auto determine =
+      qkfilestest::alertButtonIndex(qktest::presentedAlertController(), text("determine"));
+  ASSERT_TRUE(determine);
+  ASSERT_TRUE(qktest::chooseAlertAction(*determine));
+  auto popup = waitForPopup();
+  ASSERT_TRUE(popup);
+  EXPECT_NE(popup->describeTree().find("Carol Keeper"), std::string::npos);
+  ASSERT_TRUE(type(*popup, "clearing last year"));
+  delegate_->window()->layoutIfNeeded();
+  writePNG("files-approval-delete-popup");
+  ASSERT_TRUE(qktest::tap(popup->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !tasks("deletion").empty(); }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+  EXPECT_EQ(toast(), text(QKApprovalService::kSubmittedKey));
+  const auto filed = tasks("deletion");
+  ASSERT_EQ(filed.size(), 1u);
+  EXPECT_EQ(filed.front()["apply_desc"], "clearing last year");
+  qktest::pumpUntilIdle();
+  // The file stays, on the server and in the list.
+  const Json files = server().state("files");
+  ASSERT_TRUE(files.contains("/Archive/old.bin"));
+  EXPECT_FALSE(files["/Archive/old.bin"].value("is_deleted", false));
+  EXPECT_TRUE(cellOf("old.bin"));
+  writePNG("files-approval-delete-filed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, FilesTabApprovalTest,
+                         testing::Values(qktest::RefEdition::Private), qktest::editionTestName);
+
+}  // namespace files_tab_approval_test
