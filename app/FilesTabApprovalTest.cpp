@@ -33,6 +33,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
@@ -377,6 +378,7 @@ TEST_P(FilesTabApprovalTest, ADownloadUnderApprovalIsFiledWithTheNoteOrCancelled
       EXPECT_EQ(sentTo("approve.create_download_task"), 0u);
       EXPECT_EQ(toast(), "");
     }
+    EXPECT_FALSE(platform::LoadingOverlay::HUDForView(delegate_->window()));
     // Either way nothing is downloaded.
     EXPECT_TRUE(downloads->transmissingItems().empty());
     EXPECT_TRUE(downloads->completedItems().empty());
@@ -385,35 +387,55 @@ TEST_P(FilesTabApprovalTest, ADownloadUnderApprovalIsFiledWithTheNoteOrCancelled
   }
 }
 
-TEST_P(FilesTabApprovalTest, ADeletionUnderApprovalKeepsTheFileAndFilesTheTask) {
-  openFolder("/Archive", "r1");
-  QKHUDHelper::resetToastRecordForTesting();
-  tapSheetItemOf("old.bin", "delete");
-  // The deletion's own confirmation first.
-  const auto determine =
-      qkfilestest::alertButtonIndex(qktest::presentedAlertController(), text("determine"));
-  ASSERT_TRUE(determine);
-  ASSERT_TRUE(qktest::chooseAlertAction(*determine));
-  auto popup = waitForPopup();
-  ASSERT_TRUE(popup);
-  EXPECT_NE(popup->describeTree().find("Carol Keeper"), std::string::npos);
-  ASSERT_TRUE(type(*popup, "clearing last year"));
-  delegate_->window()->layoutIfNeeded();
-  writePNG("files-approval-delete-popup");
-  ASSERT_TRUE(qktest::tap(popup->confirmButton()));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !tasks("deletion").empty(); }));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
-  EXPECT_EQ(toast(), text(QKApprovalService::kSubmittedKey));
-  const auto filed = tasks("deletion");
-  ASSERT_EQ(filed.size(), 1u);
-  EXPECT_EQ(filed.front()["apply_desc"], "clearing last year");
-  qktest::pumpUntilIdle();
-  // The file stays, on the server and in the list.
-  const Json files = server().state("files");
-  ASSERT_TRUE(files.contains("/Archive/old.bin"));
-  EXPECT_FALSE(files["/Archive/old.bin"].value("is_deleted", false));
-  EXPECT_TRUE(cellOf("old.bin"));
-  writePNG("files-approval-delete-filed");
+TEST_P(FilesTabApprovalTest, ADeletionUnderApprovalKeepsTheFileAndFilesTheTaskOrNothing) {
+  struct Case {
+    const char* name;
+    bool confirm;
+  };
+  for (const Case c : {Case{"confirmed", true}, Case{"cancelled", false}}) {
+    SCOPED_TRACE(c.name);
+    server().setState("approval_tasks", Json::object());
+    server().clearRequests();
+    openFolder("/Archive", "r1");
+    QKHUDHelper::resetToastRecordForTesting();
+    tapSheetItemOf("old.bin", "delete");
+    // The deletion's own confirmation first.
+    const auto determine =
+        qkfilestest::alertButtonIndex(qktest::presentedAlertController(), text("determine"));
+    ASSERT_TRUE(determine);
+    ASSERT_TRUE(qktest::chooseAlertAction(*determine));
+    auto popup = waitForPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_NE(popup->describeTree().find("Carol Keeper"), std::string::npos);
+    ASSERT_TRUE(type(*popup, "clearing last year"));
+    delegate_->window()->layoutIfNeeded();
+    if (c.confirm) writePNG("files-approval-delete-popup");
+    ASSERT_TRUE(qktest::tap(c.confirm ? popup->confirmButton() : popup->cancelButton()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return popupShown() == nullptr; }));
+    if (c.confirm) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !tasks("deletion").empty(); }));
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+      EXPECT_EQ(toast(), text(QKApprovalService::kSubmittedKey));
+      const auto filed = tasks("deletion");
+      ASSERT_EQ(filed.size(), 1u);
+      EXPECT_EQ(filed.front()["apply_desc"], "clearing last year");
+    } else {
+      qktest::pumpUntilIdle();
+      EXPECT_EQ(sentTo("approve.create_deletion_task"), 0u);
+      EXPECT_TRUE(tasks("deletion").empty());
+      EXPECT_EQ(toast(), "") << "a cancelled deletion is no failure";
+    }
+    qktest::pumpUntilIdle();
+    // The file stays, on the server and in the list, and nothing is left
+    // loading.
+    const Json files = server().state("files");
+    ASSERT_TRUE(files.contains("/Archive/old.bin"));
+    EXPECT_FALSE(files["/Archive/old.bin"].value("is_deleted", false));
+    EXPECT_TRUE(cellOf("old.bin"));
+    EXPECT_FALSE(platform::LoadingOverlay::HUDForView(delegate_->window()));
+    EXPECT_FALSE(platform::LoadingOverlay::HUDForView(screen_->view()));
+    if (c.confirm) writePNG("files-approval-delete-filed");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, FilesTabApprovalTest,
