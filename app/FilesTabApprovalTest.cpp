@@ -20,7 +20,6 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "approvals/popup/QKApprovalCommitView.h"
-#include "approvals/popup/QKApprovalTipsView.h"
 #include "approvals/service/QKApprovalService.h"
 #include "approvals/service/QKApprovalServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
@@ -133,7 +132,6 @@ class FilesTabApprovalTest : public qktest::FacadeWireTest {
                                                         approver("u3", "Bob Auditor")})},
                                     {"pr", Json::array({approver("u4", "Carol Keeper")})}});
     server().setState("third_approve", false);
-    QKApprovalTipsView::setDisplaySettingAccess({.read = [] { return true; }, .write = [](bool) {}});
     fs::remove_all(platform::AppDirectories::home() / "Documents/File");
 
     // The transfers as the login sets them up: the session, then the user.
@@ -170,7 +168,6 @@ class FilesTabApprovalTest : public qktest::FacadeWireTest {
     platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     QKUploadTransmission::setFileCreatedSink(savedFileCreatedSink_);
     QKTransmissionHelper::setNamePrefixSource(savedNamePrefixSource_);
-    QKApprovalTipsView::setDisplaySettingAccess({});
     QKLoginUserState::sharedInstance().loginState = savedLoginState_;
     // Latest first, so a name bound twice gets back what it had at first.
     for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
