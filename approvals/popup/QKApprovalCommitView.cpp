@@ -199,7 +199,10 @@ void QKApprovalCommitView::_placeSubViews() {
   titleLabel()->setFrame({0, 0, width, kTitleHeight});
   lineView()->setFrame({0, kTitleHeight, width, kLineHeight});
   const CGFloat messageTop = kTitleHeight + kLineHeight + kGap;
-  messageLabel()->setFrame({0, messageTop, width, kMessageHeight});
+  // Inset like the blocks below it, so a long message wraps instead of
+  // running to the screen's edges.
+  messageLabel()->setFrame(
+      {kInset, messageTop, std::max<CGFloat>(0, width - 2 * kInset), kMessageHeight});
   CGFloat above = messageTop + kMessageHeight;
   if (!approvalBy3rd()) {
     const CGFloat listHeight = static_cast<CGFloat>(rowsShown(approvers_.size())) * kRowHeight;
