@@ -256,6 +256,17 @@ std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequest(
   return task;
 }
 
+std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequest(
+    const std::shared_ptr<NSURLRequest>& request,
+    std::shared_ptr<const std::vector<uint8_t>> body,
+    DataCompletion completion) {
+  auto task = makeTask<NSURLSessionUploadTask>(request);
+  task->plan_->body = NSURLSessionTask::Plan::Body::Data;
+  task->plan_->sharedData = body ? std::move(body) : std::make_shared<const std::vector<uint8_t>>();
+  task->plan_->dataCompletion = std::move(completion);
+  return task;
+}
+
 std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequestFromFile(
     const std::shared_ptr<NSURLRequest>& request,
     const std::string& path,

@@ -334,6 +334,12 @@ class NSURLSession : public Object {
       const std::shared_ptr<NSURLRequest>& request,
       std::vector<uint8_t> body,
       DataCompletion completion = {});
+  // The same, sending bytes the caller shares rather than a copy of its own
+  // (a transfer's block of several MiB); an empty body for none.
+  std::shared_ptr<NSURLSessionUploadTask> uploadTaskWithRequest(
+      const std::shared_ptr<NSURLRequest>& request,
+      std::shared_ptr<const std::vector<uint8_t>> body,
+      DataCompletion completion = {});
   // A file that cannot be read ends the task with NSURLErrorCannotOpenFile.
   std::shared_ptr<NSURLSessionUploadTask> uploadTaskWithRequestFromFile(
       const std::shared_ptr<NSURLRequest>& request,

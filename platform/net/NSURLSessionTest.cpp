@@ -205,18 +205,27 @@ TEST_F(NSURLSessionTest, TheBodyIsFramedByItsOwnLengthWhateverTheRequestSays) {
 }
 
 // A body in memory goes out as one with the header; every size arrives
-// whole and framed by its own length, from the request or an upload task.
+// whole and framed by its own length, from the request or an upload task
+// (its own bytes or bytes it shares with the caller).
 TEST_F(NSURLSessionTest, BodiesInMemoryArriveWholeWhateverTheirSize) {
+  enum class From { kRequest, kUpload, kSharedUpload };
   for (const size_t size : {size_t{0}, size_t{1}, size_t{16 * 1024 + 1}, size_t{1 << 20}}) {
-    for (const bool asUpload : {false, true}) {
-      SCOPED_TRACE(std::to_string(size) + (asUpload ? " upload" : " request"));
+    for (const From from : {From::kRequest, From::kUpload, From::kSharedUpload}) {
+      const bool asUpload = from != From::kRequest;
+      SCOPED_TRACE(std::to_string(size) + (from == From::kRequest  ? " request"
+                                           : from == From::kUpload ? " upload"
+                                                                   : " shared upload"));
       server().clearRequests();
       const auto body = pattern(7, size);
       auto made = request("/echo", "POST");
       made->setValue("application/octet-stream", "Content-Type");
       auto outcome = std::make_shared<Outcome>();
       auto session = makeSession();
-      if (asUpload) {
+      if (from == From::kSharedUpload) {
+        auto shared = std::make_shared<const std::vector<uint8_t>>(body);
+        session->uploadTaskWithRequest(made, shared, recorder(outcome))->resume();
+        shared.reset();  // the task keeps what it sends
+      } else if (asUpload) {
         session->uploadTaskWithRequest(made, body, recorder(outcome))->resume();
       } else {
         made->setHTTPBody(body);

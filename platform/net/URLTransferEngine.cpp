@@ -659,8 +659,8 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   t.uploadData = nullptr;
   if (t.planBody) {
     if (t.plan->body == NSURLSessionTask::Plan::Body::Data) {
-      t.uploadData = &t.plan->data;
-      t.uploadSize = static_cast<int64_t>(t.plan->data.size());
+      t.uploadData = t.plan->sharedData ? t.plan->sharedData.get() : &t.plan->data;
+      t.uploadSize = static_cast<int64_t>(t.uploadData->size());
     }
   } else {
     t.uploadData = &request.HTTPBody();

@@ -207,18 +207,24 @@ void QKTaskOperation::initUploadTask() {
                                                         std::nullopt);
                                      return;
                                    }
-                                   self->_queryChunkHashWithData(*data);
+                                   self->_queryChunkHashWithData(
+                                       std::make_shared<const std::vector<uint8_t>>(std::move(*data)));
                                  });
 }
 
 void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) {
+  _queryChunkHashWithData(std::make_shared<const std::vector<uint8_t>>(data));
+}
+
+void QKTaskOperation::_queryChunkHashWithData(SharedBlock data) {
+  if (!data) data = std::make_shared<const std::vector<uint8_t>>();
   std::optional<std::string> ahead;
   if (auto hasher = blockHasher(); hasher && index_ >= 0) {
     ahead = hasher->waitForBlock(static_cast<uint64_t>(index_));
   }
   // A hasher that failed (the file went away or got shorter) leaves it to
   // the bytes read.
-  const std::string hash = ahead ? *ahead : QKUtil::sha256(data);
+  const std::string hash = ahead ? *ahead : QKUtil::sha256(*data);
   _disposeQurryTask();
   auto request = getServerApi()->getQueryHashRequest(Json(hash),
                                                      networkParam_ ? networkParam_->fileServer.value_or("") : "");
@@ -228,12 +234,11 @@ void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) 
   }
   setRequest(request);
   std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
-  auto block = std::make_shared<const std::vector<uint8_t>>(data);
   auto task = session()->dataTaskWithRequest(
-      request, [weak, block, hash](std::vector<uint8_t> reply,
-                                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                                   const std::optional<platform::Error>& error) {
-        if (auto self = weak.lock()) self->queryReplied(*block, reply, response, error, hash);
+      request, [weak, data, hash](std::vector<uint8_t> reply,
+                                  const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                  const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock()) self->queryReplied(data, reply, response, error, hash);
       });
   {
     std::lock_guard hold(mutex_);
@@ -242,7 +247,7 @@ void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) 
   task->resume();
 }
 
-void QKTaskOperation::queryReplied(const std::vector<uint8_t>& data,
+void QKTaskOperation::queryReplied(const SharedBlock& data,
                                    const std::vector<uint8_t>& reply,
                                    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                                    const std::optional<platform::Error>& error,
@@ -269,7 +274,7 @@ void QKTaskOperation::queryReplied(const std::vector<uint8_t>& data,
   if (needed && needed->is_array() && needed->empty()) {
     // The server holds the block: the whole of it counts as sent.
     if (auto delegate = operationDelegate()) {
-      delegate->uploadProgressChanged(taskInfo_, index_, static_cast<int64_t>(data.size()));
+      delegate->uploadProgressChanged(taskInfo_, index_, static_cast<int64_t>(data->size()));
     }
     finishUpload(std::nullopt, hash);
     setRequest(nullptr);
@@ -292,6 +297,13 @@ void QKTaskOperation::queryReplied(const std::vector<uint8_t>& data,
 void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
                                            const std::string& uploadId,
                                            const std::string& chunkDataHash) {
+  _uploadChunkWithData(std::make_shared<const std::vector<uint8_t>>(data), uploadId, chunkDataHash);
+}
+
+void QKTaskOperation::_uploadChunkWithData(SharedBlock data,
+                                           const std::string& uploadId,
+                                           const std::string& chunkDataHash) {
+  if (!data) data = std::make_shared<const std::vector<uint8_t>>();
   setChunkHash(chunkDataHash);
   _disposeUploadTask();
   auto request = getServerApi()->getUploadDataRequest(
@@ -303,13 +315,12 @@ void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
   }
   setRequest(request);
   std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
-  auto block = std::make_shared<const std::vector<uint8_t>>(data);
   auto task = session()->uploadTaskWithRequest(
       request, data,
-      [weak, block](std::vector<uint8_t> reply,
-                    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                    const std::optional<platform::Error>& error) {
-        if (auto self = weak.lock()) self->uploadReplied(*block, reply, response, error);
+      [weak, data](std::vector<uint8_t> reply,
+                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                   const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock()) self->uploadReplied(data, reply, response, error);
       });
   {
     std::lock_guard hold(mutex_);
@@ -318,7 +329,7 @@ void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
   task->resume();
 }
 
-void QKTaskOperation::uploadReplied(const std::vector<uint8_t>& data,
+void QKTaskOperation::uploadReplied(const SharedBlock& data,
                                     const std::vector<uint8_t>& reply,
                                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                                     const std::optional<platform::Error>& error) {

@@ -95,6 +95,11 @@ class QKTaskOperation : public platform::Object {
   void _uploadChunkWithData(const std::vector<uint8_t>& data,
                             const std::string& uploadId,
                             const std::string& chunkDataHash);
+  // The same on a block read once and shared by every step and retry: a
+  // block of several MiB is never copied.
+  using SharedBlock = std::shared_ptr<const std::vector<uint8_t>>;
+  void _queryChunkHashWithData(SharedBlock data);
+  void _uploadChunkWithData(SharedBlock data, const std::string& uploadId, const std::string& chunkDataHash);
   void initDownloadTask();
   void initDownloadTaskVersionPrivate();
   void initDownloadTaskVersionPublic();
@@ -177,12 +182,12 @@ class QKTaskOperation : public platform::Object {
   void downloadReplied(std::vector<uint8_t> data,
                        const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                        const std::optional<platform::Error>& error);
-  void queryReplied(const std::vector<uint8_t>& data,
+  void queryReplied(const SharedBlock& data,
                     const std::vector<uint8_t>& reply,
                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                     const std::optional<platform::Error>& error,
                     const std::string& hash);
-  void uploadReplied(const std::vector<uint8_t>& data,
+  void uploadReplied(const SharedBlock& data,
                      const std::vector<uint8_t>& reply,
                      const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                      const std::optional<platform::Error>& error);
