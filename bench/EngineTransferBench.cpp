@@ -158,7 +158,8 @@ TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
       auto oursDown = [&] {
         settle();
         const double seconds = download(path);
-        if (!qkbench::sameFiles(source, landed(path))) qkbench::fail("the engine's download differs");
+        if (!qkbench::sameFiles(source, landed(path)))
+          qkbench::fail("the engine's download differs");
         fs::remove(landed(path));
         return seconds;
       };

@@ -10,7 +10,8 @@
 // content hash are equal. It prints how many of the kills lost or corrupted
 // anything (goal 0) and exits non-zero when one did.
 //
-//   bench_transfer_soak [--kills N] [--small | --big] [--seed S]   (default 100 kills, the edge sizes)
+//   bench_transfer_soak [--kills N] [--small | --big] [--seed S]
+//   (default: 100 kills, the edge sizes)
 //
 // --small keeps to files of at most two blocks of the smaller download size:
 // the form CI runs. --big adds a 1 GiB upload and download after the first
@@ -344,7 +345,9 @@ class Driver {
     const bool duringTransfer = random_() % 4 != 0;
     // A 1 GiB transfer takes far longer than the edge sizes: the moments to
     // kill at are learnt for each size apart.
-    Timing& timing = timings_.try_emplace(transfer.content.size(), timingFor(transfer.content.size())).first->second;
+    Timing& timing =
+        timings_.try_emplace(transfer.content.size(), timingFor(transfer.content.size()))
+            .first->second;
     auto pick = [&](std::chrono::microseconds upTo) {
       std::uniform_int_distribution<int64_t> within(0, upTo.count());
       return std::chrono::microseconds(within(random_));
@@ -368,9 +371,11 @@ class Driver {
         if (!toKill && reloaded) {
           const auto now = Clock::now();
           timing.wholeRun =
-              std::max(timing.wholeRun, std::chrono::duration_cast<std::chrono::microseconds>(now - started));
+              std::max(timing.wholeRun,
+                       std::chrono::duration_cast<std::chrono::microseconds>(now - started));
           timing.afterReload =
-              std::max(timing.afterReload, std::chrono::duration_cast<std::chrono::microseconds>(now - *reloaded));
+              std::max(timing.afterReload,
+                       std::chrono::duration_cast<std::chrono::microseconds>(now - *reloaded));
         }
         return outcome;
       }
@@ -506,7 +511,8 @@ class Driver {
   };
   static Timing timingFor(size_t size) {
     const std::chrono::microseconds moving(static_cast<int64_t>(size / 400));  // 400 MB/s
-    return {std::chrono::microseconds(300'000) + moving, std::chrono::microseconds(50'000) + moving};
+    return {std::chrono::microseconds(300'000) + moving,
+            std::chrono::microseconds(50'000) + moving};
   }
   std::map<size_t, Timing> timings_;
   const bool verbose_ = std::getenv("SOAK_VERBOSE") != nullptr;

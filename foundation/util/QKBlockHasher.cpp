@@ -1,8 +1,8 @@
 #include "foundation/util/QKBlockHasher.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <openssl/evp.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,7 +108,8 @@ struct QKBlockHasher::State {
       const uint64_t index = next.fetch_add(1);
       if (index >= blockCount) return;
       Digest digest{};
-      const bool hashed = worker.ctx && hashBlock(worker.ctx.get(), worker.buffer.get(), index, digest);
+      const bool hashed =
+          worker.ctx && hashBlock(worker.ctx.get(), worker.buffer.get(), index, digest);
       // Told before the block counts as done, so that a caller's reports
       // are all in once waitForAll() returns.
       if (hashed && onBlock) onBlock(index, lowerHex(digest.data(), digest.size()));

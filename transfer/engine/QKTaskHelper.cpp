@@ -192,8 +192,8 @@ void QKTaskHelper::getLocalFileData(const std::string& source,
   // threads stay cached in as many malloc arenas, so that memory grows with
   // the file instead of with the blocks in flight. Never released: the
   // process's end must not wait for a read.
-  static const auto* queue =
-      new std::shared_ptr<platform::DispatchQueue>(platform::DispatchQueue::serial("com.vantorhalvex.transfer.blockread"));
+  static const auto* queue = new std::shared_ptr<platform::DispatchQueue>(
+      platform::DispatchQueue::serial("com.vantorhalvex.transfer.blockread"));
   (*queue)->async([source, offset, length, didGetData = std::move(didGetData)]() mutable {
     BlockData data;
     if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {

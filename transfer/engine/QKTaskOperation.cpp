@@ -208,7 +208,8 @@ void QKTaskOperation::initUploadTask() {
                                      return;
                                    }
                                    self->_queryChunkHashWithData(
-                                       std::make_shared<const std::vector<uint8_t>>(std::move(*data)));
+                                       std::make_shared<const std::vector<uint8_t>>(
+                                           std::move(*data)));
                                  });
 }
 

@@ -99,7 +99,9 @@ class QKTaskOperation : public platform::Object {
   // block of several MiB is never copied.
   using SharedBlock = std::shared_ptr<const std::vector<uint8_t>>;
   void _queryChunkHashWithData(SharedBlock data);
-  void _uploadChunkWithData(SharedBlock data, const std::string& uploadId, const std::string& chunkDataHash);
+  void _uploadChunkWithData(SharedBlock data,
+                            const std::string& uploadId,
+                            const std::string& chunkDataHash);
   void initDownloadTask();
   void initDownloadTaskVersionPrivate();
   void initDownloadTaskVersionPublic();

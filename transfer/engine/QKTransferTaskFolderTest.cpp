@@ -385,14 +385,13 @@ TEST_P(TransferFolderTest, AFileReachedByItsOwnAddressDownloadsWithoutASizeLooku
   const std::string bytes = randomText(5000, 7);
   makeFolder("/Documents/S");
   ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/S/s.bin", bytes));
-  server().setState("packages",
-                    {{"pk3",
-                      {{"neid", "arch-3"},
-                       {"entries", nlohmann::json::array({{{"id", "e1"},
-                                                           {"path", "/p.bin"},
-                                                           {"is_dir", false},
-                                                           {"bytes", bytes.size()},
-                                                           {"content", bytes}}})}}}});
+  server().setState("packages", {{"pk3",
+                                  {{"neid", "arch-3"},
+                                   {"entries", nlohmann::json::array({{{"id", "e1"},
+                                                                       {"path", "/p.bin"},
+                                                                       {"is_dir", false},
+                                                                       {"bytes", bytes.size()},
+                                                                       {"content", bytes}}})}}}});
   struct Case {
     const char* name;
     std::string path;
@@ -409,11 +408,13 @@ TEST_P(TransferFolderTest, AFileReachedByItsOwnAddressDownloadsWithoutASizeLooku
   // bytes by range stands in for one.
   const std::string shareLink = server().baseURL() + "/v2/pkg/entry/content/pk3/e1?v=2";
   const std::vector<Case> cases = {
-      {"share link", "/Documents/S/s.bin", "ent", shareLink, "", "/v2/pkg/entry/content/pk3/e1", false, true},
-      {"package entry", "/p.bin", "extract", "", server().baseURL() + "/v2/pkg/entry/content/pk3/e1?v=1",
-       "/v2/pkg/entry/content/pk3/e1", false, true},
-      {"plain file", "/Documents/S/s.bin", "ent", "", "", std::string(kDownloadRoute) + "/Documents/S/s.bin", true,
-       true},
+      {"share link", "/Documents/S/s.bin", "ent", shareLink, "", "/v2/pkg/entry/content/pk3/e1",
+       false, true},
+      {"package entry", "/p.bin", "extract", "",
+       server().baseURL() + "/v2/pkg/entry/content/pk3/e1?v=1", "/v2/pkg/entry/content/pk3/e1",
+       false, true},
+      {"plain file", "/Documents/S/s.bin", "ent", "", "",
+       std::string(kDownloadRoute) + "/Documents/S/s.bin", true, true},
   };
   const bool isPublic = GetParam() == RefEdition::Public;
   for (const auto& c : cases) {
@@ -433,16 +434,16 @@ TEST_P(TransferFolderTest, AFileReachedByItsOwnAddressDownloadsWithoutASizeLooku
     request.deliveryDownloadUrl = c.shareLink;
     request.pkgExtractUrl = c.package;
     const std::string id = QKTransferManager::addFile(request);
-    const int32_t ended = waitForEnd(id);
-    ASSERT_EQ(ended, kQKTaskStateFinished);
+    ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
     EXPECT_EQ(qktest::readFile(target), bytes);
     // The private edition fetches every file by its path.
-    EXPECT_FALSE(server().requestsTo(isPublic ? c.fetchedAt : std::string(kDownloadRoute) + c.path).empty());
+    EXPECT_FALSE(
+        server().requestsTo(isPublic ? c.fetchedAt : std::string(kDownloadRoute) + c.path).empty());
     const bool lookedUp = isPublic ? c.lookedUpPublic : c.lookedUpPrivate;
     bool asked = false;
     for (const auto& sent : server().requests()) {
-      asked = asked || (sent.path.starts_with(kListingRoute) && (sent.path.ends_with(c.path) ||
-                                                                 sent.parameter("path") == c.path));
+      asked = asked || (sent.path.starts_with(kListingRoute) &&
+                        (sent.path.ends_with(c.path) || sent.parameter("path") == c.path));
     }
     EXPECT_EQ(asked, lookedUp);
     QKTransferManager::deleteAllTransfer(kQKTransferDirectionDownload);
