@@ -10,7 +10,8 @@
 // pages for 1 GiB each time), so each side is first warmed up once, each
 // run downloads DOWNLOADS times per side (3 by default) in alternating
 // order, every timed side starts with the dirty pages written out and lands
-// its file in the same folder, and the medians decide.
+// its file in the same folder, each run's servers stop when it ends (each
+// holds 1 GiB, which the page cache would miss), and the medians decide.
 //
 //   RUNS=N MIB=M DOWNLOADS=D bench_engine_transfer   (defaults: 5 runs, 1024 MiB, 3)
 //
@@ -192,6 +193,10 @@ TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
         samples[0].seconds.push_back(up);
         samples[1].seconds.push_back(curlUp);
       }
+      // Each holds the file it took: left running, the servers of the
+      // runs before would squeeze the page cache the downloads write to.
+      ours.stop();
+      theirs.stop();
     }
     fs::remove(source);
     if (mib == kSmallMiB) {
