@@ -245,6 +245,16 @@ std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(
   return task;
 }
 
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(
+    const std::shared_ptr<NSURLRequest>& request,
+    BodySink sink,
+    DataCompletion completion) {
+  auto task = makeTask<NSURLSessionDataTask>(request);
+  task->plan_->bodySink = std::move(sink);
+  task->plan_->dataCompletion = std::move(completion);
+  return task;
+}
+
 std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequest(
     const std::shared_ptr<NSURLRequest>& request,
     std::vector<uint8_t> body,

@@ -318,6 +318,60 @@ TEST_F(NSURLSessionTest, ACompletionSeesTheConnectionsItsTransferOpened) {
   EXPECT_EQ(seenInCompletion - before.connectionsOpened, 1u);
 }
 
+// A sink takes a body as it arrives, or leaves it to the task, or ends the
+// task; the completion holds only what the sink left.
+TEST_F(NSURLSessionTest, ABodySinkTakesKeepsOrFailsThePieces) {
+  using Piece = NSURLSession::BodyPiece;
+  struct Case {
+    const char* name;
+    std::string path;
+    Piece answer;
+    size_t taken;
+    size_t kept;
+    std::optional<long> error;
+  };
+  const size_t size = 100000;
+  const std::string bytes = "/bytes?size=" + std::to_string(size);
+  const std::vector<Case> cases = {
+      {"taken", bytes, Piece::kTaken, size, 0, std::nullopt},
+      {"kept", bytes, Piece::kKeep, 0, size, std::nullopt},
+      {"failed", bytes, Piece::kFailed, 0, 0, platform::NSURLErrorCannotWriteToFile},
+      // A redirect's own body never reaches the sink; the final reply's does.
+      {"after a redirect", "/redirect?to=%2Fbytes%3Fsize%3D" + std::to_string(size), Piece::kTaken,
+       size, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> taken;
+    std::vector<long> statuses;
+    auto outcome = std::make_shared<Outcome>();
+    makeSession()
+        ->dataTaskWithRequest(
+            request(c.path),
+            [&](const NSHTTPURLResponse& response, const uint8_t* data, size_t length) {
+              EXPECT_FALSE(platform::isMainThread());
+              statuses.push_back(response.statusCode());
+              if (c.answer == Piece::kTaken) taken.insert(taken.end(), data, data + length);
+              return c.answer;
+            },
+            recorder(outcome))
+        ->resume();
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done(); }));
+    if (c.error) {
+      ASSERT_TRUE(outcome->error);
+      EXPECT_EQ(outcome->error->code, *c.error);
+      continue;
+    }
+    ASSERT_FALSE(outcome->error) << outcome->error->message;
+    EXPECT_EQ(taken.size(), c.taken);
+    EXPECT_EQ(outcome->data.size(), c.kept);
+    const auto whole = pattern(0, size);
+    EXPECT_TRUE((c.taken ? taken : outcome->data) == whole);
+    ASSERT_FALSE(statuses.empty());
+    for (long status : statuses) EXPECT_EQ(status, 200);
+  }
+}
+
 TEST_F(NSURLSessionTest, RepliesOfEveryStatusAreRepliesWithTheirBodyAndFields) {
   server().injectFault("/echo", RefFault::withStatus(500, RefFault::Body::NotJSON));
   auto outcome = fetch(request("/echo"));

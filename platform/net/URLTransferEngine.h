@@ -27,6 +27,7 @@ struct NSURLSessionTask::Plan {
   std::shared_ptr<const std::vector<uint8_t>> sharedData;
   std::string file;
   NSURLSession::DataCompletion dataCompletion;
+  NSURLSession::BodySink bodySink;
   NSURLSession::DownloadCompletion downloadCompletion;
   // Set for a synchronous send: called on the network thread, no queue.
   std::function<void(NSURLSession::SynchronousResult)> synchronousDone;

@@ -181,9 +181,14 @@ class QKTaskOperation : public platform::Object {
   Block block() const;
 
   void sendDownload(std::shared_ptr<platform::NSURLRequest> request);
+  // A block's bytes written into the temporary file as they arrive.
+  struct StreamedBlock;
   void downloadReplied(std::vector<uint8_t> data,
                        const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                       const std::optional<platform::Error>& error);
+                       const std::optional<platform::Error>& error,
+                       const std::shared_ptr<StreamedBlock>& streamed);
+  // Counts a block's bytes written to the temporary file.
+  void recordWritten(int64_t length);
   void queryReplied(const SharedBlock& data,
                     const std::vector<uint8_t>& reply,
                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
