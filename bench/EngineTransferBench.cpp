@@ -6,12 +6,21 @@
 // that after a 64 MiB run beside its bound, blocks in flight x largest block
 // x 2.
 //
-//   RUNS=N MIB=M bench_engine_transfer      (defaults: 5 runs, 1024 MiB)
+// The downloads are the noisier figure (the kernel finds fresh page-cache
+// pages for 1 GiB each time), so each side is first warmed up once, each
+// run downloads DOWNLOADS times per side (3 by default) in alternating
+// order, every timed side starts with the dirty pages written out and lands
+// its file in the same folder, each run's servers stop when it ends (each
+// holds 1 GiB, which the page cache would miss), and the medians decide.
+//
+//   RUNS=N MIB=M DOWNLOADS=D bench_engine_transfer   (defaults: 5 runs, 1024 MiB, 3)
 //
 // It runs inside the test framework, with the tests' own main, only because
 // the app's wiring fixture lives there; it is a benchmark, never run by CI.
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +53,7 @@ size_t fromEnvironment(const char* name, size_t otherwise) {
 const int gRuns =
     static_cast<int>(std::max<size_t>(1, fromEnvironment("RUNS", qkbench::kDefaultRuns)));
 const size_t gMiB = fromEnvironment("MIB", 1024);
+const int gDownloads = static_cast<int>(std::max<size_t>(1, fromEnvironment("DOWNLOADS", 3)));
 constexpr size_t kSmallMiB = 64;
 
 // Forked while the process has no thread yet, before main: one for each side
@@ -103,6 +113,10 @@ class EngineBench : public qktest::FacadeWireTest {
     });
   }
 
+  // What the side before wrote must not be written back while this one
+  // runs.
+  static void settle() { ::sync(); }
+
   static fs::path landed(const std::string& path) {
     return platform::AppDirectories::home() / "Documents/File/ent" / fs::path(path).relative_path();
   }
@@ -133,25 +147,56 @@ TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
       ServerProcess& theirs = gServers.at(next++);
       useServer(ours);
       fs::remove(landed(path));
+      settle();
       const double up = upload(source, path);
-      const double down = download(path);
-      if (!qkbench::sameFiles(source, landed(path))) qkbench::fail("the engine's download differs");
-      fs::remove(landed(path));
       qkbench::Curl curl(theirs, theirs.base);
+      settle();
       const double curlUp =
           qkbench::timed([&] { curl.upload(source, path, static_cast<size_t>(upBlock), hashes); });
-      const fs::path fetched = folder / "fetched";
-      const double curlDown = qkbench::timed([&] {
-        curl.download(path, static_cast<int64_t>(size), static_cast<size_t>(downBlock), fetched);
-      });
-      if (!qkbench::sameFiles(source, fetched)) qkbench::fail("curl's download differs");
-      fs::remove(fetched);
+      // Beside the engine's landed file, so that both write to the same
+      // file system and folder.
+      const fs::path fetched = landed(path).parent_path() / "fetched-by-curl";
+      auto oursDown = [&] {
+        settle();
+        const double seconds = download(path);
+        if (!qkbench::sameFiles(source, landed(path)))
+          qkbench::fail("the engine's download differs");
+        fs::remove(landed(path));
+        return seconds;
+      };
+      auto curlDown = [&] {
+        settle();
+        const double seconds = qkbench::timed([&] {
+          curl.download(path, static_cast<int64_t>(size), static_cast<size_t>(downBlock), fetched);
+        });
+        if (!qkbench::sameFiles(source, fetched)) qkbench::fail("curl's download differs");
+        fs::remove(fetched);
+        return seconds;
+      };
+      if (mib != kSmallMiB && run == 0) {
+        oursDown();
+        curlDown();
+      }
+      const int downloads = mib == kSmallMiB ? 1 : gDownloads;
+      for (int turn = 0; turn < downloads; ++turn) {
+        // Alternating which side goes first, so that neither always follows
+        // the other's writing.
+        const bool oursFirst = (run * downloads + turn) % 2 == 0;
+        const double first = oursFirst ? oursDown() : curlDown();
+        const double second = oursFirst ? curlDown() : oursDown();
+        if (mib != kSmallMiB) {
+          samples[2].seconds.push_back(oursFirst ? first : second);
+          samples[3].seconds.push_back(oursFirst ? second : first);
+        }
+      }
       if (mib != kSmallMiB) {
         samples[0].seconds.push_back(up);
         samples[1].seconds.push_back(curlUp);
-        samples[2].seconds.push_back(down);
-        samples[3].seconds.push_back(curlDown);
       }
+      // Each holds the file it took: left running, the servers of the
+      // runs before would squeeze the page cache the downloads write to.
+      ours.stop();
+      theirs.stop();
     }
     fs::remove(source);
     if (mib == kSmallMiB) {

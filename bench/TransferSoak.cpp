@@ -10,10 +10,13 @@
 // content hash are equal. It prints how many of the kills lost or corrupted
 // anything (goal 0) and exits non-zero when one did.
 //
-//   bench_transfer_soak [--kills N] [--small] [--seed S]   (default 100 kills, the edge sizes)
+//   bench_transfer_soak [--kills N] [--small | --big] [--seed S]
+//   (default: 100 kills, the edge sizes)
 //
 // --small keeps to files of at most two blocks of the smaller download size:
-// the form CI runs.
+// the form CI runs. --big adds a 1 GiB upload and download after the first
+// round of edge sizes (once each: the driver and its server hold every
+// file's bytes); it wants a Release build.
 
 #include <signal.h>
 #include <spawn.h>
@@ -195,7 +198,8 @@ struct Transfer {
 
 class Driver {
  public:
-  Driver(int kills, bool small, unsigned seed) : kills_(kills), small_(small), random_(seed) {
+  Driver(int kills, bool small, bool big, unsigned seed)
+      : kills_(kills), small_(small), big_(big), random_(seed) {
     home_ = fs::temp_directory_path() / ("vantorhalvex-soak-" + std::to_string(::getpid()));
     fs::remove_all(home_);
     fs::create_directories(home_ / "sources");
@@ -214,10 +218,10 @@ class Driver {
     int faulty = 0;
     int killedAfterReload = 0;
     for (int round = 0; killed < kills_; ++round) {
-      Transfer transfer = make(round, sizes[static_cast<size_t>(round / 2) % sizes.size()]);
+      current_ = make(round, sizeOf(round, sizes));
+      const Transfer& transfer = *current_;
       // One to three kills a transfer, never more than asked for in all.
       const int killsHere = std::min(kills_ - killed, 1 + static_cast<int>(random_() % 3));
-      current_ = transfer;
       const auto roundStarted = Clock::now();
       std::vector<std::string> faults;
       int killedHere = 0;
@@ -250,12 +254,15 @@ class Driver {
                        transfer.path.c_str(), transfer.content.size(), fault.c_str());
         }
       }
-      done_[transfer.path] = transfer;
       std::printf("%s %s (%zu bytes): %d kills, %s, %.2f s\n", transfer.direction.c_str(),
                   transfer.path.c_str(), transfer.content.size(), killedHere,
                   faults.empty() ? "whole" : "FAULTY",
                   std::chrono::duration<double>(Clock::now() - roundStarted).count());
       std::fflush(stdout);
+      // Moved, not copied: a big file's bytes are held once.
+      const std::string path = transfer.path;
+      done_[path] = std::move(*current_);
+      current_.reset();
     }
     std::printf("kill -9 soak: %d kills, %d of them after the client's reload\n", killed,
                 killedAfterReload);
@@ -278,6 +285,16 @@ class Driver {
     }
     const int64_t bs = config.uploadBlockSize();
     return {0, 1, bs - 1, bs, bs + 1, 2 * bs + 1};
+  }
+
+  // Each size twice, an upload then a download; with --big the 1 GiB pair
+  // once, after the first round of sizes.
+  int64_t sizeOf(int round, const std::vector<int64_t>& sizes) const {
+    const int pairs = static_cast<int>(sizes.size());
+    int pair = round / 2;
+    if (big_ && pair == pairs) return kBigSize;
+    if (big_ && pair > pairs) --pair;
+    return sizes[static_cast<size_t>(pair % pairs)];
   }
 
   Transfer make(int round, int64_t size) {
@@ -326,12 +343,17 @@ class Driver {
     const auto started = Clock::now();
     std::optional<Clock::time_point> reloaded;
     const bool duringTransfer = random_() % 4 != 0;
+    // A 1 GiB transfer takes far longer than the edge sizes: the moments to
+    // kill at are learnt for each size apart.
+    Timing& timing =
+        timings_.try_emplace(transfer.content.size(), timingFor(transfer.content.size()))
+            .first->second;
     auto pick = [&](std::chrono::microseconds upTo) {
       std::uniform_int_distribution<int64_t> within(0, upTo.count());
       return std::chrono::microseconds(within(random_));
     };
     std::optional<Clock::time_point> killAt;
-    if (toKill && !duringTransfer) killAt = started + pick(wholeRun_);
+    if (toKill && !duringTransfer) killAt = started + pick(timing.wholeRun);
     Outcome outcome;
     const auto trace = [&](const char* what) {
       if (!verbose_) return;
@@ -348,14 +370,18 @@ class Driver {
         if (WIFEXITED(status)) outcome.code = WEXITSTATUS(status);
         if (!toKill && reloaded) {
           const auto now = Clock::now();
-          wholeRun_ = std::max(wholeRun_, std::chrono::duration_cast<std::chrono::microseconds>(now - started));
-          afterReload_ = std::max(afterReload_, std::chrono::duration_cast<std::chrono::microseconds>(now - *reloaded));
+          timing.wholeRun =
+              std::max(timing.wholeRun,
+                       std::chrono::duration_cast<std::chrono::microseconds>(now - started));
+          timing.afterReload =
+              std::max(timing.afterReload,
+                       std::chrono::duration_cast<std::chrono::microseconds>(now - *reloaded));
         }
         return outcome;
       }
       if (!reloaded && fs::exists(report)) {
         reloaded = Clock::now();
-        if (toKill && duringTransfer) killAt = *reloaded + pick(afterReload_);
+        if (toKill && duringTransfer) killAt = *reloaded + pick(timing.afterReload);
       }
       if (Clock::now() - started > kClientTimeLimit) {
         kill(pid, SIGKILL);
@@ -464,8 +490,11 @@ class Driver {
     }
   }
 
+  static constexpr int64_t kBigSize = int64_t{1} << 30;
+
   int kills_;
   bool small_;
+  bool big_;
   std::mt19937_64 random_;
   fs::path home_;
   qktest::RefServer server_;
@@ -475,9 +504,17 @@ class Driver {
   std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> checked_;
   std::optional<Transfer> current_;
   // The longest whole run, and the longest part of one after its reload, so
-  // far.
-  std::chrono::microseconds wholeRun_{300'000};
-  std::chrono::microseconds afterReload_{50'000};
+  // far, for each size; before one is seen, a guess from its size.
+  struct Timing {
+    std::chrono::microseconds wholeRun;
+    std::chrono::microseconds afterReload;
+  };
+  static Timing timingFor(size_t size) {
+    const std::chrono::microseconds moving(static_cast<int64_t>(size / 400));  // 400 MB/s
+    return {std::chrono::microseconds(300'000) + moving,
+            std::chrono::microseconds(50'000) + moving};
+  }
+  std::map<size_t, Timing> timings_;
   const bool verbose_ = std::getenv("SOAK_VERBOSE") != nullptr;
 };
 
@@ -489,6 +526,7 @@ int main(int argc, char** argv) {
   }
   int kills = 100;
   bool small = false;
+  bool big = false;
   unsigned seed = std::random_device{}();
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -498,8 +536,10 @@ int main(int argc, char** argv) {
       seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (argument == "--small") {
       small = true;
+    } else if (argument == "--big") {
+      big = true;
     } else {
-      std::fprintf(stderr, "usage: bench_transfer_soak [--kills N] [--small] [--seed S]\n");
+      std::fprintf(stderr, "usage: bench_transfer_soak [--kills N] [--small | --big] [--seed S]\n");
       return 2;
     }
   }
@@ -507,6 +547,10 @@ int main(int argc, char** argv) {
   // The client keeps its keychain items in the sealed file, never in the
   // desktop's secret store of the person running it.
   setenv("VANTORHALVEX_KEYCHAIN", "sealed-file", /*overwrite=*/0);
-  Driver driver(kills, small, seed);
+  if (small && big) {
+    std::fprintf(stderr, "bench_transfer_soak: --small and --big exclude each other\n");
+    return 2;
+  }
+  Driver driver(kills, small, big, seed);
   return driver.run();
 }

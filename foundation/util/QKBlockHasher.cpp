@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -56,6 +58,17 @@ bool readFully(int fd, unsigned char* buffer, size_t size, uint64_t offset) {
   return true;
 }
 
+using Digest = std::array<unsigned char, 32>;
+
+// What one worker needs, made on the constructing thread: a worker that
+// allocates nothing never gets a malloc arena of its own, so the blocks its
+// host process frees later are not kept in arenas no one reuses.
+struct Worker {
+  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx{EVP_MD_CTX_new()};
+  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kReadSize]};
+  std::thread thread;
+};
+
 }  // namespace
 
 struct QKBlockHasher::State {
@@ -68,11 +81,14 @@ struct QKBlockHasher::State {
 
   std::atomic<uint64_t> next{0};
   std::atomic<bool> stop{false};
-  std::vector<std::thread> workers;
+  std::vector<Worker> workers;
 
   mutable std::mutex lock;
   std::condition_variable changed;
-  std::vector<std::string> hashes;  // "" while not done
+  // Raw, so that a worker stores a block's hash without allocating; the
+  // text is made by whoever asks.
+  std::vector<Digest> digests;
+  std::vector<bool> ready;
   uint64_t done = 0;
   bool failed = false;
 
@@ -82,48 +98,55 @@ struct QKBlockHasher::State {
 
   bool ended() const { return failed || stop.load(); }
 
-  void work() {
-    std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadSize]);
+  std::optional<std::string> hexOf(uint64_t index) const {
+    if (!ready[index]) return std::nullopt;
+    return lowerHex(digests[index].data(), digests[index].size());
+  }
+
+  void work(Worker& worker) {
     while (!stop.load(std::memory_order_relaxed)) {
       const uint64_t index = next.fetch_add(1);
       if (index >= blockCount) return;
-      std::optional<std::string> hash;
-      if (ctx) hash = hashBlock(ctx.get(), buffer.get(), index);
+      Digest digest{};
+      const bool hashed =
+          worker.ctx && hashBlock(worker.ctx.get(), worker.buffer.get(), index, digest);
       // Told before the block counts as done, so that a caller's reports
       // are all in once waitForAll() returns.
-      if (hash && onBlock) onBlock(index, *hash);
+      if (hashed && onBlock) onBlock(index, lowerHex(digest.data(), digest.size()));
       {
         std::lock_guard<std::mutex> hold(lock);
-        if (hash) {
-          hashes[index] = *hash;
+        if (hashed) {
+          digests[index] = digest;
+          ready[index] = true;
           ++done;
         } else {
           failed = true;
         }
       }
       changed.notify_all();
-      if (!hash) return;
+      if (!hashed) return;
     }
   }
 
-  std::optional<std::string> hashBlock(EVP_MD_CTX* ctx, unsigned char* buffer, uint64_t index) {
-    const EVP_MD* md = sha256Digest();
-    if (md == nullptr || EVP_DigestInit_ex2(ctx, md, nullptr) != 1) return std::nullopt;
+  bool hashBlock(EVP_MD_CTX* ctx, unsigned char* buffer, uint64_t index, Digest& digest) {
+    // The context keeps the digest's state from the constructor's first
+    // initialisation: starting again reuses it.
+    if (EVP_DigestInit_ex2(ctx, nullptr, nullptr) != 1) return false;
     uint64_t offset = index * blockSize;
     uint64_t left = std::min(blockSize, size - offset);
     while (left > 0) {
-      if (stop.load(std::memory_order_relaxed)) return std::nullopt;
+      if (stop.load(std::memory_order_relaxed)) return false;
       const size_t want = static_cast<size_t>(std::min<uint64_t>(left, kReadSize));
-      if (!readFully(fd, buffer, want, offset)) return std::nullopt;
-      if (EVP_DigestUpdate(ctx, buffer, want) != 1) return std::nullopt;
+      if (!readFully(fd, buffer, want, offset)) return false;
+      if (EVP_DigestUpdate(ctx, buffer, want) != 1) return false;
       offset += want;
       left -= want;
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestSize = 0;
-    if (EVP_DigestFinal_ex(ctx, digest, &digestSize) != 1) return std::nullopt;
-    return lowerHex(digest, digestSize);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    if (EVP_DigestFinal_ex(ctx, out, &digestSize) != 1 || digestSize != digest.size()) return false;
+    std::copy(out, out + digest.size(), digest.begin());
+    return true;
   }
 };
 
@@ -147,16 +170,24 @@ QKBlockHasher::QKBlockHasher(const std::string& path, Options options)
   ::posix_fadvise(s.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   s.size = static_cast<uint64_t>(s.opened.st_size);
   s.blockCount = s.size / s.blockSize + (s.size % s.blockSize != 0 ? 1 : 0);
-  s.hashes.resize(s.blockCount);
+  s.digests.resize(s.blockCount);
+  s.ready.resize(s.blockCount);
   const unsigned threads = options.threads > 0 ? options.threads : defaultThreads();
   const auto count = static_cast<unsigned>(std::min<uint64_t>(threads, s.blockCount));
-  s.workers.reserve(count);
-  for (unsigned i = 0; i < count; ++i) s.workers.emplace_back([&s] { s.work(); });
+  s.workers.resize(count);
+  const EVP_MD* md = sha256Digest();
+  for (Worker& worker : s.workers) {
+    // Initialised here, where the digest's own state is allocated.
+    if (worker.ctx && (md == nullptr || EVP_DigestInit_ex2(worker.ctx.get(), md, nullptr) != 1)) {
+      worker.ctx.reset();
+    }
+  }
+  for (Worker& worker : s.workers) worker.thread = std::thread([&s, &worker] { s.work(worker); });
 }
 
 QKBlockHasher::~QKBlockHasher() {
   cancel();
-  for (std::thread& worker : state_->workers) worker.join();
+  for (Worker& worker : state_->workers) worker.thread.join();
 }
 
 bool QKBlockHasher::opened() const {
@@ -175,17 +206,15 @@ std::optional<std::string> QKBlockHasher::waitForBlock(uint64_t index) {
   State& s = *state_;
   if (index >= s.blockCount) return std::nullopt;
   std::unique_lock<std::mutex> hold(s.lock);
-  s.changed.wait(hold, [&] { return !s.hashes[index].empty() || s.ended(); });
-  if (s.hashes[index].empty()) return std::nullopt;
-  return s.hashes[index];
+  s.changed.wait(hold, [&] { return s.ready[index] || s.ended(); });
+  return s.hexOf(index);
 }
 
 std::optional<std::string> QKBlockHasher::readyBlock(uint64_t index) const {
   const State& s = *state_;
   if (index >= s.blockCount) return std::nullopt;
   std::lock_guard<std::mutex> hold(s.lock);
-  if (s.hashes[index].empty()) return std::nullopt;
-  return s.hashes[index];
+  return s.hexOf(index);
 }
 
 std::vector<std::string> QKBlockHasher::waitForAll() {
@@ -200,7 +229,10 @@ std::vector<std::string> QKBlockHasher::waitForAll() {
   struct stat after;
   if (::fstat(s.fd, &after) != 0 || !sameVersion(s.opened, after)) return {};
   std::lock_guard<std::mutex> hold(s.lock);
-  return s.hashes;
+  std::vector<std::string> hashes;
+  hashes.reserve(s.blockCount);
+  for (uint64_t i = 0; i < s.blockCount; ++i) hashes.push_back(*s.hexOf(i));
+  return hashes;
 }
 
 void QKBlockHasher::cancel() {
@@ -214,7 +246,15 @@ void QKBlockHasher::cancel() {
 }
 
 unsigned QKBlockHasher::defaultThreads() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  // The cores this process may run on, not the machine's: more workers than
+  // those only take turns with the network.
+  unsigned cores = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+  }
+  return std::clamp(cores, 1u, kMostThreads);
 }
 
 std::string QKBlockHasher::fileHashOf(const std::vector<std::string>& blockHashes) {

@@ -30,7 +30,7 @@ class QKBlockHasher {
     // 0: defaultThreads().
     unsigned threads = 0;
     // Called on a worker thread as each block is hashed, in no set order,
-    // before waiting calls see the block.
+    // before waiting calls see the block. Workers allocate nothing else.
     std::function<void(uint64_t index, const std::string& hash)> onBlock;
   };
 
@@ -58,8 +58,8 @@ class QKBlockHasher {
   // nothing.
   void cancel();
 
-  // As many workers as the machine's cores, at most 8: more only share the
-  // memory bandwidth.
+  // As many workers as the cores the process may run on, at most 8: more
+  // only share the memory bandwidth.
   static unsigned defaultThreads();
   // The lower-case hex MD5 of the block hashes joined with ","; "" for none.
   static std::string fileHashOf(const std::vector<std::string>& blockHashes);

@@ -245,6 +245,16 @@ std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(
   return task;
 }
 
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(
+    const std::shared_ptr<NSURLRequest>& request,
+    BodySink sink,
+    DataCompletion completion) {
+  auto task = makeTask<NSURLSessionDataTask>(request);
+  task->plan_->bodySink = std::move(sink);
+  task->plan_->dataCompletion = std::move(completion);
+  return task;
+}
+
 std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequest(
     const std::shared_ptr<NSURLRequest>& request,
     std::vector<uint8_t> body,
@@ -252,6 +262,17 @@ std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequest(
   auto task = makeTask<NSURLSessionUploadTask>(request);
   task->plan_->body = NSURLSessionTask::Plan::Body::Data;
   task->plan_->data = std::move(body);
+  task->plan_->dataCompletion = std::move(completion);
+  return task;
+}
+
+std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequest(
+    const std::shared_ptr<NSURLRequest>& request,
+    std::shared_ptr<const std::vector<uint8_t>> body,
+    DataCompletion completion) {
+  auto task = makeTask<NSURLSessionUploadTask>(request);
+  task->plan_->body = NSURLSessionTask::Plan::Body::Data;
+  task->plan_->sharedData = body ? std::move(body) : std::make_shared<const std::vector<uint8_t>>();
   task->plan_->dataCompletion = std::move(completion);
   return task;
 }

@@ -288,6 +288,15 @@ class NSURLSession : public Object {
   using DownloadCompletion = std::function<void(const std::optional<std::string>& location,
                                                 const std::shared_ptr<NSHTTPURLResponse>& response,
                                                 const std::optional<Error>& error)>;
+  // Takes a reply's body piece by piece on the network thread, as it
+  // arrives, in place of the task's collecting it: a body of megabytes is
+  // written where it goes while it is still in the cache. Answers kKeep for
+  // a piece the task should collect as usual (a reply the caller does not
+  // want, say an error's), kTaken for one it took, kFailed to end the task
+  // with NSURLErrorCannotWriteToFile. Redirects' bodies never reach it.
+  enum class BodyPiece { kKeep, kTaken, kFailed };
+  using BodySink =
+      std::function<BodyPiece(const NSHTTPURLResponse& response, const uint8_t* data, size_t size)>;
   struct SynchronousResult {
     std::vector<uint8_t> data;
     std::shared_ptr<NSHTTPURLResponse> response;
@@ -330,9 +339,20 @@ class NSURLSession : public Object {
   std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(
       const std::shared_ptr<NSURLRequest>& request,
       DataCompletion completion = {});
+  // The completion's data holds only the pieces the sink kept.
+  std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(
+      const std::shared_ptr<NSURLRequest>& request,
+      BodySink sink,
+      DataCompletion completion);
   std::shared_ptr<NSURLSessionUploadTask> uploadTaskWithRequest(
       const std::shared_ptr<NSURLRequest>& request,
       std::vector<uint8_t> body,
+      DataCompletion completion = {});
+  // The same, sending bytes the caller shares rather than a copy of its own
+  // (a transfer's block of several MiB); an empty body for none.
+  std::shared_ptr<NSURLSessionUploadTask> uploadTaskWithRequest(
+      const std::shared_ptr<NSURLRequest>& request,
+      std::shared_ptr<const std::vector<uint8_t>> body,
       DataCompletion completion = {});
   // A file that cannot be read ends the task with NSURLErrorCannotOpenFile.
   std::shared_ptr<NSURLSessionUploadTask> uploadTaskWithRequestFromFile(

@@ -205,18 +205,27 @@ TEST_F(NSURLSessionTest, TheBodyIsFramedByItsOwnLengthWhateverTheRequestSays) {
 }
 
 // A body in memory goes out as one with the header; every size arrives
-// whole and framed by its own length, from the request or an upload task.
+// whole and framed by its own length, from the request or an upload task
+// (its own bytes or bytes it shares with the caller).
 TEST_F(NSURLSessionTest, BodiesInMemoryArriveWholeWhateverTheirSize) {
+  enum class From { kRequest, kUpload, kSharedUpload };
   for (const size_t size : {size_t{0}, size_t{1}, size_t{16 * 1024 + 1}, size_t{1 << 20}}) {
-    for (const bool asUpload : {false, true}) {
-      SCOPED_TRACE(std::to_string(size) + (asUpload ? " upload" : " request"));
+    for (const From from : {From::kRequest, From::kUpload, From::kSharedUpload}) {
+      const bool asUpload = from != From::kRequest;
+      SCOPED_TRACE(std::to_string(size) + (from == From::kRequest  ? " request"
+                                           : from == From::kUpload ? " upload"
+                                                                   : " shared upload"));
       server().clearRequests();
       const auto body = pattern(7, size);
       auto made = request("/echo", "POST");
       made->setValue("application/octet-stream", "Content-Type");
       auto outcome = std::make_shared<Outcome>();
       auto session = makeSession();
-      if (asUpload) {
+      if (from == From::kSharedUpload) {
+        auto shared = std::make_shared<const std::vector<uint8_t>>(body);
+        session->uploadTaskWithRequest(made, shared, recorder(outcome))->resume();
+        shared.reset();  // the task keeps what it sends
+      } else if (asUpload) {
         session->uploadTaskWithRequest(made, body, recorder(outcome))->resume();
       } else {
         made->setHTTPBody(body);
@@ -307,6 +316,60 @@ TEST_F(NSURLSessionTest, ACompletionSeesTheConnectionsItsTransferOpened) {
   ASSERT_TRUE(pumpUntil([&] { return done; }));
   // This test's server is new: no connection to it was there to reuse.
   EXPECT_EQ(seenInCompletion - before.connectionsOpened, 1u);
+}
+
+// A sink takes a body as it arrives, or leaves it to the task, or ends the
+// task; the completion holds only what the sink left.
+TEST_F(NSURLSessionTest, ABodySinkTakesKeepsOrFailsThePieces) {
+  using Piece = NSURLSession::BodyPiece;
+  struct Case {
+    const char* name;
+    std::string path;
+    Piece answer;
+    size_t taken;
+    size_t kept;
+    std::optional<long> error;
+  };
+  const size_t size = 100000;
+  const std::string bytes = "/bytes?size=" + std::to_string(size);
+  const std::vector<Case> cases = {
+      {"taken", bytes, Piece::kTaken, size, 0, std::nullopt},
+      {"kept", bytes, Piece::kKeep, 0, size, std::nullopt},
+      {"failed", bytes, Piece::kFailed, 0, 0, platform::NSURLErrorCannotWriteToFile},
+      // A redirect's own body never reaches the sink; the final reply's does.
+      {"after a redirect", "/redirect?to=%2Fbytes%3Fsize%3D" + std::to_string(size), Piece::kTaken,
+       size, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> taken;
+    std::vector<long> statuses;
+    auto outcome = std::make_shared<Outcome>();
+    makeSession()
+        ->dataTaskWithRequest(
+            request(c.path),
+            [&](const NSHTTPURLResponse& response, const uint8_t* data, size_t length) {
+              EXPECT_FALSE(platform::isMainThread());
+              statuses.push_back(response.statusCode());
+              if (c.answer == Piece::kTaken) taken.insert(taken.end(), data, data + length);
+              return c.answer;
+            },
+            recorder(outcome))
+        ->resume();
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done(); }));
+    if (c.error) {
+      ASSERT_TRUE(outcome->error);
+      EXPECT_EQ(outcome->error->code, *c.error);
+      continue;
+    }
+    ASSERT_FALSE(outcome->error) << outcome->error->message;
+    EXPECT_EQ(taken.size(), c.taken);
+    EXPECT_EQ(outcome->data.size(), c.kept);
+    const auto whole = pattern(0, size);
+    EXPECT_TRUE((c.taken ? taken : outcome->data) == whole);
+    ASSERT_FALSE(statuses.empty());
+    for (long status : statuses) EXPECT_EQ(status, 200);
+  }
 }
 
 TEST_F(NSURLSessionTest, RepliesOfEveryStatusAreRepliesWithTheirBodyAndFields) {

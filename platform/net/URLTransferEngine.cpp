@@ -659,8 +659,8 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   t.uploadData = nullptr;
   if (t.planBody) {
     if (t.plan->body == NSURLSessionTask::Plan::Body::Data) {
-      t.uploadData = &t.plan->data;
-      t.uploadSize = static_cast<int64_t>(t.plan->data.size());
+      t.uploadData = t.plan->sharedData ? t.plan->sharedData.get() : &t.plan->data;
+      t.uploadSize = static_cast<int64_t>(t.uploadData->size());
     }
   } else {
     t.uploadData = &request.HTTPBody();
@@ -840,7 +840,8 @@ size_t URLTransferEngine::header(Transfer& t, const char* data, size_t size) {
     // Within a limit the declared length is reserved whole, so a large body
     // is never moved as it grows; without one a false length costs at most
     // kMaximumBodyReservation.
-    if (!t.isDownload() && bodyComes && expected > 0) {
+    // A body that a sink takes is never collected.
+    if (!t.isDownload() && bodyComes && expected > 0 && !t.plan->bodySink) {
       const auto most = t.bodyLimit ? static_cast<size_t>(*t.bodyLimit) : kMaximumBodyReservation;
       t.body.reserve(std::min(static_cast<size_t>(expected), most));
     }
@@ -881,7 +882,15 @@ size_t URLTransferEngine::write(Transfer& t, const char* data, size_t size) {
       return 0;
     }
   } else {
-    t.body.insert(t.body.end(), data, data + size);
+    auto piece = NSURLSession::BodyPiece::kKeep;
+    if (t.plan->bodySink && t.response) {
+      piece = t.plan->bodySink(*t.response, reinterpret_cast<const uint8_t*>(data), size);
+    }
+    if (piece == NSURLSession::BodyPiece::kFailed) {
+      t.writeFailed = true;
+      return 0;
+    }
+    if (piece == NSURLSession::BodyPiece::kKeep) t.body.insert(t.body.end(), data, data + size);
   }
   t.received += static_cast<int64_t>(size);
   t.task->bytesReceived_ = t.received;

@@ -23,8 +23,11 @@ struct NSURLSessionTask::Plan {
   enum class Body { Request, Data, File };
   Body body = Body::Request;
   std::vector<uint8_t> data;
+  // In place of `data` when the caller keeps the bytes too.
+  std::shared_ptr<const std::vector<uint8_t>> sharedData;
   std::string file;
   NSURLSession::DataCompletion dataCompletion;
+  NSURLSession::BodySink bodySink;
   NSURLSession::DownloadCompletion downloadCompletion;
   // Set for a synchronous send: called on the network thread, no queue.
   std::function<void(NSURLSession::SynchronousResult)> synchronousDone;

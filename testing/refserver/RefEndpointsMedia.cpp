@@ -833,9 +833,11 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("pkg.entry.dl", "POST", "/pkg/entry/dl", entryAddress, packageEntryAddress));
   // The address the service hands out stands for itself: no session.
   // The public cloud's addresses carry a version, and the client adds its
-  // choices.
+  // choices (a share link's download also its confirmation, so that tests
+  // can hand one of these addresses out as a link's).
   std::vector<RefParameter> contentKeys;
   for (const char* key : {"v", "with_child", "password"}) contentKeys.push_back({key, P::Optional});
+  contentKeys.push_back({"confirm", P::Optional, V::oneOf({"yes"})});
   auto content = row("pkg.entry.content", "GET", "/pkg/entry/content", contentKeys, packageEntryContent, true);
   content.needsSession = false;
   content.csrf = false;

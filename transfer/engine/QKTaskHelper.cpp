@@ -187,8 +187,14 @@ void QKTaskHelper::getLocalFileData(const std::string& source,
                                     int64_t offset,
                                     int64_t length,
                                     DataCallback didGetData) {
-  auto queue = platform::DispatchQueue::serial("com.vantorhalvex.transfer.blockread");
-  queue->async([source, offset, length, didGetData = std::move(didGetData), queue]() mutable {
+  // One queue, one thread, for every block read: a queue per read would be
+  // a fresh thread per block, and block-sized buffers allocated on ever new
+  // threads stay cached in as many malloc arenas, so that memory grows with
+  // the file instead of with the blocks in flight. Never released: the
+  // process's end must not wait for a read.
+  static const auto* queue = new std::shared_ptr<platform::DispatchQueue>(
+      platform::DispatchQueue::serial("com.vantorhalvex.transfer.blockread"));
+  (*queue)->async([source, offset, length, didGetData = std::move(didGetData)]() mutable {
     BlockData data;
     if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
       // An old-style address reads the asset's default representation; one
@@ -203,8 +209,6 @@ void QKTaskHelper::getLocalFileData(const std::string& source,
       if (QKUnity::fileExist(path)) data = readFileRange(path, offset, length);
     }
     if (didGetData) didGetData(std::move(data));
-    // The queue goes with the last task that holds it.
-    queue.reset();
   });
 }
 

@@ -81,8 +81,8 @@ class QKTaskHelper {
   // found.
   static bool isFileExist(const std::string& path, bool isDir);
 
-  // Reads one upload block on a serial queue of its own and hands it to the
-  // callback there: `length` bytes from `offset` of the file (fewer at its
+  // Reads one upload block on the serial queue of block reads and hands it
+  // to the callback there: `length` bytes from `offset` of the file (fewer at its
   // end, none past it), the path after "cameraImage:" for a captured
   // image, the asset's file for an old photo-library address. Nothing (a
   // failure) for a missing or unreadable file or an address that names no

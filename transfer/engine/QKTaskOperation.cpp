@@ -111,6 +111,31 @@ class QKTaskOperation::SessionDelegate : public platform::NSURLSessionDelegate {
   std::weak_ptr<QKTaskOperation> operation_;
 };
 
+// The bytes of one download block, written where they belong in the
+// temporary file on the network thread as they arrive, while they are still
+// in the cache: copying whole blocks of megabytes afterwards cost the
+// download several times the CPU that writing the file needs.
+struct QKTaskOperation::StreamedBlock {
+  int fd = -1;
+  int64_t written = 0;
+  // The temporary file was gone: the download was removed.
+  bool missing = false;
+  bool failed = false;
+  // The reply held more than the block: counted, not written.
+  bool overlong = false;
+
+  ~StreamedBlock() {
+    if (fd >= 0) ::close(fd);
+  }
+  // Closes the file; false when the writes did not all reach it.
+  bool close() {
+    if (fd < 0) return true;
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    return closed;
+  }
+};
+
 // Life ---------------------------------------------------------------------------
 
 QKTaskOperation::QKTaskOperation(std::shared_ptr<QKTaskInfo> taskInfo,
@@ -207,18 +232,25 @@ void QKTaskOperation::initUploadTask() {
                                                         std::nullopt);
                                      return;
                                    }
-                                   self->_queryChunkHashWithData(*data);
+                                   self->_queryChunkHashWithData(
+                                       std::make_shared<const std::vector<uint8_t>>(
+                                           std::move(*data)));
                                  });
 }
 
 void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) {
+  _queryChunkHashWithData(std::make_shared<const std::vector<uint8_t>>(data));
+}
+
+void QKTaskOperation::_queryChunkHashWithData(SharedBlock data) {
+  if (!data) data = std::make_shared<const std::vector<uint8_t>>();
   std::optional<std::string> ahead;
   if (auto hasher = blockHasher(); hasher && index_ >= 0) {
     ahead = hasher->waitForBlock(static_cast<uint64_t>(index_));
   }
   // A hasher that failed (the file went away or got shorter) leaves it to
   // the bytes read.
-  const std::string hash = ahead ? *ahead : QKUtil::sha256(data);
+  const std::string hash = ahead ? *ahead : QKUtil::sha256(*data);
   _disposeQurryTask();
   auto request = getServerApi()->getQueryHashRequest(Json(hash),
                                                      networkParam_ ? networkParam_->fileServer.value_or("") : "");
@@ -228,12 +260,11 @@ void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) 
   }
   setRequest(request);
   std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
-  auto block = std::make_shared<const std::vector<uint8_t>>(data);
   auto task = session()->dataTaskWithRequest(
-      request, [weak, block, hash](std::vector<uint8_t> reply,
-                                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                                   const std::optional<platform::Error>& error) {
-        if (auto self = weak.lock()) self->queryReplied(*block, reply, response, error, hash);
+      request, [weak, data, hash](std::vector<uint8_t> reply,
+                                  const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                                  const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock()) self->queryReplied(data, reply, response, error, hash);
       });
   {
     std::lock_guard hold(mutex_);
@@ -242,7 +273,7 @@ void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) 
   task->resume();
 }
 
-void QKTaskOperation::queryReplied(const std::vector<uint8_t>& data,
+void QKTaskOperation::queryReplied(const SharedBlock& data,
                                    const std::vector<uint8_t>& reply,
                                    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                                    const std::optional<platform::Error>& error,
@@ -269,7 +300,7 @@ void QKTaskOperation::queryReplied(const std::vector<uint8_t>& data,
   if (needed && needed->is_array() && needed->empty()) {
     // The server holds the block: the whole of it counts as sent.
     if (auto delegate = operationDelegate()) {
-      delegate->uploadProgressChanged(taskInfo_, index_, static_cast<int64_t>(data.size()));
+      delegate->uploadProgressChanged(taskInfo_, index_, static_cast<int64_t>(data->size()));
     }
     finishUpload(std::nullopt, hash);
     setRequest(nullptr);
@@ -292,6 +323,13 @@ void QKTaskOperation::queryReplied(const std::vector<uint8_t>& data,
 void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
                                            const std::string& uploadId,
                                            const std::string& chunkDataHash) {
+  _uploadChunkWithData(std::make_shared<const std::vector<uint8_t>>(data), uploadId, chunkDataHash);
+}
+
+void QKTaskOperation::_uploadChunkWithData(SharedBlock data,
+                                           const std::string& uploadId,
+                                           const std::string& chunkDataHash) {
+  if (!data) data = std::make_shared<const std::vector<uint8_t>>();
   setChunkHash(chunkDataHash);
   _disposeUploadTask();
   auto request = getServerApi()->getUploadDataRequest(
@@ -303,13 +341,12 @@ void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
   }
   setRequest(request);
   std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
-  auto block = std::make_shared<const std::vector<uint8_t>>(data);
   auto task = session()->uploadTaskWithRequest(
       request, data,
-      [weak, block](std::vector<uint8_t> reply,
-                    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                    const std::optional<platform::Error>& error) {
-        if (auto self = weak.lock()) self->uploadReplied(*block, reply, response, error);
+      [weak, data](std::vector<uint8_t> reply,
+                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                   const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock()) self->uploadReplied(data, reply, response, error);
       });
   {
     std::lock_guard hold(mutex_);
@@ -318,7 +355,7 @@ void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
   task->resume();
 }
 
-void QKTaskOperation::uploadReplied(const std::vector<uint8_t>& data,
+void QKTaskOperation::uploadReplied(const SharedBlock& data,
                                     const std::vector<uint8_t>& reply,
                                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                                     const std::optional<platform::Error>& error) {
@@ -454,11 +491,53 @@ void QKTaskOperation::sendDownload(std::shared_ptr<platform::NSURLRequest> reque
   }
   setRequest(request);
   std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+  auto streamed = std::make_shared<StreamedBlock>();
+  using Piece = platform::NSURLSession::BodyPiece;
+  auto sink = [weak, streamed, block, path = currentTmpFile_](
+                  const platform::NSHTTPURLResponse& response, const uint8_t* data, size_t size) {
+    const long status = response.statusCode();
+    const bool isBlock =
+        status == 206 || (status == 200 && block.offset == 0 && block.requested >= block.fileSize);
+    // Only a reply that says it is the block goes to the file as it comes;
+    // any other (an error's, a short or unsized one) is kept whole, judged
+    // when it has ended and never written.
+    if (!isBlock || response.expectedContentLength() != block.expected) return Piece::kKeep;
+    auto self = weak.lock();
+    if (!self || self->isCancelState()) return Piece::kFailed;
+    if (streamed->overlong || streamed->written + static_cast<int64_t>(size) > block.expected) {
+      streamed->overlong = true;
+      return Piece::kTaken;
+    }
+    if (streamed->fd < 0) {
+      // Never created here: a missing file means the download was removed.
+      streamed->fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (streamed->fd < 0) {
+        streamed->missing = true;
+        return Piece::kFailed;
+      }
+    }
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pwrite(
+          streamed->fd, data + done, size - done,
+          static_cast<off_t>(block.offset + streamed->written + static_cast<int64_t>(done)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        streamed->failed = true;
+        return Piece::kFailed;
+      }
+      done += static_cast<size_t>(n);
+    }
+    streamed->written += static_cast<int64_t>(size);
+    return Piece::kTaken;
+  };
   auto task = session()->dataTaskWithRequest(
-      request, [weak](std::vector<uint8_t> data,
-                      const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                      const std::optional<platform::Error>& error) {
-        if (auto self = weak.lock()) self->downloadReplied(std::move(data), response, error);
+      request, std::move(sink),
+      [weak, streamed](std::vector<uint8_t> data,
+                       const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                       const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock())
+          self->downloadReplied(std::move(data), response, error, streamed);
       });
   // Nothing larger than the block (or the whole file) is held.
   const int64_t limit = std::max(block.requested, block.fileSize);
@@ -473,9 +552,19 @@ void QKTaskOperation::sendDownload(std::shared_ptr<platform::NSURLRequest> reque
 
 void QKTaskOperation::downloadReplied(std::vector<uint8_t> data,
                                       const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                                      const std::optional<platform::Error>& error) {
+                                      const std::optional<platform::Error>& error,
+                                      const std::shared_ptr<StreamedBlock>& streamed) {
   disposeSession();
+  const bool closed = !streamed || streamed->close();
   if (isCancelState()) return;
+  if (streamed && streamed->missing) {
+    finishDownload(transmissionError(kLocalFileNotFound));
+    return;
+  }
+  if (streamed && (streamed->failed || !closed)) {
+    finishDownload(transmissionError(kTransmissionFailed));
+    return;
+  }
   if (error) {
     if (error->code != platform::NSURLErrorCancelled && takeRetry()) {
       initDownloadTask();
@@ -486,12 +575,20 @@ void QKTaskOperation::downloadReplied(std::vector<uint8_t> data,
   }
   const long status = statusOf(response);
   const Block block = this->block();
-  const auto length = static_cast<int64_t>(data.size());
-  const bool isRange = status == 206 && length == block.expected;
-  const bool isWhole = status == 200 && block.offset == 0 && block.requested >= block.fileSize &&
-                       length == block.fileSize;
+  // Streamed bytes were written already; kept ones are the whole body.
+  const bool wasStreamed = streamed && (streamed->written > 0 || streamed->overlong);
+  const auto length = wasStreamed ? streamed->written : static_cast<int64_t>(data.size());
+  const bool sound = !(streamed && streamed->overlong);
+  const bool isRange = sound && status == 206 && length == block.expected;
+  const bool isWhole = sound && status == 200 && block.offset == 0 &&
+                       block.requested >= block.fileSize && length == block.fileSize;
   if (isRange || isWhole) {
-    finishDownload(writDataToFile(data));
+    if (wasStreamed) {
+      recordWritten(length);
+      finishDownload(std::nullopt);
+    } else {
+      finishDownload(writDataToFile(data));
+    }
     return;
   }
   const bool isPublic = qkm_edition() == QKMEdition::VersionPublic;
@@ -520,7 +617,11 @@ std::optional<platform::Error> QKTaskOperation::writDataToFile(const std::vector
   }
   if (::close(fd) != 0) failed = true;
   if (failed) return transmissionError(kTransmissionFailed);
-  const auto length = static_cast<int64_t>(data.size());
+  recordWritten(static_cast<int64_t>(data.size()));
+  return std::nullopt;
+}
+
+void QKTaskOperation::recordWritten(int64_t length) {
   taskInfo_->update([length](QKTaskInfoFields& fields) {
     fields.total_transferred_bytes += length;
     fields.currentTransferbytes = length;
@@ -528,7 +629,6 @@ std::optional<platform::Error> QKTaskOperation::writDataToFile(const std::vector
       fields.total_transferred_bytes = fields.fileSize;
     }
   });
-  return std::nullopt;
 }
 
 void QKTaskOperation::finishDownload(const std::optional<platform::Error>& error) {

@@ -95,6 +95,13 @@ class QKTaskOperation : public platform::Object {
   void _uploadChunkWithData(const std::vector<uint8_t>& data,
                             const std::string& uploadId,
                             const std::string& chunkDataHash);
+  // The same on a block read once and shared by every step and retry: a
+  // block of several MiB is never copied.
+  using SharedBlock = std::shared_ptr<const std::vector<uint8_t>>;
+  void _queryChunkHashWithData(SharedBlock data);
+  void _uploadChunkWithData(SharedBlock data,
+                            const std::string& uploadId,
+                            const std::string& chunkDataHash);
   void initDownloadTask();
   void initDownloadTaskVersionPrivate();
   void initDownloadTaskVersionPublic();
@@ -174,15 +181,20 @@ class QKTaskOperation : public platform::Object {
   Block block() const;
 
   void sendDownload(std::shared_ptr<platform::NSURLRequest> request);
+  // A block's bytes written into the temporary file as they arrive.
+  struct StreamedBlock;
   void downloadReplied(std::vector<uint8_t> data,
                        const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                       const std::optional<platform::Error>& error);
-  void queryReplied(const std::vector<uint8_t>& data,
+                       const std::optional<platform::Error>& error,
+                       const std::shared_ptr<StreamedBlock>& streamed);
+  // Counts a block's bytes written to the temporary file.
+  void recordWritten(int64_t length);
+  void queryReplied(const SharedBlock& data,
                     const std::vector<uint8_t>& reply,
                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                     const std::optional<platform::Error>& error,
                     const std::string& hash);
-  void uploadReplied(const std::vector<uint8_t>& data,
+  void uploadReplied(const SharedBlock& data,
                      const std::vector<uint8_t>& reply,
                      const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                      const std::optional<platform::Error>& error);

@@ -81,6 +81,18 @@ std::shared_ptr<QKTaskOperationQueue> QKTransferTask::operationQueue() const {
   return operationQueue_;
 }
 
+std::shared_ptr<QKTransferTask::TaskList> QKTransferTask::resumeTasks() {
+  std::lock_guard hold(mutex_);
+  if (!resumeTasks_) resumeTasks_ = std::make_shared<TaskList>();
+  return resumeTasks_;
+}
+
+std::shared_ptr<QKTransferTask::TaskList> QKTransferTask::restartTasks() {
+  std::lock_guard hold(mutex_);
+  if (!restartTasks_) restartTasks_ = std::make_shared<TaskList>();
+  return restartTasks_;
+}
+
 void QKTransferTask::report() {
   std::weak_ptr<QKTransferTask> weak = sharedAs<QKTransferTask>();
   auto deliver = [weak] {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/framework/QKThreadSafeArray.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 #include "transfer/engine/QKTaskInfo.h"
@@ -121,6 +122,11 @@ class QKTransferTask : public platform::Object {
   std::shared_ptr<DownloadTaskDelegate> downloadTaskDelegate() const;
   void setDownloadTaskDelegate(const std::shared_ptr<DownloadTaskDelegate>& delegate);
   std::shared_ptr<QKTaskOperationQueue> operationQueue() const;
+  // Two lists kept for the task's callers, made empty on first use; the
+  // engine itself neither reads nor fills them.
+  using TaskList = QKThreadSafeArray<std::shared_ptr<QKTaskInfo>>;
+  std::shared_ptr<TaskList> resumeTasks();
+  std::shared_ptr<TaskList> restartTasks();
 
   // A new random identifier in the 8-4-4-4-12 form.
   static std::string newTaskId();
@@ -149,6 +155,8 @@ class QKTransferTask : public platform::Object {
   std::shared_ptr<NetworkParam> networkParam_;
   std::weak_ptr<DownloadTaskDelegate> delegate_;
   std::shared_ptr<QKTaskOperationQueue> operationQueue_;
+  std::shared_ptr<TaskList> resumeTasks_;
+  std::shared_ptr<TaskList> restartTasks_;
   // How an upload's source looked when it was split in this pass.
   QKTaskOperationQueue::SourceStamp pendingStamp_;
 };

@@ -381,6 +381,102 @@ TEST_P(TransferFolderTest, ADownloadTheSizeLookupRefusesFailsWithoutFetchingByte
   EXPECT_TRUE(server().requestsTo(std::string(kDownloadRoute) + "/Documents/R/no.bin").empty());
 }
 
+TEST_P(TransferFolderTest, AFileReachedByItsOwnAddressDownloadsWithoutASizeLookup) {
+  const std::string bytes = randomText(5000, 7);
+  makeFolder("/Documents/S");
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/S/s.bin", bytes));
+  server().setState("packages", {{"pk3",
+                                  {{"neid", "arch-3"},
+                                   {"entries", nlohmann::json::array({{{"id", "e1"},
+                                                                       {"path", "/p.bin"},
+                                                                       {"is_dir", false},
+                                                                       {"bytes", bytes.size()},
+                                                                       {"content", bytes}}})}}}});
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string pathType;
+    std::string shareLink;
+    std::string package;
+    std::string fetchedAt;
+    // The public edition asks the server for the size of a plain file only;
+    // the private edition keeps no public link addresses, so it looks up all.
+    bool lookedUpPublic;
+    bool lookedUpPrivate;
+  };
+  // A link's address is fetched as it is; any address that serves the
+  // bytes by range stands in for one.
+  const std::string shareLink = server().baseURL() + "/v2/pkg/entry/content/pk3/e1?v=2";
+  const std::vector<Case> cases = {
+      {"share link", "/Documents/S/s.bin", "ent", shareLink, "", "/v2/pkg/entry/content/pk3/e1",
+       false, true},
+      {"package entry", "/p.bin", "extract", "",
+       server().baseURL() + "/v2/pkg/entry/content/pk3/e1?v=1", "/v2/pkg/entry/content/pk3/e1",
+       false, true},
+      {"plain file", "/Documents/S/s.bin", "ent", "", "",
+       std::string(kDownloadRoute) + "/Documents/S/s.bin", true, true},
+  };
+  const bool isPublic = GetParam() == RefEdition::Public;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!isPublic && !c.package.empty()) continue;  // a public address
+    server().clearRequests();
+    const fs::path target = platform::AppDirectories::home() / "Documents/File" / c.pathType /
+                            fs::path(c.path).relative_path();
+    fs::remove(target);
+    QKTransferInfo request;
+    request.direction = kQKTransferDirectionDownload;
+    request.path = c.path;
+    request.downloadPath = c.path;
+    request.path_type = c.pathType;
+    // What the listing said; only the look-up could correct it.
+    request.fileSize = static_cast<int64_t>(bytes.size());
+    request.deliveryDownloadUrl = c.shareLink;
+    request.pkgExtractUrl = c.package;
+    const std::string id = QKTransferManager::addFile(request);
+    ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::readFile(target), bytes);
+    // The private edition fetches every file by its path.
+    EXPECT_FALSE(
+        server().requestsTo(isPublic ? c.fetchedAt : std::string(kDownloadRoute) + c.path).empty());
+    const bool lookedUp = isPublic ? c.lookedUpPublic : c.lookedUpPrivate;
+    bool asked = false;
+    for (const auto& sent : server().requests()) {
+      asked = asked || (sent.path.starts_with(kListingRoute) &&
+                        (sent.path.ends_with(c.path) || sent.parameter("path") == c.path));
+    }
+    EXPECT_EQ(asked, lookedUp);
+    QKTransferManager::deleteAllTransfer(kQKTransferDirectionDownload);
+    fs::remove(target);
+  }
+}
+
+TEST_P(TransferFolderTest, ATaskKeepsItsTwoListsEmptyThroughARun) {
+  makeFolder("/Documents/L");
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/L/l.bin", "listed"));
+  auto info = std::make_shared<QKTaskInfo>();
+  info->update([](QKTaskInfoFields& f) {
+    f.direction = kQKTransferDirectionDownload;
+    f.path = "/Documents/L/l.bin";
+    f.downloadPath = f.path;
+    f.path_type = "ent";
+  });
+  auto task = QKTransferTask::initDownloadTask(info);
+  auto resume = task->resumeTasks();
+  auto restart = task->restartTasks();
+  ASSERT_TRUE(resume && restart);
+  EXPECT_NE(resume, restart);
+  task->setNetworkParam(param_);
+  task->start1();
+  EXPECT_TRUE(qktest::pumpUntil([&] { return info->task_state() == kQKTaskStateFinished; }));
+  // The same lists, still empty: nothing in a run reads or fills them.
+  EXPECT_EQ(task->resumeTasks(), resume);
+  EXPECT_EQ(task->restartTasks(), restart);
+  EXPECT_EQ(resume->count(), 0u);
+  EXPECT_EQ(restart->count(), 0u);
+  fs::remove(landed("/Documents/L/l.bin"));
+}
+
 TEST_P(TransferFolderTest, APublicArchiveFolderCarriesItsPasswordEncodedInEachAddress) {
   if (GetParam() != RefEdition::Public) GTEST_SKIP() << "the public edition's archive walk";
   const std::string a = randomText(3000, 41);
