@@ -531,7 +531,7 @@ void QKTaskOperation::sendDownload(std::shared_ptr<platform::NSURLRequest> reque
     streamed->written += static_cast<int64_t>(size);
     return Piece::kTaken;
   };
-  auto task = session()->dataTaskWithRequest(
+  auto task = downloadSession()->dataTaskWithRequest(
       request, std::move(sink),
       [weak, streamed](std::vector<uint8_t> data,
                        const std::shared_ptr<platform::NSHTTPURLResponse>& response,
@@ -712,6 +712,23 @@ std::shared_ptr<platform::NSURLSession> QKTaskOperation::session() {
     session_ = platform::NSURLSession::sessionWithConfiguration(
         platform::NSURLSessionConfiguration::defaultSessionConfiguration(),
         std::make_shared<SessionDelegate>(sharedAs<QKTaskOperation>()));
+  }
+  return session_;
+}
+
+// A block's download answers a client-certificate request as the delegate
+// would (the default handling) and reports no progress through it. Without a
+// delegate its session uses the process's shared connections, so the next
+// block goes out on a kept connection instead of opening one per block, and
+// its reply comes on one queue rather than on a thread made for each block.
+std::shared_ptr<platform::NSURLSession> QKTaskOperation::downloadSession() {
+  // Kept for the process's life: replies may come while statics are torn down.
+  static const auto* replies = new std::shared_ptr<platform::DispatchQueue>(
+      platform::DispatchQueue::serial("download block replies"));
+  std::lock_guard hold(mutex_);
+  if (!session_) {
+    session_ = platform::NSURLSession::sessionWithConfiguration(
+        platform::NSURLSessionConfiguration::defaultSessionConfiguration(), nullptr, *replies);
   }
   return session_;
 }

@@ -127,6 +127,9 @@ class QKTaskOperation : public platform::Object {
   std::shared_ptr<QKNewSeverApi> getServerApi() const;
   // Made on first use: no cache, this operation as its delegate.
   std::shared_ptr<platform::NSURLSession> session();
+  // The session of a block's download: without a delegate, on one reply
+  // queue for all blocks.
+  std::shared_ptr<platform::NSURLSession> downloadSession();
 
   void _disposeQurryTask();
   void _disposeUploadTask();

@@ -15,6 +15,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/PHPhotoLibrary.h"
+#include "platform/net/NSURLSession.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -343,6 +344,30 @@ TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatI
     EXPECT_EQ(sent.size(), c.expectedBlocks.size());
     QKTransferManager::deleteTransfer(fields.taskId, false);
   }
+}
+
+TEST_P(TransferManagerTest, TheBlocksOfADownloadGoOutOnKeptConnections) {
+  const EngineConfig& config = EngineConfig::enginConfig();
+  // The largest file of the normal block size: the most blocks.
+  const int64_t largest = config.downloadBlockSizeFlag();
+  const int64_t bs = config.blockSizeForFile(kQKTransferDirectionDownload, largest);
+  ASSERT_GT(bs, 0);
+  ASSERT_GE(largest / bs, 2 * config.maxBlockCount());
+  const auto size = static_cast<size_t>(largest);
+  const std::string content = randomText(size, 47);
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/kept.bin", content));
+  const uint64_t before = platform::NSURLSession::connectionStatistics().connectionsOpened;
+  server().clearRequests();
+  const std::string id = download("/Documents/kept.bin");
+  ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+  EXPECT_EQ(qktest::readFile(landed("/Documents/kept.bin")), content);
+  const size_t ranges = rangesSentFor("/Documents/kept.bin").size();
+  ASSERT_EQ(ranges, static_cast<size_t>((largest + bs - 1) / bs));
+  // One for the file's details asked first, then at most one per block in
+  // flight, never one per block.
+  const uint64_t opened = platform::NSURLSession::connectionStatistics().connectionsOpened - before;
+  EXPECT_LE(opened, static_cast<uint64_t>(config.maxBlockCount()) + 1);
+  EXPECT_LT(opened, ranges);
 }
 
 TEST_P(TransferManagerTest, AFreshDownloadDoesNotBuildOnAStaleTemporaryFile) {
