@@ -37,9 +37,6 @@ constexpr size_t kMaximumRedirectBody = 64 * 1024;
 // A data task's body is reserved from "Content-Length" up to this size, so
 // that a false length costs little; a larger body grows as it comes.
 constexpr size_t kMaximumBodyReservation = 64 << 20;
-// The receive buffer of a body that streams to a file or a sink: libcurl's
-// 16 KiB default costs a poll turn, a write call and a sink call per 16 KiB.
-constexpr long kStreamedBodyBuffer = 512 * 1024;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -766,9 +763,6 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
-  if (t.isDownload() || t.plan->bodySink) {
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kStreamedBodyBuffer);
-  }
 
   t.touch();
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
