@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -596,7 +597,40 @@ TEST_F(PrivateServerTest, LargeBlocksOnAKeptConnectionAreCheckedAndStored) {
     ASSERT_EQ(commit.status, 200) << commit.body.dump();
     EXPECT_EQ(server().state("files")[c.path]["hash"], qktest::refContentHash(content));
     EXPECT_EQ(qktest::refFileContent(server(), c.path), content);
+
+    // A range across the two blocks is read back from both.
+    const size_t first = c.blocks[0].size() - 3;
+    const std::string range = "bytes=" + std::to_string(first) + "-" + std::to_string(first + 9);
+    httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + login.session},
+                                {"Range", range},
+                                {"x-vantorws-range", range}};
+    auto part = client.Get(
+        (std::string("/v2/dl_router/datahalvex") + c.path + "?rev=&S=" + login.csrf).c_str(), headers);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, content.substr(first, 10));
   }
+
+  // A forgotten block gives its memory back.
+  auto keptBytes = [] {
+    long long bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const auto target = std::filesystem::read_symlink(entry.path(), error).string();
+      struct stat about {};
+      if (target.find("memfd:refserver-blobs") == std::string::npos ||
+          ::stat(entry.path().c_str(), &about) != 0) {
+        continue;
+      }
+      bytes += static_cast<long long>(about.st_blocks) * 512;
+    }
+    return bytes;
+  };
+  const long long before = keptBytes();
+  server().setBlob("block:" + qktest::refSHA256(whole), nullptr);
+  EXPECT_FALSE(server().blob("block:" + qktest::refSHA256(whole)));
+  EXPECT_LE(keptBytes(), before - static_cast<long long>(whole.size()));
+  EXPECT_EQ(*server().blob("block:" + qktest::refSHA256(tail)), tail);
 }
 
 TEST_F(PrivateServerTest, ADownloadOfAnotherRevisionOrOfAnEmptyFileIsRefused) {
