@@ -277,6 +277,12 @@ class BodyReader {
     std::unique_ptr<char[]> bytes{new char[kPieceSize]};
     size_t size = 0;
   };
+  // One ring a worker, made once: fresh buffers for each block would cost
+  // the kernel a zeroed page each 4 KiB.
+  static Piece* workerRing() {
+    thread_local std::unique_ptr<Piece[]> ring(new Piece[kPieces]);
+    return ring.get();
+  }
 
   template <class Use>
   void consume(const Use& use) {
@@ -299,7 +305,7 @@ class BodyReader {
   int socket_;
   Keep keep_;
   BodyDigest& digest_;
-  Piece ring_[kPieces];
+  Piece* ring_ = workerRing();
   std::mutex lock_;
   std::condition_variable changed_;
   size_t filled_ = 0;
