@@ -653,7 +653,10 @@ bool RefServer::start() {
       // A handler that keeps the body (a block) gets it in the blob file.
       std::string filePath;
       const auto forms = matchEndpoint(request.method, request.path, edition(), &filePath);
-      const bool toStore = plain && length && !forms.empty() && forms.front()->takesStoredBody;
+      // A length past any block's goes the slow way: its extent would
+      // reach into other blobs' or beyond what the file can hold.
+      const bool toStore = plain && length && *length <= kMostBodyReservation && !forms.empty() &&
+                           forms.front()->takesStoredBody;
       if (length && !toStore) {
         body.reserve(std::min(*length, kMostBodyReservation));
       }

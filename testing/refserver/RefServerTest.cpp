@@ -921,6 +921,46 @@ TEST_F(PrivateServerTest, ARangedDownloadSendsTheBytesItsHeadersClaim) {
   }
 }
 
+TEST_F(PrivateServerTest, ABlockWhoseLengthIsAbsurdSpoilsNoOtherBlock) {
+  const Login login = logIn(server());
+  const std::string block(4 * 1024 * 1024, 'k');
+  const std::string hash = qktest::refSHA256(block);
+  Reply query = send(server(), "POST", "/v2/commit_chunked_upload/commit/datahalvex",
+                     {{"hashes[]", hash}, {"S", login.csrf}}, "X-VANTOR-SESS-ID=" + login.session);
+  ASSERT_EQ(query.status, 200) << query.body.dump();
+  const std::string target = "/v2/chunked_upload?upload_id=" + query.field("upload_id") +
+                             "&hash=" + hash + "&offset=0&S=" + login.csrf;
+
+  // A body that claims nearly every byte there is, sent in part, then more
+  // of it after a sound block of the same name was kept.
+  const int hostile = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(server().port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(hostile, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  auto sendAll = [&](const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      const ssize_t sent = ::send(hostile, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (sent <= 0) return;
+      at += static_cast<size_t>(sent);
+    }
+  };
+  sendAll("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: X-VANTOR-SESS-ID=" +
+          login.session + "\r\nContent-Length: 18446744073709547520\r\n\r\n" +
+          std::string(300 * 1024, 'h'));
+
+  httplib::Client client("127.0.0.1", server().port());
+  auto sent = client.Post(target.c_str(), {{"Cookie", "X-VANTOR-SESS-ID=" + login.session}}, block,
+                          "application/octet-stream");
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->status, 200) << sent->body;
+  sendAll(std::string(1024 * 1024, 'h'));
+  close(hostile);
+  ASSERT_TRUE(server().blob("block:" + hash));
+  EXPECT_TRUE(*server().blob("block:" + hash) == block);
+}
+
 // Connections that hold the server's workers without a request: open and
 // silent, or stalled in the middle of their head.
 class HeldConnections {
