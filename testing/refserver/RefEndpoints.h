@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct RefSession;
 // pair "S" last in every form and GET query; the public cloud sends none.
 enum class RefEdition { Private, Public };
 
+class RefBlob;
+
 // One request as the reference server received it.
 struct RefRequest {
   using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -33,6 +36,9 @@ struct RefRequest {
   // The body's lower-case hex SHA-256 when it was hashed as it was read;
   // "" else.
   std::string bodySha256;
+  // A large body kept as it came in the server's blob file rather than in
+  // `body` (which is then empty), for endpoints that take it so.
+  std::shared_ptr<const RefBlob> storedBody;
   Pairs form;  // the body decoded when it is a form, in order
   // Field names in lower case, sorted by name, repeated names kept.
   Pairs headers;
@@ -117,6 +123,9 @@ struct RefEndpoint {
   // The parameters come in the query whatever the method: requests whose
   // body is raw content (a block, a whole file).
   bool parametersInQuery = false;
+  // The handler takes a large body as `storedBody` (a block it keeps);
+  // others get it in `body`.
+  bool takesStoredBody = false;
   // The private edition's CSRF pair comes last; services outside the API
   // must never get it.
   bool csrf = true;

@@ -31,36 +31,70 @@ std::string digest(const EVP_MD* type, const std::vector<std::shared_ptr<const s
 
 // The content hash the client computes of a file: the SHA-256 of each
 // 4 MiB slice, joined with ",", then the MD5 of that text; empty for no
-// bytes. The slices are cut from the stored blocks whatever their size.
-std::string contentHash(const std::vector<std::shared_ptr<const std::string>>& blocks) {
-  constexpr size_t kSlice = 4 * 1024 * 1024;
-  std::string joined;
-  std::string slice;
-  auto flush = [&] {
-    if (!joined.empty()) joined += ",";
-    joined += digest(EVP_sha256(), {std::make_shared<const std::string>(std::move(slice))});
-    slice.clear();
-  };
-  for (const auto& block : blocks) {
-    size_t at = 0;
-    while (at < block->size()) {
-      const size_t take = std::min(kSlice - slice.size(), block->size() - at);
-      slice.append(*block, at, take);
-      at += take;
-      if (slice.size() == kSlice) flush();
+// bytes. The slices are cut from the bytes as they come, whatever the
+// blocks' sizes.
+class ContentHasher {
+ public:
+  static constexpr size_t kSlice = 4 * 1024 * 1024;
+  ContentHasher() : slice_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {}
+  void add(const char* data, size_t size) {
+    while (size > 0) {
+      if (inSlice_ == 0) EVP_DigestInit_ex(slice_.get(), EVP_sha256(), nullptr);
+      const size_t take = std::min(kSlice - inSlice_, size);
+      EVP_DigestUpdate(slice_.get(), data, take);
+      inSlice_ += take;
+      data += take;
+      size -= take;
+      if (inSlice_ == kSlice) flush();
     }
   }
-  if (!slice.empty()) flush();
-  if (joined.empty()) return "";
-  return digest(EVP_md5(), {std::make_shared<const std::string>(joined)});
+  std::string result() {
+    if (inSlice_ > 0) flush();
+    if (joined_.empty()) return "";
+    return digest(EVP_md5(), {std::make_shared<const std::string>(joined_)});
+  }
+
+ private:
+  void flush() {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    EVP_DigestFinal_ex(slice_.get(), out, &length);
+    if (!joined_.empty()) joined_ += ",";
+    joined_ += refcrypto::hexOf(out, length);
+    inSlice_ = 0;
+  }
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> slice_;
+  size_t inSlice_ = 0;
+  std::string joined_;
+};
+
+std::string contentHash(const std::string& bytes) {
+  ContentHasher hasher;
+  hasher.add(bytes.data(), bytes.size());
+  return hasher.result();
+}
+
+// Read back a piece at a time, so that a large file is never whole in memory.
+std::optional<std::string> contentHash(const std::vector<std::shared_ptr<const RefBlob>>& blocks) {
+  constexpr size_t kPiece = 1 << 20;
+  ContentHasher hasher;
+  std::string piece;
+  for (const auto& block : blocks) {
+    for (size_t at = 0; at < block->size(); at += kPiece) {
+      piece.clear();
+      if (!block->appendTo(piece, at, kPiece)) return std::nullopt;
+      hasher.add(piece.data(), piece.size());
+    }
+  }
+  return hasher.result();
 }
 
 // The same, from the blocks' names when every block but the last is one
 // whole slice: a block's name is the SHA-256 of its bytes, checked when it
 // was stored, so nothing is hashed again.
-std::string contentHash(const std::vector<std::string>& hashes,
-                        const std::vector<std::shared_ptr<const std::string>>& blocks) {
-  constexpr size_t kSlice = 4 * 1024 * 1024;
+std::optional<std::string> contentHash(const std::vector<std::string>& hashes,
+                                       const std::vector<std::shared_ptr<const RefBlob>>& blocks) {
+  constexpr size_t kSlice = ContentHasher::kSlice;
   bool sliced = !blocks.empty() && hashes.size() == blocks.size();
   for (size_t i = 0; sliced && i < blocks.size(); ++i) {
     const size_t size = blocks[i]->size();
@@ -88,25 +122,31 @@ std::string tokenFor(RefServer& server, const char* counter) {
 }
 
 // The blocks of a stored file, in order; none when one is missing.
-std::optional<std::vector<std::shared_ptr<const std::string>>> blocksOf(const RefServer& server,
-                                                                       const json& file) {
-  std::vector<std::shared_ptr<const std::string>> blocks;
+std::optional<std::vector<std::shared_ptr<const RefBlob>>> blocksOf(const RefServer& server,
+                                                                   const json& file) {
+  std::vector<std::shared_ptr<const RefBlob>> blocks;
   for (const auto& hash : file.value("blocks", json::array())) {
-    auto block = server.blob(blockKey(hash.get<std::string>()));
+    auto block = server.storedBlob(blockKey(hash.get<std::string>()));
     if (!block) return std::nullopt;
     blocks.push_back(std::move(block));
   }
   return blocks;
 }
 
-void storeBlock(RefServer& server, const std::string& hash, std::shared_ptr<const std::string> bytes) {
+void storeBlock(RefServer& server, const std::string& hash, std::shared_ptr<const RefBlob> bytes) {
   const size_t size = bytes->size();
-  server.setBlob(blockKey(hash), std::move(bytes));
+  server.keepBlob(blockKey(hash), std::move(bytes));
   server.updateState("stored_blocks", [&](json& blocks) {
     if (!blocks.is_object()) blocks = json::object();
     blocks[hash] = size;
     return json();
   });
+}
+
+void storeBlock(RefServer& server, const std::string& hash, const std::shared_ptr<const std::string>& bytes) {
+  auto blob = server.newBlob(bytes->size());
+  if (!blob->write(0, bytes->data(), bytes->size())) return;
+  storeBlock(server, hash, std::shared_ptr<const RefBlob>(std::move(blob)));
 }
 
 RefReply missingFile(const std::string& path) {
@@ -151,7 +191,9 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
     return RefReply::error(409, "file exists", path);
   }
   auto blocks = blocksOf(call.server, stored);
-  stored["hash"] = contentHash(hashes, *blocks);
+  const auto hash = blocks ? contentHash(hashes, *blocks) : std::nullopt;
+  if (!hash) return RefReply::error(500, "block missing", path);
+  stored["hash"] = *hash;
   call.server.updateState("files", [&](json& files) {
     files[path]["hash"] = stored["hash"];
     return json();
@@ -163,7 +205,7 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
 RefReply queryHash(RefCall& call) {
   json missing = json::array();
   for (const auto& hash : call.request.parameterValues("hashes[]")) {
-    if (!call.server.blob(blockKey(hash))) missing.push_back(hash);
+    if (!call.server.storedBlob(blockKey(hash))) missing.push_back(hash);
   }
   const std::string uploadId = "up" + tokenFor(call.server, "next_upload");
   call.server.updateState("uploads", [&](json& uploads) {
@@ -190,11 +232,18 @@ RefReply uploadBlock(RefCall& call) {
   if (std::find(wanted.begin(), wanted.end(), json(hash)) == wanted.end()) {
     return RefReply::error(400, "block not wanted", hash);
   }
-  auto bytes = std::make_shared<const std::string>(std::move(call.request.body));
-  const std::string sent =
-      call.request.bodySha256.empty() ? digest(EVP_sha256(), {bytes}) : call.request.bodySha256;
-  if (sent != hash) return RefReply::error(400, "hash mismatch", hash);
-  storeBlock(call.server, hash, std::move(bytes));
+  // A large block comes kept already, hashed as it was read.
+  std::shared_ptr<const RefBlob> bytes = call.request.storedBody;
+  std::string sent = call.request.bodySha256;
+  if (!bytes) {
+    auto body = std::make_shared<const std::string>(std::move(call.request.body));
+    if (sent.empty()) sent = digest(EVP_sha256(), {body});
+    if (sent != hash) return RefReply::error(400, "hash mismatch", hash);
+    storeBlock(call.server, hash, body);
+  } else {
+    if (sent != hash) return RefReply::error(400, "hash mismatch", hash);
+    storeBlock(call.server, hash, std::move(bytes));
+  }
   RefReply reply;
   reply.body = {{"success", true}, {"hash", hash}};
   return reply;
@@ -206,7 +255,7 @@ RefReply commit(RefCall& call) {
   json missing = json::array();
   long long total = 0;
   for (const auto& hash : hashes) {
-    auto block = call.server.blob(blockKey(hash));
+    auto block = call.server.storedBlob(blockKey(hash));
     if (block) total += static_cast<long long>(block->size());
     else missing.push_back(hash);
   }
@@ -296,7 +345,7 @@ RefReply download(RefCall& call) {
   const long long size = file.value("bytes", 0LL);
   // A reply never claims bytes it cannot send.
   long long held = 0;
-  for (const auto& block : blocks.value_or(std::vector<std::shared_ptr<const std::string>>{})) {
+  for (const auto& block : blocks.value_or(std::vector<std::shared_ptr<const RefBlob>>{})) {
     held += static_cast<long long>(block->size());
   }
   if (!blocks || held != size) return RefReply::error(500, "block missing", path);
@@ -334,7 +383,9 @@ RefReply download(RefCall& call) {
     if (end <= first || begin > last) continue;
     const long long from = std::max(first, begin) - begin;
     const long long to = std::min(last + 1, end) - begin;
-    body.append(*block, static_cast<size_t>(from), static_cast<size_t>(to - from));
+    if (!block->appendTo(body, static_cast<size_t>(from), static_cast<size_t>(to - from))) {
+      return RefReply::error(500, "block missing", path);
+    }
   }
   reply.rawBody = std::move(body);
   reply.contentType = "application/octet-stream";
@@ -571,7 +622,9 @@ std::optional<std::string> refFileContent(const RefServer& server, const std::st
   auto blocks = blocksOf(server, files[path]);
   if (!blocks) return std::nullopt;
   std::string content;
-  for (const auto& block : *blocks) content += *block;
+  for (const auto& block : *blocks) {
+    if (!block->appendTo(content)) return std::nullopt;
+  }
   return content;
 }
 
@@ -589,7 +642,7 @@ void refSeedFileTree(RefServer& server) {
                                  {"is_dir", false},
                                  {"bytes", demo->size()},
                                  {"blocks", json::array({hash})},
-                                 {"hash", contentHash({demo})}}},
+                                 {"hash", contentHash(*demo)}}},
                            });
 }
 
@@ -607,7 +660,7 @@ std::optional<std::pair<long long, long long>> refParseRange(const std::string& 
 }
 
 std::string refContentHash(const std::string& bytes) {
-  return contentHash({std::make_shared<const std::string>(bytes)});
+  return contentHash(bytes);
 }
 
 void addFileEndpoints(std::vector<RefEndpoint>& table) {
@@ -636,12 +689,14 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
                            {"hashes[]", P::Optional, kBlockHash},
                            {"op_type", P::Optional}},
                           commit));
-  table.push_back(fileRow("chunked_upload", "POST", "/chunked_upload", false,
-                          // Each block is an upload of its own, from its start.
-                          {{"upload_id", P::Required},
-                           {"hash", P::Required, kBlockHash},
-                           {"offset", P::Required, V::oneOf({"0"})}},
-                          uploadBlock, true));
+  RefEndpoint blockRow = fileRow("chunked_upload", "POST", "/chunked_upload", false,
+                                 // Each block is an upload of its own, from its start.
+                                 {{"upload_id", P::Required},
+                                  {"hash", P::Required, kBlockHash},
+                                  {"offset", P::Required, V::oneOf({"0"})}},
+                                 uploadBlock, true);
+  blockRow.takesStoredBody = true;
+  table.push_back(std::move(blockRow));
   table.push_back(
       fileRow("dl_router", "GET", "/dl_router/datahalvex", true, downloadParameters, download));
   table.push_back(fileRow("packer_router", "POST", "/packer_router/datahalvex", true,

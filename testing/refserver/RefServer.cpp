@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <variant>
 
 #include <httplib.h>
@@ -108,12 +111,14 @@ struct ListeningSocket : httplib::Server {
 };
 
 // The body's "Content-Length", when it has a sound one.
-std::optional<size_t> reserveFor(const httplib::Request& request, std::string& body) {
+std::optional<size_t> bodyLength(const httplib::Request& request) {
   const std::string length = request.get_header_value("Content-Length");
   char* end = nullptr;
+  errno = 0;
   const unsigned long long value = std::strtoull(length.c_str(), &end, 10);
-  if (length.empty() || *end != '\0') return std::nullopt;
-  body.reserve(static_cast<size_t>(std::min<unsigned long long>(value, kMostBodyReservation)));
+  if (length.empty() || *end != '\0' || errno == ERANGE || length.front() == '-') {
+    return std::nullopt;
+  }
   return static_cast<size_t>(value);
 }
 
@@ -190,28 +195,39 @@ class BodyDigest {
 // (it hands over all it had buffered when a 4 KiB read asks for more), so the
 // rest is all in the socket, and the next request starts right after it.
 //
-// Three threads share the work, so that the connection is read at the
+// Two threads share the work, so that the connection is read at the
 // loopback's pace: this one reads the socket into a ring of small buffers
-// that stay in the cache, one appends them to the body (whose fresh pages
-// cost the kernel more than the copy), one hashes them.
+// that stay in the cache and hashes each while it is in its own core's
+// cache, the other hands them to `keep`.
 class BodyReader {
  public:
-  BodyReader(int socket, std::string& body, BodyDigest& digest)
-      : socket_(socket), body_(body), digest_(digest) {}
+  // Takes each piece in order; false stops the reading as a failure.
+  using Keep = std::function<bool(const char* data, size_t size)>;
 
-  bool read(size_t total, std::chrono::milliseconds timeout) {
-    std::thread appender(
-        [&] { consume(appended_, [&](const Piece& p) { body_.append(p.bytes.get(), p.size); }); });
-    std::thread hasher(
-        [&] { consume(hashed_, [&](const Piece& p) { digest_.add(p.bytes.get(), p.size); }); });
-    size_t left = total - body_.size();
+  BodyReader(int socket, Keep keep, BodyDigest& digest)
+      : socket_(socket), keep_(std::move(keep)), digest_(digest) {}
+
+  // Reads `left` more bytes.
+  bool read(size_t left, std::chrono::milliseconds timeout) {
+    bool kept = true;
+    std::thread keeper([&] {
+      consume([&](const Piece& piece) {
+        if (kept) kept = keep_(piece.bytes.get(), piece.size);
+      });
+    });
     bool sound = true;
     while (left > 0) {
       Piece& piece = ring_[filled_ % kPieces];
       {
-        // A piece is free once both consumers are past it.
         std::unique_lock hold(lock_);
-        changed_.wait(hold, [&] { return filled_ - std::min(appended_, hashed_) < kPieces; });
+        changed_.wait(hold, [&] { return filled_ - kept_ < kPieces; });
+      }
+      // Woken once a piece's worth has come, not for each small segment;
+      // the last piece asks for only what is left.
+      const int lowWater = static_cast<int>(std::min(kWakeSize, left));
+      if (lowWater != lowWater_) {
+        lowWater_ = lowWater;
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &lowWater_, sizeof lowWater_);
       }
       pollfd ready{socket_, POLLIN, 0};
       const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
@@ -228,55 +244,73 @@ class BodyReader {
       }
       piece.size = static_cast<size_t>(got);
       left -= piece.size;
+      // Hashed here while the piece is still in this core's cache.
+      digest_.add(piece.bytes.get(), piece.size);
+      bool wake = false;
       {
         std::lock_guard hold(lock_);
         ++filled_;
+        wake = filled_ - kept_ == 1;
       }
-      changed_.notify_all();
+      // The keeper waits only when it has used every piece.
+      if (wake) changed_.notify_all();
+    }
+    // The library reads the next request's head from the same socket.
+    if (lowWater_ != 1) {
+      lowWater_ = 1;
+      ::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &lowWater_, sizeof lowWater_);
     }
     {
       std::lock_guard hold(lock_);
       ended_ = true;
     }
     changed_.notify_all();
-    appender.join();
-    hasher.join();
-    return sound;
+    keeper.join();
+    return sound && kept;
   }
 
  private:
   static constexpr size_t kPieces = 8;
   static constexpr size_t kPieceSize = 256 << 10;
+  static constexpr size_t kWakeSize = 128 << 10;
   struct Piece {
     std::unique_ptr<char[]> bytes{new char[kPieceSize]};
     size_t size = 0;
   };
+  // One ring a worker, made once: fresh buffers for each block would cost
+  // the kernel a zeroed page each 4 KiB.
+  static Piece* workerRing() {
+    thread_local std::unique_ptr<Piece[]> ring(new Piece[kPieces]);
+    return ring.get();
+  }
 
   template <class Use>
-  void consume(size_t& done, const Use& use) {
+  void consume(const Use& use) {
     for (;;) {
       std::unique_lock hold(lock_);
-      changed_.wait(hold, [&] { return done < filled_ || ended_; });
-      if (done == filled_) return;
-      const Piece& piece = ring_[done % kPieces];
+      changed_.wait(hold, [&] { return kept_ < filled_ || ended_; });
+      if (kept_ == filled_) return;
+      const Piece& piece = ring_[kept_ % kPieces];
       hold.unlock();
       use(piece);
       hold.lock();
-      ++done;
+      ++kept_;
+      // The reader waits only when the ring is full.
+      const bool wake = filled_ - kept_ == kPieces - 1;
       hold.unlock();
-      changed_.notify_all();
+      if (wake) changed_.notify_all();
     }
   }
 
   int socket_;
-  std::string& body_;
+  Keep keep_;
   BodyDigest& digest_;
-  Piece ring_[kPieces];
+  Piece* ring_ = workerRing();
   std::mutex lock_;
   std::condition_variable changed_;
   size_t filled_ = 0;
-  size_t appended_ = 0;
-  size_t hashed_ = 0;
+  size_t kept_ = 0;
+  int lowWater_ = 1;
   bool ended_ = false;
 };
 
@@ -405,6 +439,85 @@ std::string RefEndpoint::fullPath() const {
   return (version > 0 ? "/v" + std::to_string(version) : std::string()) + path;
 }
 
+// The server's file of kept bytes: memory that lives in the page cache.
+// Each blob has an extent of whole pages of its own, handed out in order;
+// a blob let go punches its extent out, so the file holds only what is
+// kept.
+class RefBlobFile {
+ public:
+  RefBlobFile() : fd_(::memfd_create("refserver-blobs", MFD_CLOEXEC)) {}
+  ~RefBlobFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RefBlobFile(const RefBlobFile&) = delete;
+  RefBlobFile& operator=(const RefBlobFile&) = delete;
+
+  int fd() const { return fd_; }
+  // The start of a fresh extent of at least `size` bytes, and its length.
+  std::pair<size_t, size_t> reserve(size_t size) {
+    const size_t extent = (size + kPage - 1) / kPage * kPage;
+    return {next_.fetch_add(extent), extent};
+  }
+  void release(size_t offset, size_t extent) {
+    if (fd_ >= 0 && extent > 0) {
+      ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                  static_cast<off_t>(extent));
+    }
+  }
+
+ private:
+  static constexpr size_t kPage = 4096;
+  int fd_;
+  std::atomic<size_t> next_{0};
+};
+
+RefBlob::RefBlob(std::shared_ptr<RefBlobFile> file, size_t size)
+    : file_(std::move(file)), size_(size) {
+  std::tie(offset_, extent_) = file_->reserve(size);
+}
+
+RefBlob::~RefBlob() {
+  file_->release(offset_, extent_);
+}
+
+bool RefBlob::write(size_t at, const char* data, size_t length) {
+  if (file_->fd() < 0 || at > size_ || length > size_ - at) return false;
+  while (length > 0) {
+    const ssize_t wrote = ::pwrite(file_->fd(), data, length, static_cast<off_t>(offset_ + at));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    data += wrote;
+    at += static_cast<size_t>(wrote);
+    length -= static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+bool RefBlob::appendTo(std::string& out, size_t from, size_t length) const {
+  if (from >= size_) return from == size_ || length == 0;
+  length = std::min(length, size_ - from);
+  const size_t start = out.size();
+  out.resize(start + length);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t got = ::pread(file_->fd(), out.data() + start + done, length - done,
+                                static_cast<off_t>(offset_ + from + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      out.resize(start);
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+std::string RefBlob::bytes() const {
+  std::string out;
+  if (!appendTo(out)) out.clear();
+  return out;
+}
+
 struct RefServer::Impl {
   std::unique_ptr<httplib::Server> http;
   std::thread thread;
@@ -433,7 +546,8 @@ struct RefServer::Impl {
   std::multiset<std::pair<std::string, int>> busyPeers;
   std::map<std::pair<std::string, std::string>, RawHandler> routes;
   nlohmann::json state = nlohmann::json::object();
-  std::map<std::string, std::shared_ptr<const std::string>> blobs;
+  std::shared_ptr<RefBlobFile> blobFile = std::make_shared<RefBlobFile>();
+  std::map<std::string, std::shared_ptr<const RefBlob>> blobs;
 
   EVP_PKEY* passwordKeyPair(bool own) {
     if (!own) {
@@ -520,6 +634,7 @@ bool RefServer::start() {
                                      const httplib::ContentReader& reader) {
     std::string body;
     std::string bodySha256;
+    std::shared_ptr<RefBlob> blob;
     bool read = false;
     if (request.is_multipart_form_data()) {
       auto& files = const_cast<httplib::Request&>(request).files;
@@ -534,7 +649,17 @@ bool RefServer::start() {
             return true;
           });
     } else {
-      const std::optional<size_t> length = reserveFor(request, body);
+      const std::optional<size_t> length = bodyLength(request);
+      // A handler that keeps the body (a block) gets it in the blob file.
+      std::string filePath;
+      const auto forms = matchEndpoint(request.method, request.path, edition(), &filePath);
+      // A length past any block's goes the slow way: its extent would
+      // reach into other blobs' or beyond what the file can hold.
+      const bool toStore = plain && length && *length <= kMostBodyReservation && !forms.empty() &&
+                           forms.front()->takesStoredBody;
+      if (length && !toStore) {
+        body.reserve(std::min(*length, kMostBodyReservation));
+      }
       bool tookRest = false;
       bool rest = false;
       // Hashed as it comes, so that a block's check costs no time after
@@ -543,14 +668,31 @@ bool RefServer::start() {
       read = reader([&](const char* data, size_t size) {
         body.append(data, size);
         digest.add(data, size);
-        if (!plain || !length || body.size() >= *length || body.capacity() < *length) {
-          return true;
-        }
+        if (!plain || !length || body.size() >= *length) return true;
+        if (!toStore && body.capacity() < *length) return true;
         const int socket = socketOf(request);
         if (socket < 0) return true;
         // Stops the library's reading: the rest came in here.
         tookRest = true;
-        rest = BodyReader(socket, body, digest).read(*length, options_.readTimeout);
+        const size_t left = *length - body.size();
+        BodyReader::Keep keep;
+        if (toStore) {
+          blob = newBlob(*length);
+          if (!blob->write(0, body.data(), body.size())) return false;
+          keep = [&, at = body.size()](const char* piece, size_t count) mutable {
+            const bool wrote = blob->write(at, piece, count);
+            at += count;
+            return wrote;
+          };
+          body.clear();
+          body.shrink_to_fit();
+        } else {
+          keep = [&](const char* piece, size_t count) {
+            body.append(piece, count);
+            return true;
+          };
+        }
+        rest = BodyReader(socket, std::move(keep), digest).read(left, options_.readTimeout);
         return false;
       });
       if (tookRest) read = rest;
@@ -562,7 +704,7 @@ bool RefServer::start() {
       response.status = 400;
       return;
     }
-    dispatch(request, response, std::move(body), std::move(bodySha256));
+    dispatch(request, response, std::move(body), std::move(bodySha256), std::move(blob));
   };
   http.Get(".*", route);
   http.Post(".*", route);
@@ -758,14 +900,36 @@ nlohmann::json RefServer::updateState(const std::string& key,
 }
 
 std::shared_ptr<const std::string> RefServer::blob(const std::string& key) const {
+  auto stored = storedBlob(key);
+  return stored ? std::make_shared<const std::string>(stored->bytes()) : nullptr;
+}
+
+void RefServer::setBlob(const std::string& key, std::shared_ptr<const std::string> bytes) {
+  std::shared_ptr<RefBlob> stored;
+  if (bytes) {
+    stored = newBlob(bytes->size());
+    if (!stored->write(0, bytes->data(), bytes->size())) stored = nullptr;
+  }
+  keepBlob(key, std::move(stored));
+}
+
+std::shared_ptr<const RefBlob> RefServer::storedBlob(const std::string& key) const {
   std::lock_guard lock(impl_->mutex);
   auto found = impl_->blobs.find(key);
   return found == impl_->blobs.end() ? nullptr : found->second;
 }
 
-void RefServer::setBlob(const std::string& key, std::shared_ptr<const std::string> bytes) {
+void RefServer::keepBlob(const std::string& key, std::shared_ptr<const RefBlob> bytes) {
+  std::shared_ptr<const RefBlob> old;
   std::lock_guard lock(impl_->mutex);
-  impl_->blobs[key] = std::move(bytes);
+  auto found = impl_->blobs.find(key);
+  if (found != impl_->blobs.end()) old = std::move(found->second);
+  if (bytes) impl_->blobs[key] = std::move(bytes);
+  else if (found != impl_->blobs.end()) impl_->blobs.erase(found);
+}
+
+std::shared_ptr<RefBlob> RefServer::newBlob(size_t size) {
+  return std::make_shared<RefBlob>(impl_->blobFile, size);
 }
 
 namespace {
@@ -877,7 +1041,8 @@ void render(RefReply&& reply, httplib::Response& response) {
 void RefServer::dispatch(const httplib::Request& http,
                          httplib::Response& response,
                          std::string body,
-                         std::string bodySha256) {
+                         std::string bodySha256,
+                         std::shared_ptr<const RefBlob> storedBody) {
   RefRequest request;
   request.method = http.method;
   request.path = http.path;
@@ -886,6 +1051,7 @@ void RefServer::dispatch(const httplib::Request& http,
   request.query = decodePairs(request.rawQuery);
   request.body = std::move(body);
   request.bodySha256 = std::move(bodySha256);
+  request.storedBody = std::move(storedBody);
   const std::string contentType = lowerText(http.get_header_value("Content-Type"));
   if (contentType.starts_with("application/x-www-form-urlencoded")) {
     request.form = decodePairs(request.body);
@@ -910,6 +1076,16 @@ void RefServer::dispatch(const httplib::Request& http,
   std::string filePath;
   const auto forms = matchEndpoint(request.method, request.path, edition(), &filePath);
   if (!forms.empty()) request.endpoint = forms.front()->name;
+  // Kept in the blob file only for a handler that takes it so; a small one
+  // is also recorded with its bytes.
+  if (request.storedBody && (forms.empty() || !forms.front()->takesStoredBody ||
+                             request.storedBody->size() <= options_.recordedBodyLimit)) {
+    if (!request.storedBody->appendTo(request.body)) {
+      response.status = 500;
+      return;
+    }
+    if (forms.empty() || !forms.front()->takesStoredBody) request.storedBody = nullptr;
+  }
 
   std::optional<RefFault> fault;
   RawHandler raw;
@@ -928,6 +1104,8 @@ void RefServer::dispatch(const httplib::Request& http,
     std::string body = std::move(request.body);
     impl_->requests.push_back(request);
     if (body.size() <= options_.recordedBodyLimit) impl_->requests.back().body = body;
+    // The record must not hold a refused block's pages.
+    impl_->requests.back().storedBody = nullptr;
     request.body = std::move(body);
     impl_->busyPeers.emplace(http.remote_addr, http.remote_port);
     for (auto it = impl_->faults.begin(); it != impl_->faults.end(); ++it) {

@@ -89,6 +89,36 @@ struct RefFault {
   }
 };
 
+class RefBlobFile;
+
+// Bytes the server keeps (a block of an upload), held in the page cache of
+// a file of the server's own rather than in fresh heap memory, which the
+// kernel zeroes page by page before an upload fills it. Read back in
+// pieces; its pages are given back when the last holder lets go.
+class RefBlob {
+ public:
+  RefBlob(std::shared_ptr<RefBlobFile> file, size_t size);
+  ~RefBlob();
+  RefBlob(const RefBlob&) = delete;
+  RefBlob& operator=(const RefBlob&) = delete;
+
+  size_t size() const { return size_; }
+  // Appends the bytes [from, from + length) (cut at the end) to `out`.
+  // Answers whether they could be read.
+  [[nodiscard]] bool appendTo(std::string& out, size_t from = 0,
+                              size_t length = std::string::npos) const;
+  // All of it; empty when it cannot be read.
+  std::string bytes() const;
+  // While it is filled: writes the bytes at `at`, which with them must fit.
+  [[nodiscard]] bool write(size_t at, const char* data, size_t length);
+
+ private:
+  std::shared_ptr<RefBlobFile> file_;
+  size_t offset_ = 0;
+  size_t size_ = 0;
+  size_t extent_ = 0;
+};
+
 // The service's REST API, in memory, for tests and for people trying the
 // client: a real HTTP(S) server on cpp-httplib. It routes by the endpoint
 // table (RefEndpoints.h), checks each request's session, CSRF pair and
@@ -203,16 +233,23 @@ class RefServer {
   nlohmann::json updateState(const std::string& key,
                              const std::function<nlohmann::json(nlohmann::json&)>& change);
   // Bytes the handlers keep by name beside the JSON state (blocks of
-  // uploads), shared rather than copied; none for an unknown name.
+  // uploads); none for an unknown name. `blob` answers a copy of them,
+  // `storedBlob` the kept bytes themselves, read in pieces. Setting none
+  // forgets the name.
   std::shared_ptr<const std::string> blob(const std::string& key) const;
   void setBlob(const std::string& key, std::shared_ptr<const std::string> bytes);
+  std::shared_ptr<const RefBlob> storedBlob(const std::string& key) const;
+  void keepBlob(const std::string& key, std::shared_ptr<const RefBlob> bytes);
+  // A new blob of `size` bytes to fill with RefBlob::write.
+  std::shared_ptr<RefBlob> newBlob(size_t size);
 
  private:
   struct Impl;
   void dispatch(const httplib::Request& request,
                 httplib::Response& response,
                 std::string body,
-                std::string bodySha256 = {});
+                std::string bodySha256 = {},
+                std::shared_ptr<const RefBlob> storedBody = nullptr);
 
   Options options_;
   std::unique_ptr<Impl> impl_;

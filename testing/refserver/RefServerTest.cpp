@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -596,7 +597,40 @@ TEST_F(PrivateServerTest, LargeBlocksOnAKeptConnectionAreCheckedAndStored) {
     ASSERT_EQ(commit.status, 200) << commit.body.dump();
     EXPECT_EQ(server().state("files")[c.path]["hash"], qktest::refContentHash(content));
     EXPECT_EQ(qktest::refFileContent(server(), c.path), content);
+
+    // A range across the two blocks is read back from both.
+    const size_t first = c.blocks[0].size() - 3;
+    const std::string range = "bytes=" + std::to_string(first) + "-" + std::to_string(first + 9);
+    httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + login.session},
+                                {"Range", range},
+                                {"x-vantorws-range", range}};
+    auto part = client.Get(
+        (std::string("/v2/dl_router/datahalvex") + c.path + "?rev=&S=" + login.csrf).c_str(), headers);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, content.substr(first, 10));
   }
+
+  // A forgotten block gives its memory back.
+  auto keptBytes = [] {
+    long long bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const auto target = std::filesystem::read_symlink(entry.path(), error).string();
+      struct stat about {};
+      if (target.find("memfd:refserver-blobs") == std::string::npos ||
+          ::stat(entry.path().c_str(), &about) != 0) {
+        continue;
+      }
+      bytes += static_cast<long long>(about.st_blocks) * 512;
+    }
+    return bytes;
+  };
+  const long long before = keptBytes();
+  server().setBlob("block:" + qktest::refSHA256(whole), nullptr);
+  EXPECT_FALSE(server().blob("block:" + qktest::refSHA256(whole)));
+  EXPECT_LE(keptBytes(), before - static_cast<long long>(whole.size()));
+  EXPECT_EQ(*server().blob("block:" + qktest::refSHA256(tail)), tail);
 }
 
 TEST_F(PrivateServerTest, ADownloadOfAnotherRevisionOrOfAnEmptyFileIsRefused) {
@@ -885,6 +919,46 @@ TEST_F(PrivateServerTest, ARangedDownloadSendsTheBytesItsHeadersClaim) {
       EXPECT_NE(head.find("Content-Range: " + c.contentRange + "\r\n"), std::string::npos) << head;
     }
   }
+}
+
+TEST_F(PrivateServerTest, ABlockWhoseLengthIsAbsurdSpoilsNoOtherBlock) {
+  const Login login = logIn(server());
+  const std::string block(4 * 1024 * 1024, 'k');
+  const std::string hash = qktest::refSHA256(block);
+  Reply query = send(server(), "POST", "/v2/commit_chunked_upload/commit/datahalvex",
+                     {{"hashes[]", hash}, {"S", login.csrf}}, "X-VANTOR-SESS-ID=" + login.session);
+  ASSERT_EQ(query.status, 200) << query.body.dump();
+  const std::string target = "/v2/chunked_upload?upload_id=" + query.field("upload_id") +
+                             "&hash=" + hash + "&offset=0&S=" + login.csrf;
+
+  // A body that claims nearly every byte there is, sent in part, then more
+  // of it after a sound block of the same name was kept.
+  const int hostile = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(server().port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(hostile, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  auto sendAll = [&](const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      const ssize_t sent = ::send(hostile, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (sent <= 0) return;
+      at += static_cast<size_t>(sent);
+    }
+  };
+  sendAll("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: X-VANTOR-SESS-ID=" +
+          login.session + "\r\nContent-Length: 18446744073709547520\r\n\r\n" +
+          std::string(300 * 1024, 'h'));
+
+  httplib::Client client("127.0.0.1", server().port());
+  auto sent = client.Post(target.c_str(), {{"Cookie", "X-VANTOR-SESS-ID=" + login.session}}, block,
+                          "application/octet-stream");
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->status, 200) << sent->body;
+  sendAll(std::string(1024 * 1024, 'h'));
+  close(hostile);
+  ASSERT_TRUE(server().blob("block:" + hash));
+  EXPECT_TRUE(*server().blob("block:" + hash) == block);
 }
 
 // Connections that hold the server's workers without a request: open and
