@@ -114,8 +114,8 @@ class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
         "files",
         {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}},
          {"/Projects", {{"is_dir", true}, {"neid", "p1"}, {"access_mode", kEveryRight}}}});
-    // Three download blocks.
-    content_ = randomBytes(2 * 1024 * 1024 + 4321, 7);
+    // Nine download blocks: more than the three in flight.
+    content_ = randomBytes(8 * 1024 * 1024 + 4321, 7);
     ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/plan.bin", content_));
     server().updateState("files", [](Json& files) {
       files["/Projects/plan.bin"]["access_mode"] = kEveryRight;
@@ -290,10 +290,11 @@ class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
 TEST_P(QKFilesViewControllerTransfersTest, TheSheetsDownloadFetchesTheFileAndTheListShowsItFinished) {
   openFolder();
   QKHUDHelper::resetToastRecordForTesting();
-  // Each block waits a little at the server, so that the running state is
-  // still there when the main queue reads the list, however busy the machine.
+  // Every block waits a little at the server, so that the blocks end in
+  // rounds and the running state reaches the list between them, however busy
+  // the machine (the engine folds reports that pile up into the newest).
   server().injectFault("/v2/dl_router/datahalvex/Projects/plan.bin",
-                       qktest::RefFault::delayedBy(std::chrono::milliseconds(150)), 3);
+                       qktest::RefFault::delayedBy(std::chrono::milliseconds(100)), 9);
   downloadByTheSheet("plan.bin", "files-transfers-sheet");
   auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
   ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
