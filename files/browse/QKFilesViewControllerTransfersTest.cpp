@@ -292,7 +292,8 @@ TEST_P(QKFilesViewControllerTransfersTest, TheSheetsDownloadFetchesTheFileAndThe
   QKHUDHelper::resetToastRecordForTesting();
   // Every block waits a little at the server, so that the blocks end in
   // rounds and the running state reaches the list between them, however busy
-  // the machine (the engine folds reports that pile up into the newest).
+  // the machine (on a loaded one a small download's first report could come
+  // only after its last block).
   server().injectFault("/v2/dl_router/datahalvex/Projects/plan.bin",
                        qktest::RefFault::delayedBy(std::chrono::milliseconds(100)), 9);
   downloadByTheSheet("plan.bin", "files-transfers-sheet");
