@@ -4,6 +4,7 @@
 
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/QKFileListEditionRules.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
@@ -323,4 +324,52 @@ void QKFileListViewController::prepareRenameField(const std::shared_ptr<UITextFi
 void QKFileListViewController::authoriseControllerDidChangedAuthoriseSuccess(const ObjectPtr&,
                                                                              bool success) {
   if (success) refreshFileListData();
+}
+
+// The editions' tool bar -------------------------------------------------------------
+
+std::shared_ptr<QKBottomToolBar> QKFileListViewController::editionToolBar() {
+  if (!bottomToolBar_) {
+    bottomToolBar_ = QKFilesEditionSteps::makeToolBar(*this, [](QKBottomToolBarConfig&) {});
+  }
+  return bottomToolBar_;
+}
+
+long QKFileListViewController::editionToolItemCount() const {
+  return static_cast<long>(QKFileListEditionRules::toolItems().size());
+}
+
+QKFilesViewController::BarItem QKFileListViewController::editionToolBarItemAtIndex(long index) {
+  if (index < 0 || index >= editionToolItemCount()) return nullptr;
+  return QKFilesEditionSteps::barItem(*this,
+                                      QKFileListEditionRules::toolItems()[static_cast<size_t>(index)]);
+}
+
+void QKFileListViewController::refreshEditionToolBar() {
+  QKFilesEditionSteps::applyToolBarState(
+      *this, QKFileListEditionRules::toolItems(),
+      QKFilesEditionRules::toolBarStateVersionPublic(_selectedModels()));
+}
+
+void QKFileListViewController::tapEditionToolItem(long index, const std::function<void()>& collect) {
+  if (index < 0 || index >= editionToolItemCount()) return;
+  switch (QKFileListEditionRules::toolItems()[static_cast<size_t>(index)]) {
+    case QKFilesToolItem::download:
+      _downloadSelectedFiles();
+      break;
+    case QKFilesToolItem::collect:
+      collect();
+      break;
+    case QKFilesToolItem::remove:
+      _wantDeleteSelectedFileModels();
+      break;
+    case QKFilesToolItem::fileCopy:
+      _copySelectedFileModels();
+      break;
+    case QKFilesToolItem::fileMove:
+      _moveSelectedFileModels();
+      break;
+    default:
+      break;
+  }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,13 @@ class QKFileListViewController : public QKFilesViewController,
   // The listed folder from a reply's own entry; the total size when asked.
   void takeFolderFromResponse(const std::shared_ptr<EntryResponse>& response, bool withTotalSize);
   bool atSwitcherRoot() const { return isRootDirectry_ && !spaceSwitchDisable_; }
+  // The editions' tool bar, one code for both: its items, their states by
+  // the selection, and a tap; the collect item runs the edition's step.
+  std::shared_ptr<QKBottomToolBar> editionToolBar();
+  long editionToolItemCount() const;
+  BarItem editionToolBarItemAtIndex(long index);
+  void refreshEditionToolBar();
+  void tapEditionToolItem(long index, const std::function<void()>& collect);
 
  private:
   std::string spaceFlag_ = "ent";

@@ -29,7 +29,6 @@ namespace {
 using PrivateList = QKFileListViewControllerVersionPrivate;
 using Rules = QKFileListEditionRules;
 using Action = QKFilesAction;
-using Tool = QKFilesToolItem;
 namespace Steps = QKFilesEditionSteps;
 
 constexpr double kSwipeButtonWidth = 80;
@@ -163,48 +162,21 @@ QKFilesViewController::FileRecords PrivateList::fileModelsFromResponse(
 
 // Tool bar -----------------------------------------------------------------------------
 
-std::shared_ptr<QKBottomToolBar> PrivateList::bottomToolBar() {
-  if (!bottomToolBar_) bottomToolBar_ = Steps::makeToolBar(*this, [](QKBottomToolBarConfig&) {});
-  return bottomToolBar_;
-}
+std::shared_ptr<QKBottomToolBar> PrivateList::bottomToolBar() { return editionToolBar(); }
 
-long PrivateList::numberOfItemsAtBottomToolBar(QKBottomToolBar&) {
-  return static_cast<long>(Rules::toolItems().size());
-}
+long PrivateList::numberOfItemsAtBottomToolBar(QKBottomToolBar&) { return editionToolItemCount(); }
 
 QKFilesViewController::BarItem PrivateList::bottomToolBarItemAtIndex(QKBottomToolBar&, long index) {
-  if (index < 0 || index >= static_cast<long>(Rules::toolItems().size())) return nullptr;
-  return Steps::barItem(*this, Rules::toolItems()[static_cast<size_t>(index)]);
+  return editionToolBarItemAtIndex(index);
 }
 
-void PrivateList::refreshBottomToolBar() {
-  Steps::applyToolBarState(*this, Rules::toolItems(),
-                           QKFilesEditionRules::toolBarStateVersionPublic(_selectedModels()));
-}
+void PrivateList::refreshBottomToolBar() { refreshEditionToolBar(); }
 
 void PrivateList::bottomToolBarTapItem(QKBottomToolBar& bar, const BarItem& item, long index) {
-  if (index >= 0 && index < static_cast<long>(Rules::toolItems().size())) {
-    switch (Rules::toolItems()[static_cast<size_t>(index)]) {
-      case Tool::download:
-        _downloadSelectedFiles();
-        break;
-      case Tool::collect:
-        _collectSelectedFilesWithCollectFlag(
-            QKFilesEditionRules::collectFlagVersionPrivate(collectItem()->selected));
-        break;
-      case Tool::remove:
-        _wantDeleteSelectedFileModels();
-        break;
-      case Tool::fileCopy:
-        _copySelectedFileModels();
-        break;
-      case Tool::fileMove:
-        _moveSelectedFileModels();
-        break;
-      default:
-        break;
-    }
-  }
+  tapEditionToolItem(index, [this] {
+    _collectSelectedFilesWithCollectFlag(
+        QKFilesEditionRules::collectFlagVersionPrivate(collectItem()->selected));
+  });
   QKFilesViewController::bottomToolBarTapItem(bar, item, index);
 }
 

@@ -45,7 +45,6 @@ namespace {
 using PublicList = QKFileListViewControllerVersionPublic;
 using Rules = QKFileListEditionRules;
 using Action = QKFilesAction;
-using Tool = QKFilesToolItem;
 namespace Steps = QKFilesEditionSteps;
 
 constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
@@ -256,48 +255,21 @@ QKFilesViewController::FileRecords PublicList::fileModelsFromResponse(
 
 // Tool bar -----------------------------------------------------------------------------
 
-std::shared_ptr<QKBottomToolBar> PublicList::bottomToolBar() {
-  if (!bottomToolBar_) bottomToolBar_ = Steps::makeToolBar(*this, [](QKBottomToolBarConfig&) {});
-  return bottomToolBar_;
-}
+std::shared_ptr<QKBottomToolBar> PublicList::bottomToolBar() { return editionToolBar(); }
 
-long PublicList::numberOfItemsAtBottomToolBar(QKBottomToolBar&) {
-  return static_cast<long>(Rules::toolItems().size());
-}
+long PublicList::numberOfItemsAtBottomToolBar(QKBottomToolBar&) { return editionToolItemCount(); }
 
 QKFilesViewController::BarItem PublicList::bottomToolBarItemAtIndex(QKBottomToolBar&, long index) {
-  if (index < 0 || index >= static_cast<long>(Rules::toolItems().size())) return nullptr;
-  return Steps::barItem(*this, Rules::toolItems()[static_cast<size_t>(index)]);
+  return editionToolBarItemAtIndex(index);
 }
 
-void PublicList::refreshBottomToolBar() {
-  Steps::applyToolBarState(*this, Rules::toolItems(),
-                           QKFilesEditionRules::toolBarStateVersionPublic(_selectedModels()));
-}
+void PublicList::refreshBottomToolBar() { refreshEditionToolBar(); }
 
 void PublicList::bottomToolBarTapItem(QKBottomToolBar& bar, const BarItem& item, long index) {
-  if (index >= 0 && index < static_cast<long>(Rules::toolItems().size())) {
+  tapEditionToolItem(index, [this] {
     const FileRecords selection = _selectedModels();
-    switch (Rules::toolItems()[static_cast<size_t>(index)]) {
-      case Tool::download:
-        _downloadSelectedFiles();
-        break;
-      case Tool::collect:
-        if (selection.size() == 1) _collectFileModel(selection.front(), true);
-        break;
-      case Tool::remove:
-        _wantDeleteSelectedFileModels();
-        break;
-      case Tool::fileCopy:
-        _copySelectedFileModels();
-        break;
-      case Tool::fileMove:
-        _moveSelectedFileModels();
-        break;
-      default:
-        break;
-    }
-  }
+    if (selection.size() == 1) _collectFileModel(selection.front(), true);
+  });
   QKFilesViewController::bottomToolBarTapItem(bar, item, index);
 }
 
