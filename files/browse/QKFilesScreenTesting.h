@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "files/browse/QKFileListTableViewCell.h"
 #include "files/browse/QKFilesViewController.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKFilePathText.h"
 #include "platform/ui/UIAlertController.h"
 #include "ui/screens/QKActionSheet.h"
 
@@ -39,6 +42,27 @@ inline bool tapSheetItem(QKFilesViewController& screen, const std::string& title
   grid.setContentOffset({grid.bounds().width() * static_cast<double>(index / 8), 0});
   if (!grid.selectItemByTouch({0, index})) return false;
   return pumpUntil([&] { return sheet->superview() == nullptr; });
+}
+
+// An entry's name as its row shows it ("-" for none).
+inline std::string entryName(const std::shared_ptr<QKFileListModel>& file) {
+  return file ? QKFilePathText::lastComponent(file->fileName.value_or("")) : "-";
+}
+
+// The cell of the listed entry of that name, laid out; none when it is not
+// listed.
+inline std::shared_ptr<QKFileListTableViewCell> cellOfEntry(QKFilesViewController& screen,
+                                                           const std::string& name) {
+  auto table = screen.selectableTableView();
+  table->layoutIfNeeded();
+  const auto& rows = screen.fileModels();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (entryName(rows[i]) == name) {
+      return std::dynamic_pointer_cast<QKFileListTableViewCell>(
+          table->cellForRowAtIndexPath({0, static_cast<long>(i)}));
+    }
+  }
+  return nullptr;
 }
 
 // The index of the alert's button of that title.

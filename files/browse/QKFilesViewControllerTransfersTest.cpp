@@ -67,10 +67,6 @@ constexpr int kEveryRight = 0xFFF;
 
 std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
-std::string nameOf(const Record& file) {
-  return file ? QKFilePathText::lastComponent(file->fileName.value_or("")) : "-";
-}
-
 // Bytes no two blocks share, so that a block put in the wrong place shows.
 std::string randomBytes(size_t size, unsigned seed) {
   std::mt19937 generator(seed);
@@ -225,16 +221,7 @@ class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKFileListTableViewCell> cellOf(const std::string& name) {
-    auto table = screen_->selectableTableView();
-    table->layoutIfNeeded();
-    const auto& rows = screen_->fileModels();
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (nameOf(rows[i]) == name) {
-        return std::dynamic_pointer_cast<QKFileListTableViewCell>(
-            table->cellForRowAtIndexPath({0, static_cast<long>(i)}));
-      }
-    }
-    return nullptr;
+    return qkfilestest::cellOfEntry(*screen_, name);
   }
 
   // The row's more button, then the sheet's "Download".
