@@ -27,6 +27,31 @@ uint64_t unsignedValue(const Json& d, const char* key) {
   return qk_unsignedIntegerValueForKey(d, key);
 }
 
+// The source and destination places both records carry, under the same keys.
+template <class Record>
+void readPlaces(Record& r, const Json& d) {
+  r.src_path = text(d, "src_path");
+  r.src_path_type = text(d, "src_path_type");
+  r.src_from = text(d, "src_from");
+  r.src_prefix_neid = text(d, "src_prefix_neid");
+  r.dst_path = text(d, "dst_path");
+  r.dst_path_type = text(d, "dst_path_type");
+  r.dst_from = text(d, "dst_from");
+  r.dst_prefix_neid = text(d, "dst_prefix_neid");
+}
+
+template <class Record>
+void putPlaces(Json& d, const Record& r) {
+  putText(d, "src_path", r.src_path);
+  putText(d, "src_path_type", r.src_path_type);
+  putText(d, "src_from", r.src_from);
+  putText(d, "src_prefix_neid", r.src_prefix_neid);
+  putText(d, "dst_path", r.dst_path);
+  putText(d, "dst_path_type", r.dst_path_type);
+  putText(d, "dst_from", r.dst_from);
+  putText(d, "dst_prefix_neid", r.dst_prefix_neid);
+}
+
 }  // namespace
 
 TaskParam TaskParam::initWithUploadTaskParam(bool isDir, Text srcPath, Text dstPath) {
@@ -61,14 +86,7 @@ TaskParam TaskParam::initWithAttributes(const Json& d) {
   p.max_thread_size = qk_longlongValueForKey(d, "max_thread_size");
   p.block_size = qk_longlongValueForKey(d, "block_size");
   p.sync_id = text(d, "sync_id");
-  p.src_path = text(d, "src_path");
-  p.src_path_type = text(d, "src_path_type");
-  p.src_from = text(d, "src_from");
-  p.src_prefix_neid = text(d, "src_prefix_neid");
-  p.dst_path = text(d, "dst_path");
-  p.dst_path_type = text(d, "dst_path_type");
-  p.dst_from = text(d, "dst_from");
-  p.dst_prefix_neid = text(d, "dst_prefix_neid");
+  readPlaces(p, d);
   p.base_path = text(d, "base_path");
   p.password = text(d, "password");
   return p;
@@ -76,14 +94,7 @@ TaskParam TaskParam::initWithAttributes(const Json& d) {
 
 Json TaskParam::objectToDictionary() const {
   Json d = Json::object();
-  putText(d, "src_path", src_path);
-  putText(d, "src_path_type", src_path_type);
-  putText(d, "src_from", src_from);
-  putText(d, "src_prefix_neid", src_prefix_neid);
-  putText(d, "dst_path", dst_path);
-  putText(d, "dst_path_type", dst_path_type);
-  putText(d, "dst_from", dst_from);
-  putText(d, "dst_prefix_neid", dst_prefix_neid);
+  putPlaces(d, *this);
   putText(d, "sync_id", sync_id);
   d["direction"] = std::to_string(direction);
   d["overwrite"] = std::to_string(overwrite);
@@ -122,14 +133,7 @@ TaskStats TaskStats::initWithAttributes(const Json& d) {
   s.task_id = text(d, "task_id");
   s.parent_task_id = text(d, "parent_task_id");
   s.sync_id = text(d, "sync_id");
-  s.src_path = text(d, "src_path");
-  s.src_path_type = text(d, "src_path_type");
-  s.src_from = text(d, "src_from");
-  s.src_prefix_neid = text(d, "src_prefix_neid");
-  s.dst_path = text(d, "dst_path");
-  s.dst_path_type = text(d, "dst_path_type");
-  s.dst_from = text(d, "dst_from");
-  s.dst_prefix_neid = text(d, "dst_prefix_neid");
+  readPlaces(s, d);
   s.rev = text(d, "rev");
   s.serverPath = text(d, "serverPath");
   s.server_status_code = text(d, "server_status_code");
@@ -159,14 +163,7 @@ Json TaskStats::objectToDictionary() const {
   putText(d, "task_id", task_id);
   putText(d, "parent_task_id", parent_task_id);
   putText(d, "sync_id", sync_id);
-  putText(d, "src_path", src_path);
-  putText(d, "src_path_type", src_path_type);
-  putText(d, "src_from", src_from);
-  putText(d, "src_prefix_neid", src_prefix_neid);
-  putText(d, "dst_path", dst_path);
-  putText(d, "dst_path_type", dst_path_type);
-  putText(d, "dst_from", dst_from);
-  putText(d, "dst_prefix_neid", dst_prefix_neid);
+  putPlaces(d, *this);
   putText(d, "rev", rev);
   putText(d, "serverPath", serverPath);
   putText(d, "server_status_code", server_status_code);
