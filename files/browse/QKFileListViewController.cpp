@@ -353,23 +353,8 @@ void QKFileListViewController::refreshEditionToolBar() {
 
 void QKFileListViewController::tapEditionToolItem(long index, const std::function<void()>& collect) {
   if (index < 0 || index >= editionToolItemCount()) return;
-  switch (QKFileListEditionRules::toolItems()[static_cast<size_t>(index)]) {
-    case QKFilesToolItem::download:
-      _downloadSelectedFiles();
-      break;
-    case QKFilesToolItem::collect:
-      collect();
-      break;
-    case QKFilesToolItem::remove:
-      _wantDeleteSelectedFileModels();
-      break;
-    case QKFilesToolItem::fileCopy:
-      _copySelectedFileModels();
-      break;
-    case QKFilesToolItem::fileMove:
-      _moveSelectedFileModels();
-      break;
-    default:
-      break;
+  const QKFilesToolItem tool = QKFileListEditionRules::toolItems()[static_cast<size_t>(index)];
+  if (!QKFilesEditionSteps::dispatchCommonToolItem(*this, tool) && tool == QKFilesToolItem::collect) {
+    collect();
   }
 }

@@ -76,6 +76,33 @@ std::optional<QKFilesAction> actionOf(Screen& screen, const Item& item) {
   return std::nullopt;
 }
 
+bool dispatchCommonToolItem(Screen& screen, QKFilesToolItem tool) {
+  switch (tool) {
+    case QKFilesToolItem::download:
+      screen._downloadSelectedFiles();
+      return true;
+    case QKFilesToolItem::fileShare:
+      screen._createDeliveryWithSelectedFileModels();
+      return true;
+    case QKFilesToolItem::fileCopy:
+      screen._copySelectedFileModels();
+      return true;
+    case QKFilesToolItem::fileExchange:
+      screen._fileExchangeSelectFileModels();
+      return true;
+    case QKFilesToolItem::fileMove:
+      screen._moveSelectedFileModels();
+      return true;
+    case QKFilesToolItem::remove:
+      screen._wantDeleteSelectedFileModels();
+      return true;
+    case QKFilesToolItem::collect:
+    case QKFilesToolItem::fileCreateCopy:
+      return false;
+  }
+  return false;
+}
+
 bool dispatchCommonAction(Screen& screen, QKFilesAction action, const Screen::FileRecord& file) {
   switch (action) {
     case QKFilesAction::createDelivery:

@@ -33,6 +33,10 @@ void fillSheet(QKFilesViewController& screen,
                const QKFilesViewController::FileRecord& file,
                const std::vector<QKFilesAction>& actions);
 
+// Runs the tool-bar step on the selection that every edition runs alike;
+// false for the items each edition runs its own way (collect, create copy).
+bool dispatchCommonToolItem(QKFilesViewController& screen, QKFilesToolItem tool);
+
 // Runs the handler of an action both editions dispatch alike; false for
 // the actions each edition dispatches its own way.
 bool dispatchCommonAction(QKFilesViewController& screen,

@@ -110,32 +110,14 @@ void PrivateFiles::refreshBottomToolBar() {
 
 void PrivateFiles::bottomToolBarTapItem(QKBottomToolBar& bar, const BarItem& item, long index) {
   if (index >= 0 && index < static_cast<long>(privateToolItems().size())) {
-    switch (privateToolItems()[static_cast<size_t>(index)]) {
-      case Tool::download:
-        _downloadSelectedFiles();
-        break;
-      case Tool::collect:
+    const Tool tool = privateToolItems()[static_cast<size_t>(index)];
+    if (!Steps::dispatchCommonToolItem(*this, tool)) {
+      if (tool == Tool::collect) {
         _collectSelectedFilesWithCollectFlag(
             Rules::collectFlagVersionPrivate(collectItem()->isSelected()));
-        break;
-      case Tool::fileShare:
-        _createDeliveryWithSelectedFileModels();
-        break;
-      case Tool::fileCopy:
-        _copySelectedFileModels();
-        break;
-      case Tool::fileExchange:
-        _fileExchangeSelectFileModels();
-        break;
-      case Tool::fileCreateCopy:
+      } else if (tool == Tool::fileCreateCopy) {
         _createCopyWithSelectedFileModels();
-        break;
-      case Tool::fileMove:
-        _moveSelectedFileModels();
-        break;
-      case Tool::remove:
-        _wantDeleteSelectedFileModels();
-        break;
+      }
     }
   }
   QKFilesViewController::bottomToolBarTapItem(bar, item, index);

@@ -121,25 +121,9 @@ void PublicFiles::refreshBottomToolBar() {
 
 void PublicFiles::bottomToolBarTapItem(QKBottomToolBar& bar, const BarItem& item, long index) {
   if (index >= 0 && index < static_cast<long>(publicToolItems().size())) {
-    switch (publicToolItems()[static_cast<size_t>(index)]) {
-      case Tool::download:
-        _downloadSelectedFiles();
-        break;
-      case Tool::collect:
-        _collectSelectedFilesWithCollectFlag(
-            Rules::collectFlagVersionPublic(collectItem()->isSelected()));
-        break;
-      case Tool::remove:
-        _wantDeleteSelectedFileModels();
-        break;
-      case Tool::fileCopy:
-        _copySelectedFileModels();
-        break;
-      case Tool::fileMove:
-        _moveSelectedFileModels();
-        break;
-      default:
-        break;
+    const Tool tool = publicToolItems()[static_cast<size_t>(index)];
+    if (!Steps::dispatchCommonToolItem(*this, tool) && tool == Tool::collect) {
+      _collectSelectedFilesWithCollectFlag(Rules::collectFlagVersionPublic(collectItem()->isSelected()));
     }
   }
   QKFilesViewController::bottomToolBarTapItem(bar, item, index);
