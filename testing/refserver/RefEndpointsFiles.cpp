@@ -226,12 +226,21 @@ RefReply uploadBlock(RefCall& call) {
   for (const auto& [key, value] : call.request.query) {
     if (key == "upload_id") id = value;
   }
-  const json uploads = call.server.state("uploads");
-  json wanted = uploads.is_object() ? uploads.value(id, json()) : json();
-  if (!wanted.is_array()) return RefReply::error(404, "upload not found", id);
-  if (std::find(wanted.begin(), wanted.end(), json(hash)) == wanted.end()) {
-    return RefReply::error(400, "block not wanted", hash);
-  }
+  // Looked up in place: the upload's list holds every block it lacks.
+  enum class Wanted { NoUpload, NotWanted, Wanted };
+  Wanted wanted = Wanted::NoUpload;
+  call.server.updateState("uploads", [&](json& uploads) {
+    if (!uploads.is_object()) return json();
+    const auto upload = uploads.find(id);
+    if (upload == uploads.end() || !upload->is_array()) return json();
+    const bool listed = std::any_of(upload->begin(), upload->end(), [&](const json& block) {
+      return block.is_string() && block.get_ref<const std::string&>() == hash;
+    });
+    wanted = listed ? Wanted::Wanted : Wanted::NotWanted;
+    return json();
+  });
+  if (wanted == Wanted::NoUpload) return RefReply::error(404, "upload not found", id);
+  if (wanted == Wanted::NotWanted) return RefReply::error(400, "block not wanted", hash);
   // A large block comes kept already, hashed as it was read.
   std::shared_ptr<const RefBlob> bytes = call.request.storedBody;
   std::string sent = call.request.bodySha256;

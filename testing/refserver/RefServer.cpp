@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -122,6 +124,41 @@ std::optional<size_t> bodyLength(const httplib::Request& request) {
   return static_cast<size_t>(value);
 }
 
+// A connected socket's two ends: the peer's address and port, and its own
+// port.
+struct ConnectionEnds {
+  std::string peer;
+  int peerPort = -1;
+  int ownPort = -1;
+};
+
+std::optional<ConnectionEnds> endsOf(int fd) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return std::nullopt;
+  char host[INET6_ADDRSTRLEN] = {};
+  ConnectionEnds ends;
+  if (peer.ss_family == AF_INET) {
+    auto* in = reinterpret_cast<sockaddr_in*>(&peer);
+    inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
+    ends.peerPort = ntohs(in->sin_port);
+  } else if (peer.ss_family == AF_INET6) {
+    auto* in = reinterpret_cast<sockaddr_in6*>(&peer);
+    inet_ntop(AF_INET6, &in->sin6_addr, host, sizeof host);
+    ends.peerPort = ntohs(in->sin6_port);
+  } else {
+    return std::nullopt;
+  }
+  ends.peer = host;
+  sockaddr_storage local{};
+  length = sizeof local;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) return std::nullopt;
+  ends.ownPort = local.ss_family == AF_INET
+                     ? ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port)
+                     : ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+  return ends;
+}
+
 // Calls `visit` with every connected socket of the process whose local port
 // is `localPort`: the server's side of its connections. The peer's port and
 // address come with it.
@@ -132,29 +169,8 @@ void forEachConnection(int localPort, const ConnectionVisit& visit) {
   while (dirent* entry = readdir(folder)) {
     int fd = std::atoi(entry->d_name);
     if (fd <= 2 || fd == dirfd(folder)) continue;
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
-    char host[INET6_ADDRSTRLEN] = {};
-    int port = -1;
-    if (peer.ss_family == AF_INET) {
-      auto* in = reinterpret_cast<sockaddr_in*>(&peer);
-      inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
-      port = ntohs(in->sin_port);
-    } else if (peer.ss_family == AF_INET6) {
-      auto* in = reinterpret_cast<sockaddr_in6*>(&peer);
-      inet_ntop(AF_INET6, &in->sin6_addr, host, sizeof host);
-      port = ntohs(in->sin6_port);
-    } else {
-      continue;
-    }
-    sockaddr_storage local{};
-    length = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
-    int ownPort = local.ss_family == AF_INET
-                      ? ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port)
-                      : ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
-    if (ownPort == localPort) visit(fd, port, host);
+    const auto ends = endsOf(fd);
+    if (ends && ends->ownPort == localPort) visit(fd, ends->peerPort, ends->peer);
   }
   closedir(folder);
 }
@@ -188,138 +204,76 @@ class BodyDigest {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
 };
 
-// What is left of a plain HTTP body, read straight from the connection in
-// large reads: the library reads bodies 4 KiB at a time, a poll and a read
-// each, which caps an upload far below what the loopback carries. Called from
-// the library's first chunk: by then its own buffer holds no more of the body
-// (it hands over all it had buffered when a 4 KiB read asks for more), so the
-// rest is all in the socket, and the next request starts right after it.
+// Reads what is left of a plain HTTP body straight from the connection
+// into `destination`, in large reads: the library reads bodies 4 KiB at a
+// time, a poll and a read each, which caps an upload far below what the
+// loopback carries. Called from the library's first chunk: by then its own
+// buffer holds no more of the body (it hands over all it had buffered when a
+// 4 KiB read asks for more), so the rest is all in the socket, and the next
+// request starts right after it.
 //
-// Two threads share the work, so that the connection is read at the
-// loopback's pace: this one reads the socket into a ring of small buffers
-// that stay in the cache and hashes each while it is in its own core's
-// cache, the other hands them to `keep`.
-class BodyReader {
- public:
-  // Takes each piece in order; false stops the reading as a failure.
-  using Keep = std::function<bool(const char* data, size_t size)>;
-
-  BodyReader(int socket, Keep keep, BodyDigest& digest)
-      : socket_(socket), keep_(std::move(keep)), digest_(digest) {}
-
-  // Reads `left` more bytes.
-  bool read(size_t left, std::chrono::milliseconds timeout) {
-    bool kept = true;
-    std::thread keeper([&] {
-      consume([&](const Piece& piece) {
-        if (kept) kept = keep_(piece.bytes.get(), piece.size);
-      });
-    });
-    bool sound = true;
-    while (left > 0) {
-      Piece& piece = ring_[filled_ % kPieces];
-      {
-        std::unique_lock hold(lock_);
-        changed_.wait(hold, [&] { return filled_ - kept_ < kPieces; });
-      }
-      // Woken once a piece's worth has come, not for each small segment;
-      // the last piece asks for only what is left.
-      const int lowWater = static_cast<int>(std::min(kWakeSize, left));
-      if (lowWater != lowWater_) {
-        lowWater_ = lowWater;
-        ::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &lowWater_, sizeof lowWater_);
-      }
-      pollfd ready{socket_, POLLIN, 0};
-      const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
-      if (polled < 0 && errno == EINTR) continue;
-      if (polled <= 0) {
-        sound = false;
-        break;
-      }
-      const ssize_t got = ::recv(socket_, piece.bytes.get(), std::min(kPieceSize, left), 0);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got <= 0) {
-        sound = false;
-        break;
-      }
-      piece.size = static_cast<size_t>(got);
-      left -= piece.size;
-      // Hashed here while the piece is still in this core's cache.
-      digest_.add(piece.bytes.get(), piece.size);
-      bool wake = false;
-      {
-        std::lock_guard hold(lock_);
-        ++filled_;
-        wake = filled_ - kept_ == 1;
-      }
-      // The keeper waits only when it has used every piece.
-      if (wake) changed_.notify_all();
-    }
-    // The library reads the next request's head from the same socket.
-    if (lowWater_ != 1) {
-      lowWater_ = 1;
-      ::setsockopt(socket_, SOL_SOCKET, SO_RCVLOWAT, &lowWater_, sizeof lowWater_);
-    }
-    {
-      std::lock_guard hold(lock_);
-      ended_ = true;
-    }
-    changed_.notify_all();
-    keeper.join();
-    return sound && kept;
-  }
-
- private:
-  static constexpr size_t kPieces = 8;
-  static constexpr size_t kPieceSize = 256 << 10;
-  static constexpr size_t kWakeSize = 128 << 10;
-  struct Piece {
-    std::unique_ptr<char[]> bytes{new char[kPieceSize]};
-    size_t size = 0;
+// Each read lands where the body is kept and is hashed at once, while it is
+// still in this core's cache: no copy, no hand-off to another thread, and
+// the hash is done when the last byte is.
+bool readBodyRest(int socket,
+                  char* destination,
+                  size_t left,
+                  BodyDigest& digest,
+                  std::chrono::milliseconds timeout) {
+  // Woken once a piece's worth has come, not for each small segment; the
+  // last piece asks for only what is left.
+  constexpr size_t kPieceSize = 256 << 10;
+  constexpr size_t kWakeSize = 128 << 10;
+  int lowWater = 1;
+  auto setLowWater = [&](int bytes) {
+    if (bytes == lowWater) return;
+    lowWater = bytes;
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &lowWater, sizeof lowWater);
   };
-  // One ring a worker, made once: fresh buffers for each block would cost
-  // the kernel a zeroed page each 4 KiB.
-  static Piece* workerRing() {
-    thread_local std::unique_ptr<Piece[]> ring(new Piece[kPieces]);
-    return ring.get();
-  }
-
-  template <class Use>
-  void consume(const Use& use) {
-    for (;;) {
-      std::unique_lock hold(lock_);
-      changed_.wait(hold, [&] { return kept_ < filled_ || ended_; });
-      if (kept_ == filled_) return;
-      const Piece& piece = ring_[kept_ % kPieces];
-      hold.unlock();
-      use(piece);
-      hold.lock();
-      ++kept_;
-      // The reader waits only when the ring is full.
-      const bool wake = filled_ - kept_ == kPieces - 1;
-      hold.unlock();
-      if (wake) changed_.notify_all();
+  bool sound = true;
+  while (left > 0) {
+    setLowWater(static_cast<int>(std::min(kWakeSize, left)));
+    pollfd ready{socket, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) {
+      sound = false;
+      break;
     }
+    const ssize_t got = ::recv(socket, destination, std::min(kPieceSize, left), 0);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      sound = false;
+      break;
+    }
+    digest.add(destination, static_cast<size_t>(got));
+    destination += got;
+    left -= static_cast<size_t>(got);
   }
-
-  int socket_;
-  Keep keep_;
-  BodyDigest& digest_;
-  Piece* ring_ = workerRing();
-  std::mutex lock_;
-  std::condition_variable changed_;
-  size_t filled_ = 0;
-  size_t kept_ = 0;
-  int lowWater_ = 1;
-  bool ended_ = false;
-};
+  // The library reads the next request's head from the same socket.
+  setLowWater(1);
+  return sound;
+}
 
 // The server's end of the request's connection; -1 when it is not found.
+// A worker serves one connection at a time, and a block upload sends all its
+// blocks on one, so the socket a worker found last is tried first.
 int socketOf(const httplib::Request& request) {
+  auto serves = [&](int peerPort, const std::string& peer) {
+    return peerPort == request.remote_port && peer == request.remote_addr;
+  };
+  thread_local int last = -1;
+  if (last >= 0) {
+    const auto ends = endsOf(last);
+    if (ends && ends->ownPort == request.local_port && serves(ends->peerPort, ends->peer)) {
+      return last;
+    }
+  }
   int socket = -1;
   forEachConnection(request.local_port, [&](int fd, int peerPort, const std::string& peer) {
-    if (peerPort == request.remote_port && peer == request.remote_addr) socket = fd;
+    if (serves(peerPort, peer)) socket = fd;
   });
+  last = socket;
   return socket;
 }
 
@@ -336,15 +290,25 @@ std::string randomToken(size_t length) {
   return token;
 }
 
-bool pathMatches(const RefEndpoint& endpoint, const std::string& path, std::string* filePath) {
-  const std::string full = endpoint.fullPath();
-  if (path == full) {
+// Whether `path` is the endpoint's, or one of its files' for an endpoint
+// that takes a file path after its own. Compared in place: every request
+// is matched against the whole table.
+bool pathMatches(const RefEndpoint& endpoint, std::string_view path, std::string* filePath) {
+  if (endpoint.version > 0) {
+    if (!path.starts_with("/v") || path.starts_with("/v0")) return false;
+    path.remove_prefix(2);
+    int version = 0;
+    const auto [end, error] = std::from_chars(path.data(), path.data() + path.size(), version);
+    if (error != std::errc() || version != endpoint.version) return false;
+    path.remove_prefix(static_cast<size_t>(end - path.data()));
+  }
+  if (!path.starts_with(endpoint.path)) return false;
+  if (path.size() == endpoint.path.size()) {
     filePath->clear();
     return true;
   }
-  if (endpoint.takesFilePath && path.size() > full.size() && path.starts_with(full) &&
-      path[full.size()] == '/') {
-    *filePath = path.substr(full.size());
+  if (endpoint.takesFilePath && path[endpoint.path.size()] == '/') {
+    *filePath = path.substr(endpoint.path.size());
     return true;
   }
   return false;
@@ -443,10 +407,31 @@ std::string RefEndpoint::fullPath() const {
 // Each blob has an extent of whole pages of its own, handed out in order;
 // a blob let go punches its extent out, so the file holds only what is
 // kept.
+//
+// The file is mapped whole, so that a body is read from the socket right
+// into its blob. Fresh pages cost the kernel a fault and a zeroed page each
+// 4 KiB, so a thread of the file's own makes the pages after the last
+// large blob's ready before the next body comes.
 class RefBlobFile {
  public:
-  RefBlobFile() : fd_(::memfd_create("refserver-blobs", MFD_CLOEXEC)) {}
+  RefBlobFile() : fd_(::memfd_create("refserver-blobs", MFD_CLOEXEC)) {
+    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(kSpan)) != 0) return;
+    void* mapping =
+        ::mmap(nullptr, kSpan, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE, fd_, 0);
+    if (mapping == MAP_FAILED) return;
+    mapping_ = static_cast<char*>(mapping);
+    preparer_ = std::thread([this] { prepare(); });
+  }
   ~RefBlobFile() {
+    if (preparer_.joinable()) {
+      {
+        std::lock_guard hold(lock_);
+        stopping_ = true;
+      }
+      wanted_.notify_all();
+      preparer_.join();
+    }
+    if (mapping_) ::munmap(mapping_, kSpan);
     if (fd_ >= 0) ::close(fd_);
   }
   RefBlobFile(const RefBlobFile&) = delete;
@@ -456,7 +441,16 @@ class RefBlobFile {
   // The start of a fresh extent of at least `size` bytes, and its length.
   std::pair<size_t, size_t> reserve(size_t size) {
     const size_t extent = (size + kPage - 1) / kPage * kPage;
-    return {next_.fetch_add(extent), extent};
+    const size_t offset = next_.fetch_add(extent);
+    // A large blob is a block of an upload, whose next block comes soon.
+    if (mapping_ && extent >= kPrepareFrom) {
+      {
+        std::lock_guard hold(lock_);
+        wantedTo_ = std::max(wantedTo_, std::min(kSpan, offset + extent + kAhead));
+      }
+      wanted_.notify_one();
+    }
+    return {offset, extent};
   }
   void release(size_t offset, size_t extent) {
     if (fd_ >= 0 && extent > 0) {
@@ -464,11 +458,52 @@ class RefBlobFile {
                   static_cast<off_t>(extent));
     }
   }
+  // Where the bytes [offset, offset + length) are mapped; null past the
+  // mapping, where only the file's calls reach.
+  char* mapped(size_t offset, size_t length) const {
+    if (!mapping_ || offset > kSpan || length > kSpan - offset) return nullptr;
+    return mapping_ + offset;
+  }
 
  private:
   static constexpr size_t kPage = 4096;
+  // Room for far more than one server takes in its life; pages cost only
+  // once written.
+  static constexpr size_t kSpan = size_t{1} << 40;
+  static constexpr size_t kPrepareFrom = 1 << 20;
+  static constexpr size_t kAhead = 8 << 20;
+  static constexpr size_t kPrepareStep = 1 << 20;
+
+  // Faults in the pages from the first not yet handed out up to the wanted
+  // end. Pages already there stay as they are, so it never changes a byte
+  // that a reader has written.
+  void prepare() {
+    std::unique_lock hold(lock_);
+    for (;;) {
+      wanted_.wait(hold, [&] { return stopping_ || wantedTo_ > preparedTo_; });
+      if (stopping_) return;
+      size_t from = std::max(preparedTo_, next_.load());
+      const size_t to = wantedTo_;
+      hold.unlock();
+      while (from < to) {
+        const size_t step = std::min(kPrepareStep, to - from);
+        if (::madvise(mapping_ + from, step, MADV_POPULATE_WRITE) != 0) break;
+        from += step;
+      }
+      hold.lock();
+      preparedTo_ = std::max(preparedTo_, to);
+    }
+  }
+
   int fd_;
+  char* mapping_ = nullptr;
   std::atomic<size_t> next_{0};
+  std::mutex lock_;
+  std::condition_variable wanted_;
+  size_t wantedTo_ = 0;
+  size_t preparedTo_ = 0;
+  bool stopping_ = false;
+  std::thread preparer_;
 };
 
 RefBlob::RefBlob(std::shared_ptr<RefBlobFile> file, size_t size)
@@ -480,8 +515,15 @@ RefBlob::~RefBlob() {
   file_->release(offset_, extent_);
 }
 
+char* RefBlob::place(size_t at, size_t length) {
+  if (at > size_ || length > size_ - at) return nullptr;
+  return file_->mapped(offset_ + at, length);
+}
+
 bool RefBlob::write(size_t at, const char* data, size_t length) {
   if (file_->fd() < 0 || at > size_ || length > size_ - at) return false;
+  // Through the file, not the mapping: a page the kernel cannot give is an
+  // error here, not a fault.
   while (length > 0) {
     const ssize_t wrote = ::pwrite(file_->fd(), data, length, static_cast<off_t>(offset_ + at));
     if (wrote < 0 && errno == EINTR) continue;
@@ -674,25 +716,24 @@ bool RefServer::start() {
         if (socket < 0) return true;
         // Stops the library's reading: the rest came in here.
         tookRest = true;
-        const size_t left = *length - body.size();
-        BodyReader::Keep keep;
-        if (toStore) {
-          blob = newBlob(*length);
-          if (!blob->write(0, body.data(), body.size())) return false;
-          keep = [&, at = body.size()](const char* piece, size_t count) mutable {
-            const bool wrote = blob->write(at, piece, count);
-            at += count;
-            return wrote;
-          };
-          body.clear();
-          body.shrink_to_fit();
-        } else {
-          keep = [&](const char* piece, size_t count) {
-            body.append(piece, count);
-            return true;
-          };
+        const size_t have = body.size();
+        const size_t left = *length - have;
+        if (!toStore) {
+          body.resize(*length);
+          rest = readBodyRest(socket, body.data() + have, left, digest, options_.readTimeout);
+          return false;
         }
-        rest = BodyReader(socket, std::move(keep), digest).read(left, options_.readTimeout);
+        blob = newBlob(*length);
+        if (!blob->write(0, body.data(), have)) return false;
+        body.clear();
+        body.shrink_to_fit();
+        if (char* place = blob->place(have, left)) {
+          rest = readBodyRest(socket, place, left, digest, options_.readTimeout);
+        } else {
+          std::string bytes(left, '\0');
+          rest = readBodyRest(socket, bytes.data(), left, digest, options_.readTimeout) &&
+                 blob->write(have, bytes.data(), left);
+        }
         return false;
       });
       if (tookRest) read = rest;

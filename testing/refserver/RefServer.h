@@ -111,6 +111,9 @@ class RefBlob {
   std::string bytes() const;
   // While it is filled: writes the bytes at `at`, which with them must fit.
   [[nodiscard]] bool write(size_t at, const char* data, size_t length);
+  // While it is filled: where the bytes [at, at + length) can be written in
+  // place; null when they must go through write().
+  char* place(size_t at, size_t length);
 
  private:
   std::shared_ptr<RefBlobFile> file_;

@@ -611,8 +611,9 @@ TEST_F(PrivateServerTest, LargeBlocksOnAKeptConnectionAreCheckedAndStored) {
     EXPECT_EQ(part->body, content.substr(first, 10));
   }
 
-  // A forgotten block gives its memory back.
-  auto keptBytes = [] {
+  // A forgotten block gives its memory back. The file also holds pages made
+  // ready for the next block, so it is read once it no longer grows.
+  auto filePages = [] {
     long long bytes = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
       std::error_code error;
@@ -626,11 +627,83 @@ TEST_F(PrivateServerTest, LargeBlocksOnAKeptConnectionAreCheckedAndStored) {
     }
     return bytes;
   };
+  auto keptBytes = [&] {
+    long long bytes = filePages();
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const long long again = filePages();
+      if (again == bytes) return bytes;
+      bytes = again;
+    }
+  };
   const long long before = keptBytes();
   server().setBlob("block:" + qktest::refSHA256(whole), nullptr);
   EXPECT_FALSE(server().blob("block:" + qktest::refSHA256(whole)));
   EXPECT_LE(keptBytes(), before - static_cast<long long>(whole.size()));
   EXPECT_EQ(*server().blob("block:" + qktest::refSHA256(tail)), tail);
+}
+
+// Each connection's block lands in its own blob, whether the connections
+// come one after another (a closed one's socket number is taken again) or
+// at once.
+TEST_F(PrivateServerTest, LargeBlocksOfManyConnectionsEachKeepTheirOwnBytes) {
+  const Login login = logIn(server());
+  const httplib::Headers cookie = {{"Cookie", "X-VANTOR-SESS-ID=" + login.session}};
+  auto blockOf = [](char first, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(first + i % 23);
+    return bytes;
+  };
+  auto upload = [&](const std::string& bytes) {
+    const std::string hash = qktest::refSHA256(bytes);
+    Reply query =
+        send(server(), "POST", "/v2/commit_chunked_upload/commit/datahalvex",
+             {{"hashes[]", hash}, {"S", login.csrf}}, "X-VANTOR-SESS-ID=" + login.session);
+    if (query.status != 200) return query.status;
+    httplib::Client client("127.0.0.1", server().port());
+    auto sent = client.Post(("/v2/chunked_upload?upload_id=" + query.field("upload_id") +
+                             "&hash=" + hash + "&offset=0&S=" + login.csrf)
+                                .c_str(),
+                            cookie, bytes, "application/octet-stream");
+    return sent ? sent->status : -1;
+  };
+  std::vector<std::string> blocks;
+  for (char first : {'a', 'b', 'c'}) blocks.push_back(blockOf(first, (2 << 20) + first));
+  for (const auto& block : blocks) EXPECT_EQ(upload(block), 200);
+
+  std::vector<std::string> together;
+  for (char first : {'k', 'l', 'm', 'n'}) together.push_back(blockOf(first, (3 << 20) - first));
+  std::vector<int> statuses(together.size());
+  std::vector<std::thread> uploads;
+  for (size_t i = 0; i < together.size(); ++i) {
+    uploads.emplace_back([&, i] { statuses[i] = upload(together[i]); });
+  }
+  for (auto& thread : uploads) thread.join();
+  for (int status : statuses) EXPECT_EQ(status, 200);
+
+  blocks.insert(blocks.end(), together.begin(), together.end());
+  for (const auto& block : blocks) {
+    const auto kept = server().blob("block:" + qktest::refSHA256(block));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(*kept == block);
+  }
+}
+
+// Only the table's own paths reach its rows: a version or a path that only
+// starts like one is no endpoint.
+TEST_F(PrivateServerTest, PathsThatOnlyLookLikeAnEndpointsAreNone) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  const char* const paths[] = {"/v02/region/get",  "/v20/region/get",     "/v/region/get",
+                               "/v2region/get",    "/v2/region/getx",     "/region/get",
+                               "/v3/region/get",   "/v2/region/get/more"};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    Reply reply = send(server(), "GET", path, {{"S", login.csrf}}, cookie);
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(reply.field("code"), "not found");
+  }
+  EXPECT_EQ(send(server(), "GET", "/v2/region/get", {{"S", login.csrf}}, cookie).status, 200);
 }
 
 TEST_F(PrivateServerTest, ADownloadOfAnotherRevisionOrOfAnEmptyFileIsRefused) {
@@ -669,16 +742,18 @@ TEST_F(PrivateServerTest, ADownloadOfAnotherRevisionOrOfAnEmptyFileIsRefused) {
 
 TEST_F(PrivateServerTest, ALargeBodyReachesItsHandlerWholeAndIsRecordedByItsLength) {
   server().route("POST", "/size", [](const httplib::Request& request, httplib::Response& response) {
-    response.set_content(std::to_string(request.body.size()), "text/plain");
+    response.set_content(
+        std::to_string(request.body.size()) + " " + qktest::refSHA256(request.body), "text/plain");
   });
   httplib::Client client("127.0.0.1", server().port());
   const size_t large = server().options().recordedBodyLimit + 1;
   for (size_t size : {size_t{10}, large}) {
     SCOPED_TRACE(size);
-    const std::string body(size, 'b');
+    std::string body(size, 'b');
+    for (size_t i = 0; i < size; i += 4093) body[i] = static_cast<char>('c' + i % 7);
     auto reply = client.Post("/size", body, "application/octet-stream");
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->body, std::to_string(size));
+    EXPECT_EQ(reply->body, std::to_string(size) + " " + qktest::refSHA256(body));
     auto seen = server().lastRequest();
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->header("content-length"), std::to_string(size));
