@@ -230,18 +230,27 @@ bool readBodyRest(int socket,
     lowWater = bytes;
     ::setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &lowWater, sizeof lowWater);
   };
+  // The library's sockets block and carry its read time-out, so a read
+  // waits for the low-water mark by itself; one that does not block is
+  // polled first.
+  const int flags = ::fcntl(socket, F_GETFL);
+  const bool blocks = flags >= 0 && (flags & O_NONBLOCK) == 0;
   bool sound = true;
   while (left > 0) {
     setLowWater(static_cast<int>(std::min(kWakeSize, left)));
-    pollfd ready{socket, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) {
-      sound = false;
-      break;
+    if (!blocks) {
+      pollfd ready{socket, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled <= 0) {
+        sound = false;
+        break;
+      }
     }
     const ssize_t got = ::recv(socket, destination, std::min(kPieceSize, left), 0);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0 && errno == EINTR) continue;
+    // A blocking read that found nothing ran out of time.
+    if (got < 0 && errno == EAGAIN && !blocks) continue;
     if (got <= 0) {
       sound = false;
       break;
@@ -444,11 +453,13 @@ class RefBlobFile {
     const size_t offset = next_.fetch_add(extent);
     // A large blob is a block of an upload, whose next block comes soon.
     if (mapping_ && extent >= kPrepareFrom) {
+      bool wake = false;
       {
         std::lock_guard hold(lock_);
         wantedTo_ = std::max(wantedTo_, std::min(kSpan, offset + extent + kAhead));
+        wake = !watching_;
       }
-      wanted_.notify_one();
+      if (wake) wanted_.notify_one();
     }
     return {offset, extent};
   }
@@ -473,15 +484,30 @@ class RefBlobFile {
   static constexpr size_t kPrepareFrom = 1 << 20;
   static constexpr size_t kAhead = 8 << 20;
   static constexpr size_t kPrepareStep = 1 << 20;
+  static constexpr auto kLookAgain = std::chrono::microseconds(500);
+  static constexpr int kLooksBeforeSleep = 100;
 
   // Faults in the pages from the first not yet handed out up to the wanted
   // end. Pages already there stay as they are, so it never changes a byte
   // that a reader has written.
+  //
+  // While blocks come it looks for work again every little while instead of
+  // being woken for each: waking a sleeping thread costs the reading thread
+  // more than the looks cost this one. A while without work, it sleeps.
   void prepare() {
     std::unique_lock hold(lock_);
+    int idleLooks = 0;
     for (;;) {
-      wanted_.wait(hold, [&] { return stopping_ || wantedTo_ > preparedTo_; });
+      auto wanted = [&] { return stopping_ || wantedTo_ > preparedTo_; };
+      if (!watching_) {
+        wanted_.wait(hold, wanted);
+      } else if (!wanted_.wait_for(hold, kLookAgain, wanted)) {
+        if (++idleLooks >= kLooksBeforeSleep) watching_ = false;
+        continue;
+      }
       if (stopping_) return;
+      idleLooks = 0;
+      watching_ = true;
       size_t from = std::max(preparedTo_, next_.load());
       const size_t to = wantedTo_;
       hold.unlock();
@@ -502,6 +528,7 @@ class RefBlobFile {
   std::condition_variable wanted_;
   size_t wantedTo_ = 0;
   size_t preparedTo_ = 0;
+  bool watching_ = false;  // looking for work rather than waiting to be woken
   bool stopping_ = false;
   std::thread preparer_;
 };

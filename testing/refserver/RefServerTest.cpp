@@ -1054,11 +1054,31 @@ class HeldConnections {
       fds_.push_back(fd);
     }
   }
-  ~HeldConnections() {
+  ~HeldConnections() { closeAll(); }
+  void closeAll() {
     for (int fd : fds_) close(fd);
+    fds_.clear();
   }
   HeldConnections(const HeldConnections&) = delete;
   HeldConnections& operator=(const HeldConnections&) = delete;
+
+  // The first line of what the server sent on connection `index` within the
+  // time; empty for nothing.
+  std::string firstReplyLine(size_t index, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string reply;
+    while (reply.find("\r\n") == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd watched{fds_[index], POLLIN, 0};
+      if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0) break;
+      char bytes[512];
+      const ssize_t got = recv(fds_[index], bytes, sizeof bytes, MSG_DONTWAIT);
+      if (got <= 0) break;
+      reply.append(bytes, static_cast<size_t>(got));
+    }
+    return reply.substr(0, reply.find("\r\n"));
+  }
 
   // Whether the server has closed every one of them within the time.
   bool allClosedWithin(std::chrono::milliseconds timeout) const {
@@ -1126,6 +1146,39 @@ TEST_F(ShortReadTimeOutTest, SlowHeadsTimeOutAndLeaveRoomForRequests) {
   ASSERT_TRUE(answered) << "no answer within " << most.count() << " ms";
   const auto& options = server().options();
   EXPECT_LT(*answered, options.readTimeout + options.idleTimeout + std::chrono::seconds(1));
+}
+
+// A large body that stops coming or is cut off half way is refused once the
+// read time-out runs out; no block is kept, and the server answers the next
+// request.
+TEST_F(ShortReadTimeOutTest, ALargeBodyThatStallsOrIsCutOffIsRefusedAndKeptNowhere) {
+  const std::string hash(64, 'a');
+  struct Case {
+    const char* name;
+    std::string target;  // a block is read into the blob file, another body into memory
+    bool cutOff;         // else it stalls
+  } cases[] = {
+      {"a stalled block", "/v2/chunked_upload?upload_id=u&hash=" + hash + "&offset=0&S=", false},
+      {"a cut-off block", "/v2/chunked_upload?upload_id=u&hash=" + hash + "&offset=0&S=", true},
+      {"another stalled body", "/elsewhere", false},
+      {"another cut-off body", "/elsewhere", true},
+  };
+  const size_t length = 4 << 20;
+  const std::string sent(1 << 20, 's');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldConnections held(server().port(), 1,
+                         "POST " + c.target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                             std::to_string(length) + "\r\n\r\n" + sent);
+    if (c.cutOff) {
+      held.closeAll();
+    } else {
+      EXPECT_EQ(held.firstReplyLine(0, server().options().readTimeout + std::chrono::seconds(2)),
+                "HTTP/1.1 400 Bad Request");
+    }
+    EXPECT_EQ(qktest::refBlockCount(server()), 0u);
+    EXPECT_TRUE(answerTime(server().port(), std::chrono::milliseconds(3000)));
+  }
 }
 
 // The program: started as a process, logged in to over HTTP, stopped by a
