@@ -89,6 +89,10 @@ class ObservedProperty {
   friend bool operator==(const ObservedProperty& a, const ObservedProperty& b) {
     return a.value_ == b.value_;
   }
+  // The plain value's own type: chosen over the template below and over the
+  // standard library's, which would otherwise be equally good for an
+  // optional value.
+  friend bool operator==(const ObservedProperty& a, const T& b) { return a.value_ == b; }
   template <class U>
   requires(!std::is_same_v<std::remove_cvref_t<U>, ObservedProperty> &&
            requires(const T& t, const U& u) {
