@@ -230,27 +230,22 @@ bool readBodyRest(int socket,
     lowWater = bytes;
     ::setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &lowWater, sizeof lowWater);
   };
-  // The library's sockets block and carry its read time-out, so a read
-  // waits for the low-water mark by itself; one that does not block is
-  // polled first.
-  const int flags = ::fcntl(socket, F_GETFL);
-  const bool blocks = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  // Polled before each read rather than left to a blocking read's own wait:
+  // a read waiting for the low-water mark can sit out the whole time-out
+  // while the sender waits for the window it would open, and a poll wakes
+  // once the receive memory runs short whatever the mark.
   bool sound = true;
   while (left > 0) {
     setLowWater(static_cast<int>(std::min(kWakeSize, left)));
-    if (!blocks) {
-      pollfd ready{socket, POLLIN, 0};
-      const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
-      if (polled < 0 && errno == EINTR) continue;
-      if (polled <= 0) {
-        sound = false;
-        break;
-      }
+    pollfd ready{socket, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) {
+      sound = false;
+      break;
     }
-    const ssize_t got = ::recv(socket, destination, std::min(kPieceSize, left), 0);
-    if (got < 0 && errno == EINTR) continue;
-    // A blocking read that found nothing ran out of time.
-    if (got < 0 && errno == EAGAIN && !blocks) continue;
+    const ssize_t got = ::recv(socket, destination, std::min(kPieceSize, left), MSG_DONTWAIT);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
       sound = false;
       break;
