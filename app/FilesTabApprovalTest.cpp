@@ -7,76 +7,36 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "account/session/QKLoginUserState.h"
-#include "app/framework/QKMAppDelegate.h"
-#include "app/framework/QKMServiceManager.h"
-#include "app/framework/QKMediator.h"
 #include "approvals/popup/QKApprovalCommitView.h"
 #include "approvals/service/QKApprovalService.h"
 #include "approvals/service/QKApprovalServiceProtocol.h"
-#include "files/browse/QKFileListTableViewCell.h"
 #include "files/browse/QKFilesScreenTesting.h"
-#include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
-#include "files/model/QKFilePathText.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "files/service/QKFileServiceProtocol.h"
-#include "foundation/values/QKLocalizedString.h"
-#include "platform/foundation/AppDirectories.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/LoadingOverlay.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UITableView.h"
-#include "platform/ui/UIViewSnapshot.h"
-#include "platform/ui/UIWindow.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
-#include "testing/UITestSupport.h"
-#include "testing/facade/FacadeWireTest.h"
+#include "testing/filestab/FilesTabTransfersTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
-#include "testing/wiring/AppSources.h"
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
-#include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmission.h"
-#include "transfer/engine/QKTransmissionHelper.h"
-#include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
-#include "transfer/engine/QKUploadTransmission.h"
-#include "ui/screens/QKActionSheet.h"
-#include "ui/screens/QKHUDHelper.h"
 
 namespace files_tab_approval_test {
 
-namespace fs = std::filesystem;
 using Json = nlohmann::json;
-using Record = std::shared_ptr<QKFileListModel>;
 
-constexpr int kEveryRight = 0xFFF;
 // The policy's rule bits: download, deletion.
 constexpr int kDownloadRule = 0x04;
 constexpr int kDeleteRule = 0x40;
-
-std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
-
-std::string randomBytes(size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(size, '\0');
-  for (auto& byte : bytes) byte = static_cast<char>(generator());
-  return bytes;
-}
 
 Json policy(const char* id, int rule) {
   return Json::array({{{"id", id}, {"approvePdm", rule}, {"dlpPdm", 0}, {"nsid", "1"}}});
@@ -89,18 +49,18 @@ Json approver(const char* id, const char* name) {
 
 // /Projects is under no policy, /Audit under a download approval, /Archive
 // under a deletion approval.
-class FilesTabApprovalTest : public qktest::FacadeWireTest {
+class FilesTabApprovalTest : public qktest::FilesTabTransfersTest {
  protected:
   qktest::EditionScope edition_{"VersionPrivate"};
 
+  FilesTabApprovalTest() : FilesTabTransfersTest("u-files-approval") {}
+
   void SetUp() override {
-    FacadeWireTest::SetUp();
+    FilesTabTransfersTest::SetUp();
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
     bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
     bind(QKTransmissionServiceProtocol::kProtocolName, "QKTransmissionService");
     bind(QKApprovalServiceProtocol::kProtocolName, "QKApprovalService");
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
-    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
 
     server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}}});
     for (const auto& [folder, neid] : {std::pair{"/Projects", "p1"}, std::pair{"/Audit", "a1"},
@@ -128,72 +88,11 @@ class FilesTabApprovalTest : public qktest::FacadeWireTest {
                                                         approver("u3", "Bob Auditor")})},
                                     {"pr", Json::array({approver("u4", "Carol Keeper")})}});
     server().setState("third_approve", false);
-    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
-
-    // The transfers as the login sets them up: the session, then the user.
-    auto& transmission = QKTransmission::sharedInstance();
-    savedParam_ = QKTransferManager::manager(0)->networkParam();
-    QKTransmission::setUpNetworkParams(
-        NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
-    QKTransmission::userloginedWithUserId("u-files-approval");
-    transmission.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
-    clearLists();
-    savedFileCreatedSink_ = QKUploadTransmission::setFileCreatedSink(nullptr);
-    savedNamePrefixSource_ = QKTransmissionHelper::setNamePrefixSource(nullptr);
-    qktest::useAppSources<qktest::SourceOwner::transferLists>();
-
-    // The app's window, so that the popups and alerts find the topmost screen.
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
-    delegate_ = std::make_shared<QKMAppDelegate>();
-    delegate_->setWindow(std::make_shared<platform::UIWindow>());
-    platform::UIApplication::sharedApplication().setDelegate(delegate_);
   }
 
   void TearDown() override {
     if (auto popup = popupShown()) popup->dismiss();
-    screen_.reset();
-    navigation_.reset();
-    if (delegate_ && delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-    qktest::pumpUntilIdle();
-    clearLists();
-    for (int direction = 0; direction < 5; ++direction) QKTransferManager::deleteAllTransfer(direction);
-    QKTransmission::logoutCurrentUser();
-    QKTransferManager::setNetworkParamForAll(savedParam_);
-    qktest::pumpUntilIdle();
-    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
-    QKUploadTransmission::setFileCreatedSink(savedFileCreatedSink_);
-    QKTransmissionHelper::setNamePrefixSource(savedNamePrefixSource_);
-    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
-    // Latest first, so a name bound twice gets back what it had at first.
-    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
-    }
-    FacadeWireTest::TearDown();
-  }
-
-  static void clearLists() {
-    auto& transmission = QKTransmission::sharedInstance();
-    for (const auto& list : {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
-      list->deleteAllTransmissingItems();
-      list->deleteAllCompletedItems();
-    }
-  }
-
-  // The app's classes under their names, whatever earlier tests left there;
-  // the edition's subclass is then made by the configured edition.
-  void bind(const std::string& protocol, const char* cls) {
-    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
-      const std::string name = protocol + edition;
-      auto bound = platform::Runtime::protocolNamed(name);
-      if (!bound) continue;
-      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
-      if (!before) continue;
-      savedBindings_.emplace_back(name, *before);
-      QKMServiceManager::sharedManager().rebindServiceForTesting(bound,
-                                                                 platform::Runtime::classNamed(cls));
-    }
+    FilesTabTransfersTest::TearDown();
   }
 
   // The Files screen the app makes, on the folder, shown in the app's window.
@@ -206,32 +105,7 @@ class FilesTabApprovalTest : public qktest::FacadeWireTest {
     folder->neid = neid;
     folder->nsid = std::string("1");
     folder->access_mode = Json(kEveryRight);
-    screen_ = std::dynamic_pointer_cast<QKFilesViewController>(
-        QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol"));
-    ASSERT_TRUE(screen_);
-    ASSERT_EQ(screen_->currentVersion(), "VersionPrivate");
-    screen_->setCurrentFileModel(folder);
-    navigation_ = std::make_shared<platform::UINavigationController>(screen_);
-    auto window = delegate_->window();
-    window->setRootViewController(navigation_);
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
-    ASSERT_TRUE(qktest::pumpUntil([&] { return !screen_->fileModels().empty(); }));
-    window->layoutIfNeeded();
-  }
-
-  std::shared_ptr<QKFileListTableViewCell> cellOf(const std::string& name) {
-    return qkfilestest::cellOfEntry(*screen_, name);
-  }
-
-  // The row's more button, then the sheet's item.
-  void tapSheetItemOf(const std::string& name, const char* key) {
-    auto cell = cellOf(name);
-    ASSERT_TRUE(cell) << name;
-    ASSERT_TRUE(qktest::tap(cell->moreButton()));
-    ASSERT_TRUE(qktest::pumpUntil([&] { return screen_->moreActionSheet()->isShown(); }));
-    ASSERT_TRUE(qkfilestest::tapSheetItem(*screen_, text(key),
-                                          [](const auto& c) { return qktest::pumpUntil(c); }));
+    FilesTabTransfersTest::openFolder(folder, "VersionPrivate");
   }
 
   std::shared_ptr<QKApprovalCommitView> popupShown() const {
@@ -270,34 +144,12 @@ class FilesTabApprovalTest : public qktest::FacadeWireTest {
         std::chrono::seconds(60));
   }
 
-  void writePNG(const std::string& name) {
-    auto window = delegate_->window();
-    window->layoutIfNeeded();
-    const std::string path = ::testing::TempDir() + "/" + name + ".png";
-    EXPECT_EQ(platform::writeViewPNG(*window, path, 2), std::nullopt);
-  }
-
   // The requests the server took at one of its endpoints ("approve.is_approval").
   size_t sentTo(const std::string& endpoint) {
     size_t count = 0;
     for (const auto& request : server().requests()) count += request.endpoint == endpoint;
     return count;
   }
-
-  static std::string toast() { return QKHUDHelper::lastToastMessage().value_or(""); }
-
-  std::string content_;
-  std::shared_ptr<QKMAppDelegate> delegate_;
-  std::shared_ptr<platform::UINavigationController> navigation_;
-  std::shared_ptr<QKFilesViewController> screen_;
-
- private:
-  std::shared_ptr<NetworkParam> savedParam_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
-  std::vector<std::pair<std::string, std::string>> savedBindings_;
-  QKUploadTransmission::FileCreatedSink savedFileCreatedSink_;
-  QKTransmissionHelper::NamePrefixSource savedNamePrefixSource_;
-  int64_t savedLoginState_ = 0;
 };
 
 TEST_P(FilesTabApprovalTest, AFileUnderNoPolicyDownloadsWithoutAnyPopup) {

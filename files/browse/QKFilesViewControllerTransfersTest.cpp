@@ -5,75 +5,41 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <random>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserState.h"
-#include "app/framework/QKMAppDelegate.h"
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "files/browse/QKFileListTableViewCell.h"
-#include "files/browse/QKFilesScreenTesting.h"
-#include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
-#include "files/model/QKFilePathText.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "files/service/QKFileServiceProtocol.h"
-#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UITableView.h"
-#include "platform/ui/UIViewSnapshot.h"
-#include "platform/ui/UIWindow.h"
+#include "platform/ui/UIView.h"
+#include "platform/ui/UIViewController.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
-#include "testing/facade/FacadeWireTest.h"
+#include "testing/filestab/FilesTabTransfersTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
-#include "testing/wiring/AppSources.h"
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
-#include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmission.h"
-#include "transfer/engine/QKTransmissionHelper.h"
-#include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
-#include "transfer/engine/QKUploadTransmission.h"
-#include "ui/screens/QKActionSheet.h"
-#include "ui/screens/QKHUDHelper.h"
 
 namespace files_view_controller_transfers_test {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Record = std::shared_ptr<QKFileListModel>;
-
-constexpr int kEveryRight = 0xFFF;
-
-std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
-
-// Bytes no two blocks share, so that a block put in the wrong place shows.
-std::string randomBytes(size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(size, '\0');
-  for (auto& byte : bytes) byte = static_cast<char>(generator());
-  return bytes;
-}
 
 // The first view under the root, depth first, that passes the test.
 template <class V>
@@ -93,19 +59,19 @@ struct Seen {
   std::set<std::string> progress;
 };
 
-class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
+class QKFilesViewControllerTransfersTest : public qktest::FilesTabTransfersTest {
  protected:
   // The client's edition, the server's being the parameter.
   qktest::EditionScope edition_{"VersionPublic"};
 
+  QKFilesViewControllerTransfersTest() : FilesTabTransfersTest("u-files-transfers") {}
+
   void SetUp() override {
-    FacadeWireTest::SetUp();
+    FilesTabTransfersTest::SetUp();
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
     bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
     bind(QKFileMoveViewControllerProtocol::kProtocolName, "QKFileMoveViewController");
     bind(QKTransmissionServiceProtocol::kProtocolName, "QKTransmissionService");
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
-    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
     server().setState(
         "files",
         {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}},
@@ -117,80 +83,13 @@ class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
       files["/Projects/plan.bin"]["access_mode"] = kEveryRight;
       return Json();
     });
-    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
-
-    // The transfers as the login sets them up: the session, then the user.
-    auto& transmission = QKTransmission::sharedInstance();
-    savedParam_ = QKTransferManager::manager(0)->networkParam();
-    QKTransmission::setUpNetworkParams(
-        NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
-    QKTransmission::userloginedWithUserId("u-files-transfers");
-    transmission.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
-    for (const auto& list : {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
-      list->deleteAllTransmissingItems();
-      list->deleteAllCompletedItems();
-    }
-
-    // A finished upload tells the file service, as in the app, so that the
-    // open folder shows the new file.
-    savedFileCreatedSink_ = QKUploadTransmission::setFileCreatedSink(nullptr);
-    savedNamePrefixSource_ = QKTransmissionHelper::setNamePrefixSource(nullptr);
-    qktest::useAppSources<qktest::SourceOwner::transferLists>();
-
-    // The app's window, so that alerts find the topmost screen.
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
-    delegate_ = std::make_shared<QKMAppDelegate>();
-    delegate_->setWindow(std::make_shared<platform::UIWindow>());
-    platform::UIApplication::sharedApplication().setDelegate(delegate_);
   }
 
   void TearDown() override {
-    closeScreen();
-    auto& transmission = QKTransmission::sharedInstance();
-    for (const auto& list : {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
-      list->deleteAllTransmissingItems();
-      list->deleteAllCompletedItems();
-    }
-    for (int direction = 0; direction < 5; ++direction) QKTransferManager::deleteAllTransfer(direction);
-    QKTransmission::logoutCurrentUser();
-    QKTransferManager::setNetworkParamForAll(savedParam_);
-    qktest::pumpUntilIdle();
-    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
     if (!localDocument_.empty()) fs::remove(localDocument_);
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
-    QKUploadTransmission::setFileCreatedSink(savedFileCreatedSink_);
-    QKTransmissionHelper::setNamePrefixSource(savedNamePrefixSource_);
     QKLoginModel::shardStance().openDLPAi = false;
     server().setState(qktest::kRefDLPWarningKey, nullptr);
-    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
-    // Latest first, so a name bound twice gets back what it had at first.
-    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
-    }
-    FacadeWireTest::TearDown();
-  }
-
-  // The app's classes under their names, whatever earlier tests left there;
-  // the edition's subclass is then made by the configured edition.
-  void bind(const std::string& protocol, const char* cls) {
-    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
-      const std::string name = protocol + edition;
-      auto bound = platform::Runtime::protocolNamed(name);
-      if (!bound) continue;
-      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
-      if (!before) continue;
-      savedBindings_.emplace_back(name, *before);
-      QKMServiceManager::sharedManager().rebindServiceForTesting(bound,
-                                                                 platform::Runtime::classNamed(cls));
-    }
-  }
-
-  void closeScreen() {
-    screen_.reset();
-    navigation_.reset();
-    if (delegate_ && delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-    qktest::pumpUntilIdle();
+    FilesTabTransfersTest::TearDown();
   }
 
   static Record folderRecord() {
@@ -205,34 +104,11 @@ class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
   }
 
   // The Files screen the app makes, on /Projects, shown in the app's window.
-  void openFolder() {
-    screen_ = std::dynamic_pointer_cast<QKFilesViewController>(
-        QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol"));
-    ASSERT_TRUE(screen_);
-    ASSERT_EQ(screen_->currentVersion(), "VersionPublic");
-    screen_->setCurrentFileModel(folderRecord());
-    navigation_ = std::make_shared<platform::UINavigationController>(screen_);
-    auto window = delegate_->window();
-    window->setRootViewController(navigation_);
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
-    ASSERT_TRUE(qktest::pumpUntil([&] { return !screen_->fileModels().empty(); }));
-    window->layoutIfNeeded();
-  }
-
-  std::shared_ptr<QKFileListTableViewCell> cellOf(const std::string& name) {
-    return qkfilestest::cellOfEntry(*screen_, name);
-  }
+  void openFolder() { FilesTabTransfersTest::openFolder(folderRecord(), "VersionPublic"); }
 
   // The row's more button, then the sheet's "Download".
   void downloadByTheSheet(const std::string& name, const char* png = nullptr) {
-    auto cell = cellOf(name);
-    ASSERT_TRUE(cell) << name;
-    ASSERT_TRUE(qktest::tap(cell->moreButton()));
-    ASSERT_TRUE(qktest::pumpUntil([&] { return screen_->moreActionSheet()->isShown(); }));
-    if (png) writePNG(png);
-    ASSERT_TRUE(qkfilestest::tapSheetItem(*screen_, text("Download"),
-                                          [](const auto& c) { return qktest::pumpUntil(c); }));
+    tapSheetItemOf(name, "Download", png);
   }
 
   // Pumps until the list's one item is finished, noting what it showed.
@@ -250,28 +126,7 @@ class QKFilesViewControllerTransfersTest : public qktest::FacadeWireTest {
         std::chrono::seconds(60));
   }
 
-  void writePNG(const std::string& name) {
-    auto window = delegate_->window();
-    window->layoutIfNeeded();
-    const std::string path = ::testing::TempDir() + "/" + name + ".png";
-    EXPECT_EQ(platform::writeViewPNG(*window, path, 2), std::nullopt);
-  }
-
-  static std::string toast() { return QKHUDHelper::lastToastMessage().value_or(""); }
-
-  std::string content_;
   fs::path localDocument_;
-  std::shared_ptr<QKMAppDelegate> delegate_;
-  std::shared_ptr<platform::UINavigationController> navigation_;
-  std::shared_ptr<QKFilesViewController> screen_;
-
- private:
-  std::shared_ptr<NetworkParam> savedParam_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
-  std::vector<std::pair<std::string, std::string>> savedBindings_;
-  QKUploadTransmission::FileCreatedSink savedFileCreatedSink_;
-  QKTransmissionHelper::NamePrefixSource savedNamePrefixSource_;
-  int64_t savedLoginState_ = 0;
 };
 
 TEST_P(QKFilesViewControllerTransfersTest, TheSheetsDownloadFetchesTheFileAndTheListShowsItFinished) {
