@@ -18,6 +18,10 @@ set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (emp
 set(QK_TEST_SOURCES_PER_SHARD 16 CACHE STRING "Test sources per test process")
 
 add_compile_options(-Wall -Wextra)
+# Standard C++ only, in both compilers: an extension such as GNU's "a ?: b" is
+# read differently by each (GCC once freed the shared pointer it returned), so
+# the build refuses them rather than warn.
+add_compile_options(-pedantic-errors)
 if(QK_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()

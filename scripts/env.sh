@@ -7,9 +7,10 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 jobs="$(nproc 2>/dev/null || echo 2)"
-# The compiler of scripts/test: clang builds the sanitizer Debug build from an
-# empty cache in far less time than GCC (scripts/ci-cost); QK_COMPILER=gcc
-# picks GCC.
+# One compiler for every script, so that the app a person runs is built by the
+# compiler whose build CI tests: clang builds the sanitizer Debug build from an
+# empty cache in far less time than GCC (scripts/ci-cost). QK_COMPILER=gcc
+# picks GCC for all of them alike.
 case "${QK_COMPILER:-clang}" in
   clang) cc=clang-14 cxx=clang++-14 ;;
   gcc) cc=gcc cxx=g++ ;;
@@ -19,6 +20,10 @@ compiler=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
 # The configuration of scripts/test, which CI runs; scripts/ci-cost measures it.
 test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1
              "${compiler[@]}")
+# The build people run (scripts/run, scripts/package), in build-release/; scripts/test
+# builds it too and runs every test, the kill soak and the walk-through on it.
+release_build="$root/build-release"
+release_config=(-DCMAKE_BUILD_TYPE=Release -DQK_WARNINGS_AS_ERRORS=ON "${compiler[@]}")
 
 # A build folder configured with the other compiler starts again: CMake would
 # throw its cache away itself, and with it the options above.
@@ -32,4 +37,10 @@ forget_other_compiler() {
     echo "$1: configured with $had, starting again with $wanted"
     rm -rf "$cache" "$1/CMakeFiles"
   fi
+}
+
+# Configures the build people run; every script that makes it comes through here.
+configure_release() {
+  forget_other_compiler "$release_build"
+  cmake -S "$root" -B "$release_build" -G Ninja "${release_config[@]}" "${launcher[@]}" "$@"
 }

@@ -137,15 +137,15 @@ void qk_reloadEmptySet(UIViewController& vc) {
     if (image) view->imageView()->setImage(image);
     if (title) view->titleLabel()->setAttributedText(title);
     if (title || view->canShowTitle()) {
-      view->titleLabel()->setFont(source->titleLabelFontForEmptySet(vc)
-                                      ?: platform::UIFont::systemFontOfSize(16));
+      auto font = source->titleLabelFontForEmptySet(vc);
+      view->titleLabel()->setFont(font ? font : platform::UIFont::systemFontOfSize(16));
       view->titleLabel()->setTextColor(
           source->titleLabelTextColorForEmptySet(vc).value_or(platform::UIColor::blackColor()));
     }
     if (detail) view->detailLabel()->setAttributedText(detail);
     if (detail || view->canShowDetail()) {
-      view->detailLabel()->setFont(source->descriptionLabelFontForEmptySet(vc)
-                                       ?: platform::UIFont::systemFontOfSize(16));
+      auto font = source->descriptionLabelFontForEmptySet(vc);
+      view->detailLabel()->setFont(font ? font : platform::UIFont::systemFontOfSize(16));
       view->detailLabel()->setTextColor(source->descriptionLabelTextColorForEmptySet(vc).value_or(
           platform::UIColor::colorWithWhite(0.5)));
     }
