@@ -654,6 +654,7 @@ TEST_P(TransferManagerTest, ADownloadLandsTheServersBytesOrFailsSayingWhyNeverWr
   ASSERT_GT(bs, 16);
   const std::string threeBlocks = randomText(static_cast<size_t>(3 * bs - 5), 91);
   const std::string twoBlocks = randomText(static_cast<size_t>(2 * bs), 92);
+  const std::string eightBlocks = randomText(static_cast<size_t>(8 * bs - 3), 94);
   const fs::path elsewhere = scratch() / "elsewhere";
   const std::string outside = "The file is not inside the folder being downloaded";
   const std::string linkRefused = "A link in the download folder was refused";
@@ -827,9 +828,10 @@ TEST_P(TransferManagerTest, ADownloadLandsTheServersBytesOrFailsSayingWhyNeverWr
        }},
       {"a disk that fills while blocks are written",
        [&](const std::string& f) {
-         store(f + "/full.bin", threeBlocks);
-         // Writes past one and a half blocks fail as on a full disk.
-         fullDisk = std::make_unique<qktest::FileSizeLimit>(static_cast<rlim_t>(bs + bs / 2));
+         store(f + "/full.bin", eightBlocks);
+         // Writes past six and a half blocks fail as on a full disk (high
+         // enough for the record store's own file to grow meanwhile).
+         fullDisk = std::make_unique<qktest::FileSizeLimit>(static_cast<rlim_t>(6 * bs + bs / 2));
          return std::vector{std::pair{start(f + "/full.bin"), f + "/full.bin"}};
        },
        kQKTaskStateFailed,
@@ -849,7 +851,7 @@ TEST_P(TransferManagerTest, ADownloadLandsTheServersBytesOrFailsSayingWhyNeverWr
          EXPECT_EQ(fs::exists(fields.temporaryDownloadPath().value_or("")), resumable);
          QKTransferManager::resumeTransfer(id);
          ASSERT_TRUE(finishes(id));
-         EXPECT_EQ(qktest::readFile(landed(started[0].second)), threeBlocks);
+         EXPECT_EQ(qktest::readFile(landed(started[0].second)), eightBlocks);
        }},
       {"a name longer than the local file system holds",
        [&](const std::string& f) {
