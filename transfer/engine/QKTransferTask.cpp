@@ -263,7 +263,14 @@ bool QKTransferTask::isInsideItsFolder(const QKTaskInfoFields& fields) {
   if (fields.direction != kQKTransferDirectionFolderFile || fields.parentTaskId.empty()) return true;
   auto folder = QKTransferManager::getTaskInfo(fields.parentTaskId);
   if (!folder) return true;
-  return liesBelow(folder->realDonwloadPath(), fields.realDonwloadPath());
+  return keepsInside(folder->snapshot(), fields);
+}
+
+bool QKTransferTask::keepsInside(const QKTaskInfoFields& folder, const QKTaskInfoFields& entry) {
+  // A public package names its entries by their paths inside the package,
+  // which land in the archive space as they stand.
+  if (!folder.pkgExtractUrl.empty()) return entry.path_type == folder.path_type;
+  return liesBelow(folder.realDonwloadPath(), entry.realDonwloadPath());
 }
 
 bool QKTransferTask::liesBelow(const std::optional<std::string>& folder,

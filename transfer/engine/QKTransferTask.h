@@ -105,6 +105,8 @@ class QKTransferTask : public platform::Object {
   // A file of a folder download lands below the folder's own place; other
   // records always do.
   static bool isInsideItsFolder(const QKTaskInfoFields& fields);
+  // Whether a listed entry of the folder lands inside it.
+  static bool keepsInside(const QKTaskInfoFields& folder, const QKTaskInfoFields& entry);
   // Whether the local place lies below the folder's (both known).
   static bool liesBelow(const std::optional<std::string>& folder, const std::optional<std::string>& place);
   static bool localFileIsExist(const std::optional<std::string>& source);

@@ -393,7 +393,7 @@ QKTransferTask::WalkResult QKTransferTask::walkEntries(const std::shared_ptr<QKT
       auto sub = publicEdition ? _convertEntryToTaskVersionPublic(entry) : _convertEntryToTaskVersionPrivate(entry);
       // A folder a hostile listing names elsewhere is not walked (nor made);
       // its files would be refused one by one.
-      if (!sub || !liesBelow(taskInfo_->realDonwloadPath(), sub->realDonwloadPath())) continue;
+      if (!sub || !keepsInside(taskInfo_->snapshot(), sub->snapshot())) continue;
       const WalkResult result = doAddSubFile(sub);
       if (result != WalkResult::kWalked) return result;
       continue;
