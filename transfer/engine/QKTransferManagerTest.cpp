@@ -203,7 +203,10 @@ TEST_P(TransferManagerTest, UploadsAndDownloadsEveryEdgeSizeByteForByte) {
     if (sizes[i] == 0) EXPECT_EQ(server().requestsTo(std::string(kCommitRoute) + path).size(), 1u);
 
     const std::string down = download(path);
-    ASSERT_EQ(waitForEnd(down), kQKTaskStateFinished);
+    ASSERT_EQ(waitForEnd(down), kQKTaskStateFinished) << [&] {
+      const auto error = QKTransferManager::getTaskInfo(down)->snapshot().transmissionError;
+      return error ? std::to_string(error->code()) + " " + error->message() : std::string("no error");
+    }();
     EXPECT_EQ(qktest::readFile(landed(path)), content);
     EXPECT_FALSE(fs::exists(QKTransferManager::getTaskInfo(down)->temporaryDownloadPath().value_or("")));
   }
