@@ -213,8 +213,8 @@ json entryJSON(const std::string& path, const json& file) {
                 {"rev", file.value("rev", "r1")},
                 {"rev_index", file.value("rev_index", 1)},
                 {"hash", file.value("hash", "")},
-                {"bytes", file.value("bytes", 0)},
-                {"size", std::to_string(file.value("bytes", 0)) + " bytes"},
+                {"bytes", file.value("bytes", 0LL)},
+                {"size", std::to_string(file.value("bytes", 0LL)) + " bytes"},
                 {"is_dir", file.value("is_dir", false)},
                 {"is_deleted", file.value("is_deleted", false)},
                 // A folder's rights, as the privilege bits, when the state gives them.

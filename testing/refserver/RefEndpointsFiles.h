@@ -50,6 +50,9 @@ std::optional<std::pair<long long, long long>> refParseRange(const std::string& 
 // State keys the tests may set: the word of signed downloads, the region an
 // upload authorisation hands out, the preview size limit in bytes.
 inline constexpr const char* kRefDownloadSignWordKey = "download_sign_word";
+// A file's key in the "files" state: the path a folder's listing names the
+// file by instead of its own (a hostile listing, for tests).
+inline constexpr const char* kRefListedPathKey = "listed_path";
 inline constexpr const char* kRefUploadRegionKey = "upload_region";
 inline constexpr const char* kRefPreviewSizeLimitKey = "preview_size_limit";
 // The upload authorisation's refusals: file types (a list), folders whose

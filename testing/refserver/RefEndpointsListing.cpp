@@ -134,7 +134,10 @@ RefReply listing(RefCall& call) {
   const long long limit = number(call, "limit", 100000);
   json content = json::array();
   for (long long i = offset; i < static_cast<long long>(children.size()) && i < offset + limit; ++i) {
-    content.push_back(entryJSON(children[static_cast<size_t>(i)], files[children[static_cast<size_t>(i)]]));
+    const json& file = files[children[static_cast<size_t>(i)]];
+    content.push_back(entryJSON(children[static_cast<size_t>(i)], file));
+    // A hostile listing: the child shown under another path.
+    if (file.contains(kRefListedPathKey)) content.back()["path"] = file[kRefListedPathKey];
   }
   reply.body["content"] = content;
   reply.body["total"] = children.size();

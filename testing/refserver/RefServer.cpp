@@ -186,6 +186,18 @@ void dropConnection(const httplib::Request& request) {
   });
 }
 
+// Moves the "bytes=a-b" ranges of the request by `shift` bytes; one that
+// would begin before byte 0 moves the other way.
+void shiftRange(RefRequest& request, long long shift) {
+  for (auto& [name, value] : request.headers) {
+    if (name != "range" && name != "x-vantorws-range") continue;
+    const auto range = refParseRange(value);
+    if (!range) continue;
+    const long long first = range->first + shift >= 0 ? range->first + shift : range->first - shift;
+    value = "bytes=" + std::to_string(first) + "-" + std::to_string(first + range->second - range->first);
+  }
+}
+
 // The SHA-256 of a body, fed as its pieces arrive.
 class BodyDigest {
  public:
@@ -1190,6 +1202,7 @@ void RefServer::dispatch(const httplib::Request& http,
     response.status = 500;
     return;
   }
+  if (fault && fault->rangeShift != 0) shiftRange(request, fault->rangeShift);
 
   if (raw) {
     // Raw handlers read the body where the library puts it.
@@ -1217,8 +1230,12 @@ void RefServer::dispatch(const httplib::Request& http,
 
   if (!fault) return;
   if (fault->status) response.status = *fault->status;
+  for (const auto& [name, value] : fault->headers) response.set_header(name, value);
   switch (fault->body) {
     case RefFault::Body::Normal:
+      break;
+    case RefFault::Body::FlippedByte:
+      if (!response.body.empty()) response.body[response.body.size() / 2] ^= 0x20;
       break;
     case RefFault::Body::Empty:
       response.set_content("", "application/json");

@@ -58,6 +58,9 @@ struct RefFault {
     // unless the fault names one): {"type": "error", "code": "server
     // error"}.
     ServiceError,
+    // The endpoint's reply with its middle byte changed, all else as it
+    // was (a block damaged on the way).
+    FlippedByte,
   };
   std::optional<int> status;  // replaces the endpoint's status
   // Before the reply; cut short when the server stops.
@@ -65,6 +68,13 @@ struct RefFault {
   Body body = Body::Normal;
   // Closes the connection without a reply.
   bool dropConnection = false;
+  // Header fields added to the reply ("Retry-After").
+  std::vector<std::pair<std::string, std::string>> headers;
+  // Moves the byte range a request asks for (its "Range" and
+  // "x-vantorws-range" alike) by this many bytes before the endpoint sees
+  // it (the other way where it would begin before byte 0): a 206 that
+  // carries another range's bytes, its "Content-Range" naming them.
+  long long rangeShift = 0;
 
   static RefFault withStatus(int status, Body body = Body::Normal) {
     RefFault fault;
@@ -80,6 +90,16 @@ struct RefFault {
   static RefFault delayedBy(std::chrono::milliseconds delay) {
     RefFault fault;
     fault.delay = delay;
+    return fault;
+  }
+  static RefFault withStatusAndHeader(int status, std::string name, std::string value) {
+    RefFault fault = withStatus(status, Body::ServiceError);
+    fault.headers.emplace_back(std::move(name), std::move(value));
+    return fault;
+  }
+  static RefFault shiftingRange(long long bytes) {
+    RefFault fault;
+    fault.rangeShift = bytes;
     return fault;
   }
   static RefFault dropped() {

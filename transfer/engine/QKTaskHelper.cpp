@@ -1,9 +1,13 @@
 #include "transfer/engine/QKTaskHelper.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -133,31 +137,182 @@ void QKTaskHelper::setFileAllHashes(std::vector<std::string>* hashes,
 
 // Temporary file of a download -------------------------------------------------
 
-std::string QKTaskHelper::temporaryFilePath(const std::string& finalPath) {
-  return finalPath + QKTaskInfo::kTemporaryExtension;
+namespace {
+
+constexpr const char* kLinkRefusedKey = "A link in the download folder was refused";
+constexpr const char* kAsideExtension = ".vantorhalvexaside";
+
+std::shared_ptr<QKTransmissionError> failure(uint64_t code, const char* messageKey = nullptr) {
+  auto error = QKTransmissionError::defaultTransmissionErrorWithCode(code);
+  if (messageKey) error->setMessage(QKUnity::getLocalizedString(messageKey));
+  return error;
 }
 
-bool QKTaskHelper::createFile(const std::string& finalPath) {
+std::shared_ptr<QKTransmissionError> linkRefused() {
+  return failure(QKTransmissionError::kTransmissionFailed, kLinkRefusedKey);
+}
+
+// How opening a folder of the download tree went.
+struct OpenedFolder {
+  int fd = -1;
+  bool link = false;
+  int error = 0;
+  ~OpenedFolder() { close(); }
+  void close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  void fail(int why, bool isLink = false) {
+    close();
+    error = why;
+    link = isLink;
+  }
+};
+
+bool isLinkAt(int dir, const char* name) {
+  struct stat status {};
+  return ::fstatat(dir, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Opens `folder`, below Documents, one component at a time and never
+// through a link (O_NOFOLLOW at each step, so that a link made meanwhile
+// is not followed either); makes the missing ones when asked.
+void openDownloadFolder(const fs::path& folder, bool create, OpenedFolder& opened) {
+  const fs::path root = platform::AppDirectories::documents();
+  const fs::path relative = folder.lexically_normal().lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return opened.fail(EINVAL);
+  std::error_code code;
+  if (create) fs::create_directories(root, code);
+  opened.fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened.fd < 0) return opened.fail(errno);
+  for (const auto& part : relative) {
+    const std::string name = part.string();
+    if (name.empty() || name == ".") continue;
+    if (name == "..") return opened.fail(EINVAL);
+    int next = ::openat(opened.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT && create) {
+      if (::mkdirat(opened.fd, name.c_str(), 0755) != 0 && errno != EEXIST) return opened.fail(errno);
+      next = ::openat(opened.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (next < 0) {
+      const int why = errno;
+      return opened.fail(why, isLinkAt(opened.fd, name.c_str()));
+    }
+    ::close(opened.fd);
+    opened.fd = next;
+  }
+}
+
+std::shared_ptr<QKTransmissionError> openingFailure(const OpenedFolder& opened) {
+  if (opened.link) return linkRefused();
+  return QKTaskHelper::localWriteError(opened.error);
+}
+
+}  // namespace
+
+std::string QKTaskHelper::temporaryFolder() {
+  return (platform::AppDirectories::home() / QKTaskInfo::kTemporaryFolder).string();
+}
+
+std::shared_ptr<QKTransmissionError> QKTaskHelper::createFile(const QKTaskInfoFields& fields) {
   std::lock_guard hold(classLock());
-  createDir(finalPath);
-  const std::string temporary = temporaryFilePath(finalPath);
-  if (!QKUnity::fileExist(temporary)) {
+  const auto target = fields.realDonwloadPath();
+  const auto temporary = fields.temporaryDownloadPath();
+  if (!target || !temporary) return failure(QKTransmissionError::kTransmissionFailed);
+  OpenedFolder folder;
+  openDownloadFolder(fs::path(*target).parent_path(), true, folder);
+  if (folder.fd < 0) return openingFailure(folder);
+  // Replacing a link would land the file where the link pointed for
+  // whoever follows it: refused before anything is fetched.
+  if (isLinkAt(folder.fd, fs::path(*target).filename().c_str())) return linkRefused();
+  std::error_code code;
+  fs::create_directories(temporaryFolder(), code);
+  if (code) return localWriteError(code.value());
+  struct stat status {};
+  if (::lstat(temporary->c_str(), &status) != 0) {
     // O_EXCL: never truncate what another start made meanwhile.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return localWriteError(errno);
     if (fd >= 0) ::close(fd);
   }
-  std::error_code error;
-  return fs::is_regular_file(temporary, error);
+  if (!isPlainFile(*temporary)) return failure(QKTransmissionError::kTransmissionFailed);
+  return nullptr;
 }
 
-bool QKTaskHelper::downloadFinishRename(const std::string& finalPath) {
+std::shared_ptr<QKTransmissionError> QKTaskHelper::downloadFinishRename(const QKTaskInfoFields& fields) {
   std::lock_guard hold(classLock());
-  const std::string temporary = temporaryFilePath(finalPath);
-  std::error_code error;
-  if (!fs::is_regular_file(temporary, error)) return false;
+  const auto target = fields.realDonwloadPath();
+  const auto temporary = fields.temporaryDownloadPath();
+  if (!target || !temporary) return failure(QKTransmissionError::kTransmissionFailed);
+  if (!isPlainFile(*temporary)) return failure(QKTransmissionError::kLocalFileNotFound);
+  OpenedFolder folder;
+  openDownloadFolder(fs::path(*target).parent_path(), true, folder);
+  if (folder.fd < 0) return openingFailure(folder);
+  const std::string name = fs::path(*target).filename().string();
+  if (isLinkAt(folder.fd, name.c_str())) return linkRefused();
   // One rename over the target: the old file stays whole until the new one
   // takes its place.
-  return std::rename(temporary.c_str(), finalPath.c_str()) == 0;
+  if (::renameat(AT_FDCWD, temporary->c_str(), folder.fd, name.c_str()) != 0) {
+    return localWriteError(errno);
+  }
+  return nullptr;
+}
+
+std::optional<std::string> QKTaskHelper::asidePath(const QKTaskInfoFields& fields) {
+  const auto temporary = fields.temporaryDownloadPath();
+  if (!temporary) return std::nullopt;
+  const std::string_view extension = QKTaskInfo::kTemporaryExtension;
+  return temporary->substr(0, temporary->size() - extension.size()) + kAsideExtension;
+}
+
+std::optional<std::string> QKTaskHelper::setTemporaryFileAside(const QKTaskInfoFields& fields) {
+  std::lock_guard hold(classLock());
+  const auto temporary = fields.temporaryDownloadPath();
+  const auto aside = asidePath(fields);
+  if (!temporary || !aside || !isPlainFile(*temporary)) return std::nullopt;
+  if (std::rename(temporary->c_str(), aside->c_str()) != 0) return std::nullopt;
+  return aside;
+}
+
+bool QKTaskHelper::createDownloadFolder(const std::string& path) {
+  std::lock_guard hold(classLock());
+  OpenedFolder folder;
+  openDownloadFolder(fs::path(path), true, folder);
+  return folder.fd >= 0;
+}
+
+bool QKTaskHelper::isPlainFile(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool QKTaskHelper::fitsLocalFileSystem(const std::string& path) {
+  if (path.size() >= PATH_MAX) return false;
+  for (const auto& part : fs::path(path)) {
+    if (part.native().size() > NAME_MAX) return false;
+  }
+  return true;
+}
+
+std::optional<int64_t> QKTaskHelper::freeSpaceForDownloads() {
+  std::error_code code;
+  fs::create_directories(temporaryFolder(), code);
+  struct statvfs status {};
+  if (::statvfs(temporaryFolder().c_str(), &status) != 0) return std::nullopt;
+  const uint64_t unit = std::max<uint64_t>(status.f_frsize, 1);
+  const uint64_t blocks = status.f_bavail;
+  if (blocks > static_cast<uint64_t>(INT64_MAX) / unit) return INT64_MAX;
+  return static_cast<int64_t>(blocks * unit);
+}
+
+bool QKTaskHelper::isNoSpaceError(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+std::shared_ptr<QKTransmissionError> QKTaskHelper::localWriteError(int error) {
+  return failure(isNoSpaceError(error) ? QKTransmissionError::kNoLocalSpace
+                                       : QKTransmissionError::kTransmissionFailed);
 }
 
 // Folders ----------------------------------------------------------------------

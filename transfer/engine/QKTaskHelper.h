@@ -11,6 +11,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "transfer/engine/QKTaskInfo.h"
+#include "transfer/engine/QKTransmissionError.h"
 
 // What the transfer task, the block scheduler and the block operation share:
 // the block bitmap of a record and the state it implies, the temporary file
@@ -57,18 +58,43 @@ class QKTaskHelper {
                                int64_t index,
                                const std::string& hash);
 
-  // The file the blocks of the download at `finalPath` are written into:
-  // the whole file name followed by QKTaskInfo::kTemporaryExtension, so that
-  // two files of one folder never share it.
-  static std::string temporaryFilePath(const std::string& finalPath);
-  // Locked. Makes the parent folder and, unless one is there, an empty
-  // temporary file for the final path; answers whether the temporary file
-  // is there afterwards.
-  [[nodiscard]] static bool createFile(const std::string& finalPath);
-  // Locked. Moves the temporary file over the final path in one rename(2),
-  // which replaces a file there; answers whether it moved. Without a
+  // The engine's own folder of temporary download files
+  // (QKTaskInfo::kTemporaryFolder under the home folder).
+  static std::string temporaryFolder();
+  // Locked. Makes the download location's folders, the engine's temporary
+  // folder and, unless one is there, the record's empty temporary file.
+  // Nothing for done; else why not: a symbolic link on the way (refused,
+  // never followed), a full disk (kNoLocalSpace), anything else.
+  [[nodiscard]] static std::shared_ptr<QKTransmissionError> createFile(const QKTaskInfoFields& fields);
+  // Locked. Moves the record's temporary file over its download location in
+  // one renameat(2), which replaces a file there (never a link, which is
+  // refused, nor through one). Nothing for moved; else why not. Without a
   // temporary file nothing changes.
-  [[nodiscard]] static bool downloadFinishRename(const std::string& finalPath);
+  [[nodiscard]] static std::shared_ptr<QKTransmissionError> downloadFinishRename(
+      const QKTaskInfoFields& fields);
+  // Locked. Keeps the record's temporary file aside under another name of
+  // the engine's folder (bytes that must not land, kept for a look); the
+  // place it went to, none when there was no file.
+  static std::optional<std::string> setTemporaryFileAside(const QKTaskInfoFields& fields);
+  // Where setTemporaryFileAside() puts the record's file.
+  static std::optional<std::string> asidePath(const QKTaskInfoFields& fields);
+  // Makes the folder of the download tree (below Documents) with its
+  // parents, opening each one without following a link; answers whether
+  // it is there. A link on the way fails it.
+  [[nodiscard]] static bool createDownloadFolder(const std::string& path);
+  // Whether a regular file (not a link) is at the path.
+  static bool isPlainFile(const std::string& path);
+  // Whether the local file system can hold the path: no component longer
+  // than NAME_MAX bytes and no more than PATH_MAX bytes in all.
+  static bool fitsLocalFileSystem(const std::string& path);
+  // The bytes free for a download's temporary file; none when unknown.
+  static std::optional<int64_t> freeSpaceForDownloads();
+  // Whether a failed write says the disk (or the user's share of it) is
+  // full, or that the file may not grow that large.
+  static bool isNoSpaceError(int error);
+  // The error of a failed local write or open, kNoLocalSpace for a full
+  // disk.
+  static std::shared_ptr<QKTransmissionError> localWriteError(int error);
 
   // Makes the path's parent folder, with its parents, when nothing is
   // there; a failure is ignored (the next step finds the folder missing).

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <functional>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -11,6 +14,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "transfer/engine/QKTransmissionError.h"
 
 namespace {
 
@@ -172,28 +176,134 @@ TEST(TaskHelperTest, ConcurrentBlockEndsLoseNoEntry) {
   EXPECT_EQ(info.task_state(), kQKTaskStateFinished);
 }
 
-TEST_F(TaskHelperFilesTest, TemporaryFileKeepsTheWholeNameAndMovesOverTheTarget) {
-  const std::string pdf = (folder_ / "sub" / "report.pdf").string();
-  const std::string docx = (folder_ / "sub" / "report.docx").string();
-  EXPECT_EQ(QKTaskHelper::temporaryFilePath(pdf), pdf + ".vantorhalvextmp");
-  EXPECT_NE(QKTaskHelper::temporaryFilePath(pdf), QKTaskHelper::temporaryFilePath(docx));
+// A download record of the path in the "ent" space.
+QKTaskInfoFields downloadOf(const std::string& path, const std::string& taskId) {
+  QKTaskInfoFields fields = record(kQKTransferDirectionDownload, 7, 7);
+  fields.path_type = "ent";
+  fields.path = path;
+  fields.taskId = taskId;
+  return fields;
+}
 
-  // Made with its folder, empty; a second start keeps what was written.
-  ASSERT_TRUE(QKTaskHelper::createFile(pdf));
-  EXPECT_EQ(qktest::readFile(QKTaskHelper::temporaryFilePath(pdf)), "");
-  qktest::writeFile(QKTaskHelper::temporaryFilePath(pdf), "partial");
-  ASSERT_TRUE(QKTaskHelper::createFile(pdf));
-  EXPECT_EQ(qktest::readFile(QKTaskHelper::temporaryFilePath(pdf)), "partial");
+class TaskHelperDownloadTreeTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(QKTaskHelper::temporaryFolder());
+    fs::remove_all(platform::AppDirectories::tmp() / "task-helper-elsewhere");
+  }
+};
+
+TEST_F(TaskHelperDownloadTreeTest, EachTransferHasATemporaryFileOfItsOwnThatMovesOverTheTarget) {
+  const QKTaskInfoFields first = downloadOf("/sub/report.pdf", "A1");
+  // A preview of the same file, and a server file named like a temporary
+  // file once was.
+  const QKTaskInfoFields second = downloadOf("/sub/report.pdf", "B2");
+  const QKTaskInfoFields named = downloadOf("/sub/report.pdf.vantorhalvextmp", "C3");
+  const std::string target = *first.realDonwloadPath();
+  std::set<std::string> temporaries;
+  for (const auto* f : {&first, &second, &named}) {
+    const auto temporary = f->temporaryDownloadPath();
+    ASSERT_TRUE(temporary);
+    EXPECT_EQ(fs::path(*temporary).parent_path(), fs::path(QKTaskHelper::temporaryFolder()));
+    EXPECT_NE(*temporary, *named.realDonwloadPath());
+    temporaries.insert(*temporary);
+  }
+  EXPECT_EQ(temporaries.size(), 3u);
+
+  // Made with the download's folder, empty; a second start keeps what was
+  // written.
+  ASSERT_FALSE(QKTaskHelper::createFile(first));
+  EXPECT_TRUE(fs::is_directory(fs::path(target).parent_path()));
+  EXPECT_EQ(qktest::readFile(*first.temporaryDownloadPath()), "");
+  qktest::writeFile(*first.temporaryDownloadPath(), "partial");
+  ASSERT_FALSE(QKTaskHelper::createFile(first));
+  EXPECT_EQ(qktest::readFile(*first.temporaryDownloadPath()), "partial");
 
   // The move replaces an older copy and leaves no temporary file.
-  qktest::writeFile(pdf, "old copy");
-  ASSERT_TRUE(QKTaskHelper::downloadFinishRename(pdf));
-  EXPECT_EQ(qktest::readFile(pdf), "partial");
-  EXPECT_EQ(qktest::namesIn(folder_ / "sub"), std::vector<std::string>{"report.pdf"});
+  qktest::writeFile(target, "old copy");
+  ASSERT_FALSE(QKTaskHelper::downloadFinishRename(first));
+  EXPECT_EQ(qktest::readFile(target), "partial");
+  EXPECT_FALSE(fs::exists(*first.temporaryDownloadPath()));
 
   // Without a temporary file the final file stays as it is.
-  EXPECT_FALSE(QKTaskHelper::downloadFinishRename(pdf));
-  EXPECT_EQ(qktest::readFile(pdf), "partial");
+  auto missing = QKTaskHelper::downloadFinishRename(first);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->code(), QKTransmissionError::kLocalFileNotFound);
+  EXPECT_EQ(qktest::readFile(target), "partial");
+
+  // Bytes set aside never land and leave the temporary name free.
+  ASSERT_FALSE(QKTaskHelper::createFile(second));
+  qktest::writeFile(*second.temporaryDownloadPath(), "wrong");
+  EXPECT_EQ(QKTaskHelper::setTemporaryFileAside(second), QKTaskHelper::asidePath(second));
+  EXPECT_EQ(qktest::readFile(*QKTaskHelper::asidePath(second)), "wrong");
+  EXPECT_FALSE(fs::exists(*second.temporaryDownloadPath()));
+  EXPECT_EQ(qktest::readFile(target), "partial");
+}
+
+TEST_F(TaskHelperDownloadTreeTest, ATaskIdThatIsNotAPlainNameHasNoTemporaryFile) {
+  for (const std::string& id : {std::string(), std::string("../x"), std::string("a/b"), std::string("."),
+                               std::string(".."), std::string("a\0b", 3), std::string(129, 'a')}) {
+    EXPECT_FALSE(downloadOf("/a.txt", id).temporaryDownloadPath()) << id;
+  }
+}
+
+TEST_F(TaskHelperDownloadTreeTest, ALinkInTheDownloadTreeIsRefusedNotWrittenThrough) {
+  const fs::path elsewhere = platform::AppDirectories::tmp() / "task-helper-elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path space = platform::AppDirectories::home() / "Documents/File/ent";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"a linked folder", [&] { fs::create_directory_symlink(elsewhere, space / "linked"); },
+       "/linked/a.txt"},
+      {"a linked folder deeper down",
+       [&] {
+         fs::create_directories(space / "real");
+         fs::create_directory_symlink(elsewhere, space / "real" / "inner");
+       },
+       "/real/inner/deeper/a.txt"},
+      {"a linked file", [&] { fs::create_symlink(elsewhere / "victim.txt", space / "victim.txt"); },
+       "/victim.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(space);
+    fs::create_directories(space);
+    qktest::writeFile(elsewhere / "victim.txt", "keep me");
+    c.plant();
+    const QKTaskInfoFields fields = downloadOf(c.path, "L1");
+    auto refused = QKTaskHelper::createFile(fields);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code(), QKTransmissionError::kTransmissionFailed);
+    EXPECT_EQ(refused->message(), "A link in the download folder was refused");
+    // Planted after the start: the move is refused as well.
+    fs::create_directories(QKTaskHelper::temporaryFolder());
+    qktest::writeFile(*fields.temporaryDownloadPath(), "hostile");
+    EXPECT_TRUE(QKTaskHelper::downloadFinishRename(fields));
+    EXPECT_EQ(qktest::readFile(elsewhere / "victim.txt"), "keep me");
+    EXPECT_EQ(qktest::namesIn(elsewhere), std::vector<std::string>{"victim.txt"});
+    // Nor is a folder made through one.
+    const fs::path folder = fs::path(*fields.realDonwloadPath()).parent_path() / "x";
+    EXPECT_EQ(QKTaskHelper::createDownloadFolder(folder.string()), folder.parent_path() == space);
+  }
+}
+
+TEST(QKTaskHelperTest, NamesTheLocalFileSystemCannotHoldAndFullDisks) {
+  EXPECT_TRUE(QKTaskHelper::fitsLocalFileSystem("/a/" + std::string(255, 'n')));
+  EXPECT_FALSE(QKTaskHelper::fitsLocalFileSystem("/a/" + std::string(256, 'n')));
+  EXPECT_FALSE(QKTaskHelper::fitsLocalFileSystem("/a/" + std::string(300, 'n') + "/b"));
+  EXPECT_FALSE(QKTaskHelper::fitsLocalFileSystem(std::string(5000, '/')));
+  for (int error : {ENOSPC, EDQUOT, EFBIG}) {
+    EXPECT_EQ(QKTaskHelper::localWriteError(error)->code(), QKTransmissionError::kNoLocalSpace);
+  }
+  EXPECT_EQ(QKTaskHelper::localWriteError(EIO)->code(), QKTransmissionError::kTransmissionFailed);
+  const auto free = QKTaskHelper::freeSpaceForDownloads();
+  ASSERT_TRUE(free);
+  EXPECT_GT(*free, 0);
 }
 
 TEST_F(TaskHelperFilesTest, FoldersAndPaths) {
@@ -210,9 +320,6 @@ TEST_F(TaskHelperFilesTest, FoldersAndPaths) {
   EXPECT_TRUE(QKTaskHelper::isFileExist((folder_ / "a").string(), false));
   EXPECT_FALSE(QKTaskHelper::isFileExist(file, false));
 
-  // A file where the folder should be: no folder, and nothing reported.
-  qktest::writeFile(folder_ / "blocked", "x");
-  EXPECT_FALSE(QKTaskHelper::createFile((folder_ / "blocked" / "f.bin").string()));
 }
 
 TEST_F(TaskHelperFilesTest, ReadsOneUploadBlockOffTheMainQueue) {

@@ -8,6 +8,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "platform/foundation/AppDirectories.h"
 #include "transfer/engine/QKLocalFileHelper.h"
 
 namespace {
@@ -123,9 +124,15 @@ std::optional<std::string> QKTaskInfoFields::realDonwloadPath() const {
 }
 
 std::optional<std::string> QKTaskInfoFields::temporaryDownloadPath() const {
-  auto location = realDonwloadPath();
-  if (!location) return std::nullopt;
-  return *location + QKTaskInfo::kTemporaryExtension;
+  if (!realDonwloadPath()) return std::nullopt;
+  // Task ids are ours (UUID texts), but a stored one is read back from the
+  // database: only one plain name may become a file name.
+  const bool plain = !taskId.empty() && taskId.size() <= 128 && taskId != "." && taskId != ".." &&
+                     taskId.find('/') == std::string::npos && taskId.find('\0') == std::string::npos;
+  if (!plain) return std::nullopt;
+  return (platform::AppDirectories::home() / QKTaskInfo::kTemporaryFolder /
+          (taskId + QKTaskInfo::kTemporaryExtension))
+      .string();
 }
 
 std::optional<std::string> QKTaskInfoFields::realLocalPath() const {

@@ -110,9 +110,11 @@ struct QKTaskInfoFields {
   // that place: a path type that is not one plain component, a "." or ".."
   // component, a NUL byte, an empty path.
   std::optional<std::string> realDonwloadPath() const;
-  // The file the blocks of a download are written into: the download
-  // location with kTemporaryExtension appended to the whole name, so that
-  // two files of one folder never share it.
+  // The file the blocks of a download are written into: one per transfer,
+  // named by the task id in the engine's own folder (QKTaskHelper::
+  // temporaryFolder()), so that no server name reaches it and two transfers
+  // to one place never share it. None for a task id that is not one plain
+  // name or a record without a download location.
   std::optional<std::string> temporaryDownloadPath() const;
   // Where the upload's source lies now (the app's folder moves with
   // updates); none for an empty source.
@@ -133,6 +135,9 @@ class QKTaskInfo : public platform::Object {
 
  public:
   static constexpr const char* kTemporaryExtension = ".vantorhalvextmp";
+  // The engine's own folder of temporary download files, under the home
+  // folder.
+  static constexpr const char* kTemporaryFolder = "Library/TransferTemporaryFiles";
 
   QKTaskInfo() = default;
   explicit QKTaskInfo(QKTaskInfoFields fields) : fields_(std::move(fields)) {}

@@ -251,24 +251,31 @@ TEST(QKTaskInfoTest, TheDownloadLocationStaysUnderItsRoot) {
     f.path_type = c.pathType;
     f.path = c.path;
     f.version = c.version;
+    f.taskId = "5C1F0E2A-0B1D-4F6E-9A3B-7D2C8E4F1A60";
     auto record = QKTaskInfo::withFields(f);
     EXPECT_EQ(record->realDonwloadPath(), c.location) << c.pathType << " " << c.path;
     if (c.location) {
-      EXPECT_EQ(record->temporaryDownloadPath(), *c.location + ".vantorhalvextmp");
+      EXPECT_EQ(record->temporaryDownloadPath(),
+                home("Library/TransferTemporaryFiles/5C1F0E2A-0B1D-4F6E-9A3B-7D2C8E4F1A60.vantorhalvextmp"));
     } else {
       EXPECT_FALSE(record->temporaryDownloadPath());
     }
   }
 }
 
-TEST(QKTaskInfoTest, TwoFilesOfOneFolderNeverShareATemporaryFile) {
-  QKTaskInfoFields pdf;
-  pdf.path_type = "ent";
-  pdf.path = "/f/report.pdf";
-  QKTaskInfoFields docx = pdf;
-  docx.path = "/f/report.docx";
-  EXPECT_EQ(pdf.temporaryDownloadPath(), home("Documents/File/ent/f/report.pdf.vantorhalvextmp"));
-  EXPECT_NE(pdf.temporaryDownloadPath(), docx.temporaryDownloadPath());
+TEST(QKTaskInfoTest, TheTemporaryFileIsNamedByTheTransferNeverByTheServer) {
+  QKTaskInfoFields download;
+  download.path_type = "ent";
+  download.path = "/f/report.pdf";
+  download.taskId = "A";
+  QKTaskInfoFields preview = download;
+  preview.taskId = "B";
+  QKTaskInfoFields named = download;
+  named.path = "/f/report.pdf.vantorhalvextmp";
+  named.taskId = "C";
+  EXPECT_EQ(download.temporaryDownloadPath(), home("Library/TransferTemporaryFiles/A.vantorhalvextmp"));
+  EXPECT_NE(download.temporaryDownloadPath(), preview.temporaryDownloadPath());
+  EXPECT_NE(download.temporaryDownloadPath(), named.realDonwloadPath());
 }
 
 TEST(QKTaskInfoTest, TheUploadSourceIsReRootedIntoTheCurrentFolders) {

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <string_view>
 #include <filesystem>
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/util/QKBlockHasher.h"
+#include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURLComponents.h"
@@ -48,6 +51,57 @@ std::string errorMessageOf(const std::vector<uint8_t>& body) {
   const auto message = reply->find("message");
   if (message == reply->end() || !message->is_string()) return "";
   return message->get<std::string>();
+}
+
+constexpr const char* kWrongRangeKey = "The server sent another part of the file";
+
+// A local write that failed with the errno: kNoLocalSpace for a full disk.
+Error localWriteFailure(int error) {
+  return transmissionError(static_cast<long>(QKTaskHelper::localWriteError(error)->code()));
+}
+
+// "bytes <first>-<last>/<total or *>" of a partial reply.
+struct ContentRange {
+  int64_t first = -1;
+  int64_t last = -1;
+  std::optional<int64_t> total;
+};
+
+std::optional<int64_t> decimalOf(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::optional<ContentRange> contentRangeOf(const platform::NSHTTPURLResponse& response) {
+  const auto field = response.valueForHTTPHeaderField("Content-Range");
+  if (!field) return std::nullopt;
+  std::string_view text = *field;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.starts_with("bytes ")) return std::nullopt;
+  text.remove_prefix(6);
+  const size_t dash = text.find('-');
+  const size_t slash = text.find('/');
+  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) {
+    return std::nullopt;
+  }
+  ContentRange range;
+  const auto first = decimalOf(text.substr(0, dash));
+  const auto last = decimalOf(text.substr(dash + 1, slash - dash - 1));
+  if (!first || !last) return std::nullopt;
+  range.first = *first;
+  range.last = *last;
+  const std::string_view total = text.substr(slash + 1);
+  if (total != "*") {
+    range.total = decimalOf(total);
+    if (!range.total) return std::nullopt;
+  }
+  return range;
 }
 
 // A failed reply: the status as the code, the server's message when kept.
@@ -121,6 +175,8 @@ struct QKTaskOperation::StreamedBlock {
   // The temporary file was gone: the download was removed.
   bool missing = false;
   bool failed = false;
+  // errno of the failed write.
+  int writeError = 0;
   // The reply held more than the block: counted, not written.
   bool overlong = false;
 
@@ -199,6 +255,39 @@ void QKTaskOperation::cancelTask() {
     task = upload ? uploadSessionTask_ : downloadSessionTask_;
   }
   if (task) task->cancel();
+}
+
+bool QKTaskOperation::isTheBlock(const platform::NSHTTPURLResponse& response, const Block& block) {
+  const long status = response.statusCode();
+  if (status == 200) return block.offset == 0 && block.requested >= block.fileSize;
+  if (status != 206) return false;
+  // A partial reply says which bytes it carries: only the range asked (cut
+  // at the end of the file) of a file of the size the record knows.
+  const auto range = contentRangeOf(response);
+  return range && range->first == block.offset &&
+         range->last == block.offset + block.expected - 1 &&
+         (!range->total || *range->total == block.fileSize);
+}
+
+std::optional<std::chrono::milliseconds> QKTaskOperation::takeServerRetry(
+    const std::shared_ptr<platform::NSHTTPURLResponse>& response) {
+  int attempt = 0;
+  {
+    std::lock_guard hold(mutex_);
+    if (serverRetryTimes_ >= kMaxServerRetries) return std::nullopt;
+    attempt = serverRetryTimes_++;
+  }
+  std::chrono::milliseconds delay = kServerRetryDelay * (1 << attempt);
+  // "Retry-After" in seconds is honoured within a bound; a date is not
+  // read (the back-off stands).
+  if (response) {
+    if (const auto after = response->valueForHTTPHeaderField("Retry-After")) {
+      if (const auto seconds = decimalOf(*after)) {
+        delay = std::min<std::chrono::milliseconds>(std::chrono::seconds(*seconds), kMaxRetryAfter);
+      }
+    }
+  }
+  return delay;
 }
 
 bool QKTaskOperation::takeRetry() {
@@ -495,13 +584,12 @@ void QKTaskOperation::sendDownload(std::shared_ptr<platform::NSURLRequest> reque
   using Piece = platform::NSURLSession::BodyPiece;
   auto sink = [weak, streamed, block, path = currentTmpFile_](
                   const platform::NSHTTPURLResponse& response, const uint8_t* data, size_t size) {
-    const long status = response.statusCode();
-    const bool isBlock =
-        status == 206 || (status == 200 && block.offset == 0 && block.requested >= block.fileSize);
     // Only a reply that says it is the block goes to the file as it comes;
-    // any other (an error's, a short or unsized one) is kept whole, judged
-    // when it has ended and never written.
-    if (!isBlock || response.expectedContentLength() != block.expected) return Piece::kKeep;
+    // any other (an error's, another range, a short or unsized one) is kept
+    // whole, judged when it has ended and never written.
+    if (!isTheBlock(response, block) || response.expectedContentLength() != block.expected) {
+      return Piece::kKeep;
+    }
     auto self = weak.lock();
     if (!self || self->isCancelState()) return Piece::kFailed;
     if (streamed->overlong || streamed->written + static_cast<int64_t>(size) > block.expected) {
@@ -510,7 +598,7 @@ void QKTaskOperation::sendDownload(std::shared_ptr<platform::NSURLRequest> reque
     }
     if (streamed->fd < 0) {
       // Never created here: a missing file means the download was removed.
-      streamed->fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      streamed->fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
       if (streamed->fd < 0) {
         streamed->missing = true;
         return Piece::kFailed;
@@ -524,6 +612,7 @@ void QKTaskOperation::sendDownload(std::shared_ptr<platform::NSURLRequest> reque
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         streamed->failed = true;
+        streamed->writeError = n < 0 ? errno : ENOSPC;
         return Piece::kFailed;
       }
       done += static_cast<size_t>(n);
@@ -562,7 +651,7 @@ void QKTaskOperation::downloadReplied(std::vector<uint8_t> data,
     return;
   }
   if (streamed && (streamed->failed || !closed)) {
-    finishDownload(transmissionError(kTransmissionFailed));
+    finishDownload(localWriteFailure(streamed->failed ? streamed->writeError : errno));
     return;
   }
   if (error) {
@@ -578,10 +667,9 @@ void QKTaskOperation::downloadReplied(std::vector<uint8_t> data,
   // Streamed bytes were written already; kept ones are the whole body.
   const bool wasStreamed = streamed && (streamed->written > 0 || streamed->overlong);
   const auto length = wasStreamed ? streamed->written : static_cast<int64_t>(data.size());
-  const bool sound = !(streamed && streamed->overlong);
+  const bool sound = !(streamed && streamed->overlong) && response && isTheBlock(*response, block);
   const bool isRange = sound && status == 206 && length == block.expected;
-  const bool isWhole = sound && status == 200 && block.offset == 0 &&
-                       block.requested >= block.fileSize && length == block.fileSize;
+  const bool isWhole = sound && status == 200 && length == block.fileSize;
   if (isRange || isWhole) {
     if (wasStreamed) {
       recordWritten(length);
@@ -590,6 +678,28 @@ void QKTaskOperation::downloadReplied(std::vector<uint8_t> data,
       finishDownload(writDataToFile(data));
     }
     return;
+  }
+  if (status == 206) {
+    // Bytes of another range than the one asked, or fewer: never written;
+    // asked again like a dropped connection.
+    if (takeRetry()) {
+      initDownloadTask();
+    } else {
+      finishDownload(Error{kTransmissionErrorDomain, kTransmissionFailed,
+                           QKUnity::getLocalizedString(kWrongRangeKey)});
+    }
+    return;
+  }
+  if (status >= 500 && status <= 599) {
+    // A server busy or failing for a moment: asked again after a pause.
+    if (const auto delay = takeServerRetry(response)) {
+      std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+      platform::DispatchQueue::global().after(*delay, [weak] {
+        auto self = weak.lock();
+        if (self && !self->isCancelState()) self->initDownloadTask();
+      });
+      return;
+    }
   }
   const bool isPublic = qkm_edition() == QKMEdition::VersionPublic;
   const bool readsMessage = status == 404 || status == 403 ||
@@ -601,22 +711,22 @@ std::optional<platform::Error> QKTaskOperation::writDataToFile(const std::vector
   std::lock_guard hold(writeMutex_);
   const Block block = this->block();
   // Never created here: a missing file means the download was removed.
-  const int fd = ::open(currentTmpFile_.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = ::open(currentTmpFile_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return transmissionError(kLocalFileNotFound);
   size_t written = 0;
-  bool failed = false;
+  int failed = 0;
   while (written < data.size()) {
     const ssize_t n = ::pwrite(fd, data.data() + written, data.size() - written,
                                static_cast<off_t>(block.offset + static_cast<int64_t>(written)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed = true;
+      failed = n < 0 ? errno : ENOSPC;
       break;
     }
     written += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) failed = true;
-  if (failed) return transmissionError(kTransmissionFailed);
+  if (::close(fd) != 0 && !failed) failed = errno;
+  if (failed) return localWriteFailure(failed);
   recordWritten(static_cast<int64_t>(data.size()));
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,11 +44,14 @@ class QKOperationDelegate {
 // it at its place in the temporary file; its end goes to the delegate.
 //
 // Replies: an upload's hash query and block count only when 2xx. A download
-// writes only a 206 of exactly the block's length, or a 200 to a request at
-// offset 0 that covers the whole file; any other status fails the block with
+// writes only a 206 whose "Content-Range" is the range asked, of exactly the
+// block's length, or a 200 to a request at offset 0 that covers the whole
+// file; a 206 of other bytes is asked again like a transport failure, a 5xx
+// after a pause (kMaxServerRetries); any other status fails the block with
 // the status as the code (and the server's "message" of a 404 or a JSON
 // error as the description). Transport failures are retried, three times in
-// all per block, except a cancel. A block that cannot go on (no data to
+// all per block, except a cancel. A write that fails for space fails the
+// block with kNoLocalSpace. A block that cannot go on (no data to
 // read, no temporary file, no content address) fails with a transmission
 // code (kLocalFileNotFound, kTransmissionFailed) instead of waiting.
 //
@@ -72,6 +76,12 @@ class QKTaskOperation : public platform::Object {
   static constexpr long kLocalFileNotFound = QKTransmissionError::kLocalFileNotFound;
   // Retries after the first attempt, shared by a block's query and upload.
   static constexpr int kMaxRetries = 3;
+  // A download block answered with a 5xx is asked again up to this many
+  // times, after kServerRetryDelay doubled at each retry, or after the
+  // reply's "Retry-After" seconds, at most kMaxRetryAfter.
+  static constexpr int kMaxServerRetries = 3;
+  static constexpr std::chrono::milliseconds kServerRetryDelay{500};
+  static constexpr std::chrono::milliseconds kMaxRetryAfter{30000};
 
   QKTaskOperation(std::shared_ptr<QKTaskInfo> taskInfo,
                   int index,
@@ -208,6 +218,13 @@ class QKTaskOperation : public platform::Object {
   void finishDownload(const std::optional<platform::Error>& error);
   // Raises the retries when some are left.
   bool takeRetry();
+  // Whether the reply says it carries the block's bytes (its status and,
+  // for a 206, its "Content-Range").
+  static bool isTheBlock(const platform::NSHTTPURLResponse& response, const Block& block);
+  // The pause before the next attempt after a 5xx; none when no retry of
+  // that kind is left.
+  std::optional<std::chrono::milliseconds> takeServerRetry(
+      const std::shared_ptr<platform::NSHTTPURLResponse>& response);
 
   const std::shared_ptr<QKTaskInfo> taskInfo_;
   const int index_;
@@ -218,6 +235,7 @@ class QKTaskOperation : public platform::Object {
   // Serialises this block's writes into the temporary file.
   std::mutex writeMutex_;
   int retryTimes_ = 0;
+  int serverRetryTimes_ = 0;
   bool isCancelState_ = false;
   std::shared_ptr<QKBlockHasher> blockHasher_;
   std::shared_ptr<platform::NSURLRequest> request_;

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -31,6 +33,8 @@ std::string text(const Json& object, const char* key) {
 }
 
 constexpr int kMaxCommitAttempts = 3;
+
+constexpr const char* kContentMismatchKey = "The downloaded file does not match the file on the server";
 
 }  // namespace
 
@@ -249,31 +253,81 @@ void QKTaskOperationQueue::finishPass() {
     if (first) commitHash();
     return;
   }
-  if (state == kQKTaskStateFinished) landDownload();
-  report();
+  if (state != kQKTaskStateFinished) {
+    report();
+    return;
+  }
+  // Finished only once the file is in place: until then the record runs,
+  // so that nothing stores or shows it done over bytes not yet checked.
+  taskInfo_->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateRunning; });
+  const uint64_t pass = pass_.load();
+  auto self = sharedAs<QKTaskOperationQueue>();
+  // Hashing the whole file takes a while: never on the main queue, where
+  // download blocks end.
+  platform::DispatchQueue::global().async([self, pass] { self->landDownload(pass); });
 }
 
-void QKTaskOperationQueue::landDownload() {
-  const auto [target, temporary, size] = taskInfo_->read([](const QKTaskInfoFields& f) {
-    return std::tuple{f.realDonwloadPath(), f.temporaryDownloadPath(), f.fileSize};
-  });
-  auto failLanding = [this] {
-    taskInfo_->update([](QKTaskInfoFields& f) {
+bool QKTaskOperationQueue::holdsTheServersContent(const QKTaskInfoFields& fields,
+                                                  const std::string& path) {
+  // An archive entry's "hash" tags its address, not its bytes; without a
+  // hash only the size can be compared.
+  const bool archive = fields.path_type == "extract" || !fields.extractDownloadUrlString.empty() ||
+                       !fields.pkgExtractUrl.empty();
+  if (archive || fields.fileHash.empty()) return true;
+  return QKUtil::createFileHash(path) == fields.fileHash;
+}
+
+void QKTaskOperationQueue::landDownload(uint64_t pass) {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  const auto temporary = fields.temporaryDownloadPath();
+  auto failLanding = [this, pass](std::shared_ptr<QKTransmissionError> error) {
+    if (!isCurrent(pass)) return;
+    taskInfo_->update([&](QKTaskInfoFields& f) {
       f.task_state = kQKTaskStateFailed;
-      f.transmissionError =
-          QKTransmissionError::defaultTransmissionErrorWithCode(QKTransmissionError::kLocalFileNotFound);
+      f.transmissionError = std::move(error);
+      f.currentTransferbytes = 0;
     });
+    emptyLists();
+    report();
   };
-  if (!target || !temporary) return failLanding();
+  auto error = [](uint64_t code, const char* key = nullptr) {
+    auto made = QKTransmissionError::defaultTransmissionErrorWithCode(code);
+    if (key) made->setMessage(QKUnity::getLocalizedString(key));
+    return made;
+  };
+  if (!fields.realDonwloadPath() || !temporary) {
+    return failLanding(error(QKTransmissionError::kLocalFileNotFound));
+  }
   // A block never writes past the end, but a stale file of an earlier
   // split might be longer: the landed file holds exactly the file's bytes.
   std::error_code code;
-  std::filesystem::resize_file(*temporary, static_cast<uintmax_t>(std::max<int64_t>(size, 0)), code);
-  if (code || static_cast<int64_t>(std::filesystem::file_size(*temporary, code)) != size || code) {
-    return failLanding();
+  if (QKTaskHelper::isPlainFile(*temporary)) {
+    std::filesystem::resize_file(*temporary, static_cast<uintmax_t>(std::max<int64_t>(fields.fileSize, 0)),
+                                 code);
   }
-  if (!QKTaskHelper::downloadFinishRename(*target)) return failLanding();
-  taskInfo_->update([](QKTaskInfoFields& f) { f.currentTransferbytes = 0; });
+  if (!QKTaskHelper::isPlainFile(*temporary) || code ||
+      static_cast<int64_t>(std::filesystem::file_size(*temporary, code)) != fields.fileSize || code) {
+    return failLanding(error(QKTransmissionError::kLocalFileNotFound));
+  }
+  if (!holdsTheServersContent(fields, *temporary)) {
+    if (!isCurrent(pass)) return;
+    // Bytes that are not the file never land: kept aside, and the next
+    // start fetches every block again.
+    QKTaskHelper::setTemporaryFileAside(fields);
+    taskInfo_->update([](QKTaskInfoFields& f) {
+      f.fileBits = QKTaskHelper::splitFileBits(f);
+      f.total_transferred_bytes = 0;
+    });
+    return failLanding(error(QKTransmissionError::kTransmissionFailed, kContentMismatchKey));
+  }
+  // Paused meanwhile: the next start lands the file again.
+  if (!isCurrent(pass)) return;
+  if (auto failed = QKTaskHelper::downloadFinishRename(fields)) return failLanding(std::move(failed));
+  taskInfo_->update([](QKTaskInfoFields& f) {
+    f.task_state = kQKTaskStateFinished;
+    f.currentTransferbytes = 0;
+  });
+  report();
 }
 
 // Block ends -------------------------------------------------------------------
@@ -308,6 +362,7 @@ void QKTaskOperationQueue::blockEnded(const std::optional<platform::Error>& erro
     finishPass();
     return;
   }
+  if (error && error->code == static_cast<long>(QKTransmissionError::kNoLocalSpace)) dropUnresumableFile();
   report();
   if (error) {
     pause();
@@ -319,6 +374,17 @@ void QKTaskOperationQueue::blockEnded(const std::optional<platform::Error>& erro
     more = !waitingArray_.empty();
   }
   if (more && queueTaskState_ == 1) startNextTask();
+}
+
+void QKTaskOperationQueue::dropUnresumableFile() {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  const bool resumable =
+      fields.fileBits && std::any_of(fields.fileBits->begin(), fields.fileBits->end(), [](bool done) { return done; });
+  const auto temporary = fields.temporaryDownloadPath();
+  if (resumable || fields.isUpload() || !temporary) return;
+  // Nothing of it can resume: the space goes back to the disk at once.
+  std::error_code code;
+  std::filesystem::remove(*temporary, code);
 }
 
 void QKTaskOperationQueue::uploadProgressChanged(const std::shared_ptr<QKTaskInfo>& info,

@@ -22,6 +22,10 @@
 // bitmap, stops everything at the first failed block, and after the last
 // one commits an upload or moves a download's temporary file into place.
 //
+// A download is finished only once its file, checked against the record's
+// content hash on a global queue, is in place; a file that does not match
+// fails the record and stays aside in the engine's folder.
+//
 // Each start is a pass. The completion check and the commit run at most
 // once per pass; a block end of an earlier pass, or one after a pause, is
 // dropped. Every change of the record goes to operationFinish, which the
@@ -78,6 +82,11 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   using MetadataReply = std::function<void(long status, const std::optional<Json>& metadata)>;
   static void fetchMetadata(const QKTaskInfoFields& fields, MetadataReply reply);
 
+  // Whether the file at the path holds the bytes the server's content hash
+  // of the record names (computed as the server does: QKUtil::
+  // createFileHash). True where the record has no content hash to compare.
+  static bool holdsTheServersContent(const QKTaskInfoFields& fields, const std::string& path);
+
  private:
   void blockEnded(const std::optional<platform::Error>& error,
                   int index,
@@ -87,7 +96,13 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   // The last block is in: commit, or land the download and report it.
   void finishPass();
   void completionCheck();
-  void landDownload();
+  // On a global queue: checks the downloaded file against the record's
+  // content hash and moves it into place, or fails the record and keeps
+  // the bytes aside.
+  void landDownload(uint64_t pass);
+  // A download that failed for space keeps its temporary file only when a
+  // block of it is done (and can resume).
+  void dropUnresumableFile();
   void commitReplied(const std::vector<uint8_t>& data,
                      long status,
                      const std::optional<platform::Error>& error,

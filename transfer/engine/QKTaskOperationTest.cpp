@@ -110,6 +110,7 @@ class TaskOperationTest : public qktest::FacadeWireTest {
   void TearDown() override {
     operation_.reset();
     fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(QKTaskHelper::temporaryFolder());
     fs::remove_all(scratch());
     FacadeWireTest::TearDown();
   }
@@ -150,7 +151,7 @@ class TaskOperationTest : public qktest::FacadeWireTest {
   // its end (or, with `cancel`, cancels it first).
   void runDownload(const std::shared_ptr<QKTaskInfo>& info, int index,
                    const std::function<void(QKTaskOperation&)>& meanwhile = {}) {
-    ASSERT_TRUE(QKTaskHelper::createFile(*info->realDonwloadPath()));
+    ASSERT_FALSE(QKTaskHelper::createFile(info->snapshot()));
     operation_ = QKTaskOperation::initWithTaskInfo(info, index, param_);
     operation_->setOperationDelegate(recorder_);
     operation_->start();
@@ -265,11 +266,20 @@ TEST_P(TaskOperationTest, RepliesAreWrittenFailedOrRetried) {
        "failed 403 Server error", 1, ""},
       {"a range past the end is a 416", "/Documents/data.bin", 4 * kBlock, 3, {}, "failed 416", 1,
        ""},
-      {"a 500 page is not block data", "/Documents/data.bin", kFileSize, 0,
+      {"a 500 page is not block data: asked again after a pause", "/Documents/data.bin", kFileSize, 0,
        [&] { server().injectFault(dataPath, RefFault::withStatus(500, RefFault::Body::NotJSON)); },
-       "failed 500", 1, ""},
-      {"a short 206 is not the block", "/Documents/short.bin", kFileSize, 0, {}, "failed 206", 1,
-       ""},
+       "done", 2, content_.substr(0, kBlock)},
+      {"a 503 is asked again after its Retry-After", "/Documents/data.bin", kFileSize, 0,
+       [&] { server().injectFault(dataPath, RefFault::withStatusAndHeader(503, "Retry-After", "1")); },
+       "done", 2, content_.substr(0, kBlock)},
+      {"a server failing four times in a row ends the block", "/Documents/data.bin", kFileSize, 0,
+       [&] { server().injectFault(dataPath, RefFault::withStatusAndHeader(503, "Retry-After", "0"), 4); },
+       "failed 503", 4, ""},
+      {"a 206 of another range is not written and is asked again", "/Documents/data.bin", kFileSize,
+       0, [&] { server().injectFault(dataPath, RefFault::shiftingRange(kBlock)); }, "done", 2,
+       content_.substr(0, kBlock)},
+      {"a short 206 without its range is never the block", "/Documents/short.bin", kFileSize, 0, {},
+       "failed 10000 The server sent another part of the file", 4, ""},
       {"a revision the file no longer has is refused", "/Documents/data.bin", kFileSize, 0, {},
        "failed 404 stale", 1, "", "stale"},
       {"a dropped connection is tried again", "/Documents/data.bin", kFileSize, 0,
@@ -313,7 +323,7 @@ TEST_P(TaskOperationTest, APausedBlockChangesNothing) {
   const std::string dataPath = std::string(kDownloadRoute) + "/Documents/data.bin";
   server().injectFault(dataPath, RefFault::delayedBy(std::chrono::milliseconds(200)));
   auto info = QKTaskInfo::withFields(download("/Documents/data.bin", kFileSize));
-  ASSERT_TRUE(QKTaskHelper::createFile(*info->realDonwloadPath()));
+  ASSERT_FALSE(QKTaskHelper::createFile(info->snapshot()));
   operation_ = QKTaskOperation::initWithTaskInfo(info, 0, param_);
   operation_->setOperationDelegate(recorder_);
   operation_->start();
@@ -341,7 +351,7 @@ TEST_P(TaskOperationTest, AnEmptyFileLandsWithoutABlockRequest) {
   EXPECT_EQ(server().requestCount(), 0u);
   QKTaskHelper::setBlockFinishState(*info, 0, std::nullopt);
   EXPECT_EQ(info->task_state(), kQKTaskStateFinished);
-  ASSERT_TRUE(QKTaskHelper::downloadFinishRename(*info->realDonwloadPath()));
+  ASSERT_FALSE(QKTaskHelper::downloadFinishRename(info->snapshot()));
   EXPECT_EQ(qktest::readFile(*info->realDonwloadPath()), "");
 
   // What the block spares itself: the server refuses any range of it.

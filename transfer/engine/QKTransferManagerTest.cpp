@@ -16,6 +16,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/net/NSURLSession.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -24,6 +25,7 @@
 #include "transfer/engine/QKDownloadTableOperation.h"
 #include "transfer/engine/QKTaskHelper.h"
 #include "transfer/engine/QKTransferOperation.h"
+#include "transfer/engine/QKTransmissionError.h"
 
 namespace transfer_manager_test {
 
@@ -86,6 +88,7 @@ class TransferManagerTest : public qktest::FacadeWireTest {
     param_ = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id);
     forgetStoredRecords();
     fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(QKTaskHelper::temporaryFolder());
     fs::create_directories(scratch());
     QKTransferManager::setNetworkParamForAll(param_);
   }
@@ -94,6 +97,7 @@ class TransferManagerTest : public qktest::FacadeWireTest {
     drainStore();
     forgetStoredRecords();
     fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(QKTaskHelper::temporaryFolder());
     fs::remove_all(scratch());
     FacadeWireTest::TearDown();
   }
@@ -199,9 +203,12 @@ TEST_P(TransferManagerTest, UploadsAndDownloadsEveryEdgeSizeByteForByte) {
     if (sizes[i] == 0) EXPECT_EQ(server().requestsTo(std::string(kCommitRoute) + path).size(), 1u);
 
     const std::string down = download(path);
-    ASSERT_EQ(waitForEnd(down), kQKTaskStateFinished);
+    ASSERT_EQ(waitForEnd(down), kQKTaskStateFinished) << [&] {
+      const auto error = QKTransferManager::getTaskInfo(down)->snapshot().transmissionError;
+      return error ? std::to_string(error->code()) + " " + error->message() : std::string("no error");
+    }();
     EXPECT_EQ(qktest::readFile(landed(path)), content);
-    EXPECT_FALSE(fs::exists(landed(path).string() + QKTaskInfo::kTemporaryExtension));
+    EXPECT_FALSE(fs::exists(QKTransferManager::getTaskInfo(down)->temporaryDownloadPath().value_or("")));
   }
 }
 
@@ -294,6 +301,7 @@ TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatI
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(QKTaskHelper::temporaryFolder());
     const int64_t bs = c.blockSize ? c.blockSize : configured;
     QKTaskInfoFields fields;
     fields.taskId = std::string("left-") + c.name;
@@ -306,7 +314,7 @@ TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatI
     fields.block_size = bs;
     fields.task_state = kQKTaskStateRunning;
     fields.fileBits = c.done;
-    const fs::path temporary = landed(path).string() + QKTaskInfo::kTemporaryExtension;
+    const fs::path temporary = fields.temporaryDownloadPath().value_or("");
     if (c.temporaryFileKept) {
       // Longer than the file, as a stale file might be.
       std::string partial(content.size() + 100, '\0');
@@ -370,16 +378,19 @@ TEST_P(TransferManagerTest, TheBlocksOfADownloadGoOutOnKeptConnections) {
   EXPECT_LT(opened, ranges);
 }
 
-TEST_P(TransferManagerTest, AFreshDownloadDoesNotBuildOnAStaleTemporaryFile) {
+TEST_P(TransferManagerTest, AFileNamedLikeAnOlderTemporaryFileIsNeitherUsedNorRemoved) {
   const std::string content = randomText(3000, 31);
   ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/stale.bin", content));
-  const fs::path temporary = landed("/Documents/stale.bin").string() + QKTaskInfo::kTemporaryExtension;
-  fs::create_directories(temporary.parent_path());
-  qktest::writeFile(temporary, std::string(10000, 'x'));
+  // An older release kept its temporary file beside the target; such a
+  // name may as well be a server file's copy.
+  const fs::path beside = landed("/Documents/stale.bin").string() + QKTaskInfo::kTemporaryExtension;
+  fs::create_directories(beside.parent_path());
+  qktest::writeFile(beside, std::string(10000, 'x'));
   const std::string id = download("/Documents/stale.bin");
   ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
   EXPECT_EQ(qktest::readFile(landed("/Documents/stale.bin")), content);
-  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_EQ(qktest::readFile(beside), std::string(10000, 'x'));
+  EXPECT_FALSE(fs::exists(QKTransferManager::getTaskInfo(id)->temporaryDownloadPath().value_or("")));
 }
 
 TEST_P(TransferManagerTest, AnUploadSendsOnlyTheBlocksTheServerLacks) {
@@ -637,6 +648,293 @@ TEST_P(TransferManagerTest, ACommitAppliedWhoseReplyWasLostFinishesOnlyForTheSam
       EXPECT_EQ(fields.transmissionError->code(), QKTransmissionError::kCommitRefused);
     }
     EXPECT_EQ(qktest::refFileContent(server(), path), c.onServer);
+  }
+}
+
+TEST_P(TransferManagerTest, ADownloadLandsTheServersBytesOrFailsSayingWhyNeverWrongBytes) {
+  const EngineConfig& config = EngineConfig::enginConfig();
+  const int64_t bs = config.blockSizeForFile(kQKTransferDirectionDownload, 1);
+  ASSERT_GT(bs, 16);
+  const std::string threeBlocks = randomText(static_cast<size_t>(3 * bs - 5), 91);
+  const std::string twoBlocks = randomText(static_cast<size_t>(2 * bs), 92);
+  const std::string eightBlocks = randomText(static_cast<size_t>(8 * bs - 3), 94);
+  const fs::path elsewhere = scratch() / "elsewhere";
+  const std::string outside = "The file is not inside the folder being downloaded";
+  const std::string linkRefused = "A link in the download folder was refused";
+  const std::string mismatch = "The downloaded file does not match the file on the server";
+
+  auto makeFolder = [&](const std::string& path) {
+    server().updateState("files", [&](nlohmann::json& files) {
+      files[path] = {{"neid", "f" + std::to_string(files.size())}, {"is_dir", true}, {"bytes", 0}};
+      return nlohmann::json();
+    });
+  };
+  auto store = [&](const std::string& path, const std::string& content) {
+    EXPECT_TRUE(qktest::refStoreFile(server(), path, content)) << path;
+  };
+  auto start = [&](const std::string& path, int32_t direction = kQKTransferDirectionDownload,
+                   bool isDir = false) {
+    QKTransferInfo request;
+    request.direction = direction;
+    request.path = path;
+    request.downloadPath = path;
+    request.path_type = "ent";
+    request.isDir = isDir;
+    return QKTransferManager::addFile(request);
+  };
+  auto downloadRequests = [&](const std::string& path) {
+    return server().requestsTo(std::string(kDownloadRoute) + path).size();
+  };
+  auto error = [](const std::string& id) {
+    auto info = QKTransferManager::getTaskInfo(id);
+    const auto fields = info ? info->snapshot() : QKTaskInfoFields{};
+    return fields.transmissionError ? std::to_string(fields.transmissionError->code()) + " " +
+                                          fields.transmissionError->message()
+                                    : std::string("none");
+  };
+  auto text = [](uint64_t code, const std::string& message) { return std::to_string(code) + " " + message; };
+  // A failed record resumed: whether it runs to its end.
+  auto finishes = [](const std::string& id) {
+    return qktest::pumpUntil([&] { return state(id) == kQKTaskStateFinished; }, std::chrono::seconds(60));
+  };
+  const auto failedText = QKTransmissionError::defaultTransmissionErrorWithCode(QKTransmissionError::kTransmissionFailed)->message();
+
+  struct Case {
+    const char* name;
+    // Sets the server and the device up under the case's own folder and
+    // starts the transfers: (id, remote path) of each, the first the one
+    // judged.
+    std::function<std::vector<std::pair<std::string, std::string>>(const std::string& folder)> start;
+    int32_t state;
+    // The first transfer's error when it failed: "<code> <message>".
+    std::string error;
+    std::function<void(const std::vector<std::pair<std::string, std::string>>& started,
+                       const std::string& folder)>
+        after;
+  };
+  std::unique_ptr<qktest::FileSizeLimit> fullDisk;
+  const std::vector<Case> cases = {
+      {"a block with one byte changed",
+       [&](const std::string& f) {
+         store(f + "/a.bin", threeBlocks);
+         server().injectFault(kDownloadRoute + f + "/a.bin", qktest::RefFault::withBody(qktest::RefFault::Body::FlippedByte));
+         return std::vector{std::pair{start(f + "/a.bin"), f + "/a.bin"}};
+       },
+       kQKTaskStateFailed, text(QKTransmissionError::kTransmissionFailed, mismatch),
+       [&](const auto& started, const std::string&) {
+         const auto fields = QKTransferManager::getTaskInfo(started[0].first)->snapshot();
+         // The bytes that came are kept aside, not in place.
+         EXPECT_TRUE(fs::exists(QKTaskHelper::asidePath(fields).value_or("")));
+         // The next start fetches the whole file again, and lands it.
+         QKTransferManager::resumeTransfer(started[0].first);
+         ASSERT_TRUE(finishes(started[0].first));
+         EXPECT_EQ(qktest::readFile(landed(started[0].second)), threeBlocks);
+       }},
+      {"a 206 carrying another range's bytes",
+       [&](const std::string& f) {
+         store(f + "/b.bin", twoBlocks);
+         server().injectFault(kDownloadRoute + f + "/b.bin", qktest::RefFault::shiftingRange(-bs));
+         return std::vector{std::pair{start(f + "/b.bin"), f + "/b.bin"}};
+       },
+       kQKTaskStateFinished, "none",
+       [&](const auto& started, const std::string&) { EXPECT_EQ(downloadRequests(started[0].second), 3u); }},
+      {"a server file named like a temporary file",
+       [&](const std::string& f) {
+         store(f + "/c.txt", "the file itself");
+         store(f + "/c.txt.vantorhalvextmp", "a file of its own");
+         return std::vector{std::pair{start(f + "/c.txt.vantorhalvextmp"), f + "/c.txt.vantorhalvextmp"},
+                            std::pair{start(f + "/c.txt"), f + "/c.txt"}};
+       },
+       kQKTaskStateFinished, "none", {}},
+      {"a preview and a download of one file at once",
+       [&](const std::string& f) {
+         store(f + "/d.bin", threeBlocks);
+         return std::vector{std::pair{start(f + "/d.bin"), f + "/d.bin"},
+                            std::pair{start(f + "/d.bin", kQKTransferDirectionPreview), f + "/d.bin"}};
+       },
+       kQKTaskStateFinished, "none", {}},
+      {"a folder listing naming a file outside the folder",
+       [&](const std::string& f) {
+         store(f + "/Welcome.txt", "the server's welcome");
+         qktest::writeFile(landed(f + "/Welcome.txt"), "the user's edited copy");
+         makeFolder(f + "/Projects");
+         store(f + "/Projects/in.txt", "inside");
+         store(f + "/Projects/evil.txt", "hostile");
+         server().updateState("files", [&](nlohmann::json& files) {
+           files[f + "/Projects/evil.txt"][qktest::kRefListedPathKey] = f + "/Welcome.txt";
+           return nlohmann::json();
+         });
+         return std::vector{std::pair{start(f + "/Projects", kQKTransferDirectionDownload, true), f + "/Projects"}};
+       },
+       // The folder ends incomplete: one of its files failed.
+       kQKTaskStateFailed, text(QKTransmissionError::kTransmissionFailed, failedText),
+       [&](const auto& started, const std::string& f) {
+         std::map<std::string, std::string> children;
+         for (const auto& info : QKTransferManager::getTranferList(kQKTransferDirectionFolderFile)) {
+           const auto child = info->snapshot();
+           if (child.parentTaskId != started[0].first) continue;
+           children[child.path] = std::to_string(child.task_state) + " " + error(child.taskId);
+         }
+         EXPECT_EQ(children, (std::map<std::string, std::string>{
+                                 {f + "/Projects/in.txt", "5 none"},
+                                 {f + "/Welcome.txt", "4 " + text(QKTransmissionError::kTransmissionFailed, outside)}}));
+         EXPECT_EQ(qktest::readFile(landed(f + "/Projects/in.txt")), "inside");
+         EXPECT_EQ(qktest::readFile(landed(f + "/Welcome.txt")), "the user's edited copy");
+         EXPECT_EQ(downloadRequests(f + "/Welcome.txt"), 0u);
+       }},
+      {"a symbolic link in the download tree",
+       [&](const std::string& f) {
+         store(f + "/e.txt", "never through a link");
+         fs::create_directories(elsewhere);
+         fs::remove(landed(f));
+         fs::create_directory_symlink(elsewhere, landed(f));
+         return std::vector{std::pair{start(f + "/e.txt"), f + "/e.txt"}};
+       },
+       kQKTaskStateFailed, text(QKTransmissionError::kTransmissionFailed, linkRefused),
+       [&](const auto& started, const std::string&) {
+         EXPECT_TRUE(qktest::namesIn(elsewhere).empty());
+         EXPECT_EQ(downloadRequests(started[0].second), 0u);
+         fs::remove(landed(started[0].second).parent_path());
+       }},
+      {"one 500",
+       [&](const std::string& f) {
+         store(f + "/g.bin", threeBlocks);
+         server().injectFault(kDownloadRoute + f + "/g.bin",
+                              qktest::RefFault::withStatus(500, qktest::RefFault::Body::ServiceError));
+         return std::vector{std::pair{start(f + "/g.bin"), f + "/g.bin"}};
+       },
+       kQKTaskStateFinished, "none", {}},
+      {"one 503 with its Retry-After",
+       [&](const std::string& f) {
+         store(f + "/h.bin", threeBlocks);
+         server().injectFault(kDownloadRoute + f + "/h.bin",
+                              qktest::RefFault::withStatusAndHeader(503, "Retry-After", "1"));
+         return std::vector{std::pair{start(f + "/h.bin"), f + "/h.bin"}};
+       },
+       kQKTaskStateFinished, "none", {}},
+      {"a file larger than the free space",
+       [&](const std::string& f) {
+         server().updateState("files", [&](nlohmann::json& files) {
+           files[f + "/huge.bin"] = {{"neid", "huge"}, {"is_dir", false}, {"bytes", int64_t{1} << 56},
+                                     {"blocks", nlohmann::json::array()}, {"hash", "0123"}};
+           return nlohmann::json();
+         });
+         return std::vector{std::pair{start(f + "/huge.bin"), f + "/huge.bin"}};
+       },
+       kQKTaskStateFailed,
+       text(QKTransmissionError::kNoLocalSpace,
+            QKTransmissionError::defaultTransmissionErrorWithCode(QKTransmissionError::kNoLocalSpace)->message()),
+       [&](const auto& started, const std::string&) {
+         EXPECT_EQ(downloadRequests(started[0].second), 0u);
+         const auto fields = QKTransferManager::getTaskInfo(started[0].first)->snapshot();
+         EXPECT_FALSE(fs::exists(fields.temporaryDownloadPath().value_or("")));
+       }},
+      {"a disk that fills while blocks are written",
+       [&](const std::string& f) {
+         store(f + "/full.bin", eightBlocks);
+         // Writes past six and a half blocks fail as on a full disk (high
+         // enough for the record store's own file to grow meanwhile).
+         fullDisk = std::make_unique<qktest::FileSizeLimit>(static_cast<rlim_t>(6 * bs + bs / 2));
+         return std::vector{std::pair{start(f + "/full.bin"), f + "/full.bin"}};
+       },
+       kQKTaskStateFailed,
+       text(QKTransmissionError::kNoLocalSpace,
+            QKTransmissionError::defaultTransmissionErrorWithCode(QKTransmissionError::kNoLocalSpace)->message()),
+       [&](const auto& started, const std::string&) {
+         fullDisk.reset();
+         const std::string id = started[0].first;
+         bool stored = false;
+         for (const auto& record : storedRecords()) {
+           if (record->taskId() == id) stored = record->task_state() == kQKTaskStateFailed;
+         }
+         EXPECT_TRUE(stored) << "the failure is stored";
+         // The partial file stays only where a block of it can resume.
+         const auto fields = QKTransferManager::getTaskInfo(id)->snapshot();
+         const bool resumable = fields.fileBits && std::count(fields.fileBits->begin(), fields.fileBits->end(), true) > 0;
+         EXPECT_EQ(fs::exists(fields.temporaryDownloadPath().value_or("")), resumable);
+         QKTransferManager::resumeTransfer(id);
+         ASSERT_TRUE(finishes(id));
+         EXPECT_EQ(qktest::readFile(landed(started[0].second)), eightBlocks);
+       }},
+      {"a name longer than the local file system holds",
+       [&](const std::string& f) {
+         const std::string path = f + "/" + std::string(296, 'n') + ".txt";
+         store(path, "a long name");
+         server().clearRequests();
+         return std::vector{std::pair{start(path), path}};
+       },
+       kQKTaskStateFailed,
+       text(QKTransmissionError::kPathTooLong,
+            QKTransmissionError::defaultTransmissionErrorWithCode(QKTransmissionError::kPathTooLong)->message()),
+       [&](const auto&, const std::string&) { EXPECT_EQ(server().requestCount(), 0u) << "nothing was asked"; }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = "/faults-" + std::to_string(n++);
+    makeFolder(folder);
+    fs::create_directories(landed(folder));
+    const auto started = c.start(folder);
+    ASSERT_FALSE(started.empty());
+    for (const auto& [id, path] : started) {
+      ASSERT_FALSE(id.empty()) << path;
+      EXPECT_EQ(waitForEnd(id), id == started[0].first ? c.state : kQKTaskStateFinished) << path;
+    }
+    EXPECT_EQ(error(started[0].first), c.error);
+    if (c.after) c.after(started, folder);
+    // Never a finished record over bytes the server does not hold.
+    for (const auto& [id, path] : started) {
+      auto info = QKTransferManager::getTaskInfo(id);
+      if (!info || info->task_state() != kQKTaskStateFinished || info->snapshot().isDir) continue;
+      EXPECT_EQ(qktest::readFile(landed(path)), qktest::refFileContent(server(), path)) << path;
+    }
+    server().clearFaults();
+  }
+}
+
+TEST_P(TransferManagerTest, AResumeFindingTheFileLandedFinishesWithoutARequest) {
+  const std::string content = randomText(3000, 93);
+  const std::string path = "/Documents/landed.bin";
+  ASSERT_TRUE(qktest::refStoreFile(server(), path, content));
+  struct Case {
+    const char* name;
+    std::optional<std::string> onDisk;
+    size_t requests;
+  };
+  const Case cases[] = {
+      {"stopped between the move into place and the stored end", content, 0},
+      {"another file in its place", std::string("an older copy"), 1},
+      {"nothing in its place", std::nullopt, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(QKTaskHelper::temporaryFolder());
+    QKTaskInfoFields fields;
+    fields.taskId = std::string("landed-") + c.name;
+    fields.direction = kQKTransferDirectionDownload;
+    fields.path = path;
+    fields.downloadPath = path;
+    fields.path_type = "ent";
+    fields.fileSize = static_cast<int64_t>(content.size());
+    fields.fileHash = qktest::refContentHash(content);
+    fields.block_size = EngineConfig::enginConfig().blockSizeForFile(kQKTransferDirectionDownload, fields.fileSize);
+    fields.task_state = kQKTaskStateRunning;
+    fields.fileBits = std::vector<bool>{true};
+    if (c.onDisk) {
+      fs::create_directories(landed(path).parent_path());
+      qktest::writeFile(landed(path), *c.onDisk);
+    }
+    QKDBOperationParams one;
+    one.records = {QKTaskInfo::withFields(fields)};
+    ASSERT_TRUE(QKDownloadTableOperation::shardDownloadTable()->insertData(one, QKTransferOperation::storeOwner()));
+    QKTransferManager::setNetworkParamForAll(param_);
+    server().clearRequests();
+    QKTransferManager::resumeTransfer(fields.taskId);
+    ASSERT_EQ(waitForEnd(fields.taskId), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::readFile(landed(path)), content);
+    EXPECT_EQ(rangesSentFor(path).size(), c.requests);
+    QKTransferManager::deleteTransfer(fields.taskId, false);
   }
 }
 

@@ -25,6 +25,12 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr const char* kOutsideFolderKey = "The file is not inside the folder being downloaded";
+
+}  // namespace
+
 DownloadTaskDelegate::~DownloadTaskDelegate() = default;
 
 QKTransferTask::QKTransferTask(std::shared_ptr<QKTaskInfo> taskInfo) : taskInfo_(std::move(taskInfo)) {}
@@ -106,6 +112,10 @@ void QKTransferTask::report() {
 void QKTransferTask::failPass(uint64_t code, const std::string& message) {
   auto error = QKTransmissionError::defaultTransmissionErrorWithCode(code);
   if (!message.empty()) error->setMessage(message);
+  failPass(std::move(error));
+}
+
+void QKTransferTask::failPass(std::shared_ptr<QKTransmissionError> error) {
   taskInfo_->update([&](QKTaskInfoFields& f) {
     f.task_state = kQKTaskStateFailed;
     f.transmissionError = error;
@@ -148,8 +158,21 @@ void QKTransferTask::doStart(uint64_t pass) {
   }
   if (!fields.isUpload()) {
     const auto target = fields.realDonwloadPath();
-    if (!target || !QKTaskHelper::createFile(*target)) {
+    if (!target) {
       failPass(QKTransmissionError::kTransmissionFailed);
+      return;
+    }
+    // Refused before anything is asked of the server.
+    if (!QKTaskHelper::fitsLocalFileSystem(*target)) {
+      failPass(QKTransmissionError::kPathTooLong);
+      return;
+    }
+    if (!isInsideItsFolder(fields)) {
+      failPass(QKTransmissionError::kTransmissionFailed, QKUnity::getLocalizedString(kOutsideFolderKey));
+      return;
+    }
+    if (auto failed = QKTaskHelper::createFile(fields)) {
+      failPass(std::move(failed));
       return;
     }
   }
@@ -161,7 +184,8 @@ void QKTransferTask::doStart(uint64_t pass) {
     }
   }
   if (taskInfo_->read([](const QKTaskInfoFields& f) { return f.fileBits.has_value(); })) {
-    checkResumedDownload();
+    if (checkResumedDownload()) return;
+    if (!hasSpaceForTheRest()) return;
     run(pass);
     return;
   }
@@ -171,49 +195,114 @@ void QKTransferTask::doStart(uint64_t pass) {
   });
 }
 
-void QKTransferTask::checkResumedDownload() {
+bool QKTransferTask::checkResumedDownload() {
   const QKTaskInfoFields fields = taskInfo_->snapshot();
-  if (fields.isUpload() || !fields.fileBits) return;
+  if (fields.isUpload() || !fields.fileBits) return false;
   int64_t needed = 0;
   for (size_t i = 0; i < fields.fileBits->size(); ++i) {
     if ((*fields.fileBits)[i]) {
       needed = std::max(needed, std::min<int64_t>(fields.fileSize, (static_cast<int64_t>(i) + 1) * fields.block_size));
     }
   }
-  if (needed == 0) return;
+  if (needed == 0) return false;
   std::error_code code;
   const auto temporary = fields.temporaryDownloadPath().value_or("");
   const auto size = fs::file_size(temporary, code);
-  if (!code && static_cast<int64_t>(size) >= needed) return;
-  // The blocks said done are not on disk: start the file again.
+  if (!code && static_cast<int64_t>(size) >= needed) return false;
+  // The blocks said done are not in the temporary file. Landed already (a
+  // stop between the move into place and the stored end): done without a
+  // request.
+  if (isFileExist(fields)) {
+    finishFromLandedFile();
+    return true;
+  }
+  // Otherwise the file starts again (a record of an older release kept its
+  // temporary file elsewhere, under a name a server file may have: that
+  // file is left alone).
   taskInfo_->update([](QKTaskInfoFields& f) {
     f.fileBits = QKTaskHelper::splitFileBits(f);
     f.total_transferred_bytes = 0;
   });
+  return false;
+}
+
+void QKTransferTask::finishFromLandedFile() {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  taskInfo_->update([](QKTaskInfoFields& f) {
+    f.task_state = kQKTaskStateFinished;
+    f.currentTransferbytes = f.fileSize;
+    f.total_transferred_bytes = f.fileSize;
+    if (f.fileBits) std::fill(f.fileBits->begin(), f.fileBits->end(), true);
+  });
+  std::error_code code;
+  fs::remove(fields.temporaryDownloadPath().value_or(""), code);
+  report();
+}
+
+bool QKTransferTask::hasSpaceForTheRest() {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (fields.isUpload() || fields.isDir) return true;
+  int64_t done = 0;
+  if (fields.fileBits) {
+    done = std::count(fields.fileBits->begin(), fields.fileBits->end(), true) * fields.block_size;
+  }
+  const int64_t rest = std::max<int64_t>(0, fields.fileSize - std::min(done, fields.fileSize));
+  const auto free = QKTaskHelper::freeSpaceForDownloads();
+  if (!free || *free >= rest) return true;
+  // Nothing is fetched that cannot be kept; a temporary file without a done
+  // block gives its space back.
+  if (done == 0) {
+    std::error_code code;
+    fs::remove(fields.temporaryDownloadPath().value_or(""), code);
+  }
+  failPass(QKTransmissionError::kNoLocalSpace);
+  return false;
+}
+
+bool QKTransferTask::isInsideItsFolder(const QKTaskInfoFields& fields) {
+  if (fields.direction != kQKTransferDirectionFolderFile || fields.parentTaskId.empty()) return true;
+  auto folder = QKTransferManager::getTaskInfo(fields.parentTaskId);
+  if (!folder) return true;
+  return keepsInside(folder->snapshot(), fields);
+}
+
+bool QKTransferTask::keepsInside(const QKTaskInfoFields& folder, const QKTaskInfoFields& entry) {
+  // A public package names its entries by their paths inside the package,
+  // which land in the archive space as they stand.
+  if (!folder.pkgExtractUrl.empty()) return entry.path_type == folder.path_type;
+  return liesBelow(folder.realDonwloadPath(), entry.realDonwloadPath());
+}
+
+bool QKTransferTask::liesBelow(const std::optional<std::string>& folder,
+                               const std::optional<std::string>& place) {
+  if (!folder || !place) return false;
+  // realDonwloadPath() holds no "." or ".." component: the names compare
+  // as they stand.
+  std::string prefix = *folder;
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  return place->size() > prefix.size() && place->starts_with(prefix);
 }
 
 void QKTransferTask::afterSplit(uint64_t pass) {
   if (!isCurrent(pass)) return;
   if (taskInfo_->task_state() == kQKTaskStateFailed) return;
-  taskInfo_->update([](QKTaskInfoFields& f) { f.fileBits = QKTaskHelper::splitFileBits(f); });
+  auto split = [this] {
+    taskInfo_->update([](QKTaskInfoFields& f) { f.fileBits = QKTaskHelper::splitFileBits(f); });
+  };
   const QKTaskInfoFields fields = taskInfo_->snapshot();
   if (!fields.isUpload()) {
     if (isFileExist(fields)) {
-      taskInfo_->update([](QKTaskInfoFields& f) {
-        f.task_state = kQKTaskStateFinished;
-        f.currentTransferbytes = f.fileSize;
-        f.total_transferred_bytes = f.fileSize;
-        if (f.fileBits) std::fill(f.fileBits->begin(), f.fileBits->end(), true);
-      });
-      std::error_code code;
-      fs::remove(fields.temporaryDownloadPath().value_or(""), code);
-      report();
+      split();
+      finishFromLandedFile();
       return;
     }
+    // Before the split: no bitmap is made of a file the disk cannot hold.
+    if (!hasSpaceForTheRest()) return;
     // A fresh split must not build on bytes of an earlier one.
     std::error_code code;
     fs::resize_file(fields.temporaryDownloadPath().value_or(""), 0, code);
   }
+  split();
   run(pass);
 }
 
@@ -333,8 +422,9 @@ bool QKTransferTask::isFileExist(const QKTaskInfoFields& fields) {
   // An archive entry's fileHash is the tag of its address, not of its
   // content: nothing says the file on disk is that entry.
   if (!fields.extractDownloadUrlString.empty() || !fields.pkgExtractUrl.empty()) return false;
+  // Never through a link.
+  if (!QKTaskHelper::isPlainFile(*target)) return false;
   std::error_code code;
-  if (!fs::is_regular_file(*target, code)) return false;
   const auto size = fs::file_size(*target, code);
   if (code || static_cast<int64_t>(size) != fields.fileSize) return false;
   return QKUtil::createFileHash(*target) == fields.fileHash;
@@ -424,4 +514,5 @@ void QKTransferTask::cancel(bool deleteFile) {
     else fs::remove(*target, code);
   }
   if (const auto temporary = fields.temporaryDownloadPath()) fs::remove(*temporary, code);
+  if (const auto aside = QKTaskHelper::asidePath(fields)) fs::remove(*aside, code);
 }

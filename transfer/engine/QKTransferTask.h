@@ -17,6 +17,7 @@
 class Entry;
 class HttpResponse;
 class QKTransferInfo;
+class QKTransmissionError;
 
 // Receives every report of a transfer task's record.
 class DownloadTaskDelegate {
@@ -101,6 +102,13 @@ class QKTransferTask : public platform::Object {
 
   // The download is on disk with the record's content.
   static bool isFileExist(const QKTaskInfoFields& fields);
+  // A file of a folder download lands below the folder's own place; other
+  // records always do.
+  static bool isInsideItsFolder(const QKTaskInfoFields& fields);
+  // Whether a listed entry of the folder lands inside it.
+  static bool keepsInside(const QKTaskInfoFields& folder, const QKTaskInfoFields& entry);
+  // Whether the local place lies below the folder's (both known).
+  static bool liesBelow(const std::optional<std::string>& folder, const std::optional<std::string>& place);
   static bool localFileIsExist(const std::optional<std::string>& source);
   static bool isSessionExpired(long statusCode) { return statusCode == 401; }
   std::shared_ptr<QKTaskInfo> getTaskByHash(const std::string& hash,
@@ -142,9 +150,15 @@ class QKTransferTask : public platform::Object {
   WalkResult walkEntries(const std::shared_ptr<QKTaskInfo>& folder, const Entries& entries);
   WalkResult addFolderFile(const std::shared_ptr<Entry>& entry, std::shared_ptr<QKTransferInfo> request);
   void failPass(uint64_t code, const std::string& message = {});
+  void failPass(std::shared_ptr<QKTransmissionError> error);
   // A download's temporary file must still hold what its bitmap says is
-  // done; otherwise the bitmap starts over.
-  void checkResumedDownload();
+  // done; otherwise the record finishes when its file has landed with the
+  // record's hash (answers true), or the bitmap starts over.
+  bool checkResumedDownload();
+  void finishFromLandedFile();
+  // A download that the disk cannot hold fails with kNoLocalSpace before a
+  // block is asked for; answers whether it may go on.
+  bool hasSpaceForTheRest();
 
   const std::shared_ptr<QKTaskInfo> taskInfo_;
   std::atomic<bool> running_{false};

@@ -379,7 +379,7 @@ QKTransferTask::WalkResult QKTransferTask::walkEntries(const std::shared_ptr<QKT
       std::string path = *local;
       if (path.empty() || path.back() != '/') path += "/";
       // An empty folder that cannot be made is not downloaded.
-      if (!QKTaskHelper::createFolder(path)) return WalkResult::kFailed;
+      if (!QKTaskHelper::createDownloadFolder(path)) return WalkResult::kFailed;
     }
     // Not the end of the transfer even for the top folder: that is decided
     // at the end of the walk, with every file counted.
@@ -391,6 +391,9 @@ QKTransferTask::WalkResult QKTransferTask::walkEntries(const std::shared_ptr<QKT
     if (flagOf(entry->isDir)) {
       if (!isRunning()) return WalkResult::kStopped;
       auto sub = publicEdition ? _convertEntryToTaskVersionPublic(entry) : _convertEntryToTaskVersionPrivate(entry);
+      // A folder a hostile listing names elsewhere is not walked (nor made);
+      // its files would be refused one by one.
+      if (!sub || !keepsInside(taskInfo_->snapshot(), sub->snapshot())) continue;
       const WalkResult result = doAddSubFile(sub);
       if (result != WalkResult::kWalked) return result;
       continue;

@@ -19,6 +19,7 @@
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "transfer/engine/EngineConfig.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
+#include "transfer/engine/QKTaskHelper.h"
 #include "transfer/engine/QKTaskOperation.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransferOperation.h"
@@ -50,6 +51,7 @@ class TransferFolderTest : public qktest::FacadeWireTest {
     param_ = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id);
     forgetStoredRecords();
     fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(QKTaskHelper::temporaryFolder());
     QKTransferManager::setNetworkParamForAll(param_);
   }
   void TearDown() override {
@@ -57,6 +59,7 @@ class TransferFolderTest : public qktest::FacadeWireTest {
     drainStore();
     forgetStoredRecords();
     fs::remove_all(platform::AppDirectories::home() / "Documents/File");
+    fs::remove_all(QKTaskHelper::temporaryFolder());
     FacadeWireTest::TearDown();
   }
 

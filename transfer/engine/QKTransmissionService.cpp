@@ -12,6 +12,7 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIAlertController.h"
@@ -472,11 +473,34 @@ void QKTransmissionService::addPreviewTransmissionWithFileModel(const Model& mod
   if (!model) return tell(completion, false, true);
   auto& preview = facade().previewTransmission();
   preview->setDelegate(QKTransmissionCallBackProxy::sharedInstance());
-  if (auto local = QKTransmissionHelper::absoluteLocalPathWithFileModel(model)) {
-    std::error_code code;
-    const auto size = static_cast<int64_t>(std::filesystem::file_size(*local, code));
+  // Comparing the local copy reads the whole file: on a global queue, and
+  // the answer goes on on the main queue.
+  // The service lives in the service container: a service gone meanwhile
+  // answers nothing.
+  std::weak_ptr<platform::Object> weak = weak_from_this();
+  platform::DispatchQueue::global().async([weak, model, completion] {
+    auto local = QKTransmissionHelper::absoluteLocalPathWithFileModel(model);
+    int64_t size = 0;
+    if (local) {
+      std::error_code code;
+      size = static_cast<int64_t>(std::filesystem::file_size(*local, code));
+      if (code) size = 0;
+    }
+    platform::DispatchQueue::main().async([weak, model, completion, local, size] {
+      if (auto self = std::dynamic_pointer_cast<QKTransmissionService>(weak.lock())) {
+        self->previewWithLocalCopy(model, completion, local, size);
+      }
+    });
+  });
+}
+
+void QKTransmissionService::previewWithLocalCopy(const Model& model,
+                                                 const QKTransmissionCallBack& completion,
+                                                 const std::optional<std::string>& local,
+                                                 int64_t size) {
+  if (local) {
     auto progress = std::make_shared<QKTransmissionProgress>();
-    progress->totalUnitCount = code ? 0 : size;
+    progress->totalUnitCount = size;
     progress->completedUnitCount = progress->totalUnitCount;
     return tell(completion, true, true, progress, true, local);
   }

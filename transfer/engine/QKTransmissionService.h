@@ -106,6 +106,12 @@ class QKTransmissionService : public QKMediatorObject,
   // the privilege were looked at: (may go, the error, toast shown).
   using PreviewPermission =
       std::function<void(bool mayGo, const std::shared_ptr<ErrorInfo>& error)>;
+  // The preview's steps after the local copy was compared (on the main
+  // queue): that copy when it matched (with its size), else the download.
+  void previewWithLocalCopy(const Model& model,
+                            const QKTransmissionCallBack& completion,
+                            const std::optional<std::string>& local,
+                            int64_t size);
   virtual bool mayDownloadForPreview(const Model& model);
   virtual void permitPreview(const Model& model, PreviewPermission permission);
   // The edition's rule before uploads are added: the approval policy of the

@@ -136,6 +136,7 @@ struct Heard {
       if (local) said += " local";
       if (path) said += " at " + fs::path(*path).filename().string();
       if (error) said += " error " + error->message.value_or("");
+      if (!platform::isMainThread()) said += " off the main queue";
       calls.push_back(said);
     };
   }
@@ -425,8 +426,12 @@ TEST_P(TransmissionServiceTest, APreviewUsesTheLocalCopyOrAsksBeforeItDownloads)
     ApprovalScript::current() = row.script;
     QKHUDHelper::resetToastRecordForTesting();
     Heard heard;
-    QKTransmissionServiceVersionPrivate().addPreviewTransmissionWithFileModel(row.model,
-                                                                              heard.callBack());
+    auto service = std::make_shared<QKTransmissionServiceVersionPrivate>();
+    service->addPreviewTransmissionWithFileModel(row.model, heard.callBack());
+    // The local copy is compared off the main queue; the answer comes back
+    // to it.
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !heard.calls.empty() || listed(previews) > 0; }))
+        << "nothing answered";
     EXPECT_EQ(heard.calls, row.calls);
     EXPECT_EQ(listed(previews), row.previewed);
     EXPECT_EQ(toast(), row.toast);
