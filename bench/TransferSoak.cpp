@@ -342,6 +342,7 @@ class Driver {
         }
         const bool toKill = killedHere < killsHere;
         const bool atLanding = toKill && download && killedHere == landingKill;
+        landingMeant_ += atLanding;
         const int64_t lacking = download ? 0 : lackingBlocks(transfer);
         const qktest::RefSession session = server_.openSession("demo");
         const auto outcome = startClient(transfer, session, toKill, atLanding);
@@ -412,10 +413,11 @@ class Driver {
     const int other = transfers(FaultKind::Other);
     if (other > 0) std::printf("kill -9 soak: %d transfers with other faults\n", other);
     // The small form is the check CI runs: it must have seen each kind of kill.
-    const bool uncovered = small_ && landingKills_ == 0 && landingTried_ > 0;
+    const bool uncovered = small_ && landingKills_ == 0 && landingMeant_ > 0;
     if (uncovered) {
-      std::printf("kill -9 soak: no kill came inside the landing window (%d tried)\n",
-                  landingTried_);
+      std::printf("kill -9 soak: no kill came inside the landing window (%d starts were to be "
+                  "killed as their file landed, %d were)\n",
+                  landingMeant_, landingTried_);
     }
     const bool whole = transfersWith.empty() && vanished_ == 0;
     return whole && !uncovered ? 0 : 1;
@@ -723,6 +725,7 @@ class Driver {
                      bool landedAtKill, int64_t lacking, int start, std::vector<Fault>& faults) {
     int64_t missing = lacking;
     int64_t inFlight = 0;
+    std::string stored = "no stored record";
     if (transfer.direction == "down") {
       const int64_t size = static_cast<int64_t>(transfer.content.size());
       const int64_t blockSize = downloadBlockSize(size);
@@ -730,8 +733,10 @@ class Driver {
                        '0');
       for (const auto& seen : report) {
         if (seen.where == "store" && seen.path == transfer.path &&
-            seen.direction == kQKTransferDirectionDownload && seen.bits != "-") {
-          bits = seen.bits;
+            seen.direction == kQKTransferDirectionDownload) {
+          stored = "the stored record in state " + std::to_string(seen.state) + ", bitmap " +
+                   seen.bits;
+          if (seen.bits != "-") bits = seen.bits;
         }
       }
       missing = 0;
@@ -766,7 +771,8 @@ class Driver {
                        std::to_string(missing) + " missing plus " + std::to_string(inFlight) +
                        " in flight";
     if (landedAtKill) {
-      text += ": the kill came after the file had landed whole, and the start fetched it again";
+      text += ": the kill came after the file had landed whole (" + stored +
+              "), and the start fetched it again";
     }
     faults.push_back({FaultKind::Requests, text});
   }
@@ -840,6 +846,7 @@ class Driver {
   std::map<std::string, SeenRecord> known_;
   std::set<fs::path> strays_;
   int vanished_ = 0;
+  int landingMeant_ = 0;
   int landingTried_ = 0;
   int landingKills_ = 0;
   int starts_ = 0;
