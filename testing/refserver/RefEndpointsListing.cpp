@@ -207,16 +207,19 @@ struct SearchForm {
   const char* tag() const { return isPrivate ? "em" : "mark"; }
 };
 
-// The entries below the folder (only its children for an exact path) whose
-// names, or with the content flag their texts ("content" of the state),
-// hold the query, in path order, as hits with the matches marked.
+// The entries at any depth below the folder, in its space when one is
+// named, whose names, or with the content flag their texts ("content" of the
+// state), hold the query, in path order, as hits with the matches marked.
+// The client always names the folder's exact path ("is_exact_path"): that
+// fixes where the search starts, not how deep it goes.
 json searchHits(const json& files, const std::string& folder, const std::string& query,
-                bool withContent, bool childrenOnly, const SearchForm& form) {
+                bool withContent, const std::string& space, const SearchForm& form) {
   json hits = json::array();
   const std::string needle = lower(query);
   for (const auto& [path, file] : files.items()) {
     if (!isBelow(folder, path) || file.value("is_deleted", false)) continue;
-    if (childrenOnly && !isChild(folder, path)) continue;
+    const std::string own = file.value("path_type", "");
+    if (!space.empty() && !own.empty() && own != space) continue;
     const std::string name = baseName(path);
     const std::string text = file.value("content", "");
     const bool inName = lower(name).find(needle) != std::string::npos;
@@ -272,7 +275,7 @@ RefReply ftsSearch(RefCall& call) {
   const json files = call.server.state("files");
   const SearchForm form{false};
   json hits = searchHits(files, normalised(param(call, "path")), param(call, "query"),
-                         param(call, "with_fts") == "true", false, form);
+                         param(call, "with_fts") == "true", param(call, "path_type"), form);
   return pageOf(hits, number(call, "offset", 0), kPublicSearchPage, form.listKey(), form.nextKey());
 }
 
@@ -282,7 +285,7 @@ RefReply fullTextSearch(RefCall& call) {
   if (!files.contains(folder)) return RefReply::error(404, "file not found", folder);
   const SearchForm form{true};
   json hits = searchHits(files, folder, param(call, "query"), param(call, "with_content") == "true",
-                         param(call, "is_exact_path") == "true", form);
+                         param(call, "path_type"), form);
   return pageOf(hits, number(call, "next_index", 0), number(call, "limit", 20), form.listKey(),
                 form.nextKey());
 }
