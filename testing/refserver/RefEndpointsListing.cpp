@@ -109,13 +109,18 @@ RefReply listing(RefCall& call) {
       files[path]["path_type"] != *space) {
     return RefReply::error(404, "specified path not found", path);
   }
-  RefReply reply = replyWith(entryJSON(path, files[path]));
+  // Each space lists its own entries; one without a space (the root, a
+  // test's plain tree) shows in all, as an entry of the space asked for.
+  const std::string space = param(call, "path_type");
+  auto inSpace = [&space](json entry, const json& file) {
+    if (!space.empty() && !file.contains("path_type")) entry["path_type"] = space;
+    return entry;
+  };
+  RefReply reply = replyWith(inSpace(entryJSON(path, files[path]), files[path]));
   if (!files[path].value("is_dir", false) || param(call, "list") == "false") return reply;
   std::vector<std::string> children;
   // The pickers ask for folders alone.
   const bool foldersOnly = param(call, "content_type") == "dir";
-  // Each space lists its own entries; one without a space shows in all.
-  const std::string space = param(call, "path_type");
   for (const auto& [child, file] : files.items()) {
     if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false)) &&
         (!foldersOnly || file.value("is_dir", false)) &&
@@ -134,7 +139,8 @@ RefReply listing(RefCall& call) {
   const long long limit = number(call, "limit", 100000);
   json content = json::array();
   for (long long i = offset; i < static_cast<long long>(children.size()) && i < offset + limit; ++i) {
-    content.push_back(entryJSON(children[static_cast<size_t>(i)], files[children[static_cast<size_t>(i)]]));
+    const auto& child = children[static_cast<size_t>(i)];
+    content.push_back(inSpace(entryJSON(child, files[child]), files[child]));
   }
   reply.body["content"] = content;
   reply.body["total"] = children.size();
