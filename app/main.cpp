@@ -17,7 +17,9 @@
 // the frame and its texts with SIGUSR1.
 //
 // --server URL stores the server address as the enterprise settings screen
-// does, before the launch reads it.
+// does, before the launch reads it. --ca-file FILE keeps a PEM file of the
+// company's own certificate authority, trusted from then on beside the
+// system's store (QKTrustedCertificateSetting).
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "app/modules/QKAppRun.h"
+#include "app/modules/QKTrustedCertificateSetting.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -99,6 +102,28 @@ bool storeServerAddress(std::vector<char*>& arguments) {
   return true;
 }
 
+// Takes --ca-file FILE out of the arguments and keeps it; then trusts the
+// kept file, if any. False for a file that holds no certificate.
+bool storeTrustedCertificate(std::vector<char*>& arguments) {
+  for (size_t i = 1; i + 1 < arguments.size(); ++i) {
+    if (std::strcmp(arguments[i], "--ca-file") != 0) continue;
+    if (auto problem = QKTrustedCertificateSetting::store(arguments[i + 1])) {
+      std::fprintf(stderr, "vantorhalvex: --ca-file: %s\n", problem->c_str());
+      return false;
+    }
+    arguments.erase(arguments.begin() + static_cast<long>(i), arguments.begin() + static_cast<long>(i) + 2);
+    --i;
+  }
+  if (auto problem = QKTrustedCertificateSetting::installStored()) {
+    std::fprintf(stderr, "vantorhalvex: the kept company certificate is not trusted: %s\n",
+                 problem->c_str());
+  } else if (auto file = QKTrustedCertificateSetting::storedFile()) {
+    std::fprintf(stderr, "vantorhalvex: trusting %s beside the system's certificates\n",
+                 file->c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +133,7 @@ int main(int argc, char** argv) {
   (void)platform::Keychain::chosenStore();
   std::vector<char*> arguments(argv, argv + argc);
   if (!storeServerAddress(arguments)) return 2;
+  if (!storeTrustedCertificate(arguments)) return 2;
   arguments.push_back(nullptr);
   const int status = QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data());
   platform::SDLDisplay::close();

@@ -40,7 +40,10 @@ forget_other_compiler() {
 }
 
 # Configures the build people run; every script that makes it comes through here.
+#   configure_release [--dir DIR] [cmake options...]   (default DIR: build-release/)
 configure_release() {
-  forget_other_compiler "$release_build"
-  cmake -S "$root" -B "$release_build" -G Ninja "${release_config[@]}" "${launcher[@]}" "$@"
+  local dir="$release_build"
+  if [ "${1:-}" = --dir ]; then dir="$2"; shift 2; fi
+  forget_other_compiler "$dir"
+  cmake -S "$root" -B "$dir" -G Ninja "${release_config[@]}" "${launcher[@]}" "$@"
 }

@@ -1,5 +1,6 @@
 #include "storage/QKDBHelper.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -121,10 +122,14 @@ void QKDBHelper::createTable(const std::string& sql) {
   dataBaseQueue_->inDatabase([&](QKSQLiteDatabase* db) {
     if (!db) return;
     // "Create Table UserLoginInfo" has no "if not exists": after the first
-    // launch it fails here and the table keeps its rows. Logged, not
+    // launch it fails here and the table keeps its rows. That is the
+    // expected state, not worth a line; any other failure is logged, not
     // reported.
-    db->setLogsErrors(true);
-    (void)db->executeUpdate(sql);
+    db->setLogsErrors(false);
+    if (db->executeUpdate(sql)) return;
+    const std::string& message = db->lastError().message;
+    if (message.find("already exists") == std::string::npos)
+      std::fprintf(stderr, "DB error %ld: %s\n", static_cast<long>(db->lastError().code), message.c_str());
   });
 }
 

@@ -104,4 +104,76 @@ TEST(DemoPictureTest, TitlesWithParenthesesStayReadable) {
   EXPECT_EQ(document->numberOfPages(), 1u);
 }
 
+// Both editions' searches of a space's root, as the client sends them,
+// find titles and words of texts at any depth of the demo tree, in that
+// space only.
+template <qktest::RefEdition kEdition>
+class DemoSearchTest : public DemoTreeTest {
+ protected:
+  qktest::RefServer::Options serverOptions() const override {
+    qktest::RefServer::Options options;
+    options.edition = kEdition;
+    return options;
+  }
+
+  std::set<std::string> hits(const std::string& space, const std::string& query, bool content) {
+    httplib::Client client("127.0.0.1", server().port());
+    httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + session_.id}};
+    std::string target;
+    const char* list = nullptr;
+    if (kEdition == qktest::RefEdition::Private) {
+      target = "/v2/search_fulltext/datahalvex/?query=" + query + "&path_type=" + space +
+               "&with_desc=false&with_label=false&next_index=0&is_exact=false&is_exact_path=true"
+               "&is_participles=true&is_full_halvex=false&limit=20&with_content=" +
+               (content ? "true" : "false");
+      target += "&S=" + session_.csrf;
+      list = "entrys";
+    } else {
+      target = "/v2/fts_search?query=" + query + "&path=%2F&neid=&path_type=" + space +
+               "&offset=0&with_fts=" + (content ? "true" : "false");
+      list = "content";
+    }
+    auto reply = client.Get(target.c_str(), headers);
+    std::set<std::string> paths;
+    if (!reply) return paths;
+    EXPECT_EQ(reply->status, 200) << reply->body;
+    json body = json::parse(reply->body, nullptr, false);
+    if (!body.is_object() || !body[list].is_array()) return paths;
+    for (const auto& hit : body[list]) paths.insert(hit.value("path", ""));
+    return paths;
+  }
+};
+
+using PrivateDemoSearchTest = DemoSearchTest<qktest::RefEdition::Private>;
+using PublicDemoSearchTest = DemoSearchTest<qktest::RefEdition::Public>;
+
+const struct SearchCase {
+  const char* space;
+  const char* query;
+  bool content;
+  std::set<std::string> paths;
+} kSearchCases[] = {
+    {"ent", "Roadmap", false, {"/Projects/Roadmap.pdf"}},
+    {"ent", "roadmap", false, {"/Projects/Roadmap.pdf"}},
+    {"ent", "budget", false, {}},  // a word of a text, not a title
+    {"ent", "budget", true, {"/Projects/Meeting notes.txt"}},
+    {"ent", "Milestones", true, {"/Projects/Roadmap.pdf"}},
+    {"self", "Roadmap", false, {}},  // another space's file
+    {"self", "shorter", true, {"/My Documents/Ideas.txt"}},
+};
+
+TEST_F(PrivateDemoSearchTest, FindsTitlesAndWordsBelowTheSpaceRoot) {
+  for (const auto& c : kSearchCases) {
+    SCOPED_TRACE(std::string(c.space) + " " + c.query + (c.content ? " in contents" : ""));
+    EXPECT_EQ(hits(c.space, c.query, c.content), c.paths);
+  }
+}
+
+TEST_F(PublicDemoSearchTest, FindsTitlesAndWordsBelowTheSpaceRoot) {
+  for (const auto& c : kSearchCases) {
+    SCOPED_TRACE(std::string(c.space) + " " + c.query + (c.content ? " in contents" : ""));
+    EXPECT_EQ(hits(c.space, c.query, c.content), c.paths);
+  }
+}
+
 }  // namespace refdemo_test

@@ -117,6 +117,11 @@ inline bool fireGesture(platform::UIGestureRecognizer& recognizer,
                         std::optional<platform::CGPoint> location = std::nullopt,
                         const std::vector<platform::CGPoint>& panTranslations = {{0, 0}}) {
   using State = platform::UIGestureRecognizerState;
+  // A pan deciding whether to begin sees the drag's first move, as under a finger.
+  if (auto* pan = dynamic_cast<platform::UIPanGestureRecognizer*>(&recognizer);
+      pan && !panTranslations.empty()) {
+    pan->setTranslation(panTranslations.front(), nullptr);
+  }
   if (!detail::beginGesture(recognizer, location)) return false;
   auto keep = recognizer.weak_from_this().lock();
   if (auto* pan = dynamic_cast<platform::UIPanGestureRecognizer*>(&recognizer)) {

@@ -15,6 +15,9 @@ struct KeyStore {
   std::function<std::optional<std::string>()> hostSource;
   std::optional<std::string> host;
   std::optional<std::string> key;
+  // Why the last fetch reached no server (a refused certificate, no
+  // connection); none after a reply.
+  std::shared_ptr<ErrorInfo> transportError;
 };
 
 KeyStore& keyStore() {
@@ -22,11 +25,14 @@ KeyStore& keyStore() {
   return keys;
 }
 
-std::optional<std::string> fetchKey(const std::string& host) {
+std::optional<std::string> fetchKey(const std::string& host,
+                                    std::shared_ptr<ErrorInfo>& transportError) {
   auto client = QKHttpClient::initWithHost(host, 2, QKPasswordHelper::kPublicKeyPath, "GET",
                                            std::nullopt, std::nullopt);
   client->setTimeoutInterval(QKPasswordHelper::kPublicKeyTimeout);
   auto response = client->sendSyncRequest();
+  if (response->errorInfo && response->errorInfo->type == ErrorInfo::kNetworkErrorType)
+    transportError = response->errorInfo;
   if (response->errorInfo || !response->responseObject) return std::nullopt;
   std::string key = qk_stringValueForKey(*response->responseObject, "public_key");
   if (qk_isEmptyWithString(key)) return std::nullopt;
@@ -38,6 +44,11 @@ std::optional<std::string> fetchKey(const std::string& host) {
 void QKPasswordHelper::setServerHostSource(std::function<std::optional<std::string>()> source) {
   std::lock_guard guard(keyStore().lock);
   keyStore().hostSource = std::move(source);
+}
+
+std::shared_ptr<ErrorInfo> QKPasswordHelper::publicKeyTransportError() {
+  std::lock_guard guard(keyStore().lock);
+  return keyStore().transportError;
 }
 
 void QKPasswordHelper::clearPublicKey() {
@@ -58,8 +69,10 @@ std::optional<std::string> QKPasswordHelper::_publicKeyFromServer() {
   if (platform::isMainThread()) return std::nullopt;
   // Fetched without the lock: two first callers may both ask, which is
   // harmless; the last answer for the current server is kept.
-  std::optional<std::string> key = fetchKey(*host);
+  std::shared_ptr<ErrorInfo> transportError;
+  std::optional<std::string> key = fetchKey(*host, transportError);
   std::lock_guard guard(keys.lock);
+  keys.transportError = transportError;
   if (key) {
     keys.host = host;
     keys.key = key;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Object.h"
+
+class ErrorInfo;
 
 // Encrypts passwords for the server with RSA under the server's public key.
 // The key is fetched from the server the first time it is needed
@@ -33,6 +36,9 @@ class QKPasswordHelper : public platform::Object {
   // The server's base address, read at each call; installed by the server
   // facade. Without one no key is fetched.
   static void setServerHostSource(std::function<std::optional<std::string>()> source);
+  // Why the last fetch of the key reached no server (its network error, such
+  // as a certificate the connection refused), or none.
+  [[nodiscard]] static std::shared_ptr<ErrorInfo> publicKeyTransportError();
   // Drops the kept key: logout.
   static void clearPublicKey();
 };

@@ -56,5 +56,9 @@ class QKMAnnotation {
   static void loadImage(const QKMImageSections& sections, const QKMRegistries& registries);
 };
 
+// The config table of this program: the entry that selects its edition,
+// chosen when the program is linked (the build option QK_EDITION).
+std::span<const char* const> qkm_configSection();
+
 // The tables of this program.
 const QKMImageSections& qkm_executableImageSections();

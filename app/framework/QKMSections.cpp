@@ -6,12 +6,6 @@
 
 namespace {
 
-// The private-deployment edition, with the framework log at Debug level. The
-// public edition is chosen by "VersionPublic" in place of "VersionPrivate".
-constexpr const char* kConfig[] = {
-    "{ \"VersionPrivate\" : \"QKMLogLevelDebug\"}",
-};
-
 constexpr const char* kModules[] = {
     "QKFileModule", "QKAuthorizeModule", "QKWebModule",
     "QKPushModule", "QKBasicModule",     "QKTransmissionModule",
@@ -116,8 +110,18 @@ constexpr const char* kServices[] = {
 
 }  // namespace
 
+// The private-deployment edition, with the framework log at Debug level. The
+// public edition's app links a definition of its own in place of this one
+// (app/edition/), so that the two apps differ in this entry alone.
+__attribute__((weak)) std::span<const char* const> qkm_configSection() {
+  static constexpr const char* kConfig[] = {
+      "{ \"VersionPrivate\" : \"QKMLogLevelDebug\"}",
+  };
+  return kConfig;
+}
+
 const QKMImageSections& qkm_executableImageSections() {
-  static const QKMImageSections sections{kConfig, kModules, kServices, {}};
+  static const QKMImageSections sections{qkm_configSection(), kModules, kServices, {}};
   return sections;
 }
 

@@ -12,6 +12,7 @@
 #include "files/service/QKFileModuleHelper.h"
 #include "files/service/QKFileOperationRequests.h"
 #include "files/service/QKFileOperationResponse.h"
+#include "files/service/QKFileServiceProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
@@ -505,10 +506,18 @@ void QKFileMoveViewController::reloadBottomBar() {
   if (isRootPage_ || !fileModel_) {
     createDirButton_->setEnabled(false);
     moveOrCopyButton_->setEnabled(false);
+    showActionButtonState();
     return;
   }
   createDirButton_->setEnabled(QKPriviligeHelper::canCreateFolderWithModel(fileModel_));
   moveOrCopyButton_->setEnabled(actionAllowedOn(fileModel_));
+  showActionButtonState();
+}
+
+void QKFileMoveViewController::showActionButtonState() {
+  // A folder that takes nothing shows its action button faded, not as
+  // ready as one that does.
+  moveOrCopyButton_->setAlpha(moveOrCopyButton_->isEnabled() ? 1.0 : 0.4);
 }
 
 const std::shared_ptr<QKFileMoveRequest>& QKFileMoveViewController::fileMoveRequest() {
@@ -632,7 +641,12 @@ void QKFileMoveViewController::naviPopBackWithCompletion(std::function<void()> c
 }
 
 void QKFileMoveViewController::didCopyOrMoveSucced() {
-  std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
+  // Every list of the destination folder shows what landed there at once.
+  if (moveAction_ != kUploadAction && fileModel_) {
+    if (auto files = QKMediator::sharedInstance().service<QKFileServiceProtocol>()) {
+      files->postNotificationWhenCreatedFileModelToParentFileModel(fileModel_, false);
+    }
+  }
   auto block = didDismissAfterFinishActionBlock_;
   const long action = moveAction_;
   naviPopBackWithCompletion([block, action] {

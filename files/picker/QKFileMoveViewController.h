@@ -92,6 +92,9 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   void didStartRefresh() override { requestLatestFileList(); }
   void didStartLoadMoreIsComplete(bool) override { requestPreviousFileList(); }
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
+  // The empty folder's picture lies on the table, leaving the breadcrumb
+  // and the bottom bar's buttons in reach.
+  std::shared_ptr<platform::UIView> attechedContainerView() override { return tableView(); }
 
   long tableViewNumberOfRowsInSection(platform::UITableView&, long) override;
   std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
@@ -155,6 +158,7 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   void reloadView();
   void reloadNavButtons();
   void reloadBottomBar();
+  void showActionButtonState();
 
   long moveAction_ = 0;
   FileRecords targetFileModels_;

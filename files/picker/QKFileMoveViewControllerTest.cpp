@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKSpaceNode.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "files/service/QKFileServiceProtocol.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -93,6 +98,8 @@ class QKFileMoveViewControllerTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     platform::UIAlertView::resetForTesting();
+    QKServerConfigHelper::setSelfSpaceEnable(false);
+    QKServerConfigHelper::clearSpaceNode();
     window_.reset();
     FacadeWireTest::TearDown();
   }
@@ -129,6 +136,33 @@ class QKFileMoveViewControllerTest : public qktest::FacadeWireTest {
   // Gone from the screen and the opener told.
   bool closed(QKFileMoveViewController& picker) {
     return qktest::pumpUntil([&] { return !picker.view()->window() && !finished_.empty(); });
+  }
+  // A finger's tap at the middle of the view, through the window as a
+  // person's tap goes: whatever lies on top takes it.
+  void tapThroughWindow(const platform::UIView& view) {
+    auto frame = view.convertRectToView(view.bounds(), window_.get());
+    platform::UIInputRouter router;
+    router.press({frame.midX(), frame.midY()});
+    router.release({frame.midX(), frame.midY()});
+    qktest::pumpUntilIdle();
+  }
+  // The shown button of that title under the view, front-most first.
+  static std::shared_ptr<platform::UIButton> buttonTitled(const std::shared_ptr<platform::UIView>& view,
+                                                          const std::string& title) {
+    const auto& subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+      if (auto found = buttonTitled(*it, title)) return found;
+    }
+    auto button = std::dynamic_pointer_cast<platform::UIButton>(view);
+    return button && !button->isHidden() && button->titleForState(platform::UIControlStateNormal) == title
+               ? button
+               : nullptr;
+  }
+  void tapRowThroughWindow(QKFileMoveViewController& picker, long row) {
+    window_->layoutIfNeeded();
+    auto cell = picker.tableView()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
+    ASSERT_TRUE(cell) << "row " << row << " is on screen";
+    tapThroughWindow(*cell);
   }
   std::string lastToast() { return QKHUDHelper::lastToastMessage().value_or(""); }
 
@@ -208,8 +242,20 @@ TEST_P(QKFileMoveViewControllerTest, CopyAndExchangeSaveReportTheirOwnSuccess) {
     std::optional<std::string> taskId;
     std::string toast;
   };
+  // What the lists of folders were told to show again at once.
+  std::vector<std::string> refreshed;
+  int observer = 0;
+  platform::NSNotificationCenter::defaultCenter().addObserver(
+      &observer, QKFileServiceProtocol::kFileListNeedRefreshNotification,
+      [&](const platform::NSNotification& note) {
+        auto folder = std::dynamic_pointer_cast<QKFileListModel>(
+            note.userInfo.at("fileModel").get<platform::ObjectPtr>().value_or(nullptr));
+        const bool lazy = note.userInfo.at("lazyRefresh").get<bool>().value_or(true);
+        refreshed.push_back((folder ? folder->filePath.value_or("?") : "none") + (lazy ? " later" : " now"));
+      });
   for (const Case& c : {Case{1, std::nullopt, "Copy Success"}, Case{3, "task-9", "Successfully transferred"}}) {
     SCOPED_TRACE(c.toast);
+    refreshed.clear();
     server().updateState("files", [](Json& files) {
       files.erase("/big/a.txt");
       return Json();
@@ -230,7 +276,9 @@ TEST_P(QKFileMoveViewControllerTest, CopyAndExchangeSaveReportTheirOwnSuccess) {
     EXPECT_EQ(finished_, (std::vector<long>{c.action}));
     EXPECT_TRUE(server().state("files").contains("/big/a.txt"));
     EXPECT_TRUE(server().state("files").contains("/docs/a.txt"));
+    EXPECT_EQ(refreshed, (std::vector<std::string>{"/big now"})) << "the destination's lists show the copy";
   }
+  platform::NSNotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
 TEST_P(QKFileMoveViewControllerTest, ExchangeSaveOffersOnlyTheSpacesItMaySaveInto) {
@@ -305,6 +353,71 @@ TEST_P(QKFileMoveViewControllerTest, ANewFolderNameIsCheckedBeforeItIsSent) {
   ASSERT_TRUE(qktest::tapAlertViewButton(alert, 1));
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().state("files").contains("/docs/plans"); }));
   ASSERT_TRUE(listed(*picker, 1)) << "the folder is listed again with the new one";
+}
+
+TEST_P(QKFileMoveViewControllerTest, MovesLandInAnEmptyFolderAndAtASpacesRoot) {
+  QKServerConfigHelper::setSelfSpaceEnable(true);
+  bool loaded = false;
+  QKServerConfigHelper::loadNodesSortConfigVersionPrivate([&] { loaded = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return loaded; }));
+  struct Case {
+    std::string name;
+    std::string space;
+    std::optional<std::string> folder;  // opened in the space
+    std::optional<std::string> landsAt;  // none: the folder takes no move
+  };
+  for (const Case& c : {Case{"the personal space's root", "self", std::nullopt, "/readme.txt"},
+                        Case{"an empty folder", "ent", "/docs", "/docs/readme.txt"},
+                        // Only an administrator moves into the company space's root.
+                        Case{"the company space's root", "ent", std::nullopt, std::nullopt}}) {
+    SCOPED_TRACE(c.name);
+    server().updateState("files", [](Json& files) {
+      for (const auto* path : {"/readme.txt", "/docs/readme.txt"}) files.erase(path);
+      files["/big/readme.txt"] = {{"neid", "r"}, {"mtime", 0}};
+      return Json();
+    });
+    finished_.clear();
+    auto picker = open(0, {record("/big/readme.txt", "r", false)}, nullptr);
+    ASSERT_TRUE(picker->isRootPage());
+    auto nodes = QKServerConfigHelper::spaceNodes().value_or(std::vector<std::shared_ptr<QKSpaceNode>>{});
+    auto node = std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n->spaceId == c.space; });
+    ASSERT_NE(node, nodes.end());
+    tapRowThroughWindow(*picker, node - nodes.begin());
+    ASSERT_TRUE(listed(*picker, 3)) << "the space's folders";
+    if (c.folder) {
+      long row = 0;
+      while (picker->fileModels()[static_cast<size_t>(row)]->filePath != *c.folder) ++row;
+      tapRowThroughWindow(*picker, row);
+      ASSERT_TRUE(qktest::pumpUntil([&] { return picker->fileModel() && picker->fileModel()->filePath == *c.folder; }));
+      ASSERT_TRUE(qktest::pumpUntil([&] { return picker->state() == QKBaseLoadingViewController::kEmpty; }))
+          << "the empty folder's picture";
+      // Up and back in again.
+      window_->layoutIfNeeded();
+      auto parent = buttonTitled(window_, "Parent folder");
+      ASSERT_TRUE(parent);
+      tapThroughWindow(*parent);
+      ASSERT_TRUE(qktest::pumpUntil([&] { return picker->fileModel() && picker->fileModel()->filePath == "/"; }));
+      ASSERT_TRUE(listed(*picker, 3));
+      tapRowThroughWindow(*picker, row);
+      ASSERT_TRUE(qktest::pumpUntil([&] { return picker->state() == QKBaseLoadingViewController::kEmpty; }));
+      EXPECT_TRUE(picker->createDirButton()->isEnabled());
+      EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/move-into-empty-folder.png"),
+                std::nullopt);
+    }
+    if (!c.landsAt) {
+      EXPECT_FALSE(picker->moveOrCopyButton()->isEnabled());
+      EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/move-refused-at-root.png"),
+                std::nullopt);
+      root_->dismissViewControllerAnimated(false);
+      qktest::pumpUntilIdle();
+      continue;
+    }
+    ASSERT_TRUE(picker->moveOrCopyButton()->isEnabled());
+    tapThroughWindow(*picker->moveOrCopyButton());
+    ASSERT_TRUE(closed(*picker));
+    EXPECT_TRUE(server().state("files").contains(*c.landsAt));
+    EXPECT_EQ(lastToast(), QKUnity::getLocalizedString(std::string("Move succeeded")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKFileMoveViewControllerTest, testing::Values(RefEdition::Private),

@@ -1,6 +1,7 @@
 #include "platform/ui/SwipeTableCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime/ClassBuilder.h"
 
@@ -30,6 +31,12 @@ SwipeTableCell::SwipeTableCell(UITableViewCellStyle style, std::string reuseIden
     showSwipe(towardsLeft ? SwipeDirection::RightToLeft : SwipeDirection::LeftToRight, true);
   });
   addGestureRecognizer(pan_);
+}
+
+bool SwipeTableCell::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
+  if (&recognizer != pan_.get()) return UITableViewCell::gestureRecognizerShouldBegin(recognizer);
+  const CGPoint moved = pan_->translationInView(nullptr);
+  return std::abs(moved.x) > std::abs(moved.y);
 }
 
 void SwipeTableCell::setRightButtons(std::vector<std::shared_ptr<UIButton>> buttons) {

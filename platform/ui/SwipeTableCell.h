@@ -39,9 +39,10 @@ class SwipeTableCellDelegate {
   }
 };
 
-// The ready-made swipe-to-reveal row: a horizontal drag of the row shows the
-// buttons of that side (when its delegate lets the swipe start), a tap on a
-// button reports its index. Headless: the drag is the cell's pan recogniser
+// The ready-made swipe-to-reveal row: a drag mostly across the row shows the
+// buttons of that side (when its delegate lets the swipe start); a drag
+// mostly along the list is left to the list, which scrolls or pulls to
+// refresh. A tap on a button reports its index. Headless: the drag is the cell's pan recogniser
 // (swipePanRecognizer), which tests fire with a translation; revealed
 // buttons sit at the row's edge, hidden ones are hidden. Main thread only.
 class SwipeTableCell : public UITableViewCell {
@@ -78,6 +79,9 @@ class SwipeTableCell : public UITableViewCell {
 
   void prepareForReuse() override;
   void layoutSubviews() override;
+  // The row's own drag starts only for a drag mostly across it (its
+  // translation so far more sideways than along the list).
+  bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
 
  protected:
   // ` swiped=right` while the right buttons are on show.

@@ -42,15 +42,24 @@ class UIBarButtonItem : public Object {
   void setWidth(CGFloat width) { width_ = width; }
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); }
+  void setTitle(std::string title) {
+    title_ = std::move(title);
+    barNeedsLayout();
+  }
   const std::shared_ptr<UIImage>& image() const { return image_; }
-  void setImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
+  void setImage(std::shared_ptr<UIImage> image) {
+    image_ = std::move(image);
+    barNeedsLayout();
+  }
   UIBarButtonItemStyle style() const { return style_; }
   void setStyle(UIBarButtonItemStyle style) { style_ = style; }
   const std::shared_ptr<UIView>& customView() const { return customView_; }
   void setCustomView(std::shared_ptr<UIView> view) { customView_ = std::move(view); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  void setEnabled(bool enabled) {
+    enabled_ = enabled;
+    barNeedsLayout();
+  }
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
 
@@ -65,7 +74,15 @@ class UIBarButtonItem : public Object {
   // What a tap does: the action, when the item is enabled.
   void sendAction();
 
+  // The bar that shows the item lays it out again when its title, image or
+  // enabled state change, so that its button follows at once.
+  void setShownIn(const std::shared_ptr<UIView>& bar) { shownIn_ = bar; }
+
  private:
+  void barNeedsLayout() {
+    if (auto bar = shownIn_.lock()) bar->setNeedsLayout();
+  }
+
   std::string title_;
   std::shared_ptr<UIImage> image_;
   UIBarButtonItemStyle style_ = UIBarButtonItemStyle::Plain;
@@ -76,6 +93,7 @@ class UIBarButtonItem : public Object {
   bool enabled_ = true;
   long tag_ = 0;
   UIControlStateValues<UITextAttributes> titleTextAttributes_;
+  std::weak_ptr<UIView> shownIn_;
 };
 
 }  // namespace platform

@@ -252,6 +252,9 @@ void UIInputRouter::beginDrag(const CGPoint& point) {
     }
     if (!pan || !pan->isEnabled()) continue;
     pan->setLocation(inView(*view, press_->start));
+    // As a finger's: a recogniser deciding whether to begin sees how far and
+    // which way the drag has gone (a row's swipe takes only sideways ones).
+    pan->setTranslation(delta, nullptr);
     if (!pan->canBegin()) continue;
     press_->pan = pan;
     pan->setTranslation({0, 0}, nullptr);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/SwipeTableCell.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
@@ -41,6 +44,35 @@ class Rows : public platform::UITableViewDataSource, public platform::UITableVie
     selected.push_back(path.row);
   }
   std::vector<long> selected;
+};
+
+// Thirty swipeable rows of 44 points, each with a "Share" button on its right.
+class SwipeRows : public Rows {
+ public:
+  std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
+      UITableView& table,
+      const NSIndexPath& path) override {
+    auto cell = std::dynamic_pointer_cast<platform::SwipeTableCell>(
+        table.dequeueReusableCellWithIdentifier("swipe"));
+    if (!cell) {
+      cell = std::make_shared<platform::SwipeTableCell>(platform::UITableViewCellStyle::Default,
+                                                        "swipe");
+      auto share = std::make_shared<platform::UIButton>();
+      share->setTitle("Share", platform::UIControlStateNormal);
+      cell->setRightButtons({share});
+    }
+    cell->textLabel()->setText("row " + std::to_string(path.row));
+    cells.push_back(cell);
+    return cell;
+  }
+  bool anyRevealed() const {
+    for (const auto& weak : cells) {
+      auto cell = weak.lock();
+      if (cell && cell->isSwipeRevealed()) return true;
+    }
+    return false;
+  }
+  std::vector<std::weak_ptr<platform::SwipeTableCell>> cells;
 };
 
 class Returns : public platform::UITextFieldDelegate {
@@ -202,6 +234,65 @@ TEST_F(UIInputRouterTest, PullingDownAndLettingGoRefreshes) {
   clock.advanceSeconds(1);
   EXPECT_EQ(refreshes, 1);
   EXPECT_TRUE(rows->selected.empty());
+}
+
+// A drag that starts on a row goes to the list unless it is mostly across
+// the row: only then does it open the row's buttons.
+TEST_F(UIInputRouterTest, ADragOnARowScrollsPullsOrOpensItsButtonsByItsAngle) {
+  enum class Outcome { Scroll, Pull, Buttons, Nothing };
+  struct Case {
+    double degrees;  // from the right, clockwise as the screen's y grows down
+    double distance;
+    CGPoint start;
+    Outcome outcome;
+  };
+  const CGPoint top{200, 100}, lower{200, 500};
+  const Case cases[] = {
+      {90, 150, top, Outcome::Pull},       // straight down at the top
+      {80, 150, top, Outcome::Pull},       // a slightly sideways pull
+      {105, 150, top, Outcome::Pull},
+      {135, 150, top, Outcome::Pull},      // a diagonal goes to the list
+      {60, 150, top, Outcome::Pull},
+      {270, 150, lower, Outcome::Scroll},  // up: the list moves on
+      {250, 150, lower, Outcome::Scroll},
+      {300, 150, lower, Outcome::Scroll},
+      {180, 100, lower, Outcome::Buttons},  // leftwards opens the right side
+      {165, 100, top, Outcome::Buttons},
+      {200, 100, lower, Outcome::Buttons},
+      {0, 100, top, Outcome::Nothing},     // no left buttons
+      {180, 5, lower, Outcome::Nothing},   // within the slop: a tap
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees, " << c.distance << " points");
+    auto rows = std::make_shared<SwipeRows>();
+    auto table = std::make_shared<UITableView>(CGRect{0, 0, 375, 667});
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    table->setRefreshHeader(platform::RefreshHeader::headerWithRefreshingBlock([] {}));
+    screen().addSubview(table);
+    window_->layoutIfNeeded();
+
+    const double radians = c.degrees * std::numbers::pi / 180;
+    const CGPoint end{c.start.x + c.distance * std::cos(radians),
+                      c.start.y + c.distance * std::sin(radians)};
+    std::vector<CGPoint> points;
+    for (int i = 0; i <= 10; ++i) {
+      points.push_back({c.start.x + (end.x - c.start.x) * i / 10,
+                        c.start.y + (end.y - c.start.y) * i / 10});
+    }
+    drag(points);
+
+    const bool scrolled = table->contentOffset().y > 0;
+    const bool pulled = table->refreshHeader()->isRefreshing();
+    const bool opened = rows->anyRevealed();
+    EXPECT_EQ(scrolled, c.outcome == Outcome::Scroll);
+    EXPECT_EQ(pulled, c.outcome == Outcome::Pull);
+    EXPECT_EQ(opened, c.outcome == Outcome::Buttons);
+    if (c.outcome == Outcome::Nothing && c.distance < UIInputRouter::kDragSlop) {
+      EXPECT_EQ(rows->selected.size(), 1u) << "a short wobble is a tap";
+    }
+    table->removeFromSuperview();
+  }
 }
 
 TEST_F(UIInputRouterTest, AStillFingerBecomesALongPressOnlyOnceHeldLongEnough) {

@@ -195,6 +195,7 @@ void UINavigationBar::layoutItems() {
       return;
     }
     auto view = viewForItem(item);
+    item->setShownIn(std::static_pointer_cast<UIView>(weak_from_this().lock()));
     CGSize size = view->frame().size;
     const bool own = !item->customView();
     if (own) {

@@ -29,6 +29,12 @@ bool UITouchSequence::drag(UIView& view, const std::vector<CGPoint>& points,
   auto pan = panRecognizerOf(view);
   if (!pan || !moves) return false;
   pan->setLocation(points.front());
+  // Deciding whether to begin, the recogniser sees the drag's first move.
+  for (const auto& point : points) {
+    if (point == points.front()) continue;
+    pan->setTranslation({point.x - points.front().x, point.y - points.front().y}, nullptr);
+    break;
+  }
   if (!pan->canBegin()) return false;
   pan->setTranslation({0, 0}, nullptr);
   pan->setState(UIGestureRecognizerState::Began);

@@ -229,6 +229,11 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
         std::optional<std::string> encrypted =
             QKPasswordHelper::encryptedStringWithPassword(password.value_or(""));
         if (!encrypted) {
+          // A key that never came names why, such as the server's certificate.
+          if (auto unreachable = QKPasswordHelper::publicKeyTransportError()) {
+            auto failed = SessionResponse::responseWithError(unreachable);
+            return {false, unreachable, failed};
+          }
           auto failed = encryptionFailed();
           return {false, failed->errorInfo, failed};
         }

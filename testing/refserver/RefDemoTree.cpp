@@ -208,6 +208,9 @@ void refSeedDemoTree(RefServer& server) {
     server.updateState("files", [&](json& files) {
       if (!files.contains(path)) return json();
       files[path]["path_type"] = entry.space;
+      // What the server's index holds of a file's words: the text, or the
+      // PDF's line; the content searches look there.
+      if (entry.content && entry.kind != DemoEntry::Folder) files[path]["content"] = entry.content;
       // The demo account may do everything with the demo tree.
       files[path]["access_mode"] = kAllRights;
       return json();

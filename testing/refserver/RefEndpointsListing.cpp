@@ -109,13 +109,18 @@ RefReply listing(RefCall& call) {
       files[path]["path_type"] != *space) {
     return RefReply::error(404, "specified path not found", path);
   }
-  RefReply reply = replyWith(entryJSON(path, files[path]));
+  // Each space lists its own entries; one without a space (the root, a
+  // test's plain tree) shows in all, as an entry of the space asked for.
+  const std::string space = param(call, "path_type");
+  auto inSpace = [&space](json entry, const json& file) {
+    if (!space.empty() && !file.contains("path_type")) entry["path_type"] = space;
+    return entry;
+  };
+  RefReply reply = replyWith(inSpace(entryJSON(path, files[path]), files[path]));
   if (!files[path].value("is_dir", false) || param(call, "list") == "false") return reply;
   std::vector<std::string> children;
   // The pickers ask for folders alone.
   const bool foldersOnly = param(call, "content_type") == "dir";
-  // Each space lists its own entries; one without a space shows in all.
-  const std::string space = param(call, "path_type");
   for (const auto& [child, file] : files.items()) {
     if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false)) &&
         (!foldersOnly || file.value("is_dir", false)) &&
@@ -134,8 +139,9 @@ RefReply listing(RefCall& call) {
   const long long limit = number(call, "limit", 100000);
   json content = json::array();
   for (long long i = offset; i < static_cast<long long>(children.size()) && i < offset + limit; ++i) {
-    const json& file = files[children[static_cast<size_t>(i)]];
-    content.push_back(entryJSON(children[static_cast<size_t>(i)], file));
+    const auto& child = children[static_cast<size_t>(i)];
+    const json& file = files[child];
+    content.push_back(inSpace(entryJSON(child, file), file));
     // A hostile listing: the child shown under another path.
     if (file.contains(kRefListedPathKey)) content.back()["path"] = file[kRefListedPathKey];
   }
@@ -210,16 +216,19 @@ struct SearchForm {
   const char* tag() const { return isPrivate ? "em" : "mark"; }
 };
 
-// The entries below the folder (only its children for an exact path) whose
-// names, or with the content flag their texts ("content" of the state),
-// hold the query, in path order, as hits with the matches marked.
+// The entries at any depth below the folder, in its space when one is
+// named, whose names, or with the content flag their texts ("content" of the
+// state), hold the query, in path order, as hits with the matches marked.
+// The client always names the folder's exact path ("is_exact_path"): that
+// fixes where the search starts, not how deep it goes.
 json searchHits(const json& files, const std::string& folder, const std::string& query,
-                bool withContent, bool childrenOnly, const SearchForm& form) {
+                bool withContent, const std::string& space, const SearchForm& form) {
   json hits = json::array();
   const std::string needle = lower(query);
   for (const auto& [path, file] : files.items()) {
     if (!isBelow(folder, path) || file.value("is_deleted", false)) continue;
-    if (childrenOnly && !isChild(folder, path)) continue;
+    const std::string own = file.value("path_type", "");
+    if (!space.empty() && !own.empty() && own != space) continue;
     const std::string name = baseName(path);
     const std::string text = file.value("content", "");
     const bool inName = lower(name).find(needle) != std::string::npos;
@@ -275,7 +284,7 @@ RefReply ftsSearch(RefCall& call) {
   const json files = call.server.state("files");
   const SearchForm form{false};
   json hits = searchHits(files, normalised(param(call, "path")), param(call, "query"),
-                         param(call, "with_fts") == "true", false, form);
+                         param(call, "with_fts") == "true", param(call, "path_type"), form);
   return pageOf(hits, number(call, "offset", 0), kPublicSearchPage, form.listKey(), form.nextKey());
 }
 
@@ -285,7 +294,7 @@ RefReply fullTextSearch(RefCall& call) {
   if (!files.contains(folder)) return RefReply::error(404, "file not found", folder);
   const SearchForm form{true};
   json hits = searchHits(files, folder, param(call, "query"), param(call, "with_content") == "true",
-                         param(call, "is_exact_path") == "true", form);
+                         param(call, "path_type"), form);
   return pageOf(hits, number(call, "next_index", 0), number(call, "limit", 20), form.listKey(),
                 form.nextKey());
 }

@@ -1,0 +1,57 @@
+#include "app/modules/QKTrustedCertificateSetting.h"
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/NSURLSession.h"
+
+namespace {
+
+// Why the file is no certificate file, or nothing.
+std::optional<std::string> problemOf(const std::string& path) {
+  std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "r"), &std::fclose);
+  if (!file) return "cannot read the certificate file " + path;
+  int count = 0;
+  while (X509* certificate = PEM_read_X509(file.get(), nullptr, nullptr, nullptr)) {
+    X509_free(certificate);
+    ++count;
+  }
+  ERR_clear_error();
+  if (count == 0) return "the file " + path + " holds no PEM certificate";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> QKTrustedCertificateSetting::store(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::string file = error ? path : absolute.lexically_normal().string();
+  if (auto problem = problemOf(file)) return problem;
+  auto defaults = platform::NSUserDefaults::standardUserDefaults();
+  defaults->setObject(Json(file), kDefaultsKey);
+  defaults->synchronize();
+  return std::nullopt;
+}
+
+std::optional<std::string> QKTrustedCertificateSetting::storedFile() {
+  return platform::NSUserDefaults::standardUserDefaults()->stringForKey(kDefaultsKey);
+}
+
+std::optional<std::string> QKTrustedCertificateSetting::installStored() {
+  const std::optional<std::string> file = storedFile();
+  if (!file || file->empty()) {
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+    return std::nullopt;
+  }
+  // Named even when unreadable now: the file may come back, and a session
+  // reads it again when it changes.
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(*file);
+  return problemOf(*file);
+}
