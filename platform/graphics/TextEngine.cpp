@@ -360,9 +360,11 @@ CGSize layoutSize(const Layout& layout) {
 // Fontconfig loses a few blocks while it parses its configuration, once per
 // process, out of our reach; without this every program that measures text
 // would fail the leak check. The same goes for the D-Bus connection SDL's
-// window opens (its input method and screen-saver calls). One list for the
-// process: the sanitizer reads only one.
+// window opens (its input method and screen-saver calls), and libxml2's
+// per-thread state of a worker thread that ends as the process does (its
+// destructor runs only at a thread's own exit). One list for the process: the
+// sanitizer reads only one.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:xmlGetGlobalState\n";
 }
 #endif
