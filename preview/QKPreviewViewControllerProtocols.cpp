@@ -1,0 +1,9 @@
+#include "preview/QKPreviewViewControllerProtocols.h"
+
+#include "platform/runtime/ClassBuilder.h"
+
+QK_PROTOCOL(QKPreviewScreenProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKPreviewOtherViewControllerProtocol, QKPreviewScreenProtocol);
+QK_PROTOCOL(QKPreviewOfficeViewControllerProtocol, QKPreviewScreenProtocol);
+QK_PROTOCOL(QKPreviewLocalFileViewControllerProtocol, QKPreviewScreenProtocol);
+QK_PROTOCOL(QKPreviewDownloadProgressViewControllerProtocol, QKMServiceProtocol);
