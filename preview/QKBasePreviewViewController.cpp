@@ -42,10 +42,7 @@ std::string previewText(const char* key) {
 }  // namespace
 
 void QKBasePreviewViewController::initWithParams(const platform::Dictionary& params) {
-  auto found = params.find("previewRequest");
-  if (found != params.end()) {
-    if (auto request = found->second.get<std::shared_ptr<QKPreviewRequest>>()) previewRequest_ = *request;
-  }
+  if (auto request = previewRequestInParams(params)) previewRequest_ = request;
 }
 
 QKBasePreviewViewController::~QKBasePreviewViewController() {
@@ -370,29 +367,24 @@ void QKBasePreviewViewController::bottomToolBarTapItem(QKBottomToolBar& bar,
 void QKBasePreviewViewController::bottomToolBarVersionPrivate(QKBottomToolBar&,
                                                               const std::shared_ptr<QKBottomToolBarItem>& tapped,
                                                               long) {
-  const char* selector = "collectFileModel:withCollectFlag:completion:";
-  auto collect = serviceAnswering(kCollectServiceProtocol, selector, true);
-  if (!collect || !previewRequest_) return;
-  std::weak_ptr<QKBasePreviewViewController> weak = sharedAs<QKBasePreviewViewController>();
-  std::function<void(Value)> done = [weak](Value) {
-    if (auto self = weak.lock()) self->reloadBottomBar();
-  };
-  (void)Runtime::send(collect, selector,
-                      platform::Arguments({Value(ObjectPtr(previewRequest_->fileModel)),
-                                           Value(!(tapped && tapped->selected)), Value(done)}));
+  collectFileModel(!(tapped && tapped->selected));
 }
 
 void QKBasePreviewViewController::bottomToolBarVersionPublic(QKBottomToolBar&,
                                                              const std::shared_ptr<QKBottomToolBarItem>&, long) {
+  collectFileModel(true);
+}
+
+void QKBasePreviewViewController::collectFileModel(bool collect) {
   const char* selector = "collectFileModel:withCollectFlag:completion:";
-  auto collect = serviceAnswering(kCollectServiceProtocol, selector, true);
-  if (!collect || !previewRequest_) return;
+  auto service = serviceAnswering(kCollectServiceProtocol, selector, true);
+  if (!service || !previewRequest_) return;
   std::weak_ptr<QKBasePreviewViewController> weak = sharedAs<QKBasePreviewViewController>();
   std::function<void(Value)> done = [weak](Value) {
     if (auto self = weak.lock()) self->reloadBottomBar();
   };
-  (void)Runtime::send(collect, selector,
-                      platform::Arguments({Value(ObjectPtr(previewRequest_->fileModel)), Value(true), Value(done)}));
+  (void)Runtime::send(service, selector,
+                      platform::Arguments({Value(ObjectPtr(previewRequest_->fileModel)), Value(collect), Value(done)}));
 }
 
 void QKBasePreviewViewController::_openTovDocsEditWith(const File& file) {

@@ -132,6 +132,8 @@ class QKBasePreviewViewController : public QKBaseLoadingViewController,
  private:
   std::shared_ptr<QKBottomToolBarItem>& item(std::shared_ptr<QKBottomToolBarItem>& slot, long type, long bit);
   void layoutContent();
+  // Adds (true) or removes the file from the favourites, then redraws the bar.
+  void collectFileModel(bool collect);
 
   bool menuBarHidden_ = false;
   bool bottomBarDisable_ = false;

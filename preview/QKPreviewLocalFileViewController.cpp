@@ -52,10 +52,7 @@ std::string modificationTime(const fs::path& path) {
 }  // namespace
 
 void QKPreviewLocalFileViewController::initWithParams(const platform::Dictionary& params) {
-  auto found = params.find("previewRequest");
-  if (found != params.end()) {
-    if (auto request = found->second.get<std::shared_ptr<QKPreviewRequest>>()) previewRequest_ = *request;
-  }
+  if (auto request = previewRequestInParams(params)) previewRequest_ = request;
 }
 
 std::shared_ptr<platform::UITableView> QKPreviewLocalFileViewController::makeTableView() {

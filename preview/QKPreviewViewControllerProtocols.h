@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "platform/foundation/Value.h"
 #include "transport/ErrorInfo.h"
 
 class QKFileListModel;
@@ -22,6 +23,10 @@ class QKPreviewScreenProtocol : public virtual QKMServiceProtocol {
  public:
   virtual void setPreviewRequest(std::shared_ptr<QKPreviewRequest> request) = 0;
 };
+
+// The request under "previewRequest" of a screen's initWithParams:
+// parameters; none without one.
+std::shared_ptr<QKPreviewRequest> previewRequestInParams(const platform::Dictionary& params);
 
 // The unsupported-type screen.
 class QKPreviewOtherViewControllerProtocol : public virtual QKPreviewScreenProtocol {
