@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
@@ -71,13 +72,21 @@ class QKEditableListPackagesOpenTest : public qktest::UITest {
   void SetUp() override {
     UITest::SetUp();
     window = show(std::make_shared<platform::UIViewController>());
-    QKMediator::sharedInstance().registerServiceWithProtocol(
+    saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKPreviewServiceProtocol");
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed("QKPreviewServiceProtocol"),
         platform::Runtime::classNamed("PreviewDouble"));
     PreviewDouble::lastRequest().reset();
     PreviewDouble::failure().reset();
   }
+  void TearDown() override {
+    if (auto saved = platform::Runtime::classNamed(saved_.value_or("")))
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          platform::Runtime::protocolNamed("QKPreviewServiceProtocol"), saved);
+    UITest::TearDown();
+  }
   std::shared_ptr<platform::UIWindow> window;
+  std::optional<std::string> saved_;
 };
 
 TEST_F(QKEditableListPackagesOpenTest, OpensWithTheParentFolderAndShowsAFailure) {
@@ -85,8 +94,8 @@ TEST_F(QKEditableListPackagesOpenTest, OpensWithTheParentFolderAndShowsAFailure)
   openPackage(deep);
   auto request = PreviewDouble::lastRequest();
   ASSERT_NE(request, nullptr);
-  EXPECT_EQ(request->previewFileModel, deep);
-  EXPECT_EQ(request->functionBits, -1);
+  EXPECT_EQ(request->fileModel, deep);
+  EXPECT_EQ(request->previewFunctions(), 189);
   ASSERT_NE(request->parentFileModel, nullptr);
   EXPECT_EQ(request->parentFileModel->neid, "3");
   EXPECT_EQ(request->parentFileModel->pathType, "ent");

@@ -2,4 +2,4 @@
 
 #include "platform/runtime/ClassBuilder.h"
 
-QK_PROTOCOL(QKPreviewOnlineViewControllerProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKPreviewOnlineViewControllerProtocol, QKPreviewScreenProtocol);

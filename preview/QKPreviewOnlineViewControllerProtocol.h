@@ -3,16 +3,16 @@
 #include <memory>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "preview/QKPreviewViewControllerProtocols.h"
 
 class QKPreviewRequest;
 
 // The online viewer and editor screen, by the name
 // "QKPreviewOnlineViewControllerProtocol"; opened by a push.
-class QKPreviewOnlineViewControllerProtocol : public virtual QKMServiceProtocol {
+class QKPreviewOnlineViewControllerProtocol : public virtual QKPreviewScreenProtocol {
   QK_PROTOCOL_NAME(QKPreviewOnlineViewControllerProtocol)
 
  public:
-  virtual void setPreviewRequest(std::shared_ptr<QKPreviewRequest> request) = 0;
   // 1 for editing.
   virtual void setEditingMode(long mode) = 0;
 };

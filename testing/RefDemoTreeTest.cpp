@@ -85,6 +85,12 @@ TEST_F(DemoTreeTest, PicturesAndDocumentsOpenAsWhatTheirNamesSay) {
     ASSERT_TRUE(document);
     EXPECT_EQ(document->numberOfPages(), 1u);
   }
+  // The office document is a zip package with its main part.
+  auto plan = qktest::refFileContent(server(), "/Projects/Plan.docx");
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->substr(0, 2), "PK");
+  EXPECT_NE(plan->find("word/document.xml"), std::string::npos);
+  EXPECT_NE(plan->find("[Content_Types].xml"), std::string::npos);
   auto text = qktest::refFileContent(server(), "/Welcome.txt");
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "Welcome to the demo server.\n");

@@ -274,15 +274,15 @@ void QKFileListViewController::handleSelectCellAtIndexPath(const NSIndexPath& pa
 }
 
 void QKFileListViewController::previewWithRequest(const std::shared_ptr<QKPreviewRequest>& request) {
-  if (!request || !request->previewFileModel) return;
+  if (!request || !request->fileModel) return;
   auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
   if (!preview) {
-    if (!request->previewFileModel->isDir) return showToastWithKey(kUnavailableKey);
+    if (!request->fileModel->isDir) return showToastWithKey(kUnavailableKey);
     auto screen = std::dynamic_pointer_cast<QKFileListViewControllerProtocol>(
         QKMediator::sharedInstance().serviceWithProtocolString(
             QKFileListViewControllerProtocol::kProtocolName));
     if (!screen) return;
-    screen->setCurrentFileModel(request->previewFileModel);
+    screen->setCurrentFileModel(request->fileModel);
     pushScreen(std::dynamic_pointer_cast<Object>(screen));
     return;
   }

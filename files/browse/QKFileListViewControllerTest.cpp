@@ -561,7 +561,7 @@ TEST_P(QKFileListViewControllerTest, ARowTapPreviewsItsEntryWithTheListAround) {
   ASSERT_TRUE(qktest::tapRow(table, {0, 2}));
   ASSERT_EQ(FileListPreviewDouble::requests().size(), 1u);
   const auto request = FileListPreviewDouble::requests()[0];
-  EXPECT_EQ(request->previewFileModel, screen_->fileModels()[2]);
+  EXPECT_EQ(request->fileModel, screen_->fileModels()[2]);
   EXPECT_EQ(request->fileModels, screen_->fileModels());
   EXPECT_EQ(request->parentFileModel, screen_->currentFileModel());
   EXPECT_TRUE(request->editable);
@@ -828,12 +828,12 @@ TEST_P(QKFileListViewControllerVersionPublicTest, AnEntryOpensTheFolderOfAKnownS
     }
     ASSERT_EQ(FileListPreviewDouble::requests().size(), 1u);
     const auto& request = FileListPreviewDouble::requests()[0];
-    ASSERT_TRUE(request->previewFileModel);
-    EXPECT_EQ(request->previewFileModel->fileName, c.opened);
-    EXPECT_TRUE(request->previewFileModel->isDir);
-    EXPECT_EQ(request->previewFileModel->pathType.value_or(""), c.openedType);
+    ASSERT_TRUE(request->fileModel);
+    EXPECT_EQ(request->fileModel->fileName, c.opened);
+    EXPECT_TRUE(request->fileModel->isDir);
+    EXPECT_EQ(request->fileModel->pathType.value_or(""), c.openedType);
     EXPECT_EQ(request->fileModels.size(), 1u);
-    EXPECT_EQ(request->previewFileModel->neid.has_value(), folder) << "a file's id is not its folder's";
+    EXPECT_EQ(request->fileModel->neid.has_value(), folder) << "a file's id is not its folder's";
   }
   // A reply carrying an error opens nothing.
   FileListPreviewDouble::requests().clear();

@@ -778,8 +778,33 @@ void QKFilesViewController::tableViewDidSelectedCell(QKSelectableTableView&,
 void QKFilesViewController::handleSelectCellAtIndexPath(const NSIndexPath& path) {
   auto file = fileModelAtIndexPath(path);
   if (!file) return;
-  auto request = std::make_shared<QKPreviewRequest>(file);
+  auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
+  request->fileModels = fileModels_;
+  auto table = selectableTableView();
+  if (auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(table->cellForRowAtIndexPath(path))) {
+    request->defaultReferenceView = cell->iconImageView();
+    request->defaultReferenceImage = cell->iconImageView()->image();
+  }
   request->parentFileModel = currentFileModel_;
+  request->editable = true;
+  // Sliding to another picture brings its row to the middle and hands back
+  // its icon while the row is on screen.
+  std::weak_ptr<QKSelectableTableView> weakTable = table;
+  request->imageSlidingIndexBlock = [weakTable](long row, const QKPreviewRequest::ReferenceViewBlock& reply) {
+    std::shared_ptr<UIView> icon;
+    auto shown = weakTable.lock();
+    if (shown && row >= 0 && row < shown->numberOfRowsInSection(0)) {
+      const NSIndexPath at{0, row};
+      shown->scrollToRowAtIndexPath(at, UITableViewScrollPosition::Middle, false);
+      shown->layoutIfNeeded();
+      for (const auto& visible : shown->indexPathsForVisibleRows()) {
+        if (visible != at) continue;
+        if (auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(shown->cellForRowAtIndexPath(at)))
+          icon = cell->iconImageView();
+      }
+    }
+    if (reply) reply(icon);
+  };
   auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
   if (!preview) {
     // Without the preview dispatch a folder still opens as the dispatch

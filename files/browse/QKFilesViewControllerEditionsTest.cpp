@@ -95,7 +95,7 @@ class EditionOnlineEditorDouble : public platform::UIViewController {
 
  public:
   void setPreviewRequest(std::shared_ptr<QKPreviewRequest> request) {
-    heard().push_back("online editor " + nameOf(request ? request->previewFileModel : nullptr) +
+    heard().push_back("online editor " + nameOf(request ? request->fileModel : nullptr) +
                       " mode " + std::to_string(request ? request->previewMode : -1) +
                       (request && request->editable ? " editable" : ""));
   }
@@ -110,7 +110,7 @@ class EditionPreviewDouble : public QKMediatorObject, public virtual QKPreviewSe
   std::string currentVersion() const override { return "Default"; }
   void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
                               Completion completion) override {
-    heard().push_back("preview " + nameOf(request->previewFileModel) + " mode " +
+    heard().push_back("preview " + nameOf(request->fileModel) + " mode " +
                       std::to_string(request->previewMode) + (request->editable ? " editable" : ""));
     auto response = std::make_shared<QKPreviewResponse>();
     response->error = ErrorInfo::errorInfoWithType(std::string("error"), std::string("preview"),

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/framework/QKMAppDelegate.h"
+#include "platform/ui/UIApplication.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFileListTableViewCell.h"
@@ -199,8 +201,16 @@ class QKFilesViewControllerTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(qktest::pumpUntil([&] { return loaded; }));
     window_ = std::make_shared<platform::UIWindow>();
     window_->makeKeyAndVisible();
+    // The app's window: the preview service pushes an opened folder through
+    // the navigator, onto the topmost screen of the app's window.
+    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
+    delegate_ = std::make_shared<QKMAppDelegate>();
+    delegate_->setWindow(window_);
+    platform::UIApplication::sharedApplication().setDelegate(delegate_);
   }
   void TearDown() override {
+    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
+    delegate_.reset();
     window_.reset();
     QKServerConfigHelper::setSelfSpaceEnable(false);
     QKServerConfigHelper::clearSpaceNode();
@@ -278,6 +288,8 @@ class QKFilesViewControllerTest : public qktest::FacadeWireTest {
 
   qktest::EditionScope edition_{"VersionPrivate"};
   std::shared_ptr<platform::UIWindow> window_;
+  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  std::shared_ptr<QKMAppDelegate> delegate_;
   std::shared_ptr<platform::UINavigationController> navigation_;
 };
 

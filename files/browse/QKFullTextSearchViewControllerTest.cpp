@@ -357,10 +357,10 @@ TEST_P(QKFullTextSearchViewControllerTest, AnImageOpensWithItsImageNeighboursAnd
   ASSERT_TRUE(qktest::tapRow(*screen_->tableView(), {0, 3}));
   ASSERT_TRUE(qktest::pumpUntil([] { return SearchPreviewDouble::lastRequest() != nullptr; }));
   auto request = SearchPreviewDouble::lastRequest();
-  EXPECT_EQ(request->previewFileModel->filePath, "/Docs/beach.png");
+  EXPECT_EQ(request->fileModel->filePath, "/Docs/beach.png");
   ASSERT_EQ(request->fileModels.size(), 2u);
   EXPECT_EQ(request->fileModels[0]->filePath, "/Docs/beach.jpg");
-  EXPECT_EQ(request->fileModels[1], request->previewFileModel) << "the tapped record itself";
+  EXPECT_EQ(request->fileModels[1], request->fileModel) << "the tapped record itself";
   ASSERT_TRUE(request->parentFileModel);
   EXPECT_EQ(request->parentFileModel->filePath, "/Docs");
   EXPECT_TRUE(request->editable);

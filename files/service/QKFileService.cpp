@@ -33,7 +33,17 @@
 
 QK_PROTOCOL(QKFileServiceProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKFileMoveViewControllerProtocol, QKMServiceProtocol);
-QK_CLASS(QKFileService, QKMediatorObject, QKFileServiceProtocol);
+// The preview screens sit below this service and send these by name.
+QK_CLASS(QKFileService, QKMediatorObject, QKFileServiceProtocol)
+    .method("setToCurrentLatestVersionWithFileModel:completion:",
+            +[](QKFileService& self, platform::Value file, platform::Value completion) {
+              self.setToCurrentLatestVersionWithFileModel(
+                  file.get<QKFileServiceProtocol::FileRecord>().value_or(nullptr),
+                  completion.get<QKFileServiceProtocol::ErrorCompletion>().value_or(nullptr));
+            })
+    .method("addLocalEditMonitorWithFileModel:", +[](QKFileService& self, platform::Value file) {
+      self.addLocalEditMonitorWithFileModel(file.get<QKFileServiceProtocol::FileRecord>().value_or(nullptr));
+    });
 QK_CLASS(QKFileServiceVersionPrivate, QKFileService);
 QK_CLASS(QKFileServiceVersionPublic, QKFileService);
 

@@ -12,6 +12,8 @@
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UITabBarItem.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/UNUserNotificationCenter.h"
 
@@ -90,6 +92,69 @@ void UIApplication::addWindow(const std::shared_ptr<UIWindow>& window) {
 void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
   addWindow(window);
   keyWindow_ = window;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool UIApplication::deviceDidChangeOrientation(UIDeviceOrientation orientation) {
+  UIDevice::currentDevice().setOrientation(orientation);
+  UIInterfaceOrientation turned;
+  UIInterfaceOrientationMask bit;
+  switch (orientation) {
+    case UIDeviceOrientation::Portrait:
+      turned = UIInterfaceOrientation::Portrait;
+      bit = UIInterfaceOrientationMaskPortrait;
+      break;
+    case UIDeviceOrientation::PortraitUpsideDown:
+      turned = UIInterfaceOrientation::PortraitUpsideDown;
+      bit = UIInterfaceOrientationMaskPortraitUpsideDown;
+      break;
+    // The interface turns the other way round from the device.
+    case UIDeviceOrientation::LandscapeLeft:
+      turned = UIInterfaceOrientation::LandscapeRight;
+      bit = UIInterfaceOrientationMaskLandscapeRight;
+      break;
+    case UIDeviceOrientation::LandscapeRight:
+      turned = UIInterfaceOrientation::LandscapeLeft;
+      bit = UIInterfaceOrientationMaskLandscapeLeft;
+      break;
+    default:
+      return false;
+  }
+  if (turned == statusBarOrientation_) return false;
+  auto window = keyWindow();
+  auto top = window ? window->rootViewController() : nullptr;
+  if (!top) return false;
+  while (auto presented = top->presentedViewController()) {
+    if (presented == top) break;
+    top = presented;
+  }
+  if (!top->shouldAutorotate() || (top->supportedInterfaceOrientations() & bit) == 0) return false;
+  const bool landscape = turned == UIInterfaceOrientation::LandscapeLeft ||
+                         turned == UIInterfaceOrientation::LandscapeRight;
+  CGRect bounds = UIScreen::mainScreen().bounds();
+  const CGFloat shorter = std::min(bounds.width(), bounds.height());
+  const CGFloat longer = std::max(bounds.width(), bounds.height());
+  const CGSize size = landscape ? CGSize{longer, shorter} : CGSize{shorter, longer};
+  constexpr double kDuration = 0.3;
+  const UIViewControllerTransitionCoordinator coordinator(kDuration);
+  const auto shown = windows_;
+  for (const auto& each : shown) {
+    if (auto root = each->rootViewController()) {
+      root->willAnimateRotationToInterfaceOrientation(turned, kDuration);
+      root->viewWillTransitionToSize(size, coordinator);
+    }
+  }
+  UIScreen::mainScreen().setBounds({0, 0, size.width, size.height});
+  statusBarOrientation_ = turned;
+  for (const auto& each : shown) {
+    each->setFrame({0, 0, size.width, size.height});
+    each->setNeedsLayout();
+    each->layoutIfNeeded();
+  }
+  return true;
 }
 
 }  // namespace platform

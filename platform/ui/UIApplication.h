@@ -92,6 +92,13 @@ class UIApplication : public UIResponder {
   void setOpenableURLSchemes(std::vector<std::string> schemes) {
     openableSchemes_ = std::move(schemes);
   }
+  // The device turned: when the topmost screen of the key window rotates
+  // and supports the orientation, the screens hear the new size and
+  // orientation, the main screen's bounds and the windows take the turned
+  // size and the status bar the orientation. Answers whether the interface
+  // turned. Main thread only.
+  bool deviceDidChangeOrientation(UIDeviceOrientation orientation);
+
   // The URLs handed over, in order.
   const std::vector<std::shared_ptr<NSURL>>& openedURLs() const { return openedURLs_; }
 

@@ -164,6 +164,33 @@ long UIViewController::answer(UIViewControllerQuestion question) const {
   return 0;
 }
 
+namespace {
+
+// The one this controller presents itself (not through an ancestor).
+std::shared_ptr<UIViewController> ownPresented(const UIViewController& controller) {
+  auto presented = controller.presentedViewController();
+  if (!presented) return nullptr;
+  auto presenter = presented->presentingViewController();
+  return presenter.get() == &controller ? presented : nullptr;
+}
+
+}  // namespace
+
+void UIViewController::viewWillTransitionToSize(const CGSize& size,
+                                                const UIViewControllerTransitionCoordinator& coordinator) {
+  for (const auto& child : std::vector<std::shared_ptr<UIViewController>>(children_))
+    child->viewWillTransitionToSize(size, coordinator);
+  if (auto presented = ownPresented(*this)) presented->viewWillTransitionToSize(size, coordinator);
+}
+
+void UIViewController::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                                 double duration) {
+  for (const auto& child : std::vector<std::shared_ptr<UIViewController>>(children_))
+    child->willAnimateRotationToInterfaceOrientation(orientation, duration);
+  if (auto presented = ownPresented(*this))
+    presented->willAnimateRotationToInterfaceOrientation(orientation, duration);
+}
+
 std::shared_ptr<UIView> UIViewController::view() {
   if (!view_) {
     loadView();

@@ -75,6 +75,16 @@ class UINavigationController;
 class UINavigationItem;
 class UITabBarController;
 
+// What a screen learns of a turn of the device while its views change size.
+class UIViewControllerTransitionCoordinator {
+ public:
+  explicit UIViewControllerTransitionCoordinator(double duration) : duration_(duration) {}
+  double transitionDuration() const { return duration_; }
+
+ private:
+  double duration_;
+};
+
 // Manages one screen's view. The view loads on first use. The appearance
 // calls come from windows, containers and presentation, once per change: a
 // view controller that has appeared ignores another call to appear. Main
@@ -196,6 +206,14 @@ class UIViewController : public UIResponder {
   virtual UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const;
   // The answer to the question as a number.
   long answer(UIViewControllerQuestion question) const;
+
+  // The device turns (UIApplication::deviceDidChangeOrientation): the size
+  // the view will take, then the older call with the new orientation. Both
+  // reach the children and what this one presents; overrides call the base.
+  virtual void viewWillTransitionToSize(const CGSize& size,
+                                        const UIViewControllerTransitionCoordinator& coordinator);
+  virtual void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                         double duration);
 
  protected:
   // A container's hooks for the status bar and rotation questions (see

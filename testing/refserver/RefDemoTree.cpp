@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <vector>
 
+#include <minizip/zip.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -84,7 +91,7 @@ std::string pdfString(const std::string& text) {
 struct DemoEntry {
   const char* path;
   const char* space;
-  enum Kind { Folder, Text, Picture, Document } kind;
+  enum Kind { Folder, Text, Picture, Document, WordDocument } kind;
   const char* content;  // the text, the PDF's line, or nothing
 };
 
@@ -95,6 +102,7 @@ constexpr DemoEntry kDemoEntries[] = {
     {"/Projects/Photos", "ent", DemoEntry::Folder, nullptr},
     {"/Projects/Photos/Harbour.png", "ent", DemoEntry::Picture, nullptr},
     {"/Projects/Photos/Meadow.png", "ent", DemoEntry::Picture, nullptr},
+    {"/Projects/Plan.docx", "ent", DemoEntry::WordDocument, "The plan of the coming quarter"},
     {"/Projects/Meeting notes.txt", "ent", DemoEntry::Text,
      "Meeting notes\n\n- Plan the release\n- Review the budget\n"},
     {"/Team", "ent", DemoEntry::Folder, nullptr},
@@ -150,6 +158,66 @@ std::string refDemoPNG(int width, int height, uint32_t from, uint32_t to) {
   return png;
 }
 
+namespace {
+
+std::string xmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string refDemoDocx(const std::string& title, const std::string& text) {
+  const std::pair<const char*, std::string> parts[] = {
+      {"[Content_Types].xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+       "<Override PartName=\"/word/document.xml\" "
+       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+       "</Types>"},
+      {"_rels/.rels",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" "
+       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+       "Target=\"word/document.xml\"/></Relationships>"},
+      {"word/document.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+       "<w:p><w:r><w:rPr><w:b/><w:sz w:val=\"48\"/></w:rPr><w:t>" + xmlEscaped(title) + "</w:t></w:r></w:p>"
+       "<w:p><w:r><w:t>" + xmlEscaped(text) + "</w:t></w:r></w:p>"
+       "</w:body></w:document>"},
+  };
+  // minizip writes to a file: one of our own in the temporary folder.
+  std::error_code error;
+  const auto path = std::filesystem::temp_directory_path(error) /
+                    ("refserver-docx-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(reinterpret_cast<uintptr_t>(&title)) + ".zip");
+  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return std::string();
+  for (const auto& [name, body] : parts) {
+    zip_fileinfo info{};
+    if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK) {
+      zipWriteInFileInZip(zip, body.data(), static_cast<unsigned>(body.size()));
+      zipCloseFileInZip(zip);
+    }
+  }
+  zipClose(zip, nullptr);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::remove(path, error);
+  return bytes.str();
+}
+
 std::string refDemoPDF(const std::string& title, const std::string& text) {
   const std::string stream = "BT /F1 24 Tf 56 760 Td (" + pdfString(title) + ") Tj ET\n" +
                              "BT /F1 14 Tf 56 720 Td (" + pdfString(text) + ") Tj ET\n";
@@ -198,6 +266,10 @@ void refSeedDemoTree(RefServer& server) {
       if (entry.kind == DemoEntry::Document) {
         const std::string name = path.substr(path.rfind('/') + 1);
         content = refDemoPDF(name.substr(0, name.rfind('.')), entry.content);
+      }
+      if (entry.kind == DemoEntry::WordDocument) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        content = refDemoDocx(name.substr(0, name.rfind('.')), entry.content);
       }
       if (entry.kind == DemoEntry::Picture) {
         const auto& [from, to] = kPictureColours[picture++ % kPictureColours.size()];

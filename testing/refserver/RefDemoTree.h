@@ -16,6 +16,9 @@ void refSeedDemoTree(RefServer& server);
 // A PNG of the size (RGB, uncompressed deflate blocks) filled with a
 // diagonal blend of the two colours (0xRRGGBB).
 std::string refDemoPNG(int width, int height, uint32_t from, uint32_t to);
+// A one-page word-processing document (.docx, made with minizip) with the
+// title and the line of text.
+std::string refDemoDocx(const std::string& title, const std::string& text);
 // A one-page PDF that shows the title and the line of text.
 std::string refDemoPDF(const std::string& title, const std::string& text);
 

@@ -227,6 +227,8 @@ json entryJSON(const std::string& path, const json& file) {
     if (file.contains(key)) entry[key] = file[key];
   }
   if (file.contains("shared")) entry["is_shared"] = file["shared"];
+  // Files may be previewed unless the state says otherwise.
+  if (!file.value("is_dir", false)) entry["support_preview"] = file.value("support_preview", true);
   return entry;
 }
 

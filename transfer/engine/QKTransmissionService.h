@@ -32,8 +32,7 @@ class QKTransmissionService : public QKMediatorObject,
   using Results = std::vector<std::shared_ptr<QKImagePickerResult>>;
   using CheckCompletion =
       std::function<void(bool succeeded, const std::shared_ptr<ErrorInfo>& error)>;
-  using PreviewCheckCompletion =
-      std::function<void(bool checked, const std::shared_ptr<ErrorInfo>& error, bool mayDownload)>;
+  using PreviewCheckCompletion = QKTransmissionServiceProtocol::PreviewCheckCompletion;
 
   // The approval service's answer: (succeeded, approval needed, may
   // transfer, error).
@@ -61,9 +60,9 @@ class QKTransmissionService : public QKMediatorObject,
   void userLoginedWithUserId(std::string userId) override;
   void userLogouted();
 
-  void addDownloadTransmissionWithFileModel(const Model& model);
-  void addUpdateDownloadTransmissionWithFileModel(const Model& model);
-  virtual void addDownloadTransmissionsWithFileModels(const Models& models);
+  void addDownloadTransmissionWithFileModel(const Model& model) override;
+  void addUpdateDownloadTransmissionWithFileModel(const Model& model) override;
+  void addDownloadTransmissionsWithFileModels(const Models& models) override;
   void removeAllDownloadedFileModels();
 
   virtual void addUploadImagePickerResults(const Results& results,
@@ -84,12 +83,12 @@ class QKTransmissionService : public QKMediatorObject,
   void addUploadTransmissionWithFileModel(const Model& model, const Model& target);
   virtual void addUploadTransmissionsWithFileModels(const Models& models, const Model& target);
 
-  void addPreviewTransmissionWithFileModel(const Model& model, QKTransmissionCallBack completion);
+  void addPreviewTransmissionWithFileModel(const Model& model, QKTransmissionCallBack completion) override;
   void addPreviewOriginImageTransmissionWithFileModel(const Model& model,
                                                       QKTransmissionCallBack completion);
-  void cancelPreviewTransmissionWithFileModel(const Model& model);
-  virtual void checkCanDownloadForPreviewWithFileModel(const Model& model,
-                                                       PreviewCheckCompletion completion);
+  void cancelPreviewTransmissionWithFileModel(const Model& model) override;
+  void checkCanDownloadForPreviewWithFileModel(const Model& model,
+                                               PreviewCheckCompletion completion) override;
 
   // The registered forms: callers send arrays of records or of objects,
   // and completions of either shape.

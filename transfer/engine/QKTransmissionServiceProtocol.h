@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "transfer/engine/QKTransmissionCallBackProxy.h"
 #include "transport/QKTypedResponses.h"
 
 // The transfer service, reached through the mediator by this name. A login
@@ -30,4 +33,24 @@ class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
   virtual void setNetworkParams(std::shared_ptr<NetworkParam> params) = 0;
   // Loads that user's transfer records.
   virtual void userLoginedWithUserId(std::string userId) = 0;
+
+  using FileModel = std::shared_ptr<QKFileListModel>;
+  using FileModels = std::vector<FileModel>;
+  // (checked, the error, may download): the preview download's right and
+  // approval, asked before a download that opens a file elsewhere.
+  using PreviewCheckCompletion =
+      std::function<void(bool checked, const std::shared_ptr<ErrorInfo>& error, bool mayDownload)>;
+
+  // The members below have empty bodies for the services that only take a
+  // login (test doubles); the transfer service serves them all.
+  // Downloads into the download list: one file, one file again over its
+  // local copy, several files.
+  virtual void addDownloadTransmissionWithFileModel(const FileModel&) {}
+  virtual void addUpdateDownloadTransmissionWithFileModel(const FileModel&) {}
+  virtual void addDownloadTransmissionsWithFileModels(const FileModels&) {}
+  // The preview download of a viewer: answered at once from a local copy;
+  // reports progress, then the local path or the error, on the main queue.
+  virtual void addPreviewTransmissionWithFileModel(const FileModel&, QKTransmissionCallBack) {}
+  virtual void cancelPreviewTransmissionWithFileModel(const FileModel&) {}
+  virtual void checkCanDownloadForPreviewWithFileModel(const FileModel&, PreviewCheckCompletion) {}
 };

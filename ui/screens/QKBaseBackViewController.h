@@ -28,7 +28,7 @@ class QKBaseBackViewController : public platform::UIViewController {
   // Goes back: ends editing, then pops this screen, or dismisses the
   // presented stack it is the only screen of. Nothing while
   // shouldTapToGoBack() answers false, or outside a navigation controller.
-  void naviPopBack();
+  virtual void naviPopBack();
   // The same with the animation flag; the completion runs once the screen
   // has gone (never while shouldTapToGoBack() answers false).
   void naviPopBackAnimated(bool animated, std::function<void()> completion);

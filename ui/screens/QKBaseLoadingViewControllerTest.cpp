@@ -155,7 +155,7 @@ TEST_F(QKBaseLoadingViewControllerTest, EveryStateShowsAndRoutesItsTaps) {
 
 TEST_F(QKBaseLoadingViewControllerTest, ProgressAndMessagesReachTheirViews) {
   screen_->showPreviewLoadingViewWithProgress(0.5);
-  EXPECT_EQ(screen_->previewProgressView()->tipLabel()->text(), "50.00%");
+  EXPECT_EQ(screen_->previewProgressView()->progressLabel()->text(), "50.00%");
   auto progress = screen_->previewProgressView();
   screen_->showPreviewLoadingView();
   EXPECT_EQ(overlay()->customView(), screen_->previewLoadinView());

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/graphics/NSAttributedString.h"
+#include "platform/ui/AnimatedImageView.h"
+#include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -114,67 +116,119 @@ class _QKInvalidSessionView : public QKLoginPlaceholderView {
   _QKInvalidSessionView();
 };
 
-// Style 0: the loading image of a preview; style 1: a progress bar with its
-// percentage ("%.2f%%" of the value times 100).
-class QKLoadingPreviewView : public QKStateNoticeView {
+// Style 0: the animated loading image of a preview ("qk_preview_loading",
+// 40 x 40 points); any other style: a flat striped bar 62 points in from
+// each side, with the percentage ("%.2f%%" of the value times 100, not
+// clamped) 14 points under it. Its top is its first element's.
+class QKLoadingPreviewView : public platform::UIView {
   QK_OBJECT(QKLoadingPreviewView)
 
  public:
   explicit QKLoadingPreviewView(long loadingStyle);
+  static std::shared_ptr<QKLoadingPreviewView> loadingViewWithLoadingStyle(long style) {
+    return std::make_shared<QKLoadingPreviewView>(style);
+  }
 
-  long loadingStyle() const { return style_; }
-  // Style 1 only; the value is kept within 0 to 1.
+  long style() const { return style_; }
+  // Nothing in style 0.
   void setProgress(double progress, bool animated);
-  double progress() const { return progress_; }
-  // The bar's filled part (style 1).
-  const std::shared_ptr<platform::UIView>& progressBar() const { return bar_; }
+  double progress() const;
+  // Each made for its style only; none in the other.
+  const std::shared_ptr<platform::AnimatedImageView>& loadingImageView() const { return loadingImageView_; }
+  const std::shared_ptr<platform::StripedProgressBar>& progressBar() const { return progressBar_; }
+  const std::shared_ptr<platform::UILabel>& progressLabel() const { return progressLabel_; }
 
   void layoutSubviews() override;
 
  private:
   long style_;
-  double progress_ = 0;
-  std::shared_ptr<platform::UIView> track_;
-  std::shared_ptr<platform::UIView> bar_;
+  std::shared_ptr<platform::AnimatedImageView> loadingImageView_;
+  std::shared_ptr<platform::StripedProgressBar> progressBar_;
+  std::shared_ptr<platform::UILabel> progressLabel_;
 };
 
-// "Ah, something went wrong..." with "Refresh retry".
-class QKLoadingPreviewErrorView : public QKStateNoticeView {
+// The two error views share their picture and title: the image
+// "qk_placeholder_preview_loading_error", 16 points above "Ah, something
+// went wrong...", 18 points above the subtitle; stacked in the middle.
+class QKPreviewErrorBaseView : public platform::UIView {
+  QK_OBJECT(QKPreviewErrorBaseView)
+
+ public:
+  const std::shared_ptr<platform::UIImageView>& errorImageView() const { return errorImageView_; }
+  const std::shared_ptr<platform::UILabel>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<platform::UILabel>& subTitleLabel() const { return subTitleLabel_; }
+
+ protected:
+  explicit QKPreviewErrorBaseView(const std::string& subtitle);
+  // Lays the stack out with `below` (of that height) under the subtitle,
+  // `gap` points down; answers its top.
+  platform::CGFloat placeStack(platform::CGFloat gap, platform::CGSize below);
+
+ private:
+  std::shared_ptr<platform::UIImageView> errorImageView_;
+  std::shared_ptr<platform::UILabel> titleLabel_;
+  std::shared_ptr<platform::UILabel> subTitleLabel_;
+};
+
+// The preview failed: the shared stack and, 49 points under it, the
+// 150 x 40 "Refresh retry" button with a border one device pixel wide.
+class QKLoadingPreviewErrorView : public QKPreviewErrorBaseView {
   QK_OBJECT(QKLoadingPreviewErrorView)
 
  public:
+  using TapBlock = std::function<void()>;
   QKLoadingPreviewErrorView();
-  void setReloadButtonTapedBlock(TapBlock block) { setButtonTapedBlock(std::move(block)); }
+  const std::shared_ptr<platform::UIButton>& reloadButton() const { return reloadButton_; }
+  void setReloadButtonTapedBlock(TapBlock block) { reloadButtonTapedBlock_ = std::move(block); }
+
+  void layoutSubviews() override;
+
+ private:
+  std::shared_ptr<platform::UIButton> reloadButton_;
+  TapBlock reloadButtonTapedBlock_;
 };
 
-// The file icon, a tip and an "Open with other applications" button.
-class _QKPreviewNotSupportView : public QKStateNoticeView {
+// The file icon (50 x 50), "The current file format does not support
+// preview" 10 points under it and "Open with other applications" 10
+// points under that, underlined while highlighted.
+class _QKPreviewNotSupportView : public platform::UIView {
   QK_OBJECT(_QKPreviewNotSupportView)
 
  public:
+  using TapBlock = std::function<void()>;
   _QKPreviewNotSupportView();
-  const std::shared_ptr<platform::UIImageView>& fileIconImageView() const { return imageView(); }
+  const std::shared_ptr<platform::UIImageView>& fileIconImageView() const { return fileIconImageView_; }
+  const std::shared_ptr<platform::UILabel>& tipsLabel() const { return tipsLabel_; }
+  const std::shared_ptr<platform::UIButton>& openButton() const { return openButton_; }
   // An empty or missing tip shows the default one.
   void setTipString(const std::optional<std::string>& tip);
   // A missing title gives the default one.
   void setOpenButtonTitle(std::shared_ptr<platform::NSAttributedString> title);
   void setOpenButtonHighlightTitle(std::shared_ptr<platform::NSAttributedString> title);
-  void setOpenButtonTapedBlock(TapBlock block) { setButtonTapedBlock(std::move(block)); }
+  void setOpenButtonTapedBlock(TapBlock block) { openButtonTapedBlock_ = std::move(block); }
+
+  void layoutSubviews() override;
+
+ private:
+  std::shared_ptr<platform::UIImageView> fileIconImageView_;
+  std::shared_ptr<platform::UILabel> tipsLabel_;
+  std::shared_ptr<platform::UIButton> openButton_;
+  TapBlock openButtonTapedBlock_;
 };
 
-// "Ah, something went wrong..." and the message of the failed editing.
-class QKLoadingOnlineEditErrorView : public QKStateNoticeView {
+// Online editing failed: the shared stack, its subtitle the message
+// (at first "Docs edit failed error message:"; none empties it).
+class QKLoadingOnlineEditErrorView : public QKPreviewErrorBaseView {
   QK_OBJECT(QKLoadingOnlineEditErrorView)
 
  public:
   QKLoadingOnlineEditErrorView();
   void setErrorMessage(const std::optional<std::string>& message);
-  const std::string& errorMessage() const { return message_; }
-  const std::shared_ptr<platform::UILabel>& messageLabel() const { return messageLabel_; }
+  const std::optional<std::string>& errorMessage() const { return message_; }
+  const std::shared_ptr<platform::UILabel>& messageLabel() const { return subTitleLabel(); }
 
   void layoutSubviews() override;
 
  private:
-  std::string message_;
-  std::shared_ptr<platform::UILabel> messageLabel_;
+  std::optional<std::string> message_;
 };

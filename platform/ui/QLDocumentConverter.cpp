@@ -1,0 +1,181 @@
+#include "platform/ui/QLDocumentConverter.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Subprocess.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& settingsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::optional<std::string>& setProgram() {
+  static std::optional<std::string> program;
+  return program;
+}
+std::chrono::milliseconds& timeout() {
+  static std::chrono::milliseconds value = QLDocumentConverter::kTimeout;
+  return value;
+}
+// One conversion at a time: they share the profile.
+std::mutex& conversionMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string extensionOf(const fs::path& path) {
+  std::string extension = path.extension().string();
+  if (!extension.empty()) extension.erase(0, 1);
+  return lower(extension);
+}
+
+// SHA-256 of the file's bytes in hex; none when it cannot be read.
+std::optional<std::string> contentHash(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+  std::array<char, 1 << 16> buffer{};
+  while (in) {
+    in.read(buffer.data(), buffer.size());
+    if (in.gcount() > 0) EVP_DigestUpdate(context, buffer.data(), static_cast<size_t>(in.gcount()));
+  }
+  const bool failed = in.bad();
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(context, digest, &length);
+  EVP_MD_CTX_free(context);
+  if (failed) return std::nullopt;
+  static const char* hex = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text += hex[digest[i] >> 4];
+    text += hex[digest[i] & 0xF];
+  }
+  return text;
+}
+
+// The profile's settings: macros of every source refused, none run.
+constexpr const char* kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="TrustedAuthors" oor:op="fuse"><value/></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="SecureURL" oor:op="fuse"><value/></prop></item>
+</oor:items>
+)";
+
+fs::path prepareProfile() {
+  const fs::path profile = QLDocumentConverter::cacheFolder() / "profile";
+  const fs::path user = profile / "user";
+  std::error_code error;
+  fs::create_directories(user, error);
+  // Written before every run: the converter may rewrite it.
+  std::ofstream(user / "registrymodifications.xcu", std::ios::trunc) << kProfileSettings;
+  return profile;
+}
+
+}  // namespace
+
+std::optional<std::string> QLDocumentConverter::converterProgram() {
+  {
+    std::lock_guard lock(settingsMutex());
+    if (setProgram()) return setProgram()->empty() ? std::nullopt : setProgram();
+  }
+  if (auto found = Subprocess::findProgram("soffice")) return found;
+  return Subprocess::findProgram("libreoffice");
+}
+
+void QLDocumentConverter::setConverterProgram(std::optional<std::string> program) {
+  std::lock_guard lock(settingsMutex());
+  setProgram() = std::move(program);
+}
+
+void QLDocumentConverter::setTimeout(std::chrono::milliseconds value) {
+  std::lock_guard lock(settingsMutex());
+  timeout() = value;
+}
+
+bool QLDocumentConverter::convertsExtension(const std::string& extension) {
+  static const std::set<std::string> known = {
+      "doc", "docx", "docm", "dot",  "dotx", "dotm", "xls",  "xlsx", "xlsm",  "xlt",   "xltx",
+      "xltm", "csv", "ppt",  "pptx", "pptm", "pps",  "ppsx", "ppsm", "potx",  "potm",  "pot",
+      "rtf",  "odt", "ods",  "odp",  "wps",  "wpt",  "et",   "dps",  "dpt",   "key",   "numbers",
+      "pages", "xlsb", "vsd", "vsdx", "txt"};
+  return known.count(lower(extension)) > 0;
+}
+
+fs::path QLDocumentConverter::cacheFolder() {
+  return AppDirectories::caches() / "QuickLook";
+}
+
+std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& document) {
+  std::error_code error;
+  if (!fs::is_regular_file(document, error)) return std::nullopt;
+  const std::string extension = extensionOf(document);
+  if (extension == "pdf") return document;
+  if (!convertsExtension(extension)) return std::nullopt;
+  auto hash = contentHash(document);
+  if (!hash) return std::nullopt;
+  const fs::path folder = cacheFolder();
+  fs::create_directories(folder, error);
+  const fs::path cached = folder / (*hash + ".pdf");
+  if (fs::is_regular_file(cached, error) && fs::file_size(cached, error) > 0) return cached;
+  auto program = converterProgram();
+  if (!program) return std::nullopt;
+
+  std::lock_guard lock(conversionMutex());
+  if (fs::is_regular_file(cached, error) && fs::file_size(cached, error) > 0) return cached;
+  // The document goes in under a name of our own, so that nothing of its
+  // name reaches the converter's arguments.
+  const fs::path work = folder / ("work-" + *hash);
+  fs::remove_all(work, error);
+  fs::create_directories(work, error);
+  const fs::path input = work / ("document." + extension);
+  fs::copy_file(document, input, fs::copy_options::overwrite_existing, error);
+  if (error) {
+    fs::remove_all(work, error);
+    return std::nullopt;
+  }
+  const fs::path profile = prepareProfile();
+  std::chrono::milliseconds limit;
+  {
+    std::lock_guard settings(settingsMutex());
+    limit = timeout();
+  }
+  const Subprocess::Result result = Subprocess::run(
+      {*program, "-env:UserInstallation=file://" + profile.string(), "--headless", "--invisible",
+       "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--convert-to", "pdf",
+       "--outdir", work.string(), input.string()},
+      limit, {"HOME=" + profile.string(), "SAL_USE_VCLPLUGIN=svp"});
+  const fs::path made = work / "document.pdf";
+  std::optional<fs::path> answer;
+  if (result.started && !result.timedOut && fs::is_regular_file(made, error) &&
+      fs::file_size(made, error) > 0) {
+    fs::rename(made, cached, error);
+    if (!error) answer = cached;
+  }
+  fs::remove_all(work, error);
+  return answer;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// QuickLook's place on the desktop: the office suite's headless converter
+// turns a document into a PDF, once per content hash, kept in
+// Library/Caches/QuickLook. The converter runs with a profile of its own in
+// which macros never run, from an argument vector, and is stopped after
+// the time-out. Any thread; convert() blocks.
+class QLDocumentConverter {
+ public:
+  // The program the desktop offers, named for the not-supported state.
+  static constexpr const char* kConverterName = "LibreOffice";
+  static constexpr std::chrono::seconds kTimeout{60};
+
+  // The converter's program: the one set, else "soffice" (then
+  // "libreoffice") in PATH; none when there is none.
+  static std::optional<std::string> converterProgram();
+  // Tests point it at a program of their own; none goes back to PATH.
+  static void setConverterProgram(std::optional<std::string> program);
+  static void setTimeout(std::chrono::milliseconds timeout);
+
+  // The extensions the converter reads (lower case), PDF not among them.
+  static bool convertsExtension(const std::string& extension);
+
+  // The PDF of the document: the cached one, else a new conversion; none
+  // when the file cannot be read, no converter is there, or the converter
+  // failed or ran out of time. A PDF comes back as it is.
+  static std::optional<std::filesystem::path> pdfForDocument(const std::filesystem::path& document);
+  // Where the PDFs and the converter's profile are kept.
+  static std::filesystem::path cacheFolder();
+};
+
+}  // namespace platform
