@@ -57,7 +57,7 @@
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
 #include "testing/refserver/RefEndpointsFiles.h"
-#include "transfer/engine/QKTaskStore.h"
+#include "transfer/legacy/QKTaskStore.h"
 #include "transport/NetworkTools.h"
 #include "transport/QKDomain.h"
 #include "transport/QKDomainHelper.h"

@@ -2,7 +2,7 @@
 
 #include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
-#include "transfer/engine/QKTaskStore.h"
+#include "transfer/legacy/QKTaskStore.h"
 
 void QKLegacyTaskSources::installSources() {
   QKNetWork::setLoginUserIdWriter([](const std::string& userId) {

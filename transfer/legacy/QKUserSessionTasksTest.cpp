@@ -1,4 +1,4 @@
-#include "transfer/engine/QKUserSessionTasks.h"
+#include "transfer/legacy/QKUserSessionTasks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
-#include "transfer/engine/QKTaskStore.h"
+#include "transfer/legacy/QKTaskStore.h"
 #include "transport/Entry.h"
 #include "ui/screens/QKHUDHelper.h"
 

@@ -1,4 +1,4 @@
-#include "transfer/engine/QKUserSessionTasks.h"
+#include "transfer/legacy/QKUserSessionTasks.h"
 
 #include <filesystem>
 
@@ -10,7 +10,7 @@
 #include "foundation/util/QKUtil.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "transfer/engine/QKTaskStore.h"
+#include "transfer/legacy/QKTaskStore.h"
 #include "transport/Entry.h"
 #include "transport/QKTypedResponses.h"
 #include "ui/screens/QKHUDHelper.h"

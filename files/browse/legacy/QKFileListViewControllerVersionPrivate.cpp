@@ -1,11 +1,11 @@
-#include "files/browse/QKFileListViewControllerVersionPrivate.h"
+#include "files/browse/legacy/QKFileListViewControllerVersionPrivate.h"
 
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMNavigator.h"
-#include "files/browse/QKFileListEditionRules.h"
+#include "files/browse/legacy/QKFileListEditionRules.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"

@@ -1,9 +1,9 @@
-#include "transfer/engine/QKTaskManager.h"
+#include "transfer/legacy/QKTaskManager.h"
 
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "transfer/engine/QKTaskStore.h"
+#include "transfer/legacy/QKTaskStore.h"
 
 std::shared_ptr<QKTaskManager> QKTaskManager::initWithNetworkParam(
     std::shared_ptr<NetworkParam> networkParam) {

@@ -1,4 +1,4 @@
-#include "transfer/engine/TaskInfo.h"
+#include "transfer/legacy/TaskInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "files/browse/QKFileListViewController.h"
+#include "files/browse/legacy/QKFileListViewController.h"
 
 #include <algorithm>
 
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFileListTableViewCell.h"
-#include "files/browse/QKFileListEditionRules.h"
+#include "files/browse/legacy/QKFileListEditionRules.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "storage/DBUserInfo.h"
-#include "transfer/engine/TaskInfo.h"
+#include "transfer/legacy/TaskInfo.h"
 
 class QKSQLiteDatabase;
 class QKSQLiteResultSet;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "files/browse/QKFileListViewController.h"
+#include "files/browse/legacy/QKFileListViewController.h"
 #include "ui/widgets/QKSegmentedControl.h"
 
 class Entry;

@@ -1,4 +1,4 @@
-#include "files/browse/QKFileListEditionRules.h"
+#include "files/browse/legacy/QKFileListEditionRules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "transfer/engine/QKTaskBlockOperations.h"
+#include "transfer/legacy/QKTaskBlockOperations.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "foundation/values/QKDataHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "transfer/engine/QKTask.h"
+#include "transfer/legacy/QKTask.h"
 #include "transport/ErrorInfo.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKTypedResponses.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "files/browse/QKFileListViewControllerProtocol.h"
+#include "files/browse/legacy/QKFileListViewControllerProtocol.h"
 #include "files/browse/QKFilesEditionRules.h"
 #include "files/browse/QKFilesViewController.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/browse/QKFileListViewController.h"
+#include "files/browse/legacy/QKFileListViewController.h"
 
 class QKNavDropDownButton;
 class QKNavDropDownButtonItem;

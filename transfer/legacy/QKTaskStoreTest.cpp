@@ -1,4 +1,4 @@
-#include "transfer/engine/QKTaskStore.h"
+#include "transfer/legacy/QKTaskStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "files/browse/QKFileListViewControllerVersionPublic.h"
+#include "files/browse/legacy/QKFileListViewControllerVersionPublic.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
-#include "files/browse/QKFileListEditionRules.h"
+#include "files/browse/legacy/QKFileListEditionRules.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "transfer/engine/QKTaskManager.h"
+#include "transfer/legacy/QKTaskManager.h"
 
 class Entry;
 

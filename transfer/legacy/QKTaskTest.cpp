@@ -1,4 +1,4 @@
-#include "transfer/engine/QKTask.h"
+#include "transfer/legacy/QKTask.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
-#include "transfer/engine/QKTaskManager.h"
-#include "transfer/engine/QKTaskStore.h"
+#include "transfer/legacy/QKTaskManager.h"
+#include "transfer/legacy/QKTaskStore.h"
 #include "transport/ErrorInfo.h"
 #include "transport/QKTypedResponses.h"
 

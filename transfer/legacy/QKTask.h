@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
-#include "transfer/engine/QKTaskBlockOperations.h"
-#include "transfer/engine/TaskInfo.h"
+#include "transfer/legacy/QKTaskBlockOperations.h"
+#include "transfer/legacy/TaskInfo.h"
 
 class ErrorInfo;
 class NetworkParam;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
-#include "transfer/engine/TaskInfo.h"
+#include "transfer/legacy/TaskInfo.h"
 
 class CommitResponse;
 class GetFileResponse;

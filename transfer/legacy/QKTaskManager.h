@@ -8,7 +8,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
-#include "transfer/engine/QKTask.h"
+#include "transfer/legacy/QKTask.h"
 
 // The older engine's tasks of the signed-in user: made from parameters or
 // restored from the store, started one at a time through the start list

@@ -1,4 +1,4 @@
-#include "transfer/engine/QKTask.h"
+#include "transfer/legacy/QKTask.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +14,7 @@
 #include "platform/graphics/PHAsset.h"
 #include "server/api/QKListingReplies.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "transfer/engine/QKTaskStore.h"
+#include "transfer/legacy/QKTaskStore.h"
 #include "transport/ErrorInfo.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKTypedResponses.h"
