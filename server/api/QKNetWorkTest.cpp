@@ -23,6 +23,7 @@
 #include "testing/UnrecognizedSelectors.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKServerAddressSetting.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
@@ -262,15 +263,16 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
 }
 
 TEST_F(QKNetWorkSessionTest, ANewServerAddressKeepsTheSession) {
-  auto reader = [] { return std::string("https://new.example.com"); };
-  QKNetWork::setServerAddressReader(reader);
+  qktest::EditionScope edition("VersionPrivate");
+  const std::string savedAddress = QKServerAddressSetting::settingServerAddress();
+  QKServerAddressSetting::setSettingServerAddress("https://new.example.com");
   facade_->setHostUrl("https://old.example.com");
   facade_->setSessionid("s1");
   facade_->isSetSeverInfo();
   EXPECT_EQ(facade_->hostUrl(), "https://new.example.com");
   EXPECT_EQ(facade_->sessionid(), "s1");
   EXPECT_EQ(facade_->getNewSeverApi()->host(), "https://new.example.com");
-  QKNetWork::setServerAddressReader(nullptr);
+  QKServerAddressSetting::setSettingServerAddress(savedAddress);
 
   facade_->setLoginErrorMessage("Account locked");
   EXPECT_EQ(facade_->getLoginError(), "Account locked");

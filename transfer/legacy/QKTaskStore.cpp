@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSLocale.h"
@@ -11,15 +12,6 @@
 #include "storage/QKSQLite.h"
 
 namespace {
-
-std::mutex& userIdLock() {
-  static std::mutex lock;
-  return lock;
-}
-std::optional<std::string>& currentUserId() {
-  static std::optional<std::string> id;
-  return id;
-}
 
 // The two task writers run one at a time. Not the file's database queue:
 // its connection would create a file that is missing.
@@ -73,14 +65,8 @@ void insertRow(QKSQLiteDatabase& db, const TaskInfo& task, const RenderedTask& r
 
 QKTaskStore::QKTaskStore() : filePath_(QKUtil::getDatabaseFilePath()) {}
 
-void QKTaskStore::setUserId(const std::optional<std::string>& userId) {
-  std::lock_guard<std::mutex> hold(userIdLock());
-  currentUserId() = userId;
-}
-
 std::optional<std::string> QKTaskStore::getUserId() {
-  std::lock_guard<std::mutex> hold(userIdLock());
-  return currentUserId();
+  return QKSettingsStore::loginUserId();
 }
 
 bool QKTaskStore::createDatabase() const {

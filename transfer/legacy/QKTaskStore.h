@@ -27,9 +27,8 @@ class QKTaskStore {
   // On another file: for tests.
   explicit QKTaskStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
-  // The process-wide current user id, given at each login; a logout keeps
-  // it. Any thread.
-  static void setUserId(const std::optional<std::string>& userId);
+  // The signed-in user's id, as the settings store keeps it from each
+  // login. Any thread.
   static std::optional<std::string> getUserId();
 
   const std::string& filePath() const { return filePath_; }

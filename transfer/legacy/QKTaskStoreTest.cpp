@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUtil.h"
 #include "storage/QKDBSecrets.h"
 #include "storage/QKSQLite.h"
@@ -15,10 +16,10 @@ class QKTaskStoreTest : public testing::Test {
  protected:
   QKTaskStoreTest() : file_("QKTask.db"), store_(file_.path()) {}
   void SetUp() override {
-    QKTaskStore::setUserId(std::string("u1"));
+    QKSettingsStore::setLoginUserId(std::string("u1"));
     ASSERT_TRUE(store_.createDatabase());
   }
-  void TearDown() override { QKTaskStore::setUserId(std::nullopt); }
+  void TearDown() override { QKSettingsStore::setLoginUserId(std::nullopt); }
 
   static TaskInfo task(const std::string& id, int32_t direction = 0,
                        const std::optional<std::string>& parent = std::nullopt) {
@@ -110,10 +111,10 @@ TEST_F(QKTaskStoreTest, CountsAndDirectionsBelongToTheCurrentUser) {
   TaskInfo done = task("d", 1);
   done.taskStat.task_state = 5;
   store_.insertTaskInfoByArr({task("up"), done});
-  QKTaskStore::setUserId(std::nullopt);
+  QKSettingsStore::setLoginUserId(std::nullopt);
   store_.saveTaskInfo(task("before-login"));
   EXPECT_EQ(store_.getAllTaskCount(), 1);
-  QKTaskStore::setUserId(std::string("u1"));
+  QKSettingsStore::setLoginUserId(std::string("u1"));
   EXPECT_EQ(store_.getAllTaskCount(), 2);
   EXPECT_EQ(store_.getCompleteTaskCount(), 1);
   EXPECT_EQ(store_.loadAllUploadTaskByUserId(std::string("u1")).size(), 1u);
@@ -145,7 +146,7 @@ TEST_F(QKTaskStoreTest, UserRowsNeverHoldThePassword) {
   store_.saveUserPath("id1", "/last");
   EXPECT_EQ(store_.getUserPath("id1"), "/last");
   store_.saveTaskInfo(task("t"));
-  QKTaskStore::setUserId(std::string("id1"));
+  QKSettingsStore::setLoginUserId(std::string("id1"));
   store_.saveTaskInfo(task("t2"));
   EXPECT_TRUE(store_.deleteUser("id1"));
   EXPECT_FALSE(QKDBSecrets::secret(QKDBSecrets::kTaskUserPasswordService, "id1"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config/QKConfig.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -57,7 +58,7 @@ class LegacyTaskTest : public qktest::FacadeWireTest {
     network_ = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id);
     fs::remove(QKUtil::getDatabaseFilePath());
     ASSERT_TRUE(QKTaskStore().createDatabase());
-    QKTaskStore::setUserId(std::string("u1"));
+    QKSettingsStore::setLoginUserId(std::string("u1"));
     fs::remove_all(scratch());
     fs::create_directories(scratch());
     platform::NSNotificationCenter::defaultCenter().addObserver(
@@ -71,7 +72,7 @@ class LegacyTaskTest : public qktest::FacadeWireTest {
     QKSQLiteDatabaseQueue::queueForPath(QKUtil::getDatabaseFilePath())->close();
     fs::remove(QKUtil::getDatabaseFilePath());
     fs::remove_all(scratch());
-    QKTaskStore::setUserId(std::nullopt);
+    QKSettingsStore::setLoginUserId(std::nullopt);
     FacadeWireTest::TearDown();
   }
 

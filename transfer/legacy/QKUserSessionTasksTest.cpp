@@ -8,6 +8,7 @@
 
 #include "account/session/QKUserInfo.h"
 #include "account/session/QKUserSession.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "storage/QKSQLite.h"
@@ -34,7 +35,7 @@ class UserSessionTasksTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     fs::remove(QKUtil::getDatabaseFilePath());
     ASSERT_TRUE(QKTaskStore().createDatabase());
-    QKTaskStore::setUserId(std::string("u1"));
+    QKSettingsStore::setLoginUserId(std::string("u1"));
     savedSession_ = QKUserSession::shareUserSession().sessionid();
     QKUserSession::shareUserSession().setSessionid(session_.id);
     auto user = std::make_shared<QKUserInfo>();
@@ -54,7 +55,7 @@ class UserSessionTasksTest : public qktest::FacadeWireTest {
     QKSQLiteDatabaseQueue::queueForPath(QKUtil::getDatabaseFilePath())->close();
     fs::remove(QKUtil::getDatabaseFilePath());
     fs::remove_all(scratch());
-    QKTaskStore::setUserId(std::nullopt);
+    QKSettingsStore::setLoginUserId(std::nullopt);
     FacadeWireTest::TearDown();
   }
 

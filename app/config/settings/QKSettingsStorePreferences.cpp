@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
+#include "app/config/settings/QKSettingsStore.h"
+#include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKStringHelper.h"
@@ -14,8 +16,6 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "shell/QKSetting.h"
-#include "app/framework/QKMEdition.h"
 #include "transport/QKDomainHelper.h"
 
 namespace {
@@ -27,11 +27,17 @@ constexpr const char* kDescending = "desc";
 // Where the public edition starts when no address is stored.
 constexpr const char* kPublicConsoleAddress = "https://www.vantorhalvex.com";
 
-bool isEmpty(const std::optional<std::string>& text) { return qk_isEmptyWithString(text); }
+bool isEmpty(const std::optional<std::string>& text) {
+  return qk_isEmptyWithString(text);
+}
 
-bool boolOrNo(const char* key) { return QKUserDefaults::qk_boolForKey(key); }
+bool boolOrNo(const char* key) {
+  return QKUserDefaults::qk_boolForKey(key);
+}
 
-void removeEntry(const char* key) { (void)QKUserDefaults::qk_setObject(std::nullopt, key); }
+void removeEntry(const char* key) {
+  (void)QKUserDefaults::qk_setObject(std::nullopt, key);
+}
 
 // The texts the setters of these entries take store "" for none.
 void storeTextOrEmpty(const std::optional<std::string>& text, const char* key) {
@@ -52,21 +58,22 @@ std::optional<std::string> keychainText(const char* key) {
 void setKeychainText(const std::optional<std::string>& text, const char* key) {
   auto keychain = platform::Keychain::defaultKeychain();
   if (text) {
-    (void)keychain->setItem(keychainService(), key, std::vector<uint8_t>(text->begin(), text->end()));
+    (void)keychain->setItem(keychainService(), key,
+                            std::vector<uint8_t>(text->begin(), text->end()));
   } else {
     (void)keychain->deleteItem(keychainService(), key);
   }
 }
 
 std::string deliveryValidDaysKey() {
-  std::string key = QKSetting::kDeliveryValidDaysKeyFormat;
+  std::string key = QKSettingsStore::kDeliveryValidDaysKeyFormat;
   key.replace(key.find("%@"), 2, QKLoginModel::shardStance().userId.value_or("(null)"));
   return key;
 }
 
 std::vector<std::string> storedKeywords() {
   std::vector<std::string> list;
-  std::optional<Json> stored = QKUserDefaults::qk_arrayForKey(QKSetting::kSearchKeywordsKey);
+  std::optional<Json> stored = QKUserDefaults::qk_arrayForKey(QKSettingsStore::kSearchKeywordsKey);
   if (!stored) return list;
   for (const Json& entry : *stored) {
     if (entry.is_string()) list.push_back(entry.get<std::string>());
@@ -75,30 +82,36 @@ std::vector<std::string> storedKeywords() {
 }
 
 void storeKeywords(const std::vector<std::string>& list) {
-  (void)QKUserDefaults::qk_setObject(Json(list), QKSetting::kSearchKeywordsKey);
+  (void)QKUserDefaults::qk_setObject(Json(list), QKSettingsStore::kSearchKeywordsKey);
 }
 
-bool sortIsStored() { return QKUserDefaults::qk_stringForKey(QKSetting::kSortExistKey).has_value(); }
+bool sortIsStored() {
+  return QKUserDefaults::qk_stringForKey(QKSettingsStore::kSortExistKey).has_value();
+}
 
 }  // namespace
 
-bool QKSetting::isDisplayUploadApprovalTips() {
+bool QKSettingsStore::isDisplayUploadApprovalTips() {
   return QKUserDefaults::qk_boolForKey(kApprovalUploadTipsDisplayKey, true);
 }
-void QKSetting::setDisplayUploadApprovalTips(bool display) {
+void QKSettingsStore::setDisplayUploadApprovalTips(bool display) {
   (void)QKUserDefaults::qk_setBool(display, kApprovalUploadTipsDisplayKey);
 }
-void QKSetting::removeDisplayUploadApprovalTips() { removeEntry(kApprovalUploadTipsDisplayKey); }
+void QKSettingsStore::removeDisplayUploadApprovalTips() {
+  removeEntry(kApprovalUploadTipsDisplayKey);
+}
 
-bool QKSetting::isRememberPassword() {
+bool QKSettingsStore::isRememberPassword() {
   return QKUserDefaults::qk_boolForKey(kRememberPasswordKey, false);
 }
-void QKSetting::setRememberPassword(bool remember) {
+void QKSettingsStore::setRememberPassword(bool remember) {
   (void)QKUserDefaults::qk_setBool(remember, kRememberPasswordKey);
 }
-void QKSetting::removeRememberPassword() { removeEntry(kRememberPasswordKey); }
+void QKSettingsStore::removeRememberPassword() {
+  removeEntry(kRememberPasswordKey);
+}
 
-std::optional<std::string> QKSetting::gesturePassword() {
+std::optional<std::string> QKSettingsStore::gesturePassword() {
   // An earlier version kept the pattern in the clear in the user defaults.
   if (std::optional<std::string> legacy = QKUserDefaults::qk_stringForKey(kGesturePasswordKey)) {
     setKeychainText(legacy, kGesturePasswordKey);
@@ -106,65 +119,73 @@ std::optional<std::string> QKSetting::gesturePassword() {
   }
   return keychainText(kGesturePasswordKey);
 }
-void QKSetting::setGesturePassword(const std::optional<std::string>& pattern) {
+void QKSettingsStore::setGesturePassword(const std::optional<std::string>& pattern) {
   removeEntry(kGesturePasswordKey);
   setKeychainText(pattern, kGesturePasswordKey);
 }
-bool QKSetting::hasSetGesturePassword() { return !isEmpty(gesturePassword()); }
-void QKSetting::removeGesturePassword() { setGesturePassword(std::nullopt); }
+bool QKSettingsStore::hasSetGesturePassword() {
+  return !isEmpty(gesturePassword());
+}
+void QKSettingsStore::removeGesturePassword() {
+  setGesturePassword(std::nullopt);
+}
 
-void QKSetting::setSettingEnterpriseAuthenticated(bool authenticated) {
+void QKSettingsStore::setSettingEnterpriseAuthenticated(bool authenticated) {
   (void)QKUserDefaults::qk_setBool(authenticated, kEnterpriseAuthenticatedKey);
 }
 
-std::optional<std::string> QKSetting::settingSSOLoginType() {
+std::optional<std::string> QKSettingsStore::settingSSOLoginType() {
   return QKUserDefaults::qk_stringForKey(kSSOLoginTypeKey);
 }
-void QKSetting::setSettingSSOLoginType(const std::optional<std::string>& type) {
+void QKSettingsStore::setSettingSSOLoginType(const std::optional<std::string>& type) {
   storeTextOrEmpty(type, kSSOLoginTypeKey);
 }
-std::optional<std::string> QKSetting::settingEntSSOName() {
+std::optional<std::string> QKSettingsStore::settingEntSSOName() {
   return QKUserDefaults::qk_stringForKey(kEntSSONameKey);
 }
-void QKSetting::setSettingEntSSOName(const std::optional<std::string>& name) {
+void QKSettingsStore::setSettingEntSSOName(const std::optional<std::string>& name) {
   storeTextOrEmpty(name, kEntSSONameKey);
 }
-std::optional<std::string> QKSetting::settingEntSSOUrl() {
+std::optional<std::string> QKSettingsStore::settingEntSSOUrl() {
   return QKUserDefaults::qk_stringForKey(kEntSSOUrlKey);
 }
-void QKSetting::setsettingEntSSOUrl(const std::optional<std::string>& url) {
+void QKSettingsStore::setsettingEntSSOUrl(const std::optional<std::string>& url) {
   storeTextOrEmpty(url, kEntSSOUrlKey);
 }
 
-long QKSetting::deliveryValidDays() {
+long QKSettingsStore::deliveryValidDays() {
   return static_cast<long>(QKUserDefaults::qk_integerForKey(deliveryValidDaysKey(), -1));
 }
-void QKSetting::setDeliveryValidDays(long days) {
+void QKSettingsStore::setDeliveryValidDays(long days) {
   (void)QKUserDefaults::qk_setInteger(days, deliveryValidDaysKey());
 }
-void QKSetting::removeDeliveryValidDays() {
+void QKSettingsStore::removeDeliveryValidDays() {
   (void)QKUserDefaults::qk_setObject(std::nullopt, deliveryValidDaysKey());
 }
 
-bool QKSetting::isTransferOnlyByWIFI() {
+bool QKSettingsStore::isTransferOnlyByWIFI() {
   return QKUserDefaults::qk_boolForKey(kTransferOnlyByWIFIKey, true);
 }
-void QKSetting::setTransferOnlyByWIFI(bool onlyByWIFI) {
+void QKSettingsStore::setTransferOnlyByWIFI(bool onlyByWIFI) {
   (void)QKUserDefaults::qk_setBool(onlyByWIFI, kTransferOnlyByWIFIKey);
-  platform::NSNotificationCenter::defaultCenter().postNotificationName(
-      kWifiSwitchValueNotification, nullptr, {});
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(kWifiSwitchValueNotification,
+                                                                       nullptr, {});
 }
-void QKSetting::removeTransferOnlyByWIFI() { removeEntry(kTransferOnlyByWIFIKey); }
+void QKSettingsStore::removeTransferOnlyByWIFI() {
+  removeEntry(kTransferOnlyByWIFIKey);
+}
 
-std::optional<std::string> QKSetting::prefixName() {
+std::optional<std::string> QKSettingsStore::prefixName() {
   return QKUserDefaults::qk_stringForKey(kPrefixNameKey);
 }
-void QKSetting::setPrefixName(const std::optional<std::string>& prefix) {
+void QKSettingsStore::setPrefixName(const std::optional<std::string>& prefix) {
   (void)QKUserDefaults::qk_setString(prefix, kPrefixNameKey);
 }
-void QKSetting::removePrefixName() { removeEntry(kPrefixNameKey); }
+void QKSettingsStore::removePrefixName() {
+  removeEntry(kPrefixNameKey);
+}
 
-void QKSetting::addSearchKeyword(const std::optional<std::string>& keyword) {
+void QKSettingsStore::addSearchKeyword(const std::optional<std::string>& keyword) {
   if (isEmpty(keyword)) return;
   std::vector<std::string> list = storedKeywords();
   std::erase(list, *keyword);
@@ -173,21 +194,23 @@ void QKSetting::addSearchKeyword(const std::optional<std::string>& keyword) {
   storeKeywords(list);
 }
 
-void QKSetting::removeSearchKeyword(const std::optional<std::string>& keyword) {
+void QKSettingsStore::removeSearchKeyword(const std::optional<std::string>& keyword) {
   if (isEmpty(keyword) || !QKUserDefaults::qk_arrayForKey(kSearchKeywordsKey)) return;
   std::vector<std::string> list = storedKeywords();
   std::erase(list, *keyword);
   storeKeywords(list);
 }
 
-std::optional<std::vector<std::string>> QKSetting::searchKeywords() {
+std::optional<std::vector<std::string>> QKSettingsStore::searchKeywords() {
   if (!QKUserDefaults::qk_arrayForKey(kSearchKeywordsKey)) return std::nullopt;
   return storedKeywords();
 }
 
-void QKSetting::cleanSearchKeywords() { removeEntry(kSearchKeywordsKey); }
+void QKSettingsStore::cleanSearchKeywords() {
+  removeEntry(kSearchKeywordsKey);
+}
 
-std::string QKSetting::fileListOrderName() {
+std::string QKSettingsStore::fileListOrderName() {
   std::string order = kDefaultOrderName;
   if (!sortIsStored()) return order;
   if (boolOrNo(kSortNameKey)) order = kOrderNames[0];
@@ -196,28 +219,32 @@ std::string QKSetting::fileListOrderName() {
   return order;
 }
 
-std::string QKSetting::fileListSortType() {
+std::string QKSettingsStore::fileListSortType() {
   return qkm_callEdition(&fileListSortTypeVersionPrivate, &fileListSortTypeVersionPublic)
       .value_or(kAscending);
 }
 
-std::string QKSetting::fileListSortTypeVersionPrivate() {
+std::string QKSettingsStore::fileListSortTypeVersionPrivate() {
   return sortIsStored() && boolOrNo(kSortDescKey) ? kDescending : kAscending;
 }
 
-std::string QKSetting::fileListSortTypeVersionPublic() {
+std::string QKSettingsStore::fileListSortTypeVersionPublic() {
   return sortIsStored() && !boolOrNo(kSortDescKey) ? kAscending : kDescending;
 }
 
-bool QKSetting::_isSortDesc() { return fileListSortType() == kDescending; }
+bool QKSettingsStore::_isSortDesc() {
+  return fileListSortType() == kDescending;
+}
 
-bool QKSetting::_isOrderBy(uint64_t order) {
+bool QKSettingsStore::_isOrderBy(uint64_t order) {
   return order < std::size(kOrderNames) && fileListOrderName() == kOrderNames[order];
 }
 
-bool QKSetting::_isOrderByName() { return fileListOrderName() == kOrderNames[0]; }
+bool QKSettingsStore::_isOrderByName() {
+  return fileListOrderName() == kOrderNames[0];
+}
 
-void QKSetting::changeSortTypeWithOrderName(uint64_t order) {
+void QKSettingsStore::changeSortTypeWithOrderName(uint64_t order) {
   const bool wasDescending = _isSortDesc();
   bool descending = wasDescending;
   if (order < std::size(kOrderNames)) descending = !(_isOrderBy(order) && wasDescending);
@@ -228,12 +255,12 @@ void QKSetting::changeSortTypeWithOrderName(uint64_t order) {
   (void)QKUserDefaults::qk_setString(std::string(kSortExistKey), kSortExistKey);
 }
 
-std::string QKSetting::iconImageByOrderName(uint64_t order) {
+std::string QKSettingsStore::iconImageByOrderName(uint64_t order) {
   if (!_isOrderBy(order)) return "Nosort";
   return _isSortDesc() ? "downsort" : "upsort";
 }
 
-void QKSetting::initData() {
+void QKSettingsStore::initData() {
   if (settingServerAddress().empty()) setSettingServerAddress(std::string(kPublicConsoleAddress));
   QKDomainHelper::setup();
 }
