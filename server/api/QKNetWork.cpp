@@ -226,6 +226,10 @@ void QKNetWork::dispose() {
   setUserid(std::nullopt);
   setFileHostUrl(std::nullopt);
   setCsrfString(std::nullopt);
+  // The ended user's last login failure is not the next one's.
+  setLoginErrorMessage(std::nullopt);
+  // Earlier versions mirrored the CSRF text in the clear here.
+  (void)QKUserDefaults::qk_setObject(std::nullopt, kCsrfStringDefaultsKey);
 }
 
 void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&, long) {
@@ -353,7 +357,6 @@ std::string QKNetWork::previewImage(const QKPreviewImageParts& parts,
   std::shared_ptr<QKNetWork> facade = shardstance();
   std::optional<std::string> csrf = facade->csrfString();
   if (csrf) params["S"] = *csrf;
-  QKUserDefaults::qk_setString(csrf, kCsrfStringDefaultsKey);
   if (QKUnity::isImageType(parts.path)) {
     params["type"] = "pic";
     params["width"] = parts.width;

@@ -88,7 +88,8 @@ class QKNetWork : public platform::Object,
   QK_OBJECT(QKNetWork)
 
  public:
-  // The user default that mirrors the CSRF text across launches.
+  // The user default where earlier versions mirrored the CSRF text in the
+  // clear; only removed now (dispose, the local session's clearing).
   static constexpr const char* kCsrfStringDefaultsKey = "KCsrfString";
   // The observed key of the CSRF text.
   static constexpr const char* kCsrfStringKey = "csrfString";
@@ -573,7 +574,7 @@ class QKNetWork : public platform::Object,
   static std::string previewImageVersionPrivate(const QKPreviewImageParts& parts);
   // The "/v2/preview_router" address on the session's server: the file's
   // identifiers, "rev" only with uploadRev, "S" when there is a CSRF text
-  // (which is also stored under kCsrfStringDefaultsKey), the size for an
+  // (never kept in the preferences), the size for an
   // image path and the document markers otherwise, "preview_agent" "thumb"
   // for a thumbnail. "" when no address can be made (no server address).
   static std::string previewImage(const QKPreviewImageParts& parts,

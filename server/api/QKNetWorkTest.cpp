@@ -133,8 +133,8 @@ TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
       EXPECT_EQ(query.find("&" + key + "="), std::string::npos) << key << " in " << query;
     }
   }
-  // The text the address carries is kept for the next launch.
-  EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKNetWork::kCsrfStringDefaultsKey), "csrf1");
+  // The session's secret stays out of the preferences.
+  EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kCsrfStringDefaultsKey));
   // The full form: a thumbnail without the revision.
   const std::string thumb = QKNetWork::previewImage({.path = "/a/b.png", .rev = "7"}, "s1",
                                                     /*isThumbImage=*/true, /*uploadRev=*/false);
@@ -229,6 +229,8 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
   facade_->setUserid("u1");
   facade_->setFileHostUrl("https://region-a.example.com");
   facade_->setCsrfString("c1");
+  facade_->setLoginErrorMessage("Account locked");
+  (void)QKUserDefaults::qk_setString("c0", QKNetWork::kCsrfStringDefaultsKey);
 
   struct Observer : platform::KeyValueObserver {
     std::vector<std::string> heard;
@@ -249,6 +251,8 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
   platform::removeObserver(*facade_, *observer, QKNetWork::kCsrfStringKey);
 
   EXPECT_FALSE(facade_->sessionid());
+  EXPECT_FALSE(facade_->getLoginError());
+  EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kCsrfStringDefaultsKey));
   EXPECT_FALSE(facade_->userid());
   EXPECT_FALSE(facade_->fileHostUrl());
   EXPECT_FALSE(facade_->csrfString());
