@@ -6,180 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediatorObject.h"
 #include "platform/foundation/Object.h"
 
-// The client's preferences, kept in the standard user defaults: every read
-// goes to the store, every write is stored at once. A read of an entry
-// with a default stores that default on first use. Plain operations whose
-// work differs by edition reach the twin of the configured edition; in an
-// edition without the twin they answer "" and store nothing.
+// The preferences as the app shell and its screens call them: the keys and
+// reads are the settings store's (QKSettingsStore, in the configuration
+// layer, where every reader below the shell finds them); this class adds the
+// cache sizes and their clearing, and registers the edition twins for
+// perform by name.
 //
 // Main thread, like its callers; the store itself is thread-safe.
-class QKSetting : public platform::Object, public QKMediatorRedirectMethodEnable {
+class QKSetting : public platform::Object,
+                  public QKMediatorRedirectMethodEnable,
+                  public QKSettingsStore {
   QK_OBJECT(QKSetting)
 
  public:
-  static constexpr const char* kServerAddressKey = "SEVERURL";
-  static constexpr const char* kWechatMiniProgramShareEnableKey = "WeChatMiniProgramShareEnable";
-  static constexpr const char* kWechatMiniProgramShareProductionKey =
-      "WeChatMiniProgramShareProduction";
-  static constexpr const char* kAopAnalysisKey = "kQKSettingAOPAnalysisKeyName";
-
   QKSetting() = delete;
-
-  // The stored server address as the server facade and the domain selection
-  // read (and the latter rewrites) it. Called once, by the app's wiring at
-  // launch.
-  static void installSources();
-
-  // The server address of the sessions to come; may be "".
-  static std::string settingServerAddress();
-  // No address stores "".
-  static void setSettingServerAddress(const std::optional<std::string>& address);
-  // The stored address; when that is empty, the settings bundle's default,
-  // which is then stored when it is not empty.
-  static std::string settingServerAddressVersionPrivate();
-  static void setSettingServerAddressVersionPrivate(const std::string& address);
-  // The public cloud keeps the address as its server domain (QKDomain).
-  static std::string settingServerAddressVersionPublic();
-  static void setSettingServerAddressVersionPublic(const std::string& address);
-
-  // Share links go out as mini-program cards; NO by default.
-  static bool isWechatMiniProgramShareEnable();
-  static void setWechatMiniProgramShareEnable(bool enable);
-  // The cards open the production build (NO: the trial build); YES by
-  // default.
-  static bool issetWechatMiniProgramShareMethodProduction();
-  static void setWechatMiniProgramShareMethodProduction(bool production);
-  // Click tracking; NO by default.
-  static bool isAopAnalysisManagerEnable();
-  static void setAopAnalysisManagerEnable(bool enable);
-
-  // The stored login (QKSettingLogin.cpp) ------------------------------------
-  static constexpr const char* kLoginUserNameKey = "username";
-  // The password is a secret of the keychain (QKDBSecrets, this service,
-  // the account "password"), which the facade's private login shares;
-  // earlier versions kept it obscured in the user default "password", which
-  // the first read moves over.
-  static constexpr const char* kLoginUserPasswordKey = "password";
-  static constexpr const char* kLoginUserPasswordService = "QKLoginUserPassword";
-  static constexpr const char* kLoginUserIdKey = "userId";
-  static constexpr const char* kLoginUserRoleKey = "role";
-  static constexpr const char* kLoginTypeKey = "LoginType";
-  static constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
-  static constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
-  static constexpr const char* kEnterpriseAuthenticateServerAddressKey = "SEVERFILEURL";
-
-  static std::optional<std::string> loginUserName();
-  static void setLoginUserName(const std::optional<std::string>& name);
-  static void removeLoginUserName();
-  // The password in rc4EncryptPassword's form; "" when none is stored.
-  static std::string loginUserPassword();
-  static void setLoginUserPassword(const std::optional<std::string>& obscuredPassword);
-  static void removeLoginUserPassword();
-  static std::optional<std::string> loginUserId();
-  static void setLoginUserId(const std::optional<std::string>& userId);
-  static void removeLoginUserId();
-  static std::optional<std::string> loginUserRole();
-  static void setLoginUserRole(const std::optional<std::string>& role);
-  static void removeLoginUserRole();
-  // 3 when none is stored.
-  static long loginType();
-  static void setLoginType(long loginType);
-  static void removeLoginType();
-  // Private: name, password and role stored; public: name and password
-  // stored and not an SMS-code login.
-  static bool canAutoLogin();
-  static bool canAutoLoginVersionPrivate();
-  static bool canAutoLoginVersionPublic();
-  // The customisation's values until the user stores their own.
-  static bool settingEnterpriseAuthenticated();
-  static std::string settingEnterpriseCode();
-  static void setSettingEnterpriseCode(const std::optional<std::string>& code);
-  static std::string settingEnterpriseAuthenticateServerAddress();
-  static void setSettingEnterpriseAuthenticateServerAddress(const std::optional<std::string>& address);
-  // Preferences (QKSettingPreferences.cpp) -----------------------------------
-  static constexpr const char* kApprovalUploadTipsDisplayKey =
-      "QKSetting_Approval_Upload_Tips_Display_Key";
-  static constexpr const char* kRememberPasswordKey = "QKSetting_Remember_Password_Key";
-  static constexpr const char* kGesturePasswordKey = "KPasswordGesture";
-  static constexpr const char* kSSOLoginTypeKey = "SSOLOGINTYPE";
-  static constexpr const char* kEntSSONameKey = "kENTSSONAME";
-  static constexpr const char* kEntSSOUrlKey = "kENTSSOURL";
-  static constexpr const char* kDeliveryValidDaysKeyFormat = "deliveryValidDays_%@";
-  static constexpr const char* kTransferOnlyByWIFIKey = "wifiSwitchValue";
-  static constexpr const char* kWifiSwitchValueNotification = "kNotificationWifiSwitchValue";
-  static constexpr const char* kPrefixNameKey = "PrefixName";
-  static constexpr const char* kSearchKeywordsKey = "KEYBOARD";
-  static constexpr size_t kSearchKeywordsLimit = 8;
-  static constexpr const char* kSortNameKey = "sort_name";
-  static constexpr const char* kSortTimeKey = "sort_time";
-  static constexpr const char* kSortSizeKey = "sort_size";
-  static constexpr const char* kSortDescKey = "sort_desc";
-  static constexpr const char* kSortExistKey = "exist";
-
-  // The upload-approval tip is shown; YES by default.
-  static bool isDisplayUploadApprovalTips();
-  static void setDisplayUploadApprovalTips(bool display);
-  static void removeDisplayUploadApprovalTips();
-  // NO by default; nothing reads it.
-  static bool isRememberPassword();
-  static void setRememberPassword(bool remember);
-  static void removeRememberPassword();
-  // The gesture pattern's node numbers, in the keychain; a value an earlier
-  // version left in the user defaults is moved there by the first read.
-  static std::optional<std::string> gesturePassword();
-  static void setGesturePassword(const std::optional<std::string>& pattern);
-  static bool hasSetGesturePassword();
-  static void removeGesturePassword();
-  static void setSettingEnterpriseAuthenticated(bool authenticated);
-  // No text stores "".
-  static std::optional<std::string> settingSSOLoginType();
-  static void setSettingSSOLoginType(const std::optional<std::string>& type);
-  static std::optional<std::string> settingEntSSOName();
-  static void setSettingEntSSOName(const std::optional<std::string>& name);
-  static std::optional<std::string> settingEntSSOUrl();
-  static void setsettingEntSSOUrl(const std::optional<std::string>& url);
-  // The signed-in user's default validity of share links in days; -1 by
-  // default.
-  static long deliveryValidDays();
-  static void setDeliveryValidDays(long days);
-  static void removeDeliveryValidDays();
-  // Transfers wait for Wi-Fi; YES by default. The write tells whoever
-  // listens for "kNotificationWifiSwitchValue".
-  static bool isTransferOnlyByWIFI();
-  static void setTransferOnlyByWIFI(bool onlyByWIFI);
-  static void removeTransferOnlyByWIFI();
-  // The prefix of uploaded photos' names.
-  static std::optional<std::string> prefixName();
-  static void setPrefixName(const std::optional<std::string>& prefix);
-  static void removePrefixName();
-
-  // The search history, newest first, at most eight; "" is never kept.
-  static void addSearchKeyword(const std::optional<std::string>& keyword);
-  static void removeSearchKeyword(const std::optional<std::string>& keyword);
-  static std::optional<std::vector<std::string>> searchKeywords();
-  static void cleanSearchKeywords();
-
-  // The file lists' order: 0 name, 1 time, 2 size ("name", "mtime",
-  // "size"), and the direction "asc" or "desc".
-  static std::string fileListOrderName();
-  static std::string fileListSortType();
-  static std::string fileListSortTypeVersionPrivate();
-  static std::string fileListSortTypeVersionPublic();
-  // The current order again flips the direction; another order starts
-  // descending; a number past 2 clears the order and keeps the direction.
-  static void changeSortTypeWithOrderName(uint64_t order);
-  // "downsort", "upsort" or "Nosort".
-  static std::string iconImageByOrderName(uint64_t order);
-  static bool _isOrderByName();
-  static bool _isOrderBy(uint64_t order);
-  static bool _isSortDesc();
-
-  // The public cloud's start: its console address when none is stored,
-  // then the domain selection.
-  static void initData();
 
   // Cached thumbnails and downloaded copies (QKSettingCaches.cpp): sizes in
   // bytes and clearing, done on a background queue and answered on the main

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <mutex>
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/values/QKURLHelper.h"
@@ -10,18 +9,15 @@
 #include "transport/HttpResponse.h"
 #include "transport/QKDomain.h"
 #include "transport/QKDomainConfig.h"
+#include "transport/QKServerAddressSetting.h"
 
 namespace {
 
-std::mutex accessMutex;
-QKDomainHelper::ServerAddressAccess& access() {
-  static QKDomainHelper::ServerAddressAccess installed;
-  return installed;
+std::string storedAddress() {
+  return QKServerAddressSetting::settingServerAddress();
 }
-
-QKDomainHelper::ServerAddressAccess currentAccess() {
-  std::lock_guard lock(accessMutex);
-  return access();
+void storeAddress(const std::string& address) {
+  QKServerAddressSetting::setSettingServerAddress(address);
 }
 
 bool isPublicEdition() {
@@ -53,19 +49,13 @@ void finish(const QKDomainHelper::Completion& completion, bool rewritten) {
 
 }  // namespace
 
-void QKDomainHelper::setServerAddressAccess(ServerAddressAccess installed) {
-  std::lock_guard lock(accessMutex);
-  access() = std::move(installed);
-}
-
 void QKDomainHelper::setup() {
   if (!isPublicEdition()) return;
   auto shared = QKDomain::currentDomain();
   auto latest = shared->latestServerDomain();
   if (!latest || latest->empty()) return;
   auto address = qk_domainWithHttpsScheme(*latest);
-  auto installed = currentAccess();
-  if (address && installed.write) installed.write(*address);
+  if (address) storeAddress(*address);
   shared->setLatestServerDomain(std::nullopt);
 }
 
@@ -78,21 +68,19 @@ void QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(const HttpRes
 
 void QKDomainHelper::forceUpdateCurrentDomain(Completion completion) {
   if (!isPublicEdition()) return finish(completion, false);
-  auto installed = currentAccess();
-  if (!installed.read || !installed.write) return finish(completion, false);
   if (!platform::isMainThread()) {
-    auto replacement = replacementFor(installed.read());
-    if (replacement) installed.write(*replacement);
+    auto replacement = replacementFor(storedAddress());
+    if (replacement) storeAddress(*replacement);
     return finish(completion, replacement.has_value());
   }
-  const std::string address = installed.read();
-  platform::DispatchQueue::global().async([address, installed, completion] {
+  const std::string address = storedAddress();
+  platform::DispatchQueue::global().async([address, completion] {
     auto replacement = replacementFor(address);
-    platform::DispatchQueue::main().async([address, replacement, installed, completion] {
+    platform::DispatchQueue::main().async([address, replacement, completion] {
       // The user may have changed the address meanwhile: only the one that
       // failed is replaced.
-      bool rewritten = replacement && installed.read() == address;
-      if (rewritten) installed.write(*replacement);
+      bool rewritten = replacement && storedAddress() == address;
+      if (rewritten) storeAddress(*replacement);
       finish(completion, rewritten);
     });
   });

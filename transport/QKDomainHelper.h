@@ -8,7 +8,8 @@ class HttpResponse;
 
 // Puts the public cloud's domain into the settings: at start, the latest
 // domain the server named; after a failed reply, the domain the domain
-// list maps the configured one to.
+// list maps the configured one to. The address is the settings'
+// (QKServerAddressSetting).
 //
 // Only in the public edition: a private deployment's address is the
 // company's own and is never rewritten. A 401 or 403 reply means the server
@@ -16,14 +17,6 @@ class HttpResponse;
 class QKDomainHelper {
  public:
   QKDomainHelper() = delete;
-
-  // The settings' server address, which the settings store installs at
-  // load (it sits above this layer).
-  struct ServerAddressAccess {
-    std::function<std::string()> read;
-    std::function<void(const std::string&)> write;
-  };
-  static void setServerAddressAccess(ServerAddressAccess access);
 
   static void setup();
   // Answers on the main queue whether the address was rewritten; false at

@@ -142,12 +142,8 @@ class QKDomainWireTest : public qktest::RefServerTest {
         server().certificateFile());
     domain()->resetForTesting();
     domain()->config()->setServerConfigXMLURL()(server().url(qktest::kDomainListPath));
-    QKDomainHelper::setServerAddressAccess(
-        {[] { return QKUserDefaults::qk_stringForKey("SEVERURL").value_or(""); },
-         [](const std::string& address) { QKUserDefaults::qk_setString(address, "SEVERURL"); }});
   }
   void TearDown() override {
-    QKDomainHelper::setServerAddressAccess({});
     domain()->resetForTesting();
     NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
     qktest::clearStandardPreferences();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "account/manager/QKLoginUserManager.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "server/api/QKNetWork.h"
 
@@ -14,11 +15,6 @@ namespace qktest {
 // The preferences' keys of the enterprise sign-on.
 inline constexpr const char* kEnterpriseAuthenticatedKey = "ISYORN";
 inline constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
-
-// The app's stored login, as the wiring hands it to the manager.
-inline QKLoginUserManager::StoredLoginAccess stored() {
-  return QKLoginUserManager::storedLoginAccess();
-}
 
 inline std::optional<std::string> storedUserId() {
   return QKUserDefaults::qk_stringForKey(QKNetWork::kUserIdDefaultsKey);

@@ -8,6 +8,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKUserSecurityManager.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
@@ -115,9 +116,7 @@ void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completio
     report(completion, false, false);
     return;
   }
-  const auto access = QKLoginUserManager::storedLoginAccess();
-  const std::optional<std::string> name =
-      access.loginUserName ? access.loginUserName() : std::nullopt;
+  const std::optional<std::string> name = QKSettingsStore::loginUserName();
   const bool domainLogin = QKUserDefaults::qk_boolForKey(QKNetWork::kDomainLoginDefaultsKey, false);
   const std::optional<std::string> domainTimeSid =
       QKUserDefaults::qk_stringForKey(QKNetWork::kDomainTimeSidDefaultsKey);
@@ -172,11 +171,10 @@ void QKAuthorizeServiceVersionPrivate::logout() {
     QKHUDHelper::hideHUDLoading();
     QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
     QKLoginModel::shardStance().isLogin = "0";
-    const auto access = QKLoginUserManager::storedLoginAccess();
-    if (access.removeStoredLogin) access.removeStoredLogin();
-    if (access.removeTransferOnlyByWIFI) access.removeTransferOnlyByWIFI();
-    if (access.removeDisplayUploadApprovalTips) access.removeDisplayUploadApprovalTips();
-    if (access.removeGesturePassword) access.removeGesturePassword();
+    QKSettingsStore::removeStoredLogin();
+    QKSettingsStore::removeTransferOnlyByWIFI();
+    QKSettingsStore::removeDisplayUploadApprovalTips();
+    QKSettingsStore::removeGesturePassword();
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
     QKServerConfigHelper::clearSpaceNode();

@@ -29,7 +29,6 @@ using Manager = QKLoginUserManager;
 
 using qktest::kEnterpriseAuthenticatedKey;
 using qktest::kEnterpriseCodeKey;
-using qktest::stored;
 using qktest::storedUserId;
 
 struct Outcome {
@@ -42,7 +41,7 @@ class QKAuthorizeServiceTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    qktest::useAppSources<qktest::SourceOwner::settings, qktest::SourceOwner::storedLogin>();
+    qktest::useAppSources<qktest::SourceOwner::settings>();
     reset();
   }
 
@@ -68,9 +67,9 @@ class QKAuthorizeServiceTest : public qktest::FacadeWireTest {
   const qktest::RefAccount& demo() { return server().options().demo; }
 
   void storeAccount(const std::optional<std::string>& password) {
-    stored().setLoginUserName(demo().user);
-    stored().setLoginUserRole("1");
-    stored().setLoginType(QKNetWork::kLoginTypeAccount);
+    QKSettingsStore::setLoginUserName(demo().user);
+    QKSettingsStore::setLoginUserRole("1");
+    QKSettingsStore::setLoginType(QKNetWork::kLoginTypeAccount);
     QKNetWork::setLoginUserPassword(password);
   }
 
@@ -211,7 +210,7 @@ TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen
     server().clearFaults();
     EXPECT_EQ(gPresented, std::vector<bool>{false});
     EXPECT_EQ(login().isLogin, "0");
-    EXPECT_FALSE(stored().loginUserName().has_value());
+    EXPECT_FALSE(QKSettingsStore::loginUserName().has_value());
     EXPECT_FALSE(storedUserId().has_value());
     EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
     EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kDomainLoginDefaultsKey).has_value());

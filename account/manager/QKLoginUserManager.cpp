@@ -1,4 +1,5 @@
 #include "account/manager/QKLoginUserManager.h"
+#include "app/config/settings/QKSettingsStore.h"
 
 #include <atomic>
 #include <utility>
@@ -30,23 +31,6 @@ namespace {
 
 std::atomic<QKLoginUserManager::LoginScreenPresenter> gLoginScreenPresenter{nullptr};
 
-QKLoginUserManager::StoredLoginAccess& storedAccess() {
-  static QKLoginUserManager::StoredLoginAccess access;
-  return access;
-}
-
-const QKLoginUserManager::StoredLoginAccess& stored() {
-  return storedAccess();
-}
-
-std::optional<std::string> storedName() {
-  return stored().loginUserName ? stored().loginUserName() : std::nullopt;
-}
-
-long storedLoginType() {
-  return stored().loginType ? stored().loginType() : QKNetWork::kLoginTypeSecondCode;
-}
-
 void report(const QKLoginUserManager::AutoLoginCompletion& completion, long result) {
   if (completion) completion(result);
 }
@@ -58,15 +42,6 @@ std::shared_ptr<QKUserInfo> userOf(const SessionResponse& response) {
 }
 
 }  // namespace
-
-QKLoginUserManager::StoredLoginAccess QKLoginUserManager::setStoredLoginAccess(
-    StoredLoginAccess access) {
-  return std::exchange(storedAccess(), access);
-}
-
-QKLoginUserManager::StoredLoginAccess QKLoginUserManager::storedLoginAccess() {
-  return storedAccess();
-}
 
 QKLoginUserManager::LoginScreenPresenter QKLoginUserManager::setLoginScreenPresenter(
     LoginScreenPresenter presenter) {
@@ -104,14 +79,14 @@ QKLoginUserManager::~QKLoginUserManager() {
 }
 
 bool QKLoginUserManager::canAutoLogin() const {
-  return stored().canAutoLogin && stored().canAutoLogin();
+  return QKSettingsStore::canAutoLogin();
 }
 
 // Automatic login ---------------------------------------------------------------
 
 void QKLoginUserManager::autoLoginWithCompletion(AutoLoginCompletion completion) {
-  const bool enterprise = stored().enterpriseAuthenticated && stored().enterpriseAuthenticated();
-  const std::string code = stored().enterpriseCode ? stored().enterpriseCode() : "";
+  const bool enterprise = QKSettingsStore::settingEnterpriseAuthenticated();
+  const std::string code = QKSettingsStore::settingEnterpriseCode();
   const std::optional<std::string> session = QKSessionItems::read(kAutoLoginSessionItem);
   if (!enterprise || code.empty()) {
     normalAutoLoginWithCompletion(std::move(completion));
@@ -121,7 +96,7 @@ void QKLoginUserManager::autoLoginWithCompletion(AutoLoginCompletion completion)
       code, [this, code, session, completion = std::move(completion)](
                 const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
         if (reply && !reply->errorInfo) {
-          if (stored().setEnterpriseCode) stored().setEnterpriseCode(code);
+          QKSettingsStore::setSettingEnterpriseCode(code);
           if (reply->entSSOLoginType == kSSORedirect) {
             entSSOAutoLoginWith(session, kSSORedirect, completion);
             return;
@@ -160,10 +135,10 @@ void QKLoginUserManager::normalAutoLoginWithCompletion(AutoLoginCompletion compl
     report(completion, kAutoLoginFailed);
     return;
   }
-  const std::optional<std::string> name = storedName();
+  const std::optional<std::string> name = QKSettingsStore::loginUserName();
   // The facade keeps the password itself, in its keychain item.
   const std::optional<std::string> password = QKNetWork::loginUserPassword();
-  const long loginType = storedLoginType();
+  const long loginType = QKSettingsStore::loginType();
   auto facade = QKNetWork::shardstance();
   if (!QKUtil::connectedToNetwork()) {
     facade->loginWithLoginKey(
@@ -255,12 +230,11 @@ void QKLoginUserManager::handleGuestLoginInfo() {
 void QKLoginUserManager::saveUserInfoToUserDefaultsWithLoginModel(const QKLoginModel* model,
                                                                   long loginType) {
   if (!model) return;
-  const StoredLoginAccess& access = stored();
-  if (access.setLoginUserRole) access.setLoginUserRole(model->role);
-  if (access.setLoginUserId) access.setLoginUserId(model->userId);
-  if (access.setLoginType) access.setLoginType(loginType);
+  QKSettingsStore::setLoginUserRole(model->role);
+  QKSettingsStore::setLoginUserId(model->userId);
+  QKSettingsStore::setLoginType(loginType);
   if (model->userId == QKUtil::UUIDOfCurrentDevice()) return;  // a guest
-  if (access.setLoginUserName) access.setLoginUserName(model->userName);
+  QKSettingsStore::setLoginUserName(model->userName);
   // A one-time code in the password field is not a password to keep.
   if (loginType != QKNetWork::kLoginTypeSMSCode && loginType != QKNetWork::kLoginTypeSecondCode) {
     QKNetWork::setLoginUserPassword(model->passWord);
@@ -276,14 +250,14 @@ std::shared_ptr<QKLastLoginUser> QKLoginUserManager::lastLoginUser() const {
 
 void QKLoginUserManager::_recordLastLoginUser() {
   auto defaults = platform::NSUserDefaults::standardUserDefaults();
-  const long loginType = storedLoginType();
+  const long loginType = QKSettingsStore::loginType();
   if (loginType == QKNetWork::kLoginTypeSMSCode) {
     defaults->removeObjectForKey(kLastLoginUserDefaultsKey);
     return;
   }
   auto user = std::make_shared<QKLastLoginUser>();
-  user->userName = storedName();
-  user->userRole = stored().loginUserRole ? stored().loginUserRole() : std::nullopt;
+  user->userName = QKSettingsStore::loginUserName();
+  user->userRole = QKSettingsStore::loginUserRole();
   user->loginType = loginType;
   if (std::optional<std::vector<uint8_t>> data = user->archivedData()) {
     (void)defaults->setObject(Json::binary(*data), kLastLoginUserDefaultsKey);
@@ -322,9 +296,9 @@ void QKLoginUserManager::logout() {
   facade->clearLocalSession();
   currentLoginUserInfo.reset();
   setLoginState(kLoginStateNone);
-  if (stored().removeStoredLogin) stored().removeStoredLogin();
-  if (stored().removeGesturePassword) stored().removeGesturePassword();
-  if (stored().cleanSearchKeywords) stored().cleanSearchKeywords();
+  QKSettingsStore::removeStoredLogin();
+  QKSettingsStore::removeGesturePassword();
+  QKSettingsStore::cleanSearchKeywords();
   QKShareCookie::cleanShareCookies();
   setUserConfig(nullptr);
   QKShareCookie::cleanShareCookies();

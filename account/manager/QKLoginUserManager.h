@@ -58,33 +58,6 @@ class QKLoginUserManager : public platform::Object {
   static constexpr const char* kSSOHalvex = "sso_halvex";
   static constexpr const char* kAppURLScheme = "vantorhalvex";
 
-  // The stored login of the app shell's preferences, which sit above this
-  // layer; installed by the wiring. Without it nothing is stored and
-  // nothing can sign in again.
-  struct StoredLoginAccess {
-    std::optional<std::string> (*loginUserName)() = nullptr;
-    std::optional<std::string> (*loginUserRole)() = nullptr;
-    long (*loginType)() = nullptr;
-    bool (*canAutoLogin)() = nullptr;
-    bool (*enterpriseAuthenticated)() = nullptr;
-    std::string (*enterpriseCode)() = nullptr;
-    void (*setEnterpriseCode)(const std::optional<std::string>& code) = nullptr;
-    void (*setLoginUserName)(const std::optional<std::string>& name) = nullptr;
-    void (*setLoginUserId)(const std::optional<std::string>& userId) = nullptr;
-    void (*setLoginUserRole)(const std::optional<std::string>& role) = nullptr;
-    void (*setLoginType)(long loginType) = nullptr;
-    // The logout's removals: name, password, user id, role, login type.
-    void (*removeStoredLogin)() = nullptr;
-    // The other preferences a logout forgets.
-    void (*removeGesturePassword)() = nullptr;
-    void (*cleanSearchKeywords)() = nullptr;
-    void (*removeTransferOnlyByWIFI)() = nullptr;
-    void (*removeDisplayUploadApprovalTips)() = nullptr;
-  };
-  // Answers the access it replaces.
-  static StoredLoginAccess setStoredLoginAccess(StoredLoginAccess access);
-  static StoredLoginAccess storedLoginAccess();
-
   // The login screen shown at a logout or a failed silent re-login, with
   // the last user when asked; installed by the login screens' owner.
   using LoginScreenPresenter = void (*)(bool showLastLoginUser);

@@ -35,7 +35,6 @@ using Manager = QKLoginUserManager;
 
 using qktest::kEnterpriseAuthenticatedKey;
 using qktest::kEnterpriseCodeKey;
-using qktest::stored;
 using qktest::storedUserId;
 
 // The manager of the public cloud against the reference server; the stored
@@ -44,7 +43,7 @@ class QKLoginUserManagerTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    qktest::useAppSources<qktest::SourceOwner::settings, qktest::SourceOwner::storedLogin>();
+    qktest::useAppSources<qktest::SourceOwner::settings>();
     reset();
   }
 
@@ -74,9 +73,9 @@ class QKLoginUserManagerTest : public qktest::FacadeWireTest {
   const qktest::RefAccount& demo() { return server().options().demo; }
 
   void storeAccount(const std::string& password, long loginType = QKNetWork::kLoginTypeAccount) {
-    stored().setLoginUserName(demo().user);
-    stored().setLoginUserRole("user");
-    stored().setLoginType(loginType);
+    QKSettingsStore::setLoginUserName(demo().user);
+    QKSettingsStore::setLoginUserRole("user");
+    QKSettingsStore::setLoginType(loginType);
     QKNetWork::setLoginUserPassword(password);
   }
 
@@ -255,9 +254,9 @@ TEST_P(QKLoginUserManagerTest, StoresWhatTheNextLaunchSignsInWith) {
     record.role = "2";
     manager().saveUserInfoToUserDefaultsWithLoginModel(&record, c.loginType);
     EXPECT_EQ(storedUserId(), record.userId);
-    EXPECT_EQ(stored().loginUserRole(), "2");
-    EXPECT_EQ(stored().loginType(), c.loginType);
-    EXPECT_EQ(stored().loginUserName().has_value(), c.nameStored);
+    EXPECT_EQ(QKSettingsStore::loginUserRole(), "2");
+    EXPECT_EQ(QKSettingsStore::loginType(), c.loginType);
+    EXPECT_EQ(QKSettingsStore::loginUserName().has_value(), c.nameStored);
     EXPECT_EQ(QKNetWork::loginUserPassword() == "secret-7", c.passwordStored);
     std::shared_ptr<QKLastLoginUser> last = manager().lastLoginUser();
     ASSERT_EQ(last != nullptr, c.lastUser);
@@ -327,7 +326,7 @@ TEST_P(QKLoginUserManagerTest, LogoutLeavesNoUserAndNoStoredLogin) {
     EXPECT_FALSE(manager().isLogin());
     EXPECT_EQ(manager().loginState(), Manager::kLoginStateNone);
     EXPECT_EQ(manager().userConfig(), nullptr);
-    EXPECT_FALSE(stored().loginUserName().has_value());
+    EXPECT_FALSE(QKSettingsStore::loginUserName().has_value());
     EXPECT_FALSE(storedUserId().has_value());
     EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
     EXPECT_FALSE(manager().canAutoLogin());

@@ -11,11 +11,11 @@
 #include "account/verify/QKDeviceBindAlertView.h"
 #include "account/verify/QKInternationalViewController.h"
 #include "account/verify/QKLoginServices.h"
-#include "account/verify/QKPublicLoginSettings.h"
 #include "account/verify/QKQuickLoginViewController.h"
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKCustom.h"
 #include "app/config/QKLocalizedImage.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -52,7 +52,9 @@ constexpr long kCodeOperationSecondAuth = 5;
 
 double loginScreenWidth() { return platform::UIScreen::mainScreen().bounds().size.width; }
 
-bool ssoHalvex() { return QKPublicLoginSettings::ssoLoginType() == kSSOHalvex; }
+bool ssoHalvex() {
+  return QKSettingsStore::settingSSOLoginType() == kSSOHalvex;
+}
 
 const std::string* errorCodeOf(const std::shared_ptr<HttpResponse>& response) {
   return response && response->errorInfo && response->errorInfo->code ? &*response->errorInfo->code : nullptr;
@@ -176,17 +178,19 @@ void QKUserLoginViewControllerVersionPublic::prepare() {
   setQk_loginTypePicker([weak](const std::shared_ptr<QKCustomConfig>& config) -> long {
     auto self = weak.lock();
     if (!config || !config->isEnterpriseAuthenticatedEnable()) return 1;
-    if (QKPublicLoginSettings::enterpriseAuthenticated()) return 2;
+    if (QKSettingsStore::settingEnterpriseAuthenticated()) return 2;
     if (!self || !self->showLastLoginUser()) return 1;
     auto last = QKLoginUserManager::manager().lastLoginUser();
     if (!last) return 1;
     return last->userRole && *last->userRole == "ent" ? 2 : 1;
   });
   qk_setHiddenPicker(*quickLoginButton(), [](const std::shared_ptr<QKCustomConfig>& config) {
-    return !(config && config->isQuickLoginEnable() && !QKPublicLoginSettings::enterpriseAuthenticated());
+    return !(config && config->isQuickLoginEnable() &&
+             !QKSettingsStore::settingEnterpriseAuthenticated());
   });
   qk_setHiddenPicker(*loginStateSwitchButton(), [](const std::shared_ptr<QKCustomConfig>& config) {
-    return !(config && config->isEnterpriseAuthenticatedEnable() && QKPublicLoginSettings::enterpriseAuthenticated());
+    return !(config && config->isEnterpriseAuthenticatedEnable() &&
+             QKSettingsStore::settingEnterpriseAuthenticated());
   });
 }
 
@@ -216,7 +220,7 @@ void QKUserLoginViewControllerVersionPublic::setType(long type) {
   }
   std::string title;
   if (sso) {
-    title = QKPublicLoginSettings::entSSOName().value_or("");
+    title = QKSettingsStore::settingEntSSOName().value_or("");
   } else if (directory) {
     title = QKUnity::getLocalizedString("halvex login");
     loginStateSwitchButton()->setImage(nullptr, platform::UIControlStateNormal);
@@ -298,7 +302,7 @@ std::string QKUserLoginViewControllerVersionPublic::typedName() { return nameInp
 
 void QKUserLoginViewControllerVersionPublic::switchButtonTaped() {
   if (ssoHalvex()) {
-    auto web = loginWebPage(QKPublicLoginSettings::entSSOUrl().value_or(""));
+    auto web = loginWebPage(QKSettingsStore::settingEntSSOUrl().value_or(""));
     if (!web) return;
     web->setNavBarTitle(std::string());
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
@@ -558,7 +562,7 @@ void QKUserLoginViewControllerVersionPublic::recievedLoginPasswordExpiredNotific
   const int64_t loginType = qk_loginTypeFromNotificationUserInfo(info);
   const std::string token = qk_tokenFromNotificationUserInfo(info);
   if (loginKey.empty() || token.empty() || (loginType != 0 && loginType != 2)) return;
-  if (loginType == 0 && QKPublicLoginSettings::enterpriseAuthenticated()) return;
+  if (loginType == 0 && QKSettingsStore::settingEnterpriseAuthenticated()) return;
   setType(loginType == 2 ? 2 : 1);
   nameInputCell()->setText(loginKey);
   auto reset = QKUserResetPasswordViewController::userResetPasswordViewControllerWithLoginKey(typedName(), token);
@@ -579,7 +583,7 @@ std::string QKUserLoginViewControllerVersionPublic::setupPasswordAddress(const s
 void QKUserLoginViewControllerVersionPublic::_gotoResetPwdForcedNewMobileWithExtraInfo(
     const std::optional<Json>& extraInfo) {
   if (!extraInfo) return;
-  const std::string server = QKPublicLoginSettings::serverAddress();
+  const std::string server = QKSettingsStore::settingServerAddress();
   auto url = platform::NSURL::URLWithString(server);
   if (!url || url->host().value_or("").empty()) return;
   auto web = loginWebPage(setupPasswordAddress(server, qk_stringValueForKey(*extraInfo, "token")));

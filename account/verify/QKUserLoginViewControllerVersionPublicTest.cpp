@@ -7,8 +7,8 @@
 
 #include "account/verify/QKCountDown.h"
 #include "account/verify/QKDeviceBindAlertView.h"
-#include "account/verify/QKPublicLoginSettings.h"
 #include "account/verify/QKResetPasswordSuccessViewController.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIAlertController.h"
@@ -40,22 +40,14 @@ class PublicLoginTest : public LoginScreenTest {
       mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(protocol),
                                            platform::Runtime::classNamed(cls));
     }
-    saved_ = QKPublicLoginSettings::setSettings({
-        .serverAddress = [] { return std::string("https://cloud.example.com"); },
-        .enterpriseAuthenticated = [] { return false; },
-        .ssoLoginType = []() -> std::optional<std::string> { return std::nullopt; },
-        .entSSOName = []() -> std::optional<std::string> { return std::nullopt; },
-        .entSSOUrl = []() -> std::optional<std::string> { return std::nullopt; },
-    });
+    QKSettingsStore::setSettingServerAddress("https://cloud.example.com");
+    QKSettingsStore::setSettingEnterpriseAuthenticated(false);
     for (const char* key : {"kQKCountDownButtonKeySMSCode_codeOperation4_13800138000",
                             "kQKCountDownButtonKeyEmailCode_codeOperation4_mail@example.com"}) {
       QKCountDownManager::manager().removeCountDownWithKey(key);
     }
   }
-  void TearDown() override {
-    QKPublicLoginSettings::setSettings(saved_);
-    LoginScreenTest::TearDown();
-  }
+  void TearDown() override { LoginScreenTest::TearDown(); }
 
   std::shared_ptr<QKUserLoginViewControllerVersionPublic> showPublicLogin() {
     auto screen = std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPublic>(
@@ -108,7 +100,6 @@ class PublicLoginTest : public LoginScreenTest {
   std::string demoUser() { return server().options().demo.user; }
 
   qktest::EditionScope edition_{"VersionPublic"};
-  QKPublicLoginSettings::Settings saved_;
 };
 
 // Each refusal of the server leads where its code says.

@@ -1,9 +1,7 @@
 #include "app/wiring/QKAppWiring.h"
 
 void QKAppWiring::installSources() {
-  installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel,
-                   Owner::commonUse, Owner::facade, Owner::serverConfiguration,
-                   Owner::transferEngine, Owner::settings, Owner::legacyTasks,
-                   Owner::storedLogin, Owner::approvalTips,
-                   Owner::transferLists, Owner::loginScreens>();
+  installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel, Owner::commonUse,
+                   Owner::facade, Owner::serverConfiguration, Owner::transferEngine,
+                   Owner::settings, Owner::transferLists, Owner::loginScreens>();
 }

@@ -4,16 +4,12 @@
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
-#include "app/wiring/QKApprovalTipsSources.h"
 #include "app/wiring/QKDebugScreenSources.h"
-#include "app/wiring/QKLegacyTaskSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
-#include "app/wiring/QKStoredLoginSources.h"
 #include "app/wiring/QKTransmissionListSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "server/api/QKNetWork.h"
-#include "shell/QKSetting.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
 
 // Where a lower layer reads what it needs from a higher one (a source, a
@@ -36,9 +32,6 @@ class QKAppWiring {
     serverConfiguration,
     transferEngine,
     settings,
-    legacyTasks,
-    storedLogin,
-    approvalTips,
     transferLists,
     loginScreens
   };
@@ -66,13 +59,7 @@ class QKAppWiring {
       QKServerConfigHelper::installSources();
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
-    if constexpr (named<Owner::settings, Owners...>()) {
-      QKSetting::installSources();
-      QKDebugScreenSources::installSources();
-    }
-    if constexpr (named<Owner::legacyTasks, Owners...>()) QKLegacyTaskSources::installSources();
-    if constexpr (named<Owner::storedLogin, Owners...>()) QKStoredLoginSources::installSources();
-    if constexpr (named<Owner::approvalTips, Owners...>()) QKApprovalTipsSources::installSources();
+    if constexpr (named<Owner::settings, Owners...>()) QKDebugScreenSources::installSources();
     if constexpr (named<Owner::transferLists, Owners...>()) QKTransmissionListSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
   }

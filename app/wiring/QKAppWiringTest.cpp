@@ -12,41 +12,41 @@
 
 #include "account/login/QKLoginSignIn.h"
 #include "account/login/QKUserLoginViewControllerVersionPrivate.h"
-#include "account/session/QKLoginModel.h"
-#include "account/verify/QKPublicLoginSettings.h"
-#include "account/verify/QKSMSOAuthViewController.h"
-#include "app/framework/QKMediator.h"
-#include "platform/runtime/Runtime.h"
 #include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKSessionRecords.h"
 #include "account/session/QKUserSecurityManager.h"
-#include "foundation/util/QKUserDefaults.h"
-#include "foundation/util/QKUtil.h"
-#include "foundation/values/QKLocalizedString.h"
-#include "server/api/QKNetWork.h"
-#include "files/service/QKFileService.h"
-#include "shell/QKSetting.h"
-#include "approvals/popup/QKApprovalTipsView.h"
+#include "account/verify/QKSMSOAuthViewController.h"
 #include "app/config/QKConfig.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/server/QKStyleModel.h"
+#include "app/framework/QKMediator.h"
+#include "app/wiring/QKDebugScreenSources.h"
+#include "approvals/popup/QKApprovalTipsView.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
-#include "server/requests/QKSessionResponses.h"
 #include "files/model/QKUtilPreviewAddress.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/CALayer.h"
 #include "server/api/QKListingReplies.h"
+#include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
+#include "server/requests/QKSessionResponses.h"
+#include "shell/QKSetting.h"
+#include "shell/QKSettingViewControllerVersionPublic.h"
 #include "storage/QKDBHelper.h"
 #include "storage/QKDBOperationBase.h"
 #include "storage/QKDatabaseService.h"
@@ -57,15 +57,12 @@
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
 #include "testing/refserver/RefEndpointsFiles.h"
-#include "transfer/engine/QKTaskStore.h"
-#include "transport/NetworkTools.h"
-#include "transport/QKDomain.h"
-#include "transport/QKDomainHelper.h"
-#include "app/wiring/QKDebugScreenSources.h"
-#include "shell/QKSettingViewControllerVersionPublic.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/engine/QKTransmissionHelper.h"
 #include "transfer/engine/QKUploadTransmission.h"
+#include "transport/NetworkTools.h"
+#include "transport/QKDomain.h"
+#include "transport/QKDomainHelper.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -178,14 +175,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
     defaults->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
     QKDBHelper::sharedDBHelper()->dataBaseQueue()->close();
     return inserted && count() == 0;
-  }
-
-  // The public cloud's start-up takes the latest domain into the settings.
-  static bool rewritesTheSettingsAddress() {
-    qktest::EditionScope publicEdition("VersionPublic");
-    QKDomain::currentDomain()->setLatestServerDomain("wiring.cloud.example.test");
-    QKDomainHelper::setup();
-    return QKSetting::settingServerAddress() == "https://wiring.cloud.example.test";
   }
 
   // The blocking domain login tells the security tip of its reply.
@@ -376,25 +365,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() ==
                        QKDebugScreenSources::kBuiltIn;
               }),
-        wired("QKNetWork::setServerAddressReader", "",
-              [this] {
-                QKSetting::setSettingServerAddress("https://wired.example.com:8443");
-                facade_->isSetSeverInfo();
-                return facade_->hostUrl() == "https://wired.example.com:8443";
-              }),
-        wired("QKDomainHelper::setServerAddressAccess", "",
-              [] { return rewritesTheSettingsAddress(); }),
-        wired("QKFileService::setFileListSortSource", "",
-              [] {
-                // The source the service reads is the one the store installed.
-                auto installed = QKFileService::setFileListSortSource(nullptr);
-                QKFileService::setFileListSortSource(installed);
-                if (!installed) return false;
-                QKSetting::changeSortTypeWithOrderName(2);
-                const bool read = installed().second == "size";
-                QKSetting::changeSortTypeWithOrderName(1);
-                return read;
-              }),
         // The facade's login state of the reply mapping, and its logins'.
         wired("QKHttpClient::setEnvironment", "loginState",
               [env] {
@@ -435,97 +405,34 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 login.userId = saved.second;
                 return params.value("uid", "") == "wired-user";
               }),
-        // The enterprise login reads the stored switch through the reader:
-        // switched on, it asks for the server's address instead of refusing.
-        wired("QKNetWork::setLoginSettingsReader", "",
-              [this] {
-                (void)QKUserDefaults::qk_setBool(true, QKSetting::kEnterpriseAuthenticatedKey);
-                (void)QKUserDefaults::qk_setString("", QKSetting::kEnterpriseCodeKey);
-                (void)QKUserDefaults::qk_setString(
-                    "", QKSetting::kEnterpriseAuthenticateServerAddressKey);
-                std::optional<std::string> message;
-                facade_->entLoginWithLoginKey(
-                    "wired", "wired", false, false,
-                    [&](bool, const std::shared_ptr<SessionResponse>& response) {
-                      message = response && response->errorInfo ? response->errorInfo->message
-                                                                : std::optional<std::string>("");
-                    });
-                qktest::pumpUntil([&] { return message.has_value(); });
-                return message == QKUnity::getLocalizedString(QKNetWork::kNoAuthServerMessageKey);
-              }),
-        wired("QKNetWork::setLoginUserIdWriter", "",
-              [this] {
-                const auto savedSession = facade_->sessionid();
-                const auto savedUser = facade_->userid();
-                bool done = false;
-                facade_->guestLoginWithLoginKey(
-                    "wired-guest", QKNetWork::kLoginTypeGuest,
-                    [&](bool, const std::shared_ptr<SessionResponse>&) { done = true; });
-                qktest::pumpUntil([&] { return done; });
-                facade_->setSessionid(savedSession);
-                facade_->setUserid(savedUser);
-                QKLoginModel::shardStance().isLogin.reset();
-                return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
-              }),
-        wired("QKNetWork::setLoginUserIdWriter", "the legacy task store",
-              [this] {
-                const auto savedSession = facade_->sessionid();
-                const auto savedUser = facade_->userid();
-                const auto savedTaskUser = QKTaskStore::getUserId();
-                QKTaskStore::setUserId(std::nullopt);
-                bool done = false;
-                facade_->guestLoginWithLoginKey(
-                    "wired-guest", QKNetWork::kLoginTypeGuest,
-                    [&](bool, const std::shared_ptr<SessionResponse>&) { done = true; });
-                qktest::pumpUntil([&] { return done; });
-                facade_->setSessionid(savedSession);
-                facade_->setUserid(savedUser);
-                QKLoginModel::shardStance().isLogin.reset();
-                const auto given = QKTaskStore::getUserId();
-                QKTaskStore::setUserId(savedTaskUser);
-                return given == QKUtil::UUIDOfCurrentDevice();
-              }),
-        wired("QKApprovalTipsView::setDisplaySettingAccess", "",
-              [] {
-                // The popup's switch writes the preference the helper reads.
-                QKApprovalTipsView::setDisplayUploadApprovalTips(false);
-                const bool off = !QKSetting::isDisplayUploadApprovalTips();
-                QKSetting::removeDisplayUploadApprovalTips();
-                return off && QKApprovalTipsView::isDisplayUploadApprovalTips();
-              }),
-        wired("QKLoginUserManager::setStoredLoginAccess", "",
-              [] {
-                // The manager stores a login where the preferences read it.
-                QKLoginModel record;
-                record.userId = "wired-user";
-                record.userName = "wired-name";
-                record.role = "2";
-                QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
-                    &record, QKNetWork::kLoginTypeAccount);
-                const bool stored = QKSetting::loginUserId() == "wired-user" &&
-                                    QKSetting::loginUserName() == "wired-name" &&
-                                    QKSetting::loginType() == QKNetWork::kLoginTypeAccount;
-                qktest::clearStandardPreferences();
-                return stored;
-              }),
         wired("QKLoginUserManager::setLoginScreenPresenter", "",
               [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
         // The login screens reach the login service and the manager above
-        // them: with the service registered, each sign-in is taken.
+        // them: with the service registered, each sign-in is taken, and
+        // runs to its answer so that the next login is no overlapping one.
         wired("QKLoginSignIn::setPasswordLogin", "",
               [] {
                 registerLoginService();
-                return QKLoginSignIn::loginWithLoginKey("", "", false, "", nullptr);
+                bool answered = false;
+                const bool taken = QKLoginSignIn::loginWithLoginKey(
+                    "", "", false, "", [&](bool, const auto&) { answered = true; });
+                return taken && qktest::pumpUntil([&] { return answered; });
               }),
         wired("QKLoginSignIn::setCodeLogin", "",
               [] {
                 registerLoginService();
-                return QKLoginSignIn::ssoLoginWithToken(std::nullopt, "", nullptr);
+                bool answered = false;
+                const bool taken = QKLoginSignIn::ssoLoginWithToken(
+                    std::nullopt, "", [&](bool, const auto&) { answered = true; });
+                return taken && qktest::pumpUntil([&] { return answered; });
               }),
         wired("QKLoginSignIn::setSessionLogin", "",
               [] {
                 registerLoginService();
-                return QKLoginSignIn::LoginWithSessionId(std::nullopt, nullptr);
+                bool answered = false;
+                const bool taken = QKLoginSignIn::LoginWithSessionId(
+                    std::nullopt, [&](const auto&) { answered = true; });
+                return taken && qktest::pumpUntil([&] { return answered; });
               }),
         wired("QKLoginSignIn::setLoginRecorder", "",
               [] {
@@ -543,13 +450,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
                     maker ? maker("wired-token", "wired-user") : nullptr);
                 return screen && screen->vantorToken() == "wired-token" &&
                        screen->userSlug() == "wired-user";
-              }),
-        wired("QKPublicLoginSettings::setSettings", "",
-              [] {
-                QKSetting::setSettingSSOLoginType("wired-sso");
-                const bool read = QKPublicLoginSettings::ssoLoginType() == "wired-sso";
-                qktest::clearStandardPreferences();
-                return read;
               }),
         // The account session's.
         wired("QKNewSeverApi::setLoginedHandler", "",
@@ -571,19 +471,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The transfer lists'.
         wired("QKUploadTransmission::setFileCreatedSink", "",
               [] { return swapsSomethingOut(&QKUploadTransmission::setFileCreatedSink); }),
-        wired("QKTransmissionHelper::setNamePrefixSource", "",
-              [] {
-                const auto saved = QKSetting::prefixName();
-                QKSetting::setPrefixName("wired-");
-                auto target = std::make_shared<QKFileListModel>();
-                target->filePath = "/Docs";
-                auto picked = std::make_shared<QKImagePickerResult>();
-                picked->absoluteURL = "kVantorDoredaLocalIdentifier:1";
-                picked->fileName = "a.jpg";
-                auto model = QKTransmissionHelper::uploadFileModelWithImagePickerResult(picked, target);
-                QKSetting::setPrefixName(saved);
-                return model && model->fileName == "wired-a.jpg";
-              }),
         // Not built yet: each owner's step moves its rows up to the wired ones.
         notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
         notYetWired("QKFileIconHelper::setImageAnswers", "",
@@ -643,6 +530,97 @@ TEST_F(QKAppWiringTest, EveryHookIsInstalled) {
     } else if (hook.probe) {
       EXPECT_FALSE(hook.probe()) << "installed now: make it a wired() row of " << hook.notYetOwner;
     }
+  }
+}
+
+// The preferences' readers below the shell read the settings store itself,
+// and the shell's QKSetting is that store: what one side writes, the other
+// reads, through the real launch.
+TEST_F(QKAppWiringTest, TheSettingsStoreIsWhereItsReadersLook) {
+  struct Case {
+    const char* name;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {"the facade takes the stored server address",
+       [this] {
+         QKSetting::setSettingServerAddress("https://wired.example.com:8443");
+         facade_->isSetSeverInfo();
+         return facade_->hostUrl() == "https://wired.example.com:8443";
+       }},
+      {"the public start-up takes the latest domain into the settings",
+       [] {
+         qktest::EditionScope publicEdition("VersionPublic");
+         QKDomain::currentDomain()->setLatestServerDomain("wiring.cloud.example.test");
+         QKDomainHelper::setup();
+         return QKSetting::settingServerAddress() == "https://wiring.cloud.example.test";
+       }},
+      // Switched on, the enterprise login asks for the server's address
+      // instead of refusing.
+      {"the enterprise login reads the stored switch",
+       [this] {
+         (void)QKUserDefaults::qk_setBool(true, QKSetting::kEnterpriseAuthenticatedKey);
+         (void)QKUserDefaults::qk_setString("", QKSetting::kEnterpriseCodeKey);
+         (void)QKUserDefaults::qk_setString("", QKSetting::kEnterpriseAuthenticateServerAddressKey);
+         std::optional<std::string> message;
+         facade_->entLoginWithLoginKey("wired", "wired", false, false,
+                                       [&](bool, const std::shared_ptr<SessionResponse>& response) {
+                                         message = response && response->errorInfo
+                                                       ? response->errorInfo->message
+                                                       : std::optional<std::string>("");
+                                       });
+         qktest::pumpUntil([&] { return message.has_value(); });
+         return message == QKUnity::getLocalizedString(QKNetWork::kNoAuthServerMessageKey);
+       }},
+      {"a login's user id reaches the settings",
+       [this] {
+         const auto savedSession = facade_->sessionid();
+         const auto savedUser = facade_->userid();
+         bool done = false;
+         facade_->guestLoginWithLoginKey(
+             "wired-guest", QKNetWork::kLoginTypeGuest,
+             [&](bool, const std::shared_ptr<SessionResponse>&) { done = true; });
+         qktest::pumpUntil([&] { return done; });
+         facade_->setSessionid(savedSession);
+         facade_->setUserid(savedUser);
+         QKLoginModel::shardStance().isLogin.reset();
+         return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
+       }},
+      {"the approval popup's switch writes the preference",
+       [] {
+         QKApprovalTipsView::setDisplayUploadApprovalTips(false);
+         const bool off = !QKSetting::isDisplayUploadApprovalTips();
+         QKSetting::removeDisplayUploadApprovalTips();
+         return off && QKApprovalTipsView::isDisplayUploadApprovalTips();
+       }},
+      {"the login manager stores a login where the preferences read it",
+       [] {
+         QKLoginModel record;
+         record.userId = "wired-user";
+         record.userName = "wired-name";
+         record.role = "2";
+         QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
+             &record, QKNetWork::kLoginTypeAccount);
+         return QKSetting::loginUserId() == "wired-user" &&
+                QKSetting::loginUserName() == "wired-name" &&
+                QKSetting::loginType() == QKNetWork::kLoginTypeAccount;
+       }},
+      {"an uploaded photo takes the stored name prefix",
+       [] {
+         QKSetting::setPrefixName("wired-");
+         auto target = std::make_shared<QKFileListModel>();
+         target->filePath = "/Docs";
+         auto picked = std::make_shared<QKImagePickerResult>();
+         picked->absoluteURL = "kVantorDoredaLocalIdentifier:1";
+         picked->fileName = "a.jpg";
+         auto model = QKTransmissionHelper::uploadFileModelWithImagePickerResult(picked, target);
+         return model && model->fileName == "wired-a.jpg";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.holds());
+    qktest::clearStandardPreferences();
   }
 }
 

@@ -7,9 +7,7 @@
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
-#include "account/verify/QKPublicLoginSettings.h"
 #include "account/verify/QKSMSOAuthViewController.h"
-#include "shell/QKSetting.h"
 #include "app/framework/QKMediator.h"
 
 namespace {
@@ -50,13 +48,6 @@ void QKLoginScreenSources::installSources() {
         &QKLoginModel::shardStance(), loginType);
   });
   QKSMSOAuthViewController::installSources();
-  QKPublicLoginSettings::setSettings({
-      .serverAddress = &QKSetting::settingServerAddress,
-      .enterpriseAuthenticated = &QKSetting::settingEnterpriseAuthenticated,
-      .ssoLoginType = &QKSetting::settingSSOLoginType,
-      .entSSOName = &QKSetting::settingEntSSOName,
-      .entSSOUrl = &QKSetting::settingEntSSOUrl,
-  });
   QKLoginUserManager::setLoginScreenPresenter([](bool showLastLoginUser) {
     auto& mediator = QKMediator::sharedInstance();
     auto screen = mediator.serviceWithProtocolString(QKUserLoginViewControllerProtocol::kProtocolName);

@@ -2,8 +2,6 @@
 
 #include "app/framework/QKMediator.h"
 #include "files/service/QKFileServiceProtocol.h"
-#include "shell/QKSetting.h"
-#include "transfer/engine/QKTransmissionHelper.h"
 #include "transfer/engine/QKUploadTransmission.h"
 
 void QKTransmissionListSources::installSources() {
@@ -13,5 +11,4 @@ void QKTransmissionListSources::installSources() {
       files->postNotificationWhenCreatedFileModel(model, false);
     }
   });
-  QKTransmissionHelper::setNamePrefixSource(&QKSetting::prefixName);
 }

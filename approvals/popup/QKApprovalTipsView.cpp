@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "approvals/popup/QKApprovalPopupSupport.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
@@ -29,11 +30,6 @@ constexpr size_t kVisibleSteps = 3;
 constexpr CGFloat kFixedHeight = 241.5;
 constexpr CGFloat kRule = 0.5;
 
-QKApprovalTipsView::DisplaySetting& displaySetting() {
-  static QKApprovalTipsView::DisplaySetting access;
-  return access;
-}
-
 std::shared_ptr<platform::UILabel> makeLabel(CGFloat size) {
   auto label = std::make_shared<platform::UILabel>();
   label->setFont(platform::UIFont::systemFontOfSize(size));
@@ -53,16 +49,12 @@ using namespace approval_tips_view;
 
 // The setting ----------------------------------------------------------------------------
 
-void QKApprovalTipsView::setDisplaySettingAccess(DisplaySetting access) {
-  displaySetting() = access;
-}
-
 bool QKApprovalTipsView::isDisplayUploadApprovalTips() {
-  return displaySetting().read ? displaySetting().read() : true;
+  return QKSettingsStore::isDisplayUploadApprovalTips();
 }
 
 void QKApprovalTipsView::setDisplayUploadApprovalTips(bool display) {
-  if (displaySetting().write) displaySetting().write(display);
+  QKSettingsStore::setDisplayUploadApprovalTips(display);
 }
 
 // A step row -------------------------------------------------------------------------------

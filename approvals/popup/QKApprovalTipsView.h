@@ -70,13 +70,7 @@ class QKApprovalTipsView : public platform::UIView,
  public:
   static constexpr double kAnimationSeconds = 0.25;
 
-  // Where the "always display" setting is kept: the settings store above,
-  // installed by the wiring. Without it the popup shows and nothing is kept.
-  struct DisplaySetting {
-    bool (*read)() = nullptr;
-    void (*write)(bool display) = nullptr;
-  };
-  static void setDisplaySettingAccess(DisplaySetting access);
+  // The "always display" setting, as the settings store keeps it.
   static bool isDisplayUploadApprovalTips();
   static void setDisplayUploadApprovalTips(bool display);
 

@@ -7,33 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/Preferences.h"
 #include "testing/UITestSupport.h"
 
 namespace approval_tips_view_test {
 
 // The setting as the preferences would keep it.
-std::optional<bool>& stored() {
-  static std::optional<bool> value;
-  return value;
-}
-
 class QKApprovalTipsViewTest : public qktest::UITest {
  protected:
   void SetUp() override {
     qktest::UITest::SetUp();
     window = show(controller("root"));
-    stored().reset();
-    QKApprovalTipsView::setDisplaySettingAccess(
-        {.read = [] { return stored().value_or(true); },
-         .write = [](bool display) { stored() = display; }});
+    qktest::clearStandardPreferences();
   }
   void TearDown() override {
-    QKApprovalTipsView::setDisplaySettingAccess({});
+    qktest::clearStandardPreferences();
     qktest::UITest::TearDown();
   }
 
@@ -95,7 +89,7 @@ TEST_F(QKApprovalTipsViewTest, TheThreeStepsFormOneTimelineUnderTheMessage) {
 TEST_F(QKApprovalTipsViewTest, TheSwitchWritesAtOnceAndContinueAloneCallsTheBlock) {
   auto view = shown();
   ASSERT_TRUE(qktest::tapSwitch(view->alwaysDisplaySwitch()));
-  EXPECT_EQ(stored(), false);
+  EXPECT_FALSE(QKSettingsStore::isDisplayUploadApprovalTips());
   EXPECT_FALSE(QKApprovalTipsView::isDisplayUploadApprovalTips());
   ASSERT_TRUE(qktest::tap(view->confirmButton()));
   EXPECT_EQ(dismissed, 0);  // not before it has left the window

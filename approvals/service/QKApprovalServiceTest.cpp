@@ -21,12 +21,6 @@
 #include "files/model/QKPrivilege.h"
 #include "files/service/QKFileService.h"
 #include "platform/foundation/AppDirectories.h"
-#include "testing/Files.h"
-#include "transfer/engine/QKTransferInfo.h"
-#include "transfer/engine/QKTransmission.h"
-#include "transfer/engine/QKTransmissionList.h"
-#include "transfer/engine/QKTransmissionLocalFileManager.h"
-#include "transfer/engine/QKTransmissionService.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/UIApplication.h"
@@ -34,9 +28,15 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "transfer/engine/QKTransferInfo.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionList.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKTransmissionService.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -162,20 +162,13 @@ class QKApprovalServiceTest : public qktest::FacadeWireTest {
                                     {"p2", json::array({approver("u3", "Dlp Officer")})}});
     server().setState("third_approve", false);
     server().setState("task_approve_uids", json::array({approver("u2", "Alice")}));
-    QKApprovalTipsView::setDisplaySettingAccess(
-        {.read = [] { return tipsShown(); }, .write = [](bool shown) { tipsShown() = shown; }});
-    tipsShown() = true;
+    QKApprovalTipsView::setDisplayUploadApprovalTips(true);
     ScreenLog::entries().clear();
   }
   void TearDown() override {
-    QKApprovalTipsView::setDisplaySettingAccess({});
+    QKApprovalTipsView::setDisplayUploadApprovalTips(true);
     bindUploadScreen(false);
     FacadeWireTest::TearDown();
-  }
-
-  static bool& tipsShown() {
-    static bool shown = true;
-    return shown;
   }
 
   static void bindUploadScreen(bool bound) {
@@ -406,7 +399,7 @@ TEST_P(QKApprovalServiceTest, UploadsShowTheTipsOrOpenTheUploadApprovalScreen) {
   EXPECT_TRUE(ScreenLog::entries().empty());
 
   // With the tips switched off the check answers at once.
-  tipsShown() = false;
+  QKApprovalTipsView::setDisplayUploadApprovalTips(false);
   runRows({{"the tips switched off", before(review), Popup::none, "", "YES YES NO", std::nullopt,
             std::nullopt, {}}});
 

@@ -1,8 +1,7 @@
 #include "files/service/QKFileService.h"
 
-#include <mutex>
-
 #include "account/session/QKLoginModel.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
@@ -55,23 +54,9 @@ using platform::UIViewController;
 using FileRecord = QKFileServiceProtocol::FileRecord;
 using FileRecords = QKFileServiceProtocol::FileRecords;
 
-std::mutex& sortMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-QKFileService::FileListSortSource& sortSource() {
-  static QKFileService::FileListSortSource source;
-  return source;
-}
-
+// The file lists' order ("asc" or "desc", "mtime", "name" or "size").
 std::pair<std::string, std::string> fileListSort() {
-  QKFileService::FileListSortSource source;
-  {
-    std::lock_guard lock(sortMutex());
-    source = sortSource();
-  }
-  return source ? source() : std::pair<std::string, std::string>{"asc", "mtime"};
+  return {QKSettingsStore::fileListSortType(), QKSettingsStore::fileListOrderName()};
 }
 
 std::string safe(const std::optional<std::string>& text) { return text.value_or(""); }
@@ -167,11 +152,6 @@ void runBatch(const std::shared_ptr<QKFileOperationBaseRequest>& request, const 
 }
 
 }  // namespace
-
-QKFileService::FileListSortSource QKFileService::setFileListSortSource(FileListSortSource source) {
-  std::lock_guard lock(sortMutex());
-  return std::exchange(sortSource(), std::move(source));
-}
 
 void QKFileService::setToCurrentLatestVersionWithFileModel(const FileRecord& file,
                                                            ErrorCompletion completion) {

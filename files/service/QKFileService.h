@@ -27,12 +27,6 @@ class QKFileService : public QKMediatorObject, public virtual QKFileServiceProto
   static constexpr const char* kApprovalServiceProtocol = "QKApprovalServiceProtocol";
   static constexpr size_t kFilesTabIndex = 1;
 
-  // The file lists' order, ("asc" or "desc", "mtime", "name" or "size"), as
-  // the settings store keeps it. Installed by QKSetting::installSources();
-  // without one: ascending by time. Answers the source it replaces.
-  using FileListSortSource = std::function<std::pair<std::string, std::string>()>;
-  static FileListSortSource setFileListSortSource(FileListSortSource source);
-
   // The private edition's approval check of a deletion: (success,
   // approval submitted, may delete now, error).
   using ApprovalCompletion =

@@ -70,20 +70,23 @@ TEST(AssociatedObjectsTest, WeakValuesReadNilOnceTheirObjectIsGone) {
 class AOReattaching : public platform::Object {
   QK_OBJECT(AOReattaching)
  public:
-  explicit AOReattaching(const platform::Object* owner) : owner_(owner) {}
+  AOReattaching(const platform::Object* owner, Log log) : owner_(owner), log_(std::move(log)) {}
   ~AOReattaching() override {
-    platform::setAssociatedObject(*owner_, &kSecond, std::make_shared<platform::Object>());
+    log_->push_back("reattaching gone");
+    platform::setAssociatedObject(*owner_, &kSecond, std::make_shared<AOTracked>("late", log_));
   }
 
  private:
   const platform::Object* owner_;
+  Log log_;
 };
 
 TEST(AssociatedObjectsTest, AValueAttachedWhileTheOwnerGoesIsReleasedToo) {
-  // Leaks show under the address sanitizer.
-  auto owner = std::make_shared<platform::Object>();
-  platform::setAssociatedObject(*owner, &kFirst, std::make_shared<AOReattaching>(owner.get()));
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto owner = std::make_shared<AOTracked>("owner", log);
+  platform::setAssociatedObject(*owner, &kFirst, std::make_shared<AOReattaching>(owner.get(), log));
   owner.reset();
+  EXPECT_EQ(*log, (std::vector<std::string>{"owner gone", "reattaching gone", "late gone"}));
 }
 
 }  // namespace

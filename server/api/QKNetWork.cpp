@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserState.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
 #include "files/model/QKFileIconHelper.h"
@@ -23,10 +25,9 @@
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
 #include "server/requests/QKNewSeverApi.h"
-#include "account/session/QKLoginModel.h"
-#include "account/session/QKLoginUserState.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
+#include "transport/QKServerAddressSetting.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -118,12 +119,6 @@ void QKNetWork::setLoginErrorMessage(std::optional<std::string> message) {
   writeField(mutex_, loginErrorMessage_, std::move(message));
 }
 
-namespace {
-
-std::atomic<QKNetWork::ServerAddressReader> gServerAddressReader{nullptr};
-
-}  // namespace
-
 void QKNetWork::installSources() {
   qk_setSessionHostURLSource([] { return shardstance()->hostUrl(); });
   // The session's credentials go to these hosts only.
@@ -154,9 +149,7 @@ void QKNetWork::installSources() {
   // private session's host and its CSRF text.
   QKFileIconHelper::setThumbnailServerSource([]() -> QKFileIconHelper::ThumbnailServer {
     if (qkm_edition() == QKMEdition::VersionPublic) {
-      ServerAddressReader reader = gServerAddressReader.load();
-      return {.baseAddress = reader ? reader() : shardstance()->hostUrl().value_or(""),
-              .csrf = std::nullopt};
+      return {.baseAddress = QKServerAddressSetting::settingServerAddress(), .csrf = std::nullopt};
     }
     return {.baseAddress = shardstance()->hostUrl().value_or(""),
             .csrf = shardstance()->csrfString()};
@@ -207,14 +200,8 @@ void QKNetWork::installSources() {
   QKHttpClient::setEnvironment(loginEnvironment);
 }
 
-void QKNetWork::setServerAddressReader(ServerAddressReader reader) {
-  gServerAddressReader.store(reader);
-}
-
 void QKNetWork::isSetSeverInfo() {
-  ServerAddressReader reader = gServerAddressReader.load();
-  if (!reader) return;
-  setHostUrl(reader());
+  setHostUrl(QKServerAddressSetting::settingServerAddress());
 }
 
 std::optional<std::string> QKNetWork::csrfString() const {
@@ -239,6 +226,10 @@ void QKNetWork::dispose() {
   setUserid(std::nullopt);
   setFileHostUrl(std::nullopt);
   setCsrfString(std::nullopt);
+  // The ended user's last login failure is not the next one's.
+  setLoginErrorMessage(std::nullopt);
+  // Earlier versions mirrored the CSRF text in the clear here.
+  (void)QKUserDefaults::qk_setObject(std::nullopt, kCsrfStringDefaultsKey);
 }
 
 void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&, long) {
@@ -366,7 +357,6 @@ std::string QKNetWork::previewImage(const QKPreviewImageParts& parts,
   std::shared_ptr<QKNetWork> facade = shardstance();
   std::optional<std::string> csrf = facade->csrfString();
   if (csrf) params["S"] = *csrf;
-  QKUserDefaults::qk_setString(csrf, kCsrfStringDefaultsKey);
   if (QKUnity::isImageType(parts.path)) {
     params["type"] = "pic";
     params["width"] = parts.width;

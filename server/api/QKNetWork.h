@@ -88,7 +88,8 @@ class QKNetWork : public platform::Object,
   QK_OBJECT(QKNetWork)
 
  public:
-  // The user default that mirrors the CSRF text across launches.
+  // The user default where earlier versions mirrored the CSRF text in the
+  // clear; only removed now (dispose, the local session's clearing).
   static constexpr const char* kCsrfStringDefaultsKey = "KCsrfString";
   // The observed key of the CSRF text.
   static constexpr const char* kCsrfStringKey = "csrfString";
@@ -118,15 +119,9 @@ class QKNetWork : public platform::Object,
   // The logged-in user's id.
   std::optional<std::string> userid() const;
   void setUserid(std::optional<std::string> userid);
-  // Takes the stored server address (QKSetting's settingServerAddress) as
-  // the session's, so that later requests go there; the session id stays.
-  // Nothing changes while no reader is installed.
+  // Takes the stored server address (QKServerAddressSetting) as the
+  // session's, so that later requests go there; the session id stays.
   void isSetSeverInfo();
-  // The preference store belongs to the app shell, a layer above this one:
-  // the shell's sources give the reader of the stored server address. Any
-  // thread.
-  using ServerAddressReader = std::string (*)();
-  static void setServerAddressReader(ServerAddressReader reader);
   // What the layers below read from the facade: the session's host for the
   // agreement pages and the password key, the hosts the session's cookies
   // may go to and the CSRF text for the transport, the file host a region
@@ -579,7 +574,7 @@ class QKNetWork : public platform::Object,
   static std::string previewImageVersionPrivate(const QKPreviewImageParts& parts);
   // The "/v2/preview_router" address on the session's server: the file's
   // identifiers, "rev" only with uploadRev, "S" when there is a CSRF text
-  // (which is also stored under kCsrfStringDefaultsKey), the size for an
+  // (never kept in the preferences), the size for an
   // image path and the document markers otherwise, "preview_agent" "thumb"
   // for a thumbnail. "" when no address can be made (no server address).
   static std::string previewImage(const QKPreviewImageParts& parts,
@@ -1274,10 +1269,9 @@ class QKNetWork : public platform::Object,
   static constexpr const char* kTransmissionServiceProtocol = "QKTransmissionServiceProtocol";
   static constexpr const char* kNotificationServiceProtocol = "QKNotificationServiceProtocol";
 
-  // What the preferences of the app shell keep of the stored login and the
-  // enterprise's login server; the shell installs the reader and the writer
-  // of the login user id (QKSetting). The password comes back clear, from
-  // the secret store.
+  // What the settings store keeps of the stored login and the enterprise's
+  // login server, as the logins read it (QKSettingsStore); the password in
+  // the clear, from the keychain.
   struct LoginSettings {
     std::optional<std::string> loginUserName{};
     std::string loginUserPassword{};
@@ -1287,10 +1281,6 @@ class QKNetWork : public platform::Object,
     std::string enterpriseCode{};
     std::string enterpriseAuthenticateServerAddress{};
   };
-  using LoginSettingsReader = LoginSettings (*)();
-  static void setLoginSettingsReader(LoginSettingsReader reader);
-  using LoginUserIdWriter = void (*)(const std::string& userId);
-  static void setLoginUserIdWriter(LoginUserIdWriter writer);
 
   using LoginCompletion = QKNetWorkCompletion::LoginCompletion;
   using LoginEntryCompletion = QKNetWorkCompletion::LoginEntryCompletion;

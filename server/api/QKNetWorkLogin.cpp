@@ -10,6 +10,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSession.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -28,20 +29,25 @@
 
 namespace {
 
-std::atomic<QKNetWork::LoginSettingsReader> gLoginSettingsReader{nullptr};
-std::atomic<QKNetWork::LoginUserIdWriter> gLoginUserIdWriter{nullptr};
-
 // Whether a login runs: its flow and its session establishment write the
 // one session, so a second one waits for nothing and is refused.
 std::atomic<bool> gLoginRunning{false};
 
+// The stored login of the preferences, read as it stands.
 QKNetWork::LoginSettings loginSettings() {
-  QKNetWork::LoginSettingsReader reader = gLoginSettingsReader.load();
-  return reader ? reader() : QKNetWork::LoginSettings{};
+  return QKNetWork::LoginSettings{
+      .loginUserName = QKSettingsStore::loginUserName(),
+      .loginUserPassword = QKSettingsStore::plainLoginUserPassword().value_or(""),
+      .loginType = QKSettingsStore::loginType(),
+      .canAutoLogin = QKSettingsStore::canAutoLogin(),
+      .enterpriseAuthenticated = QKSettingsStore::settingEnterpriseAuthenticated(),
+      .enterpriseCode = QKSettingsStore::settingEnterpriseCode(),
+      .enterpriseAuthenticateServerAddress =
+          QKSettingsStore::settingEnterpriseAuthenticateServerAddress()};
 }
 
 void writeLoginUserId(const std::string& userId) {
-  if (QKNetWork::LoginUserIdWriter writer = gLoginUserIdWriter.load()) writer(userId);
+  QKSettingsStore::setLoginUserId(userId);
 }
 
 bool isEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
@@ -79,14 +85,6 @@ void tellTransmission(const char* selector, platform::Value argument) {
 }
 
 }  // namespace
-
-void QKNetWork::setLoginSettingsReader(LoginSettingsReader reader) {
-  gLoginSettingsReader.store(reader);
-}
-
-void QKNetWork::setLoginUserIdWriter(LoginUserIdWriter writer) {
-  gLoginUserIdWriter.store(writer);
-}
 
 void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
                                   const std::optional<std::string>& password,

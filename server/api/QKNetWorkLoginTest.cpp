@@ -19,6 +19,7 @@
 #include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDataHelper.h"
@@ -61,11 +62,22 @@ struct EntryAnswer {
   }
 };
 
-// The stored login of the preferences, as the shell would give it.
-QKNetWork::LoginSettings gSettings;
-QKNetWork::LoginSettings readSettings() { return gSettings; }
-std::optional<std::string> gWrittenUserId;
-void writeUserId(const std::string& id) { gWrittenUserId = id; }
+// Stores a login as the preferences keep it; a role makes it one both
+// editions sign in with again.
+void storeSettings(const QKNetWork::LoginSettings& settings) {
+  QKSettingsStore::setLoginUserName(settings.loginUserName);
+  // The keychain's password stays unless one is given.
+  if (!settings.loginUserPassword.empty()) {
+    QKSettingsStore::setPlainLoginUserPassword(settings.loginUserPassword);
+  }
+  QKSettingsStore::setLoginType(settings.loginType);
+  QKSettingsStore::setLoginUserRole(settings.canAutoLogin ? std::optional<std::string>("user")
+                                                          : std::nullopt);
+  QKSettingsStore::setSettingEnterpriseAuthenticated(settings.enterpriseAuthenticated);
+  QKSettingsStore::setSettingEnterpriseCode(settings.enterpriseCode);
+  QKSettingsStore::setSettingEnterpriseAuthenticateServerAddress(
+      settings.enterpriseAuthenticateServerAddress);
+}
 
 class QKNetWorkLoginTest : public qktest::FacadeWireTest {
  protected:
@@ -78,8 +90,6 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
       return true;
     }();
     (void)tablesMade;
-    QKNetWork::setLoginSettingsReader(&readSettings);
-    QKNetWork::setLoginUserIdWriter(&writeUserId);
     oldSession_ = session_.id;
     oldCsrf_ = session_.csrf;
     resetState();
@@ -108,14 +118,12 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
     QKUserSession::shareUserSession().setSessionid(oldSession_);
     QKUserSecurityManager::manager().reset();
     resetLoginRecord();
-    gSettings = {};
-    gWrittenUserId.reset();
+    storeSettings({});
+    QKSettingsStore::removeLoginUserId();
   }
 
   void TearDown() override {
     qktest::pumpUntilIdle();
-    QKNetWork::setLoginSettingsReader(nullptr);
-    QKNetWork::setLoginUserIdWriter(nullptr);
     QKDBSecrets::setVerifierIterationsForTesting(QKDBSecrets::kVerifierIterations);
     resetLoginRecord();
     qktest::clearStandardPreferences();
@@ -290,8 +298,8 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
       {"enterprise",
        {.run =
             [&](Reply r) {
-              gSettings = {.enterpriseAuthenticated = true,
-                           .enterpriseAuthenticateServerAddress = enterprise.baseURL()};
+              storeSettings({.enterpriseAuthenticated = true,
+                             .enterpriseAuthenticateServerAddress = enterprise.baseURL()});
               return entry("demo", r == Reply::error ? "wrong" : kPassword, 2);
             },
         .onEnterprise = true}},
@@ -691,7 +699,7 @@ TEST_P(QKNetWorkLoginTest, EnterpriseLoginRefusesLocallyWithoutItsServer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSettings = c.settings;
+    storeSettings(c.settings);
     const size_t before = server().requestCount();
     EntryAnswer answer = login("ent-user", kPassword, QKNetWork::kLoginTypeEnterprise);
     EXPECT_FALSE(answer.success);
@@ -723,7 +731,7 @@ TEST_P(QKNetWorkLoginTest, EnterpriseCredentialsNeverGoOverPlainHTTP) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSettings = c.settings;
+    storeSettings(c.settings);
     EntryAnswer answer = login("ent-user", kPassword, QKNetWork::kLoginTypeEnterprise);
     EXPECT_FALSE(answer.success);
     EXPECT_EQ(answer.errorCode(), c.errorCode);
@@ -742,8 +750,8 @@ TEST_P(QKNetWorkLoginTest, EnterpriseLoginOnItsServerGivesTheEnterpriseRole) {
   ASSERT_TRUE(enterprise.start());
   platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
       enterprise.certificateFile());
-  gSettings = {.enterpriseAuthenticated = true,
-               .enterpriseAuthenticateServerAddress = enterprise.baseURL()};
+  storeSettings({.enterpriseAuthenticated = true,
+                 .enterpriseAuthenticateServerAddress = enterprise.baseURL()});
   EntryAnswer answer = login("demo", kPassword, QKNetWork::kLoginTypeEnterprise);
   platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
   EXPECT_TRUE(answer.success) << answer.errorCode();
@@ -791,7 +799,7 @@ TEST_P(QKNetWorkLoginTest, GuestLoginMakesTheDeviceTheUserWithoutASession) {
   EXPECT_EQ(facade_->userid(), device);
   EXPECT_EQ(QKLoginModel::shardStance().userId, device);
   EXPECT_EQ(QKLoginModel::shardStance().isLogin, "1");
-  EXPECT_EQ(gWrittenUserId, device);
+  EXPECT_EQ(QKSettingsStore::loginUserId(), device);
   EXPECT_EQ(rowPassword(device), "(null)");
   EXPECT_EQ(server().requestCount(), before);
 }
@@ -837,7 +845,7 @@ TEST_P(QKNetWorkLoginTest, ReconnectionConfirmsTheStoredSession) {
 }
 
 TEST_P(QKNetWorkLoginTest, AutoLoginWithoutNetworkLeavesTheStateAlone) {
-  gSettings = {.loginUserName = "demo", .loginUserPassword = kPassword, .canAutoLogin = true};
+  storeSettings({.loginUserName = "demo", .loginUserPassword = kPassword, .canAutoLogin = true});
   QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateNone;
   setOnline(false);
   facade_->autoLogin();
@@ -873,8 +881,10 @@ TEST_P(QKNetWorkLoginTest, BlockingAutoLoginSignsInTheStoredAccount) {
       [&] { return facade_->syncRequestAutoLogin(false); }))
       << "nothing stored";
 
-  gSettings = {.loginUserName = "demo", .loginUserPassword = kPassword,
-               .loginType = QKNetWork::kLoginTypeAccount, .canAutoLogin = true};
+  storeSettings({.loginUserName = "demo",
+                 .loginUserPassword = kPassword,
+                 .loginType = QKNetWork::kLoginTypeAccount,
+                 .canAutoLogin = true});
   auto reply = offMain<std::shared_ptr<SessionResponse>>(
       [&] { return facade_->syncRequestAutoLogin(false); });
   ASSERT_TRUE(reply);
@@ -909,8 +919,10 @@ TEST_P(QKNetWorkLoginTest, NoSecretLiesInTheAppHomeAfterLoginAndAutoLogin) {
   ASSERT_TRUE(login("demo", kPassword, QKNetWork::kLoginTypeAccount, true).success);
   const std::string session = facade_->sessionid().value_or("");
   ASSERT_FALSE(session.empty());
-  gSettings = {.loginUserName = "demo", .loginUserPassword = kPassword,
-               .loginType = QKNetWork::kLoginTypeAccount, .canAutoLogin = true};
+  storeSettings({.loginUserName = "demo",
+                 .loginUserPassword = kPassword,
+                 .loginType = QKNetWork::kLoginTypeAccount,
+                 .canAutoLogin = true});
   ASSERT_TRUE(offMain<std::shared_ptr<SessionResponse>>(
       [&] { return facade_->syncRequestAutoLogin(true); }));
   const std::string session2 = facade_->sessionid().value_or("");

@@ -8,6 +8,7 @@
 #include "account/session/QKUserSecurityManager.h"
 #include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKRolePrivilegeHelper.h"
 #include "files/model/QKSecurityLevel.h"
 #include "foundation/util/QKUnity.h"
@@ -29,7 +30,6 @@
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
 #include "storage/DBUserInfo.h"
-#include "storage/QKDBSecrets.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKTypedResponses.h"
@@ -41,7 +41,6 @@ using qklogin::defaults;
 using qklogin::text;
 using qklogin::withUnreadableUser;
 
-constexpr const char* kPasswordAccount = "password";
 constexpr const char* kNoEncryptionCode = "password encrypt failed";
 
 struct LoginOutcome {
@@ -95,19 +94,6 @@ namespace {
 
 std::atomic<QKNetWork::SelfSpaceSink> gSelfSpaceSink{nullptr};
 
-// What an earlier version kept under the user default, obscured: text, or
-// its UTF-8 bytes as data.
-std::optional<std::string> legacyPassword() {
-  std::optional<Json> stored = defaults()->objectForKey(QKNetWork::kLegacyPasswordDefaultsKey);
-  if (!stored) return std::nullopt;
-  if (stored->is_string()) return stored->get<std::string>();
-  if (stored->is_binary()) {
-    const auto& bytes = stored->get_binary();
-    return std::string(bytes.begin(), bytes.end());
-  }
-  return std::nullopt;
-}
-
 // The user's classifications, as the user information gives them; a
 // failed reply leaves the earlier ones.
 void takeSecurityLevels(QKNetWork& facade) {
@@ -136,20 +122,11 @@ QKNetWork::SelfSpaceSink QKNetWork::setSelfSpaceSink(SelfSpaceSink sink) {
 }
 
 std::optional<std::string> QKNetWork::loginUserPassword() {
-  if (auto kept = QKDBSecrets::secret(kLoginPasswordService, kPasswordAccount)) return kept;
-  // Earlier versions kept it obscured in the user defaults: moved once.
-  std::optional<std::string> legacy = legacyPassword();
-  if (!legacy) return std::nullopt;
-  defaults()->removeObjectForKey(kLegacyPasswordDefaultsKey);
-  std::string password = QKUtil::rc4EncryptPassword(*legacy);
-  if (password.empty()) return std::nullopt;
-  setLoginUserPassword(password);
-  return password;
+  return QKSettingsStore::plainLoginUserPassword();
 }
 
 void QKNetWork::setLoginUserPassword(const std::optional<std::string>& password) {
-  defaults()->removeObjectForKey(kLegacyPasswordDefaultsKey);
-  (void)QKDBSecrets::setSecret(kLoginPasswordService, kPasswordAccount, password);
+  QKSettingsStore::setPlainLoginUserPassword(password);
 }
 
 void QKNetWork::_saveUserInfo(const DBUserInfo& user) {

@@ -23,6 +23,7 @@
 #include "testing/UnrecognizedSelectors.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKServerAddressSetting.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
@@ -132,8 +133,8 @@ TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
       EXPECT_EQ(query.find("&" + key + "="), std::string::npos) << key << " in " << query;
     }
   }
-  // The text the address carries is kept for the next launch.
-  EXPECT_EQ(QKUserDefaults::qk_stringForKey(QKNetWork::kCsrfStringDefaultsKey), "csrf1");
+  // The session's secret stays out of the preferences.
+  EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kCsrfStringDefaultsKey));
   // The full form: a thumbnail without the revision.
   const std::string thumb = QKNetWork::previewImage({.path = "/a/b.png", .rev = "7"}, "s1",
                                                     /*isThumbImage=*/true, /*uploadRev=*/false);
@@ -228,6 +229,8 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
   facade_->setUserid("u1");
   facade_->setFileHostUrl("https://region-a.example.com");
   facade_->setCsrfString("c1");
+  facade_->setLoginErrorMessage("Account locked");
+  (void)QKUserDefaults::qk_setString("c0", QKNetWork::kCsrfStringDefaultsKey);
 
   struct Observer : platform::KeyValueObserver {
     std::vector<std::string> heard;
@@ -248,6 +251,8 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
   platform::removeObserver(*facade_, *observer, QKNetWork::kCsrfStringKey);
 
   EXPECT_FALSE(facade_->sessionid());
+  EXPECT_FALSE(facade_->getLoginError());
+  EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kCsrfStringDefaultsKey));
   EXPECT_FALSE(facade_->userid());
   EXPECT_FALSE(facade_->fileHostUrl());
   EXPECT_FALSE(facade_->csrfString());
@@ -262,15 +267,16 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
 }
 
 TEST_F(QKNetWorkSessionTest, ANewServerAddressKeepsTheSession) {
-  auto reader = [] { return std::string("https://new.example.com"); };
-  QKNetWork::setServerAddressReader(reader);
+  qktest::EditionScope edition("VersionPrivate");
+  const std::string savedAddress = QKServerAddressSetting::settingServerAddress();
+  QKServerAddressSetting::setSettingServerAddress("https://new.example.com");
   facade_->setHostUrl("https://old.example.com");
   facade_->setSessionid("s1");
   facade_->isSetSeverInfo();
   EXPECT_EQ(facade_->hostUrl(), "https://new.example.com");
   EXPECT_EQ(facade_->sessionid(), "s1");
   EXPECT_EQ(facade_->getNewSeverApi()->host(), "https://new.example.com");
-  QKNetWork::setServerAddressReader(nullptr);
+  QKServerAddressSetting::setSettingServerAddress(savedAddress);
 
   facade_->setLoginErrorMessage("Account locked");
   EXPECT_EQ(facade_->getLoginError(), "Account locked");

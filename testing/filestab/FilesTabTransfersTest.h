@@ -9,12 +9,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "account/session/QKLoginUserState.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
@@ -36,7 +38,6 @@
 #include "testing/wiring/AppSources.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmission.h"
-#include "transfer/engine/QKTransmissionHelper.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKUploadTransmission.h"
 #include "ui/screens/QKActionSheet.h"
@@ -70,7 +71,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
     // A finished upload tells the file service, as in the app, so that the
     // open folder shows the new file.
     savedFileCreatedSink_ = QKUploadTransmission::setFileCreatedSink(nullptr);
-    savedNamePrefixSource_ = QKTransmissionHelper::setNamePrefixSource(nullptr);
+    savedNamePrefix_ = QKSettingsStore::prefixName();
     useAppSources<SourceOwner::transferLists>();
 
     // The app's window, so that popups and alerts find the topmost screen.
@@ -90,7 +91,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
     std::filesystem::remove_all(downloadsFolder());
     platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     QKUploadTransmission::setFileCreatedSink(savedFileCreatedSink_);
-    QKTransmissionHelper::setNamePrefixSource(savedNamePrefixSource_);
+    QKSettingsStore::setPrefixName(savedNamePrefix_);
     QKLoginUserState::sharedInstance().loginState = savedLoginState_;
     // Latest first, so a name bound twice gets back what it had at first.
     for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
@@ -199,7 +200,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
   std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
   std::vector<std::pair<std::string, std::string>> savedBindings_;
   QKUploadTransmission::FileCreatedSink savedFileCreatedSink_;
-  QKTransmissionHelper::NamePrefixSource savedNamePrefixSource_;
+  std::optional<std::string> savedNamePrefix_;
   int64_t savedLoginState_ = 0;
 };
 

@@ -122,8 +122,7 @@ class LoginScreenTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    qktest::useAppSources<qktest::SourceOwner::settings, qktest::SourceOwner::storedLogin,
-                          qktest::SourceOwner::loginScreens>();
+    qktest::useAppSources<qktest::SourceOwner::settings, qktest::SourceOwner::loginScreens>();
     platform::UIApplication::resetForTesting();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());

@@ -19,18 +19,22 @@ std::shared_ptr<QKApprovalUploadTransmission> QKApprovalUploadTransmission::make
 
 std::shared_ptr<QKTransferInfo> QKApprovalUploadTransmission::uploadRequest(
     const Model& item) const {
+  checkThread();
   return QKTransmissionTransferInfoGenerator::approvalUploadTransferInfoWithFileModel(item);
 }
 
 // The list's screen is its only listener: the delegate, and the badge's
 // count notification of every list.
 void QKApprovalUploadTransmission::reportItemsChanged() {
+  checkThread();
   QKTransmissionList::reportItemsChanged();
 }
 void QKApprovalUploadTransmission::reportItemRefreshed(const Model& model) {
+  checkThread();
   QKTransmissionList::reportItemRefreshed(model);
 }
 void QKApprovalUploadTransmission::setStatus(int64_t status) {
+  checkThread();
   QKTransmissionList::setStatus(status);
 }
 
@@ -49,6 +53,7 @@ void QKApprovalUploadTransmission::addFinishedTransmissionWIthFileModels(const M
 }
 
 void QKApprovalUploadTransmission::failItem(const Model& item, const QKTaskInfoFields& record) {
+  checkThread();
   const bool gone = !QKLocalFileHelper::localFileIsExist(record.realLocalPath());
   setQk_transmissionError(*item, QKTransmissionError::defaultTransmissionErrorWithCode(
                                      gone ? QKTransmissionError::kLocalFileNotFound
@@ -57,6 +62,7 @@ void QKApprovalUploadTransmission::failItem(const Model& item, const QKTaskInfoF
 
 void QKApprovalUploadTransmission::itemCompleted(const Model& item,
                                                  const std::shared_ptr<QKTaskInfo>& info) {
+  checkThread();
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kFileUploadedNotification,
                                                                        nullptr, {});
   std::weak_ptr<QKApprovalUploadTransmission> weak = sharedAs<QKApprovalUploadTransmission>();

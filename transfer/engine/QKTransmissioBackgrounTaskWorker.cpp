@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/audio/AVAudioSession.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
@@ -53,6 +54,7 @@ const std::shared_ptr<platform::AVAudioPlayer>& QKTransmissioBackgrounTaskWorker
 }
 
 void QKTransmissioBackgrounTaskWorker::start() {
+  platform::checkMainThread("QKTransmissioBackgrounTaskWorker");
   if (working_) return;
   // Remote-control events need no asking for on the desktop.
   const bool granted = backgroundTaskSource_ ? backgroundTaskSource_() : true;
@@ -64,6 +66,7 @@ void QKTransmissioBackgrounTaskWorker::start() {
 }
 
 void QKTransmissioBackgrounTaskWorker::stop() {
+  platform::checkMainThread("QKTransmissioBackgrounTaskWorker");
   if (!working_) return;
   working_ = false;
   stopCountDown();
@@ -75,6 +78,7 @@ bool QKTransmissioBackgrounTaskWorker::isCounting() const {
 }
 
 void QKTransmissioBackgrounTaskWorker::startCountDown() {
+  platform::checkMainThread("QKTransmissioBackgrounTaskWorker");
   stopCountDown();
   std::weak_ptr<QKTransmissioBackgrounTaskWorker> weak =
       sharedAs<QKTransmissioBackgrounTaskWorker>();
@@ -86,6 +90,7 @@ void QKTransmissioBackgrounTaskWorker::startCountDown() {
 }
 
 void QKTransmissioBackgrounTaskWorker::stopCountDown() {
+  platform::checkMainThread("QKTransmissioBackgrounTaskWorker");
   if (countDown_) countDown_->invalidate();
   countDown_.reset();
 }
@@ -100,6 +105,7 @@ void QKTransmissioBackgrounTaskWorker::_handleCountComplete() {
 }
 
 void QKTransmissioBackgrounTaskWorker::handleAudioSessionInterruptionNotification(long type) {
+  platform::checkMainThread("QKTransmissioBackgrounTaskWorker");
   if (!working_ || !player_) return;
   if (type == static_cast<long>(platform::AVAudioSessionInterruptionType::Began)) {
     player_->pause();

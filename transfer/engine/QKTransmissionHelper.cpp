@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMEdition.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
@@ -13,11 +14,6 @@
 #include "transfer/engine/QKTransmissionFileModelMaker.h"
 
 namespace transmission_helper {
-
-QKTransmissionHelper::NamePrefixSource& namePrefixSource() {
-  static QKTransmissionHelper::NamePrefixSource source;
-  return source;
-}
 
 std::string extensionOf(const std::string& name) {
   const std::string last = std::filesystem::path(name).filename().string();
@@ -62,10 +58,6 @@ std::optional<std::vector<std::string>> distinct(const std::vector<T>& items, F 
 
 }  // namespace transmission_helper
 
-QKTransmissionHelper::NamePrefixSource QKTransmissionHelper::setNamePrefixSource(NamePrefixSource source) {
-  return std::exchange(transmission_helper::namePrefixSource(), std::move(source));
-}
-
 QKTransmissionHelper::Model QKTransmissionHelper::uploadFileModelWithImagePickerResult(const Result& result,
                                                                                         const Model& target) {
   using namespace transmission_helper;
@@ -81,8 +73,7 @@ QKTransmissionHelper::Model QKTransmissionHelper::uploadFileModelWithImagePicker
       model->uploadedPath = "/" + name;
       return model;
     }
-    const auto& source = namePrefixSource();
-    const std::string prefix = source ? source().value_or("") : "";
+    const std::string prefix = QKSettingsStore::prefixName().value_or("");
     if (!prefix.empty()) name = prefix + name;
     model->fileName = name;
     model->uploadedPath = inFolder(folder, name);

@@ -42,10 +42,4 @@ class QKTransmissionHelper {
   // The local copy when it exists and has the model's content hash. Reads
   // the whole file: never on the main queue for a large one.
   static std::optional<std::string> absoluteLocalPathWithFileModel(const Model& model);
-
-  // The photo-name prefix setting, which the preferences (above the
-  // engine) install.
-  using NamePrefixSource = std::function<std::optional<std::string>()>;
-  // Answers the source it replaced.
-  static NamePrefixSource setNamePrefixSource(NamePrefixSource source);
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
@@ -36,13 +37,13 @@ std::shared_ptr<QKImagePickerResult> picked(const std::string& url, const std::s
 
 class TransmissionHelperTest : public testing::Test {
  protected:
-  void SetUp() override { saved_ = QKTransmissionHelper::setNamePrefixSource(nullptr); }
-  void TearDown() override { QKTransmissionHelper::setNamePrefixSource(saved_); }
-  QKTransmissionHelper::NamePrefixSource saved_;
+  void SetUp() override { saved_ = QKSettingsStore::prefixName(); }
+  void TearDown() override { QKSettingsStore::setPrefixName(saved_); }
+  std::optional<std::string> saved_;
 };
 
 TEST_F(TransmissionHelperTest, PickedItemsGetTheirServerPaths) {
-  QKTransmissionHelper::setNamePrefixSource([] { return std::optional<std::string>("trip-"); });
+  QKSettingsStore::setPrefixName("trip-");
   const struct {
     const char* name;
     std::string target;

@@ -1,5 +1,6 @@
 #include "transfer/engine/QKTransmissionNetworkChecker.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 QKTransmissionNetworkCheckerDelegate::~QKTransmissionNetworkCheckerDelegate() = default;
@@ -42,15 +43,18 @@ QKTransmissionNetworkChecker::~QKTransmissionNetworkChecker() {
 }
 
 void QKTransmissionNetworkChecker::startMonitoring() {
+  platform::checkMainThread("QKTransmissionNetworkChecker");
   if (source_.start) source_.start();
   if (source_.present) currentState_ = _stateWithReachabilityStatus(source_.present());
 }
 
 void QKTransmissionNetworkChecker::stopMonitoring() {
+  platform::checkMainThread("QKTransmissionNetworkChecker");
   if (source_.stop) source_.stop();
 }
 
 void QKTransmissionNetworkChecker::setTransmissionEnable(bool flag) {
+  platform::checkMainThread("QKTransmissionNetworkChecker");
   if (flag == transmissViaWWANEnable_) return;
   transmissViaWWANEnable_ = flag;
   _handleReachabilityStatusChanged(source_.present ? source_.present() : Status::Unknown);

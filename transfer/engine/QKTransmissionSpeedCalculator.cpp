@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 
@@ -23,14 +24,17 @@ QKTransmissionSpeedCalculator::calculatorWithFileModel(QKFileListModel& model) {
 }
 
 void QKTransmissionSpeedCalculator::calculateWithBytesTransfered(int64_t bytes) {
+  platform::checkMainThread("QKTransmissionSpeedCalculator");
   feed(bytes, false);
 }
 
 void QKTransmissionSpeedCalculator::stopCalculateWithBytesTransfered(int64_t bytes) {
+  platform::checkMainThread("QKTransmissionSpeedCalculator");
   feed(bytes, true);
 }
 
 void QKTransmissionSpeedCalculator::pauseCalculate() {
+  platform::checkMainThread("QKTransmissionSpeedCalculator");
   spped_ = 0;
   sppedString_ = textOfSpeed(0);
   timeOfLastCalculated_ = -1;
@@ -39,6 +43,7 @@ void QKTransmissionSpeedCalculator::pauseCalculate() {
 }
 
 void QKTransmissionSpeedCalculator::stopCalculate() {
+  platform::checkMainThread("QKTransmissionSpeedCalculator");
   pauseCalculate();
 }
 

@@ -1,0 +1,266 @@
+// The preferences of the settings store: switches, the enterprise's single
+// sign-on, share-link validity, search history and the file lists' order.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/session/QKLoginModel.h"
+#include "app/config/settings/QKSettingsStore.h"
+#include "app/framework/QKMEdition.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/values/QKDataHelper.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "transport/QKDomainHelper.h"
+
+namespace {
+
+constexpr const char* kOrderNames[] = {"name", "mtime", "size"};
+constexpr const char* kDefaultOrderName = "mtime";
+constexpr const char* kAscending = "asc";
+constexpr const char* kDescending = "desc";
+// Where the public edition starts when no address is stored.
+constexpr const char* kPublicConsoleAddress = "https://www.vantorhalvex.com";
+
+bool isEmpty(const std::optional<std::string>& text) {
+  return qk_isEmptyWithString(text);
+}
+
+bool boolOrNo(const char* key) {
+  return QKUserDefaults::qk_boolForKey(key);
+}
+
+void removeEntry(const char* key) {
+  (void)QKUserDefaults::qk_setObject(std::nullopt, key);
+}
+
+// The texts the setters of these entries take store "" for none.
+void storeTextOrEmpty(const std::optional<std::string>& text, const char* key) {
+  (void)QKUserDefaults::qk_setString(text.value_or(""), key);
+}
+
+std::string keychainService() {
+  auto bundle = platform::NSBundle::mainBundle();
+  return bundle ? bundle->bundleIdentifier().value_or("") : "";
+}
+
+std::optional<std::string> keychainText(const char* key) {
+  auto data = platform::Keychain::defaultKeychain()->itemData(keychainService(), key);
+  if (!data) return std::nullopt;
+  return qk_toUTF8String(*data);
+}
+
+void setKeychainText(const std::optional<std::string>& text, const char* key) {
+  auto keychain = platform::Keychain::defaultKeychain();
+  if (text) {
+    (void)keychain->setItem(keychainService(), key,
+                            std::vector<uint8_t>(text->begin(), text->end()));
+  } else {
+    (void)keychain->deleteItem(keychainService(), key);
+  }
+}
+
+std::string deliveryValidDaysKey() {
+  std::string key = QKSettingsStore::kDeliveryValidDaysKeyFormat;
+  key.replace(key.find("%@"), 2, QKLoginModel::shardStance().userId.value_or("(null)"));
+  return key;
+}
+
+std::vector<std::string> storedKeywords() {
+  std::vector<std::string> list;
+  std::optional<Json> stored = QKUserDefaults::qk_arrayForKey(QKSettingsStore::kSearchKeywordsKey);
+  if (!stored) return list;
+  for (const Json& entry : *stored) {
+    if (entry.is_string()) list.push_back(entry.get<std::string>());
+  }
+  return list;
+}
+
+void storeKeywords(const std::vector<std::string>& list) {
+  (void)QKUserDefaults::qk_setObject(Json(list), QKSettingsStore::kSearchKeywordsKey);
+}
+
+bool sortIsStored() {
+  return QKUserDefaults::qk_stringForKey(QKSettingsStore::kSortExistKey).has_value();
+}
+
+}  // namespace
+
+bool QKSettingsStore::isDisplayUploadApprovalTips() {
+  return QKUserDefaults::qk_boolForKey(kApprovalUploadTipsDisplayKey, true);
+}
+void QKSettingsStore::setDisplayUploadApprovalTips(bool display) {
+  (void)QKUserDefaults::qk_setBool(display, kApprovalUploadTipsDisplayKey);
+}
+void QKSettingsStore::removeDisplayUploadApprovalTips() {
+  removeEntry(kApprovalUploadTipsDisplayKey);
+}
+
+bool QKSettingsStore::isRememberPassword() {
+  return QKUserDefaults::qk_boolForKey(kRememberPasswordKey, false);
+}
+void QKSettingsStore::setRememberPassword(bool remember) {
+  (void)QKUserDefaults::qk_setBool(remember, kRememberPasswordKey);
+}
+void QKSettingsStore::removeRememberPassword() {
+  removeEntry(kRememberPasswordKey);
+}
+
+std::optional<std::string> QKSettingsStore::gesturePassword() {
+  // An earlier version kept the pattern in the clear in the user defaults.
+  if (std::optional<std::string> legacy = QKUserDefaults::qk_stringForKey(kGesturePasswordKey)) {
+    setKeychainText(legacy, kGesturePasswordKey);
+    removeEntry(kGesturePasswordKey);
+  }
+  return keychainText(kGesturePasswordKey);
+}
+void QKSettingsStore::setGesturePassword(const std::optional<std::string>& pattern) {
+  removeEntry(kGesturePasswordKey);
+  setKeychainText(pattern, kGesturePasswordKey);
+}
+bool QKSettingsStore::hasSetGesturePassword() {
+  return !isEmpty(gesturePassword());
+}
+void QKSettingsStore::removeGesturePassword() {
+  setGesturePassword(std::nullopt);
+}
+
+void QKSettingsStore::setSettingEnterpriseAuthenticated(bool authenticated) {
+  (void)QKUserDefaults::qk_setBool(authenticated, kEnterpriseAuthenticatedKey);
+}
+
+std::optional<std::string> QKSettingsStore::settingSSOLoginType() {
+  return QKUserDefaults::qk_stringForKey(kSSOLoginTypeKey);
+}
+void QKSettingsStore::setSettingSSOLoginType(const std::optional<std::string>& type) {
+  storeTextOrEmpty(type, kSSOLoginTypeKey);
+}
+std::optional<std::string> QKSettingsStore::settingEntSSOName() {
+  return QKUserDefaults::qk_stringForKey(kEntSSONameKey);
+}
+void QKSettingsStore::setSettingEntSSOName(const std::optional<std::string>& name) {
+  storeTextOrEmpty(name, kEntSSONameKey);
+}
+std::optional<std::string> QKSettingsStore::settingEntSSOUrl() {
+  return QKUserDefaults::qk_stringForKey(kEntSSOUrlKey);
+}
+void QKSettingsStore::setsettingEntSSOUrl(const std::optional<std::string>& url) {
+  storeTextOrEmpty(url, kEntSSOUrlKey);
+}
+
+long QKSettingsStore::deliveryValidDays() {
+  return static_cast<long>(QKUserDefaults::qk_integerForKey(deliveryValidDaysKey(), -1));
+}
+void QKSettingsStore::setDeliveryValidDays(long days) {
+  (void)QKUserDefaults::qk_setInteger(days, deliveryValidDaysKey());
+}
+void QKSettingsStore::removeDeliveryValidDays() {
+  (void)QKUserDefaults::qk_setObject(std::nullopt, deliveryValidDaysKey());
+}
+
+bool QKSettingsStore::isTransferOnlyByWIFI() {
+  return QKUserDefaults::qk_boolForKey(kTransferOnlyByWIFIKey, true);
+}
+void QKSettingsStore::setTransferOnlyByWIFI(bool onlyByWIFI) {
+  (void)QKUserDefaults::qk_setBool(onlyByWIFI, kTransferOnlyByWIFIKey);
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(kWifiSwitchValueNotification,
+                                                                       nullptr, {});
+}
+void QKSettingsStore::removeTransferOnlyByWIFI() {
+  removeEntry(kTransferOnlyByWIFIKey);
+}
+
+std::optional<std::string> QKSettingsStore::prefixName() {
+  return QKUserDefaults::qk_stringForKey(kPrefixNameKey);
+}
+void QKSettingsStore::setPrefixName(const std::optional<std::string>& prefix) {
+  (void)QKUserDefaults::qk_setString(prefix, kPrefixNameKey);
+}
+void QKSettingsStore::removePrefixName() {
+  removeEntry(kPrefixNameKey);
+}
+
+void QKSettingsStore::addSearchKeyword(const std::optional<std::string>& keyword) {
+  if (isEmpty(keyword)) return;
+  std::vector<std::string> list = storedKeywords();
+  std::erase(list, *keyword);
+  list.insert(list.begin(), *keyword);
+  if (list.size() > kSearchKeywordsLimit) list.resize(kSearchKeywordsLimit);
+  storeKeywords(list);
+}
+
+void QKSettingsStore::removeSearchKeyword(const std::optional<std::string>& keyword) {
+  if (isEmpty(keyword) || !QKUserDefaults::qk_arrayForKey(kSearchKeywordsKey)) return;
+  std::vector<std::string> list = storedKeywords();
+  std::erase(list, *keyword);
+  storeKeywords(list);
+}
+
+std::optional<std::vector<std::string>> QKSettingsStore::searchKeywords() {
+  if (!QKUserDefaults::qk_arrayForKey(kSearchKeywordsKey)) return std::nullopt;
+  return storedKeywords();
+}
+
+void QKSettingsStore::cleanSearchKeywords() {
+  removeEntry(kSearchKeywordsKey);
+}
+
+std::string QKSettingsStore::fileListOrderName() {
+  std::string order = kDefaultOrderName;
+  if (!sortIsStored()) return order;
+  if (boolOrNo(kSortNameKey)) order = kOrderNames[0];
+  if (boolOrNo(kSortTimeKey)) order = kOrderNames[1];
+  if (boolOrNo(kSortSizeKey)) order = kOrderNames[2];
+  return order;
+}
+
+std::string QKSettingsStore::fileListSortType() {
+  return qkm_callEdition(&fileListSortTypeVersionPrivate, &fileListSortTypeVersionPublic)
+      .value_or(kAscending);
+}
+
+std::string QKSettingsStore::fileListSortTypeVersionPrivate() {
+  return sortIsStored() && boolOrNo(kSortDescKey) ? kDescending : kAscending;
+}
+
+std::string QKSettingsStore::fileListSortTypeVersionPublic() {
+  return sortIsStored() && !boolOrNo(kSortDescKey) ? kAscending : kDescending;
+}
+
+bool QKSettingsStore::_isSortDesc() {
+  return fileListSortType() == kDescending;
+}
+
+bool QKSettingsStore::_isOrderBy(uint64_t order) {
+  return order < std::size(kOrderNames) && fileListOrderName() == kOrderNames[order];
+}
+
+bool QKSettingsStore::_isOrderByName() {
+  return fileListOrderName() == kOrderNames[0];
+}
+
+void QKSettingsStore::changeSortTypeWithOrderName(uint64_t order) {
+  const bool wasDescending = _isSortDesc();
+  bool descending = wasDescending;
+  if (order < std::size(kOrderNames)) descending = !(_isOrderBy(order) && wasDescending);
+  (void)QKUserDefaults::qk_setBool(order == 0, kSortNameKey);
+  (void)QKUserDefaults::qk_setBool(order == 1, kSortTimeKey);
+  (void)QKUserDefaults::qk_setBool(order == 2, kSortSizeKey);
+  (void)QKUserDefaults::qk_setBool(descending, kSortDescKey);
+  (void)QKUserDefaults::qk_setString(std::string(kSortExistKey), kSortExistKey);
+}
+
+std::string QKSettingsStore::iconImageByOrderName(uint64_t order) {
+  if (!_isOrderBy(order)) return "Nosort";
+  return _isSortDesc() ? "downsort" : "upsort";
+}
+
+void QKSettingsStore::initData() {
+  if (settingServerAddress().empty()) setSettingServerAddress(std::string(kPublicConsoleAddress));
+  QKDomainHelper::setup();
+}

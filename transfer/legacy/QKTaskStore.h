@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/DBUserInfo.h"
+#include "transfer/legacy/TaskInfo.h"
+
+class QKSQLiteDatabase;
+class QKSQLiteResultSet;
+
+// The older engine's tasks and its list of users in the legacy task
+// database (QKUtil::getDatabaseFilePath()). A store has no state of its own:
+// make one whenever needed. Every operation opens its own connection and
+// closes it before it returns; the two task writers run on the file's
+// shared serial queue. Values are always bound, never written into a
+// statement.
+//
+// The `user` table's `password` column stays empty: the password goes to
+// the keychain (QKDBSecrets) under the row's id.
+class QKTaskStore {
+ public:
+  QKTaskStore();
+  // On another file: for tests.
+  explicit QKTaskStore(std::string filePath) : filePath_(std::move(filePath)) {}
+
+  // The signed-in user's id, as the settings store keeps it from each
+  // login. Any thread.
+  static std::optional<std::string> getUserId();
+
+  const std::string& filePath() const { return filePath_; }
+
+  // True when it made the folder, the file and both tables; false when a
+  // file already stands there (it is left as it is) or cannot be made.
+  [[nodiscard]] bool createDatabase() const;
+
+  // Updates every row of the task's id, or inserts one.
+  void saveTaskInfo(const TaskInfo& task) const;
+  // One new row per task, in order, without looking for existing rows.
+  void insertTaskInfoByArr(const std::vector<TaskInfo>& tasks) const;
+  // Nothing when the file cannot be opened.
+  [[nodiscard]] std::optional<std::vector<TaskInfo>> loadAllTaskByUserId(
+      const std::optional<std::string>& userId) const;
+  std::vector<TaskInfo> loadAllUploadTaskByUserId(const std::optional<std::string>& userId) const;
+  std::vector<TaskInfo> loadAllDownloadTaskByUserId(
+      const std::optional<std::string>& userId) const;
+  // Of the current user; 0 when the file cannot be opened.
+  int64_t getAllTaskCount() const;
+  int64_t getCompleteTaskCount() const;
+  // True when the file opened. The task's row and the rows of its
+  // children.
+  bool deleteTask(const std::string& taskId) const;
+  bool deleteTaskByParentId(const std::string& taskId) const;
+  bool deleteTaskBySyncId(const std::string& syncId) const;
+  // Every row whose sync id is not empty.
+  bool deleteAllSyncTask() const;
+  static TaskInfo taskInfoWithResultSet(const QKSQLiteResultSet& row);
+
+  // Newest save first, each with the password kept in the keychain.
+  void getLoginUser(std::vector<std::shared_ptr<DBUserInfo>>& users) const;
+  std::optional<std::string> getUserPath(const std::string& userId) const;
+  void saveUserPath(const std::string& userId, const std::string& lastPath) const;
+  // The password comes in rc4EncryptPassword's form and goes to the
+  // keychain. The id when the row existed, else nothing.
+  std::optional<std::string> saveUserInfo(const std::string& userId,
+                                          const std::optional<std::string>& userName,
+                                          const std::optional<std::string>& userPass,
+                                          const std::optional<std::string>& guid) const;
+  // True when the file opened; the row, its kept password and every task
+  // of the user.
+  bool deleteUser(const std::string& userId) const;
+
+  // Sync is declared but not kept: these do nothing.
+  void saveSyncInfo(const SyncInfo&) const {}
+  std::optional<SyncInfo> getSyncInfo(const std::string&, const std::string&) const {
+    return std::nullopt;
+  }
+  void deleteSync(const std::string&) const {}
+  void updateCursor(const std::string&, const std::string&) const {}
+
+ private:
+  [[nodiscard]] std::unique_ptr<QKSQLiteDatabase> open() const;
+  bool deleteWhere(const char* sql, const std::string& value) const;
+
+  std::string filePath_;
+};
