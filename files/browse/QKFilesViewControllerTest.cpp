@@ -609,6 +609,8 @@ TEST_P(QKFilesViewControllerTest, RenameOffersTheNameWithoutItsExtensionAndKeeps
     ASSERT_EQ(alert->textFields().size(), 1u);
     EXPECT_EQ(alert->textFields()[0]->text(), c.offered);
     EXPECT_EQ(alert->textFields()[0]->placeholder(), QKUnity::getLocalizedString(std::string("Please enter the file name")));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return alert->textFields()[0]->isEditing(); }))
+        << "the field takes the typing at once";
     alert->textFields()[0]->setText(c.typed);
     ASSERT_TRUE(qktest::chooseAlertAction(1));  // determine
     ASSERT_TRUE(qktest::pumpUntil([&] { return editionCalls().back().starts_with("rename " + c.path); }));
