@@ -32,6 +32,8 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIDeviceProfile.h"
+#include "platform/ui/UIDocumentBrowserViewController.h"
+#include "platform/ui/display/GtkDocumentChooser.h"
 #include "platform/ui/display/SDLDisplay.h"
 #include "shell/QKEnterpriseSettingController.h"
 #include "shell/QKSetting.h"
@@ -72,6 +74,8 @@ bool chooseDisplay(int& argc, char** argv) {
                  error->message.c_str());
   } else {
     std::fprintf(stderr, "vantorhalvex: window \"%s\"\n", options.title.c_str());
+    // Beside the window, documents come from the desktop's file chooser.
+    platform::UIDocumentChooser::install(platform::GtkDocumentChooser::make());
   }
   return true;
 }

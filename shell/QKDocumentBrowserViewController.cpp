@@ -7,13 +7,19 @@
 #include <iterator>
 #include <set>
 
+#include "app/framework/QKMediator.h"
+#include "files/model/QKFileListModel.h"
+#include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
-QK_CLASS(QKDocumentBrowserViewController, QKBaseBackViewController);
+QK_CLASS(QKDocumentBrowserViewController, platform::UIDocumentBrowserViewController);
 
 namespace {
 
@@ -74,17 +80,54 @@ QKPickedDocuments QKDocumentBrowserViewController::copyPickedDocuments(
   return picked;
 }
 
+void QKDocumentBrowserViewController::viewDidLoad() {
+  platform::UIDocumentBrowserViewController::viewDidLoad();
+  setDelegate(std::static_pointer_cast<platform::UIDocumentBrowserViewControllerDelegate>(
+      sharedAs<QKDocumentBrowserViewController>()));
+  setAllowsDocumentCreation(false);
+  setAllowsPickingMultipleItems(true);
+  setTitle(QKUnity::getLocalizedString(std::string("Upload Files")));
+  std::weak_ptr<QKDocumentBrowserViewController> weak = sharedAs<QKDocumentBrowserViewController>();
+  setAdditionalTrailingNavigationBarButtonItems({std::make_shared<platform::UIBarButtonItem>(
+      QKUnity::getLocalizedString(std::string("Cancel")), platform::UIBarButtonItemStyle::Plain,
+      [weak](const auto&) {
+        if (auto self = weak.lock()) self->dismissViewControllerAnimated(true);
+      })});
+}
+
 void QKDocumentBrowserViewController::documentBrowserDidPickDocumentURLs(
     const std::vector<std::shared_ptr<platform::NSURL>>& urls) {
   if (urls.empty()) return;
   picked_ = copyPickedDocuments(urls, (platform::AppDirectories::documents() / "uploadTemp").string());
   const bool copied = !picked_.filePathArr.empty();
-  dismissViewControllerAnimated(true, [copied] {
-    // The upload screen of the transfer screens takes the copies from here;
-    // until it is there, nothing else is offered.
+  std::weak_ptr<QKDocumentBrowserViewController> weak = sharedAs<QKDocumentBrowserViewController>();
+  auto keep = sharedAs<QKDocumentBrowserViewController>();  // until the closing has run
+  dismissViewControllerAnimated(true, [keep, copied] {
     if (!copied) {
       QKHUDHelper::showToastWithMessage(
           QKUnity::getLocalizedString(std::string("Do not support this kind of file")));
+      return;
     }
+    keep->uploadPicked();
   });
+}
+
+void QKDocumentBrowserViewController::uploadPicked() {
+  auto& mediator = QKMediator::sharedInstance();
+  if (fileModel_) {
+    auto transmission =
+        mediator.serviceWithProtocolString(QKTransmissionServiceProtocol::kProtocolName, false, {});
+    if (transmission) {
+      platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFilesSelector,
+                                 picked_.filePathArr, platform::ObjectPtr(fileModel_));
+    }
+    return;
+  }
+  // No folder yet: the user chooses where the copies go.
+  auto chooser = mediator.service<QKFileMoveViewControllerProtocol>();
+  if (!chooser) return;
+  chooser->setMoveAction(QKFileMoveViewControllerProtocol::kUploadAction);
+  if (picked_.filePathArr.size() == 1) chooser->setTargetFileLocalPath(picked_.filePathArr.front());
+  chooser->setTargetFileLocalPathArray(picked_.filePathArr);
+  mediator.navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(chooser), true);
 }

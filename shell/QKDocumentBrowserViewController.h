@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/NSURL.h"
-#include "ui/screens/QKBaseBackViewController.h"
+#include "platform/ui/UIDocumentBrowserViewController.h"
 
 class QKFileListModel;
 
@@ -18,14 +18,19 @@ struct QKPickedDocuments {
   uint64_t fileSizes = 0;
 };
 
-// The screen through which documents are picked for an upload. Each pick
-// is copied into a folder of its own under "Documents/uploadTemp", so that
-// two documents of the same name never share a path; the same document
-// picked twice is copied once. Main thread.
-class QKDocumentBrowserViewController : public QKBaseBackViewController {
+// The screen through which documents are picked for an upload: the
+// platform's document browser (on the desktop, its own file chooser), with
+// a "Cancel" on its bar. Each pick is copied into a folder of its own under
+// "Documents/uploadTemp", so that two documents of the same name never
+// share a path; the same document picked twice is copied once. The copies
+// go to the uploads: into the folder given, else into the folder the user
+// then chooses. Main thread.
+class QKDocumentBrowserViewController : public platform::UIDocumentBrowserViewController,
+                                        public platform::UIDocumentBrowserViewControllerDelegate {
   QK_OBJECT(QKDocumentBrowserViewController)
 
  public:
+  void viewDidLoad() override;
   const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
   void setFileModel(std::shared_ptr<QKFileListModel> folder) { fileModel_ = std::move(folder); }
   const std::vector<std::string>& filePathArr() const { return picked_.filePathArr; }
@@ -35,12 +40,18 @@ class QKDocumentBrowserViewController : public QKBaseBackViewController {
   // passed over), then closes; the upload screen follows when one was
   // copied, else the toast "Do not support this kind of file".
   void documentBrowserDidPickDocumentURLs(const std::vector<std::shared_ptr<platform::NSURL>>& urls);
+  void documentBrowserDidPickDocumentURLs(platform::UIDocumentBrowserViewController&,
+                                          const std::vector<std::shared_ptr<platform::NSURL>>& urls) override {
+    documentBrowserDidPickDocumentURLs(urls);
+  }
 
   // The copying alone, into a new folder below `uploadTemp`.
   static QKPickedDocuments copyPickedDocuments(const std::vector<std::shared_ptr<platform::NSURL>>& urls,
                                                const std::string& uploadTemp);
 
  private:
+  void uploadPicked();
+
   std::shared_ptr<QKFileListModel> fileModel_;
   QKPickedDocuments picked_;
 };

@@ -17,7 +17,10 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDocumentBrowserViewController.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/QKDocumentBrowserViewController.h"
 #include "shell/QKSetting.h"
@@ -52,9 +55,15 @@ class ApprovalDouble : public QKMediatorObject, public virtual QKTransmissionSer
     seen().push_back("approval for " + pathOf(folder));
     completion();
   }
+  void addUploads(std::vector<std::string> paths, platform::ObjectPtr folder) {
+    for (const auto& path : paths) {
+      seen().push_back("upload " + std::filesystem::path(path).filename().string() + " to " + pathOf(folder));
+    }
+  }
 };
 QK_CLASS(ApprovalDouble, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method("checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:", &ApprovalDouble::check);
+    .method("checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:", &ApprovalDouble::check)
+    .method(QKTransmissionServiceProtocol::kAddUploadFilesSelector, &ApprovalDouble::addUploads);
 
 class QKFileCreateServiceTest : public qktest::UITest {
  protected:
@@ -144,6 +153,38 @@ TEST_F(QKFileCreateServiceTest, EachMenuTypeOpensItsFlow) {
     while (navigation_->viewControllers().size() > 1) navigation_->popViewControllerAnimated(false);
   }
   EXPECT_EQ(QKFileCreateServiceVersionPrivate::sharedInstance(), QKFileCreateServiceVersionPrivate::sharedInstance());
+}
+
+TEST_F(QKFileCreateServiceTest, UploadFilesAsksTheDesktopsChooserAndHandsTheCopiesToTheUploads) {
+  auto& chooser = platform::UIHeadlessDocumentChooser::shared();
+  const auto local = std::filesystem::path(::testing::TempDir()) / "picked";
+  std::filesystem::create_directories(local);
+  for (const char* name : {"plan.txt", "photo.png"}) std::ofstream(local / name) << name;
+
+  service()->createFileItemWithType(3, folder_);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return chooser.openRequest().has_value(); }));
+  EXPECT_TRUE(chooser.openRequest()->allowsMultiple);
+  auto browser = std::dynamic_pointer_cast<QKDocumentBrowserViewController>(navigation_->presentedViewController());
+  ASSERT_TRUE(browser);
+  window_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/upload-files-chooser-open.png"), std::nullopt);
+  ASSERT_EQ(browser->additionalTrailingNavigationBarButtonItems().size(), 1u);
+  EXPECT_EQ(browser->additionalTrailingNavigationBarButtonItems()[0]->title(), "Cancel");
+
+  seen().clear();
+  ASSERT_TRUE(chooser.answer({(local / "plan.txt").string(), (local / "photo.png").string()}));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return seen().size() == 2; }));
+  EXPECT_EQ(seen(), (std::vector<std::string>{"upload plan.txt to /docs", "upload photo.png to /docs"}));
+  EXPECT_FALSE(navigation_->presentedViewController());
+
+  // Its "Cancel" leaves it, and the chooser goes with it.
+  service()->createFileItemWithType(3, folder_);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return chooser.openRequest().has_value(); }));
+  browser = std::dynamic_pointer_cast<QKDocumentBrowserViewController>(navigation_->presentedViewController());
+  ASSERT_TRUE(browser);
+  browser->additionalTrailingNavigationBarButtonItems()[0]->sendAction();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !navigation_->presentedViewController(); }));
+  EXPECT_FALSE(chooser.openRequest());
 }
 
 TEST_F(QKFileCreateServiceTest, TheCatalogPageClosesOnToBackOnly) {

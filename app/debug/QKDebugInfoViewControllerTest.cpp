@@ -108,7 +108,7 @@ TEST_F(QKDebugInfoViewControllerTest, OpensInANavigationControllerWithItsButtons
   EXPECT_EQ(right[1]->title(), "确定");
   auto close = screen->navigationItem()->leftBarButtonItem();
   ASSERT_NE(close, nullptr);
-  EXPECT_NE(close->image(), nullptr);  // drawn from the artwork table
+  EXPECT_NE(close->image(), nullptr);  // the artwork table's cross
 
   close->sendAction();
   EXPECT_FALSE(screen->isShown());

@@ -621,6 +621,8 @@ TEST_P(QKFilesViewControllerTest, RenameOffersTheNameWithoutItsExtensionAndKeeps
     ASSERT_EQ(alert->textFields().size(), 1u);
     EXPECT_EQ(alert->textFields()[0]->text(), c.offered);
     EXPECT_EQ(alert->textFields()[0]->placeholder(), QKUnity::getLocalizedString(std::string("Please enter the file name")));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return alert->textFields()[0]->isEditing(); }))
+        << "the field takes the typing at once";
     alert->textFields()[0]->setText(c.typed);
     ASSERT_TRUE(qktest::chooseAlertAction(1));  // determine
     ASSERT_TRUE(qktest::pumpUntil([&] { return editionCalls().back().starts_with("rename " + c.path); }));
@@ -690,6 +692,22 @@ TEST_P(QKFilesViewControllerTest, TheSortMenuChangesTheStoredOrderAndListsAgain)
   EXPECT_EQ(items[2]->title, QKUnity::getLocalizedString(std::string("Sort by Size")));
   EXPECT_EQ(items[0]->icon, platform::UIImage::imageNamed("upsort")) << "by name, ascending now";
   EXPECT_EQ(items[1]->icon, platform::UIImage::imageNamed("Nosort"));
+  // Under the sort button, over the dimmed list.
+  qktest::pumpUntilIdle();
+  window_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-sort-menu.png"), std::nullopt);
+  ASSERT_TRUE(menu.presentingViewController());
+  auto panel = menu.tableView()->superview();
+  ASSERT_TRUE(panel);
+  auto sortButton = screen->navigationItem()->rightBarButtonItems().size() > 1
+                        ? screen->navigationItem()->rightBarButtonItems()[1]->customView()
+                        : nullptr;
+  if (sortButton) {
+    auto anchor = sortButton->convertRectToView(sortButton->bounds(), window_.get());
+    auto placed = panel->convertRectToView(panel->bounds(), window_.get());
+    EXPECT_GE(placed.minY(), anchor.maxY());
+    EXPECT_LT(placed.width(), window_->bounds().width()) << "a panel, not the whole window";
+  }
   server().clearRequests();
   screen->popoverMenuControllerDidDismissedWithSelectMenuItem(menu, items[2], 2);
   ASSERT_TRUE(listed(*screen, 49));

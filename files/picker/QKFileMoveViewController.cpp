@@ -665,7 +665,8 @@ void QKFileMoveViewControllerVersionPrivate::moveOrCopyButtonTaped() {
       startCopy(std::nullopt, localized("You do not have permission to copy."));
       break;
     case kUploadAction:
-      handUploadOver(false);
+      // Several documents picked at once come as the list alone.
+      handUploadOver(qk_isEmptyWithString(targetFileLocalPath()));
       break;
     case kExchangeSaveAction:
       // A fixed text of the exchange save, not a localisation key.

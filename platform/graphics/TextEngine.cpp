@@ -360,11 +360,13 @@ CGSize layoutSize(const Layout& layout) {
 // Fontconfig loses a few blocks while it parses its configuration, once per
 // process, out of our reach; without this every program that measures text
 // would fail the leak check. The same goes for the D-Bus connection SDL's
-// window opens (its input method and screen-saver calls), and libxml2's
-// per-thread state of a worker thread that ends as the process does (its
-// destructor runs only at a thread's own exit). One list for the process: the
-// sanitizer reads only one.
+// window opens (its input method and screen-saver calls), GTK's start for the
+// file chooser, whose blocks are known only as GLib's (GLib keeps no frame
+// pointers), and libxml2's per-thread state of a worker thread that ends as the
+// process does (its destructor runs only at a thread's own exit). One list for
+// the process: the sanitizer reads only one.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:xmlGetGlobalState\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
+         "leak:xmlGetGlobalState\n";
 }
 #endif

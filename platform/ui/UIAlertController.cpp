@@ -122,6 +122,13 @@ class UIAlertControllerView : public UIView {
 
 QK_CLASS(UIAlertController, UIViewController);
 
+void UIAlertController::viewDidAppear(bool animated) {
+  UIViewController::viewDidAppear(animated);
+  if (!textFields_.empty() && textFields_.front()->canBecomeFirstResponder()) {
+    (void)textFields_.front()->becomeFirstResponder();
+  }
+}
+
 UIAlertController::UIAlertController(std::string title,
                                      std::string message,
                                      UIAlertControllerStyle style)

@@ -64,6 +64,8 @@ class UIAlertController : public UIViewController {
   void tapAction(const std::shared_ptr<UIAlertAction>& action);
 
   void loadView() override;
+  // An alert with text fields shows with the first one taking the typing.
+  void viewDidAppear(bool animated) override;
 
  private:
   void rebuildButtons();

@@ -102,6 +102,8 @@ void UIAlertView::show() {
   setNeedsLayout();
   layoutIfNeeded();
   visibleViews().add(self);
+  // A text input alert shows with its field taking the typing.
+  if (auto field = textFieldAtIndex(0); field && field->canBecomeFirstResponder()) (void)field->becomeFirstResponder();
   if (auto delegate = delegate_.lock()) delegate->didPresentAlertView(self);
 }
 

@@ -1,11 +1,16 @@
 #include "platform/ui/UIInputRouter.h"
 
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIAlertView.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionView.h"
@@ -100,6 +105,12 @@ std::shared_ptr<UIButton> reachableBackButton(const ViewPtr& view) {
     if (button && button->isEnabled() && button->isReachableByTouch()) return button;
   }
   return nullptr;
+}
+
+// The screen in front: the last presented one, else the root.
+std::shared_ptr<UIViewController> frontScreen(std::shared_ptr<UIViewController> screen) {
+  while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+  return screen;
 }
 
 // The navigation controller of what is in front: the last presented screen,
@@ -416,6 +427,29 @@ void UIInputRouter::key(Key key) {
       auto window = UIApplication::sharedApplication().keyWindow();
       if (!window) return;
       window->layoutIfNeeded();
+      // An alert in front takes Escape as its cancel button.
+      auto alerts = UIAlertView::visibleAlertViews();
+      if (!alerts.empty()) {
+        if (alerts.back()->cancelButtonIndex() >= 0) alerts.back()->tapButtonAtIndex(alerts.back()->cancelButtonIndex());
+        break;
+      }
+      auto front = frontScreen(window->rootViewController());
+      if (auto alert = std::dynamic_pointer_cast<UIAlertController>(front)) {
+        for (const auto& action : alert->actions()) {
+          if (action->style() == UIAlertActionStyle::Cancel) {
+            alert->tapAction(action);
+            break;
+          }
+        }
+        break;
+      }
+      // A presented screen outside any navigation controller goes the way
+      // it came, before anything of the screens below it.
+      if (front && front->presentingViewController() && !std::dynamic_pointer_cast<UINavigationController>(front) &&
+          !front->navigationController()) {
+        front->dismissViewControllerAnimated(true);
+        break;
+      }
       if (auto back = reachableBackButton(window)) {
         back->setHighlighted(true);
         back->sendActionsForControlEvents(UIControlEventTouchDown);

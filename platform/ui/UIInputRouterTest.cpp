@@ -9,6 +9,8 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIDocumentBrowserViewController.h"
 #include "platform/ui/SwipeTableCell.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -384,6 +386,90 @@ TEST_F(UIInputRouterTest, EscapeGoesBackAsTheBackButtonDoes) {
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+TEST_F(UIInputRouterTest, EscapeLeavesWhatIsPresentedBeforeTheScreensBelow) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("first"));
+  auto window = show(navigation);
+  navigation->pushViewController(controller("second"), false);
+  platform::MainQueue::shared().runUntilIdle();
+  auto escape = [&] {
+    window->layoutIfNeeded();
+    router_.key(UIInputRouter::Key::Escape);
+    platform::MainQueue::shared().runUntilIdle();
+  };
+
+  // A plain screen presented over the stack goes; the stack stays.
+  navigation->presentViewController(controller("sheet"), false);
+  platform::MainQueue::shared().runUntilIdle();
+  escape();
+  EXPECT_FALSE(navigation->presentedViewController());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+
+  // An alert takes it as its cancel button.
+  int cancelled = 0;
+  auto alert = platform::UIAlertController::alertControllerWithTitle("Delete?", "", platform::UIAlertControllerStyle::Alert);
+  alert->addAction(platform::UIAlertAction::actionWithTitle("Delete", platform::UIAlertActionStyle::Destructive, nullptr));
+  alert->addAction(platform::UIAlertAction::actionWithTitle("Cancel", platform::UIAlertActionStyle::Cancel,
+                                                            [&](const auto&) { ++cancelled; }));
+  navigation->presentViewController(alert, false);
+  platform::MainQueue::shared().runUntilIdle();
+  escape();
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_FALSE(navigation->presentedViewController());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+
+  // The document browser goes, and its chooser with it.
+  auto browser = std::make_shared<platform::UIDocumentBrowserViewController>();
+  navigation->presentViewController(browser, false);
+  platform::MainQueue::shared().runUntilIdle();
+  ASSERT_TRUE(platform::UIHeadlessDocumentChooser::shared().openRequest());
+  escape();
+  EXPECT_FALSE(navigation->presentedViewController());
+  EXPECT_FALSE(platform::UIHeadlessDocumentChooser::shared().openRequest());
+
+  escape();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u) << "then the stack goes back";
+}
+
+class BrowserPicks : public platform::UIDocumentBrowserViewControllerDelegate {
+ public:
+  void documentBrowserDidPickDocumentURLs(platform::UIDocumentBrowserViewController&,
+                                          const std::vector<std::shared_ptr<platform::NSURL>>& urls) override {
+    for (const auto& url : urls) picked.push_back(url->absoluteString());
+  }
+  std::vector<std::string> picked;
+};
+
+TEST_F(UIInputRouterTest, TheDocumentBrowserAsksTheChooserOnceAndHandsOverWhatWasChosen) {
+  auto& chooser = platform::UIHeadlessDocumentChooser::shared();
+  for (bool chooses : {true, false}) {
+    SCOPED_TRACE(chooses ? "chosen" : "cancelled");
+    auto browser = std::make_shared<platform::UIDocumentBrowserViewController>();
+    auto picks = std::make_shared<BrowserPicks>();
+    browser->setDelegate(picks);
+    browser->setAllowsPickingMultipleItems(true);
+    browser->setTitle("Upload Files");
+    root_->presentViewController(browser, false);
+    platform::MainQueue::shared().runUntilIdle();
+    ASSERT_TRUE(chooser.openRequest());
+    EXPECT_EQ(chooser.openRequest()->title, "Upload Files");
+    EXPECT_TRUE(chooser.openRequest()->allowsMultiple);
+    ASSERT_TRUE(chooser.answer(chooses ? std::vector<std::string>{"/tmp/a b.txt", "/tmp/c.pdf"}
+                                       : std::vector<std::string>{}));
+    platform::MainQueue::shared().runUntilIdle();
+    if (chooses) {
+      EXPECT_EQ(picks->picked, (std::vector<std::string>{"file:///tmp/a%20b.txt", "file:///tmp/c.pdf"}));
+      EXPECT_TRUE(root_->presentedViewController()) << "the delegate closes it";
+      browser->viewDidAppear(false);  // shown again: asks nothing more
+      EXPECT_FALSE(chooser.openRequest());
+      root_->dismissViewControllerAnimated(false);
+    } else {
+      EXPECT_TRUE(picks->picked.empty());
+      EXPECT_FALSE(root_->presentedViewController()) << "a cancel leaves the screen";
+    }
+    platform::MainQueue::shared().runUntilIdle();
+  }
+}
+
 TEST_F(UIInputRouterTest, ABarButtonItemIsTappedWhereTheBarShowsIt) {
   auto first = controller("first");
   auto navigation = std::make_shared<platform::UINavigationController>(first);
@@ -404,10 +490,13 @@ TEST_F(UIInputRouterTest, ABarButtonItemIsTappedWhereTheBarShowsIt) {
   EXPECT_EQ(adds, 1);
   // A disabled item takes no tap; a changed item shows at once.
   first->navigationItem()->rightBarButtonItems()[0]->setEnabled(false);
-  first->navigationItem()->setRightBarButtonItems(first->navigationItem()->rightBarButtonItems());
   window->layoutIfNeeded();
   tapAt({375 - 20, 22});
   EXPECT_EQ(edits, 1);
+  first->navigationItem()->rightBarButtonItems()[0]->setEnabled(true);
+  window->layoutIfNeeded();
+  tapAt({375 - 20, 22});
+  EXPECT_EQ(edits, 2);
   first->navigationItem()->setRightBarButtonItem(nullptr);
   window->layoutIfNeeded();
   tapAt({375 - 8 - 44 - 8 - 20, 22});

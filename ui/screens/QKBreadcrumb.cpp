@@ -263,6 +263,16 @@ std::optional<platform::CGSize> QKBreadcrumb::collectionViewLayoutSizeForItemAtI
   auto item = itemAtRow(path.row);
   if (!item) return platform::CGSize{0, height};
   double limit = item->widthNoLimit ? std::numeric_limits<double>::max() : config_->crumbMaxWidth();
+  // The limit keeps a long path scrollable; a path that fits whole is shown
+  // whole.
+  double whole = 0;
+  for (const auto& each : items_) {
+    whole += crumbTitleWidth(each ? each->title : std::nullopt, config_->crumbFont(),
+                             std::numeric_limits<double>::max()) +
+             config_->separatorWidth();
+  }
+  const auto insets = collectionView_->contentInset();
+  if (whole <= view.bounds().width() - insets.left - insets.right) limit = std::numeric_limits<double>::max();
   return platform::CGSize{crumbTitleWidth(item->title, config_->crumbFont(), limit), height};
 }
 

@@ -28,11 +28,13 @@ class QKHUDHelper {
   static void hideHUDLoadingInView(std::shared_ptr<platform::UIView> view, bool animated = true);
 
   // An empty text (qk_isEmptyWithString), or no view and no key window,
-  // shows nothing. The alive-time code is QKToast's (2: one second).
+  // shows nothing. The alive-time code is QKToast's; these toasts stay two
+  // seconds, long enough to read a sentence.
+  static constexpr long kToastAliveTime = 3;
   static void showToastWithMessage(const std::optional<std::string>& message);
   static void showToastWithMessage(const std::optional<std::string>& message,
                                    std::shared_ptr<platform::UIView> inView,
-                                   long aliveTime = 2);
+                                   long aliveTime = kToastAliveTime);
 
   // The process keeps one progress panel, made on the first show. Hiding
   // sets it to 100 % first; the completion runs after the fade-out, or at

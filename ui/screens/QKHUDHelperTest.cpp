@@ -69,8 +69,8 @@ TEST_F(QKHUDHelperTest, AToastShowsItsTextCentredOnTheKeyWindowForAMoment) {
   EXPECT_LE(shown[0]->frame().width(), window->bounds().width());
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), " ");
 
-  // A second after the 0.2 s fade-in, then the fade-out.
-  clock.advanceSeconds(1.39);
+  // Two seconds after the 0.2 s fade-in, then the fade-out.
+  clock.advanceSeconds(2.39);
   EXPECT_EQ(toasts(*window).size(), 2u);
   clock.advanceSeconds(0.01);
   EXPECT_TRUE(toasts(*window).empty());

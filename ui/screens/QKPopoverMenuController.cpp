@@ -1,5 +1,11 @@
 #include "ui/screens/QKPopoverMenuController.h"
 
+#include <algorithm>
+
+#include "platform/ui/CALayer.h"
+
+#include "platform/ui/UITapGestureRecognizer.h"
+
 #include <utility>
 
 #include "foundation/ui/QKTableViewHelper.h"
@@ -86,13 +92,42 @@ const std::shared_ptr<platform::UITableView>& QKPopoverMenuController::tableView
 
 void QKPopoverMenuController::viewDidLoad() {
   platform::UIViewController::viewDidLoad();
-  view()->addSubview(tableView());
-  tableView()->setFrame(view()->bounds());
+  view()->setBackgroundColor(platform::UIColor::colorWithWhite(0, 0.25));
+  std::weak_ptr<QKPopoverMenuController> weak = sharedAs<QKPopoverMenuController>();
+  view()->addGestureRecognizer(
+      std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
+        if (auto self = weak.lock()) (void)self->popoverController_->tapOutside();
+      }));
+  panel_ = std::make_shared<platform::UIView>();
+  panel_->setBackgroundColor(config_->menuBackgroudColor);
+  panel_->layer().setCornerRadius(8);
+  panel_->setClipsToBounds(true);
+  panel_->addSubview(tableView());
+  view()->addSubview(panel_);
+  placePanel();
 }
 
 void QKPopoverMenuController::viewWillLayoutSubviews() {
   platform::UIViewController::viewWillLayoutSubviews();
-  if (auto root = viewIfLoaded()) tableView()->setFrame(root->bounds());
+  placePanel();
+}
+
+void QKPopoverMenuController::placePanel() {
+  auto root = viewIfLoaded();
+  if (!root || !panel_) return;
+  const auto bounds = root->bounds();
+  constexpr platform::CGFloat kMargin = 8, kArrowGap = 6;
+  const platform::CGFloat width = std::min(preferredContentSize().width, bounds.width() - 2 * kMargin);
+  const platform::CGFloat height = std::min(preferredContentSize().height, bounds.height() - 2 * kMargin);
+  // Below the anchor, the arrow pointing up at it; centred without one.
+  platform::CGRect anchor{bounds.midX(), bounds.midY() - height / 2 - kArrowGap, 0, 0};
+  if (auto source = popoverController_->sourceView()) {
+    anchor = source->convertRectToView(popoverController_->sourceRect(), root.get());
+  }
+  const platform::CGFloat x = std::clamp(anchor.midX() - width / 2, kMargin, bounds.width() - kMargin - width);
+  const platform::CGFloat y = std::clamp(anchor.maxY() + kArrowGap, kMargin, bounds.height() - kMargin - height);
+  panel_->setFrame({x, y, width, height});
+  tableView()->setFrame(panel_->bounds());
 }
 
 void QKPopoverMenuController::_reloadData() {

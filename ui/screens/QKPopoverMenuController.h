@@ -132,5 +132,9 @@ class QKPopoverMenuController : public platform::UIViewController,
   std::shared_ptr<platform::UIPopoverPresentationController> popoverController_;
   std::vector<std::shared_ptr<QKPopoverMenuItem>> items_;
   std::shared_ptr<platform::UITableView> tableView_;
+  // The menu's panel under its anchor; the rest of the view dims what lies
+  // below and closes the menu when tapped.
+  std::shared_ptr<platform::UIView> panel_;
+  void placePanel();
   bool closing_ = false;
 };

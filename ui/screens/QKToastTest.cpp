@@ -10,6 +10,7 @@
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/UITestSupport.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
@@ -74,6 +75,17 @@ TEST_F(QKToastTest, StaysForItsAliveTimeAfterTheFadeThenLeavesOnce) {
     clock_.advanceSeconds(5);
     EXPECT_EQ(completions, 1);
   }
+}
+
+TEST_F(QKToastTest, TheScreensToastsStayTwoSecondsToBeRead) {
+  QKHUDHelper::showToastWithMessage("You do not have permission to move.", parent_);
+  ASSERT_EQ(parent_->subviews().size(), 1u);
+  auto toast = parent_->subviews().back();
+  clock_.advanceSeconds(0.2 + 1.999);
+  EXPECT_EQ(toast->superview(), parent_);
+  EXPECT_EQ(toast->alpha(), 1);
+  clock_.advanceSeconds(0.001 + 0.2);
+  EXPECT_EQ(toast->superview(), nullptr);
 }
 
 TEST_F(QKToastTest, SizesToItsTextWithinTheParent) {

@@ -272,8 +272,12 @@ void SDLDisplay::handle(const SDL_Event& event) {
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT)
+      if (event.button.button == SDL_BUTTON_LEFT) {
         input_->press(point(event.button.x, event.button.y));
+      } else if (event.button.button == SDL_BUTTON_X1) {
+        // The mouse's back button is the desktop's back gesture.
+        input_->key(UIInputRouter::Key::Escape);
+      }
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT)
@@ -304,6 +308,10 @@ void SDLDisplay::handle(const SDL_Event& event) {
           break;
         case SDLK_ESCAPE:
           if (!event.key.repeat) input_->key(UIInputRouter::Key::Escape);
+          break;
+        case SDLK_LEFT:
+          // Alt+Left goes back, as in the desktop's other windows.
+          if ((event.key.keysym.mod & KMOD_ALT) && !event.key.repeat) input_->key(UIInputRouter::Key::Escape);
           break;
         default:
           return;
