@@ -17,6 +17,8 @@
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDocumentInteractionController.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -58,6 +60,15 @@ class PreviewDownloads : public QKMediatorObject, public virtual QKTransmissionS
   }
 };
 QK_CLASS(PreviewDownloads, QKMediatorObject, QKTransmissionServiceProtocol);
+
+// A web page's own touch handling, by the name the platform gives it.
+class UIWebTouchEventsGestureRecognizer : public platform::UITapGestureRecognizer {
+  QK_OBJECT(UIWebTouchEventsGestureRecognizer)
+
+ public:
+  using UITapGestureRecognizer::UITapGestureRecognizer;
+};
+QK_CLASS(UIWebTouchEventsGestureRecognizer, platform::UITapGestureRecognizer);
 
 void answer(bool succeeded, bool finished, int64_t done, int64_t total, std::optional<std::string> path = std::nullopt) {
   auto progress = std::make_shared<QKTransmissionProgress>();
@@ -171,6 +182,30 @@ TEST_F(QKPreviewScreensTest, AnOfficeDocumentDownloadsWithProgressThenShowsItsPa
   EXPECT_TRUE(screen->isMenuBarHidden());
   ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
       platform::UIDeviceOrientation::Portrait));
+  EXPECT_FALSE(screen->isMenuBarHidden());
+}
+
+TEST_F(QKPreviewScreensTest, ATapTogglesTheBarsUnlessAWebPageTakesIt) {
+  auto screen = push<QKPreviewOfficeViewController>(file("Plan.docx"));
+  window_->layoutIfNeeded();
+  platform::UIInputRouter router;
+  auto content = screen->contentView();
+  const auto centre = content->convertPointToView({content->bounds().width() / 2, content->bounds().height() / 2},
+                                                  nullptr);
+  ASSERT_FALSE(screen->isMenuBarHidden());
+  router.press(centre);
+  router.release(centre);
+  EXPECT_TRUE(screen->isMenuBarHidden()) << "a tap hides the bars";
+  int pageTaps = 0;
+  auto page = std::make_shared<UIWebTouchEventsGestureRecognizer>([&](platform::UIGestureRecognizer&) { ++pageTaps; });
+  content->addGestureRecognizer(page);
+  router.press(centre);
+  router.release(centre);
+  EXPECT_EQ(pageTaps, 1);
+  EXPECT_TRUE(screen->isMenuBarHidden()) << "the page took the tap: the bars stay";
+  content->removeGestureRecognizer(page.get());
+  router.press(centre);
+  router.release(centre);
   EXPECT_FALSE(screen->isMenuBarHidden());
 }
 
