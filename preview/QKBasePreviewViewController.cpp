@@ -175,11 +175,14 @@ void QKBasePreviewViewController::prepare() {
   if (shouldTapToggleMenu()) {
     tapGesture_ = std::make_shared<platform::UITapGestureRecognizer>(onTap);
     tapGesture_->setCancelsTouchesInView(false);
+    // Taps wait for a web page's own touch handling to fail.
+    tapGesture_->setDelegate(sharedAs<QKBasePreviewViewController>());
     contentView()->addGestureRecognizer(tapGesture_);
   }
   if (shouldDoubleTapToggleMenu()) {
     doubleTapGesture_ = std::make_shared<platform::UITapGestureRecognizer>(onTap);
     doubleTapGesture_->setNumberOfTouchesRequired(2);
+    doubleTapGesture_->setDelegate(sharedAs<QKBasePreviewViewController>());
     contentView()->addGestureRecognizer(doubleTapGesture_);
   }
   _setTextEditNavigationItem();

@@ -118,7 +118,7 @@ class QKBasePreviewViewController : public QKBaseLoadingViewController,
   std::shared_ptr<platform::UIView> documentInteractionControllerViewForPreview(
       platform::UIDocumentInteractionController&) override;
   bool gestureRecognizerShouldRequireFailureOfGestureRecognizer(platform::UIGestureRecognizer&,
-                                                               platform::UIGestureRecognizer& other);
+                                                               platform::UIGestureRecognizer& other) override;
   using QKBaseBackViewController::canSlideToPop;
 
  protected:

@@ -17,6 +17,8 @@
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDocumentInteractionController.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -25,6 +27,7 @@
 #include "preview/QKPreviewOtherViewController.h"
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
+#include "ui/screens/QKHUDHelper.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -53,11 +56,26 @@ class PreviewDownloads : public QKMediatorObject, public virtual QKTransmissionS
     heard().push_back("download " + model->fileName.value_or(""));
     callback() = std::move(completion);
   }
+  void addDownloadTransmissionWithFileModel(const FileModel& model) override {
+    heard().push_back("keep " + model->fileName.value_or(""));
+  }
+  void addUpdateDownloadTransmissionWithFileModel(const FileModel& model) override {
+    heard().push_back("update " + model->fileName.value_or(""));
+  }
   void cancelPreviewTransmissionWithFileModel(const FileModel& model) override {
     heard().push_back("cancel " + (model ? model->fileName.value_or("") : std::string()));
   }
 };
 QK_CLASS(PreviewDownloads, QKMediatorObject, QKTransmissionServiceProtocol);
+
+// A web page's own touch handling, by the name the platform gives it.
+class UIWebTouchEventsGestureRecognizer : public platform::UITapGestureRecognizer {
+  QK_OBJECT(UIWebTouchEventsGestureRecognizer)
+
+ public:
+  using UITapGestureRecognizer::UITapGestureRecognizer;
+};
+QK_CLASS(UIWebTouchEventsGestureRecognizer, platform::UITapGestureRecognizer);
 
 void answer(bool succeeded, bool finished, int64_t done, int64_t total, std::optional<std::string> path = std::nullopt) {
   auto progress = std::make_shared<QKTransmissionProgress>();
@@ -171,6 +189,30 @@ TEST_F(QKPreviewScreensTest, AnOfficeDocumentDownloadsWithProgressThenShowsItsPa
   EXPECT_TRUE(screen->isMenuBarHidden());
   ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
       platform::UIDeviceOrientation::Portrait));
+  EXPECT_FALSE(screen->isMenuBarHidden());
+}
+
+TEST_F(QKPreviewScreensTest, ATapTogglesTheBarsUnlessAWebPageTakesIt) {
+  auto screen = push<QKPreviewOfficeViewController>(file("Plan.docx"));
+  window_->layoutIfNeeded();
+  platform::UIInputRouter router;
+  auto content = screen->contentView();
+  const auto centre = content->convertPointToView({content->bounds().width() / 2, content->bounds().height() / 2},
+                                                  nullptr);
+  ASSERT_FALSE(screen->isMenuBarHidden());
+  router.press(centre);
+  router.release(centre);
+  EXPECT_TRUE(screen->isMenuBarHidden()) << "a tap hides the bars";
+  int pageTaps = 0;
+  auto page = std::make_shared<UIWebTouchEventsGestureRecognizer>([&](platform::UIGestureRecognizer&) { ++pageTaps; });
+  content->addGestureRecognizer(page);
+  router.press(centre);
+  router.release(centre);
+  EXPECT_EQ(pageTaps, 1);
+  EXPECT_TRUE(screen->isMenuBarHidden()) << "the page took the tap: the bars stay";
+  content->removeGestureRecognizer(page.get());
+  router.press(centre);
+  router.release(centre);
   EXPECT_FALSE(screen->isMenuBarHidden());
 }
 
@@ -292,6 +334,92 @@ TEST_F(QKPreviewScreensTest, TheBarFollowsTheFunctionBitsAndRights) {
       EXPECT_FALSE(items[1]->enable) << "revision index 0";
     }
   }
+}
+
+// (mask, mode, rights, favourite, revision) -> the items in order with
+// their enabled flags ("4*" is the favourite shown selected).
+TEST_F(QKPreviewScreensTest, TheBarsItemsFollowMaskModeRightsFavouriteAndRevision) {
+  struct Case {
+    const char* name;
+    long functions;
+    long mode;
+    int rights;
+    bool favourite;
+    int64_t revision;
+    std::vector<std::string> items;  // tag, "-" when disabled
+  };
+  const std::vector<Case> cases = {
+      {"every right", -1, 0, 0xFFF, false, 1, {"4", "16", "1", "8", "32"}},
+      {"no comment right", -1, 0, 0x7FF, false, 1, {"4", "16", "1", "8-", "32"}},
+      {"a favourite", 4 | 32, 0, 0xFFF, true, 1, {"4*", "32"}},
+      {"preview only", -1, 0, 0x1, false, 1, {"4", "16-", "1-", "8-", "32"}},
+      {"local copy, preview only", -1, 1, 0x1, false, 1, {"2", "32"}},
+      {"history, no revision", -1, 2, 0x7FF, false, 0, {"1", "64-"}},
+      {"history, revision 3", -1, 2, 0x7FF, false, 3, {"1", "64"}},
+      {"update online without a download right", 2, 0, 0x1, false, 1, {"2-"}},
+      {"nothing", 0, 0, 0x7FF, false, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = file("a.pdf");
+    record->access_mode = c.rights;
+    record->is_bookmark = c.favourite ? "1" : "0";
+    record->rev_index = c.revision;
+    auto screen = std::make_shared<QKPreviewOtherViewController>();
+    auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(record);
+    request->previewMode = c.mode;
+    request->setPreviewFunctions(c.functions);
+    screen->setPreviewRequest(request);
+    std::vector<std::string> items;
+    for (const auto& item : screen->displayItems())
+      items.push_back(std::to_string(item->tag) + (item->selected ? "*" : "") + (item->enable ? "" : "-"));
+    EXPECT_EQ(items, c.items);
+  }
+}
+
+// Each tap reaches its service by name, or says the feature is not there.
+TEST_F(QKPreviewScreensTest, EachItemsTapReachesItsServiceOrSaysItIsNotAvailable) {
+  auto record = file("a.pdf");
+  record->rev_index = 2;
+  auto screen = push<QKPreviewOtherViewController>(record);
+  ASSERT_TRUE(qktest::pumpUntil([] { return PreviewDownloads::callback() != nullptr; }));
+  PreviewDownloads::heard().clear();
+  auto tapTag = [&](long tag) {
+    QKHUDHelper::resetToastRecordForTesting();
+    for (const auto& item : screen->displayItems()) {
+      if (item->tag != tag) continue;
+      screen->bottomToolBarTapItem(*screen->bottomBar(), item, 0);
+      qktest::pumpUntilIdle();
+      return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(tapTag(QKPreviewRequest::kDownloadFunction));
+  EXPECT_EQ(PreviewDownloads::heard(), std::vector<std::string>{"keep a.pdf"});
+  // The favourite, comment, link and file services are not in this build.
+  const std::string unavailable = QKUnity::getLocalizedString("This feature is not available yet");
+  for (long tag : {QKPreviewRequest::kCollectFunction, QKPreviewRequest::kCommentFunction,
+                   QKPreviewRequest::kShareFunction}) {
+    SCOPED_TRACE(tag);
+    ASSERT_TRUE(tapTag(tag));
+    EXPECT_EQ(QKHUDHelper::lastToastMessage(), unavailable);
+  }
+  // Open-in without a valid copy offers to download it first.
+  ASSERT_TRUE(tapTag(QKPreviewRequest::kOpenInFunction));
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  auto alert = qktest::presentedAlertController();
+  EXPECT_EQ(alert->message(), QKUnity::getLocalizedString("Download to open with other APP"));
+  ASSERT_TRUE(qktest::tapAlertButton(QKUnity::getLocalizedString("cancel")));
+
+  // The update item of a local copy reaches the transmission service.
+  auto local = std::make_shared<QKPreviewOtherViewController>();
+  auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file("b.pdf"));
+  request->previewMode = QKPreviewRequest::kLocalFileMode;
+  request->setPreviewFunctions(-1);
+  local->setPreviewRequest(request);
+  for (const auto& item : local->displayItems())
+    if (item->tag == QKPreviewRequest::kRedownloadFunction) local->bottomToolBarTapItem(*local->bottomBar(), item, 0);
+  EXPECT_EQ(PreviewDownloads::heard().back(), "update b.pdf");
 }
 
 }  // namespace

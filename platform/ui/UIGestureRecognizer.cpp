@@ -80,6 +80,12 @@ bool UIGestureRecognizer::canBegin() {
          delegate->gestureRecognizerShouldBegin(*this);
 }
 
+bool UIGestureRecognizer::requiresFailureOf(UIGestureRecognizer& other) {
+  if (&other == this) return false;
+  auto delegate = delegate_.lock();
+  return delegate && delegate->gestureRecognizerShouldRequireFailureOfGestureRecognizer(*this, other);
+}
+
 CGPoint UIPanGestureRecognizer::translationInView(const UIView*) const {
   return translation_;
 }

@@ -38,6 +38,12 @@ class UIGestureRecognizerDelegate {
       UIGestureRecognizer&) {
     return false;
   }
+  // True: the first waits for the other to fail, and fails when the other
+  // recognises the same touches.
+  virtual bool gestureRecognizerShouldRequireFailureOfGestureRecognizer(UIGestureRecognizer&,
+                                                                        UIGestureRecognizer&) {
+    return false;
+  }
 };
 
 // Turns touches on its view into a gesture. Headless, nothing touches the
@@ -89,6 +95,9 @@ class UIGestureRecognizer : public Object {
   // Whether a gesture may start now: enabled, on a view that is visible
   // and takes touches all the way up, and the delegate agrees.
   bool canBegin();
+  // Whether this one may recognise only once `other` has failed, as its
+  // delegate says.
+  bool requiresFailureOf(UIGestureRecognizer& other);
 
   // Short kind name for descriptions: "tap", "pan"...
   virtual const char* kind() const { return "gesture"; }

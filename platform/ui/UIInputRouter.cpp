@@ -59,6 +59,23 @@ std::shared_ptr<Recognizer> recognizerOf(const UIView& view) {
   return nullptr;
 }
 
+// The first tap recogniser under the finger that `tap` must wait for to
+// fail and that recognises this tap; none when `tap` may go ahead.
+std::shared_ptr<UITapGestureRecognizer> requiredTapBefore(UITapGestureRecognizer& tap,
+                                                          const std::vector<ViewPtr>& chain,
+                                                          const CGPoint& point) {
+  for (const auto& view : chain) {
+    for (const auto& recognizer : view->gestureRecognizers()) {
+      auto other = std::dynamic_pointer_cast<UITapGestureRecognizer>(recognizer);
+      if (!other || other.get() == &tap || !other->isEnabled() || !tap.requiresFailureOf(*other))
+        continue;
+      other->setLocation(inView(*view, point));
+      if (other->canBegin()) return other;
+    }
+  }
+  return nullptr;
+}
+
 bool reporting(UIGestureRecognizerState state) {
   return state == UIGestureRecognizerState::Began || state == UIGestureRecognizerState::Changed;
 }
@@ -333,6 +350,9 @@ void UIInputRouter::finishTap(const CGPoint& point) {
       tap->setLocation(inView(*view, point));
       if (tap->canBegin()) {
         if (control) control->setHighlighted(false);
+        // A recogniser this one must wait for takes the tap when it can;
+        // this one fails then.
+        if (auto first = requiredTapBefore(*tap, press_->chain, point)) tap = first;
         tap->setState(UIGestureRecognizerState::Ended);
         return;
       }

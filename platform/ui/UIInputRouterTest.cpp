@@ -16,6 +16,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -333,6 +334,57 @@ TEST_F(UIInputRouterTest, AStillFingerBecomesALongPressOnlyOnceHeldLongEnough) {
   clock.advanceSeconds(1);
   router_.release({50 + UIInputRouter::kDragSlop * 3, 120});
   EXPECT_TRUE(states.empty());
+}
+
+// Says that its recogniser waits for the one named, or for none.
+class WaitsFor : public platform::UIGestureRecognizerDelegate {
+ public:
+  bool gestureRecognizerShouldRequireFailureOfGestureRecognizer(
+      platform::UIGestureRecognizer& recognizer,
+      platform::UIGestureRecognizer& other) override {
+    asked.emplace_back(&recognizer, &other);
+    return &other == awaited;
+  }
+  platform::UIGestureRecognizer* awaited = nullptr;
+  std::vector<std::pair<platform::UIGestureRecognizer*, platform::UIGestureRecognizer*>> asked;
+};
+
+TEST_F(UIInputRouterTest, ATapWaitsForTheRecogniserItsDelegateNamesToFail) {
+  // The outer view's recogniser stands for a web page's own touch handling.
+  auto outer = std::make_shared<platform::UIView>(CGRect{0, 100, 375, 200});
+  auto inner = std::make_shared<platform::UIView>(CGRect{0, 0, 375, 100});
+  screen().addSubview(outer);
+  outer->addSubview(inner);
+  std::vector<std::string> heard;
+  auto page = std::make_shared<platform::UITapGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { heard.push_back("page"); });
+  auto menu = std::make_shared<platform::UITapGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { heard.push_back("menu"); });
+  outer->addGestureRecognizer(page);
+  inner->addGestureRecognizer(menu);
+  auto delegate = std::make_shared<WaitsFor>();
+  menu->setDelegate(delegate);
+
+  tapAt({50, 150});
+  EXPECT_EQ(heard, std::vector<std::string>{"menu"}) << "the deepest takes the tap when it waits for none";
+  ASSERT_FALSE(delegate->asked.empty());
+  EXPECT_EQ(delegate->asked.front().first, menu.get());
+  EXPECT_EQ(delegate->asked.front().second, page.get());
+
+  delegate->awaited = page.get();
+  heard.clear();
+  tapAt({50, 150});
+  EXPECT_EQ(heard, std::vector<std::string>{"page"}) << "the awaited one recognised: the menu's fails";
+
+  page->setEnabled(false);  // the awaited one cannot recognise: it fails
+  heard.clear();
+  tapAt({50, 150});
+  EXPECT_EQ(heard, std::vector<std::string>{"menu"});
+
+  page->setEnabled(true);
+  heard.clear();
+  tapAt({50, 250});  // outside the inner view: only the page's
+  EXPECT_EQ(heard, std::vector<std::string>{"page"});
 }
 
 TEST_F(UIInputRouterTest, TypingGoesToTheFieldTappedAndTheKeysEditIt) {

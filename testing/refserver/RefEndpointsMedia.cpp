@@ -86,8 +86,11 @@ RefReply previewFile(RefCall& call) {
   auto path = pathOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
   const std::string asked = param(call, "previewType");
+  const json kinds = call.server.state(kRefPreviewKindsKey);
+  std::string kind = kindOf(*path);
+  if (kinds.is_object() && kinds.contains(neid) && kinds[neid].is_string()) kind = kinds[neid];
   return ok({{"stat_url", stepAddress(call, "/v2/preview/stat?neid=" + neid)},
-             {"preview_type", asked.empty() ? kindOf(*path) : asked}});
+             {"preview_type", asked.empty() ? kind : asked}});
 }
 
 // The third step: converting until the conversion's looks are used up,
@@ -147,7 +150,9 @@ RefReply onlineEditing(RefCall& call) {
   const json files = call.server.state("files");
   // A folder has no editing page.
   if (files[*path].value("is_dir", false)) return ok({{"url", ""}});
-  return ok({{"url", call.server.url("/office/edit/" + neid)}});
+  const json editor = call.server.state(kRefOnlineEditorHostKey);
+  const std::string host = editor.is_string() ? editor.get<std::string>() : call.server.baseURL();
+  return ok({{"url", host + "/office/edit/" + neid}});
 }
 
 RefReply odcManaged(RefCall& call) {

@@ -22,6 +22,12 @@ inline constexpr const char* kRefPackageTaskEndStatusKey = "package_task_end_sta
 // How many state looks a document's preview needs before it is converted,
 // by neid (0, the default: converted).
 inline constexpr const char* kRefPreviewConversionsKey = "preview_conversions";
+// The kind of viewer the preview's second step reports, by neid ("stream"
+// for the server's PDF stream); by the file's extension when not set.
+inline constexpr const char* kRefPreviewKindsKey = "preview_kinds";
+// The base URL of the online editor ("http://localhost:8080"): a host of
+// its own, not the server's; the server's own when not set.
+inline constexpr const char* kRefOnlineEditorHostKey = "online_editor_host";
 // The neids under offline document control (a list of texts).
 inline constexpr const char* kRefODCManagedKey = "odc_managed";
 // The data-loss-prevention check's refusal: an object whose keys the

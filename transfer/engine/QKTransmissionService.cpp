@@ -475,10 +475,10 @@ void QKTransmissionService::addPreviewTransmissionWithFileModel(const Model& mod
   preview->setDelegate(QKTransmissionCallBackProxy::sharedInstance());
   // Comparing the local copy reads the whole file: on a global queue, and
   // the answer goes on on the main queue.
-  // The service lives in the service container: a service gone meanwhile
-  // answers nothing.
-  std::weak_ptr<platform::Object> weak = weak_from_this();
-  platform::DispatchQueue::global().async([weak, model, completion] {
+  // Every lookup of the service makes a new one, which the caller drops at
+  // once: the check holds it until it answers (it keeps no state).
+  auto self = std::dynamic_pointer_cast<QKTransmissionService>(shared_from_this());
+  platform::DispatchQueue::global().async([self, model, completion]() mutable {
     auto local = QKTransmissionHelper::absoluteLocalPathWithFileModel(model);
     int64_t size = 0;
     if (local) {
@@ -486,10 +486,9 @@ void QKTransmissionService::addPreviewTransmissionWithFileModel(const Model& mod
       size = static_cast<int64_t>(std::filesystem::file_size(*local, code));
       if (code) size = 0;
     }
-    platform::DispatchQueue::main().async([weak, model, completion, local, size] {
-      if (auto self = std::dynamic_pointer_cast<QKTransmissionService>(weak.lock())) {
-        self->previewWithLocalCopy(model, completion, local, size);
-      }
+    // Let go of the service on the main queue only.
+    platform::DispatchQueue::main().async([self = std::move(self), model, completion, local, size] {
+      self->previewWithLocalCopy(model, completion, local, size);
     });
   });
 }

@@ -1,0 +1,349 @@
+// A tapped row of the Files tab opens its file's viewer or says why not,
+// against the reference server: the private edition's checks in their
+// order (preview switch, size check, deletion, rights, approval), the screen
+// of the type, and the download of a copy failing as a network fails.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "files/browse/QKFilesViewController.h"
+#include "files/model/QKFileListModel.h"
+#include "files/service/QKFileServiceProtocol.h"
+#include "foundation/util/QKFileHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/ui/UINavigationController.h"
+#include "preview/QKPreviewOfficeViewController.h"
+#include "preview/QKPreviewOtherViewController.h"
+#include "preview/QKPreviewRequest.h"
+#include "preview/QKPreviewResponse.h"
+#include "preview/QKPreviewServiceProtocol.h"
+#include "testing/Edition.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "testing/filestab/FilesTabTransfersTest.h"
+#include "testing/refserver/RefDemoTree.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "transfer/engine/QKTransmissionService.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "ui/screens/QKBaseLoadingViewController.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace files_preview_test {
+
+using Json = nlohmann::json;
+using qktest::RefFault;
+using Record = std::shared_ptr<QKFileListModel>;
+
+// The private edition's download gate, which lets every download through:
+// the approvals a preview checks itself come from the server.
+class PreviewDownloadGate : public QKMediatorObject {
+  QK_OBJECT(PreviewDownloadGate)
+
+ public:
+  void requestDownloadApproval(QKTransmissionService::Models, QKTransmissionService::ApprovalCompletion completion) {
+    completion(true, false, true, nullptr);
+  }
+};
+QK_CLASS(PreviewDownloadGate, QKMediatorObject)
+    .method("requestDownloadApprovalWithFileModels:completion:", &PreviewDownloadGate::requestDownloadApproval);
+
+constexpr int kPreviewOnly = 0x1;
+constexpr int kUploadOnly = 0x2;  // no preview right
+
+class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
+ protected:
+  qktest::EditionScope edition_{"VersionPrivate"};
+
+  QKFilesPreviewTest() : FilesTabTransfersTest("u-files-preview") {}
+
+  void SetUp() override {
+    FilesTabTransfersTest::SetUp();
+    bind("QKFilesViewControllerProtocol", "QKFilesViewController");
+    bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
+    bind(QKPreviewServiceProtocol::kProtocolName, "QKPreviewService");
+    bind(QKTransmissionServiceProtocol::kProtocolName, "QKTransmissionService");
+    auto& services = QKMServiceManager::sharedManager();
+    savedGate_ = services.implClassNameForProtocolName(QKTransmissionService::kApprovalServiceProtocol);
+    services.rebindServiceForTesting(platform::Runtime::protocolNamed(QKTransmissionService::kApprovalServiceProtocol),
+                                     platform::Runtime::classNamed("PreviewDownloadGate"));
+    auto folder = [](const char* neid) { return Json{{"is_dir", true}, {"neid", neid}, {"access_mode", kEveryRight}}; };
+    server().setState("files", {{"/", folder("1")}, {"/Projects", folder("p1")}, {"/Projects/Inner", folder("p2")}});
+    struct Stored {
+      const char* name;
+      std::string bytes;
+      Json fields;
+    };
+    const Stored stored[] = {
+        {"Plan.docx", qktest::refDemoDocx("Plan", "The plan of the coming quarter"), {}},
+        {"notes.txt", "Meeting notes\n", {}},
+        {"README", "read me\n", {}},
+        {"readonly.txt", "read only\n", {{"access_mode", kPreviewOnly}}},
+        {"hidden.docx", "x", {{"access_mode", kUploadOnly}}},
+        {"gone.txt", "gone\n", {}},
+        {"unshared.txt", "no longer shared\n", {{"access_mode", 0}}},
+        {"approved.txt", "approve me\n", {}},
+        {"offline.docx", "x", {{"support_preview", false}}},
+        {"big.docx", std::string(4096, 'b'), {}},
+    };
+    for (const auto& file : stored) {
+      const std::string path = std::string("/Projects/") + file.name;
+      ASSERT_TRUE(qktest::refStoreFile(server(), path, file.bytes)) << path;
+      server().updateState("files", [&](Json& files) {
+        files[path]["access_mode"] = kEveryRight;
+        for (const auto& [key, value] : file.fields.items()) files[path][key] = value;
+        return Json();
+      });
+    }
+    server().setState("approval_policies",
+                      {{"/Projects/approved.txt", Json::array({{{"id", "p1"}, {"approvePdm", 4}}})}});
+    server().setState(qktest::kRefPreviewSizeLimitKey, 1024);
+    QKHUDHelper::resetToastRecordForTesting();
+  }
+
+  void TearDown() override {
+    if (auto saved = platform::Runtime::classNamed(savedGate_.value_or("")))
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          platform::Runtime::protocolNamed(QKTransmissionService::kApprovalServiceProtocol), saved);
+    FilesTabTransfersTest::TearDown();
+  }
+
+  static Record projects() {
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->fileName = "/Projects";
+    folder->filePath = "/Projects";
+    folder->pathType = "ent";
+    folder->isDir = true;
+    folder->neid = "p1";
+    folder->access_mode = Json(kEveryRight);
+    return folder;
+  }
+
+  // The listing, with gone.txt's record marked deleted as a listing that
+  // takes deleted entries marks it.
+  void openProjects() {
+    openFolder(projects(), "VersionPrivate");
+    if (auto gone = rowRecord("gone.txt")) gone->setDeleted(true);
+  }
+
+  long rowOf(const std::string& name) {
+    const auto& rows = screen_->fileModels();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (qkfilestest::entryName(rows[i]) == name) return static_cast<long>(i);
+    return -1;
+  }
+  Record rowRecord(const std::string& name) {
+    const long row = rowOf(name);
+    return row < 0 ? nullptr : screen_->fileModels()[static_cast<size_t>(row)];
+  }
+
+  // The requests of the preview's checks so far: the size check, the
+  // approval query and the copy's download.
+  std::vector<std::string> previewCalls() {
+    std::vector<std::string> calls;
+    for (const auto& request : server().requests()) {
+      if (request.endpoint == "metadata.preview_limit" || request.endpoint == "approve.is_exist_policy" ||
+          request.endpoint == "dl_router")
+        calls.push_back(request.endpoint);
+    }
+    return calls;
+  }
+
+  // Taps the row; true once a screen was pushed or a toast said something.
+  bool tapRow(const std::string& name) {
+    const long row = rowOf(name);
+    if (row < 0) return false;
+    const size_t before = navigation_->viewControllers().size();
+    if (!qktest::tapRow(*screen_->tableView(), platform::NSIndexPath::indexPathForRow(row, 0))) return false;
+    return qktest::pumpUntil(
+        [&] { return navigation_->viewControllers().size() > before || QKHUDHelper::lastToastMessage(); });
+  }
+
+  // The screen's class or the toast's text.
+  std::string outcome() {
+    if (auto toast = QKHUDHelper::lastToastMessage()) return "toast: " + *toast;
+    if (navigation_->viewControllers().size() < 2) return "nothing";
+    return navigation_->topViewController()->className();
+  }
+
+  void back() {
+    QKHUDHelper::resetToastRecordForTesting();
+    if (navigation_->viewControllers().size() > 1) {
+      navigation_->popToRootViewControllerAnimated(false);
+      qktest::pumpUntilIdle();
+    }
+  }
+
+  std::optional<std::string> savedGate_;
+};
+
+TEST_P(QKFilesPreviewTest, ATappedRowOpensItsScreenOrSaysWhyNot) {
+  openProjects();
+  const std::string noRight = "toast: " + text("You do not have permission to preview");
+  struct Case {
+    const char* name;
+    std::string outcome;
+    std::vector<std::string> calls;  // the preview's requests, in order
+  };
+  const std::vector<Case> cases = {
+      {"Inner", "QKFilesViewControllerVersionPrivate", {}},
+      {"Plan.docx", "QKPreviewOfficeViewController",
+       {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
+      {"notes.txt", "QKPreviewOtherViewController",
+       {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
+      {"README", "QKPreviewOtherViewController",
+       {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
+      {"readonly.txt", noRight, {"metadata.preview_limit", "approve.is_exist_policy"}},
+      {"hidden.docx", noRight, {"metadata.preview_limit"}},
+      {"gone.txt", "toast: " + text("File does not exist or has been deleted."), {"metadata.preview_limit"}},
+      {"unshared.txt", "toast: " + text("File does not exist or has been deleted."), {"metadata.preview_limit"}},
+      {"approved.txt", "toast: " + text("Cannot be performed because the download approval is set"),
+       {"metadata.preview_limit", "approve.is_exist_policy"}},
+      {"offline.docx", "toast: " + text("Do not support online Preview"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearRequests();
+    ASSERT_TRUE(tapRow(c.name));
+    EXPECT_EQ(outcome(), c.outcome);
+    // A screen that downloads asks for its copy when it appears.
+    if (c.calls.size() == 3) ASSERT_TRUE(qktest::pumpUntil([&] { return previewCalls().size() == 3; }));
+    EXPECT_EQ(previewCalls(), c.calls);
+    if (std::string(c.name) == "Plan.docx") {
+      // Downloaded: converting, or its page when the converter is quick.
+      auto office = std::dynamic_pointer_cast<QKPreviewOfficeViewController>(navigation_->topViewController());
+      ASSERT_TRUE(office);
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !office->isDownloading(); }));
+      writePNG("files-preview-office");
+    }
+    back();
+  }
+}
+
+TEST_P(QKFilesPreviewTest, TheServersSizeCheckAndItsFaultsStopThePreview) {
+  openProjects();
+  std::string refused = text("The size of the file can be previewed %@, and cannot be previewed");
+  refused.replace(refused.find("%@"), 2, QKFileHelper::sizeFormatted(1024));
+  struct Case {
+    const char* name;
+    std::optional<RefFault> fault;
+    int times;
+    std::string toast;  // "" for any text at all
+  };
+  const Case cases[] = {
+      {"beyond the server's limit", std::nullopt, 0, refused},
+      {"the check fails", RefFault::withBody(RefFault::Body::ServiceError), 1, ""},
+      {"the check's connection drops", RefFault::dropped(), kDropEveryTry, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearFaults();
+    if (c.fault) server().injectFault("/v2/metadata/preview/limit", *c.fault, c.times);
+    server().clearRequests();
+    ASSERT_TRUE(tapRow("big.docx"));
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u) << "nothing opens";
+    const std::string toast = QKHUDHelper::lastToastMessage().value_or("");
+    if (c.toast.empty()) {
+      EXPECT_FALSE(toast.empty());
+    } else {
+      EXPECT_EQ(toast, c.toast);
+    }
+    EXPECT_TRUE(server().requestsTo("/v2/approve/is_exist_policy").empty()) << "the preview stops at the check";
+    back();
+  }
+  server().clearFaults();
+  // Within the limit the same file opens.
+  server().setState(qktest::kRefPreviewSizeLimitKey, 1 << 20);
+  ASSERT_TRUE(tapRow("big.docx"));
+  EXPECT_EQ(outcome(), "QKPreviewOfficeViewController");
+}
+
+TEST_P(QKFilesPreviewTest, ADownloadThatFailsShowsTheFailedStateAndRetryFetchesIt) {
+  openProjects();
+  struct Case {
+    const char* name;
+    RefFault fault;
+    int times;
+  };
+  const Case cases[] = {
+      {"the server fails the download", RefFault::withBody(RefFault::Body::ServiceError), 64},
+      {"the connection drops", RefFault::dropped(), 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearFaults();
+    server().injectFault("/v2/dl_router/datahalvex/Projects/notes.txt", c.fault, c.times);
+    ASSERT_TRUE(tapRow("notes.txt"));
+    auto shown = std::dynamic_pointer_cast<QKPreviewOtherViewController>(navigation_->topViewController());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return shown->state() == QKBaseLoadingViewController::kPreviewFailed; },
+                                  std::chrono::seconds(60)))
+        << shown->state();
+    EXPECT_FALSE(shown->documentInteractionController()) << "no menu without a copy";
+    writePNG("files-preview-download-failed");
+    back();
+  }
+  // The server answers again: the file opens and is offered to other
+  // applications.
+  server().clearFaults();
+  ASSERT_TRUE(tapRow("notes.txt"));
+  auto shown = std::dynamic_pointer_cast<QKPreviewOtherViewController>(navigation_->topViewController());
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return shown->state() == QKBaseLoadingViewController::kPreviewNotSupport; }, std::chrono::seconds(30)));
+}
+
+TEST_P(QKFilesPreviewTest, ALocalFileRequestKeepsItsRelaxedChecks) {
+  openProjects();
+  auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+  ASSERT_TRUE(preview);
+  struct Case {
+    const char* name;
+    long mode;
+    std::string said;
+  };
+  const Case cases[] = {
+      // Mode 1 tests neither deletion nor rights, and asks no size check.
+      {"gone.txt", QKPreviewRequest::kLocalFileMode, "opened"},
+      {"hidden.docx", QKPreviewRequest::kLocalFileMode, "opened"},
+      // A history version is checked as any online preview.
+      {"gone.txt", QKPreviewRequest::kRevisionMode, text("File does not exist or has been deleted.")},
+      // Editing a type no screen edits yet.
+      {"Plan.docx", QKPreviewRequest::kDocsEditingMode, text("This feature is not available yet")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));
+    server().clearRequests();
+    auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(rowRecord(c.name));
+    request->parentFileModel = screen_->currentFileModel();
+    request->previewMode = c.mode;
+    std::optional<std::string> said;
+    preview->previewFileWithRequest(request, [&](const std::shared_ptr<QKPreviewResponse>& response) {
+      if (!response)
+        said = "none";
+      else if (response->isSucceed && !response->error)
+        said = "opened";
+      else
+        said = response->error ? response->error->message.value_or("?") : "failed";
+    });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return said.has_value(); }));
+    EXPECT_EQ(*said, c.said);
+    if (c.mode == QKPreviewRequest::kLocalFileMode) {
+      EXPECT_TRUE(server().requestsTo("/v2/metadata/preview/limit").empty());
+      EXPECT_EQ(navigation_->viewControllers().size(), 2u);
+    }
+    back();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, QKFilesPreviewTest, testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+}  // namespace files_preview_test
