@@ -9,6 +9,7 @@
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKTableViewHelper.h"
+#include "foundation/util/QKFileHelper.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
@@ -94,8 +95,12 @@ void QKPreviewLocalFileViewController::viewWillDisappear(bool animated) {
 // Loading -----------------------------------------------------------------------------
 
 std::optional<std::string> QKPreviewLocalFileViewController::_localDirFilePathWithFileModel(const File& folder) {
-  // Home, "Documents/File", the space and the path; ".." and the like refuse it.
-  return QKUnity::localCopyPathWithFileModel(folder);
+  // Home, "Documents/File", the space and the path, only while it is there;
+  // ".." and the like refuse it. A folder has no older versions to look for.
+  if (!folder) return std::nullopt;
+  auto current = folder->qk_copy();
+  current->version.reset();
+  return QKUnity::getLocalFilePath(current);
 }
 
 QKPreviewLocalFileViewController::File QKPreviewLocalFileViewController::_fileModelWithLocalFilePath(
@@ -434,8 +439,7 @@ void QKPreviewLocalFileViewController::_deleteLocalFilesWithFileModels(const Fil
         continue;
       }
       std::error_code error;
-      fs::remove_all(*path, error);
-      if (!error && !fs::exists(*path, error)) removed->push_back(file);
+      if (QKFileHelper::removeItemAtPath(*path) && !fs::exists(fs::symlink_status(*path, error))) removed->push_back(file);
     }
     const bool allRemoved = removed->size() == files.size();
     platform::DispatchQueue::main().async([weak, removed, allRemoved] {
