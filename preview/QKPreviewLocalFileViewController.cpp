@@ -9,6 +9,7 @@
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKTableViewHelper.h"
+#include "foundation/util/QKFileHelper.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
@@ -94,8 +95,12 @@ void QKPreviewLocalFileViewController::viewWillDisappear(bool animated) {
 // Loading -----------------------------------------------------------------------------
 
 std::optional<std::string> QKPreviewLocalFileViewController::_localDirFilePathWithFileModel(const File& folder) {
-  // Home, "Documents/File", the space and the path; ".." and the like refuse it.
-  return QKUnity::localCopyPathWithFileModel(folder);
+  // Home, "Documents/File", the space and the path, only while it is there;
+  // ".." and the like refuse it. A folder has no older versions to look for.
+  if (!folder) return std::nullopt;
+  auto current = folder->qk_copy();
+  current->version.reset();
+  return QKUnity::getLocalFilePath(current);
 }
 
 QKPreviewLocalFileViewController::File QKPreviewLocalFileViewController::_fileModelWithLocalFilePath(
@@ -165,40 +170,22 @@ void QKPreviewLocalFileViewController::_reloadView() {
 
 // Selection mode -----------------------------------------------------------------------
 
+QKSelectionModeControls& QKPreviewLocalFileViewController::selectionControls() {
+  if (!selectionControls_) selectionControls_ = QKSelectionModeControls::forScreen(sharedAs<QKPreviewLocalFileViewController>());
+  return *selectionControls_;
+}
+
 const std::shared_ptr<platform::UIBarButtonItem>& QKPreviewLocalFileViewController::cancelButtonItem() {
-  if (!cancelButtonItem_) {
-    std::weak_ptr<QKPreviewLocalFileViewController> weak = sharedAs<QKPreviewLocalFileViewController>();
-    cancelButtonItem_ = barButtonWithImageNamed("", listText("cancel"), 2, sharedAs<platform::Object>(), [weak] {
-      if (auto self = weak.lock()) self->cancelButtonTaped();
-    });
-  }
-  return cancelButtonItem_;
+  return selectionControls().cancelButtonItem();
 }
 
 const std::shared_ptr<platform::UIBarButtonItem>& QKPreviewLocalFileViewController::checkAllButtonItem() {
-  if (!checkAllButtonItem_) {
-    std::weak_ptr<QKPreviewLocalFileViewController> weak = sharedAs<QKPreviewLocalFileViewController>();
-    checkAllButtonItem_ = barButtonWithImageNamed("", listText("select all"), 2, sharedAs<platform::Object>(), [weak] {
-      if (auto self = weak.lock()) self->checkAllButtonTaped();
-    });
-  }
-  return checkAllButtonItem_;
+  return selectionControls().checkAllButtonItem();
 }
 
 const std::shared_ptr<QKBottomToolBar>& QKPreviewLocalFileViewController::bottomToolBar() {
-  if (!bottomToolBar_) {
-    auto window = platform::UIApplication::sharedApplication().keyWindow();
-    bottomToolBar_ = QKBottomToolBar::bottomToolBarWithConfigUseBlock([&](QKBottomToolBarConfig& c) {
-      c.setTopBorderColor()(UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4));
-      c.setParentView()(std::weak_ptr<platform::UIView>(window));
-      c.setDisplayTitle()(true);
-      c.setShowAnimationDuration()(0.1);
-    });
-    auto self = sharedAs<QKPreviewLocalFileViewController>();
-    bottomToolBar_->setDataSource(self);
-    bottomToolBar_->setDelegate(self);
-  }
-  return bottomToolBar_;
+  auto self = sharedAs<QKPreviewLocalFileViewController>();
+  return selectionControls().bottomToolBar(self, self);
 }
 
 const std::shared_ptr<QKBottomToolBarItem>& QKPreviewLocalFileViewController::updateToolItem() {
@@ -216,10 +203,7 @@ void QKPreviewLocalFileViewController::setEditing(bool editing) {
   editing_ = editing;
   auto& item = *navigationItem();
   if (editing) {
-    _handleTableViewSelectStateChanged(selectableTableView()->selectedState());
-    item.setLeftBarButtonItems({checkAllButtonItem()});
-    item.setRightBarButtonItems({cancelButtonItem()});
-    setTitle(listText("Select a document"));
+    selectionControls().showInNavigationItem(item, selectableTableView()->selectedState());
     _reloadBottomToolBar();
     bottomToolBar()->showAnimated(true);
   } else {
@@ -234,10 +218,7 @@ void QKPreviewLocalFileViewController::setEditing(bool editing) {
 }
 
 void QKPreviewLocalFileViewController::_handleTableViewSelectStateChanged(unsigned long state) {
-  if (state == QKSelectedStateSome || state == QKSelectedStateNone)
-    checkAllButtonItem()->setTitle(listText("select all"));
-  else if (state == QKSelectedStateAll)
-    checkAllButtonItem()->setTitle(listText("unselect all"));
+  selectionControls().handleSelectedStateChanged(state);
 }
 
 QKPreviewLocalFileViewController::Files QKPreviewLocalFileViewController::selectedFileModels() {
@@ -257,18 +238,12 @@ void QKPreviewLocalFileViewController::_reloadBottomToolBar() {
 }
 
 void QKPreviewLocalFileViewController::_refreshTitleWithSelectedItems(const Files& selected) {
-  if (!selectableTableView()->isSelecting()) return;
-  if (selected.empty()) return setTitle(listText("Select a document"));
-  setTitle(QKUnity::stringWithObjectFormat(listText("Select%@ items"), std::to_string(selected.size())));
+  if (selectableTableView()->isSelecting())
+    navigationItem()->setTitle(QKSelectionModeControls::titleForCheckedCount(selected.size()));
 }
 
 void QKPreviewLocalFileViewController::checkAllButtonTaped() {
-  if (!editing_) return;
-  auto table = selectableTableView();
-  if (table->selectedState() == QKSelectedStateAll)
-    table->deSelectAllCells();
-  else
-    table->selectAllCells();
+  if (editing_) QKSelectionModeControls::toggleAllCells(*selectableTableView());
 }
 
 void QKPreviewLocalFileViewController::cancelButtonTaped() {
@@ -434,8 +409,7 @@ void QKPreviewLocalFileViewController::_deleteLocalFilesWithFileModels(const Fil
         continue;
       }
       std::error_code error;
-      fs::remove_all(*path, error);
-      if (!error && !fs::exists(*path, error)) removed->push_back(file);
+      if (QKFileHelper::removeItemAtPath(*path) && !fs::exists(fs::symlink_status(*path, error))) removed->push_back(file);
     }
     const bool allRemoved = removed->size() == files.size();
     platform::DispatchQueue::main().async([weak, removed, allRemoved] {

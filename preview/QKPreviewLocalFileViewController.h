@@ -11,6 +11,7 @@
 #include "ui/screens/QKBottomToolBar.h"
 #include "ui/screens/QKBottomToolBarItem.h"
 #include "ui/widgets/QKSelectableTableView.h"
+#include "ui/widgets/QKSelectionModeControls.h"
 
 class QKFileListModel;
 class QKPreviewRequest;
@@ -102,13 +103,12 @@ class QKPreviewLocalFileViewController : public QKBaseTableViewController,
 
  private:
   Files selectedFileModels();
+  QKSelectionModeControls& selectionControls();
 
   std::shared_ptr<QKPreviewRequest> previewRequest_;
   Files fileModels_;
   bool editing_ = false;
-  std::shared_ptr<platform::UIBarButtonItem> cancelButtonItem_;
-  std::shared_ptr<platform::UIBarButtonItem> checkAllButtonItem_;
-  std::shared_ptr<QKBottomToolBar> bottomToolBar_;
+  std::unique_ptr<QKSelectionModeControls> selectionControls_;
   std::shared_ptr<QKBottomToolBarItem> updateToolItem_;
   std::shared_ptr<QKBottomToolBarItem> cancelToolItem_;
 };

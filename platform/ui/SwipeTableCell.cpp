@@ -11,6 +11,11 @@ QK_CLASS(SwipeTableCell, UITableViewCell);
 
 namespace {
 constexpr CGFloat kButtonWidth = 74;
+
+// A button keeps the width its maker gave it; one without gets the default.
+CGFloat widthOf(const UIButton& button) {
+  return button.frame().width() > 0 ? button.frame().width() : kButtonWidth;
+}
 }  // namespace
 
 SwipeTableCell::SwipeTableCell(UITableViewCellStyle style, std::string reuseIdentifier)
@@ -119,17 +124,19 @@ void SwipeTableCell::placeButtons() {
   bool rightOn = revealed_ && revealedDirection_ == SwipeDirection::RightToLeft;
   for (auto it = rightButtons_.rbegin(); it != rightButtons_.rend(); ++it) {
     if (!*it) continue;
-    x -= kButtonWidth;
-    (*it)->setFrame({x, 0, kButtonWidth, b.height()});
+    const CGFloat width = widthOf(**it);
+    x -= width;
+    (*it)->setFrame({x, 0, width, b.height()});
     (*it)->setHidden(!rightOn);
   }
   bool leftOn = revealed_ && revealedDirection_ == SwipeDirection::LeftToRight;
   x = 0;
   for (const auto& button : leftButtons_) {
     if (!button) continue;
-    button->setFrame({x, 0, kButtonWidth, b.height()});
+    const CGFloat width = widthOf(*button);
+    button->setFrame({x, 0, width, b.height()});
     button->setHidden(!leftOn);
-    x += kButtonWidth;
+    x += width;
   }
 }
 

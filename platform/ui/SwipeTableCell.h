@@ -44,7 +44,8 @@ class SwipeTableCellDelegate {
 // mostly along the list is left to the list, which scrolls or pulls to
 // refresh. A tap on a button reports its index. Headless: the drag is the cell's pan recogniser
 // (swipePanRecognizer), which tests fire with a translation; revealed
-// buttons sit at the row's edge, hidden ones are hidden. Main thread only.
+// buttons sit at the row's edge, each as wide as its own frame (74 points
+// when it has none), hidden ones are hidden. Main thread only.
 class SwipeTableCell : public UITableViewCell {
   QK_OBJECT(SwipeTableCell)
 

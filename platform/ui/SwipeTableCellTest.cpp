@@ -67,6 +67,15 @@ TEST_F(SwipeTableCellTest, ADragRevealsThatSidesButtonsAtTheRowsEdge) {
   EXPECT_FALSE(cell->isSwipeRevealed());
 }
 
+TEST_F(SwipeTableCellTest, AButtonWithAWidthOfItsOwnKeepsIt) {
+  auto wide = buttons(2);
+  wide[1]->setFrame({0, 0, 80, 0});
+  cell->setRightButtons(wide);
+  ASSERT_TRUE(drag(-80));
+  EXPECT_EQ(cell->rightButtons()[1]->frame(), (CGRect{240, 0, 80, 60}));
+  EXPECT_EQ(cell->rightButtons()[0]->frame(), (CGRect{166, 0, 74, 60}));
+}
+
 TEST_F(SwipeTableCellTest, AButtonTapReportsItsIndexAndTheDelegateMayKeepThemOpen) {
   ASSERT_TRUE(drag(-80));
   answers->hideOnTap = false;

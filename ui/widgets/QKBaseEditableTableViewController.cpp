@@ -15,18 +15,6 @@ using namespace platform;
 QK_CLASS(QKBaseEditableTableViewControllerDataSource, Object);
 QK_CLASS(QKBaseEditableTableViewController, QKBaseTableViewController);
 
-namespace {
-
-// The localised text used as a format with the count in place of its
-// placeholder ("%@").
-std::string formatCount(const std::string& format, size_t count) {
-  std::string out = format;
-  auto at = out.find("%@");
-  if (at != std::string::npos) out.replace(at, 2, std::to_string(count));
-  return out;
-}
-
-}  // namespace
 
 std::shared_ptr<UITableView> QKBaseEditableTableViewController::makeTableView() {
   auto table = std::make_shared<QKSelectableTableView>(CGRect{}, UITableViewStyle::Plain);
@@ -41,28 +29,17 @@ std::shared_ptr<QKSelectableTableView> QKBaseEditableTableViewController::select
   return std::static_pointer_cast<QKSelectableTableView>(tableView());
 }
 
+QKSelectionModeControls& QKBaseEditableTableViewController::selectionControls() {
+  if (!selectionControls_) selectionControls_ = QKSelectionModeControls::forScreen(sharedAs<QKBaseEditableTableViewController>());
+  return *selectionControls_;
+}
+
 const std::shared_ptr<UIBarButtonItem>& QKBaseEditableTableViewController::cancelButtonItem() {
-  if (!cancelButtonItem_) {
-    std::weak_ptr<QKBaseEditableTableViewController> weak =
-        sharedAs<QKBaseEditableTableViewController>();
-    cancelButtonItem_ = barButtonWithImageNamed(
-        "", QKUnity::getLocalizedString("cancel"), 2, nullptr, [weak] {
-          if (auto self = weak.lock()) self->cancelButtonTaped();
-        });
-  }
-  return cancelButtonItem_;
+  return selectionControls().cancelButtonItem();
 }
 
 const std::shared_ptr<UIBarButtonItem>& QKBaseEditableTableViewController::checkAllButtonItem() {
-  if (!checkAllButtonItem_) {
-    std::weak_ptr<QKBaseEditableTableViewController> weak =
-        sharedAs<QKBaseEditableTableViewController>();
-    checkAllButtonItem_ = barButtonWithImageNamed(
-        "", QKUnity::getLocalizedString("select all"), 2, nullptr, [weak] {
-          if (auto self = weak.lock()) self->checkAllButtonTaped();
-        });
-  }
-  return checkAllButtonItem_;
+  return selectionControls().checkAllButtonItem();
 }
 
 const std::shared_ptr<UIBarButtonItem>& QKBaseEditableTableViewController::editButton() {
@@ -83,19 +60,8 @@ const std::shared_ptr<UIBarButtonItem>& QKBaseEditableTableViewController::editB
 }
 
 const std::shared_ptr<QKBottomToolBar>& QKBaseEditableTableViewController::bottomToolBar() {
-  if (!bottomToolBar_) {
-    auto window = UIApplication::sharedApplication().keyWindow();
-    bottomToolBar_ = QKBottomToolBar::bottomToolBarWithConfigUseBlock([&](QKBottomToolBarConfig& c) {
-      c.setTopBorderColor()(UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4));
-      c.setParentView()(std::weak_ptr<UIView>(window));
-      c.setDisplayTitle()(true);
-      c.setShowAnimationDuration()(0.1);
-    });
-    auto self = sharedAs<QKBaseEditableTableViewController>();
-    bottomToolBar_->setDataSource(self);
-    bottomToolBar_->setDelegate(self);
-  }
-  return bottomToolBar_;
+  auto self = sharedAs<QKBaseEditableTableViewController>();
+  return selectionControls().bottomToolBar(self, self);
 }
 
 void QKBaseEditableTableViewController::reloadDataSource(
@@ -131,11 +97,7 @@ void QKBaseEditableTableViewController::setEditing(bool editing) {
   auto& item = *navigationItem();
   auto table = selectableTableView();
   if (editing) {
-    checkAllButtonItem()->setTitle(QKUnity::getLocalizedString(
-        table->selectedState() == QKSelectedStateAll ? "unselect all" : "select all"));
-    item.setLeftBarButtonItems({checkAllButtonItem()});
-    item.setRightBarButtonItems({cancelButtonItem()});
-    item.setTitle(QKUnity::getLocalizedString("Select a document"));
+    selectionControls().showInNavigationItem(item, table->selectedState());
     refreshBottomToolBar();
     bottomToolBar()->showAnimated(true);
   } else {
@@ -158,33 +120,18 @@ void QKBaseEditableTableViewController::editButtonTaped() {
 void QKBaseEditableTableViewController::cancelButtonTaped() { setSelecting(false); }
 
 void QKBaseEditableTableViewController::checkAllButtonTaped() {
-  if (!editing_) return;
-  auto table = selectableTableView();
-  if (table->selectedState() == QKSelectedStateAll)
-    table->deSelectAllCells();
-  else
-    table->selectAllCells();
+  if (editing_) QKSelectionModeControls::toggleAllCells(*selectableTableView());
 }
 
 void QKBaseEditableTableViewController::refreshTitle() {
   if (!dataSource_ || !selectableTableView()->isSelecting()) return;
-  size_t n = selectedDatas().size();
-  navigationItem()->setTitle(
-      n > 0 ? formatCount(QKUnity::getLocalizedString("Select%@ items"), n)
-            : QKUnity::getLocalizedString("Select a document"));
+  navigationItem()->setTitle(QKSelectionModeControls::titleForCheckedCount(selectedDatas().size()));
 }
 
 void QKBaseEditableTableViewController::refreshBottomToolBar() {
   if (!dataSource_) return;
   bottomBarItems_ = dataSource_->bottomBarItems();
   bottomToolBar()->reloadData();
-}
-
-void QKBaseEditableTableViewController::handleTableViewSelectStateChanged(unsigned long state) {
-  if (state == QKSelectedStateSome || state == QKSelectedStateNone)
-    checkAllButtonItem()->setTitle(QKUnity::getLocalizedString("select all"));
-  else if (state == QKSelectedStateAll)
-    checkAllButtonItem()->setTitle(QKUnity::getLocalizedString("unselect all"));
 }
 
 // Lifecycle ----------------------------------------------------------------------------------
@@ -340,7 +287,7 @@ void QKBaseEditableTableViewController::tableViewDidSelectingChanged(QKSelectabl
 
 void QKBaseEditableTableViewController::tableViewDidSelectedStateChanged(QKSelectableTableView&,
                                                                          unsigned long state) {
-  handleTableViewSelectStateChanged(state);
+  selectionControls().handleSelectedStateChanged(state);
   refreshTitle();
   refreshBottomToolBar();
 }

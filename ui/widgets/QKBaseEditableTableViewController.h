@@ -8,6 +8,7 @@
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/screens/QKBottomToolBar.h"
 #include "ui/widgets/QKSelectableTableView.h"
+#include "ui/widgets/QKSelectionModeControls.h"
 
 class QKBaseEditableTableViewController;
 
@@ -217,15 +218,13 @@ class QKBaseEditableTableViewController : public QKBaseTableViewController,
  private:
   void refreshTitle();
   void refreshBottomToolBar();
-  void handleTableViewSelectStateChanged(unsigned long state);
+  QKSelectionModeControls& selectionControls();
 
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> dataSource_;
   bool selectable_ = false;
   bool selecting_ = false;
   bool editing_ = false;
   std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems_;
-  std::shared_ptr<platform::UIBarButtonItem> cancelButtonItem_;
-  std::shared_ptr<platform::UIBarButtonItem> checkAllButtonItem_;
+  std::unique_ptr<QKSelectionModeControls> selectionControls_;
   std::shared_ptr<platform::UIBarButtonItem> editButton_;
-  std::shared_ptr<QKBottomToolBar> bottomToolBar_;
 };
