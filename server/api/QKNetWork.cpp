@@ -230,6 +230,8 @@ void QKNetWork::dispose() {
   setLoginErrorMessage(std::nullopt);
   // Earlier versions mirrored the CSRF text in the clear here.
   (void)QKUserDefaults::qk_setObject(std::nullopt, kCsrfStringDefaultsKey);
+  // What is still under way for the ended user answers nobody.
+  session_.end();
 }
 
 void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&, long) {

@@ -21,6 +21,7 @@
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKSession.h"
 
 class AccountInfoResponse;
 class DBUserInfo;
@@ -142,6 +143,8 @@ class QKNetWork : public platform::Object,
   // CSRF text and the file host), so that nothing of the previous user goes
   // to the next one's requests. The server address stays.
   void dispose();
+  // The session's lifetime: dispose() ends its generation.
+  QKSession& session() { return session_; }
 
   // The outdated-client alert of the blocking login: any button opens the
   // app's page in the app store (kAppStorePageInfoKey). Main thread.
@@ -1361,6 +1364,9 @@ class QKNetWork : public platform::Object,
     std::optional<std::string> password{};
     long loginType = kLoginTypeAccount;
     bool autoLogin = false;
+    // The session generation the login began in: once it has ended (a
+    // logout, dispose), the login establishes and reports nothing.
+    QKSession::Generation generation = shardstance()->session().generation();
   };
   void handleLoginSessionResponse(const std::shared_ptr<SessionResponse>& response,
                                   const LoginAttempt& attempt,
@@ -1597,6 +1603,7 @@ class QKNetWork : public platform::Object,
                       ResponseCompletion result);
 
  private:
+  QKSession session_;
   mutable std::mutex mutex_;
   std::optional<std::string> sessionid_;
   std::optional<std::string> hostUrl_;

@@ -107,6 +107,20 @@ std::map<std::string, std::string>& packagePasswords() {
   return passwords;
 }
 
+// The passwords are the user's: the session's end forgets them, so that
+// none is posted again under the next user's session.
+void rememberPackagePassword(const std::string& key, const std::string& password) {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    QKNetWork::shardstance()->session().addClearer([] {
+      std::lock_guard lock(gPackagePasswordsMutex);
+      packagePasswords().clear();
+    });
+  });
+  std::lock_guard lock(gPackagePasswordsMutex);
+  packagePasswords()[key] = password;
+}
+
 std::string archiveKey(const Text& neid, const Text& nsid, const Text& pathType) {
   return neid.value_or("") + "\n" + nsid.value_or("") + "\n" + pathType.value_or("");
 }
@@ -287,8 +301,7 @@ std::string QKNetWork::generatePackageMetaUrlStringWithFileModel(
       package->neid, package->nsid, package->pathType, std::nullopt);
   if (!url) return std::string();
   if (password && !password->empty() && package->neid && !package->neid->empty()) {
-    std::lock_guard lock(gPackagePasswordsMutex);
-    packagePasswords()[archiveKey(package->neid, package->nsid, package->pathType)] = *password;
+    rememberPackagePassword(archiveKey(package->neid, package->nsid, package->pathType), *password);
   }
   return *url;
 }

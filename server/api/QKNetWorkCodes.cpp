@@ -98,15 +98,16 @@ void QKNetWork::userCaptcheVerify(const std::optional<std::string>& userName,
   auto done = QKNetWorkCompletion::once(std::move(completion));
   auto self = sharedAs<QKNetWork>();
   auto api = getNewSeverApi();
+  const QKSession::Generation generation = session().generation();
   api->userCaptcheVerify(
       userName, vantorToken, captcha,
-      [self, api, userName, done](const std::shared_ptr<SessionResponse>& reply) {
+      [self, api, userName, generation, done](const std::shared_ptr<SessionResponse>& reply) {
         // A refused code leaves the facade's session as it was.
         if (!reply || reply->errorInfo) {
           auto failed = qklogin::withUnreadableUser(reply);
           return done(false, failed->errorInfo, failed);
         }
-        qklogin::takeSessionReply(self, api, reply, userName, true, done);
+        qklogin::takeSessionReply(self, api, reply, userName, true, generation, done);
       });
 }
 

@@ -1,8 +1,21 @@
 #include "server/api/QKNetWorkCompletion.h"
 
+#include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
 
 namespace QKNetWorkCompletion {
+
+namespace detail {
+
+uint64_t sessionGeneration() {
+  return QKNetWork::shardstance()->session().generation();
+}
+
+bool isCurrentSession(uint64_t generation) {
+  return QKNetWork::shardstance()->session().isCurrent(generation);
+}
+
+}  // namespace detail
 
 std::shared_ptr<ErrorInfo> unreadableReplyError() {
   return QKNewSeverApi::invalidResponseFormatError();

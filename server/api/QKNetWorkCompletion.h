@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,8 +33,18 @@ namespace QKNetWorkCompletion {
 // The block, callable any number of times from any thread, running once and
 // on the main queue: the first call's values are copied and handed over
 // there, later calls do nothing. A nil block gives one that does nothing.
+// The block belongs to the session generation current when it is wrapped:
+// once that generation has ended (dispose, a logout), its answer reaches
+// nobody.
+namespace detail {
+uint64_t sessionGeneration();
+bool isCurrentSession(uint64_t generation);
+}  // namespace detail
+
+// As once(), but answered whatever became of the session: the ends of a
+// session themselves (a logout's block).
 template <class... A>
-std::function<void(A...)> once(std::function<void(A...)> block) {
+std::function<void(A...)> unbound(std::function<void(A...)> block) {
   if (!block) return [](A...) {};
   auto fired = std::make_shared<std::atomic<bool>>(false);
   auto shared = std::make_shared<std::function<void(A...)>>(std::move(block));
@@ -45,6 +56,16 @@ std::function<void(A...)> once(std::function<void(A...)> block) {
       block(copies...);
     });
   };
+}
+
+template <class... A>
+std::function<void(A...)> once(std::function<void(A...)> block) {
+  if (!block) return [](A...) {};
+  const uint64_t generation = detail::sessionGeneration();
+  std::function<void(A...)> bound = [generation, block = std::move(block)](A... values) {
+    if (detail::isCurrentSession(generation)) block(values...);
+  };
+  return unbound(std::move(bound));
 }
 
 // The block called now (on the main queue, at once on the main thread) with

@@ -149,13 +149,14 @@ void QKNetWork::ssoLoginWithToken(const std::optional<std::string>& code,
   auto done = QKNetWorkCompletion::once(std::move(completion));
   auto self = sharedAs<QKNetWork>();
   auto api = getNewSeverApi();
+  const QKSession::Generation generation = session().generation();
   api->morvelQrcodeCallback(
-      text(configId), code, [self, api, done](const std::shared_ptr<SessionResponse>& reply) {
+      text(configId), code, [self, api, generation, done](const std::shared_ptr<SessionResponse>& reply) {
         if (!reply || reply->errorInfo) {
           auto failed = withUnreadableUser(reply);
           return done(false, failed->errorInfo, failed);
         }
-        qklogin::takeSessionReply(self, api, reply, std::nullopt, false, done);
+        qklogin::takeSessionReply(self, api, reply, std::nullopt, false, generation, done);
       });
 }
 

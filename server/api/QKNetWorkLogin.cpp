@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,8 +31,12 @@
 namespace {
 
 // Whether a login runs: its flow and its session establishment write the
-// one session, so a second one waits for nothing and is refused.
-std::atomic<bool> gLoginRunning{false};
+// one session, so a second one waits for nothing and is refused. A login of
+// an ended session generation runs no more: it never reports, so the next
+// one may begin.
+std::mutex gLoginRunMutex;
+bool gLoginRunning = false;
+QKSession::Generation gLoginRunGeneration = 0;
 
 // The stored login of the preferences, read as it stands.
 QKNetWork::LoginSettings loginSettings() {
@@ -71,8 +76,19 @@ QKNetWork::SessionResult reportTo(QKNetWork::LoginCompletion completion) {
 // A login that stays a login until its block ran, whatever path it takes.
 struct LoginRun {
   bool began = false;
-  static LoginRun begin() { return {!gLoginRunning.exchange(true)}; }
-  static void end() { gLoginRunning.store(false); }
+  QKSession::Generation generation = 0;
+  static LoginRun begin() {
+    const QKSession& session = QKNetWork::shardstance()->session();
+    std::lock_guard lock(gLoginRunMutex);
+    if (gLoginRunning && session.isCurrent(gLoginRunGeneration)) return {};
+    gLoginRunning = true;
+    gLoginRunGeneration = session.generation();
+    return {true, gLoginRunGeneration};
+  }
+  void end() const {
+    std::lock_guard lock(gLoginRunMutex);
+    if (gLoginRunGeneration == generation) gLoginRunning = false;
+  }
 };
 
 const char* kTransmissionSetNetworkParams = "setNetworkParams:";
@@ -105,10 +121,11 @@ void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
   const bool supported =
       loginType >= kLoginTypeAccount && loginType <= kLoginTypeEntSSO && loginType != 4;
   if (!supported) return report(nullptr);
-  if (!LoginRun::begin().began) return report(loginRunningResponse());
-  LoginCompletion flowDone = [finish](bool success,
-                                      const std::shared_ptr<SessionResponse>& response) {
-    LoginRun::end();
+  const LoginRun run = LoginRun::begin();
+  if (!run.began) return report(loginRunningResponse());
+  LoginCompletion flowDone = [finish, run](bool success,
+                                           const std::shared_ptr<SessionResponse>& response) {
+    run.end();
     finish(success, response);
   };
   switch (loginType) {
@@ -284,6 +301,7 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
                        .loginType = loginType, .autoLogin = false};
   getNewSeverApi()->getUserInfoByUserInformationResult(
       [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
+        if (!self->session().isCurrent(attempt.generation)) return;
         // A session the server refused is not kept.
         if (!response || response->errorInfo) {
           self->setSessionid(std::nullopt);
@@ -320,7 +338,8 @@ std::shared_ptr<SessionResponse> QKNetWork::syncRequestAutoLogin(bool autoLogin)
       [this, autoLogin]() -> std::shared_ptr<SessionResponse> {
         const LoginSettings settings = loginSettings();
         if (!settings.canAutoLogin) return nullptr;
-        if (!LoginRun::begin().began) return loginRunningResponse();
+        const LoginRun run = LoginRun::begin();
+        if (!run.began) return loginRunningResponse();
         auto reply = syncLoginWithLoginKey(settings.loginUserName, settings.loginUserPassword,
                                            settings.loginType, std::nullopt,
                                            QKUtil::UUIDOfCurrentDevice());
@@ -329,7 +348,7 @@ std::shared_ptr<SessionResponse> QKNetWork::syncRequestAutoLogin(bool autoLogin)
                     .password = settings.loginUserPassword,
                     .loginType = settings.loginType,
                     .autoLogin = autoLogin});
-        LoginRun::end();
+        run.end();
         return result;
       });
 }

@@ -73,7 +73,10 @@ void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
                       const std::shared_ptr<QKNewSeverApi>& api,
                       const std::shared_ptr<SessionResponse>& reply,
                       const std::optional<std::string>& userName, bool domainLogin,
+                      QKSession::Generation generation,
                       QKNetWork::SessionLoginCompletion done) {
+  // The login's session ended while its reply was on the way.
+  if (!facade->session().isCurrent(generation)) return;
   QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
   std::optional<std::string> sessionId = reply->sessionId();
   if (!sessionId) sessionId = api->sessionid();

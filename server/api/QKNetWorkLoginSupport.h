@@ -37,6 +37,7 @@ void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
                       const std::shared_ptr<QKNewSeverApi>& api,
                       const std::shared_ptr<SessionResponse>& reply,
                       const std::optional<std::string>& userName, bool domainLogin,
+                      QKSession::Generation generation,
                       QKNetWork::SessionLoginCompletion done);
 
 // The sign-on page's ADFS switch: "adfs" "ADFS" inside the JSON text of the

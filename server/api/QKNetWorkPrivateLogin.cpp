@@ -200,9 +200,10 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
                                   SessionLoginCompletion completion) {
   auto self = sharedAs<QKNetWork>();
   auto done = QKNetWorkCompletion::once(std::move(completion));
+  const QKSession::Generation generation = session().generation();
   // The encryption may fetch the server's key: off the main queue.
   QKBlockingCall::publish<LoginOutcome>(
-      [self, userName, password, domainLogin, domainTimeSid]() -> LoginOutcome {
+      [self, userName, password, domainLogin, domainTimeSid, generation]() -> LoginOutcome {
         std::optional<std::string> encrypted =
             QKPasswordHelper::encryptedStringWithPassword(password.value_or(""));
         if (!encrypted) {
@@ -222,6 +223,8 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
           return {false, reply->errorInfo, reply};
         }
         if (asksForCaptcha(reply)) return {false, nullptr, reply};
+        // Ended while the login was on the way: nothing of it is taken up.
+        if (!self->session().isCurrent(generation)) return {false, nullptr, nullptr};
         QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
         std::optional<std::string> sessionId = reply->sessionId();
         if (!sessionId) sessionId = api->sessionid();
@@ -317,8 +320,10 @@ void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
     return done(SessionResponse::responseWithError(offline->errorInfo));
   }
   setSessionid(sessionId);
+  const QKSession::Generation generation = session().generation();
   getNewSeverApi()->getUserInfoByUserInformationResult(
-      [self, sessionId, done](const std::shared_ptr<SessionResponse>& reply) {
+      [self, sessionId, generation, done](const std::shared_ptr<SessionResponse>& reply) {
+        if (!self->session().isCurrent(generation)) return;
         if (!reply || reply->errorInfo) {
           self->setSessionid(std::nullopt);
           QKUserSession::shareUserSession().setSessionid(std::nullopt);
@@ -371,7 +376,8 @@ void QKNetWork::clearLocalSession() {
 }
 
 void QKNetWork::logoutWithCompletion(LogoutCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  // The logout ends the session and still reports its own outcome.
+  auto done = QKNetWorkCompletion::unbound(std::move(completion));
   auto self = sharedAs<QKNetWork>();
   const QKLoginModel& record = QKLoginModel::shardStance();
   auto api = getNewSeverApi();
@@ -382,6 +388,8 @@ void QKNetWork::logoutWithCompletion(LogoutCompletion completion) {
   store->removeObjectForKey(kAutoLoginSessionDefaultsKey);
   QKSessionItems::write(kAutoLoginSessionDefaultsKey, std::nullopt);
   setLoginUserPassword(std::nullopt);
+  // The session is over from here on: what it still awaits answers nobody.
+  session_.end();
   api->logoutWithAccountId(text(record.accountId), text(record.userId), text(record.userName),
                            [self, done](const std::shared_ptr<HttpResponse>& reply) {
                              self->clearLocalSession();

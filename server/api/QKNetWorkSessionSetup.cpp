@@ -270,9 +270,12 @@ void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse
                                            const LoginAttempt& attempt,
                                            SessionResult completion) {
   auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto facade = shardstance();
+  // A login whose session has ended since it began (a logout, dispose) is
+  // over: it writes nothing and reports nothing.
+  if (!facade->session().isCurrent(attempt.generation)) return;
   if (response) QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(response.get());
   if (establishesNothing(response)) return done(response);
-  auto facade = shardstance();
   auto user = userOf(response);
   const std::optional<std::string> sessionId = sessionIdOf(*response, *user);
   const std::optional<std::string> host = hostUrl();
@@ -282,6 +285,7 @@ void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse
         return confirm(host, fileHost, sessionId, type);
       },
       [facade, response, attempt, done](Confirmation confirmation) {
+        if (!facade->session().isCurrent(attempt.generation)) return;
         done(establish(facade, response, attempt, confirmation));
       });
 }
@@ -292,9 +296,10 @@ QKNetWork::ConfigDomainReader QKNetWork::setConfigDomainReader(ConfigDomainReade
 
 std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(
     const std::shared_ptr<SessionResponse>& response, const LoginAttempt& attempt) {
+  auto facade = shardstance();
+  if (!facade->session().isCurrent(attempt.generation)) return nullptr;
   if (response) QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(response.get());
   if (establishesNothing(response)) return response;
-  auto facade = shardstance();
   auto user = userOf(response);
   const std::optional<std::string> sessionId = sessionIdOf(*response, *user);
   const std::optional<std::string> host = hostUrl();
@@ -304,7 +309,11 @@ std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(
     std::shared_ptr<SessionResponse> reported;
     // The record and the session fields belong to the main queue.
     platform::DispatchQueue::main().sync(
-        [&] { reported = establish(facade, response, attempt, confirmation); });
+        [&] {
+          if (facade->session().isCurrent(attempt.generation)) {
+            reported = establish(facade, response, attempt, confirmation);
+          }
+        });
     return reported;
   });
   return result;
