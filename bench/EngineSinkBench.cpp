@@ -8,6 +8,7 @@
 // 64 MiB run.
 //
 //   RUNS=N MIB=M bench_engine_sink   (defaults: 5 runs, 4096 MiB)
+//   ONLY=up|down ... perf record ...  (the engine's side of one way alone, to profile it)
 //
 // The downloads land on the disk beside each other; every timed side starts
 // with the dirty pages written out. It runs inside the test framework only
@@ -179,6 +180,16 @@ TEST_P(EngineSinkBench, UploadAndRangedDownloadBesideCurl) {
       return seconds;
     };
 
+    if (const char* only = std::getenv("ONLY")) {
+      if (mib == kSmallMiB) continue;
+      const bool up = std::string(only) == "up";
+      if (!up) oursUp();
+      for (int run = 0; run < gRuns; ++run) {
+        std::printf("the engine's %s: %.1f MiB/s\n", up ? "upload" : "download",
+                    static_cast<double>(mib) / (up ? oursUp() : oursDown()));
+      }
+      return;
+    }
     if (mib == kSmallMiB) {
       oursUp();
       curlUp();
