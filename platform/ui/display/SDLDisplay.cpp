@@ -1,5 +1,4 @@
 #include "platform/ui/display/SDLDisplay.h"
-#include "platform/ui/display/SDLWindowSystemId.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -187,7 +186,6 @@ void SDLDisplay::writeWindowFile() const {
                 {"size", Json::array({UIScreen::mainScreen().bounds().width(),
                                       UIScreen::mainScreen().bounds().height()})},
                 {"scale", scale_}};
-  if (const auto id = x11WindowOf(window_)) facts["x11Window"] = *id;
   std::error_code error;
   std::filesystem::create_directories(*options_.captureFolder, error);
   const std::string text = facts.dump(1) + "\n";

@@ -36,9 +36,8 @@ class UIInputRouter;
 // back from the renderer, and the window's visible texts with their frames
 // (platform/ui/UIWindowCapture.h: frame.png, then texts.json with a serial
 // that grows by one a capture). window.json in that folder names the window
-// once it is open: {"title", "pid", "size", "scale"}, and under X
-// "x11Window", the X window's id. The window's title (default "VantorHalvex")
-// finds it too: xdotool search --name.
+// once it is open: {"title", "pid", "size", "scale"}. The
+// window's title (default "VantorHalvex") finds it too: xdotool search --name.
 class SDLDisplay {
  public:
   struct Options {
