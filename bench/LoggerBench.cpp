@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
               kRecords, static_cast<unsigned long long>(ourBytes),
               static_cast<unsigned long long>(anchorBytes));
   qkbench::print("records written", qkbench::Reading::throughput(kRecords, "records/s"),
-                 "log writer", "spdlog, flush per record", pair, "at least 0.5");
+                 "log writer", "spdlog, flush per record", pair, "at least 1.0");
   fs::remove_all(folder);
   return 0;
 }

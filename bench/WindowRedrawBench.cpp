@@ -9,7 +9,9 @@
 // bitmap of the same size and presents it the same way. Both on one core,
 // through SDL's dummy video driver, so that no display is needed. In turns;
 // prints the times per frame and their ratio, and writes the screen drawn to
-// files-tab.png in the temporary folder.
+// files-tab.png in the temporary folder. A second test scrolls a folder of
+// 1,000 entries a third of a row a frame, beside the anchor drawing the
+// same rows moved as far.
 //
 //   bench_window_redraw [--runs N] [FRAMES]     (defaults: 10 runs, 30 frames)
 //
@@ -42,6 +44,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
@@ -64,11 +67,11 @@ struct Listed {
   int revision = 1;
 };
 
-std::vector<Listed> listedEntries() {
-  static const char* const kinds[] = {".docx", ".pdf", ".xlsx", ".pptx", ".zip", ".txt", ".jpg",
-                                      ".mp4"};
+std::vector<Listed> listedEntries(int count = qkbench::kFileRows) {
+  static const char* const kinds[] = {".docx", ".pdf", ".xlsx", ".pptx",
+                                      ".zip",  ".txt", ".jpg",  ".mp4"};
   std::vector<Listed> entries;
-  for (int i = 0; i < qkbench::kFileRows; ++i) {
+  for (int i = 0; i < count; ++i) {
     char date[40];
     std::snprintf(date, sizeof date, "2024-%02d-%02dT%02d:%02d:00+0000", 1 + i % 12, 1 + i % 28,
                   8 + i % 10, (i * 7) % 60);
@@ -77,8 +80,8 @@ std::vector<Listed> listedEntries() {
       entry.name = "Folder of the team " + std::to_string(i + 1);
       entry.folder = true;
     } else {
-      entry.name = "Quarterly report of the northern region, part " + std::to_string(i + 1) +
-                   kinds[i % 8];
+      entry.name =
+          "Quarterly report of the northern region, part " + std::to_string(i + 1) + kinds[i % 8];
       entry.bytes = 1000LL * (i + 1) * (i % 5 == 0 ? 4096 : 37);
       entry.revision = 1 + i % 4;
     }
@@ -140,7 +143,8 @@ class DirectDrawing {
   DirectDrawing(const DirectDrawing&) = delete;
   DirectDrawing& operator=(const DirectDrawing&) = delete;
 
-  void frame() {
+  // The rows moved up by `scroll` points under the bar, as a scrolled list.
+  void frame(double scroll = 0) {
     cairo_t* cr = cairo_create(surface_);
     cairo_scale(cr, scale_, scale_);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -148,8 +152,13 @@ class DirectDrawing {
     const double width = width_ / scale_, height = height_ / scale_;
     text(cr, "Projects", title_, {0, 0, 0}, 88, 32, width - 176, PANGO_ALIGN_CENTER);
     const double rowHeight = 64;
-    size_t row = 0;
-    for (double y = 64; y < height && row < rows_.size(); y += rowHeight, ++row) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 64, width, height - 64);
+    cairo_clip(cr);
+    const auto first = static_cast<size_t>(scroll / rowHeight);
+    size_t row = first;
+    for (double y = 64 + static_cast<double>(first) * rowHeight - scroll;
+         y < height && row < rows_.size(); y += rowHeight, ++row) {
       const Listed& entry = rows_[row];
       cairo_save(cr);
       cairo_translate(cr, 15, y + 14);
@@ -159,10 +168,10 @@ class DirectDrawing {
       cairo_restore(cr);
       const double left = 65, textWidth = width - left - 45;
       text(cr, entry.name, name_, {0, 0, 0}, left, y + 12, textWidth, PANGO_ALIGN_LEFT);
-      const std::string detail =
-          entry.modified.substr(0, 10) + " " + entry.modified.substr(11, 5) +
-          (entry.folder ? "" : "  " + std::to_string(entry.bytes / 1024) + " KB  V" +
-                                   std::to_string(entry.revision));
+      const std::string detail = entry.modified.substr(0, 10) + " " + entry.modified.substr(11, 5) +
+                                 (entry.folder ? ""
+                                               : "  " + std::to_string(entry.bytes / 1024) +
+                                                     " KB  V" + std::to_string(entry.revision));
       text(cr, detail, detail_, {0.5, 0.5, 0.5}, left, y + 36, textWidth, PANGO_ALIGN_LEFT);
       cairo_set_source_rgb(cr, 0.78, 0.78, 0.8);
       cairo_rectangle(cr, left, y + rowHeight - 0.5, width - left, 0.5);
@@ -174,6 +183,7 @@ class DirectDrawing {
         cairo_fill(cr);
       }
     }
+    cairo_restore(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_),
@@ -222,6 +232,15 @@ class DirectDrawing {
   PangoFontDescription* detail_;
 };
 
+std::shared_ptr<platform::UITableView> tableIn(const std::shared_ptr<platform::UIView>& view) {
+  if (!view) return nullptr;
+  if (auto table = std::dynamic_pointer_cast<platform::UITableView>(view)) return table;
+  for (const auto& subview : view->subviews()) {
+    if (auto table = tableIn(subview)) return table;
+  }
+  return nullptr;
+}
+
 // "--runs N" and the frame count, from the program's own arguments (the
 // test framework keeps them).
 std::pair<int, int> runsAndFrames() {
@@ -233,7 +252,8 @@ std::pair<int, int> runsAndFrames() {
   const int runs = qkbench::takeRuns(argc, argv.data(), 10);
   int frames = 30;
   for (int i = 1; i < argc; ++i) {
-    if (argv[static_cast<size_t>(i)][0] != '-') frames = std::max(1, std::atoi(argv[static_cast<size_t>(i)]));
+    if (argv[static_cast<size_t>(i)][0] != '-')
+      frames = std::max(1, std::atoi(argv[static_cast<size_t>(i)]));
   }
   return {runs, frames};
 }
@@ -354,6 +374,85 @@ TEST_P(WindowRedrawBench, FullRedrawOfTheFilesTabBesideCairoAndPango) {
                  "ours within 16 ms");
 }
 
-INSTANTIATE_TEST_SUITE_P(Private, WindowRedrawBench, ::testing::Values(qktest::RefEdition::Private));
+// Scroll frames through a folder of 1,000 entries, loaded page by page
+// before the clock starts: each frame moves the list by a third of a row and
+// draws, so that rows come in and go as a finger's scroll brings them.
+TEST_P(WindowRedrawBench, ScrollFramesOfAThousandRowFolderBesideCairoAndPango) {
+  constexpr int kRows = 1000;
+  constexpr double kStep = 64.0 / 3;
+  const auto [runs, frames] = runsAndFrames();
+  const std::vector<Listed> entries = listedEntries(kRows);
+  server().setState("files", folderState(entries));
+  ASSERT_TRUE(showFolder(QKFilesViewController::kPageSize))
+      << "the Files tab did not list the folder";
+  auto table = tableIn(shown_);
+  ASSERT_TRUE(table);
+  // Page after page, as the list's footer asks for them at its end.
+  for (int pages = 0; screen_->fileModels().size() < static_cast<size_t>(kRows) && pages < 25;
+       ++pages) {
+    const size_t had = screen_->fileModels().size();
+    screen_->loadMoreData();
+    if (!qktest::pumpUntil([&] { return screen_->fileModels().size() > had; },
+                           std::chrono::seconds(5))) {
+      break;
+    }
+    qktest::pumpUntilIdle();
+  }
+  ASSERT_EQ(screen_->fileModels().size(), static_cast<size_t>(kRows));
+  table->setContentOffset({0, 0});
+  shown_->layoutIfNeeded();
+  auto* display = platform::SDLDisplay::current();
+  ASSERT_TRUE(display);
+  const double scale = platform::UIScreen::mainScreen().scale();
+
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
+
+  DirectDrawing anchor(display->pixelWidth(), display->pixelHeight(), scale, entries);
+  const double bottom = table->contentSize().height - table->bounds().height();
+  double oursAt = 0;
+  double anchorAt = 0;
+  // Down the list and back up again at the ends.
+  auto next = [&](double& at, double& direction) {
+    if (at + direction * kStep > bottom || at + direction * kStep < 0) direction = -direction;
+    at += direction * kStep;
+  };
+  double oursDirection = 1;
+  double anchorDirection = 1;
+  auto perFrame = [frames = frames](auto&& draw) {
+    return qkbench::timed([&] {
+             for (int i = 0; i < frames; ++i) draw();
+           }) /
+           frames;
+  };
+  const auto pair = qkbench::alternate(
+      runs,
+      [&] {
+        return perFrame([&] {
+          next(oursAt, oursDirection);
+          table->setContentOffset({0, oursAt});
+          display->present();
+        });
+      },
+      [&] {
+        return perFrame([&] {
+          next(anchorAt, anchorDirection);
+          anchor.frame(anchorAt);
+        });
+      });
+  char title[200];
+  std::snprintf(title, sizeof title,
+                "A scroll frame of the Files tab (private edition) listing %d entries, %.1f points "
+                "a frame, at %dx%d pixels",
+                kRows, kStep, display->pixelWidth(), display->pixelHeight());
+  qkbench::print(title, qkbench::Reading::time(), "window scroll", "Cairo and Pango straight", pair,
+                 "ours within 16 ms a frame on one core");
+}
+
+INSTANTIATE_TEST_SUITE_P(Private,
+                         WindowRedrawBench,
+                         ::testing::Values(qktest::RefEdition::Private));
 
 }  // namespace

@@ -141,19 +141,43 @@ void QKTessel::writeLog(const std::string& text, unsigned long logType) {
   int64_t threadNumber = isMain ? 1 : getThreadNum();
   if (consoleEcho.load()) printfLog(text, logType);
   if (!hasFreeSpece()) return;
-  queue_->async([this, text, logType, localTime, threadName, isMain, threadNumber] {
+  std::lock_guard<std::mutex> hold(batchLock_);
+  if (!openBatch_) {
+    openBatch_ = std::make_shared<Batch>();
+    // Queued under the lock: a batch's task is queued before any record
+    // joins it, and after whatever was queued before its first record.
+    queue_->async([this, batch = openBatch_] { writeBatch(*batch); });
+  }
+  openBatch_->push_back({text, logType, localTime, std::move(threadName), isMain, threadNumber});
+}
+
+void QKTessel::closeBatch() {
+  std::lock_guard<std::mutex> hold(batchLock_);
+  openBatch_.reset();
+}
+
+void QKTessel::writeBatch(Batch& batch) {
+  Batch records;
+  {
+    std::lock_guard<std::mutex> hold(batchLock_);
+    if (openBatch_.get() == &batch) openBatch_.reset();
+    records.swap(batch);
+  }
+  for (const PendingRecord& record : records) {
     std::string day = today();
     if (!lastLogDate_.empty() && lastLogDate_ != day) {
       core_->flush();
       core_->open(day.c_str());
     }
-    lastLogDate_ = day;
-    core_->write(static_cast<int32_t>(logType), text.c_str(), static_cast<int64_t>(localTime),
-                 threadName.c_str(), threadNumber, isMain);
-  });
+    lastLogDate_ = std::move(day);
+    core_->write(static_cast<int32_t>(record.type), record.text.c_str(),
+                 static_cast<int64_t>(record.localTime), record.threadName.c_str(),
+                 record.threadNumber, record.isMain);
+  }
 }
 
 void QKTessel::flush() {
+  closeBatch();
   queue_->async([this] { core_->flush(); });
 }
 
@@ -168,6 +192,7 @@ std::string QKTessel::lastLogDate() const {
 }
 
 void QKTessel::clearLogs() {
+  closeBatch();
   queue_->async([this] {
     for (const auto& name : localFilesArray(folder_)) deleteTesselFile(folder_, name);
     core_->recheckFiles();
@@ -280,6 +305,7 @@ void QKTessel::filePathForDate(const std::string& day, ReadBlock block) {
   if (!day.empty() && day == today()) {
     // Looked up on the queue, behind the records queued before: the first
     // of them may be what makes today's file.
+    closeBatch();
     queue_->async([this, block = std::move(block)]() mutable { todayFilePatch(std::move(block)); });
     return;
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,6 +124,20 @@ class QKTessel : public platform::Object {
   void deleteOutdatedFiles();
   void todayFilePatch(ReadBlock block);
 
+  struct PendingRecord {
+    std::string text;
+    unsigned long type;
+    double localTime;
+    std::string threadName;
+    bool isMain;
+    int64_t threadNumber;
+  };
+  using Batch = std::vector<PendingRecord>;
+  // On the queue: hands the batch's records to the core, in order.
+  void writeBatch(Batch& batch);
+  // Records after this call go to a batch queued after the work queued next.
+  void closeBatch();
+
   std::filesystem::path folder_;
   Clock clock_;
   FreeSpaceReader freeSpace_;
@@ -132,6 +147,12 @@ class QKTessel : public platform::Object {
   bool observing_ = false;
   std::atomic<double> lastCheckFreeSpace_{0};
   std::string lastLogDate_;  // on the queue
+  // Records taken and not yet written, in batches: one queued task writes
+  // its batch, and every record that comes while the batch is open joins it,
+  // as a task a record cost more than the record's own writing. Any other
+  // work queued closes the open batch, so that records stay in order with it.
+  std::mutex batchLock_;
+  std::shared_ptr<Batch> openBatch_;  // under batchLock_
   // Last: released first, which waits for the queued work.
   std::shared_ptr<platform::DispatchQueue> queue_;
 };

@@ -53,22 +53,57 @@ struct PrintedJson {
   char* text;
 };
 
-// Adds a member under a constant name, which cJSON then does not copy.
-bool addMember(cJSON* object, const char* name, cJSON* item) {
-  if (!item) return false;
-  if (cJSON_AddItemToObjectCS(object, name, item)) return true;
-  cJSON_Delete(item);
-  return false;
+// A text as cJSON prints a string: quoted; the quote, the backslash and the
+// bytes below 32 escaped (the short escapes where JSON has one, else
+// \u00XX in lower case); every other byte as it is. Null prints as "".
+void appendJsonString(std::string& out, const char* text) {
+  out += '"';
+  if (!text) text = "";
+  const char* run = text;
+  const char* at = text;
+  for (;; ++at) {
+    const auto c = static_cast<unsigned char>(*at);
+    if (c == 0) break;
+    if (c > 31 && c != '"' && c != '\\') continue;
+    out.append(run, static_cast<size_t>(at - run));
+    run = at + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        out.append(escape, sizeof escape);
+      }
+    }
+  }
+  out.append(run, static_cast<size_t>(at - run));
+  out += '"';
 }
 
-// An integer as cJSON prints an integral number, its plain digits, handed
-// over as text: cJSON prints a number beyond 32 bits (every record's time)
-// through sprintf and an sscanf that reads it back.
-cJSON* integer(int64_t value) {
+void appendInteger(std::string& out, int64_t value) {
   char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
-  *end = '\0';
-  return cJSON_CreateRaw(digits);
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 struct JsonObject {
@@ -303,28 +338,25 @@ int32_t QKTesselCore::write(int32_t type,
     }
   }
 
-  // The texts are referred to, not copied: they outlive the object.
-  JsonObject record;
-  if (!record.object ||
-      !addMember(record.object, "content", cJSON_CreateStringReference(text ? text : "")) ||
-      !addMember(record.object, "type", integer(type)) ||
-      !addMember(record.object, "localTime", integer(localTime)) ||
-      !addMember(record.object, "threadName",
-                 cJSON_CreateStringReference(threadName ? threadName : "")) ||
-      !addMember(record.object, "threadID", integer(threadID)) ||
-      !addMember(record.object, "isMainThread", cJSON_CreateBool(isMainThread))) {
+  // Printed straight into a line kept for the next record, as cJSON prints
+  // the object of these members: building the object cost seven allocations
+  // a record.
+  std::string& json = line_;
+  try {
+    json.clear();
+    json += R"({"content":)";
+    appendJsonString(json, text);
+    json += R"(,"type":)";
+    appendInteger(json, type);
+    json += R"(,"localTime":)";
+    appendInteger(json, localTime);
+    json += R"(,"threadName":)";
+    appendJsonString(json, threadName);
+    json += R"(,"threadID":)";
+    appendInteger(json, threadID);
+    json += isMainThread ? R"(,"isMainThread":true})" : R"(,"isMainThread":false})";
+  } catch (const std::bad_alloc&) {
     return kWriteNoMemory;
-  }
-  // Printed into a buffer kept for the next record; a record too long for
-  // it is printed into one of its own.
-  if (printBuffer_.empty()) printBuffer_.resize(kPrintBufferSize);
-  PrintedJson printed(nullptr);
-  const char* json = printBuffer_.data();
-  if (!cJSON_PrintPreallocated(record.object, printBuffer_.data(),
-                               static_cast<int>(printBuffer_.size()), false)) {
-    printed.text = cJSON_PrintUnformatted(record.object);
-    if (!printed.text) return kWriteNoMemory;
-    json = printed.text;
   }
 
   // The text with its terminating zero, in pieces of kPieceSize bytes: a text

@@ -31,8 +31,6 @@ class QKTesselCore {
   static constexpr size_t kFlushThreshold = kCacheSize / 3;
   static constexpr int64_t kDefaultMaxFileLength = 10485760;
   static constexpr size_t kMarkerSize = 16;
-  // Records printed as long as this or longer get a buffer of their own.
-  static constexpr size_t kPrintBufferSize = 4096;
   static constexpr const char* kCacheFolderName = "tessel_cache";
   static constexpr const char* kCacheFileName = "tessel.mmap2";
 
@@ -131,7 +129,8 @@ class QKTesselCore {
   std::string logFolder_;
   int64_t maxFileLength_ = kDefaultMaxFileLength;
   CurrentFile* current_ = nullptr;
-  std::string printBuffer_;
+  // The line of the record being written, kept for its capacity.
+  std::string line_;
   // Set when the next record must look for the files on disk.
   bool checkFiles_ = true;
   // The thread of the first call, which every later one must come from.

@@ -1,5 +1,6 @@
 #include "logging/QKTesselCore.h"
 
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -166,6 +167,51 @@ TEST_F(QKTesselCoreTest, LongRecordsAreCutIntoPiecesThatJoinBack) {
     }
     EXPECT_EQ(joined, json);
   }
+}
+
+// The record's line is the one cJSON prints for the record's object: the
+// files are read by tools that expect exactly that text.
+TEST_F(QKTesselCoreTest, ARecordIsTheLineCJSONPrintsForItsObject) {
+  ASSERT_EQ(init(), QKTesselCore::kInitMapped);
+  ASSERT_EQ(core_->open(kDay), QKTesselCore::kOpenDone);
+  struct Case {
+    std::string text;
+    int32_t type;
+    int64_t time;
+    std::string threadName;
+    int64_t threadID;
+    bool isMain;
+  };
+  std::string controls;
+  for (char c = 1; c < 32; ++c) controls += c;
+  const Case cases[] = {
+      {"plain", 1, 1767571200123, "main", 1, true},
+      {"quote \" backslash \\ slash / tab \t cr \r lf \n", 2, 0, "", -1, false},
+      {controls + "\x7f end", -3, -1767571200123, "worker \"7\"", 123456789012345, false},
+      {"\xe4\xb8\xad\xe6\x96\x87 and \xf0\x9f\x98\x80", 1, 9, "\xe7\xba\xbf", 2, true},
+      {std::string("stray \xff\xfe bytes"), 0, 1, "n", 3, true},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    ASSERT_EQ(core_->write(c.type, c.text.c_str(), c.time, c.threadName.c_str(), c.threadID,
+                           c.isMain),
+              QKTesselCore::kWriteDone);
+    cJSON* object = cJSON_CreateObject();
+    cJSON_AddStringToObject(object, "content", c.text.c_str());
+    cJSON_AddItemToObject(object, "type", cJSON_CreateRaw(std::to_string(c.type).c_str()));
+    cJSON_AddItemToObject(object, "localTime", cJSON_CreateRaw(std::to_string(c.time).c_str()));
+    cJSON_AddStringToObject(object, "threadName", c.threadName.c_str());
+    cJSON_AddItemToObject(object, "threadID", cJSON_CreateRaw(std::to_string(c.threadID).c_str()));
+    cJSON_AddBoolToObject(object, "isMainThread", c.isMain);
+    char* printed = cJSON_PrintUnformatted(object);
+    expected.emplace_back(printed);
+    cJSON_free(printed);
+    cJSON_Delete(object);
+  }
+  auto lines = linesOf(std::string(core_->cacheText()));
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  lines.erase(lines.begin());  // the file's header
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(QKTesselCoreTest, LongRecordsAreCutBetweenCharacters) {

@@ -79,6 +79,8 @@ class QKPrivacyAgreementView : public platform::UIView {
   void showInView(const std::shared_ptr<platform::UIView>& view);
   // Hides and goes, telling nobody.
   void dismiss();
+  // An answer was tapped: the view fades out and then tells its delegate.
+  bool isAnswering() const { return answering_; }
 
   // No text is kept and leaves the view as it is.
   const std::optional<std::string>& title() const { return title_; }

@@ -79,10 +79,15 @@ std::shared_ptr<platform::UIViewController> windowRoot() {
   return window ? window->rootViewController() : nullptr;
 }
 
-// The launch screen is still the root and is not waiting for the person.
+// The launch screen is still the root and is not waiting for the person. A
+// dialog already answered waits for nobody: it is still shown while it fades,
+// and the launch goes on only after that.
 bool launching() {
   auto launch = std::dynamic_pointer_cast<QKLaunchImageViewControllerVersionPrivate>(windowRoot());
-  if (launch) return !launch->agreementView() || !launch->agreementView()->superview();
+  if (launch) {
+    const auto& agreement = launch->agreementView();
+    return !agreement || !agreement->superview() || agreement->isAnswering();
+  }
   return std::dynamic_pointer_cast<QKLaunchImageViewController>(windowRoot()) != nullptr;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
 
 #include "platform/graphics/TextEngine.h"
 #include "platform/graphics/UIGraphics.h"
@@ -22,18 +24,19 @@ CGFloat roundUpToPixel(CGFloat value, CGFloat scale) {
   return std::ceil(value * scale - 1e-6) / scale;
 }
 
-void draw(CGContext& context,
-          const NSAttributedString& text,
-          CGRect rect,
-          int numberOfLines,
-          bool clip) {
-  if (text.length() == 0) return;
+textengine::Layout drawnLayout(PangoContext* pango,
+                               const NSAttributedString& text,
+                               CGSize size,
+                               int numberOfLines,
+                               bool clip) {
+  return textengine::makeLayout(pango, text, clip ? limitOf(size.width) : kNoLimit,
+                                textengine::Wrapping::kLabel,
+                                {numberOfLines, clip ? size.height : -1, false});
+}
+
+// Shows the laid-out text at the rectangle's origin, clipped to it when asked.
+void show(CGContext& context, PangoLayout* layout, CGSize shown, CGRect rect, bool clip) {
   cairo_t* cr = context.cairo();
-  auto pango = textengine::drawingContext(cr);
-  auto layout = textengine::makeLayout(
-      pango.get(), text, clip ? limitOf(rect.size.width) : kNoLimit, textengine::Wrapping::kLabel,
-      {numberOfLines, clip ? rect.size.height : -1, false});
-  const CGSize shown = textengine::layoutSize(layout);
   cairo_save(cr);
   cairo_new_path(cr);
   if (clip) {
@@ -45,13 +48,24 @@ void draw(CGContext& context,
   if (faded) cairo_push_group(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_move_to(cr, rect.origin.x, rect.origin.y);
-  pango_cairo_show_layout(cr, layout.layout.get());
+  pango_cairo_show_layout(cr, layout);
   if (faded) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, context.alpha());
   }
   cairo_new_path(cr);
   cairo_restore(cr);
+}
+
+void draw(CGContext& context,
+          const NSAttributedString& text,
+          CGRect rect,
+          int numberOfLines,
+          bool clip) {
+  if (text.length() == 0) return;
+  auto pango = textengine::drawingContext(context.cairo());
+  const auto layout = drawnLayout(pango.get(), text, rect.size, numberOfLines, clip);
+  show(context, layout.layout.get(), textengine::layoutSize(layout), rect, clip);
 }
 
 }  // namespace
@@ -128,6 +142,98 @@ void drawAtPoint(const NSAttributedString& text, CGPoint point) {
 
 void drawAtPoint(const std::string& text, CGPoint point, const NSAttributes& attributes) {
   drawAtPoint(NSAttributedString(text, attributes), point);
+}
+
+struct TextDrawingCache::Measure {
+  std::shared_ptr<NSAttributedString> text;
+  CGSize bounds;
+  int numberOfLines = 0;
+  CGFloat scale = 0;
+  CGSize size;
+};
+
+struct TextDrawingCache::Drawing {
+  std::shared_ptr<NSAttributedString> text;
+  CGSize size;
+  int numberOfLines = 0;
+  // What the layout's glyphs depend on in the drawing context: the scale and
+  // turn of its matrix (not where it moved to) and its surface's font options.
+  double linear[4] = {};
+  std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> fontOptions{
+      nullptr, &cairo_font_options_destroy};
+  textengine::Layout layout;
+  CGSize shown;
+};
+
+namespace {
+
+void linearPart(cairo_t* cr, double (&linear)[4]) {
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  linear[0] = matrix.xx;
+  linear[1] = matrix.yx;
+  linear[2] = matrix.xy;
+  linear[3] = matrix.yy;
+}
+
+cairo_font_options_t* surfaceFontOptions(cairo_t* cr) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_surface_get_font_options(cairo_get_target(cr), options);
+  return options;
+}
+
+}  // namespace
+
+TextDrawingCache::TextDrawingCache() = default;
+TextDrawingCache::~TextDrawingCache() = default;
+
+CGRect TextDrawingCache::textRectForBounds(const NSAttributedString& text,
+                                           CGRect bounds,
+                                           int numberOfLines) {
+  const CGFloat scale = graphicsMainScreenScale();
+  if (!measure_ || measure_->bounds != bounds.size || measure_->numberOfLines != numberOfLines ||
+      measure_->scale != scale || !measure_->text->isEqualToAttributedString(text)) {
+    measure_ = std::make_unique<Measure>(Measure{
+        .text = text.copy(),
+        .bounds = bounds.size,
+        .numberOfLines = numberOfLines,
+        .scale = scale,
+        .size = ::platform::textRectForBounds(text, {{0, 0}, bounds.size}, numberOfLines).size});
+  }
+  return {bounds.origin, measure_->size};
+}
+
+void TextDrawingCache::drawInRect(CGContext& context,
+                                  const NSAttributedString& text,
+                                  CGRect rect,
+                                  int numberOfLines) {
+  if (text.length() == 0) return;
+  numberOfLines = std::max(numberOfLines, 0);
+  cairo_t* cr = context.cairo();
+  double linear[4];
+  linearPart(cr, linear);
+  std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> fontOptions(
+      surfaceFontOptions(cr), &cairo_font_options_destroy);
+  // Pango's own check (pango_cairo_update_context) marks the layout changed
+  // at every call, which would lay it out again: the inputs are compared here.
+  const bool kept = drawing_ && drawing_->size == rect.size &&
+                    drawing_->numberOfLines == numberOfLines &&
+                    std::equal(std::begin(linear), std::end(linear), drawing_->linear) &&
+                    cairo_font_options_equal(fontOptions.get(), drawing_->fontOptions.get()) &&
+                    drawing_->text->isEqualToAttributedString(text);
+  if (!kept) {
+    auto pango = textengine::drawingContext(cr);
+    auto layout = drawnLayout(pango.get(), text, rect.size, numberOfLines, true);
+    drawing_ = std::make_unique<Drawing>();
+    drawing_->text = text.copy();
+    drawing_->size = rect.size;
+    drawing_->numberOfLines = numberOfLines;
+    std::copy(std::begin(linear), std::end(linear), drawing_->linear);
+    drawing_->fontOptions = std::move(fontOptions);
+    drawing_->shown = textengine::layoutSize(layout);
+    drawing_->layout = std::move(layout);
+  }
+  show(context, drawing_->layout.layout.get(), drawing_->shown, rect, true);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/graphics/CGContext.h"
@@ -58,5 +59,32 @@ void drawInRect(CGContext& context,
 // One line with its top left at the point.
 void drawAtPoint(const NSAttributedString& text, CGPoint point);
 void drawAtPoint(const std::string& text, CGPoint point, const NSAttributes& attributes);
+
+// What a view that draws its text frame after frame keeps of the last
+// measure and the last drawing, so that the same text in a rectangle of the
+// same size is laid out once: textRectForBounds() and drawInRect() as above,
+// each answered from what it kept while the text (compared by value), the
+// size, the line limit and the screen's scale (for the measure) or the
+// drawing context's text settings (for the drawing) stay the same. The
+// pixels are those drawInRect() above draws. One view's, on its thread.
+class TextDrawingCache {
+ public:
+  TextDrawingCache();
+  ~TextDrawingCache();
+  TextDrawingCache(const TextDrawingCache&) = delete;
+  TextDrawingCache& operator=(const TextDrawingCache&) = delete;
+
+  CGRect textRectForBounds(const NSAttributedString& text, CGRect bounds, int numberOfLines);
+  void drawInRect(CGContext& context,
+                  const NSAttributedString& text,
+                  CGRect rect,
+                  int numberOfLines);
+
+ private:
+  struct Measure;
+  struct Drawing;
+  std::unique_ptr<Measure> measure_;
+  std::unique_ptr<Drawing> drawing_;
+};
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/graphics/UIGraphics.h"
@@ -49,6 +50,52 @@ class NSStringDrawingTest : public ::testing::Test {
   qktest::SavedScreenScale savedScale_;
   const CGFloat line_ = UIFont::systemFontOfSize(15)->lineHeight();
 };
+
+// The cache draws the pixels the plain drawing draws: first, from what it
+// kept, for a text changed in place of the same length, for another size of
+// the rectangle and at another scale.
+TEST_F(NSStringDrawingTest, TheDrawingCacheDrawsWhatThePlainDrawingDraws) {
+  TextDrawingCache cache;
+  auto drawn = [&](const NSAttributedString& text, CGRect rect, CGFloat scale, bool cached) {
+    UIGraphicsBeginImageContextWithOptions({160, 60}, false, scale);
+    auto context = UIGraphicsGetCurrentContext();
+    if (cached) {
+      cache.drawInRect(*context, text, rect, 2);
+    } else {
+      drawInRect(*context, text, rect, 2);
+    }
+    auto image = UIGraphicsGetImageFromCurrentImageContext()->cgImage();
+    UIGraphicsEndImageContext();
+    return image;
+  };
+  auto same = [](const std::shared_ptr<CGImage>& a, const std::shared_ptr<CGImage>& b) {
+    return a->width() == b->width() && a->height() == b->height() &&
+           std::memcmp(a->data(), b->data(), a->bytesPerRow() * a->height()) == 0;
+  };
+  const NSAttributedString first = styled(kLong, NSLineBreakMode::kByTruncatingTail);
+  const NSAttributedString second =
+      styled(std::string(kLong).replace(4, 5, "QUICK"), NSLineBreakMode::kByTruncatingTail);
+  struct Case {
+    const char* name;
+    const NSAttributedString* text;
+    CGRect rect;
+    CGFloat scale;
+  };
+  const Case cases[] = {
+      {"first", &first, {4, 6, 150, 40}, 1},     {"kept", &first, {4, 6, 150, 40}, 1},
+      {"moved", &first, {8, 12, 150, 40}, 1},    {"changed text", &second, {8, 12, 150, 40}, 1},
+      {"narrower", &second, {8, 12, 90, 40}, 1}, {"another scale", &second, {8, 12, 90, 40}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto plain = drawn(*c.text, c.rect, c.scale, false);
+    const auto cached = drawn(*c.text, c.rect, c.scale, true);
+    ASSERT_TRUE(plain && cached);
+    EXPECT_TRUE(same(plain, cached));
+  }
+  EXPECT_FALSE(
+      same(drawn(first, {4, 6, 150, 40}, 1, true), drawn(second, {4, 6, 150, 40}, 1, true)));
+}
 
 TEST_F(NSStringDrawingTest, LongerTextIsWiderOnOneLine) {
   const CGSize a = measure("abc", {kWide, kWide});

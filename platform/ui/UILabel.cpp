@@ -122,7 +122,7 @@ void UILabel::setLineBreakMode(NSLineBreakMode mode) {
 }
 
 CGRect UILabel::textRectForBounds(const CGRect& bounds, int numberOfLines) const {
-  return ::platform::textRectForBounds(*attributedText(), bounds, numberOfLines);
+  return textCache_.textRectForBounds(*attributedText(), bounds, numberOfLines);
 }
 
 CGSize UILabel::sizeThatFits(const CGSize& size) const {
@@ -142,7 +142,7 @@ void UILabel::drawTextInRect(const CGRect& rect) const {
   CGRect used = textRectForBounds(rect, numberOfLines_);
   CGRect centred{rect.minX(), rect.minY() + (rect.height() - used.height()) / 2, rect.width(),
                  used.height()};
-  drawInRect(*context, *attributedText(), centred, numberOfLines_);
+  textCache_.drawInRect(*context, *attributedText(), centred, numberOfLines_);
 }
 
 void UILabel::drawRect(const CGRect&) const {

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/NSParagraphStyle.h"
+#include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIView.h"
 
@@ -93,6 +94,8 @@ class UILabel : public UIView {
   int numberOfLines_ = 1;
   NSLineBreakMode lineBreakMode_ = NSLineBreakMode::kByTruncatingTail;
   bool enabled_ = true;
+  // The last measure and drawing: most frames draw the same text again.
+  mutable TextDrawingCache textCache_;
 };
 
 }  // namespace platform

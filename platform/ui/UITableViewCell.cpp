@@ -85,22 +85,35 @@ void UITableViewCell::updateBackgrounds() {
   // Behind the content view: the background, over it the selected one.
   bool showSelected = (selected_ || highlighted_) && selectedBackgroundView_ &&
                       selectionStyle_ != UITableViewCellSelectionStyle::None;
+  // Laid out again when a background came or went (or the state changed,
+  // above), not for the same state set again: a cell whose layout sets its
+  // selection would else lay itself out at every frame.
+  bool changed = false;
   if (selectedBackgroundView_) {
-    if (showSelected && !selectedBackgroundView_->superview())
+    if (showSelected && !selectedBackgroundView_->superview()) {
       insertSubview(selectedBackgroundView_, 0);
-    if (!showSelected) selectedBackgroundView_->removeFromSuperview();
+      changed = true;
+    }
+    if (!showSelected && selectedBackgroundView_->superview()) {
+      selectedBackgroundView_->removeFromSuperview();
+      changed = true;
+    }
   }
-  if (backgroundView_ && backgroundView_->superview().get() != this)
+  if (backgroundView_ && backgroundView_->superview().get() != this) {
     insertSubview(backgroundView_, 0);
-  setNeedsLayout();
+    changed = true;
+  }
+  if (changed) setNeedsLayout();
 }
 
 void UITableViewCell::setSelected(bool selected, bool) {
+  if (selected_ != selected) setNeedsLayout();
   selected_ = selected;
   updateBackgrounds();
 }
 
 void UITableViewCell::setHighlighted(bool highlighted, bool) {
+  if (highlighted_ != highlighted) setNeedsLayout();
   highlighted_ = highlighted;
   updateBackgrounds();
 }
@@ -109,6 +122,7 @@ void UITableViewCell::prepareForReuse() {
   selected_ = false;
   highlighted_ = false;
   updateBackgrounds();
+  setNeedsLayout();
 }
 
 void UITableViewCell::drawRect(const CGRect&) const {

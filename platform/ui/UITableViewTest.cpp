@@ -221,3 +221,41 @@ TEST_F(UITableViewTest, AGroupedTableKeepsGapsBetweenSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell that sets its selection again in its layout, as the app's
+// selectable cells do.
+class SelectionKeepingCell : public platform::UITableViewCell {
+ public:
+  SelectionKeepingCell() : UITableViewCell(platform::UITableViewCellStyle::Default, "keeping") {}
+  void layoutSubviews() override {
+    ++layouts;
+    UITableViewCell::layoutSubviews();
+    setSelected(isSelected(), false);
+  }
+  int layouts = 0;
+};
+
+TEST(UITableViewCellLayoutTest, TheSameSelectionSetAgainLaysNothingOutButAChangeDoes) {
+  auto cell = std::make_shared<SelectionKeepingCell>();
+  cell->setSelectedBackgroundView(std::make_shared<platform::UIView>());
+  cell->setFrame({0, 0, 320, 44});
+  cell->layoutIfNeeded();
+  const int first = cell->layouts;
+  EXPECT_EQ(first, 1);
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->layouts, first)
+      << "a layout that sets the same selection must not ask for another";
+  cell->setSelected(true, false);
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->layouts, first + 1) << "the selected background came";
+  cell->setHighlighted(true, false);
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->layouts, first + 2) << "a changed state lays the cell out";
+  cell->prepareForReuse();
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->layouts, first + 3) << "a reused cell is laid out for its new content";
+}
+
+}  // namespace
