@@ -326,6 +326,10 @@ std::vector<std::shared_ptr<platform::UIButton>> QKPreviewLocalFileViewControlle
   button->setTitle(listText("Cancel offline"), platform::UIControlStateNormal);
   button->setTitleColor(UIColor::whiteColor(), platform::UIControlStateNormal);
   button->titleLabel()->setFont(platform::UIFont::systemFontOfSize(16));
+  // The button is 80 points wide: a longer text breaks onto a second line
+  // rather than losing its middle.
+  button->titleLabel()->setNumberOfLines(2);
+  button->titleLabel()->setTextAlignment(platform::NSTextAlignment::kCenter);
   button->setBackgroundColor(UIColor::colorWithRed(238 / 255.0, 76 / 255.0, 27 / 255.0, 1));
   button->setFrame({0, 0, 80, 0});
   return {button};

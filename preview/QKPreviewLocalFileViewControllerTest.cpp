@@ -350,6 +350,11 @@ TEST_F(QKPreviewLocalFileViewControllerTest, SelectionModeBarsAndTitleFollowTheC
   EXPECT_TRUE(screen->updateToolItem()->enable);
   EXPECT_TRUE(screen->cancelToolItem()->enable);
   EXPECT_TRUE(LocalListPreviews::request() == nullptr) << "a tap checks, it opens nothing";
+  // The bar slides in a moment after selection mode starts.
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    const auto bar = screen->bottomToolBar()->frame();
+    return bar.maxY() <= window_->bounds().height() + 0.5 && bar.minY() < window_->bounds().height();
+  }));
   EXPECT_EQ(platform::writeViewPNG(*window_, localListPicture("local-list-selecting")), std::nullopt);
 
   ASSERT_TRUE(tapItem(screen->checkAllButtonItem()));  // some checked: checks all

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -165,7 +166,16 @@ class TransferManagerTest : public qktest::FacadeWireTest {
           return now == kQKTaskStateFinished || now == kQKTaskStateFailed;
         },
         std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
-    return state(taskId);
+    const int32_t ended = state(taskId);
+    // A failure says why in the test's output, whatever the test expected.
+    if (ended == kQKTaskStateFailed) {
+      const auto info = QKTransferManager::getTaskInfo(taskId);
+      const auto error = info ? info->snapshot().transmissionError : nullptr;
+      std::cerr << "task " << taskId << " failed: "
+                << (error ? std::to_string(error->code()) + " " + error->message() : std::string("no error"))
+                << "\n";
+    }
+    return ended;
   }
 
   static fs::path landed(const std::string& serverPath) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -123,7 +124,16 @@ class TransferFolderTest : public qktest::FacadeWireTest {
           return now == kQKTaskStateFinished || now == kQKTaskStateFailed;
         },
         std::chrono::milliseconds(60000));
-    return state(taskId);
+    const int32_t ended = state(taskId);
+    // A failure says why in the test's output, whatever the test expected.
+    if (ended == kQKTaskStateFailed) {
+      const auto info = QKTransferManager::getTaskInfo(taskId);
+      const auto error = info ? info->snapshot().transmissionError : nullptr;
+      std::cerr << "task " << taskId << " failed: "
+                << (error ? std::to_string(error->code()) + " " + error->message() : std::string("no error"))
+                << "\n";
+    }
+    return ended;
   }
 
   static std::vector<QKTaskInfoFields> children(const std::string& folderId) {
