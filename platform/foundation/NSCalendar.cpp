@@ -118,17 +118,42 @@ NSDateComponents NSCalendar::components(NSCalendarUnit units, NSDate date) const
   return out;
 }
 
+namespace {
+
+// A span of time as whole milliseconds and the nanoseconds beyond them
+// (below a millisecond), both of the span's sign.
+struct SpanParts {
+  int64_t millis;
+  int64_t nanos;
+};
+
+SpanParts towardZero(int64_t millis, int64_t nanos) {
+  millis += nanos / icubridge::kNanosPerMilli;
+  nanos %= icubridge::kNanosPerMilli;
+  if (millis > 0 && nanos < 0) {
+    --millis;
+    nanos += icubridge::kNanosPerMilli;
+  } else if (millis < 0 && nanos > 0) {
+    ++millis;
+    nanos -= icubridge::kNanosPerMilli;
+  }
+  return {millis, nanos};
+}
+
+}  // namespace
+
 NSDateComponents NSCalendar::components(NSCalendarUnit units, NSDate from, NSDate to) const {
   auto calendar = makeCalendar();
   UErrorCode status = U_ZERO_ERROR;
   auto start = icubridge::split(from);
-  // The whole span in nanoseconds; two NSDates may lie further apart than an
-  // int64_t counts.
-  __int128 span =
-      static_cast<__int128>(to.time_since_epoch().count()) - from.time_since_epoch().count();
+  auto end = icubridge::split(to);
+  // The whole span as milliseconds and the nanoseconds beyond them: two
+  // NSDates may lie further apart than an int64_t counts in nanoseconds.
+  SpanParts span = towardZero(static_cast<int64_t>(end.millis) - static_cast<int64_t>(start.millis),
+                              end.subMilliNanos - start.subMilliNanos);
   // Calendar units count on whole milliseconds; aiming at the start plus the
   // span cut toward zero keeps the rest below them of the span's sign.
-  UDate target = start.millis + static_cast<double>(span / icubridge::kNanosPerMilli);
+  UDate target = start.millis + static_cast<double>(span.millis);
   calendar->setTime(start.millis, status);
 
   NSDateComponents out;
@@ -145,11 +170,18 @@ NSDateComponents NSCalendar::components(NSCalendarUnit units, NSDate from, NSDat
 
   // Hours and smaller are elapsed time, whatever the zone does meanwhile.
   UDate reached = calendar->getTime(status);
-  __int128 rest = span - static_cast<__int128>(reached - start.millis) * icubridge::kNanosPerMilli;
+  SpanParts rest = towardZero(span.millis - static_cast<int64_t>(reached - start.millis), span.nanos);
   auto countFixedUnit = [&](NSCalendarUnit unit, int64_t nanos, std::optional<int64_t>& slot) {
     if (!(units & unit)) return;
-    slot = static_cast<int64_t>(rest / nanos);
-    rest %= nanos;
+    if (nanos >= icubridge::kNanosPerMilli) {
+      // Both parts share the sign, so the nanoseconds never carry a whole unit.
+      const int64_t millis = nanos / icubridge::kNanosPerMilli;
+      slot = rest.millis / millis;
+      rest.millis %= millis;
+    } else {
+      slot = rest.millis * (icubridge::kNanosPerMilli / nanos) + rest.nanos / nanos;
+      rest = {0, rest.nanos % nanos};
+    }
   };
   countFixedUnit(NSCalendarUnitHour, 3600 * kNanosPerSecond, out.hour);
   countFixedUnit(NSCalendarUnitMinute, 60 * kNanosPerSecond, out.minute);
