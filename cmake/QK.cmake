@@ -31,6 +31,15 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-restrict)
 endif()
+# GCC alone (QK_COMPILER=gcc) also warns of what this code means: members a
+# designated initializer leaves to their defaults, GoogleTest's assertions
+# (an if-else inside) after an unbraced if, std::optional members it cannot
+# follow at -O2, and a source's own anonymous types once a unity unit
+# includes it. Clang warns of none of them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-missing-field-initializers -Wno-dangling-else -Wno-maybe-uninitialized
+                      -Wno-subobject-linkage)
+endif()
 if(QK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -214,13 +214,13 @@ bool qk_isLeapYear(NSDate date) {
 
 bool qk_isToday(NSDate date) {
   NSDate now = std::chrono::system_clock::now();
-  // Dates at the ends of the range lie further apart than an int64_t counts.
-  __int128 apart =
-      static_cast<__int128>(date.time_since_epoch().count()) - now.time_since_epoch().count();
-  if (apart < 0) apart = -apart;
-  constexpr __int128 kDay =
-      static_cast<__int128>(std::chrono::nanoseconds(std::chrono::hours(24)).count());
-  return apart < kDay && qk_day(date) == qk_day(now);
+  // Within a day of now, asked without subtracting the dates: those at the
+  // ends of the range lie further apart than an int64_t counts. Now is far
+  // from both ends, so a day either side of it is.
+  const auto at = date.time_since_epoch().count();
+  const auto current = now.time_since_epoch().count();
+  constexpr auto kDay = std::chrono::duration_cast<NSDate::duration>(std::chrono::hours(24)).count();
+  return at > current - kDay && at < current + kDay && qk_day(date) == qk_day(now);
 }
 
 bool qk_isYesterday(NSDate date) {
