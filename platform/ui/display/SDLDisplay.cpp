@@ -1,6 +1,7 @@
 #include "platform/ui/display/SDLDisplay.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -42,6 +43,48 @@ std::unique_ptr<SDLDisplay> gDisplay;
 // of its own reads it and hands the request to the main queue, which wakes
 // the loop.
 int gCapturePipe[2] = {-1, -1};
+
+// SDL wakes a sleeping event loop by sending its window an event over a
+// second X connection. One sent as the window closes can reach the server
+// after the window is gone, and Xlib's default answer to that BadWindow ends
+// the process with status 1. That one error is harmless and ignored; every
+// other goes to the handler that was there.
+// Xlib's error record as its header lays it out (the header's macros would
+// clash with ours).
+struct XErrorRecord {
+  int type;
+  void* display;
+  unsigned long resourceid;
+  unsigned long serial;
+  unsigned char error_code;
+  unsigned char request_code;
+  unsigned char minor_code;
+};
+using XErrorHandlerFunction = int (*)(void*, XErrorRecord*);
+XErrorHandlerFunction gPreviousXErrorHandler = nullptr;
+
+int ignoreLateWakeUps(void* display, XErrorRecord* error) {
+  constexpr unsigned char kBadWindow = 3;
+  constexpr unsigned char kSendEvent = 25;
+  if (error->error_code == kBadWindow && error->request_code == kSendEvent) return 0;
+  return gPreviousXErrorHandler ? gPreviousXErrorHandler(display, error) : 0;
+}
+
+// Installed before SDL starts: SDL keeps the handler it finds and puts it
+// back before it closes its X connections, which is when that error is read.
+// Xlib is the one SDL loads; nothing here links it.
+void installXErrorHandler() {
+  static bool installed = false;
+  if (installed) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY);
+  if (!xlib) return;
+  using SetHandler = XErrorHandlerFunction (*)(XErrorHandlerFunction);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) {
+    gPreviousXErrorHandler = set(ignoreLateWakeUps);
+    installed = true;
+  }
+  // Kept loaded: the handler lives as long as the process.
+}
 
 void onCaptureSignal(int) {
   const int saved = errno;
@@ -143,6 +186,8 @@ std::optional<Error> SDLDisplay::start() {
   // GPU, Xvfb, emulate on the CPU at a higher cost).
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if ((options_.videoDriver.empty() || options_.videoDriver == "x11") && std::getenv("DISPLAY"))
+    installXErrorHandler();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{"SDLDisplay", 3, sdlError("SDL_Init")};
   const CGRect bounds = UIScreen::mainScreen().bounds();
   scale_ = UIScreen::mainScreen().scale();
