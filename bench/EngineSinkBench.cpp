@@ -29,6 +29,7 @@
 
 #include "bench/BlockSink.h"
 #include "bench/Comparison.h"
+#include "bench/EngineRunFixture.h"
 #include "bench/TransferAnchor.h"
 #include "foundation/util/QKBlockHasher.h"
 #include "platform/foundation/AppDirectories.h"
@@ -74,60 +75,9 @@ bool holdsPattern(const fs::path& file) {
   return in.eof();
 }
 
-class EngineSinkBench : public qktest::FacadeWireTest {
+class EngineSinkBench : public qkbench::EngineRunFixture {
  protected:
-  void useSink() {
-    facade_->setHostUrl(gSink.base);
-    facade_->setFileHostUrl(gSink.base);
-    facade_->setSessionid(gSink.session);
-    QKHttpClient::takeCsrfString(gSink.csrf);
-    QKTransferManager::setNetworkParamForAll(
-        NetworkParam::initWithServer(gSink.base, gSink.base, gSink.session));
-  }
-
-  static int32_t waitForEnd(const std::string& taskId) {
-    auto state = [&] {
-      auto info = QKTransferManager::getTaskInfo(taskId);
-      return info ? info->task_state() : -1;
-    };
-    qktest::pumpUntil(
-        [&] { return state() == kQKTaskStateFinished || state() == kQKTaskStateFailed; },
-        std::chrono::minutes(20));
-    return state();
-  }
-
-  static double upload(const fs::path& source, const std::string& path) {
-    QKTransferInfo request;
-    request.direction = kQKTransferDirectionUpload;
-    request.path = path;
-    request.path_type = "ent";
-    request.localPath = source.string();
-    return qkbench::timed([&] {
-      if (waitForEnd(QKTransferManager::addFile(request)) != kQKTaskStateFinished) {
-        qkbench::fail("the engine's upload failed");
-      }
-    });
-  }
-
-  static double download(const std::string& path) {
-    QKTransferInfo request;
-    request.direction = kQKTransferDirectionDownload;
-    request.path = path;
-    request.downloadPath = path;
-    request.path_type = "ent";
-    return qkbench::timed([&] {
-      if (waitForEnd(QKTransferManager::addFile(request)) != kQKTaskStateFinished) {
-        qkbench::fail("the engine's download failed");
-      }
-    });
-  }
-
-  // What the side before wrote must not be written back while this one runs.
-  static void settle() { ::sync(); }
-
-  static fs::path landed(const std::string& path) {
-    return platform::AppDirectories::home() / "Documents/File/ent" / fs::path(path).relative_path();
-  }
+  void useSink() { useServer(gSink); }
 };
 
 TEST_P(EngineSinkBench, UploadAndRangedDownloadBesideCurl) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/Comparison.h"
+#include "bench/EngineRunFixture.h"
 #include "bench/TransferAnchor.h"
 #include "foundation/util/QKBlockHasher.h"
 #include "platform/foundation/AppDirectories.h"
@@ -65,62 +66,7 @@ std::vector<ServerProcess> makeServers() {
 }
 std::vector<ServerProcess> gServers = makeServers();
 
-class EngineBench : public qktest::FacadeWireTest {
- protected:
-  void useServer(const ServerProcess& server) {
-    facade_->setHostUrl(server.base);
-    facade_->setFileHostUrl(server.base);
-    facade_->setSessionid(server.session);
-    QKHttpClient::takeCsrfString(server.csrf);
-    QKTransferManager::setNetworkParamForAll(
-        NetworkParam::initWithServer(server.base, server.base, server.session));
-  }
-
-  static int32_t waitForEnd(const std::string& taskId) {
-    auto state = [&] {
-      auto info = QKTransferManager::getTaskInfo(taskId);
-      return info ? info->task_state() : -1;
-    };
-    qktest::pumpUntil(
-        [&] { return state() == kQKTaskStateFinished || state() == kQKTaskStateFailed; },
-        std::chrono::minutes(10));
-    return state();
-  }
-
-  double upload(const fs::path& source, const std::string& path) {
-    QKTransferInfo request;
-    request.direction = kQKTransferDirectionUpload;
-    request.path = path;
-    request.path_type = "ent";
-    request.localPath = source.string();
-    return qkbench::timed([&] {
-      if (waitForEnd(QKTransferManager::addFile(request)) != kQKTaskStateFinished) {
-        qkbench::fail("the engine's upload failed");
-      }
-    });
-  }
-
-  double download(const std::string& path) {
-    QKTransferInfo request;
-    request.direction = kQKTransferDirectionDownload;
-    request.path = path;
-    request.downloadPath = path;
-    request.path_type = "ent";
-    return qkbench::timed([&] {
-      if (waitForEnd(QKTransferManager::addFile(request)) != kQKTaskStateFinished) {
-        qkbench::fail("the engine's download failed");
-      }
-    });
-  }
-
-  // What the side before wrote must not be written back while this one
-  // runs.
-  static void settle() { ::sync(); }
-
-  static fs::path landed(const std::string& path) {
-    return platform::AppDirectories::home() / "Documents/File/ent" / fs::path(path).relative_path();
-  }
-};
+class EngineBench : public qkbench::EngineRunFixture {};
 
 TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
   const fs::path folder = platform::AppDirectories::tmp() / "engine-bench";
