@@ -336,7 +336,20 @@ class BlockSink {
     ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     std::vector<char> buffer(1 << 16);
     std::string pending;
+    // ASan's recv counts the bytes the kernel dropped as written to the
+    // buffer: there, drop no more at once than the buffer holds.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QK_BLOCK_SINK_DROP_INTO_BUFFER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QK_BLOCK_SINK_DROP_INTO_BUFFER)
+    char* const discard = buffer.data();
+    const size_t kDropAtOnce = buffer.size();
+#else
     char discard[1];
+    const size_t kDropAtOnce = SIZE_MAX;
+#endif
     for (;;) {
       size_t end;
       while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
@@ -367,7 +380,7 @@ class BlockSink {
       while (left > 0) {
         ssize_t got;
         if (block) {
-          got = ::recv(connection, discard, left, MSG_TRUNC);
+          got = ::recv(connection, discard, std::min(left, kDropAtOnce), MSG_TRUNC);
         } else {
           got = ::recv(connection, buffer.data(), std::min(left, buffer.size()), 0);
           if (got > 0) form.append(buffer.data(), static_cast<size_t>(got));

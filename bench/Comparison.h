@@ -54,12 +54,25 @@ double timed(Work&& work) {
 struct Samples {
   std::vector<double> seconds;
 
-  double best() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double best() const {
+    measured();
+    return *std::min_element(seconds.begin(), seconds.end());
+  }
   double median() const {
+    measured();
     std::vector<double> sorted = seconds;
     std::sort(sorted.begin(), sorted.end());
     const size_t middle = sorted.size() / 2;
     return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  }
+
+ private:
+  // A figure of no runs is a fault of the benchmark, not a number to print.
+  void measured() const {
+    if (seconds.empty()) {
+      std::fprintf(stderr, "a side was never measured\n");
+      std::abort();
+    }
   }
 };
 

@@ -88,7 +88,9 @@ TEST_P(EngineSinkBench, UploadAndRangedDownloadBesideCurl) {
   std::vector<qkbench::Samples> samples(4);  // ours up, curl up, ours down, curl down
   long smallPeakKiB = 0;
 
-  for (const size_t mib : {kSmallMiB, gMiB}) {
+  // A small warm-up run first, whose peak memory the measured run's is held against.
+  for (const bool warmUp : {true, false}) {
+    const size_t mib = warmUp ? kSmallMiB : gMiB;
     const size_t size = mib << 20;
     const fs::path source = folder / ("source-" + std::to_string(mib));
     if (!BlockSink::writePatternFile(source.string(), size)) qkbench::fail("cannot write source");
@@ -131,7 +133,7 @@ TEST_P(EngineSinkBench, UploadAndRangedDownloadBesideCurl) {
     };
 
     if (const char* only = std::getenv("ONLY")) {
-      if (mib == kSmallMiB) continue;
+      if (warmUp) continue;
       const bool up = std::string(only) == "up";
       if (!up) oursUp();
       for (int run = 0; run < gRuns; ++run) {
@@ -140,7 +142,7 @@ TEST_P(EngineSinkBench, UploadAndRangedDownloadBesideCurl) {
       }
       return;
     }
-    if (mib == kSmallMiB) {
+    if (warmUp) {
       oursUp();
       curlUp();
       oursDown();
