@@ -131,6 +131,7 @@ bool storeTrustedCertificate(std::vector<char*>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::AppDirectories::keepPrivate();
   if (!chooseDisplay(argc, argv)) return 2;
   // The keychain's store (the desktop's secret store, else the sealed file)
   // is chosen once, at start, and said on stderr.
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   if (!storeServerAddress(arguments)) return 2;
   if (!storeTrustedCertificate(arguments)) return 2;
+  platform::AppDirectories::makeHomePrivate();
   arguments.push_back(nullptr);
   const int status = QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data());
   platform::SDLDisplay::close();

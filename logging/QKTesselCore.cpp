@@ -184,7 +184,7 @@ int32_t QKTesselCore::init(const char* cacheFolder, const char* logFolder, int32
 }
 
 QKTesselCore::CacheKind QKTesselCore::setUpCache() {
-  int fd = ::open(cachePath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+  int fd = ::open(cachePath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd >= 0) {
     struct stat info {};
     bool sized = ::fstat(fd, &info) == 0;
@@ -233,8 +233,14 @@ void QKTesselCore::closeStream() {
 
 // Opens the current file for appending; the recorded length is its length.
 static bool openStream(const std::string& path, FILE** stream, int64_t* length) {
-  *stream = std::fopen(path.c_str(), "a+");
-  if (!*stream) return false;
+  // Logs are the user's alone: made 0600, not by the umask.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  *stream = ::fdopen(fd, "a+");
+  if (!*stream) {
+    ::close(fd);
+    return false;
+  }
   std::fseek(*stream, 0, SEEK_END);
   *length = std::ftell(*stream);
   return true;

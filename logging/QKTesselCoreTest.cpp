@@ -76,6 +76,12 @@ TEST_F(QKTesselCoreTest, FirstStartMakesTheCacheFileAndTheFirstRecordReachesTheE
   std::string lines = std::string(kHeader) + "\n" + recordLine("hello") + "\n";
   EXPECT_EQ(file(), lines + marker(lines.size()));
   EXPECT_EQ(qktest::readFile(core_->cacheFilePath())->substr(0, lines.size()), lines);
+  // Logs are the user's alone, whatever the umask.
+  for (const fs::path& made : {fs::path(core_->cacheFilePath()), folder_ / kDay}) {
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << made;
+  }
 }
 
 TEST_F(QKTesselCoreTest, MappedCacheKeepsLaterRecordsUntilAFlushWhichAppendsOnlyTheNewText) {

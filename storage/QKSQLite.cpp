@@ -1,5 +1,8 @@
 #include "storage/QKSQLite.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -139,11 +142,25 @@ QKSQLiteDatabase::~QKSQLiteDatabase() {
   close();
 }
 
+namespace {
+
+// A new database file is the user's alone: made 0600 before SQLite opens
+// it (its journal and write-ahead files take the database file's mode).
+// An empty file is an empty database; memory and temporary ones have no file.
+void createPrivately(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
 bool QKSQLiteDatabase::open(platform::Error* error, bool createIfMissing) {
   if (db_) return true;
   int flags =
       SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
   int fault = injectedFault(QKSQLiteOperation::Open, "");
+  if (fault == SQLITE_OK && createIfMissing) createPrivately(path_);
   int result = fault != SQLITE_OK ? fault : sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
   if (result != SQLITE_OK) {
     fail(result, "open " + path_, error);

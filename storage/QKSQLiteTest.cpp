@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,28 @@ class QKSQLiteTest : public testing::Test {
   qktest::DatabaseFile file_;
   QKSQLiteDatabase db_;
 };
+
+// A new database and its write-ahead files are the user's alone, whatever
+// the umask (older versions made them readable by every local account).
+TEST_F(QKSQLiteTest, ANewDatabaseIsMadeForItsUserAlone) {
+  namespace fs = std::filesystem;
+  const fs::path path = fs::path(file_.path()).parent_path() / "private.sqlite";
+  fs::remove(path);
+  {
+    QKSQLiteDatabase db(path.string());
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.executeStatements("pragma journal_mode=wal; create table P(a)"));
+    ASSERT_TRUE(db.executeStatements("insert into P values (1)"));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      const fs::path made = path.string() + suffix;
+      ASSERT_TRUE(fs::exists(made)) << made;
+      EXPECT_EQ(fs::status(made).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write)
+          << made;
+    }
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix);
+}
 
 TEST_F(QKSQLiteTest, ValuesAreBoundNeverWrittenIntoTheStatement) {
   const std::string hostile = "x'); drop table T; --";

@@ -1,5 +1,7 @@
 #include "platform/foundation/AppDirectories.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -12,9 +14,14 @@ namespace {
 std::mutex gMutex;
 std::optional<std::filesystem::path> gHome;
 
+constexpr auto kFolderMode = std::filesystem::perms::owner_all;
+constexpr auto kFileMode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
 std::filesystem::path made(std::filesystem::path folder) {
   std::error_code ignored;  // a folder that cannot be made fails where it is used
-  std::filesystem::create_directories(folder, ignored);
+  if (std::filesystem::create_directories(folder, ignored)) {
+    std::filesystem::permissions(folder, kFolderMode, ignored);
+  }
   return folder;
 }
 
@@ -53,6 +60,34 @@ std::filesystem::path AppDirectories::caches() {
 
 std::filesystem::path AppDirectories::tmp() {
   return made(home() / "tmp");
+}
+
+void AppDirectories::keepPrivate() {
+  ::umask(S_IRWXG | S_IRWXO);
+}
+
+void AppDirectories::makeHomePrivate() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path root = homeLocation();
+  if (!fs::is_directory(fs::symlink_status(root, error))) return;
+  fs::permissions(root, kFolderMode, error);
+  // A walk that fails half way leaves the rest to the next start.
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    const fs::file_status status = it->symlink_status(error);
+    if (error) break;
+    if (fs::is_directory(status)) {
+      if ((status.permissions() & fs::perms::all) != kFolderMode) {
+        fs::permissions(it->path(), kFolderMode, error);
+      }
+    } else if (fs::is_regular_file(status)) {
+      if ((status.permissions() & fs::perms::all) != kFileMode) {
+        fs::permissions(it->path(), kFileMode, error);
+      }
+    }
+    error.clear();
+  }
 }
 
 std::filesystem::path AppDirectories::defaultHome() {

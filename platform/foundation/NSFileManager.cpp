@@ -325,7 +325,8 @@ bool NSFileManager::createFileAtPath(const std::string& path,
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     scratch = scratchName(folder, "qk-write");
-    fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The app's files are its user's alone.
+    fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {

@@ -232,7 +232,7 @@ std::shared_ptr<QKTransmissionError> QKTaskHelper::createFile(const QKTaskInfoFi
   if (::lstat(temporary->c_str(), &status) != 0) {
     // O_EXCL: never truncate what another start made meanwhile.
     const int fd =
-        ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return localWriteError(errno);
     if (fd >= 0) ::close(fd);
   }
