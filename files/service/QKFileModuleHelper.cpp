@@ -1,18 +1,9 @@
 #include "files/service/QKFileModuleHelper.h"
 
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileNameCheck.h"
 #include "files/service/QKFileServiceProtocol.h"
-#include "foundation/util/QKRegularExpressionHelper.h"
-#include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
-#include "foundation/values/QKStringValidators.h"
-#include "ui/screens/QKHUDHelper.h"
-
-namespace {
-
-constexpr size_t kNameLimit = 256;  // UTF-16 units
-
-}  // namespace
 
 std::optional<std::vector<std::shared_ptr<QKFileListModel>>> QKFileModuleHelper::allSubFileModelsWithFile(
     const std::shared_ptr<QKFileListModel>& file, bool isDir) {
@@ -47,26 +38,5 @@ std::optional<std::vector<std::shared_ptr<QKFileListModel>>> QKFileModuleHelper:
 bool QKFileModuleHelper::validateFileName(const std::optional<std::string>& name,
                                           bool showDefaultToast, bool isFolder,
                                           platform::Error* error) {
-  long code = 0;
-  const char* toast = nullptr;
-  if (qk_isEmptyWithString(name)) {
-    code = QKFileServiceProtocol::kNameEmpty;
-    toast = isFolder ? "Please enter the folder name." : "Please enter the file name";
-  } else if (qk_isIncludeSpecialCharacters(*name, qk_fileNameRegularString()) ||
-             name->find('/') != std::string::npos || name->find('\\') != std::string::npos) {
-    // A separator is never part of a name, whatever the edition's set says.
-    code = QKFileServiceProtocol::kNameForbiddenCharacter;
-    toast = "File names can not contain any of the following characters /: *? “<> | ”";
-  } else if ((*name)[0] == '.') {
-    code = QKFileServiceProtocol::kNameLeadingDot;
-    toast = "The file or folder name can't begin with .";
-  } else if (qk_utf16Length(*name) >= kNameLimit) {
-    code = QKFileServiceProtocol::kNameTooLong;
-    toast = "Character can not be longer than 255 bytes.";
-  } else {
-    return true;
-  }
-  if (error) *error = platform::Error{QKFileServiceProtocol::kNameErrorDomain, code, ""};
-  if (showDefaultToast) QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString(toast));
-  return false;
+  return QKFileNameCheck::validate(name, showDefaultToast, isFolder, error);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "files/model/QKFileNameCheck.h"
 #include "platform/foundation/Error.h"
 
 class ErrorInfo;
@@ -32,12 +33,12 @@ class QKFileServiceProtocol : public virtual QKMServiceProtocol {
       std::function<void(bool success, const Error& error, const Status& status, bool approvalSubmitted)>;
   using RenameCompletion = std::function<void(bool success, const Error& error, const Status& status)>;
 
-  static constexpr const char* kNameErrorDomain = "com.vantorhalvex.client.filename";
+  static constexpr const char* kNameErrorDomain = QKFileNameCheck::kErrorDomain;
   enum NameError : long {
-    kNameEmpty = 88001,
-    kNameForbiddenCharacter = 88002,
-    kNameTooLong = 88003,
-    kNameLeadingDot = 88004,
+    kNameEmpty = QKFileNameCheck::kEmpty,
+    kNameForbiddenCharacter = QKFileNameCheck::kForbiddenCharacter,
+    kNameTooLong = QKFileNameCheck::kTooLong,
+    kNameLeadingDot = QKFileNameCheck::kLeadingDot,
   };
   static constexpr const char* kFileListNeedRefreshNotification = "kQKFileListNeedRefreshNotification";
 

@@ -113,8 +113,9 @@ std::string units(size_t count, const std::string& unit) {
 }
 
 // Each name in both editions: the code of the first check it fails (0:
-// none). The checks run in their order: empty, a forbidden character, a
-// leading ".", 256 UTF-16 units or more.
+// none). The checks run in their order: empty; a forbidden character, or
+// one the client cannot keep or that deceives; a leading "."; a trailing
+// "." or space; more than 255 bytes.
 TEST(QKFileNameValidationTest, EachNameFailsItsFirstCheckPerEdition) {
   struct Case {
     const char* name;
@@ -135,10 +136,32 @@ TEST(QKFileNameValidationTest, EachNameFailsItsFirstCheckPerEdition) {
       {"a leading dot and a star", ".a*b", 88002, 88002},
       {"255 units", units(255, "a"), 0, 0},
       {"256 units", units(256, "a"), 88003, 88003},
-      {"255 Chinese characters", units(255, "\u6587"), 0, 0},
+      {"85 Chinese characters (255 bytes)", units(85, "\u6587"), 0, 0},
+      {"86 Chinese characters (258 bytes)", units(86, "\u6587"), 88003, 88003},
+      {"300 bytes", units(300, "a"), 88003, 88003},
+      {"a NUL", std::string("a\0b", 3), 88002, 88002},
+      {"a tab", "a\tb", 88002, 88002},
+      {"a line feed", "a\nb", 88002, 88002},
+      {"DEL", "a\x7F" "b", 88002, 88002},
+      {"a C1 control", "a\u0085b", 88002, 88002},
+      {"not UTF-8", "a\xFF" "b", 88002, 88002},
+      {"a cut UTF-8 sequence", "a\xE6\x96", 88002, 88002},
+      {"an overlong slash", "a\xC0\xAF" "b", 88002, 88002},
+      {"a right-to-left override", "report\u202Etxt.exe", 88002, 88002},
+      {"a right-to-left isolate", "a\u2067b", 88002, 88002},
+      {"a right-to-left mark", "a\u200Fb", 88002, 88002},
+      {"a zero-width space", "a\u200Bb", 88002, 88002},
+      {"a zero-width joiner", "a\u200Db", 88002, 88002},
+      {"a byte-order mark", "\uFEFFa", 88002, 88002},
+      {"a division slash", "a\u2215b", 88002, 88002},
+      {"a fraction slash", "a\u2044b", 88002, 88002},
+      {"a trailing dot", "report.", 88002, 88002},
+      {"a trailing space", "report ", 88002, 88002},
+      {"only a dot", ".", 88004, 88004},
+      {"an emoji with its joiner-free form", "\U0001F600.txt", 0, 0},
       {"128 emoji (256 units)", units(128, "\U0001F600"), 88003, 88003},
       {"256 units after a dot", "." + units(255, "a"), 88004, 88004},
-      {"spaces stay", " report .txt ", 0, 0},
+      {"spaces inside and in front stay", " report .txt", 0, 0},
   };
   for (const char* edition : {"VersionPrivate", "VersionPublic"}) {
     qktest::EditionScope scope(edition);

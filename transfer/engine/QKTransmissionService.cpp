@@ -8,6 +8,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
+#include "files/model/QKFileNameCheck.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -40,6 +41,13 @@ void toastKey(const char* key) {
 
 void toastError(const std::shared_ptr<ErrorInfo>& error) {
   if (error) QKHUDHelper::showToastWithMessage(error->message);
+}
+
+// The upload's name on the server (the last part of its path) passes the
+// name check; a refused one shows the check's toast.
+bool nameIsKept(const std::optional<std::string>& path) {
+  const std::string name = path ? std::filesystem::path(*path).filename().string() : "";
+  return QKFileNameCheck::validate(name, true, false, nullptr);
 }
 
 // Calls the callback; an absent one is fine.
@@ -329,8 +337,12 @@ Model QKTransmissionService::uploadFileModelOfPath(const std::optional<std::stri
   return QKTransmissionHelper::uploadFileModelWithFileLocalPath(path, target);
 }
 
-void QKTransmissionService::addUploadFilesWithPathArray(const std::vector<std::string>& paths,
+void QKTransmissionService::addUploadFilesWithPathArray(const std::vector<std::string>& all,
                                                         const Model& target) {
+  std::vector<std::string> paths;
+  for (const auto& path : all) {
+    if (nameIsKept(path)) paths.push_back(path);
+  }
   if (paths.empty() || !target) return;
   const int64_t size = QKTransmissionHelper::sizeOfUploadFileWithFileLocalPathArray(paths);
   const auto types = QKTransmissionHelper::fileTypesWithFileLocalPathArray(paths).value_or(
@@ -358,7 +370,9 @@ void QKTransmissionService::addUploadFileWithPath(const std::optional<std::strin
                                                   const Model& target,
                                                   const std::string& option,
                                                   QKTransmissionCallBack completion) {
-  if (qk_isEmptyWithString(path) || !target) return tell(completion, false, false);
+  if (qk_isEmptyWithString(path) || !target || !nameIsKept(path)) {
+    return tell(completion, false, false);
+  }
   const std::vector<std::string> paths{*path};
   const int64_t size = QKTransmissionHelper::sizeOfUploadFileWithFileLocalPathArray(paths);
   const auto types = QKTransmissionHelper::fileTypesWithFileLocalPathArray(paths).value_or(
@@ -432,16 +446,28 @@ void QKTransmissionService::uploadThroughPolicy(const Models& models,
                                                 const Model& target,
                                                 UploadAdded added) {
   if (models.empty()) return;
+  // A name the client could not keep, or one that deceives, is refused
+  // with the name check's toast before any request; the others go on.
+  Models named;
+  for (const auto& model : models) {
+    if (nameIsKept(model->uploadedPath ? model->uploadedPath : model->filePath)) {
+      named.push_back(model);
+    }
+  }
+  if (named.empty()) {
+    if (added) added(false, nullptr);
+    return;
+  }
   askApproval(
       "uploadApprovalWithFileModels:targetFileModel:completion:",
-      [models, added](bool succeeded, bool approvalNeeded, bool mayUpload,
+      [named, added](bool succeeded, bool approvalNeeded, bool mayUpload,
                       const std::shared_ptr<ErrorInfo>& error) {
         const bool goes = succeeded && !approvalNeeded && mayUpload;
-        if (goes) facade().uploadTransmission()->addToTransmissionWithFileModels(models, !added);
+        if (goes) facade().uploadTransmission()->addToTransmissionWithFileModels(named, !added);
         toastError(error);
         if (added) added(goes, error);
       },
-      models, target);
+      named, target);
 }
 
 void QKTransmissionService::checkCloudSpace(int64_t size,

@@ -373,6 +373,46 @@ TEST_P(TransmissionServiceTest, SeveralPathsAreRefusedWithTheServersMessageOrAdd
   }
 }
 
+// A local file whose name the client could not keep on the server, or that
+// deceives, is refused with the name check's toast before any request;
+// the others of the same choice go on.
+TEST_P(TransmissionServiceTest, UploadsOfNamesTheCheckRefusesSendNothing) {
+  const fs::path hostile = platform::AppDirectories::home() / "report\u202Etxt.exe";
+  const fs::path trailing = platform::AppDirectories::home() / "notes.";
+  for (const fs::path& file : {hostile, trailing}) qktest::writeFile(file, "twelve bytes");
+  struct Row {
+    const char* name;
+    std::vector<std::string> paths;
+    size_t added;
+  };
+  const Row rows[] = {
+      {"a direction override", {hostile.string()}, 0},
+      {"a trailing dot", {trailing.string()}, 0},
+      {"a refused name beside a good one", {hostile.string(), source_.string()}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+    uploads->deleteAllTransmissingItems();
+    server().setState(qktest::kRefUploadQuotaKey, nullptr);
+    QKHUDHelper::resetToastRecordForTesting();
+    const size_t before = server().requests().size();
+    platform::Runtime::perform(service(), QKTransmissionServiceProtocol::kAddUploadFilesSelector,
+                               row.paths, platform::ObjectPtr(folder("/docs")));
+    if (row.added) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return listed(uploads) == row.added; }));
+      continue;
+    }
+    // The refusal comes before anything is queued or asked.
+    EXPECT_EQ(toast(),
+              text("File names can not contain any of the following characters /: *? “<> | ”"));
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(server().requests().size(), before) << "a refused name reached the server";
+    EXPECT_EQ(listed(uploads), 0u);
+  }
+  for (const fs::path& file : {hostile, trailing}) fs::remove(file);
+}
+
 TEST_P(TransmissionServiceTest, PicturesWithoutASourceStopBeforeTheSpaceCheck) {
   auto present = std::make_shared<QKImagePickerResult>();
   present->absoluteURL = "cameraImage:" + source_.string();
