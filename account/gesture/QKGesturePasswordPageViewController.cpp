@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "account/gesture/QKGesturePasswordStore.h"
 #include "app/config/QKAppStyle.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -183,11 +184,21 @@ void QKGesturePasswordPageViewController::placeSubViews() {
 
 void QKGesturePasswordValidatePageViewController::prepare() {
   QKGesturePasswordPageViewController::prepare();
+  // The attempts are counted across launches: a kill gives no fresh five.
+  setInputErrorTimes(QKGesturePasswordStore::attemptsLeft());
   if (qk_isEmptyWithString(displayTitle())) showTip(QKUnity::getLocalizedString("Draw Your Pattern"));
 }
 
-void QKGesturePasswordValidatePageViewController::gestureViewUnlockSuccess(PasswordGestureView&) {
+void QKGesturePasswordValidatePageViewController::gestureViewUnlockSuccess(PasswordGestureView& view) {
   auto keep = shared_from_this();
+  // The fifth wrong drawing ended the check; a kill before its logout
+  // finished leaves no attempt for the next launch.
+  if (QKGesturePasswordStore::attemptsLeft() == 0) {
+    const std::string drawn = view.gesture() && view.gesture()->password ? *view.gesture()->password : "";
+    if (auto* d = delegate()) d->gesturePasswordPageDidFailed(*this, type(), drawn);
+    return;
+  }
+  QKGesturePasswordStore::resetAttempts();
   if (auto* d = delegate()) d->gesturePasswordPageDidPassed(*this, type(), gesturePassword().value_or(""));
 }
 
@@ -197,6 +208,7 @@ void QKGesturePasswordValidatePageViewController::gestureViewUnlock(PasswordGest
   if (isSuccess) return;
   auto keep = shared_from_this();
   if (inputErrorTimes() > 0) setInputErrorTimes(inputErrorTimes() - 1);
+  QKGesturePasswordStore::setAttemptsLeft(inputErrorTimes());
   showError(attemptsLeftText(inputErrorTimes()));
   if (inputErrorTimes() == 0) {
     if (auto* d = delegate()) d->gesturePasswordPageDidFailed(*this, type(), pattern);

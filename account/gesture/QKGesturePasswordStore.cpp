@@ -1,11 +1,13 @@
 #include "account/gesture/QKGesturePasswordStore.h"
 
+#include <algorithm>
+#include <charconv>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/foundation/PercentEncoding.h"
 
 namespace {
 
@@ -17,23 +19,35 @@ std::string service() {
 }  // namespace
 
 std::optional<std::string> QKGesturePasswordStore::gesturePassword() {
-  auto data = platform::Keychain::defaultKeychain()->itemData(service(), kKeychainItem);
-  if (!data) return std::nullopt;
-  std::string text(data->begin(), data->end());
-  if (!platform::isValidUTF8(text)) return std::nullopt;
-  return text;
+  return QKSettingsStore::gesturePassword();
 }
 
 void QKGesturePasswordStore::setGesturePassword(const std::optional<std::string>& password) {
-  auto keychain = platform::Keychain::defaultKeychain();
-  if (qk_isEmptyWithString(password)) {
-    (void)keychain->deleteItem(service(), kKeychainItem);
-    return;
-  }
-  (void)keychain->setItem(service(), kKeychainItem,
-                          std::vector<uint8_t>(password->begin(), password->end()));
+  QKSettingsStore::setGesturePassword(qk_isEmptyWithString(password) ? std::nullopt : password);
+  resetAttempts();
 }
 
 bool QKGesturePasswordStore::hasSetGesturePassword() {
   return !qk_isEmptyWithString(gesturePassword());
+}
+
+uint64_t QKGesturePasswordStore::attemptsLeft() {
+  auto data = platform::Keychain::defaultKeychain()->itemData(service(), kAttemptsItem);
+  if (!data) return kAttempts;
+  const std::string text(data->begin(), data->end());
+  uint64_t left = kAttempts;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), left);
+  // A damaged count is not a fresh five: it leaves one attempt.
+  if (error != std::errc() || end != text.data() + text.size()) return 1;
+  return std::min(left, kAttempts);
+}
+
+void QKGesturePasswordStore::setAttemptsLeft(uint64_t left) {
+  const std::string text = std::to_string(std::min(left, kAttempts));
+  (void)platform::Keychain::defaultKeychain()->setItem(service(), kAttemptsItem,
+                                                       std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void QKGesturePasswordStore::resetAttempts() {
+  (void)platform::Keychain::defaultKeychain()->deleteItem(service(), kAttemptsItem);
 }

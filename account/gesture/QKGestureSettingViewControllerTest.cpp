@@ -159,6 +159,7 @@ TEST_F(QKGestureSettingViewControllerTest, FiveWrongPatternsEndTheCheckAndTheFou
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drawn.back());
+    QKGesturePasswordStore::resetAttempts();  // each case a fresh check
     platform::Dictionary params;
     if (c.origin) params["originPassword"] = *c.origin;
     auto flow = lookUp<QKValidateGesturePasswordViewController>(
@@ -178,6 +179,60 @@ TEST_F(QKGestureSettingViewControllerTest, FiveWrongPatternsEndTheCheckAndTheFou
     ASSERT_TRUE(qktest::pumpUntil([&] { return !reports->said.empty(); }));
     EXPECT_EQ(reports->said, c.said);
     EXPECT_EQ(root_->presentedViewController(), nullptr);
+  }
+}
+
+// Killed after k wrong drawings and started again: the check goes on from
+// the attempts left, and the fifth wrong drawing in all ends it; a right
+// one passes and starts the count again. Only a check that ended leaves
+// nothing for a right drawing.
+TEST_F(QKGestureSettingViewControllerTest, WrongDrawingsCountAcrossAKillAndARelaunch) {
+  struct Case {
+    size_t wrongBeforeKill;
+    std::string drawnAfter;
+    std::string title;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {1, "1", "Wrong pattern, 3 attempts left", {}},
+      {2, "1", "Wrong pattern, 2 attempts left", {}},
+      {3, "1", "Wrong pattern, 1 attempts left", {}},
+      {4, "1", "Wrong pattern, 0 attempts left", {"validated NO"}},
+      {4, "2589", "Draw your pattern", {"validated YES"}},
+      {5, "2589", "Draw your pattern", {"validated NO"}},
+  };
+  auto validateFlow = [&](const std::shared_ptr<Reports>& reports) {
+    auto flow = lookUp<QKValidateGesturePasswordViewController>(
+        "QKValidateGesturePasswordViewControllerProtocol", {{"originPassword", std::string("2589")}});
+    flow->setDelegate(reports);
+    flow->presentFromViewController(root_, false);
+    return flow;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wrongBeforeKill) + " then " + c.drawnAfter);
+    QKGesturePasswordStore::setGesturePassword("2589");
+    {
+      auto first = validateFlow(std::make_shared<Reports>());
+      for (size_t i = 0; i < c.wrongBeforeKill; ++i) ASSERT_TRUE(drawOn(*first, "1"));
+      // The kill: the screen and everything it held are gone.
+      root_->dismissViewControllerAnimated(false, nullptr);
+      qktest::pumpUntilIdle();
+    }
+    auto reports = std::make_shared<Reports>();
+    auto again = validateFlow(reports);
+    ASSERT_TRUE(drawOn(*again, c.drawnAfter));
+    if (c.said.empty()) {
+      EXPECT_EQ(title(*again), c.title);
+      EXPECT_TRUE(reports->said.empty());
+      root_->dismissViewControllerAnimated(false, nullptr);
+      qktest::pumpUntilIdle();
+      continue;
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !reports->said.empty(); }));
+    EXPECT_EQ(reports->said, c.said);
+    if (c.said.front() == "validated YES") {
+      EXPECT_EQ(QKGesturePasswordStore::attemptsLeft(), QKGesturePasswordStore::kAttempts);
+    }
   }
 }
 
