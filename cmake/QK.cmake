@@ -25,6 +25,14 @@ add_compile_options(-pedantic-errors)
 if(QK_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()
+# The build people run carries no path of the machine that built it: the
+# source names in its texts (__FILE__) are relative to the source tree.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+endif()
+# A build folder anywhere tells the programs built in it where the source
+# tree's resources are (the installed app finds its own beside it).
+file(WRITE ${CMAKE_BINARY_DIR}/resources-folder "${CMAKE_SOURCE_DIR}/resources")
 # GCC 12 at -O2 and above reports overlapping copies inside std::string's own
 # operator+ (a literal plus a temporary) that cannot happen; the warning stays
 # on everywhere else.

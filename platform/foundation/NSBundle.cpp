@@ -173,16 +173,15 @@ std::string NSBundle::defaultMainBundlePath() {
   return QK_BUNDLE_DIR;
 #else
   std::error_code ignored;
-  // This file is platform/foundation/NSBundle.cpp of the source tree, when
-  // the compiler was given its absolute path.
-  fs::path source(__FILE__);
-  if (source.is_absolute()) {
-    fs::path resources = source.parent_path().parent_path().parent_path() / "resources";
-    if (fs::is_directory(resources, ignored)) return resources.string();
-  }
-  // Builds live inside the source tree: look upwards from the executable.
+  // A program of a build folder: the folder names the source tree's
+  // resources; builds inside the source tree also find them upwards.
   for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
     if (pathExists(dir / "resources" / "Info.plist")) return (dir / "resources").string();
+    std::ifstream marker(dir / "resources-folder");
+    std::string named;
+    if (marker && std::getline(marker, named) && pathExists(fs::path(named) / "Info.plist")) {
+      return named;
+    }
     if (dir == dir.parent_path()) break;
   }
   return (fs::current_path(ignored) / "resources").string();
