@@ -257,6 +257,13 @@ void QKTaskOperationQueue::finishPass() {
     report();
     return;
   }
+  // Two last blocks ending at once on two threads both find every block
+  // done: one of them lands the file (the other would find it gone).
+  {
+    std::lock_guard hold(mutex_);
+    if (committed_) return;
+    committed_ = true;
+  }
   // Finished only once the file is in place: until then the record runs,
   // so that nothing stores or shows it done over bytes not yet checked.
   taskInfo_->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateRunning; });

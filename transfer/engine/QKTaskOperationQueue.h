@@ -127,6 +127,7 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   Finish operationFinish_;
   int32_t commitRetryTimes_ = 0;
   bool completionChecked_ = false;
+  // The pass's end is under way: an upload's commit, a download's landing.
   bool committed_ = false;
   bool resent_ = false;
   SourceStamp sourceStamp_;
