@@ -15,6 +15,7 @@
 QKFullTextSearchDataSource::QKFullTextSearchDataSource() : requestLimit(20) {}
 
 void QKFullTextSearchDataSource::showSearchHistoryWithCompletion(Completion completion) {
+  ++sequence_;  // the rows shown now: a search still running answers nothing
   datasArray_.clear();
   for (const std::string& keyword : QKSetting::searchKeywords().value_or(std::vector<std::string>())) {
     datasArray_.emplace_back(keyword);
@@ -38,6 +39,7 @@ void QKFullTextSearchDataSource::showSearchOptionsWithKeyword(const Keyword& key
 
 void QKFullTextSearchDataSource::showSearchOptionsWithKeywordVersionPrivate(const Keyword& keyword,
                                                                           Completion completion) {
+  ++sequence_;  // a new keyword: the search of the old one answers nothing
   datasArray_ = {platform::ObjectPtr(QKFullTextSearchOption::notIncludeOptionWithKeyword(keyword)),
                  platform::ObjectPtr(QKFullTextSearchOption::includeOptionWithKeyword(keyword))};
   dataType = kOptions;
@@ -46,6 +48,7 @@ void QKFullTextSearchDataSource::showSearchOptionsWithKeywordVersionPrivate(cons
 
 void QKFullTextSearchDataSource::showSearchOptionsWithKeywordVersionPublic(const Keyword& keyword,
                                                                          Completion completion) {
+  ++sequence_;  // a new keyword: the search of the old one answers nothing
   datasArray_ = {platform::ObjectPtr(QKFullTextSearchOption::notIncludeOptionWithKeyword(keyword))};
   if (QKLoginModel::shardStance().openFTS.get()) {
     datasArray_.emplace_back(

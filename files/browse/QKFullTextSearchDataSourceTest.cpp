@@ -276,6 +276,24 @@ TEST_P(QKFullTextSearchDataSourceTest, AnAnswerToAnOlderRequestIsDropped) {
   EXPECT_FALSE(more->success);
   EXPECT_TRUE(fresh->success);
   EXPECT_EQ(rowPaths(), (std::vector<std::string>{"/Projects/2024/plan.txt"}));
+
+  // A new keyword typed, or the history shown, while a search runs: the
+  // old search's answer neither replaces the rows nor enters the history.
+  for (const bool showHistory : {false, true}) {
+    SCOPED_TRACE(showHistory ? "the history" : "the options of a new keyword");
+    std::optional<Answer> old;
+    source_->showNormalSearchResultWithKeyword("report", recorder(old));
+    if (showHistory) {
+      source_->showSearchHistoryWithCompletion(nullptr);
+    } else {
+      source_->showSearchOptionsWithKeyword("budget", nullptr);
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return old.has_value(); }));
+    EXPECT_FALSE(old->success);
+    EXPECT_EQ(source_->dataType, showHistory ? QKFullTextSearchDataSource::kHistory
+                                         : QKFullTextSearchDataSource::kOptions);
+    EXPECT_EQ(history(), (std::vector<std::string>{"plan", "report"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKFullTextSearchDataSourceTest,
