@@ -8,6 +8,7 @@
 #include "files/model/QKLocalEdit.h"
 #include "foundation/util/QKUnity.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "server/api/QKNetWork.h"
@@ -96,6 +97,18 @@ void QKTransmissionModule::moduleSetUp(const Context&) {
     config.setTransmissViaWWANEnable(transmissViaWWANEnable());
     config.setAutoStartUnCompletedTransmission(false);
   });
+  // The settings screen's Wi-Fi switch takes effect at once, not at the
+  // next launch: the running transfers wait, or go on over cellular data.
+  // One listener for the process, however often the module is set up.
+  static const bool listening = [] {
+    platform::NSNotificationCenter::defaultCenter().addObserver(
+        &listening, QKSetting::kWifiSwitchValueNotification, [](const auto&) {
+          QKTransmission::configWithBlock([](QKTransmissionConfig& config) {
+            config.setTransmissViaWWANEnable(transmissViaWWANEnable());
+          });
+        });
+    return true;
+  }();
   QKTransmission::startUp();
 }
 

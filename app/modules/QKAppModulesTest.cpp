@@ -10,6 +10,7 @@
 #include "app/modules/QKAuthorizeModule.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/Runtime.h"
+#include "shell/QKSetting.h"
 #include "platform/ui/UIPasteboard.h"
 #include "server/api/QKNetWork.h"
 #include "testing/Preferences.h"
@@ -134,6 +135,15 @@ TEST(QKTransmissionModuleTest, LaunchAndTheLifecycleEventsReachTheTransferFacade
   EXPECT_FALSE(config.isAutoStartUnCompletedTransmission());
   auto& facade = QKTransmission::sharedInstance();
   EXPECT_EQ(facade.networkChecker()->isTransmissViaWWANEnable(), config.isTransmissViaWWANEnable());
+
+  // The settings screen's switch reaches the running transfers at once.
+  const bool savedWifiOnly = QKSetting::isTransferOnlyByWIFI();
+  for (const bool wifiOnly : {false, true, false}) {
+    QKSetting::setTransferOnlyByWIFI(wifiOnly);
+    EXPECT_EQ(config.isTransmissViaWWANEnable(), !wifiOnly) << wifiOnly;
+    EXPECT_EQ(facade.networkChecker()->isTransmissViaWWANEnable(), !wifiOnly) << wifiOnly;
+  }
+  QKSetting::setTransferOnlyByWIFI(savedWifiOnly);
 
   module->moduleDidEnterBackground(context);
   EXPECT_TRUE(facade.backgroudTaskWorker()->isWorking());
