@@ -82,11 +82,11 @@ void savetoProviderWithHostUrlString(const std::optional<std::string>& hostUrl);
 // app carries: no protection. It exists to read and write the values kept
 // that way; a password that must be kept goes to the keychain.
 
-// The user default that holds the obscuring key, and the key used while it
-// holds no non-empty text. Values obscured under one key read back only
-// under the same key.
+// The user default that holds the obscuring key; while it holds no
+// non-empty text, the app's configuration (Info.plist) gives the key under
+// the same name. Values obscured under one key read back only under the
+// same key.
 inline constexpr const char* kQKPasswordObscuringKeyDefaultsKey = "QKPasswordObscuringKey";
-inline constexpr const char* kQKDefaultPasswordObscuringKey = "qopmuvz";
 std::string passwordObscuringKey();
 
 // ZelmarRC4() under the obscuring key; its own inverse.

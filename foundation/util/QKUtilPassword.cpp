@@ -10,6 +10,7 @@
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/NSBundle.h"
 
 namespace {
 
@@ -74,12 +75,16 @@ Bytes readFileOrNothing(const std::string& path) {
 std::string QKUtil::passwordObscuringKey() {
   std::optional<std::string> key =
       QKUserDefaults::qk_stringForKey(kQKPasswordObscuringKeyDefaultsKey);
-  if (!key || key->empty()) return kQKDefaultPasswordObscuringKey;
-  return *key;
+  if (key && !key->empty()) return *key;
+  // The default is the app's configuration (its Info.plist), not the code's.
+  auto bundle = platform::NSBundle::mainBundle();
+  std::optional<Json> configured =
+      bundle ? bundle->objectForInfoDictionaryKey(kQKPasswordObscuringKeyDefaultsKey) : std::nullopt;
+  return configured && configured->is_string() ? configured->get<std::string>() : std::string();
 }
 
 std::string QKUtil::rc4EncryptPassword(const std::string& text) {
-  // The key setting is never empty, so there is always a result.
+  // The app's configuration always names a key, so there is a result.
   return ZelmarRC4(text, passwordObscuringKey()).value_or(text);
 }
 

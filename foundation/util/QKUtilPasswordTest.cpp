@@ -90,7 +90,7 @@ TEST_F(QKUtilPasswordTest, AnObscuredNulSurvivesTheKeychain) {
   EXPECT_EQ(QKUtil::rc4EncryptPassword(std::string(read->begin(), read->end())), password);
 }
 
-TEST_F(QKUtilPasswordTest, TheObscuringKeyIsAUserDefault) {
+TEST_F(QKUtilPasswordTest, TheObscuringKeyIsAUserDefaultOverTheAppsConfiguration) {
   EXPECT_EQ(QKUtil::passwordObscuringKey(), "qopmuvz");
   ASSERT_TRUE(QKUserDefaults::qk_setString("another", QKUtil::kQKPasswordObscuringKeyDefaultsKey));
   EXPECT_EQ(QKUtil::rc4EncryptPassword("secret"), QKUtil::ZelmarRC4("secret", "another"));
