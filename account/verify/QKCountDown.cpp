@@ -1,8 +1,13 @@
 #include "account/verify/QKCountDown.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
 
 #include "foundation/util/QKTimer.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/values/QKDataHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 
 QK_CLASS(QKCountDown, platform::Object);
@@ -34,6 +39,7 @@ bool QKCountDown::isCounting() {
 void QKCountDown::start() {
   if (isCounting()) return;
   counting_ = true;
+  if (runningObserver_) runningObserver_(true, restOfSecends_);
   auto ticking = timer();  // the step may end the count and drop timer_
   ticking->fire();
   _handleChangeBlock();
@@ -57,6 +63,7 @@ void QKCountDown::_stop() {
   if (!isCounting()) return;
   counting_ = false;
   restOfSecends_ = totalSecends_;
+  if (runningObserver_) runningObserver_(false, 0);
   if (timer_) timer_->invalidate();
   timer_.reset();
 }
@@ -72,10 +79,40 @@ QKCountDownManager& QKCountDownManager::manager() {
   return *instance;
 }
 
+namespace {
+
+std::string deadlineKey(const std::string& key) {
+  return "QKCountDownDeadline." + qk_sha256String(std::vector<uint8_t>(key.begin(), key.end()));
+}
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 std::shared_ptr<QKCountDown> QKCountDownManager::countDownWithKey(const std::string& key,
                                                                   double totalSecends) {
   auto& entry = countDownDictionary_[key];
-  if (!entry) entry = QKCountDown::countDownWithTotalSecends(totalSecends);
+  if (entry) return entry;
+  entry = QKCountDown::countDownWithTotalSecends(totalSecends);
+  const std::string stored = deadlineKey(key);
+  entry->observeRunning([stored](bool running, double rest) {
+    if (running) {
+      (void)QKUserDefaults::qk_setObject(Json(wallSeconds() + rest), stored);
+    } else {
+      (void)QKUserDefaults::qk_removeObjectForKey(stored);
+    }
+  });
+  // A count of an earlier launch still running goes on where it is.
+  const std::optional<Json> deadline = QKUserDefaults::qk_objectForKey(stored);
+  const double left = deadline && deadline->is_number() ? deadline->get<double>() - wallSeconds() : 0;
+  if (left >= 1) {
+    entry->setRestOfSecends(std::min(std::ceil(left), totalSecends));
+    entry->start();
+  } else if (deadline) {
+    (void)QKUserDefaults::qk_removeObjectForKey(stored);
+  }
   return entry;
 }
 

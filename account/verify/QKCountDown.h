@@ -37,6 +37,11 @@ class QKCountDown : public platform::Object {
   void setRestOfSecends(double seconds) { restOfSecends_ = seconds; }
   void setCountChangedBlock(ChangedBlock block) { countChangedBlock_ = std::move(block); }
   void setCountCompleteBlock(CompleteBlock block) { countCompleteBlock_ = std::move(block); }
+  // Told when the count starts (with the seconds left) and when it ends or
+  // stops (running false): the registry keeps a keyed count's end across
+  // launches with it.
+  using RunningObserver = std::function<void(bool running, double restOfSecends)>;
+  void observeRunning(RunningObserver observer) { runningObserver_ = std::move(observer); }
 
   // One step: the timer's action.
   void timerFired(QKTimer& timer);
@@ -52,11 +57,15 @@ class QKCountDown : public platform::Object {
   double restOfSecends_ = 0;
   ChangedBlock countChangedBlock_;
   CompleteBlock countCompleteBlock_;
+  RunningObserver runningObserver_;
 };
 
 // The process's countdowns under text keys, so that a send-code button made
 // again for the same operation finds the countdown still running. Entries
-// stay until removed. Main thread only.
+// stay until removed. A running keyed count's end is kept in the user
+// defaults (under a digest of the key, which names the phone or address),
+// so that a relaunch does not let a code be asked for again before it ends.
+// Main thread only.
 class QKCountDownManager : public platform::Object {
   QK_OBJECT(QKCountDownManager)
 
@@ -79,6 +88,9 @@ class QKCountDownManager : public platform::Object {
   const std::map<std::string, std::shared_ptr<QKCountDown>>& countDownDictionary() const {
     return countDownDictionary_;
   }
+  // What a relaunch leaves: the counts of this process gone, the kept ends
+  // of running ones still stored.
+  void forgetAllForTesting() { countDownDictionary_.clear(); }
 
  private:
   std::map<std::string, std::shared_ptr<QKCountDown>> countDownDictionary_;

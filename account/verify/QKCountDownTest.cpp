@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
+#include "testing/Files.h"
 #include "testing/RunLoop.h"
 
 namespace countdown_test {
@@ -122,6 +125,41 @@ TEST_F(QKCountDownTest, TheRegistryKeepsOneCountdownPerKeyUntilRemoved) {
   registry.removeCountDownWithKey("registry-test");
   registry.removeCountDownWithKey("registry-test-default");
   registry.removeCountDownWithKey("absent");  // nothing to do
+}
+
+// A send-code count keyed by its operation and phone number, still running
+// when the app is killed, goes on after the relaunch: no second code before
+// it ends. The number itself is kept nowhere; a count removed, or one whose
+// end has passed, starts nothing.
+TEST_F(QKCountDownTest, ARunningKeyedCountGoesOnAfterARelaunch) {
+  auto& registry = QKCountDownManager::manager();
+  const std::string key = "sms-code:+8613800000000";
+  registry.countDownWithKey(key, 60)->start();
+  registry.forgetAllForTesting();
+
+  auto again = registry.countDownWithKey(key, 60);
+  EXPECT_TRUE(again->isCounting());
+  EXPECT_GE(again->restOfSecends(), 58);
+  EXPECT_LE(again->restOfSecends(), 59);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(platform::AppDirectories::home())) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(qktest::readFile(entry.path()).value_or("").find("13800000000"), std::string::npos)
+        << entry.path();
+  }
+
+  registry.removeCountDownWithKey(key);
+  registry.forgetAllForTesting();
+  EXPECT_FALSE(registry.countDownWithKey(key, 60)->isCounting());
+
+  // Ended before the relaunch: its kept end goes with it.
+  auto shortCount = registry.countDownWithKey("short", 2);
+  shortCount->start();
+  clock_.advanceSeconds(2);
+  EXPECT_FALSE(shortCount->isCounting());
+  registry.forgetAllForTesting();
+  EXPECT_FALSE(registry.countDownWithKey("short", 2)->isCounting());
+  registry.removeCountDownWithKey(key);
+  registry.removeCountDownWithKey("short");
 }
 
 }  // namespace countdown_test
