@@ -7,6 +7,7 @@
 #include "platform/ui/UIButton.h"
 #include "transfer/engine/QKTransmissionError.h"
 #include "transfer/screens/lists/QKTransmissionCompletedTableViewCells.h"
+#include "transfer/screens/lists/QKTransmissionListLook.h"
 #include "transfer/screens/lists/QKTransmissionListsTesting.h"
 #include "transfer/screens/lists/QKTransmissionLoadingTableViewCell.h"
 #include "transfer/screens/lists/QKTransmissionSectionView.h"
@@ -15,7 +16,7 @@ namespace {
 
 using namespace qktransferlists;
 
-std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+using QKTransmissionListLook::localized;
 
 std::shared_ptr<QKTransmissionLoadingTableViewCell> loadingRow() {
   auto cell = std::make_shared<QKTransmissionLoadingTableViewCell>();
@@ -38,16 +39,16 @@ TEST(QKTransmissionLoadingTableViewCellTest, EachStateHasItsLook) {
     bool sizeShown, speedShown;
   };
   const Case cases[] = {
-      {0, 0, nullptr, "qk_transmission_wait", text("waiting"), grey, greyFill, false, false},
-      {1, 1, nullptr, "qk_transmission_wait", text("waiting"), grey, greyFill, false, false},
-      {2, 0, nullptr, "qk_transmission_download", text("downloading"), blue, blueFill, true, true},
-      {2, 1, nullptr, "qk_transmission_upload", text("uploading"), blue, blueFill, true, true},
-      {3, 0, nullptr, "qk_transmission_pause", text("paused"), grey, greyFill, true, false},
+      {0, 0, nullptr, "qk_transmission_wait", localized("waiting"), grey, greyFill, false, false},
+      {1, 1, nullptr, "qk_transmission_wait", localized("waiting"), grey, greyFill, false, false},
+      {2, 0, nullptr, "qk_transmission_download", localized("downloading"), blue, blueFill, true, true},
+      {2, 1, nullptr, "qk_transmission_upload", localized("uploading"), blue, blueFill, true, true},
+      {3, 0, nullptr, "qk_transmission_pause", localized("paused"), grey, greyFill, true, false},
       {4, 0, "Only on Wi-Fi", "qk_transmission_error", "Only on Wi-Fi", red, greyFill, false, false},
-      {4, 0, nullptr, "qk_transmission_error", text("Network Error"), red, greyFill, false, false},
+      {4, 0, nullptr, "qk_transmission_error", localized("Network Error"), red, greyFill, false, false},
       {5, 1, "Disk full", "qk_transmission_error", "Disk full", red, clear, false, false},
-      {5, 0, nullptr, "qk_transmission_error", text("Transmission error"), red, clear, false, false},
-      {6, 1, nullptr, "qk_transmission_upload", text("transmit completed"), blue, blueFill, false, false},
+      {5, 0, nullptr, "qk_transmission_error", localized("Transmission error"), red, clear, false, false},
+      {6, 1, nullptr, "qk_transmission_upload", localized("transmit completed"), blue, blueFill, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.state) + "/" + std::to_string(c.direction) + (c.errorMessage ? " error" : ""));
@@ -135,7 +136,7 @@ TEST(QKTransmissionSectionViewTest, ButtonsReportTheirTagsAndTheToggleFollowsThe
   auto header = std::make_shared<QKTransmissionLoadingSectionView>();
   header->setFrame({0, 0, 375, QKTransmissionSectionView::defaultHeight()});
   header->layoutIfNeeded();
-  EXPECT_EQ(header->startOrStopButton()->titleForState(platform::UIControlStateNormal), text("All Start"));
+  EXPECT_EQ(header->startOrStopButton()->titleForState(platform::UIControlStateNormal), localized("All Start"));
   // No block: a tap does nothing.
   header->clearButton()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
   std::vector<long> tags;
@@ -145,9 +146,9 @@ TEST(QKTransmissionSectionViewTest, ButtonsReportTheirTagsAndTheToggleFollowsThe
   EXPECT_EQ(tags, (std::vector<long>{0, 1}));
   EXPECT_FALSE(header->isTransmissing()) << "a tap does not toggle";
   header->setTransmissing(true);
-  EXPECT_EQ(header->startOrStopButton()->titleForState(platform::UIControlStateNormal), text("All Pause"));
+  EXPECT_EQ(header->startOrStopButton()->titleForState(platform::UIControlStateNormal), localized("All Pause"));
   header->setTransmissing(true);
-  EXPECT_EQ(header->startOrStopButton()->titleForState(platform::UIControlStateNormal), text("All Pause"));
+  EXPECT_EQ(header->startOrStopButton()->titleForState(platform::UIControlStateNormal), localized("All Pause"));
 
   // The buttons sit at the right edge; hiding "clear all" moves nothing.
   const auto before = header->startOrStopButton()->convertRectToView(header->startOrStopButton()->bounds(), header.get());
@@ -173,8 +174,8 @@ TEST(QKTransmissionCompletedRowsTest, TheUploadRowNamesTheReceivingFolder) {
     std::string place;
   };
   const Case cases[] = {
-      {"ent", "/Reports/2024/a.pdf", text("ent") + "/Reports/2024"},
-      {"self", "/a.pdf", text("self") + "/"},
+      {"ent", "/Reports/2024/a.pdf", localized("ent") + "/Reports/2024"},
+      {"self", "/a.pdf", localized("self") + "/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -182,7 +183,7 @@ TEST(QKTransmissionCompletedRowsTest, TheUploadRowNamesTheReceivingFolder) {
     model->pathType = c.space;
     model->filePath = c.path;
     auto target = QKTransmissionUploadedTableViewCell::targetDirAttributedStringWithFileModel(*model);
-    EXPECT_EQ(target->string(), text("upload to:") + c.place);
+    EXPECT_EQ(target->string(), localized("upload to:") + c.place);
   }
 
   auto cell = std::make_shared<QKTransmissionUploadedTableViewCell>();
@@ -193,7 +194,7 @@ TEST(QKTransmissionCompletedRowsTest, TheUploadRowNamesTheReceivingFolder) {
   EXPECT_EQ(cell->nameLabel()->text(), "a.pdf");
   ASSERT_EQ(cell->targetLabel()->tapRanges().size(), 1u);
   const auto range = cell->targetLabel()->tapRanges()[0];
-  EXPECT_EQ(range.location, platform::utf16Length(text("upload to:")));
+  EXPECT_EQ(range.location, platform::utf16Length(localized("upload to:")));
   cell->updateCellWithObj(std::make_shared<platform::Object>());
   EXPECT_EQ(cell->nameLabel()->text(), "a.pdf") << "another object leaves the row";
 }
