@@ -198,13 +198,16 @@ void QKFileTransmissionDownloadDataSource::actionSheetDidDismissedAfterTapItem(
 }
 
 void QKFileTransmissionDownloadDataSource::_handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path) {
-  auto screen = editableTableViewController();
-  if (screen && screen->isSelecting()) return;
+  if (isSelecting()) return;
   const Model model = dataSource()->fileModelOfRowAtIndexPath(path);
   if (!model) return;
   auto& sheet = moreActionSheet();
   sheet->setObject(model);
-  actionItems_ = {shareOutActionItem(), downloadActionItem(), deleteActionItem()};
+  if (offersOpenIn()) {
+    actionItems_ = {shareOutActionItem(), downloadActionItem(), deleteActionItem()};
+  } else {
+    actionItems_ = {downloadActionItem(), deleteActionItem()};
+  }
   sheet->setTitle(QKFilePathText::lastComponent(model->fileName.value_or("")));
   sheet->show();
 }
@@ -315,9 +318,9 @@ void QKFileTransmissionDownloadDataSource::_downloadFileModels(const Models& mod
 
 void QKFileTransmissionDownloadDataSource::_reloadTableViewCellAtIndexPath(const platform::NSIndexPath& path,
                                                                            const Model& model) {
-  auto screen = editableTableViewController();
-  if (!screen) return;
-  auto cell = screen->selectableTableView()->cellForRowAtIndexPath(path);
+  auto table = hostTable();
+  if (!table) return;
+  auto cell = table->cellForRowAtIndexPath(path);
   if (auto loading = std::dynamic_pointer_cast<QKTransmissionLoadingTableViewCell>(cell)) {
     loading->updateCellWithFileModel(model, true);
   } else if (auto base = std::dynamic_pointer_cast<QKCellConventions>(cell)) {

@@ -77,6 +77,8 @@ class QKFileTransmissionDownloadDataSource : public QKFileTransmissionListDataSo
     _previewFileModel(model, table);
   }
   void _reloadTableViewCellAtIndexPath(const platform::NSIndexPath& path, const Model& model) override;
+  // The more menu's "Third party opens".
+  virtual bool offersOpenIn() const { return true; }
 
  private:
   // Deletes the outdated records and downloads their newer ones.

@@ -76,14 +76,32 @@ bool QKFileTransmissionListDataSource::isCurrent() const {
   return screen && screen->dataSource().get() == this;
 }
 
-std::shared_ptr<platform::UIView> QKFileTransmissionListDataSource::screenView() const {
+std::shared_ptr<QKBaseLoadingViewController> QKFileTransmissionListDataSource::hostScreen() const {
+  return editableTableViewController();
+}
+
+std::shared_ptr<QKSelectableTableView> QKFileTransmissionListDataSource::hostTable() const {
   auto screen = editableTableViewController();
-  return screen ? screen->view() : nullptr;
+  return screen ? screen->selectableTableView() : nullptr;
+}
+
+bool QKFileTransmissionListDataSource::isSelecting() const {
+  auto screen = editableTableViewController();
+  return screen && screen->isSelecting();
 }
 
 void QKFileTransmissionListDataSource::endSelecting() {
   auto screen = editableTableViewController();
   if (screen && screen->isSelecting()) screen->setSelecting(false);
+}
+
+void QKFileTransmissionListDataSource::showListState(bool noData) {
+  if (auto screen = editableTableViewController()) screen->setSelectable(!noData);
+}
+
+std::shared_ptr<platform::UIView> QKFileTransmissionListDataSource::screenView() const {
+  auto screen = hostScreen();
+  return screen ? screen->view() : nullptr;
 }
 
 void QKFileTransmissionListDataSource::registerCellClassWithTableView(platform::UITableView& table) {
@@ -186,12 +204,17 @@ void QKFileTransmissionListDataSource::_handleLoadingSectionViewStartButtonTaped
 }
 
 void QKFileTransmissionListDataSource::confirmClear(const std::string& messageKey, std::function<void()> clear) {
+  const bool destructive = confirmsWithDestructiveButton();
+  const std::string confirm = localized("conform delete");
   auto alert = qk_alertControllerWithTitle("", QKUnity::getLocalizedString(messageKey), localized("Cancel"),
-                                           localized("conform delete"), {});
-  qk_showInViewController(alert, editableTableViewController(),
-                          [clear](const std::shared_ptr<platform::UIAlertController>& controller,
-                                  const std::shared_ptr<platform::UIAlertAction>&, long index) {
-                            if (index == qk_destructiveButtonIndex(controller)) clear();
+                                           destructive ? std::optional<std::string>(confirm) : std::nullopt,
+                                           destructive ? std::vector<std::string>{} : std::vector<std::string>{confirm});
+  qk_showInViewController(alert, alertPresenter(),
+                          [clear, destructive](const std::shared_ptr<platform::UIAlertController>& controller,
+                                               const std::shared_ptr<platform::UIAlertAction>&, long index) {
+                            const long confirmed =
+                                destructive ? qk_destructiveButtonIndex(controller) : qk_firstOtherButtonIndex(controller);
+                            if (index == confirmed) clear();
                           });
 }
 
@@ -237,9 +260,9 @@ void QKFileTransmissionListDataSource::_deleteAllCompletedFileModels() {
 
 QKFileTransmissionListDataSource::Models QKFileTransmissionListDataSource::selectedFileModels() {
   Models models;
-  auto screen = editableTableViewController();
-  if (!screen) return models;
-  for (const auto& object : screen->selectedDatas()) {
+  auto table = hostTable();
+  if (!table) return models;
+  for (const auto& object : table->selectedDatas()) {
     if (auto model = std::dynamic_pointer_cast<QKFileListModel>(object)) models.push_back(model);
   }
   return models;
@@ -260,14 +283,16 @@ std::shared_ptr<platform::UIButton> QKFileTransmissionListDataSource::swipeButto
 
 void QKFileTransmissionListDataSource::didReloadedAtTableViewDataSource(QKTransmissionTableViewSource& source) {
   if (!isCurrent()) return;
-  auto screen = editableTableViewController();
-  screen->selectableTableView()->reloadData();
+  auto screen = hostScreen();
+  auto table = hostTable();
+  if (!screen || !table) return;
+  table->reloadData();
   if (source.isNoData()) {
     screen->showEmptyViewCanReload(false);
   } else {
     screen->hideEmptyView();
   }
-  screen->setSelectable(!source.isNoData());
+  showListState(source.isNoData());
 }
 
 void QKFileTransmissionListDataSource::tableViewDataSourceDidFileModelRefreshed(
@@ -280,9 +305,9 @@ void QKFileTransmissionListDataSource::tableViewDataSourceDidFileModelRefreshed(
 
 void QKFileTransmissionListDataSource::_reloadTableViewCellAtIndexPath(const platform::NSIndexPath& path,
                                                                        const Model& model) {
-  auto screen = editableTableViewController();
-  if (!screen) return;
-  auto cell = std::dynamic_pointer_cast<QKCellConventions>(screen->selectableTableView()->cellForRowAtIndexPath(path));
+  auto table = hostTable();
+  if (!table) return;
+  auto cell = std::dynamic_pointer_cast<QKCellConventions>(table->cellForRowAtIndexPath(path));
   if (cell) cell->updateCellWithObj(model);
 }
 

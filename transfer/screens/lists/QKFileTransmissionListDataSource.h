@@ -36,7 +36,7 @@ class QKFileTransmissionListDataSource : public QKBaseEditableTableViewControlle
   const std::shared_ptr<QKTransmissionLoadingSectionView>& loadingSectionView();
   const std::shared_ptr<QKTransmissionCompletedSectionView>& completedSectionView();
   // The screen shows this data source now.
-  bool isCurrent() const;
+  virtual bool isCurrent() const;
 
   void registerCellClassWithTableView(platform::UITableView& table) override;
   void prepareData() override { reloadData(); }
@@ -77,7 +77,7 @@ class QKFileTransmissionListDataSource : public QKBaseEditableTableViewControlle
   void _deleteAllCompletedFileModels();
 
   // The screen's selection, as file records.
-  Models selectedFileModels();
+  virtual Models selectedFileModels();
   // One swipe button of the rows: title, colour, 80 wide.
   static std::shared_ptr<platform::UIButton> swipeButton(const std::string& titleKey, uint32_t rgb);
 
@@ -85,9 +85,21 @@ class QKFileTransmissionListDataSource : public QKBaseEditableTableViewControlle
   explicit QKFileTransmissionListDataSource(bool upload) : upload_(upload) {}
 
   bool isUpload() const { return upload_; }
+  // Where the list shows: the editable screen by default; a page of its own
+  // answers these for itself.
+  virtual std::shared_ptr<QKBaseLoadingViewController> hostScreen() const;
+  virtual std::shared_ptr<QKSelectableTableView> hostTable() const;
+  virtual bool isSelecting() const;
+  virtual void endSelecting();
+  // The empty state, and whether there is anything to select.
+  virtual void showListState(bool noData);
+  // Who shows the clear alerts; none: the navigator's topmost screen.
+  virtual std::shared_ptr<platform::UIViewController> alertPresenter() const { return hostScreen(); }
+  // The confirming button of the clear alerts: destructive, or the one
+  // other button.
+  virtual bool confirmsWithDestructiveButton() const { return true; }
   // The screen's root view: the loading indicator and toasts go there.
   std::shared_ptr<platform::UIView> screenView() const;
-  void endSelecting();
   // A completed row, made and filled.
   virtual std::shared_ptr<QKSelectableTableViewCell> completedCell(QKSelectableTableView& table,
                                                                    const Model& model,

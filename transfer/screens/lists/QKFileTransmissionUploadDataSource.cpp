@@ -65,8 +65,7 @@ void QKFileTransmissionUploadDataSource::_deleteFileModelAtIndexPath(const platf
 }
 
 std::vector<std::shared_ptr<QKBottomToolBarItem>> QKFileTransmissionUploadDataSource::bottomBarItems() {
-  auto screen = editableTableViewController();
-  deleteItem()->enable = screen && !screen->selectedDatas().empty();
+  deleteItem()->enable = !selectedFileModels().empty();
   return {deleteItem()};
 }
 
@@ -104,8 +103,7 @@ void QKFileTransmissionUploadDataSource::_previewFileModel(const Model& model) {
 }
 
 void QKFileTransmissionUploadDataSource::_locationFileModel(const Model& model) {
-  auto screen = editableTableViewController();
-  if (!model || (screen && screen->isSelecting())) return;
+  if (!model || isSelecting()) return;
   withServerRecord(model, [](const Model& server) {
     if (auto files = QKMediator::sharedInstance().service<QKFileServiceProtocol>())
       files->locateFileWithFileModel(server, true, true);

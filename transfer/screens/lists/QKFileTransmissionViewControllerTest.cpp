@@ -10,6 +10,7 @@
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKFilePathText.h"
 #include "files/service/QKFileService.h"
+#include "foundation/ui/QKAlertHelper.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/runtime/Runtime.h"
@@ -30,6 +31,7 @@
 #include "transfer/screens/lists/QKTransmissionListLook.h"
 #include "transfer/screens/lists/QKTransmissionListsTesting.h"
 #include "transfer/screens/lists/QKTransmissionLoadingTableViewCell.h"
+#include "transfer/screens/lists/QKTransmissionViewController.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -542,6 +544,146 @@ TEST_P(QKFileTransmissionViewControllerTest, AFinishedUploadIsPreviewedAndLocate
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKFileTransmissionViewControllerTest, testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+// The older container, as a person would drive it.
+class QKTransmissionViewControllerTest : public QKFileTransmissionViewControllerTest {
+ protected:
+  void TearDown() override {
+    if (container_ && container_->isEditing()) container_->cancelButtonTaped();
+    container_.reset();
+    QKFileTransmissionViewControllerTest::TearDown();
+  }
+
+  void showContainer() {
+    container_ = std::dynamic_pointer_cast<QKTransmissionViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKTransmissionVCServiceProtocol"));
+    ASSERT_TRUE(container_);
+    container_->downloadViewController()->setTransmission(downloads_);
+    container_->uploadViewController()->setTransmission(uploads_);
+    navigation_ = std::make_shared<platform::UINavigationController>(container_);
+    window_->setRootViewController(navigation_);
+    window_->layoutIfNeeded();
+    qktest::pumpUntilIdle();
+    window_->layoutIfNeeded();
+  }
+
+  std::shared_ptr<QKSelectableTableView> pageTable(QKTransmissionListPage& page) {
+    auto table = page.selectableTableView();
+    table->layoutIfNeeded();
+    return table;
+  }
+
+  bool editEnabled() {
+    auto button = std::dynamic_pointer_cast<platform::UIControl>(container_->editButton()->customView());
+    return button && container_->editButton()->isEnabled();
+  }
+
+  Calls barItems() {
+    Calls items;
+    auto& bar = *container_->bottomToolBar();
+    for (long i = 0; i < container_->numberOfItemsAtBottomToolBar(bar); ++i) {
+      auto shown = container_->bottomToolBarItemAtIndex(bar, i);
+      items.push_back(shown->enable ? shown->normalTitle.value_or("?") : "(" + shown->normalTitle.value_or("?") + ")");
+    }
+    return items;
+  }
+
+  std::shared_ptr<QKTransmissionViewController> container_;
+};
+
+TEST_P(QKTransmissionViewControllerTest, EditModeFollowsThePagesTable) {
+  Model same = downloaded("same.txt", "801", "one");
+  Model changed = downloaded("changed.txt", "802", "two");
+  serve(same, *same->filehash);
+  serve(changed, "newer");
+  downloads_->completed = {same, changed};
+  showContainer();
+  EXPECT_STREQ(container_->className(), "QKTransmissionViewControllerVersionPrivate");
+  auto page = container_->downloadViewController();
+  ASSERT_EQ(container_->currentSubViewController(), page);
+  EXPECT_EQ(container_->navigationItem()->title(), localized("transmission list"));
+  EXPECT_TRUE(editEnabled());
+  EXPECT_EQ(pageTable(*page)->numberOfSections(), 1);
+
+  container_->editButtonTaped();
+  ASSERT_TRUE(container_->isEditing()) << "the page's table went into selection mode";
+  EXPECT_EQ(container_->navigationItem()->title(), localized("Select a document"));
+  EXPECT_EQ(container_->selectButton()->title(), localized("select all"));
+  ASSERT_TRUE(qktest::tapRow(*pageTable(*page), {0, 1}));
+  EXPECT_EQ(container_->navigationItem()->title(), QKUnity::stringWithObjectFormat(localized("Select%@ items"), "1"));
+  container_->selectButtonTaped();
+  EXPECT_EQ(container_->selectButton()->title(), localized("unselect all"));
+  EXPECT_EQ(barItems(), (Calls{localized("update"), localized("delete")}));
+  writePNG("transfers-older-selecting");
+
+  // The bar's "update" checks first: only the outdated copy comes again.
+  auto& bar = *container_->bottomToolBar();
+  container_->bottomToolBarTapItem(bar, container_->bottomToolBarItemAtIndex(bar, 0), 0);
+  EXPECT_FALSE(container_->isEditing());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return downloads_->calls.size() >= 2; }));
+  EXPECT_EQ(downloads_->calls, (Calls{"delete changed.txt", "add changed.txt"}));
+
+  // No "Third party opens" on this page's sheet.
+  auto cell = std::dynamic_pointer_cast<QKTransmissionDownloadedTableViewCell>(
+      pageTable(*page)->cellForRowAtIndexPath({1, 0}));
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(qktest::tap(cell->moreButton()));
+  Calls titles;
+  for (const auto& sheetItem : page->listDataSource()->actionItems()) titles.push_back(sheetItem->title.value_or("?"));
+  EXPECT_EQ(titles, (Calls{localized("Update"), localized("delete")}));
+  page->listDataSource()->moreActionSheet()->dismiss();
+  qktest::pumpUntilIdle();
+
+  // Clearing confirms with the alert's other button.
+  page->completedSectionView()->clearButton()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+  auto alert = qktest::presentedAlertController();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alertShown(), (Calls{localized("clear downloaded files tip"), localized("Cancel"), localized("conform delete")}));
+  ASSERT_TRUE(qktest::tapAlertButton(localized("Cancel")));
+  EXPECT_EQ(downloads_->completed.size(), 1u);
+  page->completedSectionView()->clearButton()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+  ASSERT_TRUE(qktest::tapAlertButton(localized("conform delete")));
+  EXPECT_EQ(downloads_->calls.back(), "delete all completed");
+  EXPECT_TRUE(downloads_->completed.empty());
+
+  // An empty page cannot be edited.
+  downloads_->transmissing.clear();
+  downloads_->itemsChanged();
+  EXPECT_FALSE(editEnabled());
+}
+
+TEST_P(QKTransmissionViewControllerTest, ANoticePicksItsPageAndSwitchingLeavesEditMode) {
+  downloads_->completed = {item("d.txt", 6)};
+  uploads_->completed = {item("u.txt", 6, 1)};
+  showContainer();
+  container_->editButtonTaped();
+  ASSERT_TRUE(container_->isEditing());
+  struct Case {
+    platform::Dictionary info;
+    bool upload;
+  };
+  const Case cases[] = {
+      {{{"moudle", "transmission"}, {"action", "upload"}}, true},
+      {{{"moudle", "other"}, {"action", "download"}}, true},
+      {{}, true},
+      {{{"moudle", "transmission"}, {"action", "download"}}, false},
+  };
+  for (const Case& c : cases) {
+    platform::NSNotificationCenter::defaultCenter().postNotificationName(
+        QKFileTransmissionViewController::kLocalNotificationWindowTapedNotification, nullptr, c.info);
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(container_->currentSubViewController(),
+              c.upload ? std::static_pointer_cast<QKTransmissionListPage>(container_->uploadViewController())
+                       : std::static_pointer_cast<QKTransmissionListPage>(container_->downloadViewController()));
+    EXPECT_FALSE(container_->isEditing());
+  }
+  container_->downloadViewController()->listDataSource();
+  uploads_->statusChanged(kQKTransmissionStatusFinished);
+  EXPECT_EQ(toast(), localized("upload completed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, QKTransmissionViewControllerTest, testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);
 
 }  // namespace

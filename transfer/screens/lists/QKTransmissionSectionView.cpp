@@ -6,6 +6,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/CALayer.h"
 
 QK_CLASS(QKTransmissionSectionView, platform::UIView);
 QK_CLASS(QKTransmissionLoadingSectionView, QKTransmissionSectionView);
