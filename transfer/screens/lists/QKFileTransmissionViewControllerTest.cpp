@@ -120,8 +120,11 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
       QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
                                                                  platform::Runtime::classNamed(it->second));
     }
-    std::error_code ignored;
-    fs::remove_all(platform::AppDirectories::documents() / "File", ignored);
+    // Only the copies written here: the engine keeps the folders it made.
+    for (const auto& copy : copies_) {
+      std::error_code ignored;
+      fs::remove(copy, ignored);
+    }
     QKHUDHelper::resetToastRecordForTesting();
     FacadeWireTest::TearDown();
   }
@@ -192,6 +195,7 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
     EXPECT_TRUE(path);
     fs::create_directories(fs::path(*path).parent_path());
     std::ofstream(*path) << content;
+    copies_.push_back(*path);
     model->filehash = QKUtil::createFileHash(*path);
     return model;
   }
@@ -216,6 +220,7 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
   std::shared_ptr<QKFileTransmissionViewController> screen_;
   std::vector<std::pair<std::string, std::string>> savedBindings_;
   platform::UIDocumentInteractionController::Opener savedOpener_;
+  std::vector<std::string> copies_;
 };
 
 TEST_P(QKFileTransmissionViewControllerTest, TheTabIsTheEditionsScreenShowingTheDownloadListFirst) {
