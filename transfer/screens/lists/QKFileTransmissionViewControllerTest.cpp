@@ -268,6 +268,19 @@ TEST_P(QKFileTransmissionViewControllerTest, TheTabIsTheEditionsScreenShowingThe
   }
 }
 
+TEST_P(QKFileTransmissionViewControllerTest, TheBarAndTheEmptyStateFollowTheLargeTitle) {
+  showScreen();
+  const double barTop = screen_->segmentedView()->frame().minY();
+  const double insetTop = screen_->emptySetContentInsets().top;
+  // The large title collapses: the bar takes 52 points instead of 96.
+  screen_->qk_largeNavigationBarFrameChangedWithFrame({0, 20, 375, 52});
+  EXPECT_DOUBLE_EQ(screen_->navigationBarHeiht(), 52);
+  EXPECT_DOUBLE_EQ(screen_->segmentedView()->frame().minY(), barTop - 44);
+  EXPECT_DOUBLE_EQ(screen_->emptySetContentInsets().top, insetTop - 44);
+  EXPECT_DOUBLE_EQ(screen_->emptySetContentInsets().top,
+                   screen_->segmentedView()->frame().maxY()) << "the empty state starts under the bar";
+}
+
 TEST_P(QKFileTransmissionViewControllerTest, ATapPausesARunningRowAndStartsAnyOther) {
   struct Case {
     int64_t state;
