@@ -14,7 +14,9 @@
 #include "files/service/QKFileServiceProtocol.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UITabBarController.h"
 #include "testing/Edition.h"
+#include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
@@ -22,8 +24,10 @@
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionHelper.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transfer/screens/lists/QKFileTransmissionViewController.h"
+#include "transfer/screens/lists/QKTransmissionCompletedTableViewCells.h"
 #include "transfer/screens/lists/QKTransmissionLoadingTableViewCell.h"
 #include "transfer/screens/lists/QKTransmissionSectionView.h"
 
@@ -157,6 +161,58 @@ TEST_P(TransfersTabTest, ADownloadFromTheFilesTabRunsPausesAndFinishesInTheTrans
   ASSERT_TRUE(qktest::pumpUntil([&] { return tabNavigation_->viewControllers().size() > before; },
                                 std::chrono::seconds(30)))
       << "toast: " << toast();
+}
+
+// A finished upload's place opens the Files tab at the folder that took it.
+TEST_P(TransfersTabTest, AnUploadFinishesAndItsPlaceOpensTheFilesTabAtItsFolder) {
+  openFolder(folderRecord(), "VersionPrivate");
+  // The home screen's tabs: the Files tab second, the Transfers tab third.
+  auto files = navigation_;
+  delegate_->window()->setRootViewController(nullptr);
+  tab_ = std::dynamic_pointer_cast<QKFileTransmissionViewController>(
+      QKMediator::sharedInstance().serviceWithProtocolString("QKFileTransmissionViewControllerProtocol"));
+  ASSERT_TRUE(tab_);
+  tabNavigation_ = std::make_shared<platform::UINavigationController>(tab_);
+  auto tabs = std::make_shared<platform::UITabBarController>();
+  tabs->setViewControllers({std::make_shared<platform::UIViewController>(), files, tabNavigation_,
+                            std::make_shared<platform::UIViewController>()});
+  tabs->setSelectedIndex(2);
+  delegate_->window()->setRootViewController(tabs);
+  delegate_->window()->layoutIfNeeded();
+  qktest::pumpUntilIdle();
+  tab_->segmentedView()->setSelectedIndex(1, false);
+
+  const auto local = platform::AppDirectories::home() / "Documents" / "minutes.txt";
+  qktest::writeFile(local, randomBytes(300 * 1024, 3));
+  auto upload = QKTransmissionHelper::uploadFileModelWithFileLocalPath(local.string(), folderRecord());
+  ASSERT_TRUE(upload);
+  QKHUDHelper::resetToastRecordForTesting();
+  QKTransmission::sharedInstance().uploadTransmission()->addToTransmissionWithFileModels({upload});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return header(0) == QKUnity::stringWithObjectFormat(text("completed(%@)"), "1"); },
+                                std::chrono::seconds(60)))
+      << header(0);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return toast() == text("upload completed"); }));
+  auto row = std::dynamic_pointer_cast<QKTransmissionUploadedTableViewCell>(table()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->targetLabel()->attributedText()->string(), text("upload to:") + text("ent") + "/Projects");
+  writePNG("transfers-tab-uploaded");
+
+  // A finger on the place, at the label's end.
+  auto& label = *row->targetLabel();
+  const auto place = label.tapRanges().at(0);
+  std::optional<platform::CGPoint> onPlace;
+  for (double x = 0; x < label.bounds().width() && !onPlace; x += 2) {
+    auto index = label.characterIndexAtPoint({x, label.bounds().height() / 2});
+    if (index && *index >= place.location + 1) onPlace = platform::CGPoint{x, label.bounds().height() / 2};
+  }
+  ASSERT_TRUE(onPlace);
+  ASSERT_TRUE(qktest::fireGesture(label.gestureRecognizers().at(0), onPlace));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return tabs->selectedIndex() == 1; })) << "toast: " << toast();
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    auto top = std::dynamic_pointer_cast<QKFilesViewController>(files->topViewController());
+    return top && top->currentFileModel() && top->currentFileModel()->filePath == "/Projects";
+  }));
+  std::filesystem::remove(local);
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, TransfersTabTest, testing::Values(qktest::RefEdition::Private),
