@@ -13,6 +13,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKFileModelHelper, platform::Object, QKMediatorRedirectMethodEnable);
@@ -63,24 +64,32 @@ std::string QKFileModelHelper::uploadTargerFilePathWithFileModel(const Record& m
 
 void QKFileModelHelper::checkIsLatestWithLocalFileModel(const Record& model,
                                                         LatestCompletion completion) {
-  auto block = [completion = std::move(completion)](bool latest, const Record& record) {
-    if (completion) completion(latest, record);
+  auto block = [completion = std::move(completion)](bool latest, const Record& record, const Error& error) {
+    if (completion) completion(latest, record, error);
   };
-  if (!model) return block(true, nullptr);
+  if (!model) return block(true, nullptr, nullptr);
   ServerRequests requests = currentRequests();
-  if (!requests.metadata) return block(true, model);
-  requests.metadata(model, [model, block](bool success, const Record& server) {
-    if (!success || !server) return block(true, model);
+  if (!requests.metadata) return block(true, model, nullptr);
+  requests.metadata(model, [model, block](bool success, const Record& server, const Error& error) {
+    if (!success || !server) {
+      // A check that could not ask the server says so; it never passes for
+      // "latest".
+      return block(false, nullptr,
+                   error ? error
+                         : ErrorInfo::errorInfoWithType(ErrorInfo::kNetworkErrorType, std::nullopt,
+                                                        QKUnity::getLocalizedString("Network Error")));
+    }
     std::optional<std::string> local = localFilePathOfDownloadedFileModel(model);
     if (!local || !platform::NSFileManager::defaultManager().fileExistsAtPath(*local)) {
-      return block(true, nullptr);
+      return block(false, server, nullptr);  // nothing on the device is the latest
     }
     // Hashing reads the whole file: off the main queue, answered on it.
     const std::optional<std::string> serverHash = server->filehash;
     platform::DispatchQueue::global().async([path = *local, serverHash, server, block] {
       const std::string hash = QKUtil::createFileHash(path);
-      platform::runOnMain(
-          [hash, serverHash, server, block] { block(serverHash && hash == *serverHash, server); });
+      platform::runOnMain([hash, serverHash, server, block] {
+        block(serverHash && hash == *serverHash, server, nullptr);
+      });
     });
   });
 }
@@ -88,25 +97,29 @@ void QKFileModelHelper::checkIsLatestWithLocalFileModel(const Record& model,
 void QKFileModelHelper::checkIsLatestWithLocalFileModels(const Records& models,
                                                          LatestListCompletion completion) {
   if (models.empty()) {
-    if (completion) completion(true, std::nullopt);
+    if (completion) completion(true, {}, nullptr);
     return;
   }
   struct Group {
     size_t remaining = 0;
-    Records newer;
+    std::vector<std::optional<Outdated>> answers;
+    Error error;
     LatestListCompletion completion;
   };
   auto group = std::make_shared<Group>();
   group->remaining = models.size();
+  group->answers.resize(models.size());
   group->completion = std::move(completion);
-  auto leave = [group] {
-    if (--group->remaining > 0) return;
-    if (group->completion) group->completion(group->newer.empty(), group->newer);
-  };
-  for (const Record& model : models) {
-    checkIsLatestWithLocalFileModel(model, [group, leave](bool latest, const Record& server) {
-      if (!latest && server) group->newer.push_back(server);
-      leave();
+  for (size_t i = 0; i < models.size(); ++i) {
+    const Record local = models[i];
+    checkIsLatestWithLocalFileModel(local, [group, i, local](bool latest, const Record& server, const Error& error) {
+      if (error && !group->error) group->error = error;
+      if (!latest && server) group->answers[i] = Outdated{local, server};
+      if (--group->remaining > 0) return;
+      std::vector<Outdated> outdated;
+      for (const auto& answer : group->answers)
+        if (answer) outdated.push_back(*answer);
+      if (group->completion) group->completion(outdated.empty() && !group->error, outdated, group->error);
     });
   }
 }

@@ -9,6 +9,7 @@
 #include "app/framework/QKMediatorObject.h"
 #include "platform/foundation/Object.h"
 
+class ErrorInfo;
 class QKFileListModel;
 
 // Questions about a record that need a localised text, the device's files
@@ -28,14 +29,22 @@ class QKFileModelHelper : public platform::Object, public QKMediatorRedirectMeth
   static std::string uploadTargerFilePathWithFileModel(const Record& model);
 
   // Whether the downloaded copy holds the server's latest content, and the
-  // server's record. An unreachable server or a missing copy counts as
-  // latest.
-  using LatestCompletion = std::function<void(bool isLatest, const Record& model)>;
+  // server's record. A failed request answers not latest, no record and its
+  // error; a missing copy is not the latest, with the server's record.
+  using Error = std::shared_ptr<ErrorInfo>;
+  using LatestCompletion =
+      std::function<void(bool isLatest, const Record& model, const Error& error)>;
   static void checkIsLatestWithLocalFileModel(const Record& model, LatestCompletion completion);
-  // The same for a list: yes when all are latest, and the server's newer
-  // records in the order their answers came.
-  using LatestListCompletion =
-      std::function<void(bool allLatest, const std::optional<Records>& newer)>;
+  // The same for a list, once every answer is in: yes when all are latest;
+  // each outdated record with the server's newer one, in the list's order;
+  // the first failure's error, when one failed.
+  struct Outdated {
+    Record local;
+    Record latest;
+  };
+  using LatestListCompletion = std::function<void(bool allLatest,
+                                                  const std::vector<Outdated>& outdated,
+                                                  const Error& error)>;
   static void checkIsLatestWithLocalFileModels(const Records& models,
                                                LatestListCompletion completion);
 
@@ -55,8 +64,10 @@ class QKFileModelHelper : public platform::Object, public QKMediatorRedirectMeth
   // The facade sits above this layer; it installs the two requests. Each
   // calls its block once, on the main queue.
   struct ServerRequests {
-    // The entry's current metadata: (success, the server's record).
-    std::function<void(const Record& model, std::function<void(bool, const Record&)>)> metadata;
+    // The entry's current metadata: (success, the server's record, the
+    // failure's error).
+    std::function<void(const Record& model, std::function<void(bool, const Record&, const Error&)>)>
+        metadata;
     // Whether the user's files are under document protection:
     // (success, managed).
     std::function<void(std::function<void(bool, bool)>)> odcManaged;

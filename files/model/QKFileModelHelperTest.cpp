@@ -12,10 +12,12 @@
 #include "testing/Edition.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "transport/ErrorInfo.h"
 
 namespace {
 
 using Record = std::shared_ptr<QKFileListModel>;
+using Error = std::shared_ptr<ErrorInfo>;
 namespace fs = std::filesystem;
 
 Record recordOf(const char* space, const char* path, bool dir = false, int32_t mask = 0x7FF) {
@@ -46,13 +48,15 @@ class QKFileModelHelperTest : public testing::Test {
   void serveHashes(std::map<std::string, std::string> hashes) {
     QKFileModelHelper::setServerRequests(
         {.metadata = [hashes](const Record& model,
-                              std::function<void(bool, const Record&)> answer) {
+                              std::function<void(bool, const Record&, const Error&)> answer) {
           auto found = hashes.find(model->filePath.value_or(""));
-          if (found == hashes.end())
-            return platform::runOnMain([answer] { answer(false, nullptr); });
+          if (found == hashes.end()) {
+            auto error = ErrorInfo::errorInfoWithType("networkeError", "1006", "server down");
+            return platform::runOnMain([answer, error] { answer(false, nullptr, error); });
+          }
           Record server = model->qk_copy();
           server->filehash = found->second;
-          platform::runOnMain([answer, server] { answer(true, server); });
+          platform::runOnMain([answer, server] { answer(true, server, nullptr); });
         }});
   }
 
@@ -138,23 +142,26 @@ TEST_F(QKFileModelHelperTest, TheLatestVersionCheckOfOneCopy) {
   struct Case {
     Record model;
     bool latest;
-    const char* answered;  // "server", "given" or "none"
+    const char* answered;  // "server" or "none"
+    std::optional<std::string> error;
   };
   const Case cases[] = {
-      {same, true, "server"},
-      {changed, false, "server"},
-      {gone, true, "none"},  // no copy on the device
-      {unreachable, true, "given"},
+      {same, true, "server", std::nullopt},
+      {changed, false, "server", std::nullopt},
+      {gone, false, "server", std::nullopt},  // no copy on the device: outdated
+      {unreachable, false, "none", "server down"},  // a failure is no "latest"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model->filePath.value_or(""));
     int calls = 0;
     bool latest = false;
     Record answered;
-    QKFileModelHelper::checkIsLatestWithLocalFileModel(c.model, [&](bool l, const Record& r) {
+    Error error;
+    QKFileModelHelper::checkIsLatestWithLocalFileModel(c.model, [&](bool l, const Record& r, const Error& e) {
       ++calls;
       latest = l;
       answered = r;
+      error = e;
       EXPECT_TRUE(platform::isMainThread());
     });
     ASSERT_TRUE(qktest::pumpUntil([&] { return calls > 0; }));
@@ -162,12 +169,14 @@ TEST_F(QKFileModelHelperTest, TheLatestVersionCheckOfOneCopy) {
     EXPECT_EQ(latest, c.latest);
     const std::string kind = !answered ? "none" : answered == c.model ? "given" : "server";
     EXPECT_EQ(kind, c.answered);
+    EXPECT_EQ(error ? error->message : std::nullopt, c.error);
   }
   int calls = 0;
-  QKFileModelHelper::checkIsLatestWithLocalFileModel(nullptr, [&](bool l, const Record& r) {
+  QKFileModelHelper::checkIsLatestWithLocalFileModel(nullptr, [&](bool l, const Record& r, const Error& e) {
     ++calls;
     EXPECT_TRUE(l);
     EXPECT_FALSE(r);
+    EXPECT_FALSE(e);
   });
   EXPECT_EQ(calls, 1);
   QKFileModelHelper::checkIsLatestWithLocalFileModel(same, nullptr);  // no block: nothing breaks
@@ -183,31 +192,53 @@ TEST_F(QKFileModelHelperTest, TheLatestVersionCheckOfAList) {
     records.push_back(model);
   }
   serveHashes(hashes);
-  int calls = 0;
-  bool allLatest = true;
-  std::optional<QKFileModelHelper::Records> newer;
-  QKFileModelHelper::checkIsLatestWithLocalFileModels(records, [&](bool all, const auto& found) {
-    ++calls;
-    allLatest = all;
-    newer = found;
-  });
-  ASSERT_TRUE(qktest::pumpUntil([&] { return calls > 0; }));
-  EXPECT_FALSE(allLatest);
-  ASSERT_TRUE(newer);
-  std::set<std::string> paths;
-  for (const Record& r : *newer) {
-    paths.insert(r->filePath.value_or(""));
-    EXPECT_EQ(r->filehash, "newer");
-  }
-  EXPECT_EQ(paths, (std::set<std::string>{"/f1.txt", "/f3.txt"}));
+  auto check = [&](const QKFileModelHelper::Records& asked) {
+    struct Answer {
+      int calls = 0;
+      bool allLatest = true;
+      std::vector<QKFileModelHelper::Outdated> outdated;
+      Error error;
+    };
+    auto answer = std::make_shared<Answer>();
+    QKFileModelHelper::checkIsLatestWithLocalFileModels(asked, [answer](bool all, const auto& found, const Error& e) {
+      ++answer->calls;
+      answer->allLatest = all;
+      answer->outdated = found;
+      answer->error = e;
+    });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return answer->calls > 0; }));
+    EXPECT_EQ(answer->calls, 1);
+    return answer;
+  };
 
-  calls = 0;
-  QKFileModelHelper::checkIsLatestWithLocalFileModels({}, [&](bool all, const auto& found) {
-    ++calls;
-    EXPECT_TRUE(all);
-    EXPECT_FALSE(found);
-  });
-  EXPECT_EQ(calls, 1);
+  auto answer = check(records);
+  EXPECT_FALSE(answer->allLatest);
+  EXPECT_FALSE(answer->error);
+  // Each outdated copy comes with the server's newer record of it, in order.
+  ASSERT_EQ(answer->outdated.size(), 2u);
+  EXPECT_EQ(answer->outdated[0].local, records[1]);
+  EXPECT_EQ(answer->outdated[1].local, records[3]);
+  for (const auto& pair : answer->outdated) {
+    EXPECT_EQ(pair.latest->filePath, pair.local->filePath);
+    EXPECT_EQ(pair.latest->filehash, "newer");
+  }
+
+  answer = check({records[0], records[2]});
+  EXPECT_TRUE(answer->allLatest);
+  EXPECT_TRUE(answer->outdated.empty());
+
+  // One record the server cannot answer: the list is not "all latest", and
+  // the failure is told.
+  answer = check({records[0], recordOf("ent", "/unknown.txt"), records[1]});
+  EXPECT_FALSE(answer->allLatest);
+  ASSERT_TRUE(answer->error);
+  EXPECT_EQ(answer->error->message, "server down");
+  ASSERT_EQ(answer->outdated.size(), 1u);
+  EXPECT_EQ(answer->outdated[0].local, records[1]);
+
+  answer = check({});
+  EXPECT_TRUE(answer->allLatest);
+  EXPECT_TRUE(answer->outdated.empty());
 }
 
 TEST_F(QKFileModelHelperTest, DocumentProtectionState) {

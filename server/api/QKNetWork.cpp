@@ -167,11 +167,12 @@ void QKNetWork::installSources() {
   QKFileModelHelper::setServerRequests(
       {.metadata =
            [](const std::shared_ptr<QKFileListModel>& model,
-              std::function<void(bool, const std::shared_ptr<QKFileListModel>&)> answer) {
+              std::function<void(bool, const std::shared_ptr<QKFileListModel>&,
+                                 const std::shared_ptr<ErrorInfo>&)> answer) {
              shardstance()->requestMetadataWithLocalFileModel(
-                 model, [answer](bool success, const std::shared_ptr<ErrorInfo>&,
+                 model, [answer](bool success, const std::shared_ptr<ErrorInfo>& error,
                                  const std::shared_ptr<QKFileListModel>& fresh) {
-                   answer(success, fresh);
+                   answer(success, fresh, error);
                  });
            },
        .odcManaged =

@@ -703,9 +703,9 @@ TEST_P(QKNetWorkListingTest, TheLatestVersionCheckComparesTheServersHashWithTheC
   auto check = [&]() {
     return run([&](auto done) {
       QKFileModelHelper::checkIsLatestWithLocalFileModel(
-          model, [done](bool latest, const FileModel& server) {
+          model, [done](bool latest, const FileModel& server, const std::shared_ptr<ErrorInfo>& error) {
             done(std::string(latest ? "latest" : "stale") + " " +
-                 (server ? server->filehash.value_or("?") : "none"));
+                 (server ? server->filehash.value_or("?") : "none") + (error ? " error" : ""));
           });
     });
   };
@@ -720,9 +720,9 @@ TEST_P(QKNetWorkListingTest, TheLatestVersionCheckComparesTheServersHashWithTheC
   });
   EXPECT_EQ(check(), "stale newer");
   server().injectFault("", RefFault::dropped());
-  EXPECT_EQ(check(), "latest ?") << "an unreachable server never marks a copy as stale";
+  EXPECT_EQ(check(), "stale none error") << "an unreachable server is a failure, not the latest";
   std::filesystem::remove(*copy);
-  EXPECT_EQ(check(), "latest none");
+  EXPECT_EQ(check(), "stale newer") << "no copy on the device is never the latest";
 }
 
 std::string modelsText(const std::optional<std::vector<FileModel>>& models) {

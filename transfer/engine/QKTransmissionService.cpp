@@ -298,8 +298,9 @@ void QKTransmissionService::addUpdateDownloadTransmissionWithFileModel(const Mod
   QKHUDHelper::showHUDLoading();
   auto self = sharedAs<QKTransmissionService>();
   QKFileModelHelper::checkIsLatestWithLocalFileModel(
-      model, [self](bool isLatest, const Model& newer) {
+      model, [self](bool isLatest, const Model& newer, const std::shared_ptr<ErrorInfo>& error) {
         QKHUDHelper::hideHUDLoading();
+        if (error) return toastError(error);
         if (isLatest) return toastKey(kNoNeedToUpdateKey);
         self->addDownloadTransmissionWithFileModel(newer);
       });
