@@ -113,8 +113,9 @@ void QKScanCodeConfirmViewController::confirmLoginAction() {
     auto self = weak.lock();
     if (!self) return;
     QKHUDHelper::hideHUDLoadingInView(self->view());
+    const bool refused = !response || response->errorInfo;
     if (response && response->errorInfo) QKHUDHelper::showToastWithMessage(response->errorInfo->message);
-    self->_dismissWithResult(kConfirmed, true, std::nullopt);
+    self->_dismissWithResult(refused ? kRefused : kConfirmed, true, std::nullopt);
   });
 }
 

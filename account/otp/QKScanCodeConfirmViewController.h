@@ -33,7 +33,9 @@ class QKScanCodeConfirmViewController : public QKBaseBackViewController,
   QK_OBJECT(QKScanCodeConfirmViewController)
 
  public:
-  enum Result : int64_t { kConfirmed = 0, kNewScan = 1, kCancelled = 2 };
+  // A confirmation the server refused is reported as refused, not as
+  // confirmed: the one who asked was not let in.
+  enum Result : int64_t { kConfirmed = 0, kNewScan = 1, kCancelled = 2, kRefused = 3 };
   static constexpr double kAnswerSeconds = 60;
 
   static std::shared_ptr<QKScanCodeConfirmViewController> initWithScanCodeString(

@@ -115,7 +115,7 @@ TEST_P(QKScanCodeConfirmViewControllerTest, AConfirmationAnswersTheNamedChalleng
     auto again = present(c.code);
     ASSERT_TRUE(qktest::tap(again->confirmLogin()));
     ASSERT_TRUE(closed());
-    EXPECT_EQ(outcomes_->said, std::vector<std::string>{"0"});
+    EXPECT_EQ(outcomes_->said, std::vector<std::string>{"3"}) << "a refusal is reported as one";
     EXPECT_EQ(QKHUDHelper::lastToastMessage(), c.toast);
   }
   EXPECT_EQ(server().requestsTo("/v2/tfa/qrcode/login").back().parameter("challenge"), answer("12345"));
