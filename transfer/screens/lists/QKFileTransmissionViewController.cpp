@@ -14,6 +14,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIStatusBar.h"
 #include "transfer/engine/QKTransmissionNotification.h"
 #include "ui/screens/QKEmptySet.h"
 #include "ui/widgets/QKSegmentedViewStyle.h"
@@ -146,8 +147,10 @@ std::shared_ptr<platform::UITableView> QKFileTransmissionViewController::makeTab
   return table;
 }
 
+// While hidden, the height the bar would take; else the bar's own.
 double QKFileTransmissionViewController::statusBarHeight() const {
-  return isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
+  if (platform::isStatusBarHidden()) return isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
+  return platform::statusBarFrame().height();
 }
 
 platform::UIEdgeInsets QKFileTransmissionViewController::emptySetContentInsets() {

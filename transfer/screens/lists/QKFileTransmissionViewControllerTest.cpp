@@ -11,6 +11,7 @@
 #include "files/model/QKFilePathText.h"
 #include "files/service/QKFileService.h"
 #include "foundation/ui/QKAlertHelper.h"
+#include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/runtime/Runtime.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewRequest.h"
@@ -279,6 +281,13 @@ TEST_P(QKFileTransmissionViewControllerTest, TheBarAndTheEmptyStateFollowTheLarg
   EXPECT_DOUBLE_EQ(screen_->emptySetContentInsets().top, insetTop - 44);
   EXPECT_DOUBLE_EQ(screen_->emptySetContentInsets().top,
                    screen_->segmentedView()->frame().maxY()) << "the empty state starts under the bar";
+
+  // Under a shown status bar, its own height; hidden, the height it would take.
+  EXPECT_DOUBLE_EQ(screen_->emptySetContentInsets().top, 52 + 44 + platform::statusBarFrame().height());
+  platform::setStatusBarHidden(true);
+  const double hidden = isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
+  EXPECT_DOUBLE_EQ(screen_->emptySetContentInsets().top, 52 + 44 + hidden);
+  platform::setStatusBarHidden(false);
 }
 
 TEST_P(QKFileTransmissionViewControllerTest, ATapPausesARunningRowAndStartsAnyOther) {
@@ -609,6 +618,22 @@ class QKTransmissionViewControllerTest : public QKFileTransmissionViewController
 
   std::shared_ptr<QKTransmissionViewController> container_;
 };
+
+// Shown, the container prefers a large title; covered by the next screen it
+// gives it up; it stays upright.
+TEST_P(QKTransmissionViewControllerTest, ALargeTitleWhileShownAndPortraitOnly) {
+  showContainer();
+  EXPECT_TRUE(navigation_->navigationBar()->prefersLargeTitles());
+  EXPECT_EQ(container_->navigationItem()->largeTitleDisplayMode(),
+            platform::UINavigationItemLargeTitleDisplayMode::Always);
+  navigation_->pushViewController(std::make_shared<platform::UIViewController>(), false);
+  qktest::pumpUntilIdle();
+  EXPECT_FALSE(navigation_->navigationBar()->prefersLargeTitles());
+  EXPECT_FALSE(container_->shouldAutorotate());
+  EXPECT_EQ(container_->supportedInterfaceOrientations(), platform::UIInterfaceOrientationMaskPortrait);
+  EXPECT_EQ(container_->preferredInterfaceOrientationForPresentation(),
+            platform::UIInterfaceOrientation::Portrait);
+}
 
 TEST_P(QKTransmissionViewControllerTest, EditModeFollowsThePagesTable) {
   Model same = downloaded("same.txt", "801", "one");

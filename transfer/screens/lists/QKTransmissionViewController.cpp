@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/framework/QKMContext.h"
 #include "foundation/ui/QKButtonHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKDeviceHelper.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
@@ -183,6 +185,20 @@ void QKTransmissionViewController::placeSubViews() {
 void QKTransmissionViewController::viewDidLayoutSubviews() {
   QKBaseLoadingViewController::viewDidLayoutSubviews();
   placeSubViews();
+}
+
+// From system 11 on the container shows a large title while it is shown.
+void QKTransmissionViewController::viewWillAppear(bool animated) {
+  QKBaseLoadingViewController::viewWillAppear(animated);
+  if (qkm_systemVersionNumber() < 11) return;
+  if (auto navigation = navigationController()) navigation->navigationBar()->setPrefersLargeTitles(true);
+  navigationItem()->setLargeTitleDisplayMode(platform::UINavigationItemLargeTitleDisplayMode::Always);
+}
+
+void QKTransmissionViewController::viewWillDisappear(bool animated) {
+  QKBaseLoadingViewController::viewWillDisappear(animated);
+  if (qkm_systemVersionNumber() < 11) return;
+  if (auto navigation = navigationController()) navigation->navigationBar()->setPrefersLargeTitles(false);
 }
 
 void QKTransmissionViewController::viewDidAppear(bool animated) {

@@ -60,8 +60,18 @@ class QKTransmissionViewController : public QKBaseLoadingViewController,
   void didReceiveFileUploadedNotification(const platform::NSNotification&) {}
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
+  // Portrait only.
+  bool shouldAutorotate() const override { return false; }
+  platform::UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return platform::UIInterfaceOrientationMaskPortrait;
+  }
+  platform::UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return platform::UIInterfaceOrientation::Portrait;
+  }
   void viewDidLayoutSubviews() override;
 
   // The pages.
