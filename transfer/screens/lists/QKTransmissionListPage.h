@@ -17,6 +17,11 @@ class QKTransmissionListPage;
 class QKTransmissionViewControllerDelegate {
  public:
   virtual ~QKTransmissionViewControllerDelegate() = default;
+  // One row chosen or let go in edit mode; the container needs neither.
+  virtual void subViewControllerDidSelectedAnItem(QKTransmissionListPage&, const platform::ObjectPtr&,
+                                                  const platform::NSIndexPath&) {}
+  virtual void subViewControllerDidUnSelectedAnItem(QKTransmissionListPage&, const platform::ObjectPtr&,
+                                                    const platform::NSIndexPath&) {}
   virtual void subViewControllerDidSelectedItemsChanged(QKTransmissionListPage&,
                                                         const std::vector<platform::ObjectPtr>&) {}
   virtual void subViewControllerDidEditStateChanged(QKTransmissionListPage&, bool) {}
