@@ -55,7 +55,7 @@ TEST_F(DemoTreeTest, EachSpaceListsItsOwnFolders) {
     const char* space;
     std::set<std::string> names;
   } cases[] = {
-      {"ent", {"/Projects", "/Team", "/Welcome.txt"}},
+      {"ent", {"/Projects", "/Team", "/Welcome.txt", "/Demo video.mp4", "/Demo sound.mp3"}},
       {"self", {"/My Documents", "/My Pictures"}},
       {"share_in", {"/Design review"}},
       {"share_out", {"/Budget"}},
