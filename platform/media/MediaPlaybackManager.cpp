@@ -433,10 +433,10 @@ void MediaPlaybackManager::drainEvents() {
   }
 }
 
-void MediaPlaybackManager::renderFrame() {
+void MediaPlaybackManager::renderFrame(bool always) {
   if (!render_) return;
   const uint64_t flags = mpv_render_context_update(render_);
-  if (!(flags & MPV_RENDER_UPDATE_FRAME)) return;
+  if (!(flags & MPV_RENDER_UPDATE_FRAME) && !(always && prepared_)) return;
   const CGFloat scale = UIScreen::mainScreen().scale();
   int size[2] = {static_cast<int>(std::lround(view_->bounds().size.width * scale)),
                  static_cast<int>(std::lround(view_->bounds().size.height * scale))};

@@ -127,6 +127,10 @@ class MediaPlaybackManager : public Object {
   std::function<void(MediaPlaybackManager&)> playerDidToEnd;
   std::function<void(MediaPlaybackManager&, const std::string& reason)> playerPlayFailed;
 
+  // Draws the current frame again at the view's present size (after a
+  // change of size or of the scaling).
+  void redraw() { renderFrame(true); }
+
   // Frames rendered so far (tests wait for pictures).
   long renderedFrames() const { return renderedFrames_; }
 
@@ -137,7 +141,7 @@ class MediaPlaybackManager : public Object {
   void destroy();
   void load(double start);
   void drainEvents();
-  void renderFrame();
+  void renderFrame(bool always = false);
   void setPlayState(MediaPlaybackState state);
   void setLoadState(MediaLoadState state);
   void applyPicture();

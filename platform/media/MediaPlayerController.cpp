@@ -123,7 +123,10 @@ void MediaPlayerController::setControlView(std::shared_ptr<UIView> controlView) 
 
 void MediaPlayerController::layOut() {
   const CGRect bounds = containerView_->bounds();
+  const bool resized = manager_->view()->bounds().size.width != bounds.size.width ||
+                       manager_->view()->bounds().size.height != bounds.size.height;
   manager_->view()->setFrame(bounds);
+  if (resized) manager_->redraw();
   if (controlView_) {
     controlView_->setFrame(bounds);
     controlView_->layoutIfNeeded();

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -173,6 +174,8 @@ bool writePictures(Encoder& video, AVFormatContext* output, int seconds) {
 // Muxes into a temporary file (the MP4 muxer goes back to its index) and
 // answers its bytes.
 std::string encode(const char* format, const char* extension, int seconds, bool withVideo) {
+  // The encoders' statistics are of no use in a test's output.
+  av_log_set_level(AV_LOG_ERROR);
   char path[] = "/tmp/qk-demo-media-XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return {};
