@@ -23,6 +23,7 @@
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewRequest.h"
 #include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -252,9 +253,20 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {
   EXPECT_EQ(control->controlType(), 0);
   EXPECT_FALSE(control->audioControlView()->isHidden());
   EXPECT_TRUE(control->portraitControlView()->isHidden());
+  EXPECT_TRUE(control->audioControlView()->moreButton());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return control->audioControlView()->totalTimeLabel()->text() == "00:06"; }));
   control->_showControlViewWithAnimated(false);
   playerWindow_->layoutIfNeeded();
   EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("audio")), std::nullopt);
+
+  // The more button opens the sheet with what the request allows, in order.
+  ASSERT_TRUE(qktest::tap(control->audioControlView()->moreButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->moreActionSheet()->isShown(); }));
+  EXPECT_EQ(screen->actionSheetActions(),
+            (std::vector<A>{A::Download, A::Collect, A::Share}));
+  qktest::pumpFor(std::chrono::milliseconds(300));
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("sheet")), std::nullopt);
 }
 
 // Leaving while the server transcodes ends the retries.
