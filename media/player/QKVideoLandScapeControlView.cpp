@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/MediaTimeFormatter.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -21,8 +22,26 @@ bool QKVideoLandScapeControlView::isNotchedScreen() {
 
 std::shared_ptr<QKVideoLandScapeControlView> QKVideoLandScapeControlView::make() {
   auto layer = std::shared_ptr<QKVideoLandScapeControlView>(new QKVideoLandScapeControlView());
+  layer->_addNotifications();
   layer->_prepare();
   return layer;
+}
+
+QKVideoLandScapeControlView::~QKVideoLandScapeControlView() {
+  platform::NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void QKVideoLandScapeControlView::_addNotifications() {
+  std::weak_ptr<QKVideoLandScapeControlView> weak = sharedAs<QKVideoLandScapeControlView>();
+  platform::NSNotificationCenter::defaultCenter().addObserver(this, kStatusBarFrameNotification,
+                                                              [weak](const platform::NSNotification&) {
+                                                                if (auto self = weak.lock()) self->layOutControllerViews();
+                                                              });
+}
+
+void QKVideoLandScapeControlView::layOutControllerViews() {
+  layoutIfNeeded();
+  setNeedsLayout();
 }
 
 void QKVideoLandScapeControlView::_prepare() {

@@ -8,7 +8,12 @@ class QKVideoLandScapeControlView : public QKMediaControlLayer {
   QK_OBJECT(QKVideoLandScapeControlView)
 
  public:
+  static constexpr const char* kStatusBarFrameNotification = "UIApplicationDidChangeStatusBarFrameNotification";
+
   static std::shared_ptr<QKVideoLandScapeControlView> make();
+  ~QKVideoLandScapeControlView() override;
+  // Lays the layer out at once, then marks it for the next pass.
+  void layOutControllerViews();
 
   void resetControlView() override;
   void showControlView() override;
@@ -25,6 +30,7 @@ class QKVideoLandScapeControlView : public QKMediaControlLayer {
 
  private:
   void _prepare();
+  void _addNotifications();
 
   std::shared_ptr<platform::UIButton> lockBtn_;
   platform::CGFloat lockConstant_ = 18;

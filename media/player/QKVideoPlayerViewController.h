@@ -85,6 +85,10 @@ class QKVideoPlayerViewController : public QKBaseBackViewController,
                                            long index) override;
   std::shared_ptr<platform::UIViewController> documentInteractionControllerViewControllerForPreview(
       platform::UIDocumentInteractionController&) override;
+  std::shared_ptr<platform::UIView> documentInteractionControllerViewForPreview(
+      platform::UIDocumentInteractionController&) override {
+    return view();
+  }
 
   void _offlineFileModel(const std::shared_ptr<QKFileListModel>& file);
   void _updateOfflineFileModel(const std::shared_ptr<QKFileListModel>& file);

@@ -237,6 +237,16 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   player->handlePinch(0.5);
   EXPECT_EQ(player->currentPlayerManager()->scalingMode(), platform::MediaScalingMode::AspectFit);
 
+  // A tap on the slider seeks there and plays on, even after the end.
+  auto portrait = control->portraitControlView();
+  portrait->sliderTapped(0.5f);
+  EXPECT_TRUE(portrait->slider()->isdragging());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !portrait->slider()->isdragging(); }));
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return player->currentPlayerManager()->playState() == platform::MediaPlaybackState::Playing;
+  }));
+  EXPECT_NEAR(player->currentTime(), 3.0, 1.0);
+
   // A double tap toggles once.
   control->gestureDoubleTapped();
   EXPECT_EQ(player->currentPlayerManager()->playState(), platform::MediaPlaybackState::Paused);
