@@ -276,7 +276,10 @@ void QKVideoPlayerViewController::_playOnline() {
         auto self = weak.lock();
         if (!self || *self->retryCancelled_) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
-        if (success) {
+        // A stream is on the network: an address of another kind is not
+        // followed.
+        const bool network = stream && (stream->scheme() == "http" || stream->scheme() == "https");
+        if (success && network) {
           self->_setLoadSubviewsHide(true);
           return self->_playVideoWithURL(stream);
         }

@@ -35,8 +35,11 @@ std::string& audioOutput() {
   return output;
 }
 
-// The streams mpv may open, and lavf's protocols under them.
+// The streams mpv may open, and lavf's protocols under them: a network
+// stream reaches no local file, a local file nothing on the network.
 constexpr const char* kProtocols = "protocol_whitelist=[file,http,https,tcp,tls,crypto]";
+constexpr const char* kNetworkProtocols = "protocol_whitelist=[http,https,tcp,tls,crypto]";
+constexpr const char* kFileProtocols = "protocol_whitelist=[file]";
 
 enum Observed : uint64_t { kTimePos = 1, kDuration, kPausedForCache, kCacheTime, kEofReached };
 
@@ -228,6 +231,9 @@ void MediaPlaybackManager::load(double start) {
   mpv_set_property(mpv_, "http-header-fields", MPV_FORMAT_NODE, &node);
   if (!userAgent.empty()) headerFields_.insert(headerFields_.begin(), "User-Agent: " + userAgent);
 
+  const char* protocols = assetURL_->scheme() == "file" ? kFileProtocols : kNetworkProtocols;
+  mpv_set_property_string(mpv_, "stream-lavf-o", protocols);
+  mpv_set_property_string(mpv_, "demuxer-lavf-o", protocols);
   const std::string target = mpvTarget(*assetURL_);
   const std::string startText = "start=" + std::to_string(start);
   mpv_set_property_string(mpv_, "pause", "no");
