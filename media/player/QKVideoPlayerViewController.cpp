@@ -18,6 +18,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
@@ -49,6 +50,18 @@ platform::UIColor rgb(int r, int g, int b) { return platform::UIColor::colorWith
 template <class P>
 std::shared_ptr<P> service() {
   return std::dynamic_pointer_cast<P>(QKMediator::sharedInstance().serviceWithProtocolString(P::kProtocolName));
+}
+
+// The statistics event of a sheet action, to the analytics class when the
+// app has one.
+void recordBrowserHit(const char* type) {
+  static constexpr const char* kAnalysisClass = "QKAnalysis";
+  static constexpr const char* kRecordSelector = "recordDefaultEventWithStatType:type:pathType:";
+  const platform::Receiver analysis = platform::Runtime::classNamed(kAnalysisClass);
+  if (analysis.isNil() || !platform::Runtime::respondsTo(analysis, kRecordSelector)) return;
+  const std::vector<platform::Value> arguments = {platform::Value(std::string("halvex_file__browser_hit")),
+                                                  platform::Value(std::string(type)), platform::Value()};
+  platform::Runtime::send(analysis, kRecordSelector, platform::Arguments(arguments));
 }
 
 }  // namespace
@@ -501,6 +514,7 @@ std::shared_ptr<platform::UIViewController> QKVideoPlayerViewController::documen
 }
 
 void QKVideoPlayerViewController::_offlineFileModel(const std::shared_ptr<QKFileListModel>& file) {
+  recordBrowserHit("offline");
   if (auto transmission = service<QKTransmissionServiceProtocol>()) transmission->addDownloadTransmissionWithFileModel(file);
 }
 
@@ -512,6 +526,7 @@ void QKVideoPlayerViewController::_updateOfflineFileModel(const std::shared_ptr<
 }
 
 void QKVideoPlayerViewController::_commentFileModel(const std::shared_ptr<QKFileListModel>& file) {
+  recordBrowserHit("comments");
   if (!file || !file->canComment()) {
     QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString(std::string("仅支持对企业空间文件进行评论")), view());
     return;

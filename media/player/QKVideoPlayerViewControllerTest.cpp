@@ -364,6 +364,19 @@ TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloade
     return screen->mediaPlayerController()->currentPlayerManager()->playState() == platform::MediaPlaybackState::Playing;
   }));
   EXPECT_EQ(screen->navigationShouldPop(), std::optional<bool>(true));
+
+  // A second download left by the swipe: "determine" gives it up and leaves.
+  auto again = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  auto second = record("/Demo video.mp4");
+  second->access_mode = file->access_mode;
+  second->fileTaskId = "partial-task";
+  again->setPreviewRequest(R::previewRequestWithPreviewFileModel(second));
+  navigation_->pushViewController(again, false);
+  playerWindow_->layoutIfNeeded();
+  ASSERT_TRUE(again->isDownloading());
+  EXPECT_EQ(again->navigationShouldPop(), std::optional<bool>(false));
+  ASSERT_TRUE(qktest::tapAlertButton(QKUnity::getLocalizedString(std::string("determine"))));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != again; }));
   if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
                                               platform::Runtime::classNamed(*saved));
 }
