@@ -14,3 +14,4 @@ std::shared_ptr<QKPreviewRequest> previewRequestInParams(const platform::Diction
   if (found == params.end()) return nullptr;
   return found->second.get<std::shared_ptr<QKPreviewRequest>>().value_or(nullptr);
 }
+QK_PROTOCOL(QKVideoPlayerViewControllerProtocol, QKPreviewScreenProtocol);

@@ -55,7 +55,7 @@ TEST_F(DemoTreeTest, EachSpaceListsItsOwnFolders) {
     const char* space;
     std::set<std::string> names;
   } cases[] = {
-      {"ent", {"/Projects", "/Team", "/Welcome.txt"}},
+      {"ent", {"/Projects", "/Team", "/Welcome.txt", "/Demo video.mp4", "/Demo sound.mp3"}},
       {"self", {"/My Documents", "/My Pictures"}},
       {"share_in", {"/Design review"}},
       {"share_out", {"/Budget"}},
@@ -94,6 +94,58 @@ TEST_F(DemoTreeTest, PicturesAndDocumentsOpenAsWhatTheirNamesSay) {
   auto text = qktest::refFileContent(server(), "/Welcome.txt");
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "Welcome to the demo server.\n");
+}
+
+// The demo media stream by range to whoever holds the router's token, with
+// no session; without the token nothing comes.
+TEST_F(DemoTreeTest, TheDemoVideoStreamsByRangeWithTheRoutersToken) {
+  const std::string neid = server().state("files")["/Demo video.mp4"].value("neid", "");
+  httplib::Client client("127.0.0.1", server().port());
+  const httplib::Headers session = {{"Cookie", "X-VANTOR-SESS-ID=" + session_.id}};
+  auto routed = client.Get(("/v2/preview_router?type=av&root=datahalvex&path=%2FDemo%20video.mp4&path_type=ent&neid=" +
+                            neid + "&rev=&S=" + session_.csrf)
+                               .c_str(),
+                           session);
+  ASSERT_TRUE(routed);
+  ASSERT_EQ(routed->status, 302) << routed->body;
+  const std::string location = routed->get_header_value("Location");
+  const std::string path = location.substr(location.find("/media/stream/"));
+  ASSERT_NE(path.find("token="), std::string::npos);
+
+  const std::string whole = *qktest::refFileContent(server(), "/Demo video.mp4");
+  const struct {
+    const char* range;
+    int status;
+    size_t first;
+    size_t length;
+  } cases[] = {
+      {nullptr, 200, 0, whole.size()},
+      {"bytes=0-", 206, 0, whole.size()},
+      {"bytes=10-19", 206, 10, 10},
+      {"bytes=100-", 206, 100, whole.size() - 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range ? c.range : "whole");
+    httplib::Headers headers;
+    if (c.range) headers.emplace("Range", c.range);
+    auto reply = client.Get(path.c_str(), headers);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(reply->body, whole.substr(c.first, c.length));
+  }
+  auto past = client.Get(path.c_str(), {{"Range", "bytes=" + std::to_string(whole.size()) + "-"}});
+  ASSERT_TRUE(past);
+  EXPECT_EQ(past->status, 416);
+  for (const std::string& other : {path.substr(0, path.find("token=")) + "token=guessed", "/media/stream/" + neid}) {
+    auto refused = client.Get(other.c_str());
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->status, 200) << other;
+  }
+  // The server keeps each stream request's headers.
+  const auto asked = server().requestsTo(path.substr(0, path.find('?')));
+  bool keptRange = false;
+  for (const auto& request : asked) keptRange = keptRange || request.header("Range") == "bytes=10-19";
+  EXPECT_TRUE(keptRange);
 }
 
 TEST(DemoPictureTest, LargePicturesSpanSeveralStoredBlocks) {

@@ -1,5 +1,7 @@
 #include "testing/refserver/RefDemoTree.h"
 
+#include "testing/refserver/RefDemoMedia.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -91,7 +93,7 @@ std::string pdfString(const std::string& text) {
 struct DemoEntry {
   const char* path;
   const char* space;
-  enum Kind { Folder, Text, Picture, Document, WordDocument } kind;
+  enum Kind { Folder, Text, Picture, Document, WordDocument, Video, Sound } kind;
   const char* content;  // the text, the PDF's line, or nothing
 };
 
@@ -108,6 +110,8 @@ constexpr DemoEntry kDemoEntries[] = {
     {"/Team", "ent", DemoEntry::Folder, nullptr},
     {"/Team/Contacts.txt", "ent", DemoEntry::Text, "Reception: 100\nSupport: 200\n"},
     {"/Welcome.txt", "ent", DemoEntry::Text, "Welcome to the demo server.\n"},
+    {"/Demo video.mp4", "ent", DemoEntry::Video, nullptr},
+    {"/Demo sound.mp3", "ent", DemoEntry::Sound, nullptr},
     {"/My Documents", "self", DemoEntry::Folder, nullptr},
     {"/My Documents/Ideas.txt", "self", DemoEntry::Text, "Ideas\n\n1. A shorter way home\n"},
     {"/My Documents/Report.pdf", "self", DemoEntry::Document, "A report of one page"},
@@ -274,6 +278,15 @@ void refSeedDemoTree(RefServer& server) {
       if (entry.kind == DemoEntry::Picture) {
         const auto& [from, to] = kPictureColours[picture++ % kPictureColours.size()];
         content = refDemoPNG(320, 240, from, to);
+      }
+      // Made once per process: every server of a test run shows the same.
+      if (entry.kind == DemoEntry::Video) {
+        static const std::string video = refDemoVideo();
+        content = video;
+      }
+      if (entry.kind == DemoEntry::Sound) {
+        static const std::string sound = refDemoSound();
+        content = sound;
       }
       (void)refStoreFile(server, path, content);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <openssl/rand.h>
+
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
 
@@ -123,8 +125,26 @@ RefReply videoState(RefCall& call) {
 RefReply mediaPreviewState(RefCall& call) {
   const std::string neid = param(call, "neid");
   if (!pathOfNeid(call.server, neid)) return noSuchFile(neid);
+  const json transcoding = call.server.updateState(kRefMediaTranscodingAnswersKey, [](json& left) {
+    const int count = left.is_number() ? left.get<int>() : 0;
+    if (count > 0) left = count - 1;
+    return json(count);
+  });
+  if (transcoding.get<int>() > 0) return RefReply::error(409, "transcoding", "The file is being transcoded.");
   return ok(
       {{"neid", neid}, {"state", mediaState(call.server, neid)}, {"rev", param(call, "rev")}});
+}
+
+std::string mediaToken() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) return "token";
+  static const char digits[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += digits[b >> 4];
+    token += digits[b & 0xF];
+  }
+  return token;
 }
 
 // The stream of a playable file is elsewhere: the router redirects to it.
@@ -137,9 +157,54 @@ RefReply mediaRedirect(RefCall& call) {
   }
   RefReply reply;
   reply.status = 302;
-  reply.headers.emplace_back(
-      "Location", call.server.url("/media/stream/" + neid + "?rev=" + param(call, "rev")));
   reply.body = json::object();
+  if (call.server.state(kRefMediaRouterWithoutLocationKey) == json(true)) return reply;
+  // The stream stands for itself: its token, not a session, opens it.
+  const std::string token = mediaToken();
+  call.server.updateState(kRefMediaTokensKey, [&](json& tokens) {
+    if (!tokens.is_object()) tokens = json::object();
+    tokens[token] = neid;
+    return json();
+  });
+  reply.headers.emplace_back("Location", call.server.url("/media/stream/" + neid + "?rev=" +
+                                                         param(call, "rev") + "&token=" + token));
+  return reply;
+}
+
+// The bytes of a stream handed out by the router, by range.
+RefReply mediaStream(RefCall& call) {
+  const std::string neid = call.filePath.size() > 1 ? call.filePath.substr(1) : "";
+  const json tokens = call.server.state(kRefMediaTokensKey);
+  const std::string token = param(call, "token");
+  if (!tokens.is_object() || !tokens.contains(token) || tokens[token] != json(neid)) {
+    return RefReply::error(403, "invalid token", neid);
+  }
+  auto path = pathOfNeid(call.server, neid);
+  if (!path) return noSuchFile(neid);
+  const auto content = refFileContent(call.server, *path);
+  if (!content) return noSuchFile(neid);
+  const long long size = static_cast<long long>(content->size());
+  RefReply reply;
+  long long first = 0;
+  long long last = size - 1;
+  if (const auto range = call.request.header("Range")) {
+    // A player asks "bytes=a-" for the rest.
+    auto parsed = range->ends_with("-") ? refParseRange(*range + std::to_string(std::max(0LL, size - 1)))
+                                        : refParseRange(*range);
+    if (!parsed || parsed->first > parsed->second || parsed->first >= size) {
+      reply = RefReply::error(416, "invalid range", *range);
+      reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+      return reply;
+    }
+    first = parsed->first;
+    last = std::min(parsed->second, size - 1);
+    reply.status = 206;
+    reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                                    "/" + std::to_string(size));
+  }
+  reply.headers.emplace_back("Accept-Ranges", "bytes");
+  reply.rawBody = content->substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
+  reply.contentType = path->ends_with(".mp3") ? "audio/mpeg" : "video/mp4";
   return reply;
 }
 
@@ -772,6 +837,14 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("preview_router", "GET", "/preview_router",
                       all({"type", "root", "path", "path_type", "neid", "rev"}, P::Present),
                       mediaRedirect));
+  // The stream the router points to, outside the API: its token opens it,
+  // no session.
+  auto stream = row("media.stream", "GET", "/media/stream", {{"rev", P::Optional}, {"token", P::Required}},
+                    mediaStream, true);
+  stream.version = 0;
+  stream.needsSession = false;
+  stream.csrf = false;
+  table.push_back(stream);
   table.push_back(row("av_stat", "GET", "/av_stat",
                       all({"neid", "nsid", "hash", "rev"}, P::Optional), mediaPreviewState));
   table.push_back(row("third_party.edit", "POST", "/third_party/edit",

@@ -37,6 +37,12 @@ inline constexpr const char* kRefODCManagedKey = "odc_managed";
 inline constexpr const char* kRefDLPWarningKey = "dlp_warning";
 // The media state of a file by neid ("ready" when not set).
 inline constexpr const char* kRefMediaStatesKey = "media_states";
+// How many answers of "/av_stat" still say "transcoding" (a number).
+inline constexpr const char* kRefMediaTranscodingAnswersKey = "media_transcoding_answers";
+// When true, the media router answers without its "Location".
+inline constexpr const char* kRefMediaRouterWithoutLocationKey = "media_router_without_location";
+// The stream addresses handed out: token -> neid.
+inline constexpr const char* kRefMediaTokensKey = "media_tokens";
 // The grants by folder path: path -> [{"auth_id", "agent_id", "agent_type",
 // "privilege_id", "allowed_mask", "denied_mask", "is_subteam_inheritable"}].
 inline constexpr const char* kRefGrantsKey = "grants";

@@ -18,6 +18,21 @@
 #include "testing/refserver/RefDomainList.h"
 #include "testing/refserver/RefServer.h"
 
+// GCC tells an AddressSanitizer build by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(QK_ADDRESS_SANITIZER)
+// Fontconfig loses a few blocks while it parses its configuration, once per
+// process, when the demo video's digits are drawn: out of our reach.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 
 void usage() {

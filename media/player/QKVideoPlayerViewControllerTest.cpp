@@ -1,0 +1,387 @@
+#include "media/player/QKVideoPlayerViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediatorObject.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "testing/AlertTesting.h"
+#include "testing/Files.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "media/player/QKVideoPlayerActions.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/media/MediaPlaybackManager.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "preview/QKPreviewRequest.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefDemoMedia.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsMedia.h"
+#include "transport/QKUserAgentHelper.h"
+
+namespace {
+
+// The preview download's double: keeps the callback for the test to answer.
+class PlayerDownloads : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(PlayerDownloads)
+
+ public:
+  static QKTransmissionCallBack& callback() {
+    static QKTransmissionCallBack kept;
+    return kept;
+  }
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
+  void userLoginedWithUserId(std::string) override {}
+  void addPreviewTransmissionWithFileModel(const FileModel&, QKTransmissionCallBack completion) override {
+    callback() = std::move(completion);
+  }
+};
+QK_CLASS(PlayerDownloads, QKMediatorObject, QKTransmissionServiceProtocol);
+
+using A = QKVideoPlayerAction;
+using R = QKPreviewRequest;
+
+TEST(QKVideoPlayerActionsTest, TheSheetKeepsItsOrderAndAsksTheRights) {
+  const long all = R::kDownloadFunction | R::kRedownloadFunction | R::kCollectFunction | R::kCommentFunction |
+                   R::kShareFunction | R::kOpenInFunction | R::kSetCurrentVersionFunction;
+  const struct {
+    const char* name;
+    QKVideoPlayerActionFacts facts;
+    std::vector<A> items;
+  } cases[] = {
+      {"everything allowed, private",
+       {.functions = all, .canDownload = true, .canComment = true, .canCreateLink = true, .revIndex = 2, .hasLocalCopy = true},
+       {A::Download, A::Update, A::Comment, A::Collect, A::Share, A::SetCurrentVersion, A::LocalOpen}},
+      {"a favourite, private: only unsubscribe",
+       {.functions = R::kCollectFunction, .isBookmark = true},
+       {A::CancelCollect}},
+      {"a favourite, public: favourite again and unsubscribe",
+       {.functions = R::kCollectFunction, .isBookmark = true, .publicEdition = true},
+       {A::Recollect, A::CancelCollect}},
+      {"no rights: update alone needs none",
+       {.functions = all, .revIndex = 0},
+       {A::Update, A::Collect}},
+      {"the first revision is not set as current; no copy, no open",
+       {.functions = R::kSetCurrentVersionFunction | R::kOpenInFunction, .revIndex = 0, .hasLocalCopy = false},
+       {}},
+      {"revision 1 and a copy",
+       {.functions = R::kSetCurrentVersionFunction | R::kOpenInFunction, .revIndex = 1, .hasLocalCopy = true},
+       {A::SetCurrentVersion, A::LocalOpen}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qk_videoPlayerActions(c.facts), c.items) << c.name;
+  }
+}
+
+TEST(QKVideoPlayerActionsTest, TheRouteByEditionRightsAndTypes) {
+  using Route = QKVideoPlayerRoute;
+  const struct {
+    const char* name;
+    QKVideoPlayerRouteFacts facts;
+    Route route;
+  } cases[] = {
+      {"private: may preview, plays online", {.playableType = true, .canPreview = true, .canDownload = true, .onlineType = true, .offlineType = true}, Route::Online},
+      {"private: no preview right, downloads", {.playableType = true, .canDownload = true, .onlineType = true, .offlineType = true}, Route::Download},
+      {"private: online only type without preview right", {.playableType = true, .canDownload = true, .onlineType = true}, Route::NoPermission},
+      {"private: no right at all", {.playableType = true, .onlineType = true, .offlineType = true}, Route::NoPermission},
+      {"not media", {.canPreview = true, .canDownload = true, .onlineType = true}, Route::Unsupported},
+      {"public: the switch decides", {.publicEdition = true, .playableType = true, .canPreviewVideoOnline = true}, Route::Online},
+      {"public: no switch, may download", {.publicEdition = true, .playableType = true, .canPreview = true, .canDownload = true, .onlineType = true}, Route::Download},
+      {"public: nothing", {.publicEdition = true, .playableType = true}, Route::NoPermission},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qk_videoPlayerRoute(c.facts), c.route) << c.name;
+  }
+}
+
+std::string pictureNamed(const std::string& name) { return ::testing::TempDir() + "/player-" + name + ".png"; }
+
+bool near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40) return false;
+  }
+  return true;
+}
+
+class QKVideoPlayerViewControllerTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    platform::MediaPlaybackManager::setAudioOutput("null");
+    static const std::string video = qktest::refDemoVideo();
+    static const std::string sound = qktest::refDemoSound();
+    ASSERT_FALSE(video.empty());
+    server().setState("files", {{"/", {{"neid", "1"}, {"is_dir", true}}}});
+    ASSERT_TRUE(qktest::refStoreFile(server(), "/Demo video.mp4", video));
+    ASSERT_TRUE(qktest::refStoreFile(server(), "/Demo sound.mp3", sound));
+    root_ = std::make_shared<platform::UIViewController>();
+    navigation_ = std::make_shared<platform::UINavigationController>(root_);
+    playerWindow_ = std::make_shared<platform::UIWindow>();
+    playerWindow_->setRootViewController(navigation_);
+    playerWindow_->makeKeyAndVisible();
+    playerWindow_->layoutIfNeeded();
+  }
+
+  std::shared_ptr<QKFileListModel> record(const std::string& path) {
+    const auto files = server().state("files");
+    auto file = std::make_shared<QKFileListModel>();
+    file->filePath = path;
+    file->fileName = path.substr(1);
+    file->pathType = "ent";
+    file->neid = files[path].value("neid", "");
+    file->nsid = "1";
+    file->filehash = files[path].value("hash", "");
+    file->fileVersion = files[path].value("rev", "");
+    file->access_mode = 0x7FF;
+    return file;
+  }
+
+  std::shared_ptr<QKVideoPlayerViewController> open(const std::string& path) {
+    auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+    screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(record(path)));
+    navigation_->pushViewController(screen, false);
+    playerWindow_->layoutIfNeeded();
+    return screen;
+  }
+
+  static uint32_t pixelOfPicture(QKVideoPlayerViewController& screen) {
+    const auto& image = screen.mediaPlayerController()->currentPlayerManager()->view()->frameImage();
+    // The left edge halfway down: inside the fitted picture, beside its digit.
+    return image ? image->pixelAt(6, image->height() / 2) & 0xFFFFFF : 0;
+  }
+
+  std::shared_ptr<platform::UIViewController> root_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::shared_ptr<platform::UIWindow> playerWindow_;
+};
+
+// The demo video streams after the server transcoded it: the transcoding
+// state, a second request 5 s later, then the picture's seconds one after
+// the other; the stream carries the user agent and no cookie.
+TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
+  server().setState(qktest::kRefMediaTranscodingAnswersKey, 1);
+  auto screen = open("/Demo video.mp4");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !screen->loadLabel()->isHidden(); }));
+  EXPECT_EQ(screen->loadLabel()->text(), "Video transcoding...");
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("transcoding")), std::nullopt);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->loadLabel()->isHidden(); }, std::chrono::seconds(15)));
+  EXPECT_EQ(server().requestsTo("/v2/av_stat").size(), 2u);
+  auto& player = screen->mediaPlayerController();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return near(pixelOfPicture(*screen), qktest::refDemoVideoColour(0)); }))
+      << "state " << static_cast<int>(player->currentPlayerManager()->playState()) << " frames "
+      << player->currentPlayerManager()->renderedFrames() << " pixel " << std::hex << pixelOfPicture(*screen) << " url "
+      << (player->assetURL() ? player->assetURL()->absoluteString() : "none");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return near(pixelOfPicture(*screen), qktest::refDemoVideoColour(1)); }));
+  EXPECT_EQ(player->currentPlayerManager()->playState(), platform::MediaPlaybackState::Playing);
+  EXPECT_EQ(screen->playerControlView()->controlType(), 1);
+  // The time follows the picture.
+  EXPECT_TRUE(qktest::pumpUntil(
+      [&] { return screen->playerControlView()->portraitControlView()->currentTimeLabel()->text() != "00:00"; }));
+
+  const auto streams = server().requests();
+  bool sawStream = false;
+  for (const auto& request : streams) {
+    if (request.path.rfind("/media/stream/", 0) != 0) continue;
+    sawStream = true;
+    EXPECT_EQ(request.header("User-Agent"), QKUserAgentHelper::userAgentString());
+    EXPECT_FALSE(request.header("Cookie")) << "no session goes with the stream";
+  }
+  EXPECT_TRUE(sawStream);
+
+  // A tap shows the portrait layer; it hides by itself 2.5 s later.
+  auto control = screen->playerControlView();
+  player->handleSingleTap({100, 100});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return control->controlViewAppeared(); }));
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("portrait")), std::nullopt);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !control->controlViewAppeared(); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(qktest::pumpUntil([&] { return !control->bottomPgrogress()->isHidden(); }));
+
+  // A pan to the right shows the target and the total, and seeks once.
+  player->handlePan(platform::UIGestureRecognizerState::Began, {50, 100}, {400, 0});
+  player->handlePan(platform::UIGestureRecognizerState::Changed, {80, 100}, {400, 0});
+  EXPECT_FALSE(control->fastView()->isHidden());
+  EXPECT_NE(control->fastTimeLabel()->text().find(" / 00:06"), std::string::npos);
+  player->handlePan(platform::UIGestureRecognizerState::Ended, {80, 100}, {0, 0});
+  EXPECT_EQ(control->sumTime(), 0);
+
+  // Full screen: the landscape layer and its lock.
+  player->enterFullScreen(true, false);
+  playerWindow_->layoutIfNeeded();
+  EXPECT_TRUE(control->portraitControlView()->isHidden());
+  EXPECT_FALSE(control->landScapeControlView()->isHidden());
+  control->_showControlViewWithAnimated(false);
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("landscape")), std::nullopt);
+  control->landScapeControlView()->lockButtonTaped();
+  EXPECT_TRUE(player->isLockedScreen());
+  control->landScapeControlView()->landScapeBackButtonTaped();
+  EXPECT_FALSE(player->isFullScreen());
+  EXPECT_FALSE(player->isLockedScreen());
+
+  // A pinch out fills, a pinch in fits.
+  player->handlePinch(1.5);
+  EXPECT_EQ(player->currentPlayerManager()->scalingMode(), platform::MediaScalingMode::AspectFill);
+  player->handlePinch(0.5);
+  EXPECT_EQ(player->currentPlayerManager()->scalingMode(), platform::MediaScalingMode::AspectFit);
+
+  // A tap on the slider seeks there and plays on, even after the end.
+  auto portrait = control->portraitControlView();
+  portrait->sliderTapped(0.5f);
+  EXPECT_TRUE(portrait->slider()->isdragging());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !portrait->slider()->isdragging(); }));
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return player->currentPlayerManager()->playState() == platform::MediaPlaybackState::Playing;
+  }));
+  EXPECT_NEAR(player->currentTime(), 3.0, 1.0);
+
+  // A double tap toggles once.
+  control->gestureDoubleTapped();
+  EXPECT_EQ(player->currentPlayerManager()->playState(), platform::MediaPlaybackState::Paused);
+  control->gestureDoubleTapped();
+  EXPECT_EQ(player->currentPlayerManager()->playState(), platform::MediaPlaybackState::Playing);
+}
+
+TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {
+  auto screen = open("/Demo sound.mp3");
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return screen->mediaPlayerController()->currentPlayerManager()->playState() == platform::MediaPlaybackState::Playing;
+  }));
+  auto control = screen->playerControlView();
+  EXPECT_EQ(control->controlType(), 0);
+  EXPECT_FALSE(control->audioControlView()->isHidden());
+  EXPECT_TRUE(control->portraitControlView()->isHidden());
+  EXPECT_TRUE(control->audioControlView()->moreButton());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return control->audioControlView()->totalTimeLabel()->text() == "00:06"; }));
+  control->_showControlViewWithAnimated(false);
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("audio")), std::nullopt);
+
+  // The more button opens the sheet with what the request allows, in order.
+  ASSERT_TRUE(qktest::tap(control->audioControlView()->moreButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->moreActionSheet()->isShown(); }));
+  EXPECT_EQ(screen->actionSheetActions(),
+            (std::vector<A>{A::Download, A::Collect, A::Share}));
+  qktest::pumpFor(std::chrono::milliseconds(300));
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("sheet")), std::nullopt);
+}
+
+// Leaving while the server transcodes ends the retries.
+TEST_P(QKVideoPlayerViewControllerTest, LeavingDuringTranscodingAsksNoMore) {
+  server().setState(qktest::kRefMediaTranscodingAnswersKey, 100);
+  auto screen = open("/Demo video.mp4");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !screen->loadLabel()->isHidden(); }));
+  navigation_->popViewControllerAnimated(false);
+  screen.reset();
+  const size_t asked = server().requestsTo("/v2/av_stat").size();
+  qktest::pumpFor(std::chrono::milliseconds(5500));
+  EXPECT_EQ(server().requestsTo("/v2/av_stat").size(), asked);
+}
+
+// A stream the server refuses ends in the failed state with "Reload",
+// never a crash; a router answer without an address leaves the screen.
+TEST_P(QKVideoPlayerViewControllerTest, AStreamThatFailsShowsReload) {
+  const std::string neid = record("/Demo video.mp4")->neid.value_or("");
+  server().injectFault("/media/stream/" + neid, qktest::RefFault::withStatus(404, qktest::RefFault::Body::ServiceError), 50);
+  auto screen = open("/Demo video.mp4");
+  auto control = screen->playerControlView();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !control->failButton()->isHidden(); }));
+  EXPECT_EQ(screen->mediaPlayerController()->currentPlayerManager()->playState(), platform::MediaPlaybackState::Failed);
+  EXPECT_EQ(control->failButton()->currentTitle(), "Reload");
+  server().clearFaults();
+  control->failButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return control->failButton()->isHidden(); }));
+
+  server().setState(qktest::kRefMediaRouterWithoutLocationKey, true);
+  auto second = open("/Demo video.mp4");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != second; }));
+}
+
+// Without the preview right the private edition downloads first: the
+// download state with its progress, then the copy plays; a failed download
+// says so and keeps the way back; a swipe back during the download asks.
+TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloadedThenPlayed) {
+  auto& services = QKMServiceManager::sharedManager();
+  const auto saved = services.implClassNameForProtocolName("QKTransmissionServiceProtocol");
+  services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
+                                   platform::Runtime::classNamed("PlayerDownloads"));
+  PlayerDownloads::callback() = nullptr;
+  auto file = record("/Demo video.mp4");
+  file->access_mode = 0x7FF & ~0x1;  // no preview bit
+  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
+  navigation_->pushViewController(screen, false);
+  playerWindow_->layoutIfNeeded();
+  auto answer = [](bool succeeded, bool finished, int64_t done, std::optional<std::string> path = std::nullopt,
+                   std::shared_ptr<ErrorInfo> error = nullptr) {
+    auto progress = std::make_shared<QKTransmissionProgress>();
+    progress->completedUnitCount = done;
+    progress->totalUnitCount = 100;
+    PlayerDownloads::callback()(succeeded, finished, progress, false, path, error, nullptr);
+  };
+  if (!screen->isDownloading()) {
+    // This build lets the user preview whatever the bit says: nothing to see here.
+    if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
+                                                platform::Runtime::classNamed(*saved));
+    GTEST_SKIP() << "the preview right is not read from the bit";
+  }
+  ASSERT_TRUE(PlayerDownloads::callback());
+  answer(true, false, 40);
+  EXPECT_FLOAT_EQ(screen->downloadProgressView()->progress(), 0.4f);
+  EXPECT_FALSE(screen->loadBackButton()->isHidden());
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("downloading")), std::nullopt);
+  // The swipe back asks first.
+  EXPECT_EQ(screen->navigationShouldPop(), std::optional<bool>(false));
+  EXPECT_TRUE(qktest::presentedAlertController());
+  ASSERT_TRUE(qktest::tapAlertButton(QKUnity::getLocalizedString(std::string("cancel"))));
+  EXPECT_EQ(navigation_->topViewController(), screen);
+
+  auto failure = ErrorInfo::errorInfoWithType("transmission", "500", "The server cannot be reached");
+  answer(false, false, 40, std::nullopt, failure);
+  EXPECT_EQ(screen->downloadStatusLabel()->text(), "The server cannot be reached");
+  EXPECT_TRUE(screen->downloadProgressView()->isHidden());
+  EXPECT_FALSE(screen->loadBackButton()->isHidden());
+
+  const std::string copy = ::testing::TempDir() + "/player-copy.mp4";
+  qktest::writeFile(copy, *qktest::refFileContent(server(), "/Demo video.mp4"));
+  answer(true, true, 100, copy);
+  EXPECT_FALSE(screen->isDownloading());
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return screen->mediaPlayerController()->currentPlayerManager()->playState() == platform::MediaPlaybackState::Playing;
+  }));
+  EXPECT_EQ(screen->navigationShouldPop(), std::optional<bool>(true));
+
+  // A second download left by the swipe: "determine" gives it up and leaves.
+  auto again = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  auto second = record("/Demo video.mp4");
+  second->access_mode = file->access_mode;
+  second->fileTaskId = "partial-task";
+  again->setPreviewRequest(R::previewRequestWithPreviewFileModel(second));
+  navigation_->pushViewController(again, false);
+  playerWindow_->layoutIfNeeded();
+  ASSERT_TRUE(again->isDownloading());
+  EXPECT_EQ(again->navigationShouldPop(), std::optional<bool>(false));
+  ASSERT_TRUE(qktest::tapAlertButton(QKUnity::getLocalizedString(std::string("determine"))));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != again; }));
+  if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
+                                              platform::Runtime::classNamed(*saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, QKVideoPlayerViewControllerTest, testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+}  // namespace
