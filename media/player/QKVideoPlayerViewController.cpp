@@ -43,7 +43,7 @@ using H = QKPreviewHelper;
 
 namespace {
 
-std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+std::string playerText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
 platform::UIColor rgb(int r, int g, int b) { return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0); }
 
@@ -132,7 +132,7 @@ void QKVideoPlayerViewController::_prepare() {
   loadGifImageView_->setImage(platform::UIImage::imageNamed("qk_video_loading"));
   loadGifImageView_->setHidden(true);
   loadLabel_ = std::make_shared<platform::UILabel>();
-  loadLabel_->setText(text("Video transcoding..."));
+  loadLabel_->setText(playerText("Video transcoding..."));
   loadLabel_->setTextColor(platform::UIColor::whiteColor());
   loadLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
   loadLabel_->setHidden(true);
@@ -274,7 +274,7 @@ void QKVideoPlayerViewControllerVersionPublic::_prepareData() {
       return _downloadFileModel(file);
     case QKVideoPlayerRoute::NoPermission:
       // This edition stays on the screen.
-      QKHUDHelper::showToastWithMessage(text("You do not have permission to preview"));
+      QKHUDHelper::showToastWithMessage(playerText("You do not have permission to preview"));
       return;
   }
 }
@@ -314,7 +314,7 @@ void QKVideoPlayerViewController::_playOnline() {
 
 void QKVideoPlayerViewController::_downloadFileModel(const std::shared_ptr<QKFileListModel>& file) {
   const auto icon = [file] { return platform::UIImage::imageNamed(QKFileIconHelper::localFileIconNameWithFileModel(file)); };
-  const std::string loading = text("loading") + "...";
+  const std::string loading = playerText("loading") + "...";
   _showDownloadViewWithImage(icon(), 0, loading);
   auto transmission = service<QKTransmissionServiceProtocol>();
   if (!transmission) return;
@@ -327,7 +327,7 @@ void QKVideoPlayerViewController::_downloadFileModel(const std::shared_ptr<QKFil
         if (!self) return;
         if (!succeeded) {
           // The failure stays readable, with the way back; the bar goes.
-          self->downloadStatusLabel_->setText(error && error->message ? *error->message : text("Download failed"));
+          self->downloadStatusLabel_->setText(error && error->message ? *error->message : playerText("Download failed"));
           self->downloadProgressView_->setHidden(true);
           self->loadBackButton_->setHidden(false);
           self->view()->setNeedsLayout();
@@ -389,8 +389,8 @@ void QKVideoPlayerViewController::_handleOrientationWillChanged(const platform::
 
 std::optional<bool> QKVideoPlayerViewController::navigationShouldPop() {
   if (!downloading_) return true;
-  auto alert = qk_alertControllerWithTitle(text("Message"), text("The files being loaded, whether you want to quit?"),
-                                           text("cancel"), text("determine"), {});
+  auto alert = qk_alertControllerWithTitle(playerText("Message"), playerText("The files being loaded, whether you want to quit?"),
+                                           playerText("cancel"), playerText("determine"), {});
   std::weak_ptr<QKVideoPlayerViewController> weak = sharedAs<QKVideoPlayerViewController>();
   qk_showInViewController(alert, sharedAs<QKVideoPlayerViewController>(),
                           [weak](const std::shared_ptr<platform::UIAlertController>& controller,
@@ -419,7 +419,7 @@ const std::shared_ptr<QKActionSheet>& QKVideoPlayerViewController::moreActionShe
           ->setNumberOfLines()(1)
           ->setItemLineSpace()(0);
     });
-    moreActionSheet_->setCancelTitle(text("cancel"));
+    moreActionSheet_->setCancelTitle(playerText("cancel"));
     moreActionSheet_->setDataSource(sharedAs<QKVideoPlayerViewController>());
     moreActionSheet_->setDelegate(sharedAs<QKVideoPlayerViewController>());
   }
@@ -445,7 +445,7 @@ std::shared_ptr<QKActionSheetItem> QKVideoPlayerViewController::itemFor(QKVideoP
   };
   const Look& look = looks[static_cast<size_t>(action)];
   auto item = QKActionSheetItem::defaultItem();
-  item->title = text(look.title);
+  item->title = playerText(look.title);
   item->iconName = look.icon;
   item->selectedIconName = look.selected;
   return item;
@@ -559,7 +559,7 @@ void QKVideoPlayerViewController::_setCurrentVersionWithFileModel(const std::sha
     auto self = weak.lock();
     if (!self) return;
     QKHUDHelper::hideHUDLoadingInView(self->view());
-    QKHUDHelper::showToastWithMessage(success ? text("It has been set to the current version")
+    QKHUDHelper::showToastWithMessage(success ? playerText("It has been set to the current version")
                                               : (error ? error->message : std::nullopt),
                                       self->view());
   });
