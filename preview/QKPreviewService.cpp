@@ -8,6 +8,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "preview/QKPDFDocument.h"
 #include "preview/QKPreviewHelper.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -172,9 +173,7 @@ void QKPreviewServiceVersionPrivate::handleFolderPreviewRequest(const Request& r
 void QKPreviewServiceVersionPrivate::handlePDFPreviewRequest(const Request& request, const Response& response,
                                                              Completion completion) {
   if (modeOf(request) != QKPreviewRequest::kLocalFileMode) return openScreen(kOnlineScreen, request, response, completion);
-  // The system's PDF framework exists from version 11 on, which every
-  // device of this build has.
-  openScreen(kPDFKitScreen, request, response, completion);
+  openScreen(QKPDFDocument::platformOffersPDFKit() ? kPDFKitScreen : kPDFScreen, request, response, completion);
 }
 
 void QKPreviewServiceVersionPrivate::handleOfficePreviewRequest(const Request& request, const Response& response,

@@ -19,7 +19,8 @@ std::string refDemoPNG(int width, int height, uint32_t from, uint32_t to);
 // A one-page word-processing document (.docx, made with minizip) with the
 // title and the line of text.
 std::string refDemoDocx(const std::string& title, const std::string& text);
-// A one-page PDF that shows the title and the line of text.
-std::string refDemoPDF(const std::string& title, const std::string& text);
+// A PDF that shows the title on every page, the line of text on the first
+// and, with more than one page, "Page 2 of 3" at each page's foot.
+std::string refDemoPDF(const std::string& title, const std::string& text, int pages = 1);
 
 }  // namespace qktest
