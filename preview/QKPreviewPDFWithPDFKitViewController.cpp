@@ -1,6 +1,5 @@
 #include "preview/QKPreviewPDFWithPDFKitViewController.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "foundation/util/QKFileHelper.h"
@@ -12,9 +11,10 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIBarButtonItem.h"
-#include "platform/ui/UIScreen.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITextField.h"
 #include "preview/QKPDFPage.h"
+#include "preview/QKPDFViewerChrome.h"
 #include "preview/QKPreviewHelper.h"
 #include "preview/QKPreviewRequest.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -25,10 +25,8 @@ QK_CLASS(QKPreviewPDFWithPDFKitViewController, QKPreviewOfflineViewController,
 
 namespace {
 
-constexpr double kFade = 0.25;
 constexpr double kZoomDuration = 0.2;
 constexpr double kZoomIn = 4;
-constexpr platform::CGFloat kStripHeight = 68;
 
 std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
@@ -94,22 +92,12 @@ bool QKPreviewPDFWithPDFKitViewController::gestureRecognizerShouldRequireFailure
 }
 
 const std::shared_ptr<platform::UILabel>& QKPreviewPDFWithPDFKitViewController::titleLabel() {
-  if (!titleLabel_) {
-    titleLabel_ = std::make_shared<platform::UILabel>(platform::CGRect{0, 0, 100, 30});
-    titleLabel_->setBackgroundColor(platform::UIColor::colorWithWhite(0, 0.6));
-    titleLabel_->setTextColor(platform::UIColor::whiteColor());
-    titleLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
-    titleLabel_->setFont(platform::UIFont::systemFontOfSize(16));
-  }
+  if (!titleLabel_) titleLabel_ = QKPDFViewerChrome::makeCounter();
   return titleLabel_;
 }
 
 const std::shared_ptr<QKThumbImageBar>& QKPreviewPDFWithPDFKitViewController::bottomThumbBar() {
-  if (!bottomThumbBar_) {
-    bottomThumbBar_ = std::make_shared<QKThumbImageBar>(
-        platform::CGRect{0, 0, platform::UIScreen::mainScreen().bounds().width(), kStripHeight});
-    bottomThumbBar_->setQk_delegate(sharedAs<QKPreviewPDFWithPDFKitViewController>());
-  }
+  if (!bottomThumbBar_) bottomThumbBar_ = QKPDFViewerChrome::makeStrip(sharedAs<QKPreviewPDFWithPDFKitViewController>());
   return bottomThumbBar_;
 }
 
@@ -145,18 +133,10 @@ void QKPreviewPDFWithPDFKitViewController::prepare() {
 
 void QKPreviewPDFWithPDFKitViewController::placeSubViews() {
   QKPreviewOfflineViewController::placeSubViews();
-  platform::CGRect area = contentView()->bounds();
-  // The strip stands on the tool bar, which the content may reach under
-  // while the bar is still moving in: its place once shown counts.
-  const auto& bar = bottomBar();
-  if (bar->superview() == view() && !bar->isHidden() && bar->isShown()) {
-    const double top = view()->bounds().height() - bar->frame().height() - contentView()->frame().minY();
-    if (top < area.maxY()) area.size.height = std::max(0.0, top - area.minY());
-  }
+  const platform::CGRect area = QKPDFViewerChrome::pageArea(*this);
   pdfView()->setFrame(area);
   thumbListView()->setFrame(area);
-  titleLabel()->setFrame({(area.width() - 100) / 2, area.origin.y + 10, 100, 30});
-  bottomThumbBar()->setFrame({area.origin.x, area.maxY() - kStripHeight, area.width(), kStripHeight});
+  QKPDFViewerChrome::place(*titleLabel(), *bottomThumbBar(), area);
 }
 
 void QKPreviewPDFWithPDFKitViewController::viewDidLayoutSubviews() {
@@ -244,7 +224,7 @@ void QKPreviewPDFWithPDFKitViewController::_unlockPDFDocument() {
 void QKPreviewPDFWithPDFKitViewController::_selectPDFPageAtIndex(uint64_t index, bool updatePageController,
                                                                  bool updateBottomThumbBar) {
   const uint64_t count = pdfDocument_ ? pdfDocument_->pageCount : 0;
-  titleLabel()->setText(std::to_string(index + 1) + " / " + std::to_string(count));
+  titleLabel()->setText(QKPDFViewerChrome::counterText(index, count));
   if (updatePageController && pdfDocument_) {
     if (auto page = pdfDocument_->pageAtIndex(index)) pdfView()->goToPage(page->internalPDFPage());
   }
@@ -281,33 +261,7 @@ void QKPreviewPDFWithPDFKitViewController::setMenuBarHidden(bool hidden, bool an
   QKPreviewOfflineViewController::setMenuBarHidden(hidden, animated);
   // The base has given the content the room of the bars.
   placeSubViews();
-  auto counter = titleLabel();
-  auto strip = bottomThumbBar();
-  if (!hidden) {
-    counter->setHidden(false);
-    strip->setHidden(false);
-    platform::UIView::animateWithDuration(animated ? kFade : 0, [counter, strip] {
-      counter->setAlpha(1);
-      strip->setAlpha(1);
-    });
-    return;
-  }
-  platform::UIView::animateWithDuration(
-      animated ? kFade : 0,
-      [counter, strip] {
-        counter->setAlpha(0);
-        strip->setAlpha(0);
-      },
-      [counter, strip](bool) {
-        // A show that came in meanwhile keeps them.
-        if (counter->alpha() != 0) return;
-        counter->setHidden(true);
-        strip->setHidden(true);
-      });
-  if (!animated) {
-    counter->setHidden(true);
-    strip->setHidden(true);
-  }
+  QKPDFViewerChrome::fade(titleLabel(), bottomThumbBar(), hidden, animated);
 }
 
 void QKPreviewPDFWithPDFKitViewController::handleSingleTapGesture(platform::UIGestureRecognizer& recognizer) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/pdf/PDFView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"

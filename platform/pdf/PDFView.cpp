@@ -59,8 +59,10 @@ void PDFView::build() {
     if (pageViewController_) goToPreviousPage();
   });
   previousSwipe_->setDirection(UISwipeGestureRecognizerDirectionRight);
+  // A touch goes to the first swipe of each view on its way up: one
+  // direction per view.
   addGestureRecognizer(nextSwipe_);
-  addGestureRecognizer(previousSwipe_);
+  documentView_->addGestureRecognizer(previousSwipe_);
 }
 
 PDFViewDelegate* PDFView::delegate() const { return delegate_.lock().get(); }
