@@ -26,11 +26,13 @@ QKPDFDocument::~QKPDFDocument() {
   std::fill(password_.begin(), password_.end(), '\0');
 }
 
-std::shared_ptr<QKPDFDocument> QKPDFDocument::documentWithURL(const std::shared_ptr<platform::NSURL>& url) {
+std::shared_ptr<QKPDFDocument> QKPDFDocument::documentWithURL(
+    const std::shared_ptr<platform::NSURL>& url) {
   return initWithURL(url);
 }
 
-std::shared_ptr<QKPDFDocument> QKPDFDocument::initWithURL(const std::shared_ptr<platform::NSURL>& url) {
+std::shared_ptr<QKPDFDocument> QKPDFDocument::initWithURL(
+    const std::shared_ptr<platform::NSURL>& url) {
   if (platformOffersPDFKit()) return initWithPDFDocument(platform::PDFDocument::initWithURL(url));
   auto document = std::make_shared<QKPDFDocument>();
   document->documentURL = url;
@@ -78,7 +80,8 @@ void QKPDFDocument::fillFileFacts() {
   const auto written = std::filesystem::last_write_time(*path, error);
   if (!error)
     fileDate = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::system_clock::now() + (written - std::filesystem::file_time_type::clock::now()));
+        std::chrono::system_clock::now() +
+        (written - std::filesystem::file_time_type::clock::now()));
 }
 
 bool QKPDFDocument::isValidPDFWithPath(const std::string& path) {
@@ -107,14 +110,16 @@ bool QKPDFDocument::unlockWithPassword(const std::string& password) {
 }
 
 std::shared_ptr<platform::CGPDFDocument> QKPDFDocument::documentRef() const {
-  if (platformOffersPDFKit()) return internalPDFDocument ? internalPDFDocument->documentRef() : nullptr;
+  if (platformOffersPDFKit())
+    return internalPDFDocument ? internalPDFDocument->documentRef() : nullptr;
   return documentRef_;
 }
 
 std::shared_ptr<QKPDFPage> QKPDFDocument::pageAtIndex(uint64_t index) {
   if (index >= pageCount) return nullptr;
   auto& slot = pages_[index];
-  if (!slot) slot = std::make_shared<QKPDFPage>(sharedAs<QKPDFDocument>(), static_cast<int64_t>(index));
+  if (!slot)
+    slot = std::make_shared<QKPDFPage>(sharedAs<QKPDFDocument>(), static_cast<int64_t>(index));
   return slot;
 }
 

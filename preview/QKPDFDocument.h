@@ -32,9 +32,11 @@ class QKPDFDocument : public platform::Object {
   QKPDFDocument() = default;
   ~QKPDFDocument() override;
 
-  static std::shared_ptr<QKPDFDocument> documentWithURL(const std::shared_ptr<platform::NSURL>& url);
+  static std::shared_ptr<QKPDFDocument> documentWithURL(
+      const std::shared_ptr<platform::NSURL>& url);
   static std::shared_ptr<QKPDFDocument> initWithURL(const std::shared_ptr<platform::NSURL>& url);
-  static std::shared_ptr<QKPDFDocument> initWithPDFDocument(const std::shared_ptr<platform::PDFDocument>& document);
+  static std::shared_ptr<QKPDFDocument> initWithPDFDocument(
+      const std::shared_ptr<platform::PDFDocument>& document);
   static bool isValidPDFWithPath(const std::string& path);
   static bool isValidPDFWithURL(const std::shared_ptr<platform::NSURL>& url);
   // Whether this device's system has the PDF framework (version 11 on).

@@ -21,8 +21,10 @@ class QKPDFDocumentTest : public ::testing::TestWithParam<const char*> {
   }
   void TearDown() override { platform::UIDevice::currentDevice().setSystemVersion(saved_); }
   bool framework() const { return std::string(GetParam()) == "15.0"; }
-  std::shared_ptr<QKPDFDocument> open(const qktest::PdfFixture& fixture, const std::string& name = "doc.pdf") {
-    return QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(qktest::writePdfFixture(name, fixture)));
+  std::shared_ptr<QKPDFDocument> open(const qktest::PdfFixture& fixture,
+                                      const std::string& name = "doc.pdf") {
+    return QKPDFDocument::documentWithURL(
+        platform::NSURL::fileURLWithPath(qktest::writePdfFixture(name, fixture)));
   }
 
   std::string saved_;
@@ -51,7 +53,8 @@ TEST_P(QKPDFDocumentTest, APlainFileOpensWithItsPagesKeptByIndex) {
   EXPECT_EQ(document->indexForPage(second.get()), 1u);
   EXPECT_EQ(document->indexForPage(nullptr), uint64_t(QKPDFDocument::kNotFound));
   auto other = open(qktest::pdfFixtureOfPages(3), "other.pdf");
-  EXPECT_EQ(document->indexForPage(other->pageAtIndex(1).get()), uint64_t(QKPDFDocument::kNotFound));
+  EXPECT_EQ(document->indexForPage(other->pageAtIndex(1).get()),
+            uint64_t(QKPDFDocument::kNotFound));
 
   // Selection: one page at most, none for a page that is not there.
   EXPECT_TRUE(document->setPageSelectedAtIndex(2));
@@ -72,7 +75,8 @@ TEST_P(QKPDFDocumentTest, WhatIsNoPdfIsNotValid) {
   qktest::writeFile(text, "only words");
   const std::string damaged = ::testing::TempDir() + "/damaged.pdf";
   qktest::writeFile(damaged, qktest::makePdfFixture(qktest::pdfFixtureOfPages(2)).substr(0, 200));
-  for (const std::string& path : {text, damaged, ::testing::TempDir() + "/missing.pdf", ::testing::TempDir()}) {
+  for (const std::string& path :
+       {text, damaged, ::testing::TempDir() + "/missing.pdf", ::testing::TempDir()}) {
     auto document = QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(path));
     ASSERT_TRUE(document) << path;
     EXPECT_EQ(document->pageCount, 0u) << path;
@@ -124,7 +128,8 @@ TEST_P(QKPDFDocumentTest, PagesAreDrawnAtEvenWholeSizes) {
   fixture.labelStyle = "r";
   auto document = open(fixture);
   ASSERT_EQ(document->pageCount, 3u);
-  auto upright = document->pageAtIndex(0), turned = document->pageAtIndex(1), cropped = document->pageAtIndex(2);
+  auto upright = document->pageAtIndex(0), turned = document->pageAtIndex(1),
+       cropped = document->pageAtIndex(2);
   EXPECT_EQ(upright->rotation(), 0);
   EXPECT_EQ(turned->rotation(), 90);
   if (framework()) {
@@ -149,7 +154,13 @@ TEST_P(QKPDFDocumentTest, APageOfALockedDocumentHasNoSize) {
   EXPECT_EQ(page.viewBounds(), platform::CGRect{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, QKPDFDocumentTest, ::testing::Values("15.0", "10.3"),
-                         [](const auto& info) { return std::string(info.param[0] == '1' && info.param[1] == '5' ? "Framework" : "FileReader"); });
+INSTANTIATE_TEST_SUITE_P(Readers,
+                         QKPDFDocumentTest,
+                         ::testing::Values("15.0", "10.3"),
+                         [](const auto& info) {
+                           return std::string(info.param[0] == '1' && info.param[1] == '5'
+                                                  ? "Framework"
+                                                  : "FileReader");
+                         });
 
 }  // namespace

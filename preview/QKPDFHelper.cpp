@@ -34,7 +34,9 @@ bool QKPDFHelper::isValidPDFWithURL(const std::shared_ptr<platform::NSURL>& url)
   return bytes.find("%PDF") != std::string_view::npos;
 }
 
-std::string QKPDFHelper::GUID() { return qk_stringWithUUID(); }
+std::string QKPDFHelper::GUID() {
+  return qk_stringWithUUID();
+}
 
 bool QKPDFHelper::isEncryptedWithURL(const std::shared_ptr<platform::NSURL>& url) {
   if (!url) return true;
@@ -44,8 +46,9 @@ bool QKPDFHelper::isEncryptedWithURL(const std::shared_ptr<platform::NSURL>& url
   return !document->unlockWithPassword("");
 }
 
-std::shared_ptr<platform::CGPDFDocument> QKPDFHelper::documentRefWithURL(const std::shared_ptr<platform::NSURL>& url,
-                                                                         const std::optional<std::string>& password) {
+std::shared_ptr<platform::CGPDFDocument> QKPDFHelper::documentRefWithURL(
+    const std::shared_ptr<platform::NSURL>& url,
+    const std::optional<std::string>& password) {
   if (!url) return nullptr;
   const std::string given = password.value_or("");
   auto document = platform::CGPDFDocument::createWithURL(url.get());

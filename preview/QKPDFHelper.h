@@ -25,8 +25,11 @@ class QKPDFHelper {
   static bool isEncryptedWithURL(const std::shared_ptr<platform::NSURL>& url);
   // The document opened and unlocked (the empty password first, then the
   // given one), or none.
-  static std::shared_ptr<platform::CGPDFDocument> documentRefWithURL(const std::shared_ptr<platform::NSURL>& url,
-                                                                     const std::optional<std::string>& password);
+  static std::shared_ptr<platform::CGPDFDocument> documentRefWithURL(
+      const std::shared_ptr<platform::NSURL>& url,
+      const std::optional<std::string>& password);
   // Whether the password is short enough to be tried.
-  static bool fitsPasswordBuffer(const std::string& password) { return password.size() <= kMaxPasswordBytes; }
+  static bool fitsPasswordBuffer(const std::string& password) {
+    return password.size() <= kMaxPasswordBytes;
+  }
 };

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::shared_ptr<platform::NSURL> urlOf(const std::string& path) { return platform::NSURL::fileURLWithPath(path); }
+std::shared_ptr<platform::NSURL> urlOf(const std::string& path) {
+  return platform::NSURL::fileURLWithPath(path);
+}
 
 std::string placedFile(const std::string& name, const std::string& bytes) {
   const std::string path = ::testing::TempDir() + "/" + name;
@@ -37,7 +39,8 @@ TEST(QKPDFHelperTest, APdfIsKnownByItsHeaderNearTheStart) {
       {"text", "just words", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(QKPDFHelper::isValidPDFWithURL(urlOf(placedFile("case.pdf", c.bytes))), c.valid) << c.name;
+    EXPECT_EQ(QKPDFHelper::isValidPDFWithURL(urlOf(placedFile("case.pdf", c.bytes))), c.valid)
+        << c.name;
   }
   EXPECT_FALSE(QKPDFHelper::isValidPDFWithURL(nullptr));
   EXPECT_FALSE(QKPDFHelper::isValidPDFWithURL(urlOf(::testing::TempDir() + "/missing.pdf")));
@@ -61,7 +64,11 @@ TEST(QKPDFHelperTest, PasswordsOpenWhatTheyShouldAndNoMore) {
       {"none", std::nullopt, std::nullopt, false, {{std::nullopt, true}, {"x", true}}},
       {"an empty user password", "", "boss", false, {{std::nullopt, true}}},
       {"an owner password only", std::nullopt, "boss", false, {{std::nullopt, true}}},
-      {"a user password", "s3cret", "boss", true, {{std::nullopt, false}, {"", false}, {"wrong", false}, {"s3cret", true}}},
+      {"a user password",
+       "s3cret",
+       "boss",
+       true,
+       {{std::nullopt, false}, {"", false}, {"wrong", false}, {"s3cret", true}}},
       // The file keeps only the first 32 bytes of a password, so a longer
       // text opens it exactly when it fits the buffer.
       {"125 bytes", longest, std::nullopt, true, {{longest, true}}},
@@ -85,7 +92,8 @@ TEST(QKPDFHelperTest, PasswordsOpenWhatTheyShouldAndNoMore) {
   EXPECT_TRUE(QKPDFHelper::isEncryptedWithURL(nullptr));
   EXPECT_FALSE(QKPDFHelper::isEncryptedWithURL(urlOf(placedFile("text.pdf", "no pdf"))));
   EXPECT_FALSE(QKPDFHelper::documentRefWithURL(nullptr, std::nullopt));
-  EXPECT_FALSE(QKPDFHelper::documentRefWithURL(urlOf(placedFile("text.pdf", "no pdf")), std::nullopt));
+  EXPECT_FALSE(
+      QKPDFHelper::documentRefWithURL(urlOf(placedFile("text.pdf", "no pdf")), std::nullopt));
 }
 
 TEST(QKPDFHelperTest, EveryIdentifierIsNew) {

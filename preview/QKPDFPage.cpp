@@ -8,7 +8,9 @@
 QK_CLASS(QKPDFPage, platform::Object);
 
 QKPDFPage::QKPDFPage(const std::shared_ptr<QKPDFDocument>& document, int64_t pageIndex)
-    : isUsingPDFKit_(document && document->isUsingPDFKit), document_(document), pageIndex_(pageIndex) {
+    : isUsingPDFKit_(document && document->isUsingPDFKit),
+      document_(document),
+      pageIndex_(pageIndex) {
   if (!document || !document->documentRef()) return;
   if (QKPDFDocument::platformOffersPDFKit()) {
     if (!document->internalPDFDocument) return;
@@ -20,13 +22,15 @@ QKPDFPage::QKPDFPage(const std::shared_ptr<QKPDFDocument>& document, int64_t pag
   }
   auto ref = document->documentRef();
   label_ = std::to_string(pageIndex + 1);
-  const uint64_t number = std::min<uint64_t>(static_cast<uint64_t>(pageIndex) + 1, document->pageCount);
+  const uint64_t number =
+      std::min<uint64_t>(static_cast<uint64_t>(pageIndex) + 1, document->pageCount);
   pageRef_ = ref->page(number);
   if (pageRef_) rotation_ = pageRef_->rotationAngle();
 }
 
 std::shared_ptr<platform::CGPDFPage> QKPDFPage::pageRef() const {
-  if (QKPDFDocument::platformOffersPDFKit()) return internalPDFPage_ ? internalPDFPage_->pageRef() : nullptr;
+  if (QKPDFDocument::platformOffersPDFKit())
+    return internalPDFPage_ ? internalPDFPage_->pageRef() : nullptr;
   return pageRef_;
 }
 

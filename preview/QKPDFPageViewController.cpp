@@ -29,10 +29,11 @@ void QKPDFPageRenderView::drawRect(const platform::CGRect&) const {
   auto page = PDFPage_.lock();
   auto context = platform::UIGraphicsGetCurrentContext();
   if (!page || !page->document() || !context) return;
-  qk_drawPDFPageFitted(*page, *context, bounds());
+  if (auto ref = page->pageRef()) qk_drawPDFPageFitted(*ref, *context, bounds());
 }
 
-QKPDFContentScrollView::QKPDFContentScrollView(const platform::CGRect& frame) : UIScrollView(frame) {
+QKPDFContentScrollView::QKPDFContentScrollView(const platform::CGRect& frame)
+    : UIScrollView(frame) {
   setContentMode(platform::UIViewContentMode::Redraw);
   setScrollsToTop(false);
   setShowsVerticalScrollIndicator(false);
@@ -79,15 +80,18 @@ void QKPDFContentScrollView::scrollViewDidEndZooming() {
 void QKPDFContentScrollView::_updateMinimumMaximumZoom() {
   auto page = PDFPage_.lock();
   const platform::CGSize size = page ? page->viewBounds().size : platform::CGSize{};
-  if (size.width <= 0 || size.height <= 0 || bounds().width() <= 0 || bounds().height() <= 0) return;
+  if (size.width <= 0 || size.height <= 0 || bounds().width() <= 0 || bounds().height() <= 0)
+    return;
   minimumZoomScale_ = std::min(bounds().width() / size.width, bounds().height() / size.height);
   maximumZoomScale_ = minimumZoomScale_ * kMaximumZoom;
 }
 
 void QKPDFContentScrollView::_centerScrollViewContent() {
   const platform::CGSize content = contentSize();
-  const double horizontal = content.width < bounds().width() ? (bounds().width() - content.width) / 2 : 0;
-  const double vertical = content.height < bounds().height() ? (bounds().height() - content.height) / 2 : 0;
+  const double horizontal =
+      content.width < bounds().width() ? (bounds().width() - content.width) / 2 : 0;
+  const double vertical =
+      content.height < bounds().height() ? (bounds().height() - content.height) / 2 : 0;
   const platform::UIEdgeInsets insets{vertical, horizontal, vertical, horizontal};
   if (!(contentInset() == insets)) setContentInset(insets);
   // The inset shows as the page's place: this scroll view does not offset by it.
@@ -108,7 +112,8 @@ void QKPDFContentScrollView::layoutSubviews() {
 
 QK_CLASS(QKPDFPageViewController, platform::UIViewController);
 
-QKPDFPageViewController::QKPDFPageViewController(const std::shared_ptr<QKPDFPage>& page) : PDFPage_(page) {
+QKPDFPageViewController::QKPDFPageViewController(const std::shared_ptr<QKPDFPage>& page)
+    : PDFPage_(page) {
   pageContentView_ = std::make_shared<QKPDFContentScrollView>(platform::CGRect{});
   pageContentView_->reloadDataWithPDFPage(page);
 }
@@ -123,9 +128,10 @@ void QKPDFPageViewController::viewDidLoad() {
   view()->setBackgroundColor(platform::UIColor::whiteColor());
   view()->addSubview(pageContentView_);
   std::weak_ptr<QKPDFPageViewController> weak = sharedAs<QKPDFPageViewController>();
-  singleTap_ = std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer& r) {
-    if (auto self = weak.lock()) self->handleSingleTaped(r);
-  });
+  singleTap_ =
+      std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer& r) {
+        if (auto self = weak.lock()) self->handleSingleTaped(r);
+      });
   view()->addGestureRecognizer(singleTap_);
   pageContentView_->setFrame(view()->bounds());
 }

@@ -78,8 +78,12 @@ class QKPDFPageViewController : public platform::UIViewController {
   explicit QKPDFPageViewController(const std::shared_ptr<QKPDFPage>& page);
   std::shared_ptr<QKPDFPage> PDFPage() const { return PDFPage_.lock(); }
   QKPDFPageViewControllerDelegate* delegate() const { return delegate_.lock().get(); }
-  void setDelegate(const std::shared_ptr<QKPDFPageViewControllerDelegate>& delegate) { delegate_ = delegate; }
-  const std::shared_ptr<QKPDFContentScrollView>& pageContentView() const { return pageContentView_; }
+  void setDelegate(const std::shared_ptr<QKPDFPageViewControllerDelegate>& delegate) {
+    delegate_ = delegate;
+  }
+  const std::shared_ptr<QKPDFContentScrollView>& pageContentView() const {
+    return pageContentView_;
+  }
   const std::shared_ptr<platform::UITapGestureRecognizer>& singleTap() const { return singleTap_; }
   int64_t pageIndex() const;
 

@@ -11,7 +11,8 @@ QKPDFThumbListView::QKPDFThumbListView(const platform::CGRect& frame) : UIView(f
   collectionView()->setFrame(bounds());
 }
 
-const std::shared_ptr<platform::UICollectionViewFlowLayout>& QKPDFThumbListView::collectionViewLayout() {
+const std::shared_ptr<platform::UICollectionViewFlowLayout>&
+QKPDFThumbListView::collectionViewLayout() {
   if (!collectionViewLayout_) {
     collectionViewLayout_ = std::make_shared<platform::UICollectionViewFlowLayout>();
     collectionViewLayout_->itemSize = {160, 213};
@@ -24,11 +25,13 @@ const std::shared_ptr<platform::UICollectionViewFlowLayout>& QKPDFThumbListView:
 
 const std::shared_ptr<platform::UICollectionView>& QKPDFThumbListView::collectionView() {
   if (!collectionView_) {
-    collectionView_ = std::make_shared<platform::UICollectionView>(bounds(), collectionViewLayout());
+    collectionView_ =
+        std::make_shared<platform::UICollectionView>(bounds(), collectionViewLayout());
     collectionView_->setBackgroundColor(platform::UIColor::whiteColor());
     collectionView_->setShowsHorizontalScrollIndicator(false);
-    collectionView_->registerClass([] { return std::make_shared<QKThumbImageCollectionViewCell>(); },
-                                   QKThumbImageCollectionViewCell::reuseIdentifier());
+    collectionView_->registerClass(
+        [] { return std::make_shared<QKThumbImageCollectionViewCell>(); },
+        QKThumbImageCollectionViewCell::reuseIdentifier());
   }
   return collectionView_;
 }
@@ -44,17 +47,21 @@ long QKPDFThumbListView::collectionViewNumberOfItemsInSection(platform::UICollec
   return document ? static_cast<long>(document->pageCount) : 0;
 }
 
-std::shared_ptr<platform::UICollectionViewCell> QKPDFThumbListView::collectionViewCellForItemAtIndexPath(
-    platform::UICollectionView& view, const platform::NSIndexPath& path) {
+std::shared_ptr<platform::UICollectionViewCell>
+QKPDFThumbListView::collectionViewCellForItemAtIndexPath(platform::UICollectionView& view,
+                                                         const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKThumbImageCollectionViewCell>(
-      view.dequeueReusableCellWithReuseIdentifier(QKThumbImageCollectionViewCell::reuseIdentifier(), path));
+      view.dequeueReusableCellWithReuseIdentifier(QKThumbImageCollectionViewCell::reuseIdentifier(),
+                                                  path));
   auto document = document_.lock();
-  if (cell && document) cell->updateCellWithObj(document->pageAtIndex(static_cast<uint64_t>(path.item())));
+  if (cell && document)
+    cell->updateCellWithObj(document->pageAtIndex(static_cast<uint64_t>(path.item())));
   return cell;
 }
 
 void QKPDFThumbListView::collectionViewDidSelectItemAtIndexPath(platform::UICollectionView& view,
                                                                 const platform::NSIndexPath& path) {
   view.deselectItemAtIndexPath(path, true);
-  if (auto delegate = delegate_.lock()) delegate->thumbListViewDidSelectItemAtIndex(*this, static_cast<uint64_t>(path.item()));
+  if (auto delegate = delegate_.lock())
+    delegate->thumbListViewDidSelectItemAtIndex(*this, static_cast<uint64_t>(path.item()));
 }

@@ -28,14 +28,17 @@ class QKPDFThumbListView : public platform::UIView,
   std::shared_ptr<QKPDFDocument> PDFDocument() const { return document_.lock(); }
   void setPDFDocument(const std::shared_ptr<QKPDFDocument>& document) { document_ = document; }
   QKPDFThumbListViewDelegate* delegate() const { return delegate_.lock().get(); }
-  void setDelegate(const std::shared_ptr<QKPDFThumbListViewDelegate>& delegate) { delegate_ = delegate; }
+  void setDelegate(const std::shared_ptr<QKPDFThumbListViewDelegate>& delegate) {
+    delegate_ = delegate;
+  }
   const std::shared_ptr<platform::UICollectionView>& collectionView();
   const std::shared_ptr<platform::UICollectionViewFlowLayout>& collectionViewLayout();
   void reloadData();
 
   long collectionViewNumberOfItemsInSection(platform::UICollectionView&, long section) override;
   std::shared_ptr<platform::UICollectionViewCell> collectionViewCellForItemAtIndexPath(
-      platform::UICollectionView& view, const platform::NSIndexPath& path) override;
+      platform::UICollectionView& view,
+      const platform::NSIndexPath& path) override;
   void collectionViewDidSelectItemAtIndexPath(platform::UICollectionView& view,
                                               const platform::NSIndexPath& path) override;
   void layoutSubviews() override { collectionView()->setFrame(bounds()); }

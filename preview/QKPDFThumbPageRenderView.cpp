@@ -7,7 +7,9 @@
 
 QK_CLASS(QKPDFThumbPageRenderView, platform::UIView);
 
-QKPDFThumbPageRenderView::QKPDFThumbPageRenderView() { setContentMode(platform::UIViewContentMode::Redraw); }
+QKPDFThumbPageRenderView::QKPDFThumbPageRenderView() {
+  setContentMode(platform::UIViewContentMode::Redraw);
+}
 
 void QKPDFThumbPageRenderView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page) {
   PDFPage_ = page;
@@ -15,18 +17,21 @@ void QKPDFThumbPageRenderView::reloadDataWithPDFPage(const std::shared_ptr<QKPDF
   layoutIfNeeded();
 }
 
-void qk_drawPDFPageFitted(const QKPDFPage& page, platform::CGContext& context, const platform::CGRect& rect) {
-  auto ref = page.pageRef();
-  if (!ref) return;
+void qk_drawPDFPageFitted(const platform::CGPDFPage& page,
+                          platform::CGContext& context,
+                          const platform::CGRect& rect,
+                          bool white) {
   context.saveGState();
-  context.setFillColor(platform::UIColor::whiteColor());
   // The context may hold more than this view: only its own part is painted.
   context.clipToRect(rect);
-  context.fillRect(context.getClipBoundingBox());
+  if (white) {
+    context.setFillColor(platform::UIColor::whiteColor());
+    context.fillRect(context.getClipBoundingBox());
+  }
   context.translateCTM(0, rect.height());
   context.scaleCTM(1, -1);
-  context.concatCTM(ref->drawingTransform(platform::CGPDFBox::CropBox, rect, 0, true));
-  ref->drawPDFPage(context);
+  context.concatCTM(page.drawingTransform(platform::CGPDFBox::CropBox, rect, 0, true));
+  page.drawPDFPage(context);
   context.restoreGState();
 }
 
@@ -34,5 +39,5 @@ void QKPDFThumbPageRenderView::drawRect(const platform::CGRect&) const {
   auto page = PDFPage_.lock();
   auto context = platform::UIGraphicsGetCurrentContext();
   if (!page || !context) return;
-  qk_drawPDFPageFitted(*page, *context, bounds());
+  if (auto ref = page->pageRef()) qk_drawPDFPageFitted(*ref, *context, bounds());
 }

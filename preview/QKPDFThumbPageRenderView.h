@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/graphics/CGPDFPage.h"
 #include "platform/ui/UIView.h"
 
 class QKPDFPage;
@@ -20,7 +21,10 @@ class QKPDFThumbPageRenderView : public platform::UIView {
   std::weak_ptr<QKPDFPage> PDFPage_;
 };
 
-// Draws the page's crop box fitted into `rect` of a y-down context, the way
-// a page is drawn into a view: white under it, flipped, the drawing
-// transform of its crop box.
-void qk_drawPDFPageFitted(const QKPDFPage& page, platform::CGContext& context, const platform::CGRect& rect);
+// Draws the page's crop box fitted into `rect` of a y-down context, as a
+// page is drawn into a view: white under it (when asked), flipped, the
+// drawing transform of its crop box.
+void qk_drawPDFPageFitted(const platform::CGPDFPage& page,
+                          platform::CGContext& context,
+                          const platform::CGRect& rect,
+                          bool white = true);

@@ -21,7 +21,8 @@ std::shared_ptr<platform::UILabel> makeCounter() {
   return label;
 }
 
-std::shared_ptr<QKThumbImageBar> makeStrip(const std::shared_ptr<QKThumbImageBarDelegate>& delegate) {
+std::shared_ptr<QKThumbImageBar> makeStrip(
+    const std::shared_ptr<QKThumbImageBarDelegate>& delegate) {
   auto strip = std::make_shared<QKThumbImageBar>(
       platform::CGRect{0, 0, platform::UIScreen::mainScreen().bounds().width(), kStripHeight});
   strip->setQk_delegate(delegate);
@@ -37,7 +38,8 @@ platform::CGRect pageArea(QKBasePreviewViewController& screen) {
   platform::CGRect area = content->bounds();
   const auto& bar = screen.bottomBar();
   if (bar->superview() == screen.view() && !bar->isHidden() && bar->isShown()) {
-    const double top = screen.view()->bounds().height() - bar->frame().height() - content->frame().minY();
+    const double top =
+        screen.view()->bounds().height() - bar->frame().height() - content->frame().minY();
     if (top < area.maxY()) area.size.height = std::max(0.0, top - area.minY());
   }
   return area;
@@ -48,8 +50,10 @@ void place(platform::UILabel& counter, QKThumbImageBar& strip, const platform::C
   strip.setFrame({area.minX(), area.maxY() - kStripHeight, area.width(), kStripHeight});
 }
 
-void fade(const std::shared_ptr<platform::UILabel>& counter, const std::shared_ptr<QKThumbImageBar>& strip,
-          bool hidden, bool animated) {
+void fade(const std::shared_ptr<platform::UILabel>& counter,
+          const std::shared_ptr<QKThumbImageBar>& strip,
+          bool hidden,
+          bool animated) {
   if (!hidden) {
     counter->setHidden(false);
     strip->setHidden(false);

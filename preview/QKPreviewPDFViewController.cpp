@@ -10,14 +10,17 @@
 #include "preview/QKPreviewHelper.h"
 #include "preview/QKPreviewRequest.h"
 
-QK_CLASS(QKPreviewPDFViewController, QKPreviewOfflineViewController, QKPreviewPDFViewControllerProtocol)
+QK_CLASS(QKPreviewPDFViewController,
+         QKPreviewOfflineViewController,
+         QKPreviewPDFViewControllerProtocol)
     .method("initWithParams:", &QKPreviewPDFViewController::initWithParams);
 
 void QKPreviewPDFViewController::initWithParams(const platform::Dictionary& params) {
   QKPreviewOfflineViewController::initWithParams(params);
 }
 
-const std::shared_ptr<platform::UIPageViewController>& QKPreviewPDFViewController::pageViewController() {
+const std::shared_ptr<platform::UIPageViewController>&
+QKPreviewPDFViewController::pageViewController() {
   if (!pageViewController_) {
     pageViewController_ = std::make_shared<platform::UIPageViewController>(
         platform::UIPageViewControllerTransitionStyle::PageCurl,
@@ -26,8 +29,9 @@ const std::shared_ptr<platform::UIPageViewController>& QKPreviewPDFViewControlle
     auto self = sharedAs<QKPreviewPDFViewController>();
     pageViewController_->setDataSource(self);
     pageViewController_->setDelegate(self);
-    pageViewController_->setViewControllers({std::make_shared<platform::UIViewController>()},
-                                            platform::UIPageViewControllerNavigationDirection::Forward, false);
+    pageViewController_->setViewControllers(
+        {std::make_shared<platform::UIViewController>()},
+        platform::UIPageViewControllerNavigationDirection::Forward, false);
   }
   return pageViewController_;
 }
@@ -38,7 +42,8 @@ const std::shared_ptr<platform::UILabel>& QKPreviewPDFViewController::titleLabel
 }
 
 const std::shared_ptr<QKThumbImageBar>& QKPreviewPDFViewController::bottomThumbBar() {
-  if (!bottomThumbBar_) bottomThumbBar_ = QKPDFViewerChrome::makeStrip(sharedAs<QKPreviewPDFViewController>());
+  if (!bottomThumbBar_)
+    bottomThumbBar_ = QKPDFViewerChrome::makeStrip(sharedAs<QKPreviewPDFViewController>());
   return bottomThumbBar_;
 }
 
@@ -55,7 +60,9 @@ void QKPreviewPDFViewController::setMode(int64_t mode) {
   thumbListView()->setHidden(mode == 0);
 }
 
-void QKPreviewPDFViewController::hanldeSwithModeButtonTaped() { setMode(mode_ == 0 ? 1 : 0); }
+void QKPreviewPDFViewController::hanldeSwithModeButtonTaped() {
+  setMode(mode_ == 0 ? 1 : 0);
+}
 
 void QKPreviewPDFViewController::prepare() {
   QKPreviewOfflineViewController::prepare();
@@ -98,7 +105,8 @@ void QKPreviewPDFViewController::_prepareData() {
   _showFileWithLocalPath(path);
 }
 
-void QKPreviewPDFViewController::didFileDownloadedWithLocalFilePath(const std::optional<std::string>& path) {
+void QKPreviewPDFViewController::didFileDownloadedWithLocalFilePath(
+    const std::optional<std::string>& path) {
   _showFileWithLocalPath(path);
 }
 
@@ -118,8 +126,10 @@ void QKPreviewPDFViewController::_showFileWithLocalPath(const std::optional<std:
   showPreviewFailedView();
 }
 
-std::shared_ptr<QKPDFPageViewController> QKPreviewPDFViewController::_pageControllerAtIndex(int64_t index) {
-  if (!PDFDocument_ || index < 0 || static_cast<uint64_t>(index) >= PDFDocument_->pageCount) return nullptr;
+std::shared_ptr<QKPDFPageViewController> QKPreviewPDFViewController::_pageControllerAtIndex(
+    int64_t index) {
+  if (!PDFDocument_ || index < 0 || static_cast<uint64_t>(index) >= PDFDocument_->pageCount)
+    return nullptr;
   auto page = PDFDocument_->pageAtIndex(static_cast<uint64_t>(index));
   if (!page) return nullptr;
   auto controller = std::make_shared<QKPDFPageViewController>(page);
@@ -128,16 +138,18 @@ std::shared_ptr<QKPDFPageViewController> QKPreviewPDFViewController::_pageContro
 }
 
 void QKPreviewPDFViewController::_setTitleWithSelectedIndex(uint64_t index) {
-  titleLabel()->setText(QKPDFViewerChrome::counterText(index, PDFDocument_ ? PDFDocument_->pageCount : 0));
+  titleLabel()->setText(
+      QKPDFViewerChrome::counterText(index, PDFDocument_ ? PDFDocument_->pageCount : 0));
 }
 
 void QKPreviewPDFViewController::_showPageControllerWithPageAtIndex(int64_t index, bool) {
   if (auto controller = _pageControllerAtIndex(index))
-    pageViewController()->setViewControllers({controller}, platform::UIPageViewControllerNavigationDirection::Forward,
-                                             false);
+    pageViewController()->setViewControllers(
+        {controller}, platform::UIPageViewControllerNavigationDirection::Forward, false);
 }
 
-void QKPreviewPDFViewController::_selectPDFPageAtIndex(int64_t index, bool updatePageController,
+void QKPreviewPDFViewController::_selectPDFPageAtIndex(int64_t index,
+                                                       bool updatePageController,
                                                        bool updateBottomThumbBar) {
   _setTitleWithSelectedIndex(static_cast<uint64_t>(index));
   if (updatePageController) _showPageControllerWithPageAtIndex(index, false);
@@ -145,39 +157,50 @@ void QKPreviewPDFViewController::_selectPDFPageAtIndex(int64_t index, bool updat
   thumbListView()->reloadData();
 }
 
-std::shared_ptr<platform::UIViewController> QKPreviewPDFViewController::pageViewControllerViewControllerBeforeViewController(
-    platform::UIPageViewController&, const std::shared_ptr<platform::UIViewController>& controller) {
+std::shared_ptr<platform::UIViewController>
+QKPreviewPDFViewController::pageViewControllerViewControllerBeforeViewController(
+    platform::UIPageViewController&,
+    const std::shared_ptr<platform::UIViewController>& controller) {
   auto page = std::dynamic_pointer_cast<QKPDFPageViewController>(controller);
   if (!page || page->pageIndex() < 0) return nullptr;
   return _pageControllerAtIndex(page->pageIndex() - 1);
 }
 
-std::shared_ptr<platform::UIViewController> QKPreviewPDFViewController::pageViewControllerViewControllerAfterViewController(
-    platform::UIPageViewController&, const std::shared_ptr<platform::UIViewController>& controller) {
+std::shared_ptr<platform::UIViewController>
+QKPreviewPDFViewController::pageViewControllerViewControllerAfterViewController(
+    platform::UIPageViewController&,
+    const std::shared_ptr<platform::UIViewController>& controller) {
   auto page = std::dynamic_pointer_cast<QKPDFPageViewController>(controller);
-  if (!page || !PDFDocument_ || page->pageIndex() >= static_cast<int64_t>(PDFDocument_->pageCount)) return nullptr;
+  if (!page || !PDFDocument_ || page->pageIndex() >= static_cast<int64_t>(PDFDocument_->pageCount))
+    return nullptr;
   return _pageControllerAtIndex(page->pageIndex() + 1);
 }
 
 void QKPreviewPDFViewController::pageViewControllerWillTransitionToViewControllers(
-    platform::UIPageViewController&, const std::vector<std::shared_ptr<platform::UIViewController>>& pending) {
+    platform::UIPageViewController&,
+    const std::vector<std::shared_ptr<platform::UIViewController>>& pending) {
   transationTargetController_ =
-      pending.empty() ? nullptr : std::dynamic_pointer_cast<QKPDFPageViewController>(pending.front());
+      pending.empty() ? nullptr
+                      : std::dynamic_pointer_cast<QKPDFPageViewController>(pending.front());
 }
 
 void QKPreviewPDFViewController::pageViewControllerDidFinishAnimating(
-    platform::UIPageViewController&, bool, const std::vector<std::shared_ptr<platform::UIViewController>>&,
+    platform::UIPageViewController&,
+    bool,
+    const std::vector<std::shared_ptr<platform::UIViewController>>&,
     bool completed) {
   auto target = transationTargetController_.lock();
   if (!completed || !target) return;
   _selectPDFPageAtIndex(target->pageIndex(), false, true);
 }
 
-void QKPreviewPDFViewController::thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&, uint64_t index) {
+void QKPreviewPDFViewController::thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&,
+                                                                      uint64_t index) {
   _selectPDFPageAtIndex(static_cast<int64_t>(index), true, false);
 }
 
-void QKPreviewPDFViewController::thumbListViewDidSelectItemAtIndex(QKPDFThumbListView&, uint64_t index) {
+void QKPreviewPDFViewController::thumbListViewDidSelectItemAtIndex(QKPDFThumbListView&,
+                                                                   uint64_t index) {
   setMode(0);
   _selectPDFPageAtIndex(static_cast<int64_t>(index), true, true);
 }
@@ -193,7 +216,8 @@ void QKPreviewPDFViewController::setMenuBarHidden(bool hidden, bool animated) {
 }
 
 void QKPreviewPDFViewController::viewWillTransitionToSize(
-    const platform::CGSize& size, const platform::UIViewControllerTransitionCoordinator& coordinator) {
+    const platform::CGSize& size,
+    const platform::UIViewControllerTransitionCoordinator& coordinator) {
   QKPreviewOfflineViewController::viewWillTransitionToSize(size, coordinator);
   bottomThumbBar()->relayout();
 }

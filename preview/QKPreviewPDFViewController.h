@@ -48,18 +48,24 @@ class QKPreviewPDFViewController : public QKPreviewOfflineViewController,
   void didPreviewReload() override { _prepareData(); }
   void didFileDownloadedWithLocalFilePath(const std::optional<std::string>& path) override;
   void didFileDownloadFailedWithError(const std::shared_ptr<ErrorInfo>&) override {}
-  void viewWillTransitionToSize(const platform::CGSize& size,
-                                const platform::UIViewControllerTransitionCoordinator& coordinator) override;
+  void viewWillTransitionToSize(
+      const platform::CGSize& size,
+      const platform::UIViewControllerTransitionCoordinator& coordinator) override;
 
   std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerBeforeViewController(
-      platform::UIPageViewController&, const std::shared_ptr<platform::UIViewController>& controller) override;
+      platform::UIPageViewController&,
+      const std::shared_ptr<platform::UIViewController>& controller) override;
   std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerAfterViewController(
-      platform::UIPageViewController&, const std::shared_ptr<platform::UIViewController>& controller) override;
+      platform::UIPageViewController&,
+      const std::shared_ptr<platform::UIViewController>& controller) override;
   void pageViewControllerWillTransitionToViewControllers(
-      platform::UIPageViewController&, const std::vector<std::shared_ptr<platform::UIViewController>>& pending) override;
-  void pageViewControllerDidFinishAnimating(platform::UIPageViewController&, bool finished,
-                                            const std::vector<std::shared_ptr<platform::UIViewController>>& previous,
-                                            bool completed) override;
+      platform::UIPageViewController&,
+      const std::vector<std::shared_ptr<platform::UIViewController>>& pending) override;
+  void pageViewControllerDidFinishAnimating(
+      platform::UIPageViewController&,
+      bool finished,
+      const std::vector<std::shared_ptr<platform::UIViewController>>& previous,
+      bool completed) override;
   long pageViewControllerSpineLocationForInterfaceOrientation() const { return 1; }
   void thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&, uint64_t index) override;
   void thumbListViewDidSelectItemAtIndex(QKPDFThumbListView&, uint64_t index) override;

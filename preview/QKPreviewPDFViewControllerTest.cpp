@@ -8,8 +8,8 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
-#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -30,14 +30,16 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
     UITest::SetUp();
     saved_ = platform::UIDevice::currentDevice().systemVersion();
     platform::UIDevice::currentDevice().setSystemVersion("10.3");
-    navigation_ = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
+    navigation_ = std::make_shared<platform::UINavigationController>(
+        std::make_shared<platform::UIViewController>());
     window_ = show(navigation_);
   }
   void TearDown() override {
     platform::UIDevice::currentDevice().setSystemVersion(saved_);
     UITest::TearDown();
   }
-  std::shared_ptr<QKPreviewPDFViewController> open(const std::string& name, const qktest::PdfFixture& fixture) {
+  std::shared_ptr<QKPreviewPDFViewController> open(const std::string& name,
+                                                   const qktest::PdfFixture& fixture) {
     auto record = std::make_shared<QKFileListModel>();
     record->fileName = name;
     record->filePath = "/Projects/" + name;
@@ -54,9 +56,11 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
     window_->layoutIfNeeded();
     return screen;
   }
-  static std::shared_ptr<QKPDFPageViewController> shownPage(const std::shared_ptr<QKPreviewPDFViewController>& screen) {
+  static std::shared_ptr<QKPDFPageViewController> shownPage(
+      const std::shared_ptr<QKPreviewPDFViewController>& screen) {
     const auto& shown = screen->pageViewController()->viewControllers();
-    return shown.empty() ? nullptr : std::dynamic_pointer_cast<QKPDFPageViewController>(shown.front());
+    return shown.empty() ? nullptr
+                         : std::dynamic_pointer_cast<QKPDFPageViewController>(shown.front());
   }
 
   std::string saved_;
@@ -69,28 +73,35 @@ TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid)
   ASSERT_TRUE(screen->PDFDocument());
   EXPECT_FALSE(screen->PDFDocument()->isUsingPDFKit);
   EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
-  EXPECT_EQ(screen->pageViewController()->transitionStyle(), platform::UIPageViewControllerTransitionStyle::PageCurl);
+  EXPECT_EQ(screen->pageViewController()->transitionStyle(),
+            platform::UIPageViewControllerTransitionStyle::PageCurl);
   EXPECT_EQ(screen->titleLabel()->text(), "1 / 3");
   ASSERT_TRUE(shownPage(screen));
   EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
-  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-curl-page-1.png"), std::nullopt);
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-curl-page-1.png"),
+            std::nullopt);
 
-  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(), platform::UISwipeGestureRecognizerDirectionLeft));
+  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
+                                platform::UISwipeGestureRecognizerDirectionLeft));
   EXPECT_EQ(screen->titleLabel()->text(), "2 / 3");
   EXPECT_EQ(shownPage(screen)->pageIndex(), 1);
   EXPECT_TRUE(screen->PDFDocument()->pageAtIndex(1)->isSelected());
-  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(), platform::UISwipeGestureRecognizerDirectionLeft));
-  EXPECT_FALSE(screen->pageViewController()->turnPage(platform::UIPageViewControllerNavigationDirection::Forward))
+  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
+                                platform::UISwipeGestureRecognizerDirectionLeft));
+  EXPECT_FALSE(screen->pageViewController()->turnPage(
+      platform::UIPageViewControllerNavigationDirection::Forward))
       << "no page after the last";
   EXPECT_EQ(screen->titleLabel()->text(), "3 / 3");
-  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->reverseSwipe(), platform::UISwipeGestureRecognizerDirectionRight));
+  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->reverseSwipe(),
+                                platform::UISwipeGestureRecognizerDirectionRight));
   EXPECT_EQ(screen->titleLabel()->text(), "2 / 3");
 
   // The grid's tap closes it on that page; the strip follows.
   screen->navigationItem()->rightBarButtonItem()->sendAction();
   EXPECT_FALSE(screen->thumbListView()->isHidden());
   window_->layoutIfNeeded();
-  ASSERT_TRUE(screen->thumbListView()->collectionView()->selectItemByTouch(platform::NSIndexPath::indexPathForItem(0, 0)));
+  ASSERT_TRUE(screen->thumbListView()->collectionView()->selectItemByTouch(
+      platform::NSIndexPath::indexPathForItem(0, 0)));
   EXPECT_TRUE(screen->thumbListView()->isHidden());
   EXPECT_EQ(screen->titleLabel()->text(), "1 / 3");
   EXPECT_EQ(shownPage(screen)->pageIndex(), 0);

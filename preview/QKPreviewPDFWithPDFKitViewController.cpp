@@ -19,7 +19,8 @@
 #include "preview/QKPreviewRequest.h"
 #include "ui/screens/QKHUDHelper.h"
 
-QK_CLASS(QKPreviewPDFWithPDFKitViewController, QKPreviewOfflineViewController,
+QK_CLASS(QKPreviewPDFWithPDFKitViewController,
+         QKPreviewOfflineViewController,
          QKPreviewPDFWithPDFKitViewControllerProtocol)
     .method("initWithParams:", &QKPreviewPDFWithPDFKitViewController::initWithParams);
 
@@ -28,16 +29,21 @@ namespace {
 constexpr double kZoomDuration = 0.2;
 constexpr double kZoomIn = 4;
 
-std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+std::string text(const char* key) {
+  return QKUnity::getLocalizedString(std::string(key));
+}
 
 }  // namespace
 
 void QKPreviewPDFWithPDFKitViewController::initWithParams(const platform::Dictionary& params) {
   QKPreviewOfflineViewController::initWithParams(params);
-  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak = sharedAs<QKPreviewPDFWithPDFKitViewController>();
+  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak =
+      sharedAs<QKPreviewPDFWithPDFKitViewController>();
   platform::NSNotificationCenter::defaultCenter().addObserver(
-      this, platform::PDFViewPageChangedNotification, [weak](const platform::NSNotification& notification) {
-        if (auto self = weak.lock()) self->handlePDFViewPageChangedNotificationRecieved(notification);
+      this, platform::PDFViewPageChangedNotification,
+      [weak](const platform::NSNotification& notification) {
+        if (auto self = weak.lock())
+          self->handlePDFViewPageChangedNotificationRecieved(notification);
       });
 }
 
@@ -54,7 +60,8 @@ QKPreviewPDFWithPDFKitViewController::~QKPreviewPDFWithPDFKitViewController() {
 const std::shared_ptr<platform::PDFView>& QKPreviewPDFWithPDFKitViewController::pdfView() {
   if (!pdfView_) {
     pdfView_ = std::make_shared<platform::PDFView>(platform::CGRect{});
-    pdfView_->usePageViewController(true, {{platform::UIPageViewControllerOptionSpineLocationKey, 0L}});
+    pdfView_->usePageViewController(true,
+                                    {{platform::UIPageViewControllerOptionSpineLocationKey, 0L}});
     pdfView_->setScaleFactor(pdfView_->scaleFactorForSizeToFit());
     pdfView_->setDisplaysAsBook(false);
     pdfView_->setPageShadowsEnabled(false);
@@ -85,10 +92,12 @@ const std::shared_ptr<platform::PDFView>& QKPreviewPDFWithPDFKitViewController::
 }
 
 bool QKPreviewPDFWithPDFKitViewController::gestureRecognizerShouldRequireFailureOfGestureRecognizer(
-    platform::UIGestureRecognizer& recognizer, platform::UIGestureRecognizer& other) {
+    platform::UIGestureRecognizer& recognizer,
+    platform::UIGestureRecognizer& other) {
   // One tap waits until it is clear that no second tap follows.
   if (&recognizer == singleTapedGesture_.get() && &other == doubleTapedGesture_.get()) return true;
-  return QKPreviewOfflineViewController::gestureRecognizerShouldRequireFailureOfGestureRecognizer(recognizer, other);
+  return QKPreviewOfflineViewController::gestureRecognizerShouldRequireFailureOfGestureRecognizer(
+      recognizer, other);
 }
 
 const std::shared_ptr<platform::UILabel>& QKPreviewPDFWithPDFKitViewController::titleLabel() {
@@ -97,7 +106,9 @@ const std::shared_ptr<platform::UILabel>& QKPreviewPDFWithPDFKitViewController::
 }
 
 const std::shared_ptr<QKThumbImageBar>& QKPreviewPDFWithPDFKitViewController::bottomThumbBar() {
-  if (!bottomThumbBar_) bottomThumbBar_ = QKPDFViewerChrome::makeStrip(sharedAs<QKPreviewPDFWithPDFKitViewController>());
+  if (!bottomThumbBar_)
+    bottomThumbBar_ =
+        QKPDFViewerChrome::makeStrip(sharedAs<QKPreviewPDFWithPDFKitViewController>());
   return bottomThumbBar_;
 }
 
@@ -116,7 +127,8 @@ void QKPreviewPDFWithPDFKitViewController::setMode(int64_t mode) {
 
 void QKPreviewPDFWithPDFKitViewController::prepare() {
   QKPreviewOfflineViewController::prepare();
-  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak = sharedAs<QKPreviewPDFWithPDFKitViewController>();
+  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak =
+      sharedAs<QKPreviewPDFWithPDFKitViewController>();
   navigationItem()->setRightBarButtonItem(std::make_shared<platform::UIBarButtonItem>(
       platform::UIImage::imageNamed("collection_default"), platform::UIBarButtonItemStyle::Plain,
       [weak](const std::shared_ptr<platform::UIBarButtonItem>&) {
@@ -144,11 +156,14 @@ void QKPreviewPDFWithPDFKitViewController::viewDidLayoutSubviews() {
   placeSubViews();
 }
 
-void QKPreviewPDFWithPDFKitViewController::hanldeSwithModeButtonTaped() { setMode(mode_ == 0 ? 1 : 0); }
+void QKPreviewPDFWithPDFKitViewController::hanldeSwithModeButtonTaped() {
+  setMode(mode_ == 0 ? 1 : 0);
+}
 
 void QKPreviewPDFWithPDFKitViewController::_prepareData() {
   showPreviewLoadingView();
-  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak = sharedAs<QKPreviewPDFWithPDFKitViewController>();
+  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak =
+      sharedAs<QKPreviewPDFWithPDFKitViewController>();
   platform::DispatchQueue::main().after(std::chrono::milliseconds(500), [weak] {
     auto self = weak.lock();
     if (!self) return;
@@ -159,12 +174,15 @@ void QKPreviewPDFWithPDFKitViewController::_prepareData() {
   });
 }
 
-void QKPreviewPDFWithPDFKitViewController::didFileDownloadedWithLocalFilePath(const std::optional<std::string>& path) {
+void QKPreviewPDFWithPDFKitViewController::didFileDownloadedWithLocalFilePath(
+    const std::optional<std::string>& path) {
   _showFileWithLocalPath(path);
 }
 
-void QKPreviewPDFWithPDFKitViewController::_showFileWithLocalPath(const std::optional<std::string>& path) {
-  if (!path || path->empty() || !QKFileHelper::existsItemAtPath(*path)) return showPreviewFailedView();
+void QKPreviewPDFWithPDFKitViewController::_showFileWithLocalPath(
+    const std::optional<std::string>& path) {
+  if (!path || path->empty() || !QKFileHelper::existsItemAtPath(*path))
+    return showPreviewFailedView();
   pdfDocument_ = QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(*path));
   if (!pdfDocument_ || !pdfDocument_->isValid()) return showPreviewFailedView();
   // Encrypted but open with the empty password: nothing to ask.
@@ -184,36 +202,42 @@ void QKPreviewPDFWithPDFKitViewController::_reloadPDFDocumentData() {
 }
 
 void QKPreviewPDFWithPDFKitViewController::_handleLockedPDF() {
-  auto alert = platform::UIAlertController::alertControllerWithTitle(text("prompt"), text("PDF unlock tip"),
-                                                                     platform::UIAlertControllerStyle::Alert);
-  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak = sharedAs<QKPreviewPDFWithPDFKitViewController>();
-  alert->addAction(platform::UIAlertAction::actionWithTitle(text("cancel"), platform::UIAlertActionStyle::Cancel,
-                                                            nullptr));
+  auto alert = platform::UIAlertController::alertControllerWithTitle(
+      text("prompt"), text("PDF unlock tip"), platform::UIAlertControllerStyle::Alert);
+  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak =
+      sharedAs<QKPreviewPDFWithPDFKitViewController>();
   alert->addAction(platform::UIAlertAction::actionWithTitle(
-      text("Try unlock"), platform::UIAlertActionStyle::Destructive, [weak](const std::shared_ptr<platform::UIAlertAction>&) {
+      text("cancel"), platform::UIAlertActionStyle::Cancel, nullptr));
+  alert->addAction(platform::UIAlertAction::actionWithTitle(
+      text("Try unlock"), platform::UIAlertActionStyle::Destructive,
+      [weak](const std::shared_ptr<platform::UIAlertAction>&) {
         if (auto self = weak.lock()) self->_unlockPDFDocument();
       }));
   presentViewController(alert, true);
 }
 
 void QKPreviewPDFWithPDFKitViewController::_unlockPDFDocument() {
-  auto alert = platform::UIAlertController::alertControllerWithTitle("", text("Input Password"),
-                                                                     platform::UIAlertControllerStyle::Alert);
-  alert->addTextFieldWithConfigurationHandler([](const std::shared_ptr<platform::UITextField>& field) {
-    field->setPlaceholder(text("Input Password"));
-    field->setSecureTextEntry(true);
-  });
-  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak = sharedAs<QKPreviewPDFWithPDFKitViewController>();
+  auto alert = platform::UIAlertController::alertControllerWithTitle(
+      "", text("Input Password"), platform::UIAlertControllerStyle::Alert);
+  alert->addTextFieldWithConfigurationHandler(
+      [](const std::shared_ptr<platform::UITextField>& field) {
+        field->setPlaceholder(text("Input Password"));
+        field->setSecureTextEntry(true);
+      });
+  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak =
+      sharedAs<QKPreviewPDFWithPDFKitViewController>();
   std::weak_ptr<platform::UIAlertController> weakAlert = alert;
-  alert->addAction(platform::UIAlertAction::actionWithTitle(text("cancel"), platform::UIAlertActionStyle::Cancel,
-                                                            nullptr));
   alert->addAction(platform::UIAlertAction::actionWithTitle(
-      text("determine"), platform::UIAlertActionStyle::Destructive, [weak, weakAlert](const std::shared_ptr<platform::UIAlertAction>&) {
+      text("cancel"), platform::UIAlertActionStyle::Cancel, nullptr));
+  alert->addAction(platform::UIAlertAction::actionWithTitle(
+      text("determine"), platform::UIAlertActionStyle::Destructive,
+      [weak, weakAlert](const std::shared_ptr<platform::UIAlertAction>&) {
         auto self = weak.lock();
         auto shown = weakAlert.lock();
         if (!self || !self->pdfDocument_) return;
         // The typed text goes to the document and nowhere else.
-        const std::string typed = shown && !shown->textFields().empty() ? shown->textFields().front()->text() : "";
+        const std::string typed =
+            shown && !shown->textFields().empty() ? shown->textFields().front()->text() : "";
         if (self->pdfDocument_->unlockWithPassword(typed)) return self->_reloadPDFDocumentData();
         QKHUDHelper::showToastWithMessage(text(kUnlockFailedKey), self->view());
         self->_unlockPDFDocument();
@@ -221,7 +245,8 @@ void QKPreviewPDFWithPDFKitViewController::_unlockPDFDocument() {
   presentViewController(alert, true);
 }
 
-void QKPreviewPDFWithPDFKitViewController::_selectPDFPageAtIndex(uint64_t index, bool updatePageController,
+void QKPreviewPDFWithPDFKitViewController::_selectPDFPageAtIndex(uint64_t index,
+                                                                 bool updatePageController,
                                                                  bool updateBottomThumbBar) {
   const uint64_t count = pdfDocument_ ? pdfDocument_->pageCount : 0;
   titleLabel()->setText(QKPDFViewerChrome::counterText(index, count));
@@ -232,11 +257,13 @@ void QKPreviewPDFWithPDFKitViewController::_selectPDFPageAtIndex(uint64_t index,
   thumbListView()->reloadData();
 }
 
-void QKPreviewPDFWithPDFKitViewController::thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&, uint64_t index) {
+void QKPreviewPDFWithPDFKitViewController::thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&,
+                                                                                uint64_t index) {
   _selectPDFPageAtIndex(index, true, false);
 }
 
-void QKPreviewPDFWithPDFKitViewController::thumbListViewDidSelectItemAtIndex(QKPDFThumbListView&, uint64_t index) {
+void QKPreviewPDFWithPDFKitViewController::thumbListViewDidSelectItemAtIndex(QKPDFThumbListView&,
+                                                                             uint64_t index) {
   setMode(0);
   _selectPDFPageAtIndex(index, true, true);
 }
@@ -253,7 +280,8 @@ void QKPreviewPDFWithPDFKitViewController::handlePDFViewPageChangedNotificationR
   _selectPDFPageAtIndex(static_cast<uint64_t>(number - 1), false, true);
 }
 
-std::shared_ptr<platform::UIViewController> QKPreviewPDFWithPDFKitViewController::PDFViewParentViewController() {
+std::shared_ptr<platform::UIViewController>
+QKPreviewPDFWithPDFKitViewController::PDFViewParentViewController() {
   return sharedAs<QKPreviewPDFWithPDFKitViewController>();
 }
 
@@ -264,23 +292,27 @@ void QKPreviewPDFWithPDFKitViewController::setMenuBarHidden(bool hidden, bool an
   QKPDFViewerChrome::fade(titleLabel(), bottomThumbBar(), hidden, animated);
 }
 
-void QKPreviewPDFWithPDFKitViewController::handleSingleTapGesture(platform::UIGestureRecognizer& recognizer) {
+void QKPreviewPDFWithPDFKitViewController::handleSingleTapGesture(
+    platform::UIGestureRecognizer& recognizer) {
   if (recognizer.state() != platform::UIGestureRecognizerState::Recognized) return;
   setMenuBarHidden(!isMenuBarHidden(), true);
 }
 
-void QKPreviewPDFWithPDFKitViewController::handleDoubleTapGesture(platform::UIGestureRecognizer& recognizer) {
+void QKPreviewPDFWithPDFKitViewController::handleDoubleTapGesture(
+    platform::UIGestureRecognizer& recognizer) {
   if (recognizer.state() != platform::UIGestureRecognizerState::Recognized) return;
   auto view = pdfView();
   const double fit = view->scaleFactorForSizeToFit();
   const double target = view->scaleFactor() == fit ? fit * kZoomIn : fit;
   // Auto-scaling would fit again at the next layout.
   view->setAutoScales(false);
-  platform::UIView::animateWithDuration(kZoomDuration, [view, target] { view->setScaleFactor(target); });
+  platform::UIView::animateWithDuration(kZoomDuration,
+                                        [view, target] { view->setScaleFactor(target); });
 }
 
 void QKPreviewPDFWithPDFKitViewController::viewWillTransitionToSize(
-    const platform::CGSize& size, const platform::UIViewControllerTransitionCoordinator& coordinator) {
+    const platform::CGSize& size,
+    const platform::UIViewControllerTransitionCoordinator& coordinator) {
   QKPreviewOfflineViewController::viewWillTransitionToSize(size, coordinator);
   pdfView()->layoutDocumentView();
   bottomThumbBar()->relayout();

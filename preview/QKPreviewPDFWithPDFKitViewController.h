@@ -19,11 +19,12 @@
 // tiles along the bottom and, from the bar button, a grid of all pages. A
 // tap shows or hides the bars, a double tap zooms four times or back; a
 // locked file asks for its password. Main thread only.
-class QKPreviewPDFWithPDFKitViewController : public QKPreviewOfflineViewController,
-                                             public platform::PDFViewDelegate,
-                                             public QKThumbImageBarDelegate,
-                                             public QKPDFThumbListViewDelegate,
-                                             public virtual QKPreviewPDFWithPDFKitViewControllerProtocol {
+class QKPreviewPDFWithPDFKitViewController
+    : public QKPreviewOfflineViewController,
+      public platform::PDFViewDelegate,
+      public QKThumbImageBarDelegate,
+      public QKPDFThumbListViewDelegate,
+      public virtual QKPreviewPDFWithPDFKitViewControllerProtocol {
   QK_OBJECT(QKPreviewPDFWithPDFKitViewController)
 
  public:
@@ -42,8 +43,12 @@ class QKPreviewPDFWithPDFKitViewController : public QKPreviewOfflineViewControll
   const std::shared_ptr<QKPDFThumbListView>& thumbListView();
   int64_t mode() const { return mode_; }
   void setMode(int64_t mode);
-  const std::shared_ptr<platform::UITapGestureRecognizer>& singleTapedGesture() const { return singleTapedGesture_; }
-  const std::shared_ptr<platform::UITapGestureRecognizer>& doubleTapedGesture() const { return doubleTapedGesture_; }
+  const std::shared_ptr<platform::UITapGestureRecognizer>& singleTapedGesture() const {
+    return singleTapedGesture_;
+  }
+  const std::shared_ptr<platform::UITapGestureRecognizer>& doubleTapedGesture() const {
+    return doubleTapedGesture_;
+  }
 
   void prepare() override;
   void placeSubViews() override;
@@ -54,14 +59,16 @@ class QKPreviewPDFWithPDFKitViewController : public QKPreviewOfflineViewControll
   bool shouldDoubleTapToggleMenu() override { return false; }
   void didFileDownloadedWithLocalFilePath(const std::optional<std::string>& path) override;
   void didFileDownloadFailedWithError(const std::shared_ptr<ErrorInfo>&) override {}
-  void viewWillTransitionToSize(const platform::CGSize& size,
-                                const platform::UIViewControllerTransitionCoordinator& coordinator) override;
+  void viewWillTransitionToSize(
+      const platform::CGSize& size,
+      const platform::UIViewControllerTransitionCoordinator& coordinator) override;
 
   std::shared_ptr<platform::UIViewController> PDFViewParentViewController() override;
   void thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&, uint64_t index) override;
   void thumbListViewDidSelectItemAtIndex(QKPDFThumbListView&, uint64_t index) override;
-  bool gestureRecognizerShouldRequireFailureOfGestureRecognizer(platform::UIGestureRecognizer& recognizer,
-                                                               platform::UIGestureRecognizer& other) override;
+  bool gestureRecognizerShouldRequireFailureOfGestureRecognizer(
+      platform::UIGestureRecognizer& recognizer,
+      platform::UIGestureRecognizer& other) override;
 
   void hanldeSwithModeButtonTaped();
   void handleSingleTapGesture(platform::UIGestureRecognizer& recognizer);

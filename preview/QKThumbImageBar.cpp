@@ -36,7 +36,8 @@ void QKThumbImageBar::setContentInsets(const platform::UIEdgeInsets& insets) {
   _placeSubViews();
 }
 
-const std::shared_ptr<QKCollectionViewHorizotalFlowLayout>& QKThumbImageBar::collectionViewLayout() {
+const std::shared_ptr<QKCollectionViewHorizotalFlowLayout>&
+QKThumbImageBar::collectionViewLayout() {
   if (!collectionViewLayout_) {
     collectionViewLayout_ = std::make_shared<QKCollectionViewHorizotalFlowLayout>();
     collectionViewLayout_->itemSize = {38, 62};
@@ -49,12 +50,14 @@ const std::shared_ptr<QKCollectionViewHorizotalFlowLayout>& QKThumbImageBar::col
 
 const std::shared_ptr<platform::UICollectionView>& QKThumbImageBar::collectionView() {
   if (!collectionView_) {
-    collectionView_ = std::make_shared<platform::UICollectionView>(bounds(), collectionViewLayout());
+    collectionView_ =
+        std::make_shared<platform::UICollectionView>(bounds(), collectionViewLayout());
     collectionView_->setBackgroundColor(platform::UIColor::whiteColor());
     collectionView_->setShowsHorizontalScrollIndicator(false);
     collectionView_->setShowsVerticalScrollIndicator(false);
-    collectionView_->registerClass([] { return std::make_shared<QKThumbImageCollectionViewCell>(); },
-                                   QKThumbImageCollectionViewCell::reuseIdentifier());
+    collectionView_->registerClass(
+        [] { return std::make_shared<QKThumbImageCollectionViewCell>(); },
+        QKThumbImageCollectionViewCell::reuseIdentifier());
   }
   return collectionView_;
 }
@@ -77,13 +80,15 @@ bool QKThumbImageBar::markSelected(uint64_t index) {
 
 void QKThumbImageBar::_handleSelectImageAtIndex(uint64_t index) {
   if (!markSelected(index)) return;
-  if (auto delegate = delegate_.lock()) delegate->thumbImageBarDidSelectedImageAtIndex(*this, index);
+  if (auto delegate = delegate_.lock())
+    delegate->thumbImageBarDidSelectedImageAtIndex(*this, index);
 }
 
 void QKThumbImageBar::selectImageAtIndex(uint64_t index) {
   if (!markSelected(index)) return;
-  collectionView()->scrollToItemAtIndexPath(platform::NSIndexPath::indexPathForItem(static_cast<long>(index), 0),
-                                            platform::UICollectionViewScrollPosition::CenteredHorizontally, true);
+  collectionView()->scrollToItemAtIndexPath(
+      platform::NSIndexPath::indexPathForItem(static_cast<long>(index), 0),
+      platform::UICollectionViewScrollPosition::CenteredHorizontally, true);
 }
 
 void QKThumbImageBar::relayout() {
@@ -96,12 +101,15 @@ long QKThumbImageBar::collectionViewNumberOfItemsInSection(platform::UICollectio
   return document ? static_cast<long>(document->pageCount) : 0;
 }
 
-std::shared_ptr<platform::UICollectionViewCell> QKThumbImageBar::collectionViewCellForItemAtIndexPath(
-    platform::UICollectionView& view, const platform::NSIndexPath& path) {
+std::shared_ptr<platform::UICollectionViewCell>
+QKThumbImageBar::collectionViewCellForItemAtIndexPath(platform::UICollectionView& view,
+                                                      const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKThumbImageCollectionViewCell>(
-      view.dequeueReusableCellWithReuseIdentifier(QKThumbImageCollectionViewCell::reuseIdentifier(), path));
+      view.dequeueReusableCellWithReuseIdentifier(QKThumbImageCollectionViewCell::reuseIdentifier(),
+                                                  path));
   auto document = document_.lock();
-  if (cell && document) cell->updateCellWithObj(document->pageAtIndex(static_cast<uint64_t>(path.item())));
+  if (cell && document)
+    cell->updateCellWithObj(document->pageAtIndex(static_cast<uint64_t>(path.item())));
   return cell;
 }
 

@@ -29,7 +29,9 @@ class QKThumbImageBar : public platform::UIToolbar,
   std::shared_ptr<QKPDFDocument> document() const { return document_.lock(); }
   void setDocument(const std::shared_ptr<QKPDFDocument>& document) { document_ = document; }
   QKThumbImageBarDelegate* qk_delegate() const { return delegate_.lock().get(); }
-  void setQk_delegate(const std::shared_ptr<QKThumbImageBarDelegate>& delegate) { delegate_ = delegate; }
+  void setQk_delegate(const std::shared_ptr<QKThumbImageBarDelegate>& delegate) {
+    delegate_ = delegate;
+  }
   uint64_t selectedIndex() const { return selectedIndex_; }
   const platform::UIEdgeInsets& contentInsets() const { return contentInsets_; }
   void setContentInsets(const platform::UIEdgeInsets& insets);
@@ -45,7 +47,8 @@ class QKThumbImageBar : public platform::UIToolbar,
 
   long collectionViewNumberOfItemsInSection(platform::UICollectionView&, long section) override;
   std::shared_ptr<platform::UICollectionViewCell> collectionViewCellForItemAtIndexPath(
-      platform::UICollectionView& view, const platform::NSIndexPath& path) override;
+      platform::UICollectionView& view,
+      const platform::NSIndexPath& path) override;
   void collectionViewDidSelectItemAtIndexPath(platform::UICollectionView& view,
                                               const platform::NSIndexPath& path) override;
   void layoutSubviews() override;

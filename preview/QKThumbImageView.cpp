@@ -10,8 +10,12 @@ namespace {
 
 constexpr platform::CGFloat kLabelHeight = 15;
 
-platform::UIColor unselectedColour() { return platform::UIColor::colorWithRed(218 / 255.0, 218 / 255.0, 218 / 255.0, 1); }
-platform::UIColor selectedColour() { return platform::UIColor::colorWithRed(46 / 255.0, 115 / 255.0, 253 / 255.0, 1); }
+platform::UIColor unselectedColour() {
+  return platform::UIColor::colorWithRed(218 / 255.0, 218 / 255.0, 218 / 255.0, 1);
+}
+platform::UIColor selectedColour() {
+  return platform::UIColor::colorWithRed(46 / 255.0, 115 / 255.0, 253 / 255.0, 1);
+}
 
 }  // namespace
 
@@ -35,7 +39,8 @@ void QKThumbImageView::_prepare() {
 void QKThumbImageView::_placeSubViews() {
   const auto size = bounds().size;
   pageNumberLabel_->setFrame({0, size.height - kLabelHeight, size.width, kLabelHeight});
-  pageRenderView_->setFrame({0, 0, size.width, std::max<platform::CGFloat>(0, size.height - kLabelHeight)});
+  pageRenderView_->setFrame(
+      {0, 0, size.width, std::max<platform::CGFloat>(0, size.height - kLabelHeight)});
 }
 
 void QKThumbImageView::setSelected(bool selected) {

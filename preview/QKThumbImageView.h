@@ -20,7 +20,9 @@ class QKThumbImageView : public platform::UIView {
   bool isSelected() const { return selected_; }
   void setSelected(bool selected);
   std::shared_ptr<QKPDFPage> PDFPage() const { return PDFPage_.lock(); }
-  const std::shared_ptr<QKPDFThumbPageRenderView>& pageRenderView() const { return pageRenderView_; }
+  const std::shared_ptr<QKPDFThumbPageRenderView>& pageRenderView() const {
+    return pageRenderView_;
+  }
   const std::shared_ptr<platform::UILabel>& pageNumberLabel() const { return pageNumberLabel_; }
   void reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page);
   void layoutSubviews() override { _placeSubViews(); }

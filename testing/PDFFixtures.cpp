@@ -1,8 +1,8 @@
 #include "testing/PDFFixtures.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -80,7 +80,8 @@ Security secure(const std::string& user, const std::string& owner, int permissio
   for (int i = 0; i < 50; ++i) h = md5(h.substr(0, 16));
   const Bytes o = rc4Rounds(h.substr(0, 16), padded(user));
   Bytes p(4, '\0');
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((static_cast<uint32_t>(permissions) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<char>((static_cast<uint32_t>(permissions) >> (8 * i)) & 0xFF);
   Bytes key = md5(padded(user) + o + p + kFileId);
   for (int i = 0; i < 50; ++i) key = md5(key.substr(0, 16));
   key = key.substr(0, 16);
@@ -101,10 +102,12 @@ Bytes aes(const Security& security, int object, const Bytes& data) {
   Bytes out(data.size() + 32, '\0');
   int length = 0, tail = 0;
   EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-  EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+  EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr,
+                     reinterpret_cast<const unsigned char*>(key.data()),
                      reinterpret_cast<const unsigned char*>(iv.data()));
   EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(out.data()), &length,
-                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                    reinterpret_cast<const unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
   EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(out.data()) + length, &tail);
   EVP_CIPHER_CTX_free(context);
   out.resize(static_cast<size_t>(length + tail));
@@ -127,9 +130,10 @@ PdfFixture pdfFixtureOfPages(size_t count) {
 
 std::string makePdfFixture(const PdfFixture& fixture) {
   const bool encrypted = fixture.userPassword || fixture.ownerPassword;
-  const Security security = encrypted ? secure(fixture.userPassword.value_or(""), fixture.ownerPassword.value_or(""),
-                                               fixture.permissions)
-                                      : Security{};
+  const Security security = encrypted
+                                ? secure(fixture.userPassword.value_or(""),
+                                         fixture.ownerPassword.value_or(""), fixture.permissions)
+                                : Security{};
   // 1 catalog, 2 pages, 3 font, then a page and its content for each page,
   // then the encryption dictionary.
   std::vector<Bytes> objects(3);
@@ -143,28 +147,37 @@ std::string makePdfFixture(const PdfFixture& fixture) {
                                     "0.90 0.70 0.20", "0.55 0.35 0.75", "0.20 0.65 0.65"};
     const double w = page.crop ? page.crop->first : page.width;
     const double h = page.crop ? page.crop->second : page.height;
-    const Bytes content = std::string(colours[i % 6]) + " rg 0 " + number(h * 0.75) + " " + number(w) + " " +
-                          number(h * 0.25) + " re f 0.2 0.2 0.2 rg BT /F1 " + number(h / 4) + " Tf " +
-                          number(w * 0.3) + " " + number(h * 0.3) + " Td (" + std::to_string(i + 1) + ") Tj ET\n";
+    const Bytes content = std::string(colours[i % 6]) + " rg 0 " + number(h * 0.75) + " " +
+                          number(w) + " " + number(h * 0.25) + " re f 0.2 0.2 0.2 rg BT /F1 " +
+                          number(h / 4) + " Tf " + number(w * 0.3) + " " + number(h * 0.3) +
+                          " Td (" + std::to_string(i + 1) + ") Tj ET\n";
     const Bytes body = encrypted ? aes(security, pageObject + 1, content) : content;
     Bytes dictionary = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(page.width) + " " +
                        number(page.height) + "]";
-    if (page.crop) dictionary += " /CropBox [0 0 " + number(page.crop->first) + " " + number(page.crop->second) + "]";
+    if (page.crop)
+      dictionary +=
+          " /CropBox [0 0 " + number(page.crop->first) + " " + number(page.crop->second) + "]";
     if (page.rotate) dictionary += " /Rotate " + std::to_string(page.rotate);
-    dictionary += " /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(pageObject + 1) + " 0 R >>";
+    dictionary += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                  std::to_string(pageObject + 1) + " 0 R >>";
     objects.push_back(dictionary);
-    objects.push_back("<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream");
+    objects.push_back("<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body +
+                      "\nendstream");
   }
-  objects[0] = "<< /Type /Catalog /Pages 2 0 R" +
-               (fixture.labelStyle ? " /PageLabels << /Nums [0 << /S /" + *fixture.labelStyle + " >>] >>" : Bytes()) +
-               " >>";
+  objects[0] =
+      "<< /Type /Catalog /Pages 2 0 R" +
+      (fixture.labelStyle ? " /PageLabels << /Nums [0 << /S /" + *fixture.labelStyle + " >>] >>"
+                          : Bytes()) +
+      " >>";
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
   objects[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
   if (encrypted)
-    objects.push_back("<< /Filter /Standard /V 4 /R 4 /Length 128 /CF << /StdCF << /CFM /AESV2 /AuthEvent /DocOpen "
-                      "/Length 16 >> >> /StmF /StdCF /StrF /StdCF /O " +
-                      hex(security.owner) + " /U " + hex(security.user) + " /P " +
-                      std::to_string(security.permissions) + " >>");
+    objects.push_back(
+        "<< /Filter /Standard /V 4 /R 4 /Length 128 /CF << /StdCF << /CFM /AESV2 /AuthEvent "
+        "/DocOpen "
+        "/Length 16 >> >> /StmF /StdCF /StrF /StdCF /O " +
+        hex(security.owner) + " /U " + hex(security.user) + " /P " +
+        std::to_string(security.permissions) + " >>");
 
   Bytes pdf = "%PDF-1.6\n";
   std::vector<size_t> offsets;
@@ -179,8 +192,8 @@ std::string makePdfFixture(const PdfFixture& fixture) {
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     pdf += line;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /ID [" + hex(kFileId) +
-         hex(kFileId) + "]";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /ID [" +
+         hex(kFileId) + hex(kFileId) + "]";
   if (encrypted) pdf += " /Encrypt " + std::to_string(objects.size()) + " 0 R";
   pdf += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;

@@ -22,7 +22,9 @@ class PDFPage : public Object {
   QK_OBJECT(PDFPage)
 
  public:
-  PDFPage(const std::shared_ptr<PDFDocument>& document, std::shared_ptr<CGPDFPage> page, size_t index);
+  PDFPage(const std::shared_ptr<PDFDocument>& document,
+          std::shared_ptr<CGPDFPage> page,
+          size_t index);
 
   std::shared_ptr<PDFDocument> document() const { return document_.lock(); }
   size_t index() const { return index_; }

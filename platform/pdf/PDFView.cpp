@@ -1,6 +1,7 @@
 #include "platform/pdf/PDFView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/foundation/NSNotificationCenter.h"
@@ -14,6 +15,35 @@ namespace platform {
 QK_CLASS(PDFPageView, UIView);
 QK_CLASS(PDFView, UIView);
 
+namespace {
+
+// How far a stroke goes before it turns a page, in points.
+constexpr CGFloat kStroke = 40;
+
+}  // namespace
+
+PDFPageView::PDFPageView() : tiles_(std::make_shared<CATiledLayer>()) {
+  tiles_->setBackgroundColor(UIColor::whiteColor());
+}
+
+void PDFPageView::setPage(const std::shared_ptr<PDFPage>& page) {
+  if (page == page_.lock()) return;
+  page_ = page;
+  // Runs on the tiles' threads: it reads the page through its own lock and
+  // keeps only a weak hold on it.
+  std::weak_ptr<PDFPage> weak = page;
+  tiles_->setDrawer([weak](CGContext& context) {
+    auto page = weak.lock();
+    if (!page) return;
+    const CGSize size = page->displaySize();
+    const CGRect box = page->boundsForBox(PDFDisplayBox::CropBox);
+    context.translateCTM(0, size.height);
+    context.scaleCTM(1, -1);
+    context.translateCTM(-box.origin.x, -box.origin.y);
+    page->pageRef()->drawPDFPage(context);
+  });
+}
+
 void PDFPageView::drawRect(const CGRect&) const {
   auto page = page_.lock();
   auto context = UIGraphicsGetCurrentContext();
@@ -22,14 +52,15 @@ void PDFPageView::drawRect(const CGRect&) const {
   if (size.width <= 0 || size.height <= 0) return;
   const CGRect bounds = this->bounds();
   context->saveGState();
+  context->clipToRect(bounds);
   context->setFillColor(UIColor::whiteColor());
   context->fillRect(bounds);
-  // The page's space is y-up; the view's y-down.
-  context->translateCTM(0, bounds.height());
-  context->scaleCTM(bounds.width() / size.width, -bounds.height() / size.height);
-  const CGRect box = page->boundsForBox(PDFDisplayBox::CropBox);
-  context->translateCTM(-box.origin.x, -box.origin.y);
-  page->pageRef()->drawPDFPage(*context);
+  // The tiles are in the page's own points.
+  context->scaleCTM(bounds.width() / size.width, bounds.height() / size.height);
+  const CGRect shown = context->getClipBoundingBox();
+  const CGAffineTransform ctm = context->getCTM();
+  const double pixelsPerPoint = std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c));
+  (void)tiles_->drawInContext(*context, shown, pixelsPerPoint);
   context->restoreGState();
 }
 
@@ -38,9 +69,13 @@ std::string PDFPageView::describeSelf() const {
   return page ? " page=" + page->label() : std::string();
 }
 
-PDFView::PDFView() { build(); }
+PDFView::PDFView() {
+  build();
+}
 
-PDFView::PDFView(const CGRect& frame) : UIView(frame) { build(); }
+PDFView::PDFView(const CGRect& frame) : UIView(frame) {
+  build();
+}
 
 void PDFView::build() {
   documentView_ = std::make_shared<UIScrollView>(bounds());
@@ -63,9 +98,23 @@ void PDFView::build() {
   // direction per view.
   addGestureRecognizer(nextSwipe_);
   documentView_->addGestureRecognizer(previousSwipe_);
+  // A drag that the zoomed page does not take: far enough sideways, it
+  // turns the page as a swipe does.
+  pageStroke_ = std::make_shared<UIPanGestureRecognizer>([this](UIGestureRecognizer& recognizer) {
+    if (!pageViewController_ || recognizer.state() != UIGestureRecognizerState::Ended) return;
+    const CGPoint moved = pageStroke_->translationInView(this);
+    if (std::abs(moved.x) < kStroke || std::abs(moved.x) < std::abs(moved.y)) return;
+    if (moved.x < 0)
+      goToNextPage();
+    else
+      goToPreviousPage();
+  });
+  addGestureRecognizer(pageStroke_);
 }
 
-PDFViewDelegate* PDFView::delegate() const { return delegate_.lock().get(); }
+PDFViewDelegate* PDFView::delegate() const {
+  return delegate_.lock().get();
+}
 
 void PDFView::setDocument(std::shared_ptr<PDFDocument> document) {
   document_ = std::move(document);
@@ -75,7 +124,9 @@ void PDFView::setDocument(std::shared_ptr<PDFDocument> document) {
   layoutDocumentView();
 }
 
-void PDFView::usePageViewController(bool enable, const Dictionary&) { pageViewController_ = enable; }
+void PDFView::usePageViewController(bool enable, const Dictionary&) {
+  pageViewController_ = enable;
+}
 
 void PDFView::setAutoScales(bool autoScales) {
   autoScales_ = autoScales;
@@ -90,7 +141,8 @@ void PDFView::setScaleFactor(double scale) {
 double PDFView::scaleFactorForSizeToFit() const {
   auto page = currentPage();
   const CGSize size = page ? page->displaySize() : CGSize{};
-  if (size.width <= 0 || size.height <= 0 || bounds().width() <= 0 || bounds().height() <= 0) return 1;
+  if (size.width <= 0 || size.height <= 0 || bounds().width() <= 0 || bounds().height() <= 0)
+    return 1;
   return std::min(bounds().width() / size.width, bounds().height() / size.height);
 }
 
@@ -103,8 +155,12 @@ void PDFView::goToPage(const std::shared_ptr<PDFPage>& page) {
   showPage(page->index(), true);
 }
 
-bool PDFView::canGoToNextPage() const { return document_ && current_ + 1 < document_->pageCount(); }
-bool PDFView::canGoToPreviousPage() const { return document_ && current_ > 0 && document_->pageCount() > 0; }
+bool PDFView::canGoToNextPage() const {
+  return document_ && current_ + 1 < document_->pageCount();
+}
+bool PDFView::canGoToPreviousPage() const {
+  return document_ && current_ > 0 && document_->pageCount() > 0;
+}
 
 void PDFView::goToNextPage() {
   if (canGoToNextPage()) showPage(current_ + 1, true);
@@ -124,7 +180,8 @@ void PDFView::showPage(size_t index, bool notify) {
   if (changed && autoScales_) scaleFactor_ = scaleFactorForSizeToFit();
   layoutDocumentView();
   if (notify && changed)
-    NSNotificationCenter::defaultCenter().postNotificationName(PDFViewPageChangedNotification, sharedAs<PDFView>());
+    NSNotificationCenter::defaultCenter().postNotificationName(PDFViewPageChangedNotification,
+                                                               sharedAs<PDFView>());
 }
 
 void PDFView::layoutDocumentView() {
@@ -137,11 +194,13 @@ void PDFView::layoutDocumentView() {
   const CGSize content{std::max(shown.width, area.width()), std::max(shown.height, area.height())};
   documentView_->setContentSize(content);
   // Fitted, a stroke turns the page rather than dragging it.
-  documentView_->setScrollEnabled(shown.width > area.width() + 0.5 || shown.height > area.height() + 0.5);
-  pageView_->setFrame({(content.width - shown.width) / 2, (content.height - shown.height) / 2, shown.width,
-                       shown.height});
+  documentView_->setScrollEnabled(shown.width > area.width() + 0.5 ||
+                                  shown.height > area.height() + 0.5);
+  pageView_->setFrame({(content.width - shown.width) / 2, (content.height - shown.height) / 2,
+                       shown.width, shown.height});
   // Zoomed in, the middle of the page stays in view.
-  documentView_->setContentOffset({(content.width - area.width()) / 2, (content.height - area.height()) / 2});
+  documentView_->setContentOffset(
+      {(content.width - area.width()) / 2, (content.height - area.height()) / 2});
 }
 
 void PDFView::layoutSubviews() {
@@ -153,7 +212,8 @@ std::string PDFView::describeSelf() const {
   if (!document_) return " document=none";
   char scale[32];
   std::snprintf(scale, sizeof scale, "%.3f", scaleFactor_);
-  return " page=" + std::to_string(current_ + 1) + "/" + std::to_string(document_->pageCount()) + " scale=" + scale;
+  return " page=" + std::to_string(current_ + 1) + "/" + std::to_string(document_->pageCount()) +
+         " scale=" + scale;
 }
 
 }  // namespace platform

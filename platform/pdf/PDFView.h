@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/pdf/PDFDocument.h"
+#include "platform/ui/CATiledLayer.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
 #include "platform/ui/UIView.h"
@@ -16,9 +18,15 @@ class UIViewController;
 // Posted by a PDF view, as its object, when its current page changed.
 inline constexpr const char* PDFViewPageChangedNotification = "PDFViewPageChangedNotification";
 // The option of usePageViewController's options that sets the spine.
-inline constexpr const char* UIPageViewControllerOptionSpineLocationKey = "UIPageViewControllerOptionSpineLocationKey";
+inline constexpr const char* UIPageViewControllerOptionSpineLocationKey =
+    "UIPageViewControllerOptionSpineLocationKey";
 
-enum class PDFDisplayMode { SinglePage = 0, SinglePageContinuous = 1, TwoUp = 2, TwoUpContinuous = 3 };
+enum class PDFDisplayMode {
+  SinglePage = 0,
+  SinglePageContinuous = 1,
+  TwoUp = 2,
+  TwoUpContinuous = 3
+};
 enum class PDFDisplayDirection { Vertical = 0, Horizontal = 1 };
 enum class PDFInterpolationQuality { None = 0, Low = 1, High = 2 };
 
@@ -28,13 +36,16 @@ class PDFViewDelegate {
   virtual std::shared_ptr<UIViewController> PDFViewParentViewController() { return nullptr; }
 };
 
-// One page of a PDF view, drawn at the view's scale.
+// One page of a PDF view, drawn in tiles at the zoom shown; the tiles of a
+// page whose document has gone draw nothing.
 class PDFPageView : public UIView {
   QK_OBJECT(PDFPageView)
 
  public:
-  void setPage(const std::shared_ptr<PDFPage>& page) { page_ = page; }
+  PDFPageView();
+  void setPage(const std::shared_ptr<PDFPage>& page);
   std::shared_ptr<PDFPage> page() const { return page_.lock(); }
+  const std::shared_ptr<CATiledLayer>& tiledLayer() const { return tiles_; }
   void drawRect(const CGRect& rect) const override;
 
  protected:
@@ -42,6 +53,7 @@ class PDFPageView : public UIView {
 
  private:
   std::weak_ptr<PDFPage> page_;
+  std::shared_ptr<CATiledLayer> tiles_;
 };
 
 // Shows a PDF document one page at a time. With the page-view-controller
@@ -100,7 +112,11 @@ class PDFView : public UIView {
   const std::shared_ptr<UIScrollView>& documentView() const { return documentView_; }
   const std::shared_ptr<PDFPageView>& pageView() const { return pageView_; }
   const std::shared_ptr<UISwipeGestureRecognizer>& nextPageSwipe() const { return nextSwipe_; }
-  const std::shared_ptr<UISwipeGestureRecognizer>& previousPageSwipe() const { return previousSwipe_; }
+  const std::shared_ptr<UISwipeGestureRecognizer>& previousPageSwipe() const {
+    return previousSwipe_;
+  }
+  // A finger's sideways stroke over a fitted page: its end turns the page.
+  const std::shared_ptr<UIPanGestureRecognizer>& pageStroke() const { return pageStroke_; }
 
   void layoutSubviews() override;
 
@@ -117,6 +133,7 @@ class PDFView : public UIView {
   std::shared_ptr<PDFPageView> pageView_;
   std::shared_ptr<UISwipeGestureRecognizer> nextSwipe_;
   std::shared_ptr<UISwipeGestureRecognizer> previousSwipe_;
+  std::shared_ptr<UIPanGestureRecognizer> pageStroke_;
   size_t current_ = 0;
   double scaleFactor_ = 1;
   bool pageViewController_ = false;

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGImage.h"
 #include "testing/PDFFixtures.h"
+#include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 
 namespace platform {
 namespace {
 
-std::shared_ptr<PDFDocument> documentOf(const std::string& name, const qktest::PdfFixture& fixture) {
+std::shared_ptr<PDFDocument> documentOf(const std::string& name,
+                                        const qktest::PdfFixture& fixture) {
   return PDFDocument::initWithURL(NSURL::fileURLWithPath(qktest::writePdfFixture(name, fixture)));
 }
 
@@ -23,7 +27,8 @@ class PDFViewTest : public qktest::UITest {
     view_ = std::make_shared<PDFView>(CGRectMake(0, 0, 300, 600));
     NSNotificationCenter::defaultCenter().addObserver(this, PDFViewPageChangedNotification,
                                                       [this](const NSNotification& n) {
-                                                        if (n.object.get() == view_.get()) ++changes_;
+                                                        if (n.object.get() == view_.get())
+                                                          ++changes_;
                                                       });
   }
   void TearDown() override {
@@ -64,10 +69,19 @@ TEST_F(PDFViewTest, PagesTurnBySwipeAndByNameAndSayItOnce) {
   ASSERT_TRUE(qktest::fireSwipe(*view_->nextPageSwipe(), UISwipeGestureRecognizerDirectionLeft));
   EXPECT_EQ(view_->currentPage()->index(), 2u) << "the last page stays";
   EXPECT_EQ(changes_, 2);
-  ASSERT_TRUE(qktest::fireSwipe(*view_->previousPageSwipe(), UISwipeGestureRecognizerDirectionRight));
+  ASSERT_TRUE(
+      qktest::fireSwipe(*view_->previousPageSwipe(), UISwipeGestureRecognizerDirectionRight));
+  EXPECT_EQ(view_->currentPage()->index(), 1u);
+  // A finger's stroke: far enough sideways turns, a short or upward one does not.
+  ASSERT_TRUE(qktest::fireGesture(view_->pageStroke(), CGPoint{250, 300}, {{-10, 0}, {-120, 5}}));
+  EXPECT_EQ(view_->currentPage()->index(), 2u);
+  ASSERT_TRUE(qktest::fireGesture(view_->pageStroke(), CGPoint{50, 300}, {{10, 0}, {20, 0}}));
+  ASSERT_TRUE(qktest::fireGesture(view_->pageStroke(), CGPoint{50, 300}, {{10, -10}, {60, -200}}));
+  EXPECT_EQ(view_->currentPage()->index(), 2u);
+  ASSERT_TRUE(qktest::fireGesture(view_->pageStroke(), CGPoint{50, 300}, {{10, 0}, {120, 0}}));
   EXPECT_EQ(view_->currentPage()->index(), 1u);
   view_->goToPage(document->pageAtIndex(1));
-  EXPECT_EQ(changes_, 3) << "the same page again is no change";
+  EXPECT_EQ(changes_, 5) << "the same page again is no change";
   // A page of another document is not this view's to show.
   auto other = documentOf("other.pdf", qktest::pdfFixtureOfPages(3));
   view_->goToPage(other->pageAtIndex(0));
@@ -100,6 +114,27 @@ TEST_F(PDFViewTest, ScaleFitsThePageAndStaysWithinItsLimits) {
   view_->goToNextPage();
   EXPECT_DOUBLE_EQ(view_->scaleFactor(), 0.5);
   EXPECT_EQ(view_->pageView()->frame(), CGRectMake(112.5, 0, 75, 600));
+}
+
+TEST_F(PDFViewTest, APagesTilesShowItAndDrawNothingOnceItsDocumentHasGone) {
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    auto document = documentOf("tiles.pdf", qktest::pdfFixtureOfPages(1));
+    PDFPageView view;
+    view.setPage(document->pageAtIndex(0));
+    if (closed) document.reset();  // its pages go with it
+    auto context = CGBitmapContextCreate(64, 64);
+    const CGRect page{0, 0, 612, 792};
+    EXPECT_FALSE(view.tiledLayer()->drawInContext(*context, page, 0.1));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return view.tiledLayer()->pendingTiles() == 0; }));
+    EXPECT_TRUE(view.tiledLayer()->drawInContext(*context, page, 0.1));
+    // The page's top quarter is its colour band; white where nothing drew.
+    const uint32_t top = CGBitmapContextCreateImage(*context)->pixelAt(5, 5);
+    if (closed)
+      EXPECT_EQ(top, 0xFFFFFFFFu);
+    else
+      EXPECT_NE(top, 0xFFFFFFFFu);
+  }
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ void UIPageViewController::loadView() {
   forwardSwipe_ = std::make_shared<UISwipeGestureRecognizer>([this](UIGestureRecognizer&) {
     (void)turnPage(UIPageViewControllerNavigationDirection::Forward);
   });
-  forwardSwipe_->setDirection(horizontal ? UISwipeGestureRecognizerDirectionLeft : UISwipeGestureRecognizerDirectionUp);
+  forwardSwipe_->setDirection(horizontal ? UISwipeGestureRecognizerDirectionLeft
+                                         : UISwipeGestureRecognizerDirectionUp);
   reverseSwipe_ = std::make_shared<UISwipeGestureRecognizer>([this](UIGestureRecognizer&) {
     (void)turnPage(UIPageViewControllerNavigationDirection::Reverse);
   });
@@ -32,9 +33,11 @@ void UIPageViewController::loadView() {
   show(viewControllers_);
 }
 
-void UIPageViewController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
-                                              UIPageViewControllerNavigationDirection, bool,
-                                              std::function<void(bool)> completion) {
+void UIPageViewController::setViewControllers(
+    std::vector<std::shared_ptr<UIViewController>> controllers,
+    UIPageViewControllerNavigationDirection,
+    bool,
+    std::function<void(bool)> completion) {
   show(controllers);
   if (completion) completion(true);
 }
@@ -57,8 +60,10 @@ bool UIPageViewController::turnPage(UIPageViewControllerNavigationDirection dire
   auto source = dataSource_.lock();
   if (!source || viewControllers_.empty()) return false;
   const bool forward = direction == UIPageViewControllerNavigationDirection::Forward;
-  auto next = forward ? source->pageViewControllerViewControllerAfterViewController(*this, viewControllers_.front())
-                      : source->pageViewControllerViewControllerBeforeViewController(*this, viewControllers_.front());
+  auto next = forward ? source->pageViewControllerViewControllerAfterViewController(
+                            *this, viewControllers_.front())
+                      : source->pageViewControllerViewControllerBeforeViewController(
+                            *this, viewControllers_.front());
   if (!next) return false;
   auto delegate = delegate_.lock();
   if (delegate) delegate->pageViewControllerWillTransitionToViewControllers(*this, {next});
@@ -72,7 +77,8 @@ void UIPageViewController::viewDidLayoutSubviews() {
   UIViewController::viewDidLayoutSubviews();
   if (!pageContainer_) return;
   pageContainer_->setFrame(view()->bounds());
-  for (const auto& controller : viewControllers_) controller->view()->setFrame(pageContainer_->bounds());
+  for (const auto& controller : viewControllers_)
+    controller->view()->setFrame(pageContainer_->bounds());
 }
 
 }  // namespace platform

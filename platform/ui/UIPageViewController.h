@@ -21,9 +21,11 @@ class UIPageViewControllerDataSource {
  public:
   virtual ~UIPageViewControllerDataSource() = default;
   virtual std::shared_ptr<UIViewController> pageViewControllerViewControllerBeforeViewController(
-      UIPageViewController&, const std::shared_ptr<UIViewController>&) = 0;
+      UIPageViewController&,
+      const std::shared_ptr<UIViewController>&) = 0;
   virtual std::shared_ptr<UIViewController> pageViewControllerViewControllerAfterViewController(
-      UIPageViewController&, const std::shared_ptr<UIViewController>&) = 0;
+      UIPageViewController&,
+      const std::shared_ptr<UIViewController>&) = 0;
 };
 
 // Every message is optional.
@@ -31,10 +33,13 @@ class UIPageViewControllerDelegate {
  public:
   virtual ~UIPageViewControllerDelegate() = default;
   virtual void pageViewControllerWillTransitionToViewControllers(
-      UIPageViewController&, const std::vector<std::shared_ptr<UIViewController>>&) {}
-  virtual void pageViewControllerDidFinishAnimating(UIPageViewController&, bool /*finished*/,
-                                                    const std::vector<std::shared_ptr<UIViewController>>& /*previous*/,
-                                                    bool /*completed*/) {}
+      UIPageViewController&,
+      const std::vector<std::shared_ptr<UIViewController>>&) {}
+  virtual void pageViewControllerDidFinishAnimating(
+      UIPageViewController&,
+      bool /*finished*/,
+      const std::vector<std::shared_ptr<UIViewController>>& /*previous*/,
+      bool /*completed*/) {}
 };
 
 // Shows one page's controller at a time and turns to its neighbours, which
@@ -45,23 +50,31 @@ class UIPageViewController : public UIViewController {
   QK_OBJECT(UIPageViewController)
 
  public:
-  UIPageViewController(UIPageViewControllerTransitionStyle style = UIPageViewControllerTransitionStyle::PageCurl,
-                       UIPageViewControllerNavigationOrientation orientation =
-                           UIPageViewControllerNavigationOrientation::Horizontal,
-                       const Dictionary& options = {});
+  UIPageViewController(
+      UIPageViewControllerTransitionStyle style = UIPageViewControllerTransitionStyle::PageCurl,
+      UIPageViewControllerNavigationOrientation orientation =
+          UIPageViewControllerNavigationOrientation::Horizontal,
+      const Dictionary& options = {});
 
   UIPageViewControllerTransitionStyle transitionStyle() const { return style_; }
   UIPageViewControllerNavigationOrientation navigationOrientation() const { return orientation_; }
   const Dictionary& options() const { return options_; }
   UIPageViewControllerDataSource* dataSource() const { return dataSource_.lock().get(); }
-  void setDataSource(const std::shared_ptr<UIPageViewControllerDataSource>& source) { dataSource_ = source; }
+  void setDataSource(const std::shared_ptr<UIPageViewControllerDataSource>& source) {
+    dataSource_ = source;
+  }
   UIPageViewControllerDelegate* delegate() const { return delegate_.lock().get(); }
-  void setDelegate(const std::shared_ptr<UIPageViewControllerDelegate>& delegate) { delegate_ = delegate; }
+  void setDelegate(const std::shared_ptr<UIPageViewControllerDelegate>& delegate) {
+    delegate_ = delegate;
+  }
 
-  const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const { return viewControllers_; }
+  const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const {
+    return viewControllers_;
+  }
   // Shows them in place of the current ones; the delegate hears nothing.
   void setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
-                          UIPageViewControllerNavigationDirection direction, bool animated,
+                          UIPageViewControllerNavigationDirection direction,
+                          bool animated,
                           std::function<void(bool finished)> completion = nullptr);
   // What a finished swipe does: the data source's neighbour, the delegate
   // told before and after. False when there is no neighbour.
