@@ -1,7 +1,9 @@
 #include "preview/QKPDFPageViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
@@ -11,8 +13,19 @@
 QK_CLASS(QKPDFPageRenderView, platform::UIView);
 QK_CLASS(QKPDFContentScrollView, platform::UIScrollView);
 
-QKPDFPageRenderView::QKPDFPageRenderView() : UIView(platform::UIScreen::mainScreen().bounds()) {
-  // Black until a page is drawn; a drawn page paints itself white first.
+QK_CLASS(_QKTiledLayer, platform::CATiledLayer);
+
+_QKTiledLayer::_QKTiledLayer() {
+  setBackgroundColor(platform::UIColor::whiteColor());
+  setLevelsOfDetail(4);
+  setLevelsOfDetailBias(3);
+  setTileSide(defaultTileSide());
+  setFadeDuration(fadeDuration());
+}
+
+QKPDFPageRenderView::QKPDFPageRenderView()
+    : UIView(platform::UIScreen::mainScreen().bounds()), tiles_(std::make_shared<_QKTiledLayer>()) {
+  // Black until a tile is drawn; a drawn tile paints itself white first.
   setBackgroundColor(platform::UIColor::blackColor());
   setUserInteractionEnabled(false);
   setContentMode(platform::UIViewContentMode::Redraw);
@@ -20,7 +33,14 @@ QKPDFPageRenderView::QKPDFPageRenderView() : UIView(platform::UIScreen::mainScre
 
 void QKPDFPageRenderView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page) {
   PDFPage_ = page;
-  if (page) setFrame(page->viewBounds());
+  // The tiles hold the page's reference weakly: once its document goes,
+  // they draw nothing.
+  std::weak_ptr<platform::CGPDFPage> ref = page ? page->pageRef() : nullptr;
+  const platform::CGRect size = page ? page->viewBounds() : platform::CGRect{};
+  tiles_->setDrawer([ref, size](platform::CGContext& context) {
+    if (auto drawn = ref.lock()) qk_drawPDFPageFitted(*drawn, context, size);
+  });
+  if (page) setFrame(size);
   setNeedsLayout();
   layoutIfNeeded();
 }
@@ -28,8 +48,17 @@ void QKPDFPageRenderView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>
 void QKPDFPageRenderView::drawRect(const platform::CGRect&) const {
   auto page = PDFPage_.lock();
   auto context = platform::UIGraphicsGetCurrentContext();
-  if (!page || !page->document() || !context) return;
-  if (auto ref = page->pageRef()) qk_drawPDFPageFitted(*ref, *context, bounds());
+  if (!page || !page->document() || !page->pageRef() || !context) return;
+  const platform::CGSize size = page->viewBounds().size;
+  if (size.width <= 0 || size.height <= 0) return;
+  context->saveGState();
+  context->clipToRect(bounds());
+  // Tiles are in the page's own size; the view shows it zoomed.
+  context->scaleCTM(bounds().width() / size.width, bounds().height() / size.height);
+  const platform::CGAffineTransform ctm = context->getCTM();
+  (void)tiles_->drawInContext(*context, context->getClipBoundingBox(),
+                              std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c)));
+  context->restoreGState();
 }
 
 QKPDFContentScrollView::QKPDFContentScrollView(const platform::CGRect& frame)

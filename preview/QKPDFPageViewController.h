@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/CATiledLayer.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIView.h"
@@ -9,6 +10,16 @@
 
 class QKPDFPage;
 class QKPDFPageViewController;
+
+// The tiles of a page view: white, 4 levels of detail of which 3 magnify,
+// fading in at once.
+class _QKTiledLayer : public platform::CATiledLayer {
+  QK_OBJECT(_QKTiledLayer)
+
+ public:
+  _QKTiledLayer();
+  static double fadeDuration() { return 0.01; }
+};
 
 // Draws one page into its bounds: white first, then the page's crop box
 // fitted, upright. A page without a page reference, or whose document has
@@ -22,9 +33,11 @@ class QKPDFPageRenderView : public platform::UIView {
   // The frame becomes the page's size.
   void reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page);
   void drawRect(const platform::CGRect& rect) const override;
+  const std::shared_ptr<_QKTiledLayer>& tiledLayer() const { return tiles_; }
 
  private:
   std::weak_ptr<QKPDFPage> PDFPage_;
+  std::shared_ptr<_QKTiledLayer> tiles_;
 };
 
 // Fits one page whole and zooms it up to sixteen times that, centred while

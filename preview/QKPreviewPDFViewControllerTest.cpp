@@ -78,8 +78,13 @@ TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid)
   EXPECT_EQ(screen->titleLabel()->text(), "1 / 3");
   ASSERT_TRUE(shownPage(screen));
   EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
-  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-curl-page-1.png"),
-            std::nullopt);
+  // The first picture asks for the page's tiles, the second shows them.
+  const std::string picture = ::testing::TempDir() + "/pdf-curl-page-1.png";
+  (void)platform::writeViewPNG(*window_, picture);
+  auto tiles = shownPage(screen)->pageContentView()->pageRenderView()->tiledLayer();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
+  EXPECT_GT(tiles->keptTiles(), 0u);
+  EXPECT_EQ(platform::writeViewPNG(*window_, picture), std::nullopt);
 
   ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
                                 platform::UISwipeGestureRecognizerDirectionLeft));

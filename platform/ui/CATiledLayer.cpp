@@ -72,6 +72,18 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
   const long lastColumn = static_cast<long>(std::ceil(visible.maxX() / side));
   const long firstRow = static_cast<long>(std::floor(visible.minY() / side));
   const long lastRow = static_cast<long>(std::ceil(visible.maxY() / side));
+  // Tiles meet on whole pixels: a seam between two would show what lies
+  // beneath.
+  const CGAffineTransform ctm = context.getCTM();
+  const auto snapped = [&ctm](const CGRect& rect) {
+    if (ctm.b != 0 || ctm.c != 0 || ctm.a == 0 || ctm.d == 0) return rect;
+    const auto edge = [](double at, double scale, double shift) {
+      return (std::round(at * scale + shift) - shift) / scale;
+    };
+    const double x0 = edge(rect.minX(), ctm.a, ctm.tx), x1 = edge(rect.maxX(), ctm.a, ctm.tx);
+    const double y0 = edge(rect.minY(), ctm.d, ctm.ty), y1 = edge(rect.maxY(), ctm.d, ctm.ty);
+    return CGRect{x0, y0, x1 - x0, y1 - y0};
+  };
   bool complete = true;
   std::vector<Key> missing;
   {
@@ -82,7 +94,7 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
         auto found = shared_->tiles.find(key);
         if (found != shared_->tiles.end()) {
           if (found->second)
-            context.drawImage({column * side, row * side, side, side}, *found->second);
+            context.drawImage(snapped({column * side, row * side, side, side}), *found->second);
           continue;
         }
         complete = false;
