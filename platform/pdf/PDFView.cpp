@@ -29,14 +29,29 @@ PDFPageView::PDFPageView() : tiles_(std::make_shared<CATiledLayer>()) {
 void PDFPageView::setPage(const std::shared_ptr<PDFPage>& page) {
   if (page == page_.lock()) return;
   page_ = page;
+  resetTiles();
+}
+
+void PDFPageView::setFrame(const CGRect& frame) {
+  const bool resized = frame.size != this->frame().size;
+  UIView::setFrame(frame);
+  // The tiles are of the page at the size it is shown: a new zoom draws
+  // them anew.
+  if (resized) resetTiles();
+}
+
+void PDFPageView::resetTiles() {
   // Runs on the tiles' threads: it reads the page through its own lock and
   // keeps only a weak hold on it.
-  std::weak_ptr<PDFPage> weak = page;
-  tiles_->setDrawer([weak](CGContext& context) {
+  std::weak_ptr<PDFPage> weak = page_;
+  const CGSize shown = bounds().size;
+  tiles_->setDrawer([weak, shown](CGContext& context) {
     auto page = weak.lock();
     if (!page) return;
     const CGSize size = page->displaySize();
+    if (size.width <= 0 || size.height <= 0) return;
     const CGRect box = page->boundsForBox(PDFDisplayBox::CropBox);
+    context.scaleCTM(shown.width / size.width, shown.height / size.height);
     context.translateCTM(0, size.height);
     context.scaleCTM(1, -1);
     context.translateCTM(-box.origin.x, -box.origin.y);
@@ -48,15 +63,11 @@ void PDFPageView::drawRect(const CGRect&) const {
   auto page = page_.lock();
   auto context = UIGraphicsGetCurrentContext();
   if (!page || !context) return;
-  const CGSize size = page->displaySize();
-  if (size.width <= 0 || size.height <= 0) return;
   const CGRect bounds = this->bounds();
   context->saveGState();
   context->clipToRect(bounds);
   context->setFillColor(UIColor::whiteColor());
   context->fillRect(bounds);
-  // The tiles are in the page's own points.
-  context->scaleCTM(bounds.width() / size.width, bounds.height() / size.height);
   const CGRect shown = context->getClipBoundingBox();
   const CGAffineTransform ctm = context->getCTM();
   const double pixelsPerPoint = std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c));

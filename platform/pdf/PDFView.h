@@ -46,12 +46,15 @@ class PDFPageView : public UIView {
   void setPage(const std::shared_ptr<PDFPage>& page);
   std::shared_ptr<PDFPage> page() const { return page_.lock(); }
   const std::shared_ptr<CATiledLayer>& tiledLayer() const { return tiles_; }
+  void setFrame(const CGRect& frame) override;
   void drawRect(const CGRect& rect) const override;
 
  protected:
   std::string describeSelf() const override;
 
  private:
+  void resetTiles();
+
   std::weak_ptr<PDFPage> page_;
   std::shared_ptr<CATiledLayer> tiles_;
 };

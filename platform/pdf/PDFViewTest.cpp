@@ -121,6 +121,7 @@ TEST_F(PDFViewTest, APagesTilesShowItAndDrawNothingOnceItsDocumentHasGone) {
     SCOPED_TRACE(closed);
     auto document = documentOf("tiles.pdf", qktest::pdfFixtureOfPages(1));
     PDFPageView view;
+    view.setFrame(CGRectMake(0, 0, 612, 792));
     view.setPage(document->pageAtIndex(0));
     if (closed) document.reset();  // its pages go with it
     auto context = CGBitmapContextCreate(64, 64);
