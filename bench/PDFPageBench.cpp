@@ -4,11 +4,6 @@
 //
 //   bench_pdf_page [--runs N] FILE.pdf
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,40 +11,12 @@
 #include <vector>
 
 #include "bench/Comparison.h"
+#include "bench/Processes.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/pdf/PDFView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewSnapshot.h"
-
-namespace {
-
-// Runs the program to its end with its output thrown away; the wall time
-// from its start.
-double runProcess(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = 0;
-  const double seconds = qkbench::timed([&] {
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-        waitpid(pid, &status, 0) != pid) {
-      status = -1;
-    }
-  });
-  posix_spawn_file_actions_destroy(&actions);
-  if (status != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
-    std::exit(1);
-  }
-  return seconds;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int runs = qkbench::takeRuns(argc, argv);
@@ -90,8 +57,9 @@ int main(int argc, char** argv) {
   };
   (void)ours();  // the sizes for the anchor, and fonts loaded once
   auto pair = qkbench::alternate(runs, ours, [&] {
-    return runProcess({"pdftoppm", "-f", "1", "-l", "1", "-scale-to-x", std::to_string(pixelsWide),
-                       "-scale-to-y", std::to_string(pixelsHigh), path});
+    return qkbench::runProcess({"pdftoppm", "-f", "1", "-l", "1", "-scale-to-x",
+                                std::to_string(pixelsWide), "-scale-to-y",
+                                std::to_string(pixelsHigh), path});
   });
   qkbench::print("page 1 of " + path + " fitted, " + std::to_string(pixelsWide) + " x " +
                      std::to_string(pixelsHigh) + " pixels",

@@ -29,9 +29,7 @@ const std::shared_ptr<platform::UICollectionView>& QKPDFThumbListView::collectio
         std::make_shared<platform::UICollectionView>(bounds(), collectionViewLayout());
     collectionView_->setBackgroundColor(platform::UIColor::whiteColor());
     collectionView_->setShowsHorizontalScrollIndicator(false);
-    collectionView_->registerClass(
-        [] { return std::make_shared<QKThumbImageCollectionViewCell>(); },
-        QKThumbImageCollectionViewCell::reuseIdentifier());
+    QKThumbImageCollectionViewCell::registerIn(*collectionView_);
   }
   return collectionView_;
 }
@@ -43,20 +41,13 @@ void QKPDFThumbListView::reloadData() {
 }
 
 long QKPDFThumbListView::collectionViewNumberOfItemsInSection(platform::UICollectionView&, long) {
-  auto document = document_.lock();
-  return document ? static_cast<long>(document->pageCount) : 0;
+  return QKThumbImageCollectionViewCell::numberOfPages(document_.lock());
 }
 
 std::shared_ptr<platform::UICollectionViewCell>
 QKPDFThumbListView::collectionViewCellForItemAtIndexPath(platform::UICollectionView& view,
                                                          const platform::NSIndexPath& path) {
-  auto cell = std::dynamic_pointer_cast<QKThumbImageCollectionViewCell>(
-      view.dequeueReusableCellWithReuseIdentifier(QKThumbImageCollectionViewCell::reuseIdentifier(),
-                                                  path));
-  auto document = document_.lock();
-  if (cell && document)
-    cell->updateCellWithObj(document->pageAtIndex(static_cast<uint64_t>(path.item())));
-  return cell;
+  return QKThumbImageCollectionViewCell::cellForPage(view, path, document_.lock());
 }
 
 void QKPDFThumbListView::collectionViewDidSelectItemAtIndexPath(platform::UICollectionView& view,

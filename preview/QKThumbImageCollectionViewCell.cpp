@@ -1,6 +1,7 @@
 #include "preview/QKThumbImageCollectionViewCell.h"
 
 #include "platform/runtime/ClassBuilder.h"
+#include "preview/QKPDFDocument.h"
 #include "preview/QKPDFPage.h"
 
 QK_CLASS(QKThumbImageCollectionViewCell, QKBaseCollectionViewCell);
@@ -24,4 +25,24 @@ void QKThumbImageCollectionViewCell::updateCellWithObj(const platform::ObjectPtr
   PDFPage_ = page;
   thumbView()->reloadDataWithPDFPage(page);
   thumbView()->setSelected(page->isSelected());
+}
+
+void QKThumbImageCollectionViewCell::registerIn(platform::UICollectionView& view) {
+  view.registerClass([] { return std::make_shared<QKThumbImageCollectionViewCell>(); },
+                     reuseIdentifier());
+}
+
+long QKThumbImageCollectionViewCell::numberOfPages(const std::shared_ptr<QKPDFDocument>& document) {
+  return document ? static_cast<long>(document->pageCount) : 0;
+}
+
+std::shared_ptr<platform::UICollectionViewCell> QKThumbImageCollectionViewCell::cellForPage(
+    platform::UICollectionView& view,
+    const platform::NSIndexPath& path,
+    const std::shared_ptr<QKPDFDocument>& document) {
+  auto cell = std::dynamic_pointer_cast<QKThumbImageCollectionViewCell>(
+      view.dequeueReusableCellWithReuseIdentifier(reuseIdentifier(), path));
+  if (cell && document)
+    cell->updateCellWithObj(document->pageAtIndex(static_cast<uint64_t>(path.item())));
+  return cell;
 }

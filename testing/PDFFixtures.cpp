@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include "testing/refserver/RefDemoTree.h"
+
 namespace qktest {
 
 namespace {
@@ -179,24 +181,9 @@ std::string makePdfFixture(const PdfFixture& fixture) {
         hex(security.owner) + " /U " + hex(security.user) + " /P " +
         std::to_string(security.permissions) + " >>");
 
-  Bytes pdf = "%PDF-1.6\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char line[21];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /ID [" +
-         hex(kFileId) + hex(kFileId) + "]";
-  if (encrypted) pdf += " /Encrypt " + std::to_string(objects.size()) + " 0 R";
-  pdf += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  Bytes trailer = " /ID [" + hex(kFileId) + hex(kFileId) + "]";
+  if (encrypted) trailer += " /Encrypt " + std::to_string(objects.size()) + " 0 R";
+  return refPDFWithObjects(objects, trailer, "1.6");
 }
 
 std::string writePdfFixture(const std::string& name, const PdfFixture& fixture) {

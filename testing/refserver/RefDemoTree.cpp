@@ -237,7 +237,12 @@ std::string refDemoPDF(const std::string& title, const std::string& text, int pa
     objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream");
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
-  std::string pdf = "%PDF-1.4\n";
+  return refPDFWithObjects(objects);
+}
+
+std::string refPDFWithObjects(const std::vector<std::string>& objects, const std::string& trailer,
+                              const std::string& version) {
+  std::string pdf = "%PDF-" + version + "\n";
   std::vector<size_t> offsets;
   for (size_t i = 0; i < objects.size(); ++i) {
     offsets.push_back(pdf.size());
@@ -250,8 +255,8 @@ std::string refDemoPDF(const std::string& title, const std::string& text, int pa
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     pdf += line;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + trailer +
+         " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 
