@@ -289,6 +289,14 @@ void QKPDFViewController::resetPDFCollectionViewSize() {
   pdfCollectionView_->setFrame(frame);
 }
 
+void QKPDFViewController::viewWillTransitionToSize(
+    const platform::CGSize& size,
+    const platform::UIViewControllerTransitionCoordinator& coordinator) {
+  UIViewController::viewWillTransitionToSize(size, coordinator);
+  resetPDFCollectionViewSize();
+  selectPageView(currentPageIndex_);
+}
+
 void QKPDFViewController::doCachePageImage() {
   const std::string folder = cacheDirPath(filePath_);
   auto pdf = pdf_;

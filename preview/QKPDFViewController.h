@@ -126,6 +126,15 @@ class QKPDFViewController : public platform::UIViewController,
   void isShowPageIndexTitle(bool show);
   void setPageNumberTitle();
   void resetPDFCollectionViewSize();
+  // Portrait and both landscapes; the grid takes the new size and the
+  // current page is shown again.
+  bool shouldAutorotate() const override { return true; }
+  platform::UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return 26;
+  }
+  void viewWillTransitionToSize(
+      const platform::CGSize& size,
+      const platform::UIViewControllerTransitionCoordinator& coordinator) override;
   void clearCache();
 
   std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerBeforeViewController(

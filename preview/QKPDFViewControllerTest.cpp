@@ -67,6 +67,11 @@ TEST_F(QKPDFViewControllerTest, PagesTurnAndATapShowsNumberAndStrip) {
       platform::UIPageViewControllerNavigationDirection::Forward));
   ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
   EXPECT_EQ(pageNumber(viewer), "3/3");
+  EXPECT_EQ(viewer->supportedInterfaceOrientations(), 26u);
+  // A turn of the device shows the current page again.
+  viewer->viewWillTransitionToSize({667, 375},
+                                   platform::UIViewControllerTransitionCoordinator(0.3));
+  EXPECT_EQ(shownPage(viewer), 3);
 }
 
 TEST_F(QKPDFViewControllerTest, TheGridShowsCachedPicturesAndClosesOnAChoice) {

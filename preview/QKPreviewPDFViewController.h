@@ -66,7 +66,13 @@ class QKPreviewPDFViewController : public QKPreviewOfflineViewController,
       bool finished,
       const std::vector<std::shared_ptr<platform::UIViewController>>& previous,
       bool completed) override;
+  // One page at a time, spine at the minimum edge, in every orientation;
+  // portrait and both landscapes, portrait first.
   long pageViewControllerSpineLocationForInterfaceOrientation() const { return 1; }
+  platform::UIInterfaceOrientationMask pageViewControllerSupportedInterfaceOrientations() const {
+    return 26;
+  }
+  long pageViewControllerPreferredInterfaceOrientationForPresentation() const { return 1; }
   void thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&, uint64_t index) override;
   void thumbListViewDidSelectItemAtIndex(QKPDFThumbListView&, uint64_t index) override;
   void didSingleTapedAtViewController(QKPDFPageViewController&) override;
