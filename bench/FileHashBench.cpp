@@ -7,10 +7,8 @@
 //   bench_file_hash --hash FILE        (one hash: prints it, its time and throughput)
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,9 +18,8 @@
 #include <vector>
 
 #include "bench/Comparison.h"
+#include "bench/Processes.h"
 #include "foundation/util/QKUtil.h"
-
-extern char** environ;
 
 namespace {
 
@@ -40,31 +37,6 @@ int hashOnce(const std::string& path, double mib) {
   std::printf("%s  %.3f s  %.1f MiB/s  peak resident %.1f MiB\n", hash.c_str(), elapsed.count(),
               mib / elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024);
   return 0;
-}
-
-// Runs the program to its end with its output thrown away; the wall time
-// from its start.
-double runProcess(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = 0;
-  const double seconds = qkbench::timed([&] {
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-        waitpid(pid, &status, 0) != pid) {
-      status = -1;
-    }
-  });
-  posix_spawn_file_actions_destroy(&actions);
-  if (status != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
-    std::exit(1);
-  }
-  return seconds;
 }
 
 }  // namespace
@@ -90,10 +62,10 @@ int main(int argc, char** argv) {
   auto pair = qkbench::alternate(
       runs,
       [&] {
-        return runProcess({program, "--hash", path});
+        return qkbench::runProcess({program, "--hash", path});
       },
       [&] {
-        return runProcess({"openssl", "dgst", "-sha256", path});
+        return qkbench::runProcess({"openssl", "dgst", "-sha256", path});
       });
   qkbench::print("hash of " + path, qkbench::Reading::throughput(mib, "MiB/s"),
                  "block-wise file hash", "openssl dgst -sha256", pair);

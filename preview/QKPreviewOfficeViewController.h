@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/QLPreviewController.h"
+#include "platform/pdf/QLPreviewController.h"
 #include "preview/QKPreviewOfflineViewController.h"
 
 // Shows a document from its copy on the device in the quick-look viewer

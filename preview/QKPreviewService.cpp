@@ -8,6 +8,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "preview/QKPDFDocument.h"
 #include "preview/QKPreviewHelper.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -119,6 +120,10 @@ void QKPreviewServiceVersionPrivate::handlePreviewRequest(const Request& request
   }
 }
 
+const char* QKPreviewServiceVersionPrivate::pdfScreen() {
+  return QKPDFDocument::platformOffersPDFKit() ? kPDFKitScreen : kPDFScreen;
+}
+
 void QKPreviewServiceVersionPrivate::openScreen(const char* protocol, const Request& request, const Response& response,
                                                 Completion completion, bool hideBottomBar) {
   auto& mediator = QKMediator::sharedInstance();
@@ -129,8 +134,11 @@ void QKPreviewServiceVersionPrivate::openScreen(const char* protocol, const Requ
     if (mode > QKPreviewRequest::kRevisionMode) return refuse(completion, serviceText(kUnavailableKey));
     const auto& file = request->fileModel;
     const bool fromCopy = H::isOneTypeOfOfficeWithFileModel(file) || H::isOneTypeOfWPSWithFileModel(file) ||
-                          H::isOneTypeOfOtherSupportOfflineWithFileModel(file) || H::isOneTypeOfPDFWithFileModel(file);
-    const char* fallback = fromCopy ? kOfficeScreen : kOtherScreen;
+                          H::isOneTypeOfOtherSupportOfflineWithFileModel(file);
+    // A PDF reads from its copy in the PDF viewer.
+    const char* fallback = H::isOneTypeOfPDFWithFileModel(file) ? pdfScreen()
+                           : fromCopy                           ? kOfficeScreen
+                                                                : kOtherScreen;
     if (std::string(protocol) == fallback) return refuse(completion, serviceText(kUnavailableKey));
     screen = mediator.serviceWithProtocolString(fallback);
     viewer = std::dynamic_pointer_cast<QKPreviewScreenProtocol>(screen);
@@ -172,9 +180,7 @@ void QKPreviewServiceVersionPrivate::handleFolderPreviewRequest(const Request& r
 void QKPreviewServiceVersionPrivate::handlePDFPreviewRequest(const Request& request, const Response& response,
                                                              Completion completion) {
   if (modeOf(request) != QKPreviewRequest::kLocalFileMode) return openScreen(kOnlineScreen, request, response, completion);
-  // The system's PDF framework exists from version 11 on, which every
-  // device of this build has.
-  openScreen(kPDFKitScreen, request, response, completion);
+  openScreen(pdfScreen(), request, response, completion);
 }
 
 void QKPreviewServiceVersionPrivate::handleOfficePreviewRequest(const Request& request, const Response& response,

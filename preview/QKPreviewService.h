@@ -62,6 +62,8 @@ class QKPreviewServiceVersionPrivate : public QKPreviewService {
   static constexpr const char* kOnlineScreen = "QKPreviewOnlineViewControllerProtocol";
   static constexpr const char* kPDFKitScreen = "QKPreviewPDFWithPDFKitViewControllerProtocol";
   static constexpr const char* kPDFScreen = "QKPreviewPDFViewControllerProtocol";
+  // The PDF viewer of this device's system.
+  static const char* pdfScreen();
   static constexpr const char* kOfficeScreen = "QKPreviewOfficeViewControllerProtocol";
   static constexpr const char* kOtherScreen = "QKPreviewOtherViewControllerProtocol";
   static constexpr const char* kVideoScreen = "QKVideoPlayerViewControllerProtocol";

@@ -6,6 +6,8 @@
 QK_PROTOCOL(QKPreviewScreenProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKPreviewOtherViewControllerProtocol, QKPreviewScreenProtocol);
 QK_PROTOCOL(QKPreviewOfficeViewControllerProtocol, QKPreviewScreenProtocol);
+QK_PROTOCOL(QKPreviewPDFWithPDFKitViewControllerProtocol, QKPreviewScreenProtocol);
+QK_PROTOCOL(QKPreviewPDFViewControllerProtocol, QKPreviewScreenProtocol);
 QK_PROTOCOL(QKPreviewLocalFileViewControllerProtocol, QKPreviewScreenProtocol);
 QK_PROTOCOL(QKPreviewDownloadProgressViewControllerProtocol, QKMServiceProtocol);
 

@@ -43,6 +43,16 @@ class QKPreviewOfficeViewControllerProtocol : public virtual QKPreviewScreenProt
   QK_PROTOCOL_NAME(QKPreviewOfficeViewControllerProtocol)
 };
 
+// The PDF viewer of a downloaded file, on the system's PDF framework.
+class QKPreviewPDFWithPDFKitViewControllerProtocol : public virtual QKPreviewScreenProtocol {
+  QK_PROTOCOL_NAME(QKPreviewPDFWithPDFKitViewControllerProtocol)
+};
+
+// The PDF viewer of a downloaded file on systems before that framework.
+class QKPreviewPDFViewControllerProtocol : public virtual QKPreviewScreenProtocol {
+  QK_PROTOCOL_NAME(QKPreviewPDFViewControllerProtocol)
+};
+
 // The list of what lies in a downloaded folder's local copy.
 class QKPreviewLocalFileViewControllerProtocol : public virtual QKPreviewScreenProtocol {
   QK_PROTOCOL_NAME(QKPreviewLocalFileViewControllerProtocol)

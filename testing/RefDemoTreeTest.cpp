@@ -77,13 +77,13 @@ TEST_F(DemoTreeTest, PicturesAndDocumentsOpenAsWhatTheirNamesSay) {
     EXPECT_EQ(image->size().width, 320);
     EXPECT_EQ(image->size().height, 240);
   }
-  for (const char* path : {"/Projects/Roadmap.pdf", "/My Documents/Report.pdf"}) {
+  for (const auto& [path, pages] : {std::pair{"/Projects/Roadmap.pdf", 3u}, std::pair{"/My Documents/Report.pdf", 1u}}) {
     SCOPED_TRACE(path);
     auto content = qktest::refFileContent(server(), path);
     ASSERT_TRUE(content);
     auto document = platform::CGPDFDocument::createWithData(bytesOf(*content));
     ASSERT_TRUE(document);
-    EXPECT_EQ(document->numberOfPages(), 1u);
+    EXPECT_EQ(document->numberOfPages(), pages);
   }
   // The office document is a zip package with its main part.
   auto plan = qktest::refFileContent(server(), "/Projects/Plan.docx");

@@ -84,6 +84,7 @@ class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
     const Stored stored[] = {
         {"Plan.docx", qktest::refDemoDocx("Plan", "The plan of the coming quarter"), {}},
         {"notes.txt", "Meeting notes\n", {}},
+        {"Roadmap.pdf", qktest::refDemoPDF("R", "M"), {}},
         {"README", "read me\n", {}},
         {"readonly.txt", "read only\n", {{"access_mode", kPreviewOnly}}},
         {"hidden.docx", "x", {{"access_mode", kUploadOnly}}},
@@ -197,6 +198,9 @@ TEST_P(QKFilesPreviewTest, ATappedRowOpensItsScreenOrSaysWhyNot) {
       {"Plan.docx", "QKPreviewOfficeViewController",
        {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
       {"notes.txt", "QKPreviewOtherViewController",
+       {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
+      // With no online viewer here, a PDF reads from its copy.
+      {"Roadmap.pdf", "QKPreviewPDFWithPDFKitViewController",
        {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
       {"README", "QKPreviewOtherViewController",
        {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},

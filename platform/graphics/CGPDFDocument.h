@@ -3,11 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Object.h"
 
 typedef struct _PopplerDocument PopplerDocument;
+typedef struct _GBytes GBytes;
 
 namespace platform {
 
@@ -16,30 +20,51 @@ class NSURL;
 
 // An opened PDF document (on poppler). Pages are numbered from 1.
 //
-// A document and its pages belong to one thread at a time: poppler does not
-// guard a document against use from two threads at once.
+// An encrypted document that the empty password does not open is made all
+// the same, locked: it has no pages until unlockWithPassword() succeeds.
+// poppler does not guard a document against use from two threads at once,
+// so every call that reaches poppler holds the document's own lock; pages
+// drawn on background threads share that one lock.
 class CGPDFDocument : public Object {
   QK_OBJECT(CGPDFDocument)
 
   struct Passkey {};
 
  public:
-  CGPDFDocument(Passkey, PopplerDocument* document);
+  CGPDFDocument(Passkey, GBytes* bytes, PopplerDocument* document, bool encrypted);
   ~CGPDFDocument() override;
 
-  // None when the bytes are not a PDF that opens (damaged, or locked by a
-  // password). The bytes are copied.
+  // None when the bytes are not a PDF that opens, or a damaged one. The
+  // bytes are copied.
   static std::shared_ptr<CGPDFDocument> createWithData(const std::vector<uint8_t>& data);
   // Only local files are read: a URL of another scheme (http, https ...)
   // gives none, as does a file that does not open.
   static std::shared_ptr<CGPDFDocument> createWithURL(const NSURL* url);
 
+  // The file carries an encryption dictionary, whether or not the empty
+  // password opens it (a file with only an owner password is encrypted and
+  // unlocked).
+  bool isEncrypted() const { return encrypted_; }
+  bool isUnlocked() const;
+  // Tries the password on a locked document; true when it is (now) unlocked.
+  // The password is used for the call only and not kept.
+  bool unlockWithPassword(const std::string& password);
+  bool allowsPrinting() const;
+  bool allowsCopying() const;
+
+  // 0 while locked.
   size_t numberOfPages() const;
-  // None outside 1 ... numberOfPages().
+  // None outside 1 ... numberOfPages(). Pages are made on each call.
   std::shared_ptr<CGPDFPage> page(size_t pageNumber);
 
+  // Held around every use of the poppler document or its pages.
+  std::mutex& popplerLock() const { return lock_; }
+
  private:
+  GBytes* bytes_;
   PopplerDocument* document_;
+  bool encrypted_;
+  mutable std::mutex lock_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
@@ -12,23 +13,48 @@ namespace platform {
 class CGContext;
 class CGPDFDocument;
 
-// One page of a CGPDFDocument; it keeps its document open.
+// The boxes of a page whose drawing transform is asked for.
+enum class CGPDFBox { MediaBox = 0, CropBox = 1 };
+
+// One page of a CGPDFDocument; it keeps its document open. Safe to draw from
+// any thread: each call holds the document's lock.
 class CGPDFPage : public Object {
   QK_OBJECT(CGPDFPage)
 
   struct Passkey {};
 
  public:
-  CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, PopplerPage* page);
+  CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, PopplerPage* page, size_t pageNumber);
   ~CGPDFPage() override;
 
-  // The page's box in PDF units (1/72 inch). poppler shows the crop box
-  // only, which is the media box unless the file narrows it.
+  size_t pageNumber() const { return pageNumber_; }
+  // The page's boxes in PDF units (1/72 inch). poppler clips the crop box to
+  // the media box already and shows no other media box, so both are that.
   CGRect mediaBox() const;
+  CGRect cropBox() const { return mediaBox(); }
+  CGRect boxRect(CGPDFBox) const { return mediaBox(); }
+  // poppler reports the size with the page's turn applied, not the turn:
+  // 90 where the turned size exchanges the box's sides, else 0.
+  long rotationAngle() const;
+  // The size the page shows at, its turn applied.
+  CGSize rotatedSize() const;
+  // The file's own label of the page ("iv", "A-3"); empty when it has none.
+  std::string label() const;
+  const std::shared_ptr<CGPDFDocument>& document() const { return document_; }
+
+  // The transform that puts the box, turned upright, into `rect` of a y-up
+  // space (the page's own space is y-up): scaled down to fit when it is
+  // larger (keeping its proportions when asked), never scaled up, centred.
+  CGAffineTransform drawingTransform(CGPDFBox box, const CGRect& rect, long rotate,
+                                     bool preserveAspectRatio) const;
+  // Draws the page in its own y-up space, its box at boxRect(); callers
+  // place it with the context's transform, usually flipped and then
+  // drawingTransform().
+  void drawPDFPage(CGContext& context) const;
 
   // Draws the page upright and unscaled into the rectangle mediaBox() of the
-  // context's user space; callers place and scale it with the context's
-  // transform. Nothing is painted where the page itself paints nothing.
+  // context's y-down user space. Nothing is painted where the page itself
+  // paints nothing.
   void drawInContext(CGContext& context) const;
 
  private:
@@ -36,6 +62,7 @@ class CGPDFPage : public Object {
 
   std::shared_ptr<CGPDFDocument> document_;
   PopplerPage* page_;
+  size_t pageNumber_;
 };
 
 }  // namespace platform

@@ -95,12 +95,13 @@ struct DemoEntry {
   const char* space;
   enum Kind { Folder, Text, Picture, Document, WordDocument, Video, Sound } kind;
   const char* content;  // the text, the PDF's line, or nothing
+  int pages = 1;        // of a PDF
 };
 
 // Each space's names differ, as the tree is one map by path.
 constexpr DemoEntry kDemoEntries[] = {
     {"/Projects", "ent", DemoEntry::Folder, nullptr},
-    {"/Projects/Roadmap.pdf", "ent", DemoEntry::Document, "Milestones of the coming year"},
+    {"/Projects/Roadmap.pdf", "ent", DemoEntry::Document, "Milestones of the coming year", 3},
     {"/Projects/Photos", "ent", DemoEntry::Folder, nullptr},
     {"/Projects/Photos/Harbour.png", "ent", DemoEntry::Picture, nullptr},
     {"/Projects/Photos/Meadow.png", "ent", DemoEntry::Picture, nullptr},
@@ -222,18 +223,30 @@ std::string refDemoDocx(const std::string& title, const std::string& text) {
   return bytes.str();
 }
 
-std::string refDemoPDF(const std::string& title, const std::string& text) {
-  const std::string stream = "BT /F1 24 Tf 56 760 Td (" + pdfString(title) + ") Tj ET\n" +
-                             "BT /F1 14 Tf 56 720 Td (" + pdfString(text) + ") Tj ET\n";
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-      "/Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  };
-  std::string pdf = "%PDF-1.4\n";
+std::string refDemoPDF(const std::string& title, const std::string& text, int pages) {
+  pages = std::max(pages, 1);
+  // 1 catalog, 2 pages, 3 font, then each page and its content.
+  std::string kids;
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (int page = 1; page <= pages; ++page) {
+    const int object = 2 + 2 * page;
+    kids += std::to_string(object) + " 0 R ";
+    std::string stream = "BT /F1 24 Tf 56 760 Td (" + pdfString(title) + ") Tj ET\n";
+    if (page == 1) stream += "BT /F1 14 Tf 56 720 Td (" + pdfString(text) + ") Tj ET\n";
+    if (pages > 1)
+      stream += "BT /F1 14 Tf 56 60 Td (Page " + std::to_string(page) + " of " + std::to_string(pages) + ") Tj ET\n";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " +
+                      std::to_string(object + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream");
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+  return refPDFWithObjects(objects);
+}
+
+std::string refPDFWithObjects(const std::vector<std::string>& objects, const std::string& trailer,
+                              const std::string& version) {
+  std::string pdf = "%PDF-" + version + "\n";
   std::vector<size_t> offsets;
   for (size_t i = 0; i < objects.size(); ++i) {
     offsets.push_back(pdf.size());
@@ -246,8 +259,8 @@ std::string refDemoPDF(const std::string& title, const std::string& text) {
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     pdf += line;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + trailer +
+         " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 
@@ -269,7 +282,7 @@ void refSeedDemoTree(RefServer& server) {
       if (entry.kind == DemoEntry::Text) content = entry.content;
       if (entry.kind == DemoEntry::Document) {
         const std::string name = path.substr(path.rfind('/') + 1);
-        content = refDemoPDF(name.substr(0, name.rfind('.')), entry.content);
+        content = refDemoPDF(name.substr(0, name.rfind('.')), entry.content, entry.pages);
       }
       if (entry.kind == DemoEntry::WordDocument) {
         const std::string name = path.substr(path.rfind('/') + 1);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qktest {
 
@@ -19,7 +20,12 @@ std::string refDemoPNG(int width, int height, uint32_t from, uint32_t to);
 // A one-page word-processing document (.docx, made with minizip) with the
 // title and the line of text.
 std::string refDemoDocx(const std::string& title, const std::string& text);
-// A one-page PDF that shows the title and the line of text.
-std::string refDemoPDF(const std::string& title, const std::string& text);
+// A PDF that shows the title on every page, the line of text on the first
+// and, with more than one page, "Page 2 of 3" at each page's foot.
+std::string refDemoPDF(const std::string& title, const std::string& text, int pages = 1);
+// A PDF file of these objects, numbered from 1, the first the catalog; the
+// trailer's own entries after its size and root.
+std::string refPDFWithObjects(const std::vector<std::string>& objects, const std::string& trailer = {},
+                              const std::string& version = "1.4");
 
 }  // namespace qktest

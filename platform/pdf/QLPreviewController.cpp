@@ -1,13 +1,9 @@
-#include "platform/ui/QLPreviewController.h"
+#include "platform/pdf/QLPreviewController.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/graphics/CGContext.h"
-#include "platform/graphics/CGPDFDocument.h"
-#include "platform/graphics/CGPDFPage.h"
-#include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/QLDocumentConverter.h"
 #include "platform/ui/UIScreen.h"
@@ -15,8 +11,6 @@
 namespace platform {
 
 namespace {
-
-constexpr CGFloat kPageGap = 8;
 
 std::string extensionOf(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -45,8 +39,11 @@ bool QLPreviewController::canPreviewItem(const std::shared_ptr<NSURL>& item) {
 void QLPreviewController::loadView() {
   auto view = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
   view->setBackgroundColor(UIColor::colorWithRed(0.9, 0.9, 0.92, 1));
-  pagesView_ = std::make_shared<UIScrollView>();
-  view->addSubview(pagesView_);
+  pdfView_ = std::make_shared<PDFView>(view->bounds());
+  pdfView_->usePageViewController(true);
+  pdfView_->setDisplayDirection(PDFDisplayDirection::Horizontal);
+  pdfView_->setAutoScales(true);
+  view->addSubview(pdfView_);
   setView(view);
 }
 
@@ -73,35 +70,11 @@ void QLPreviewController::reloadData() {
 }
 
 void QLPreviewController::showPDF(const std::string& path) {
-  auto url = NSURL::fileURLWithPath(path);
-  auto document = CGPDFDocument::createWithURL(url.get());
-  if (!document || document->numberOfPages() == 0) return finish(false);
-  for (auto& page : pageViews_) page->removeFromSuperview();
-  pageViews_.clear();
-  pageSizes_.clear();
-  const CGFloat width = std::max<CGFloat>(1, view()->bounds().width() - 2 * kPageGap);
-  for (size_t number = 1; number <= document->numberOfPages(); ++number) {
-    auto page = document->page(number);
-    if (!page) continue;
-    const CGRect box = page->mediaBox();
-    if (box.width() <= 0 || box.height() <= 0) continue;
-    const CGFloat scale = width / box.width();
-    const CGSize size{width, box.height() * scale};
-    auto image = UIGraphicsImageWithDrawing(size, true, 0, [&](CGContext& context) {
-      context.setFillColor(UIColor::whiteColor());
-      context.fillRect({0, 0, size.width, size.height});
-      context.scaleCTM(scale, scale);
-      context.translateCTM(-box.minX(), -box.minY());
-      page->drawInContext(context);
-    });
-    auto pageView = std::make_shared<UIImageView>(image);
-    pagesView_->addSubview(pageView);
-    pageViews_.push_back(pageView);
-    pageSizes_.push_back({box.width(), box.height()});
-  }
-  if (pageViews_.empty()) return finish(false);
+  auto document = PDFDocument::initWithURL(NSURL::fileURLWithPath(path));
+  // A converted file is never locked; one that came locked shows nothing.
+  if (!document || document->pageCount() == 0) return finish(false);
+  pdfView_->setDocument(std::move(document));
   shownPDF_ = path;
-  layoutPages();
   finish(true);
 }
 
@@ -112,21 +85,7 @@ void QLPreviewController::finish(bool shown) {
 
 void QLPreviewController::viewDidLayoutSubviews() {
   UIViewController::viewDidLayoutSubviews();
-  layoutPages();
-}
-
-void QLPreviewController::layoutPages() {
-  if (!pagesView_) return;
-  const CGRect area = view()->bounds();
-  pagesView_->setFrame(area);
-  const CGFloat width = std::max<CGFloat>(1, area.width() - 2 * kPageGap);
-  CGFloat y = kPageGap;
-  for (size_t i = 0; i < pageViews_.size(); ++i) {
-    const CGFloat height = pageSizes_[i].height * width / pageSizes_[i].width;
-    pageViews_[i]->setFrame({kPageGap, y, width, height});
-    y += height + kPageGap;
-  }
-  pagesView_->setContentSize({area.width(), y});
+  if (pdfView_) pdfView_->setFrame(view()->bounds());
 }
 
 QK_CLASS(QLPreviewController, UIViewController);

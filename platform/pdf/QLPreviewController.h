@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/NSURL.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UIScrollView.h"
+#include "platform/pdf/PDFView.h"
 #include "platform/ui/UIViewController.h"
 
 namespace platform {
@@ -31,8 +30,8 @@ class QLPreviewControllerDelegate {
 };
 
 // Shows a document file: a PDF as it is, an office document through the
-// desktop's converter (QLDocumentConverter, off the main queue), its pages
-// drawn as pictures one under the other in a scroll view. Main thread only.
+// desktop's converter (QLDocumentConverter, off the main queue), in a PDF
+// view, page by page, fitted. Main thread only.
 class QLPreviewController : public UIViewController {
   QK_OBJECT(QLPreviewController)
 
@@ -55,8 +54,8 @@ class QLPreviewController : public UIViewController {
   State state() const { return state_; }
   // The PDF shown; none before.
   const std::optional<std::string>& shownPDFPath() const { return shownPDF_; }
-  size_t numberOfPages() const { return pageViews_.size(); }
-  const std::shared_ptr<UIScrollView>& pagesView() const { return pagesView_; }
+  size_t numberOfPages() const { return pdfView_ && pdfView_->document() ? pdfView_->document()->pageCount() : 0; }
+  const std::shared_ptr<PDFView>& pdfView() const { return pdfView_; }
 
   void loadView() override;
   void viewDidLayoutSubviews() override;
@@ -64,7 +63,6 @@ class QLPreviewController : public UIViewController {
  private:
   void showPDF(const std::string& path);
   void finish(bool shown);
-  void layoutPages();
 
   std::weak_ptr<QLPreviewControllerDataSource> dataSource_;
   std::weak_ptr<QLPreviewControllerDelegate> delegate_;
@@ -73,9 +71,7 @@ class QLPreviewController : public UIViewController {
   long generation_ = 0;
   State state_ = State::empty;
   std::optional<std::string> shownPDF_;
-  std::shared_ptr<UIScrollView> pagesView_;
-  std::vector<std::shared_ptr<UIImageView>> pageViews_;
-  std::vector<CGSize> pageSizes_;
+  std::shared_ptr<PDFView> pdfView_;
 };
 
 }  // namespace platform

@@ -1,0 +1,230 @@
+#include "platform/pdf/PDFView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGPDFPage.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/runtime/ClassBuilder.h"
+
+namespace platform {
+
+QK_CLASS(PDFPageView, UIView);
+QK_CLASS(PDFView, UIView);
+
+namespace {
+
+// How far a stroke goes before it turns a page, in points.
+constexpr CGFloat kStroke = 40;
+
+}  // namespace
+
+PDFPageView::PDFPageView() : tiles_(std::make_shared<CATiledLayer>()) {
+  tiles_->setBackgroundColor(UIColor::whiteColor());
+}
+
+void PDFPageView::setPage(const std::shared_ptr<PDFPage>& page) {
+  if (page == page_.lock()) return;
+  page_ = page;
+  resetTiles();
+}
+
+void PDFPageView::setFrame(const CGRect& frame) {
+  const bool resized = frame.size != this->frame().size;
+  UIView::setFrame(frame);
+  // The tiles are of the page at the size it is shown: a new zoom draws
+  // them anew.
+  if (resized) resetTiles();
+}
+
+void PDFPageView::resetTiles() {
+  // Runs on the tiles' threads: it reads the page through its own lock and
+  // keeps only a weak hold on it.
+  std::weak_ptr<PDFPage> weak = page_;
+  const CGSize shown = bounds().size;
+  tiles_->setDrawer([weak, shown](CGContext& context) {
+    auto page = weak.lock();
+    if (!page) return;
+    const CGSize size = page->displaySize();
+    if (size.width <= 0 || size.height <= 0) return;
+    const CGRect box = page->boundsForBox(PDFDisplayBox::CropBox);
+    context.scaleCTM(shown.width / size.width, shown.height / size.height);
+    context.translateCTM(0, size.height);
+    context.scaleCTM(1, -1);
+    context.translateCTM(-box.origin.x, -box.origin.y);
+    page->pageRef()->drawPDFPage(context);
+  });
+}
+
+void PDFPageView::drawRect(const CGRect&) const {
+  auto page = page_.lock();
+  auto context = UIGraphicsGetCurrentContext();
+  if (!page || !context) return;
+  const CGRect bounds = this->bounds();
+  context->saveGState();
+  context->clipToRect(bounds);
+  context->setFillColor(UIColor::whiteColor());
+  context->fillRect(bounds);
+  const CGRect shown = context->getClipBoundingBox();
+  const CGAffineTransform ctm = context->getCTM();
+  const double pixelsPerPoint = std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c));
+  (void)tiles_->drawInContext(*context, shown, pixelsPerPoint);
+  context->restoreGState();
+}
+
+std::string PDFPageView::describeSelf() const {
+  auto page = page_.lock();
+  return page ? " page=" + page->label() : std::string();
+}
+
+PDFView::PDFView() {
+  build();
+}
+
+PDFView::PDFView(const CGRect& frame) : UIView(frame) {
+  build();
+}
+
+void PDFView::build() {
+  documentView_ = std::make_shared<UIScrollView>(bounds());
+  documentView_->setShowsHorizontalScrollIndicator(false);
+  documentView_->setShowsVerticalScrollIndicator(false);
+  pageView_ = std::make_shared<PDFPageView>();
+  pageView_->setHidden(true);
+  documentView_->addSubview(pageView_);
+  addSubview(documentView_);
+  // The swipes turn the page only while the page view controller pages.
+  nextSwipe_ = std::make_shared<UISwipeGestureRecognizer>([this](UIGestureRecognizer&) {
+    if (pageViewController_) goToNextPage();
+  });
+  nextSwipe_->setDirection(UISwipeGestureRecognizerDirectionLeft);
+  previousSwipe_ = std::make_shared<UISwipeGestureRecognizer>([this](UIGestureRecognizer&) {
+    if (pageViewController_) goToPreviousPage();
+  });
+  previousSwipe_->setDirection(UISwipeGestureRecognizerDirectionRight);
+  // A touch goes to the first swipe of each view on its way up: one
+  // direction per view.
+  addGestureRecognizer(nextSwipe_);
+  documentView_->addGestureRecognizer(previousSwipe_);
+  // A drag that the zoomed page does not take: far enough sideways, it
+  // turns the page as a swipe does.
+  pageStroke_ = std::make_shared<UIPanGestureRecognizer>([this](UIGestureRecognizer& recognizer) {
+    if (!pageViewController_ || recognizer.state() != UIGestureRecognizerState::Ended) return;
+    const CGPoint moved = pageStroke_->translationInView(this);
+    if (std::abs(moved.x) < kStroke || std::abs(moved.x) < std::abs(moved.y)) return;
+    if (moved.x < 0)
+      goToNextPage();
+    else
+      goToPreviousPage();
+  });
+  addGestureRecognizer(pageStroke_);
+}
+
+PDFViewDelegate* PDFView::delegate() const {
+  return delegate_.lock().get();
+}
+
+void PDFView::setDocument(std::shared_ptr<PDFDocument> document) {
+  document_ = std::move(document);
+  current_ = 0;
+  showPage(0, false);
+  if (autoScales_) scaleFactor_ = scaleFactorForSizeToFit();
+  layoutDocumentView();
+}
+
+void PDFView::usePageViewController(bool enable, const Dictionary&) {
+  pageViewController_ = enable;
+}
+
+void PDFView::setAutoScales(bool autoScales) {
+  autoScales_ = autoScales;
+  if (autoScales_) setScaleFactor(scaleFactorForSizeToFit());
+}
+
+void PDFView::setScaleFactor(double scale) {
+  scaleFactor_ = std::clamp(scale, minScaleFactor(), maxScaleFactor());
+  layoutDocumentView();
+}
+
+double PDFView::scaleFactorForSizeToFit() const {
+  auto page = currentPage();
+  const CGSize size = page ? page->displaySize() : CGSize{};
+  if (size.width <= 0 || size.height <= 0 || bounds().width() <= 0 || bounds().height() <= 0)
+    return 1;
+  return std::min(bounds().width() / size.width, bounds().height() / size.height);
+}
+
+std::shared_ptr<PDFPage> PDFView::currentPage() const {
+  return document_ ? document_->pageAtIndex(current_) : nullptr;
+}
+
+void PDFView::goToPage(const std::shared_ptr<PDFPage>& page) {
+  if (!page || !document_ || page->document() != document_) return;
+  showPage(page->index(), true);
+}
+
+bool PDFView::canGoToNextPage() const {
+  return document_ && current_ + 1 < document_->pageCount();
+}
+bool PDFView::canGoToPreviousPage() const {
+  return document_ && current_ > 0 && document_->pageCount() > 0;
+}
+
+void PDFView::goToNextPage() {
+  if (canGoToNextPage()) showPage(current_ + 1, true);
+}
+
+void PDFView::goToPreviousPage() {
+  if (canGoToPreviousPage()) showPage(current_ - 1, true);
+}
+
+void PDFView::showPage(size_t index, bool notify) {
+  const bool changed = index != current_;
+  current_ = index;
+  auto page = currentPage();
+  pageView_->setPage(page);
+  pageView_->setHidden(!page);
+  // A turned page comes in fitted, as the page view controller shows it.
+  if (changed && autoScales_) scaleFactor_ = scaleFactorForSizeToFit();
+  layoutDocumentView();
+  if (notify && changed)
+    NSNotificationCenter::defaultCenter().postNotificationName(PDFViewPageChangedNotification,
+                                                               sharedAs<PDFView>());
+}
+
+void PDFView::layoutDocumentView() {
+  documentView_->setFrame(bounds());
+  auto page = currentPage();
+  if (!page) return;
+  const CGSize size = page->displaySize();
+  const CGSize shown{size.width * scaleFactor_, size.height * scaleFactor_};
+  const CGRect area = bounds();
+  const CGSize content{std::max(shown.width, area.width()), std::max(shown.height, area.height())};
+  documentView_->setContentSize(content);
+  // Fitted, a stroke turns the page rather than dragging it.
+  documentView_->setScrollEnabled(shown.width > area.width() + 0.5 ||
+                                  shown.height > area.height() + 0.5);
+  pageView_->setFrame({(content.width - shown.width) / 2, (content.height - shown.height) / 2,
+                       shown.width, shown.height});
+  // Zoomed in, the middle of the page stays in view.
+  documentView_->setContentOffset(
+      {(content.width - area.width()) / 2, (content.height - area.height()) / 2});
+}
+
+void PDFView::layoutSubviews() {
+  if (autoScales_) scaleFactor_ = scaleFactorForSizeToFit();
+  layoutDocumentView();
+}
+
+std::string PDFView::describeSelf() const {
+  if (!document_) return " document=none";
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "%.3f", scaleFactor_);
+  return " page=" + std::to_string(current_ + 1) + "/" + std::to_string(document_->pageCount()) +
+         " scale=" + scale;
+}
+
+}  // namespace platform

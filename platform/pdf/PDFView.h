@@ -1,0 +1,152 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/foundation/Value.h"
+#include "platform/pdf/PDFDocument.h"
+#include "platform/ui/CATiledLayer.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISwipeGestureRecognizer.h"
+#include "platform/ui/UIView.h"
+
+namespace platform {
+
+class PDFView;
+class UIViewController;
+
+// Posted by a PDF view, as its object, when its current page changed.
+inline constexpr const char* PDFViewPageChangedNotification = "PDFViewPageChangedNotification";
+// The option of usePageViewController's options that sets the spine.
+inline constexpr const char* UIPageViewControllerOptionSpineLocationKey =
+    "UIPageViewControllerOptionSpineLocationKey";
+
+enum class PDFDisplayMode {
+  SinglePage = 0,
+  SinglePageContinuous = 1,
+  TwoUp = 2,
+  TwoUpContinuous = 3
+};
+enum class PDFDisplayDirection { Vertical = 0, Horizontal = 1 };
+enum class PDFInterpolationQuality { None = 0, Low = 1, High = 2 };
+
+class PDFViewDelegate {
+ public:
+  virtual ~PDFViewDelegate() = default;
+  virtual std::shared_ptr<UIViewController> PDFViewParentViewController() { return nullptr; }
+};
+
+// One page of a PDF view, drawn in tiles at the zoom shown; the tiles of a
+// page whose document has gone draw nothing.
+class PDFPageView : public UIView {
+  QK_OBJECT(PDFPageView)
+
+ public:
+  PDFPageView();
+  void setPage(const std::shared_ptr<PDFPage>& page);
+  std::shared_ptr<PDFPage> page() const { return page_.lock(); }
+  const std::shared_ptr<CATiledLayer>& tiledLayer() const { return tiles_; }
+  void setFrame(const CGRect& frame) override;
+  void drawRect(const CGRect& rect) const override;
+
+ protected:
+  std::string describeSelf() const override;
+
+ private:
+  void resetTiles();
+
+  std::weak_ptr<PDFPage> page_;
+  std::shared_ptr<CATiledLayer> tiles_;
+};
+
+// Shows a PDF document one page at a time. With the page-view-controller
+// paging on, a swipe turns the page (left: forward); the current page sits
+// in the middle of a scroll view that pans it once it is zoomed past the
+// view. Main thread only.
+class PDFView : public UIView {
+  QK_OBJECT(PDFView)
+
+ public:
+  PDFView();
+  explicit PDFView(const CGRect& frame);
+
+  const std::shared_ptr<PDFDocument>& document() const { return document_; }
+  // Shows the document's first page.
+  void setDocument(std::shared_ptr<PDFDocument> document);
+  PDFViewDelegate* delegate() const;
+  void setDelegate(const std::shared_ptr<PDFViewDelegate>& delegate) { delegate_ = delegate; }
+
+  void usePageViewController(bool enable, const Dictionary& options = {});
+  bool isUsingPageViewController() const { return pageViewController_; }
+  PDFDisplayMode displayMode() const { return displayMode_; }
+  void setDisplayMode(PDFDisplayMode mode) { displayMode_ = mode; }
+  PDFDisplayDirection displayDirection() const { return displayDirection_; }
+  void setDisplayDirection(PDFDisplayDirection direction) { displayDirection_ = direction; }
+  bool displaysAsBook() const { return displaysAsBook_; }
+  void setDisplaysAsBook(bool book) { displaysAsBook_ = book; }
+  bool pageShadowsEnabled() const { return pageShadows_; }
+  void setPageShadowsEnabled(bool enabled) { pageShadows_ = enabled; }
+  bool enableDataDetectors() const { return dataDetectors_; }
+  void setEnableDataDetectors(bool enabled) { dataDetectors_ = enabled; }
+  PDFInterpolationQuality interpolationQuality() const { return interpolation_; }
+  void setInterpolationQuality(PDFInterpolationQuality quality) { interpolation_ = quality; }
+
+  // With auto-scaling, every layout fits the current page.
+  bool autoScales() const { return autoScales_; }
+  void setAutoScales(bool autoScales);
+  // Points of the screen per PDF unit, within minScaleFactor() ... maxScaleFactor().
+  double scaleFactor() const { return scaleFactor_; }
+  void setScaleFactor(double scale);
+  // The scale at which the current page fits whole; 1 without a page or
+  // size.
+  double scaleFactorForSizeToFit() const;
+  double minScaleFactor() const { return scaleFactorForSizeToFit() / 4; }
+  double maxScaleFactor() const { return scaleFactorForSizeToFit() * 16; }
+
+  std::shared_ptr<PDFPage> currentPage() const;
+  void goToPage(const std::shared_ptr<PDFPage>& page);
+  bool canGoToNextPage() const;
+  bool canGoToPreviousPage() const;
+  void goToNextPage();
+  void goToPreviousPage();
+  // Places the pages again for the view's size (after a turn of the device).
+  void layoutDocumentView();
+
+  const std::shared_ptr<UIScrollView>& documentView() const { return documentView_; }
+  const std::shared_ptr<PDFPageView>& pageView() const { return pageView_; }
+  const std::shared_ptr<UISwipeGestureRecognizer>& nextPageSwipe() const { return nextSwipe_; }
+  const std::shared_ptr<UISwipeGestureRecognizer>& previousPageSwipe() const {
+    return previousSwipe_;
+  }
+  // A finger's sideways stroke over a fitted page: its end turns the page.
+  const std::shared_ptr<UIPanGestureRecognizer>& pageStroke() const { return pageStroke_; }
+
+  void layoutSubviews() override;
+
+ protected:
+  std::string describeSelf() const override;
+
+ private:
+  void build();
+  void showPage(size_t index, bool notify);
+
+  std::shared_ptr<PDFDocument> document_;
+  std::weak_ptr<PDFViewDelegate> delegate_;
+  std::shared_ptr<UIScrollView> documentView_;
+  std::shared_ptr<PDFPageView> pageView_;
+  std::shared_ptr<UISwipeGestureRecognizer> nextSwipe_;
+  std::shared_ptr<UISwipeGestureRecognizer> previousSwipe_;
+  std::shared_ptr<UIPanGestureRecognizer> pageStroke_;
+  size_t current_ = 0;
+  double scaleFactor_ = 1;
+  bool pageViewController_ = false;
+  PDFDisplayMode displayMode_ = PDFDisplayMode::SinglePageContinuous;
+  PDFDisplayDirection displayDirection_ = PDFDisplayDirection::Vertical;
+  bool displaysAsBook_ = false;
+  bool pageShadows_ = true;
+  bool dataDetectors_ = false;
+  PDFInterpolationQuality interpolation_ = PDFInterpolationQuality::High;
+  bool autoScales_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/pdf/PDFView.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGImage.h"
+#include "testing/PDFFixtures.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+
+namespace platform {
+namespace {
+
+std::shared_ptr<PDFDocument> documentOf(const std::string& name,
+                                        const qktest::PdfFixture& fixture) {
+  return PDFDocument::initWithURL(NSURL::fileURLWithPath(qktest::writePdfFixture(name, fixture)));
+}
+
+class PDFViewTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    view_ = std::make_shared<PDFView>(CGRectMake(0, 0, 300, 600));
+    NSNotificationCenter::defaultCenter().addObserver(this, PDFViewPageChangedNotification,
+                                                      [this](const NSNotification& n) {
+                                                        if (n.object.get() == view_.get())
+                                                          ++changes_;
+                                                      });
+  }
+  void TearDown() override {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    UITest::TearDown();
+  }
+
+  std::shared_ptr<PDFView> view_;
+  int changes_ = 0;
+};
+
+TEST_F(PDFViewTest, TheDocumentsPagesAreKeptWithTheirLabels) {
+  auto fixture = qktest::pdfFixtureOfPages(3);
+  auto document = documentOf("three.pdf", fixture);
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->pageCount(), 3u);
+  EXPECT_EQ(document->pageAtIndex(1), document->pageAtIndex(1));
+  EXPECT_EQ(document->pageAtIndex(2)->label(), "3");
+  EXPECT_FALSE(document->pageAtIndex(3));
+  EXPECT_EQ(document->indexForPage(document->pageAtIndex(2).get()), 2u);
+  fixture.labelStyle = "r";
+  EXPECT_EQ(documentOf("roman.pdf", fixture)->pageAtIndex(1)->label(), "ii");
+  EXPECT_FALSE(PDFDocument::initWithURL(NSURL::fileURLWithPath(::testing::TempDir())));
+  EXPECT_FALSE(PDFDocument::initWithURL(nullptr));
+}
+
+TEST_F(PDFViewTest, PagesTurnBySwipeAndByNameAndSayItOnce) {
+  auto document = documentOf("three.pdf", qktest::pdfFixtureOfPages(3));
+  view_->setDocument(document);
+  EXPECT_EQ(view_->currentPage()->index(), 0u);
+  EXPECT_EQ(changes_, 0) << "showing a document is no page change";
+  // Swipes page only in the page view controller's paging.
+  ASSERT_TRUE(qktest::fireSwipe(*view_->nextPageSwipe(), UISwipeGestureRecognizerDirectionLeft));
+  EXPECT_EQ(view_->currentPage()->index(), 0u);
+  view_->usePageViewController(true);
+  ASSERT_TRUE(qktest::fireSwipe(*view_->nextPageSwipe(), UISwipeGestureRecognizerDirectionLeft));
+  ASSERT_TRUE(qktest::fireSwipe(*view_->nextPageSwipe(), UISwipeGestureRecognizerDirectionLeft));
+  ASSERT_TRUE(qktest::fireSwipe(*view_->nextPageSwipe(), UISwipeGestureRecognizerDirectionLeft));
+  EXPECT_EQ(view_->currentPage()->index(), 2u) << "the last page stays";
+  EXPECT_EQ(changes_, 2);
+  ASSERT_TRUE(
+      qktest::fireSwipe(*view_->previousPageSwipe(), UISwipeGestureRecognizerDirectionRight));
+  EXPECT_EQ(view_->currentPage()->index(), 1u);
+  // A finger's stroke: far enough sideways turns, a short or upward one does not.
+  ASSERT_TRUE(qktest::fireGesture(view_->pageStroke(), CGPoint{250, 300}, {{-10, 0}, {-120, 5}}));
+  EXPECT_EQ(view_->currentPage()->index(), 2u);
+  ASSERT_TRUE(qktest::fireGesture(view_->pageStroke(), CGPoint{50, 300}, {{10, 0}, {20, 0}}));
+  ASSERT_TRUE(qktest::fireGesture(view_->pageStroke(), CGPoint{50, 300}, {{10, -10}, {60, -200}}));
+  EXPECT_EQ(view_->currentPage()->index(), 2u);
+  ASSERT_TRUE(qktest::fireGesture(view_->pageStroke(), CGPoint{50, 300}, {{10, 0}, {120, 0}}));
+  EXPECT_EQ(view_->currentPage()->index(), 1u);
+  view_->goToPage(document->pageAtIndex(1));
+  EXPECT_EQ(changes_, 5) << "the same page again is no change";
+  // A page of another document is not this view's to show.
+  auto other = documentOf("other.pdf", qktest::pdfFixtureOfPages(3));
+  view_->goToPage(other->pageAtIndex(0));
+  EXPECT_EQ(view_->currentPage()->index(), 1u);
+}
+
+TEST_F(PDFViewTest, ScaleFitsThePageAndStaysWithinItsLimits) {
+  qktest::PdfFixture fixture;
+  fixture.pages = {{.width = 600, .height = 600}, {.width = 150, .height = 1200}};
+  auto document = documentOf("sizes.pdf", fixture);
+  view_->usePageViewController(true);
+  view_->setAutoScales(true);
+  view_->setDocument(document);
+  view_->layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(view_->scaleFactorForSizeToFit(), 0.5);
+  EXPECT_DOUBLE_EQ(view_->scaleFactor(), 0.5);
+  // Fitted and centred: the page's middle in the view's middle.
+  EXPECT_EQ(view_->pageView()->frame(), CGRectMake(0, 150, 300, 300));
+  EXPECT_FALSE(view_->documentView()->isScrollEnabled());
+  view_->setAutoScales(false);
+  view_->setScaleFactor(100);
+  EXPECT_DOUBLE_EQ(view_->scaleFactor(), 8);
+  view_->setScaleFactor(0.001);
+  EXPECT_DOUBLE_EQ(view_->scaleFactor(), 0.125);
+  view_->setScaleFactor(2);
+  EXPECT_TRUE(view_->documentView()->isScrollEnabled());
+  EXPECT_EQ(view_->documentView()->contentSize(), CGSizeMake(1200, 1200));
+  // A turned page with auto-scaling fits its own size.
+  view_->setAutoScales(true);
+  view_->goToNextPage();
+  EXPECT_DOUBLE_EQ(view_->scaleFactor(), 0.5);
+  EXPECT_EQ(view_->pageView()->frame(), CGRectMake(112.5, 0, 75, 600));
+}
+
+TEST_F(PDFViewTest, APagesTilesShowItAndDrawNothingOnceItsDocumentHasGone) {
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    auto document = documentOf("tiles.pdf", qktest::pdfFixtureOfPages(1));
+    PDFPageView view;
+    view.setFrame(CGRectMake(0, 0, 612, 792));
+    view.setPage(document->pageAtIndex(0));
+    if (closed) document.reset();  // its pages go with it
+    auto context = CGBitmapContextCreate(64, 64);
+    const CGRect page{0, 0, 612, 792};
+    EXPECT_FALSE(view.tiledLayer()->drawInContext(*context, page, 0.1));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return view.tiledLayer()->pendingTiles() == 0; }));
+    EXPECT_TRUE(view.tiledLayer()->drawInContext(*context, page, 0.1));
+    // The page's top quarter is its colour band; white where nothing drew.
+    const uint32_t top = CGBitmapContextCreateImage(*context)->pixelAt(5, 5);
+    if (closed)
+      EXPECT_EQ(top, 0xFFFFFFFFu);
+    else
+      EXPECT_NE(top, 0xFFFFFFFFu);
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/ui/CATiledLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIScreen.h"
+
+namespace platform {
+
+QK_CLASS(CATiledLayer, Object);
+
+CATiledLayer::CATiledLayer() : tileSide_(defaultTileSide()) {}
+
+CATiledLayer::~CATiledLayer() {
+  // Tiles still being drawn are dropped when they come back.
+  std::lock_guard hold(shared_->lock);
+  ++shared_->generation;
+}
+
+int CATiledLayer::defaultTileSide() {
+  const auto& screen = UIScreen::mainScreen();
+  const double larger =
+      std::max(screen.bounds().width(), screen.bounds().height()) * screen.scale();
+  return larger < 512 ? 512 : 1024;
+}
+
+void CATiledLayer::setLevelsOfDetail(size_t levels) {
+  levels_ = std::max<size_t>(1, levels);
+  setNeedsDisplay();
+}
+
+void CATiledLayer::setLevelsOfDetailBias(size_t bias) {
+  bias_ = bias;
+  setNeedsDisplay();
+}
+
+void CATiledLayer::setTileSide(int pixels) {
+  tileSide_ = std::max(16, pixels);
+  setNeedsDisplay();
+}
+
+void CATiledLayer::setDrawer(Drawer drawer) {
+  drawer_ = drawer ? std::make_shared<const Drawer>(std::move(drawer)) : nullptr;
+  setNeedsDisplay();
+}
+
+void CATiledLayer::setNeedsDisplay() {
+  std::lock_guard hold(shared_->lock);
+  ++shared_->generation;
+  shared_->tiles.clear();
+  shared_->pending.clear();
+}
+
+int CATiledLayer::levelForScale(double pixelsPerPoint) const {
+  const double zoom = pixelsPerPoint / std::max(0.01, UIScreen::mainScreen().scale());
+  const int finest = static_cast<int>(bias_);
+  const int coarsest = finest - static_cast<int>(levels_) + 1;
+  const int wanted = zoom <= 0 ? coarsest : static_cast<int>(std::ceil(std::log2(zoom) - 1e-9));
+  return std::clamp(wanted, coarsest, finest);
+}
+
+bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, double pixelsPerPoint) {
+  if (!drawer_ || visible.width() <= 0 || visible.height() <= 0) return true;
+  const int level = levelForScale(pixelsPerPoint);
+  const double scale = UIScreen::mainScreen().scale() * std::ldexp(1.0, level);  // pixels per point
+  const double side = tileSide_ / scale;                                         // points
+  const long firstColumn = static_cast<long>(std::floor(visible.minX() / side));
+  const long lastColumn = static_cast<long>(std::ceil(visible.maxX() / side));
+  const long firstRow = static_cast<long>(std::floor(visible.minY() / side));
+  const long lastRow = static_cast<long>(std::ceil(visible.maxY() / side));
+  // Tiles meet on whole pixels: a seam between two would show what lies
+  // beneath.
+  const CGAffineTransform ctm = context.getCTM();
+  const auto snapped = [&ctm](const CGRect& rect) {
+    if (ctm.b != 0 || ctm.c != 0 || ctm.a == 0 || ctm.d == 0) return rect;
+    const auto edge = [](double at, double scale, double shift) {
+      return (std::round(at * scale + shift) - shift) / scale;
+    };
+    const double x0 = edge(rect.minX(), ctm.a, ctm.tx), x1 = edge(rect.maxX(), ctm.a, ctm.tx);
+    const double y0 = edge(rect.minY(), ctm.d, ctm.ty), y1 = edge(rect.maxY(), ctm.d, ctm.ty);
+    return CGRect{x0, y0, x1 - x0, y1 - y0};
+  };
+  bool complete = true;
+  std::vector<Key> missing;
+  {
+    std::lock_guard hold(shared_->lock);
+    for (long row = firstRow; row < lastRow; ++row) {
+      for (long column = firstColumn; column < lastColumn; ++column) {
+        const Key key{level, column, row};
+        auto found = shared_->tiles.find(key);
+        if (found != shared_->tiles.end()) {
+          if (found->second)
+            context.drawImage(snapped({column * side, row * side, side, side}), *found->second);
+          continue;
+        }
+        complete = false;
+        if (shared_->pending.insert(key).second) missing.push_back(key);
+      }
+    }
+  }
+  const long generation = [&] {
+    std::lock_guard hold(shared_->lock);
+    return shared_->generation;
+  }();
+  for (const Key& key : missing) {
+    std::weak_ptr<Shared> weakShared = shared_;
+    auto drawer = drawer_;
+    const int pixels = tileSide_;
+    const auto background = background_;
+    DispatchQueue::global().async(
+        [weakShared, drawer, key, pixels, scale, side, generation, background] {
+          auto tile = CGBitmapContextCreate(pixels, pixels);
+          std::shared_ptr<CGImage> image;
+          if (tile) {
+            tile->scaleCTM(scale, scale);
+            tile->translateCTM(-std::get<1>(key) * side, -std::get<2>(key) * side);
+            if (background) {
+              tile->setFillColor(*background);
+              tile->fillRect({std::get<1>(key) * side, std::get<2>(key) * side, side, side});
+            }
+            (*drawer)(*tile);
+            image = CGBitmapContextCreateImage(*tile);
+          }
+          DispatchQueue::main().async([weakShared, key, image, generation] {
+            auto shared = weakShared.lock();
+            if (!shared) return;
+            std::lock_guard hold(shared->lock);
+            if (shared->generation != generation) return;
+            shared->pending.erase(key);
+            shared->tiles[key] = image;
+          });
+        });
+  }
+  return complete;
+}
+
+size_t CATiledLayer::pendingTiles() const {
+  std::lock_guard hold(shared_->lock);
+  return shared_->pending.size();
+}
+
+size_t CATiledLayer::keptTiles() const {
+  std::lock_guard hold(shared_->lock);
+  return shared_->tiles.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/CGPDFDocument.h"
+#include "platform/graphics/CGPDFPage.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UIPageViewController.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UIViewController.h"
+#include "preview/QKPDFCollectionView.h"
+#include "preview/ThumbTableView.h"
+
+class QKPDFViewController;
+
+// Draws one page fitted into its bounds, behind a picture of it that fades
+// once the page is shown.
+class QKPDFPageView : public platform::UIView {
+  QK_OBJECT(QKPDFPageView)
+
+ public:
+  static constexpr long kPlaceholderTag = 654321;
+  QKPDFPageView(std::shared_ptr<platform::CGPDFPage> page, const platform::CGRect& frame);
+  const std::shared_ptr<platform::CGPDFPage>& page() const { return page_; }
+  void drawRect(const platform::CGRect& rect) const override;
+
+ private:
+  std::shared_ptr<platform::CGPDFPage> page_;
+};
+
+// The zooming view of one page, from 1 to 3 times.
+class PDFContentPage : public platform::UIScrollView {
+  QK_OBJECT(PDFContentPage)
+
+ public:
+  static constexpr long kPageViewTag = 123456;
+  PDFContentPage(std::shared_ptr<platform::CGPDFPage> page, const platform::CGRect& frame);
+  const std::shared_ptr<QKPDFPageView>& pageView() const { return pageView_; }
+  double zoomScale() const { return zoom_; }
+  // Scrolls only while zoomed in; the page centred.
+  void setZoomScale(double zoom);
+
+ private:
+  std::shared_ptr<QKPDFPageView> pageView_;
+  double zoom_ = 1;
+};
+
+class PageViewController : public platform::UIViewController {
+  QK_OBJECT(PageViewController)
+
+ public:
+  PageViewController(std::shared_ptr<platform::CGPDFPage> page, const platform::CGRect& frame);
+  const std::shared_ptr<PDFContentPage>& contentPage() const { return contentPage_; }
+  int64_t indexPage = 0;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+
+ private:
+  std::shared_ptr<PDFContentPage> contentPage_;
+};
+
+class QKPDFViewControllerDelegate {
+ public:
+  virtual ~QKPDFViewControllerDelegate() = default;
+  virtual void pageTapSwipeRecognizer() {}
+  virtual void pageTapGestureRecognizer() {}
+  virtual void PDFViewControllerDidMenuHidden(QKPDFViewController&, bool /*hidden*/) {}
+};
+
+// An older, self-contained PDF viewer, embedded as a child: page curl, a
+// page number and strip on a tap, a grid of page pictures written to a cache
+// folder in the background. Pages are numbered from 1. Main thread only.
+class QKPDFViewController : public platform::UIViewController,
+                            public platform::UIPageViewControllerDataSource,
+                            public platform::UIPageViewControllerDelegate,
+                            public ThumbTableViewDelegate,
+                            public CollectionViewDelegate {
+  QK_OBJECT(QKPDFViewController)
+
+ public:
+  static constexpr long kPageNumberTag = 20150320;
+  // None when the file gives no document with a page.
+  static std::shared_ptr<QKPDFViewController> initWithFilePath(const std::string& path,
+                                                               const platform::CGRect& frame);
+  QKPDFViewController(std::string path,
+                      const platform::CGRect& frame,
+                      std::shared_ptr<platform::CGPDFDocument> pdf);
+  ~QKPDFViewController() override;
+
+  // The cache folder of a file: named by a digest of its whole path, so
+  // that two files of one name never share it.
+  static std::string cacheDirPath(const std::string& filePath);
+  const std::string& filePath() const { return filePath_; }
+  int currentPageIndex() const { return currentPageIndex_; }
+  int pdfPageCount() const { return pdfPageCount_; }
+  const std::shared_ptr<platform::UIView>& pageNumberView() const { return pageNumberView_; }
+  const std::shared_ptr<ThumbTableView>& thumbTableView() const { return thumbTableView_; }
+  const std::shared_ptr<QKPDFCollectionView>& pdfCollectionView() const {
+    return pdfCollectionView_;
+  }
+  const std::shared_ptr<platform::UIPageViewController>& pageViewController() const {
+    return pageViewController_;
+  }
+  const std::shared_ptr<platform::UITapGestureRecognizer>& tap() const { return tap_; }
+  void setDelegate(const std::shared_ptr<QKPDFViewControllerDelegate>& delegate) {
+    delegate_ = delegate;
+  }
+  // Every page's picture is written.
+  bool isCacheWritten() const { return cacheDone_->load(); }
+
+  void viewDidLoad() override;
+  std::shared_ptr<PageViewController> viewControllerAtIndex(int pageNumber);
+  int64_t indexOfViewController(const PageViewController& controller) const {
+    return controller.indexPage;
+  }
+  void showPageViewController(int pageNumber, bool animated);
+  void selectPageView(int pageNumber) override;
+  void CollectionViewClick(int pageNumber, const platform::CGRect& frame) override;
+  void showDetail();
+  void handleSingleTap();
+  void isShowPageIndexTitle(bool show);
+  void setPageNumberTitle();
+  void resetPDFCollectionViewSize();
+  // Portrait and both landscapes; the grid takes the new size and the
+  // current page is shown again.
+  bool shouldAutorotate() const override { return true; }
+  platform::UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return 26;
+  }
+  void viewWillTransitionToSize(
+      const platform::CGSize& size,
+      const platform::UIViewControllerTransitionCoordinator& coordinator) override;
+  void clearCache();
+
+  std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerBeforeViewController(
+      platform::UIPageViewController&,
+      const std::shared_ptr<platform::UIViewController>& controller) override;
+  std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerAfterViewController(
+      platform::UIPageViewController&,
+      const std::shared_ptr<platform::UIViewController>& controller) override;
+  void pageViewControllerWillTransitionToViewControllers(
+      platform::UIPageViewController&,
+      const std::vector<std::shared_ptr<platform::UIViewController>>&) override {
+    pageIsAnimating_ = true;
+  }
+  void pageViewControllerDidFinishAnimating(
+      platform::UIPageViewController&,
+      bool finished,
+      const std::vector<std::shared_ptr<platform::UIViewController>>&,
+      bool completed) override {
+    if (finished || completed) pageIsAnimating_ = false;
+  }
+
+ private:
+  void viewInit();
+  void doCachePageImage();
+  void updateModeButton();
+
+  platform::CGRect frame_;
+  std::shared_ptr<platform::CGPDFDocument> pdf_;
+  int currentPageIndex_ = 0;
+  std::shared_ptr<platform::UIView> pageNumberView_;
+  std::shared_ptr<ThumbTableView> thumbTableView_;
+  std::string filePath_;
+  std::shared_ptr<QKPDFCollectionView> pdfCollectionView_;
+  int pdfPageCount_ = 0;
+  bool pageIsAnimating_ = false;
+  std::shared_ptr<platform::UIPageViewController> pageViewController_;
+  std::weak_ptr<QKPDFViewControllerDelegate> delegate_;
+  std::shared_ptr<platform::UITapGestureRecognizer> tap_;
+  std::shared_ptr<platform::UIBarButtonItem> modeButton_;
+  // Shared with the writing of the pictures, which stops once the viewer goes.
+  std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> cacheDone_ = std::make_shared<std::atomic<bool>>(false);
+};

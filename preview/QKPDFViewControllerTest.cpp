@@ -1,0 +1,116 @@
+#include "preview/QKPDFViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIWindow.h"
+#include "testing/Files.h"
+#include "testing/PDFFixtures.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+
+namespace {
+
+class QKPDFViewControllerTest : public qktest::UITest {
+ protected:
+  // Embedded as a child, as the viewer is made to be.
+  std::shared_ptr<QKPDFViewController> embed(const std::string& path) {
+    auto viewer = QKPDFViewController::initWithFilePath(path, platform::CGRectMake(0, 0, 375, 667));
+    if (!viewer) return nullptr;
+    parent_ = std::make_shared<platform::UIViewController>();
+    navigation_ = std::make_shared<platform::UINavigationController>(parent_);
+    window_ = show(navigation_);
+    parent_->addChildViewController(viewer);
+    parent_->view()->addSubview(viewer->view());
+    window_->layoutIfNeeded();
+    return viewer;
+  }
+  static std::string pageNumber(const std::shared_ptr<QKPDFViewController>& viewer) {
+    for (const auto& view : viewer->pageNumberView()->subviews())
+      if (auto label = std::dynamic_pointer_cast<platform::UILabel>(view)) return label->text();
+    return {};
+  }
+  static int64_t shownPage(const std::shared_ptr<QKPDFViewController>& viewer) {
+    auto shown = viewer->pageViewController()->viewControllers();
+    auto page =
+        shown.empty() ? nullptr : std::dynamic_pointer_cast<PageViewController>(shown.front());
+    return page ? page->indexPage : 0;
+  }
+
+  std::shared_ptr<platform::UIViewController> parent_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::shared_ptr<platform::UIWindow> window_;
+};
+
+TEST_F(QKPDFViewControllerTest, PagesTurnAndATapShowsNumberAndStrip) {
+  auto viewer = embed(qktest::writePdfFixture("curl.pdf", qktest::pdfFixtureOfPages(3)));
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(shownPage(viewer), 1);
+  EXPECT_TRUE(viewer->thumbTableView()->isHidden());
+  EXPECT_TRUE(viewer->pageNumberView()->isHidden());
+  ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
+  EXPECT_FALSE(viewer->thumbTableView()->isHidden());
+  EXPECT_EQ(pageNumber(viewer), "1/3");
+  ASSERT_TRUE(viewer->pageViewController()->turnPage(
+      platform::UIPageViewControllerNavigationDirection::Forward));
+  EXPECT_EQ(shownPage(viewer), 2);
+  EXPECT_TRUE(viewer->thumbTableView()->isHidden()) << "a new page hides them";
+  viewer->selectPageView(3);
+  EXPECT_EQ(shownPage(viewer), 3);
+  EXPECT_FALSE(viewer->pageViewController()->turnPage(
+      platform::UIPageViewControllerNavigationDirection::Forward));
+  ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
+  EXPECT_EQ(pageNumber(viewer), "3/3");
+  EXPECT_EQ(viewer->supportedInterfaceOrientations(), 26u);
+  // A turn of the device shows the current page again.
+  viewer->viewWillTransitionToSize({667, 375},
+                                   platform::UIViewControllerTransitionCoordinator(0.3));
+  EXPECT_EQ(shownPage(viewer), 3);
+}
+
+TEST_F(QKPDFViewControllerTest, TheGridShowsCachedPicturesAndClosesOnAChoice) {
+  const std::string path = qktest::writePdfFixture("grid.pdf", qktest::pdfFixtureOfPages(3));
+  auto viewer = embed(path);
+  ASSERT_TRUE(viewer);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return viewer->isCacheWritten(); }));
+  const std::string folder = QKPDFViewController::cacheDirPath(path);
+  for (int page = 1; page <= 3; ++page)
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::path(folder) / (std::to_string(page) + ".png")))
+        << page;
+  auto button = parent_->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(button);
+  button->sendAction();
+  ASSERT_TRUE(viewer->pdfCollectionView());
+  EXPECT_FALSE(viewer->pdfCollectionView()->isHidden());
+  EXPECT_EQ(button->image(), platform::UIImage::imageNamed("pdf_single_page"));
+  viewer->CollectionViewClick(2, {});
+  EXPECT_EQ(shownPage(viewer), 2);
+  EXPECT_TRUE(viewer->pdfCollectionView()->isHidden());
+  EXPECT_EQ(button->image(), platform::UIImage::imageNamed("collection_default"));
+
+  // The viewer's going takes its pictures with it.
+  viewer->removeFromParentViewController();
+  viewer->view()->removeFromSuperview();
+  viewer.reset();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(QKPDFViewControllerCacheTest, FilesOfOneNameKeepTheirOwnPictures) {
+  EXPECT_NE(QKPDFViewController::cacheDirPath("/a/Report.pdf"),
+            QKPDFViewController::cacheDirPath("/b/Report.pdf"));
+  EXPECT_EQ(QKPDFViewController::cacheDirPath("/a/./Report.pdf"),
+            QKPDFViewController::cacheDirPath("/a/Report.pdf"));
+  const std::string words = ::testing::TempDir() + "/words.pdf";
+  qktest::writeFile(words, "only words");
+  EXPECT_FALSE(QKPDFViewController::initWithFilePath(words, {}));
+  EXPECT_FALSE(QKPDFViewController::initWithFilePath(::testing::TempDir(), {}));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "preview/QKPreviewPDFViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUtil.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "preview/QKPDFPage.h"
+#include "preview/QKPreviewRequest.h"
+#include "testing/AlertTesting.h"
+#include "testing/Files.h"
+#include "testing/PDFFixtures.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+
+namespace {
+
+class QKPreviewPDFViewControllerTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    saved_ = platform::UIDevice::currentDevice().systemVersion();
+    platform::UIDevice::currentDevice().setSystemVersion("10.3");
+    navigation_ = std::make_shared<platform::UINavigationController>(
+        std::make_shared<platform::UIViewController>());
+    window_ = show(navigation_);
+  }
+  void TearDown() override {
+    platform::UIDevice::currentDevice().setSystemVersion(saved_);
+    UITest::TearDown();
+  }
+  std::shared_ptr<QKPreviewPDFViewController> open(const std::string& name,
+                                                   const qktest::PdfFixture& fixture) {
+    auto record = std::make_shared<QKFileListModel>();
+    record->fileName = name;
+    record->filePath = "/Projects/" + name;
+    record->pathType = "ent";
+    record->neid = "7";
+    record->access_mode = 0x7FF;
+    const auto path = platform::AppDirectories::documents() / "File" / "ent" / "Projects" / name;
+    qktest::writeFile(path, qktest::makePdfFixture(fixture));
+    record->filehash = QKUtil::createFileHash(path.string());
+    auto screen = std::make_shared<QKPreviewPDFViewController>();
+    screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
+    navigation_->pushViewController(screen, false);
+    qktest::pumpUntilIdle();
+    window_->layoutIfNeeded();
+    return screen;
+  }
+  static std::shared_ptr<QKPDFPageViewController> shownPage(
+      const std::shared_ptr<QKPreviewPDFViewController>& screen) {
+    const auto& shown = screen->pageViewController()->viewControllers();
+    return shown.empty() ? nullptr
+                         : std::dynamic_pointer_cast<QKPDFPageViewController>(shown.front());
+  }
+
+  std::string saved_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::shared_ptr<platform::UIWindow> window_;
+};
+
+TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid) {
+  auto screen = open("Three.pdf", qktest::pdfFixtureOfPages(3));
+  ASSERT_TRUE(screen->PDFDocument());
+  EXPECT_FALSE(screen->PDFDocument()->isUsingPDFKit);
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
+  EXPECT_EQ(screen->pageViewController()->transitionStyle(),
+            platform::UIPageViewControllerTransitionStyle::PageCurl);
+  EXPECT_EQ(screen->titleLabel()->text(), "1 / 3");
+  ASSERT_TRUE(shownPage(screen));
+  EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
+  // The first picture asks for the page's tiles, the second shows them.
+  const std::string picture = ::testing::TempDir() + "/pdf-curl-page-1.png";
+  (void)platform::writeViewPNG(*window_, picture);
+  auto tiles = shownPage(screen)->pageContentView()->pageRenderView()->tiledLayer();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
+  EXPECT_GT(tiles->keptTiles(), 0u);
+  EXPECT_EQ(platform::writeViewPNG(*window_, picture), std::nullopt);
+
+  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
+                                platform::UISwipeGestureRecognizerDirectionLeft));
+  EXPECT_EQ(screen->titleLabel()->text(), "2 / 3");
+  EXPECT_EQ(shownPage(screen)->pageIndex(), 1);
+  EXPECT_TRUE(screen->PDFDocument()->pageAtIndex(1)->isSelected());
+  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
+                                platform::UISwipeGestureRecognizerDirectionLeft));
+  EXPECT_FALSE(screen->pageViewController()->turnPage(
+      platform::UIPageViewControllerNavigationDirection::Forward))
+      << "no page after the last";
+  EXPECT_EQ(screen->titleLabel()->text(), "3 / 3");
+  ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->reverseSwipe(),
+                                platform::UISwipeGestureRecognizerDirectionRight));
+  EXPECT_EQ(screen->titleLabel()->text(), "2 / 3");
+
+  // The grid's tap closes it on that page; the strip follows.
+  screen->navigationItem()->rightBarButtonItem()->sendAction();
+  EXPECT_FALSE(screen->thumbListView()->isHidden());
+  window_->layoutIfNeeded();
+  ASSERT_TRUE(screen->thumbListView()->collectionView()->selectItemByTouch(
+      platform::NSIndexPath::indexPathForItem(0, 0)));
+  EXPECT_TRUE(screen->thumbListView()->isHidden());
+  EXPECT_EQ(screen->titleLabel()->text(), "1 / 3");
+  EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
+  EXPECT_TRUE(screen->PDFDocument()->pageAtIndex(0)->isSelected());
+
+  // A page's tap hides counter and strip with the bars.
+  ASSERT_TRUE(qktest::fireGesture(shownPage(screen)->singleTap()));
+  EXPECT_TRUE(screen->isMenuBarHidden());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->titleLabel()->isHidden(); }));
+}
+
+TEST_F(QKPreviewPDFViewControllerTest, ALockedFileEndsFailedWithoutAsking) {
+  auto fixture = qktest::pdfFixtureOfPages(2);
+  fixture.userPassword = "s3cret";
+  auto screen = open("Locked.pdf", fixture);
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
+  EXPECT_FALSE(qktest::presentedAlertController());
+}
+
+TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) {
+  const std::string saved = platform::UIDevice::currentDevice().systemVersion();
+  platform::UIDevice::currentDevice().setSystemVersion("10.3");
+  qktest::PdfFixture fixture;
+  fixture.pages = {{.width = 600, .height = 400}, {.width = 100, .height = 50}};
+  auto document = QKPDFDocument::documentWithURL(
+      platform::NSURL::fileURLWithPath(qktest::writePdfFixture("zoom.pdf", fixture)));
+  struct Case {
+    uint64_t page;
+    double fit;
+    platform::UIEdgeInsets insets;
+  };
+  // 300 x 600: the wide page fits its width, centred top and bottom.
+  for (const Case& c : {Case{0, 0.5, {200, 0, 200, 0}}, Case{1, 3, {225, 0, 225, 0}}}) {
+    SCOPED_TRACE(c.page);
+    QKPDFContentScrollView view(platform::CGRectMake(0, 0, 300, 600));
+    view.reloadDataWithPDFPage(document->pageAtIndex(c.page));
+    view.layoutSubviews();
+    EXPECT_DOUBLE_EQ(view.zoomScale(), c.fit);
+    EXPECT_DOUBLE_EQ(view.minimumZoomScale(), c.fit);
+    EXPECT_DOUBLE_EQ(view.maximumZoomScale(), 16 * c.fit);
+    EXPECT_EQ(view.contentInset(), c.insets);
+    view.setZoomScale(1000);
+    EXPECT_DOUBLE_EQ(view.zoomScale(), 16 * c.fit);
+    // Pinched far: back to the absolute 16.0 once the fingers lift, or to
+    // the view's own maximum where that is lower.
+    view.zoomTo(60);
+    view.scrollViewDidEndZooming();
+    EXPECT_DOUBLE_EQ(view.zoomScale(), std::min(16.0, 16 * c.fit));
+  }
+  platform::UIDevice::currentDevice().setSystemVersion(saved);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include "preview/QKPreviewPDFWithPDFKitViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUtil.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "preview/QKPDFPage.h"
+#include "preview/QKPreviewRequest.h"
+#include "preview/QKThumbImageCollectionViewCell.h"
+#include "testing/AlertTesting.h"
+#include "testing/Files.h"
+#include "testing/PDFFixtures.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace {
+
+using Screen = QKPreviewPDFWithPDFKitViewController;
+
+std::string pdfPicture(const std::string& name) {
+  return ::testing::TempDir() + "/" + name + ".png";
+}
+
+class QKPreviewPDFWithPDFKitViewControllerTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    platform::UIDevice::currentDevice().setSystemVersion("15.0");
+    QKHUDHelper::resetToastRecordForTesting();
+    root_ = std::make_shared<platform::UIViewController>();
+    navigation_ = std::make_shared<platform::UINavigationController>(root_);
+    window_ = show(navigation_);
+  }
+
+  // The file's copy where downloads go, so that the viewer opens it at once.
+  std::shared_ptr<Screen> open(const std::string& name,
+                               const qktest::PdfFixture& fixture,
+                               const std::optional<std::string>& bytes = std::nullopt) {
+    auto record = std::make_shared<QKFileListModel>();
+    record->fileName = name;
+    record->filePath = "/Projects/" + name;
+    record->pathType = "ent";
+    record->neid = "42";
+    record->access_mode = 0x7FF;
+    const auto path = platform::AppDirectories::documents() / "File" / "ent" / "Projects" / name;
+    qktest::writeFile(path, bytes.value_or(qktest::makePdfFixture(fixture)));
+    record->filehash = QKUtil::createFileHash(path.string());
+    auto screen = std::make_shared<Screen>();
+    screen->initWithParams({});
+    screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
+    navigation_->pushViewController(screen, false);
+    window_->layoutIfNeeded();
+    return screen;
+  }
+  std::shared_ptr<Screen> openShown(const std::string& name, const qktest::PdfFixture& fixture) {
+    auto screen = open(name, fixture);
+    EXPECT_TRUE(
+        qktest::pumpUntil([&] { return screen->pdfDocument() && screen->pdfView()->document(); }));
+    window_->layoutIfNeeded();
+    return screen;
+  }
+  static std::string counter(const std::shared_ptr<Screen>& screen) {
+    return screen->titleLabel()->text();
+  }
+  static long selectedInStrip(const std::shared_ptr<Screen>& screen) {
+    for (const auto& [index, page] : screen->pdfDocument()->pages())
+      if (page->isSelected()) return long(index);
+    return -1;
+  }
+  // The page's tiles are drawn in the background: the first picture asks
+  // for them, the second shows them.
+  void picture(const std::shared_ptr<Screen>& screen, const std::string& name) {
+    (void)platform::writeViewPNG(*window_, pdfPicture(name));
+    ASSERT_TRUE(qktest::pumpUntil(
+        [&] { return screen->pdfView()->pageView()->tiledLayer()->pendingTiles() == 0; }));
+    EXPECT_EQ(platform::writeViewPNG(*window_, pdfPicture(name)), std::nullopt);
+  }
+  void swipe(const std::shared_ptr<Screen>& screen, int times = 1) {
+    for (int i = 0; i < times; ++i)
+      ASSERT_TRUE(qktest::fireSwipe(*screen->pdfView()->nextPageSwipe(),
+                                    platform::UISwipeGestureRecognizerDirectionLeft));
+    window_->layoutIfNeeded();
+  }
+
+  std::shared_ptr<platform::UIViewController> root_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::shared_ptr<platform::UIWindow> window_;
+};
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
+       ATwelvePageFileReadsPageByPageWithTheStripFollowing) {
+  auto screen = open("Twelve.pdf", qktest::pdfFixtureOfPages(12));
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewLoading);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->pdfView()->document() != nullptr; }));
+  window_->layoutIfNeeded();
+  EXPECT_EQ(screen->title(), "Twelve.pdf");
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
+  EXPECT_EQ(counter(screen), "1 / 12");
+  EXPECT_EQ(selectedInStrip(screen), 0);
+  EXPECT_EQ(screen->pdfView()->scaleFactor(), screen->pdfView()->scaleFactorForSizeToFit());
+  EXPECT_FALSE(screen->thumbListView()->isHidden() && screen->mode() != 0);
+  // Counter near the top, strip at the bottom of the page area.
+  const auto area = screen->pdfView()->frame();
+  EXPECT_EQ(screen->titleLabel()->frame(),
+            platform::CGRectMake((area.width() - 100) / 2, 10, 100, 30));
+  EXPECT_EQ(screen->bottomThumbBar()->frame().maxY(), area.maxY());
+  EXPECT_EQ(screen->bottomThumbBar()
+                ->convertRectToView(screen->bottomThumbBar()->bounds(), nullptr)
+                .maxY(),
+            screen->bottomBar()->convertRectToView(screen->bottomBar()->bounds(), nullptr).minY())
+      << "the strip stands on the tool bar";
+  EXPECT_EQ(screen->bottomThumbBar()->frame().height(), 68);
+  picture(screen, "pdf-page-1");
+
+  swipe(screen, 2);
+  EXPECT_EQ(counter(screen), "3 / 12");
+  EXPECT_EQ(selectedInStrip(screen), 2);
+  EXPECT_EQ(screen->pdfView()->currentPage()->index(), 2u);
+  auto cell = std::dynamic_pointer_cast<QKThumbImageCollectionViewCell>(
+      screen->bottomThumbBar()->collectionView()->cellForItemAtIndexPath(
+          platform::NSIndexPath::indexPathForItem(2, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->thumbView()->isSelected());
+  EXPECT_EQ(cell->thumbView()->pageNumberLabel()->text(), "3");
+  picture(screen, "pdf-page-3-strip");
+
+  // A strip tap moves the page, the strip keeps its own choice.
+  ASSERT_TRUE(screen->bottomThumbBar()->collectionView()->selectItemByTouch(
+      platform::NSIndexPath::indexPathForItem(0, 0)));
+  EXPECT_EQ(counter(screen), "1 / 12");
+  EXPECT_EQ(screen->pdfView()->currentPage()->index(), 0u);
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheGridChoosesAPageAndCloses) {
+  auto screen = openShown("Twelve.pdf", qktest::pdfFixtureOfPages(12));
+  auto button = screen->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(button);
+  button->sendAction();
+  EXPECT_EQ(screen->mode(), 1);
+  EXPECT_FALSE(screen->thumbListView()->isHidden());
+  window_->layoutIfNeeded();
+  EXPECT_EQ(screen->thumbListView()
+                ->collectionView()
+                ->frameForItemAtIndexPath(platform::NSIndexPath::indexPathForItem(0, 0))
+                .size,
+            platform::CGSizeMake(160, 213));
+  EXPECT_EQ(platform::writeViewPNG(*window_, pdfPicture("pdf-grid")), std::nullopt);
+
+  ASSERT_TRUE(screen->thumbListView()->collectionView()->selectItemByTouch(
+      platform::NSIndexPath::indexPathForItem(1, 0)));
+  EXPECT_EQ(screen->mode(), 0);
+  EXPECT_TRUE(screen->thumbListView()->isHidden());
+  EXPECT_EQ(counter(screen), "2 / 12");
+  EXPECT_EQ(selectedInStrip(screen), 1);
+  EXPECT_EQ(screen->pdfView()->currentPage()->index(), 1u);
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
+       LabelsThatAreNoNumbersLeaveCounterAndStripWhileSwiping) {
+  auto fixture = qktest::pdfFixtureOfPages(4);
+  fixture.labelStyle = "r";
+  auto screen = openShown("Roman.pdf", fixture);
+  EXPECT_EQ(counter(screen), "1 / 4");
+  swipe(screen);
+  EXPECT_EQ(screen->pdfView()->currentPage()->label(), "ii");
+  EXPECT_EQ(counter(screen), "1 / 4");
+  EXPECT_EQ(selectedInStrip(screen), 0);
+  ASSERT_TRUE(screen->bottomThumbBar()->collectionView()->selectItemByTouch(
+      platform::NSIndexPath::indexPathForItem(3, 0)));
+  EXPECT_EQ(counter(screen), "4 / 4");
+  EXPECT_EQ(selectedInStrip(screen), 3);
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TapsZoomAndFadeTheBars) {
+  auto screen = openShown("Twelve.pdf", qktest::pdfFixtureOfPages(12));
+  auto view = screen->pdfView();
+  const double fit = view->scaleFactorForSizeToFit();
+  ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture()));
+  EXPECT_DOUBLE_EQ(view->scaleFactor(), 4 * fit);
+  EXPECT_GT(view->pageView()->frame().width(), view->bounds().width());
+  ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture()));
+  EXPECT_DOUBLE_EQ(view->scaleFactor(), fit);
+  // Zoom stays within the view's limits.
+  view->setScaleFactor(100 * fit);
+  EXPECT_DOUBLE_EQ(view->scaleFactor(), 16 * fit);
+
+  ASSERT_TRUE(qktest::fireGesture(screen->singleTapedGesture()));
+  EXPECT_TRUE(screen->isMenuBarHidden());
+  EXPECT_EQ(screen->titleLabel()->alpha(), 0);
+  EXPECT_FALSE(screen->titleLabel()->isHidden()) << "hidden once the fade is over";
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->titleLabel()->isHidden() && screen->bottomThumbBar()->isHidden(); }));
+  ASSERT_TRUE(qktest::fireGesture(screen->singleTapedGesture()));
+  EXPECT_FALSE(screen->isMenuBarHidden());
+  EXPECT_FALSE(screen->titleLabel()->isHidden());
+  EXPECT_EQ(screen->bottomThumbBar()->alpha(), 1);
+
+  screen->setMenuBarHidden(true, false);
+  EXPECT_TRUE(screen->titleLabel()->isHidden());
+  EXPECT_TRUE(screen->bottomThumbBar()->isHidden());
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ALockedFileAsksUntilItsPasswordComes) {
+  auto fixture = qktest::pdfFixtureOfPages(3);
+  fixture.userPassword = "s3cret";
+  auto screen = open("Locked.pdf", fixture);
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
+  auto first = qktest::presentedAlertController();
+  EXPECT_EQ(first->title(), QKUnity::getLocalizedString(std::string("prompt")));
+  EXPECT_EQ(first->actions().size(), 2u);
+  ASSERT_TRUE(qktest::chooseAlertAction(1));  // "Try unlock"
+  auto prompt = qktest::presentedAlertController();
+  ASSERT_TRUE(prompt);
+  ASSERT_EQ(prompt->textFields().size(), 1u);
+  EXPECT_TRUE(prompt->textFields()[0]->isSecureTextEntry());
+  ASSERT_TRUE(qktest::typeText(*prompt->textFields()[0], "wrong"));
+  EXPECT_EQ(platform::writeViewPNG(*window_, pdfPicture("pdf-password")), std::nullopt);
+  ASSERT_TRUE(qktest::chooseAlertAction(1));  // "determine"
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(),
+            QKUnity::getLocalizedString(std::string(Screen::kUnlockFailedKey)));
+  auto again = qktest::presentedAlertController();
+  ASSERT_TRUE(again);
+  ASSERT_EQ(again->textFields().size(), 1u);
+  EXPECT_EQ(again->textFields()[0]->text(), "") << "the typed password is not kept";
+  ASSERT_TRUE(qktest::typeText(*again->textFields()[0], "s3cret"));
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  EXPECT_FALSE(qktest::presentedAlertController());
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
+  EXPECT_EQ(counter(screen), "1 / 3");
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
+       WhatCannotOpenEndsFailedAndAnOpenEncryptedFileAsksNothing) {
+  qktest::PdfFixture ownerOnly = qktest::pdfFixtureOfPages(2);
+  ownerOnly.ownerPassword = "boss";
+  auto opened = openShown("Owner.pdf", ownerOnly);
+  EXPECT_TRUE(opened->pdfDocument()->isEncrypted);
+  EXPECT_FALSE(qktest::presentedAlertController());
+  EXPECT_EQ(counter(opened), "1 / 2");
+  navigation_->popViewControllerAnimated(false);
+
+  auto screen = open("Broken.pdf", {}, "%PDF-1.4 and nothing of a document");
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->state() == QKBaseLoadingViewController::kPreviewFailed; }));
+  EXPECT_FALSE(screen->pdfView()->document());
+}
+
+}  // namespace

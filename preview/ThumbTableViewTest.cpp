@@ -1,0 +1,73 @@
+#include "preview/ThumbTableView.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/UITableViewCell.h"
+#include "testing/Files.h"
+#include "testing/PDFFixtures.h"
+#include "testing/UITestSupport.h"
+
+namespace {
+
+class Heard : public ThumbTableViewDelegate {
+ public:
+  void selectPageView(int pageNumber) override { pages.push_back(pageNumber); }
+  std::vector<int> pages;
+};
+
+std::shared_ptr<ThumbView> thumbOfRow(ThumbTableView& strip, long row) {
+  strip.layoutIfNeeded();
+  auto cell = strip.cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
+  if (!cell) return nullptr;
+  for (const auto& view : cell->contentView()->subviews())
+    if (view->tag() == ThumbTableView::kThumbTag) return std::dynamic_pointer_cast<ThumbView>(view);
+  return nullptr;
+}
+
+class ThumbTableViewTest : public qktest::UITest {};
+
+TEST_F(ThumbTableViewTest, AShortDocumentSitsInTheMiddleWithPageOneSelected) {
+  auto strip = ThumbTableView::initWithFilePath(
+      qktest::writePdfFixture("three.pdf", qktest::pdfFixtureOfPages(3)),
+      platform::CGRectMake(0, 0, 320, 400));
+  EXPECT_EQ(strip->pdfPageCount(), 3);
+  EXPECT_EQ(strip->numberOfRowsInSection(0), 3);
+  ASSERT_TRUE(strip->headerSpace());
+  EXPECT_DOUBLE_EQ(strip->headerSpace()->frame().height(), 70.5);
+  auto first = thumbOfRow(*strip, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->pageIndexLabel()->text(), "1");
+  EXPECT_EQ(first->frame().size, platform::CGSizeMake(38, 62));
+  EXPECT_TRUE(first->pdfPageView()->page());
+}
+
+TEST_F(ThumbTableViewTest, ATapTogglesTheTileAndAlwaysReportsItsPage) {
+  auto strip = ThumbTableView::initWithFilePath(
+      qktest::writePdfFixture("three.pdf", qktest::pdfFixtureOfPages(3)),
+      platform::CGRectMake(0, 0, 320, 400));
+  Heard heard;
+  strip->setThumbTableViewDelegate(&heard);
+  auto second = thumbOfRow(*strip, 1);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(qktest::fireGesture(second->singleTap()));
+  EXPECT_TRUE(second->isSelected());
+  ASSERT_TRUE(qktest::fireGesture(second->singleTap()));
+  EXPECT_FALSE(second->isSelected());
+  EXPECT_EQ(heard.pages, (std::vector<int>{2, 2}));
+  EXPECT_EQ(strip->currentSelectPageIndex(), 2);
+  strip->selectThumbView(3);
+  EXPECT_TRUE(thumbOfRow(*strip, 2)->isSelected());
+  EXPECT_FALSE(thumbOfRow(*strip, 0)->isSelected());
+}
+
+TEST_F(ThumbTableViewTest, AFileThatDoesNotOpenGivesNoRows) {
+  const std::string path = ::testing::TempDir() + "/words.pdf";
+  qktest::writeFile(path, "only words");
+  auto strip = ThumbTableView::initWithFilePath(path, platform::CGRectMake(0, 0, 320, 400));
+  EXPECT_EQ(strip->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(strip->createPDFFromExistFile(path));
+}
+
+}  // namespace

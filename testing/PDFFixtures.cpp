@@ -1,0 +1,195 @@
+#include "testing/PDFFixtures.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include "testing/refserver/RefDemoTree.h"
+
+namespace qktest {
+
+namespace {
+
+using Bytes = std::string;
+
+const unsigned char kPad[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
+                                0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
+                                0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+const Bytes kFileId = "0123456789abcdef";
+
+Bytes md5(const Bytes& in) {
+  unsigned char out[16];
+  unsigned int length = 0;
+  EVP_Digest(in.data(), in.size(), out, &length, EVP_md5(), nullptr);
+  return Bytes(reinterpret_cast<char*>(out), length);
+}
+
+Bytes rc4(const Bytes& key, const Bytes& in) {
+  std::array<unsigned char, 256> s{};
+  for (int i = 0; i < 256; ++i) s[i] = static_cast<unsigned char>(i);
+  for (int i = 0, j = 0; i < 256; ++i) {
+    j = (j + s[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
+    std::swap(s[i], s[j]);
+  }
+  Bytes out = in;
+  for (size_t n = 0, i = 0, j = 0; n < out.size(); ++n) {
+    i = (i + 1) & 0xFF;
+    j = (j + s[i]) & 0xFF;
+    std::swap(s[i], s[j]);
+    out[n] = static_cast<char>(out[n] ^ s[(s[i] + s[j]) & 0xFF]);
+  }
+  return out;
+}
+
+Bytes padded(const std::string& password) {
+  Bytes out = password.substr(0, 32);
+  out.append(reinterpret_cast<const char*>(kPad), 32 - out.size());
+  return out;
+}
+
+Bytes rc4Rounds(const Bytes& key, Bytes data) {
+  for (int i = 0; i < 20; ++i) {
+    Bytes k = key;
+    for (char& c : k) c = static_cast<char>(c ^ i);
+    data = rc4(k, data);
+  }
+  return data;
+}
+
+Bytes hex(const Bytes& in) {
+  static const char* digits = "0123456789ABCDEF";
+  Bytes out = "<";
+  for (unsigned char c : in) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out + ">";
+}
+
+struct Security {
+  Bytes key, owner, user;
+  int permissions;
+};
+
+// The standard security handler, revision 4 (PDF 1.6, 7.6.3).
+Security secure(const std::string& user, const std::string& owner, int permissions) {
+  Bytes h = md5(padded(owner.empty() ? user : owner));
+  for (int i = 0; i < 50; ++i) h = md5(h.substr(0, 16));
+  const Bytes o = rc4Rounds(h.substr(0, 16), padded(user));
+  Bytes p(4, '\0');
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<char>((static_cast<uint32_t>(permissions) >> (8 * i)) & 0xFF);
+  Bytes key = md5(padded(user) + o + p + kFileId);
+  for (int i = 0; i < 50; ++i) key = md5(key.substr(0, 16));
+  key = key.substr(0, 16);
+  Bytes u = rc4Rounds(key, md5(Bytes(reinterpret_cast<const char*>(kPad), 32) + kFileId));
+  u.append(16, '\0');
+  return {key, o, u, permissions};
+}
+
+Bytes aes(const Security& security, int object, const Bytes& data) {
+  Bytes salt = security.key;
+  salt += static_cast<char>(object & 0xFF);
+  salt += static_cast<char>((object >> 8) & 0xFF);
+  salt += static_cast<char>((object >> 16) & 0xFF);
+  salt += Bytes(2, '\0');
+  salt += "sAlT";
+  const Bytes key = md5(salt);
+  const Bytes iv = md5("iv" + std::to_string(object));
+  Bytes out(data.size() + 32, '\0');
+  int length = 0, tail = 0;
+  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr,
+                     reinterpret_cast<const unsigned char*>(key.data()),
+                     reinterpret_cast<const unsigned char*>(iv.data()));
+  EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(out.data()), &length,
+                    reinterpret_cast<const unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
+  EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(out.data()) + length, &tail);
+  EVP_CIPHER_CTX_free(context);
+  out.resize(static_cast<size_t>(length + tail));
+  return iv + out;
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+}  // namespace
+
+PdfFixture pdfFixtureOfPages(size_t count) {
+  PdfFixture fixture;
+  fixture.pages.assign(count, PdfFixturePage{});
+  return fixture;
+}
+
+std::string makePdfFixture(const PdfFixture& fixture) {
+  const bool encrypted = fixture.userPassword || fixture.ownerPassword;
+  const Security security = encrypted
+                                ? secure(fixture.userPassword.value_or(""),
+                                         fixture.ownerPassword.value_or(""), fixture.permissions)
+                                : Security{};
+  // 1 catalog, 2 pages, 3 font, then a page and its content for each page,
+  // then the encryption dictionary.
+  std::vector<Bytes> objects(3);
+  Bytes kids;
+  const size_t count = fixture.pages.size();
+  for (size_t i = 0; i < count; ++i) {
+    const auto& page = fixture.pages[i];
+    const int pageObject = static_cast<int>(4 + 2 * i);
+    kids += std::to_string(pageObject) + " 0 R ";
+    static const char* colours[] = {"0.85 0.30 0.25", "0.25 0.55 0.85", "0.30 0.70 0.40",
+                                    "0.90 0.70 0.20", "0.55 0.35 0.75", "0.20 0.65 0.65"};
+    const double w = page.crop ? page.crop->first : page.width;
+    const double h = page.crop ? page.crop->second : page.height;
+    const Bytes content = std::string(colours[i % 6]) + " rg 0 " + number(h * 0.75) + " " +
+                          number(w) + " " + number(h * 0.25) + " re f 0.2 0.2 0.2 rg BT /F1 " +
+                          number(h / 4) + " Tf " + number(w * 0.3) + " " + number(h * 0.3) +
+                          " Td (" + std::to_string(i + 1) + ") Tj ET\n";
+    const Bytes body = encrypted ? aes(security, pageObject + 1, content) : content;
+    Bytes dictionary = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(page.width) + " " +
+                       number(page.height) + "]";
+    if (page.crop)
+      dictionary +=
+          " /CropBox [0 0 " + number(page.crop->first) + " " + number(page.crop->second) + "]";
+    if (page.rotate) dictionary += " /Rotate " + std::to_string(page.rotate);
+    dictionary += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                  std::to_string(pageObject + 1) + " 0 R >>";
+    objects.push_back(dictionary);
+    objects.push_back("<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body +
+                      "\nendstream");
+  }
+  objects[0] =
+      "<< /Type /Catalog /Pages 2 0 R" +
+      (fixture.labelStyle ? " /PageLabels << /Nums [0 << /S /" + *fixture.labelStyle + " >>] >>"
+                          : Bytes()) +
+      " >>";
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  objects[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  if (encrypted)
+    objects.push_back(
+        "<< /Filter /Standard /V 4 /R 4 /Length 128 /CF << /StdCF << /CFM /AESV2 /AuthEvent "
+        "/DocOpen "
+        "/Length 16 >> >> /StmF /StdCF /StrF /StdCF /O " +
+        hex(security.owner) + " /U " + hex(security.user) + " /P " +
+        std::to_string(security.permissions) + " >>");
+
+  Bytes trailer = " /ID [" + hex(kFileId) + hex(kFileId) + "]";
+  if (encrypted) trailer += " /Encrypt " + std::to_string(objects.size()) + " 0 R";
+  return refPDFWithObjects(objects, trailer, "1.6");
+}
+
+std::string writePdfFixture(const std::string& name, const PdfFixture& fixture) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  std::ofstream(path, std::ios::binary) << makePdfFixture(fixture);
+  return path;
+}
+
+}  // namespace qktest

@@ -1,0 +1,40 @@
+#pragma once
+
+// PDF files written by hand for the viewer tests: pages of chosen sizes,
+// turns and labels, each filled with its own colour and its number, and
+// optionally encrypted with the standard security handler (AES-128).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qktest {
+
+struct PdfFixturePage {
+  double width = 612;
+  double height = 792;
+  int rotate = 0;
+  // The crop box's size when it differs from the media box; placed at the
+  // media box's origin.
+  std::optional<std::pair<double, double>> crop;
+};
+
+struct PdfFixture {
+  std::vector<PdfFixturePage> pages{PdfFixturePage{}};
+  // A label style for the whole file ("r" lower-case roman, "D" decimal).
+  std::optional<std::string> labelStyle;
+  // Encrypted when either password is set; an empty user password opens
+  // the file without asking.
+  std::optional<std::string> userPassword;
+  std::optional<std::string> ownerPassword;
+  // The permission bits of the encryption dictionary (-4: everything).
+  int permissions = -4;
+};
+
+// `count` pages of 612 x 792.
+PdfFixture pdfFixtureOfPages(size_t count);
+std::string makePdfFixture(const PdfFixture& fixture);
+// Writes it under the test's temporary folder; answers the path.
+std::string writePdfFixture(const std::string& name, const PdfFixture& fixture);
+
+}  // namespace qktest
