@@ -6,8 +6,10 @@
 #include "platform/foundation/Json.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIImageName.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIControl.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"
@@ -35,7 +37,8 @@ std::string controlOf(const UIView& view) {
 
 class Collector {
  public:
-  explicit Collector(std::vector<UIVisibleText>& out) : out_(out) {}
+  Collector(std::vector<UIVisibleText>* texts, std::vector<UIVisibleImage>* images)
+      : out_(texts), images_(images) {}
 
   void walk(const UIView& view, const CGRect& clip) {
     if (view.isHidden() || view.alpha() <= 0.01) return;
@@ -52,10 +55,10 @@ class Collector {
            const CGRect& frame,
            const CGRect& clip,
            bool placeholder = false) {
-    if (text.empty()) return;
+    if (!out_ || text.empty()) return;
     const CGRect visible = intersection(frame, clip);
     if (visible.width() <= 0) return;
-    out_.push_back({.text = std::move(text),
+    out_->push_back({.text = std::move(text),
                     .frame = frame,
                     .visible = visible,
                     .view = view.className(),
@@ -63,7 +66,19 @@ class Collector {
                     .placeholder = placeholder});
   }
 
+  void addImage(const UIView& view, const CGRect& frame, const CGRect& clip) {
+    auto* imageView = dynamic_cast<const UIImageView*>(&view);
+    if (!images_ || !imageView) return;
+    auto image = imageView->displayedImage();
+    std::string name = image ? UIImageNameOf(*image) : std::string();
+    const CGRect visible = intersection(frame, clip);
+    if (name.empty() || visible.width() <= 0 || visible.height() <= 0) return;
+    images_->push_back(
+        {.name = std::move(name), .frame = frame, .visible = visible, .control = controlOf(view)});
+  }
+
   void collect(const UIView& view, const CGRect& frame, const CGRect& clip) {
+    addImage(view, frame, clip);
     if (auto* label = dynamic_cast<const UILabel*>(&view)) {
       add(view, label->text(), frame, clip);
     } else if (auto* field = dynamic_cast<const UITextField*>(&view)) {
@@ -91,7 +106,8 @@ class Collector {
     }
   }
 
-  std::vector<UIVisibleText>& out_;
+  std::vector<UIVisibleText>* out_;
+  std::vector<UIVisibleImage>* images_;
 };
 
 Json rectJson(const CGRect& rect) {
@@ -103,7 +119,14 @@ Json rectJson(const CGRect& rect) {
 std::vector<UIVisibleText> visibleTexts(UIView& window) {
   window.layoutIfNeeded();
   std::vector<UIVisibleText> out;
-  Collector(out).walk(window, window.convertRectToView(window.bounds(), nullptr));
+  Collector(&out, nullptr).walk(window, window.convertRectToView(window.bounds(), nullptr));
+  return out;
+}
+
+std::vector<UIVisibleImage> visibleImages(UIView& window) {
+  window.layoutIfNeeded();
+  std::vector<UIVisibleImage> out;
+  Collector(nullptr, &out).walk(window, window.convertRectToView(window.bounds(), nullptr));
   return out;
 }
 
@@ -116,6 +139,18 @@ Json visibleTextsJson(const std::vector<UIVisibleText>& texts) {
                   {"view", text.view}};
     if (!text.control.empty()) entry["control"] = text.control;
     if (text.placeholder) entry["placeholder"] = true;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+Json visibleImagesJson(const std::vector<UIVisibleImage>& images) {
+  Json out = Json::array();
+  for (const auto& image : images) {
+    Json entry = {{"image", image.name},
+                  {"frame", rectJson(image.frame)},
+                  {"visible", rectJson(image.visible)}};
+    if (!image.control.empty()) entry["control"] = image.control;
     out.push_back(std::move(entry));
   }
   return out;
@@ -140,7 +175,8 @@ std::optional<Error> writeWindowCapture(const std::filesystem::path& folder,
                 {"scale", info.scale},
                 {"frame", kCaptureFrameFile},
                 {"pixels", Json::array({frame->width(), frame->height()})},
-                {"texts", visibleTextsJson(visibleTexts(window))}};
+                {"texts", visibleTextsJson(visibleTexts(window))},
+                {"images", visibleImagesJson(visibleImages(window))}};
   const std::string text = texts.dump(1) + "\n";
   if (!writeFileAtomically(folder / kCaptureTextsFile,
                            reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
