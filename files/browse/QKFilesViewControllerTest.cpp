@@ -36,6 +36,9 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefDemoTree.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "transport/QKShareCookie.h"
 #include "transport/QKTypedResponses.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -764,6 +767,46 @@ TEST_P(QKFilesViewControllerTest, TheListingAsAPersonSeesIt) {
   ASSERT_TRUE(tall);
   EXPECT_GT(tall->frame().height(), 64) << "a long name takes more lines";
   EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-listing.png"), std::nullopt);
+}
+
+// A picture's row shows the server's thumbnail of it, other files the icon
+// of their kind; the thumbnail's address carries the session's CSRF text.
+TEST_P(QKFilesViewControllerTest, APicturesRowShowsItsThumbnailFromTheServer) {
+  server().updateState("files", [](Json& files) {
+    files["/Pictures"] = dir("pics", "ent");
+    return Json();
+  });
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Pictures/harbour.png", qktest::refDemoPNG(64, 48, 0x1E88E5, 0x80DEEA)));
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Pictures/notes.txt", "notes"));
+  server().updateState("files", [](Json& files) {
+    for (const char* path : {"/Pictures/harbour.png", "/Pictures/notes.txt"}) {
+      files[path]["path_type"] = "ent";
+      files[path]["access_mode"] = kAllRights;
+    }
+    return Json();
+  });
+  // The session's cookie, as a sign-in keeps it for the image loader.
+  QKShareCookie::addShareCookieWithCookieKeyValues(Json{{"X-VANTOR-SESS-ID", session_.id}});
+  auto screen = showFolder("/Pictures", "pics");
+  ASSERT_TRUE(listed(*screen, 2));
+  window_->layoutIfNeeded();
+  auto picture = rowCell(*screen, rowOf(*screen, "/Pictures/harbour.png"));
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    window_->layoutIfNeeded();
+    auto image = picture->iconImageView()->image();
+    return image && image->cgImage() && image->cgImage()->width() == 64 && image->cgImage()->height() == 48;
+  })) << "the thumbnail, not the placeholder";
+  auto asked = server().requestsTo("/v2/preview_router");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().parameter("type"), "pic");
+  EXPECT_EQ(asked.back().parameter("preview_agent"), "thumb");
+  auto text = rowCell(*screen, rowOf(*screen, "/Pictures/notes.txt"));
+  ASSERT_TRUE(text && text->iconImageView()->image());
+  EXPECT_NE(text->iconImageView()->image()->cgImage()->width(), 64u) << "a text file keeps its icon";
+  EXPECT_EQ(server().requestsTo("/v2/preview_router").size(), asked.size()) << "nothing asked for it";
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-thumbnails.png"), std::nullopt);
+  QKShareCookie::cleanShareCookies();
 }
 
 TEST_P(QKFilesViewControllerTest, TheRootWithItsSpacesAndSelectionModeAsAPersonSeesThem) {

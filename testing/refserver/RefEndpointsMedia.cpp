@@ -1,6 +1,7 @@
 #include "testing/refserver/RefEndpointsMedia.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -141,6 +142,33 @@ RefReply mediaRedirect(RefCall& call) {
       "Location", call.server.url("/media/stream/" + neid + "?rev=" + param(call, "rev")));
   reply.body = json::object();
   return reply;
+}
+
+// The picture itself stands for its thumbnail at any size: the list's view
+// fits it.
+RefReply picture(RefCall& call) {
+  std::optional<std::string> path = pathOfNeid(call.server, param(call, "neid"));
+  if (!path && call.server.state("files").contains(param(call, "path"))) path = param(call, "path");
+  if (!path) return noSuchFile(param(call, "neid"));
+  const size_t dot = path->rfind('.');
+  std::string extension = dot == std::string::npos ? "" : path->substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string type;
+  if (extension == "png") type = "image/png";
+  if (extension == "jpg" || extension == "jpeg") type = "image/jpeg";
+  if (extension == "gif") type = "image/gif";
+  if (type.empty()) return RefReply::error(415, "not a picture", *path);
+  std::optional<std::string> content = refFileContent(call.server, *path);
+  if (!content) return RefReply::error(500, "content missing", *path);
+  RefReply reply;
+  reply.rawBody = std::move(*content);
+  reply.contentType = type;
+  return reply;
+}
+
+RefReply previewRoute(RefCall& call) {
+  return param(call, "type") == "pic" ? picture(call) : mediaRedirect(call);
 }
 
 RefReply onlineEditing(RefCall& call) {
@@ -769,9 +797,13 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
       "video_stat", "GET", "/video_stat",
       all({"path", "path_type", "from", "neid", "prifix_neid", "rev", "type", "root"}, P::Present),
       videoState));
-  table.push_back(row("preview_router", "GET", "/preview_router",
-                      all({"type", "root", "path", "path_type", "neid", "rev"}, P::Present),
-                      mediaRedirect));
+  // A thumbnail's address names the picture more ways and its size.
+  auto routed = all({"type", "root", "path", "path_type", "neid", "rev"}, P::Present);
+  for (const char* key : {"prefix_neid", "from", "hash", "width", "height", "preview_agent"})
+    routed.push_back({key, P::Optional});
+  auto router = row("preview_router", "GET", "/preview_router", routed, previewRoute);
+  router.csrfAnywhere = true;
+  table.push_back(router);
   table.push_back(row("av_stat", "GET", "/av_stat",
                       all({"neid", "nsid", "hash", "rev"}, P::Optional), mediaPreviewState));
   table.push_back(row("third_party.edit", "POST", "/third_party/edit",
