@@ -24,6 +24,8 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIDeviceProfile.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -807,6 +809,59 @@ TEST_P(QKFilesViewControllerTest, APicturesRowShowsItsThumbnailFromTheServer) {
   EXPECT_EQ(server().requestsTo("/v2/preview_router").size(), asked.size()) << "nothing asked for it";
   EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-thumbnails.png"), std::nullopt);
   QKShareCookie::cleanShareCookies();
+}
+
+// A row checked in selection mode is highlighted from edge to edge, at each
+// window size the app is shown at, as a person taps it through the window.
+TEST_P(QKFilesViewControllerTest, ACheckedRowIsHighlightedAcrossTheWholeWindow) {
+  auto tapThroughWindow = [&](const platform::UIView& view) {
+    const auto frame = view.convertRectToView(view.bounds(), window_.get());
+    platform::UIInputRouter router;
+    router.press({frame.midX(), frame.midY()});
+    router.release({frame.midX(), frame.midY()});
+    qktest::pumpUntilIdle();
+    window_->layoutIfNeeded();
+  };
+  // The highlight's grey, and the page's white (ARGB).
+  auto colourAt = [](const platform::CGImage& image, double x, double y) {
+    return image.pixelAt(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF;
+  };
+  for (const auto& profile : platform::deviceProfiles()) {
+    SCOPED_TRACE(profile.name);
+    platform::applyDeviceProfile(profile);
+    window_->setFrame({0, 0, profile.size.width, profile.size.height});
+    auto root = showFolder("/", "1");
+    ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3 && rowOf(*root, "/notes.txt") >= 0; }));
+    window_->layoutIfNeeded();
+    tapThroughWindow(*root->editButton()->customView());
+    ASSERT_TRUE(root->isEditing());
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      window_->layoutIfNeeded();
+      auto cell = rowCell(*root, rowOf(*root, "/notes.txt"));
+      return cell && cell->checkBoxContainer()->frame().minX() == 0;
+    })) << "the check column slid in";
+    auto checked = rowCell(*root, rowOf(*root, "/notes.txt"));
+    tapThroughWindow(*checked);
+    ASSERT_TRUE(checked->isChecked());
+    const long row = rowOf(*root, "/notes.txt");
+    auto other = rowCell(*root, row > 0 ? row - 1 : row + 1);  // its neighbour
+    ASSERT_TRUE(other && !other->isChecked());
+    auto picture = platform::snapshotView(*window_, 1);
+    ASSERT_TRUE(picture && picture->cgImage());
+    const auto& image = *picture->cgImage();
+    // A line of the row above its name and check box: nothing but the row's background.
+    const auto band = [&](const platform::UIView& cell) { return cell.convertRectToView(cell.bounds(), window_.get()).minY() + 4; };
+    size_t highlighted = 0;
+    for (double x = 0; x < profile.size.width; x += 1) {
+      if (colourAt(image, x, band(*checked)) == 0xF8F8F8) ++highlighted;
+      EXPECT_EQ(colourAt(image, x, band(*other)), 0xFFFFFFu) << "an unchecked row at x " << x;
+    }
+    EXPECT_EQ(highlighted, static_cast<size_t>(profile.size.width)) << "the checked row's highlight";
+    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-checked-" + profile.name + ".png"),
+              std::nullopt);
+    root->cancelButtonItem()->sendAction();
+  }
+  platform::applyDeviceProfile(*platform::deviceProfileNamed("phone"));
 }
 
 TEST_P(QKFilesViewControllerTest, TheRootWithItsSpacesAndSelectionModeAsAPersonSeesThem) {
