@@ -7,6 +7,7 @@
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIImageName.h"
+#include "platform/ui/AlertPanel.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIImageView.h"
@@ -96,6 +97,18 @@ class Collector {
       add(view, textView->text(), frame, clip);
     } else if (auto* bar = dynamic_cast<const UINavigationBar*>(&view)) {
       if (auto item = bar->topItem()) add(view, item->title(), frame, clip);
+    } else if (auto* alertButton = dynamic_cast<const AlertPanelButton*>(&view)) {
+      // An alert's button draws its title itself.
+      const CGRect inset = intersection(frame, clip);
+      if (inset.width() > 0 && out_) {
+        std::string title = alertButton->look().title;
+        if (!title.empty())
+          out_->push_back({.text = std::move(title),
+                           .frame = frame,
+                           .visible = inset,
+                           .view = view.className(),
+                           .control = view.className()});
+      }
     } else if (auto* segments = dynamic_cast<const UISegmentedControl*>(&view)) {
       for (long i = 0; i < segments->numberOfSegments(); ++i) {
         const CGRect rect = segments->rectForSegmentAtIndex(i);

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -91,6 +92,20 @@ TEST_F(UIWindowCaptureTest, TextsCarryTheirWindowFramesAndOnlyWhatCanBeSeen) {
   const auto* placeholder = find(texts, "Password");
   ASSERT_TRUE(placeholder);
   EXPECT_TRUE(placeholder->placeholder);
+
+  // An alert's buttons draw their titles themselves.
+  auto alert = std::make_shared<platform::UIAlertView>("New folder", "", nullptr,
+                                                       "Cancel", std::vector<std::string>{"OK"});
+  alert->show();
+  window->layoutIfNeeded();
+  const auto withAlert = platform::visibleTexts(*window);
+  for (const char* title : {"Cancel", "OK"}) {
+    const auto* button = find(withAlert, title);
+    ASSERT_TRUE(button) << title;
+    EXPECT_EQ(button->control, "AlertPanelButton");
+    EXPECT_GT(button->visible.width(), 0);
+  }
+  alert->dismissWithClickedButtonIndex(0, false);
 
   const Json json = platform::visibleTextsJson(texts);
   ASSERT_EQ(json.size(), texts.size());
