@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -298,6 +299,17 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, DrawsTheLoginScreen) {
   EXPECT_NE(window()->describeTree().find("alice@example.org"), std::string::npos);
   const std::string names = ::testing::TempDir() + "/private-login-names.png";
   EXPECT_EQ(platform::writeViewPNG(*window(), names, 2), std::nullopt);
+  // The list lies over the password field: what a finger finds there is the
+  // list, not the field under it.
+  const auto& list = *screen->nameInputCell()->userMenu()->tableView();
+  const auto& field = *screen->passInputCell()->inputTextField();
+  const auto listFrame = list.convertRectToView(list.bounds(), window().get());
+  const auto fieldFrame = field.convertRectToView(field.bounds(), window().get());
+  ASSERT_GT(listFrame.maxY(), fieldFrame.minY()) << "the list reaches down over the field";
+  const platform::CGPoint over{fieldFrame.midX(), (fieldFrame.minY() + std::min(fieldFrame.maxY(), listFrame.maxY())) / 2};
+  bool inList = false;
+  for (auto view = window()->hitTest(over, nullptr); view; view = view->superview()) inList |= view.get() == &list;
+  EXPECT_TRUE(inList) << "the list is in front of the password field";
   screen->nameInputCell()->dismissMenu();
 }
 

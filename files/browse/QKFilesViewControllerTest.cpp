@@ -24,6 +24,8 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIDeviceProfile.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -36,6 +38,9 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefDemoTree.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "transport/QKShareCookie.h"
 #include "transport/QKTypedResponses.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -764,6 +769,99 @@ TEST_P(QKFilesViewControllerTest, TheListingAsAPersonSeesIt) {
   ASSERT_TRUE(tall);
   EXPECT_GT(tall->frame().height(), 64) << "a long name takes more lines";
   EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-listing.png"), std::nullopt);
+}
+
+// A picture's row shows the server's thumbnail of it, other files the icon
+// of their kind; the thumbnail's address carries the session's CSRF text.
+TEST_P(QKFilesViewControllerTest, APicturesRowShowsItsThumbnailFromTheServer) {
+  server().updateState("files", [](Json& files) {
+    files["/Pictures"] = dir("pics", "ent");
+    return Json();
+  });
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Pictures/harbour.png", qktest::refDemoPNG(64, 48, 0x1E88E5, 0x80DEEA)));
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Pictures/notes.txt", "notes"));
+  server().updateState("files", [](Json& files) {
+    for (const char* path : {"/Pictures/harbour.png", "/Pictures/notes.txt"}) {
+      files[path]["path_type"] = "ent";
+      files[path]["access_mode"] = kAllRights;
+    }
+    return Json();
+  });
+  // The session's cookie, as a sign-in keeps it for the image loader.
+  QKShareCookie::addShareCookieWithCookieKeyValues(Json{{"X-VANTOR-SESS-ID", session_.id}});
+  auto screen = showFolder("/Pictures", "pics");
+  ASSERT_TRUE(listed(*screen, 2));
+  window_->layoutIfNeeded();
+  auto picture = rowCell(*screen, rowOf(*screen, "/Pictures/harbour.png"));
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    window_->layoutIfNeeded();
+    auto image = picture->iconImageView()->image();
+    return image && image->cgImage() && image->cgImage()->width() == 64 && image->cgImage()->height() == 48;
+  })) << "the thumbnail, not the placeholder";
+  auto asked = server().requestsTo("/v2/preview_router");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().parameter("type"), "pic");
+  EXPECT_EQ(asked.back().parameter("preview_agent"), "thumb");
+  auto text = rowCell(*screen, rowOf(*screen, "/Pictures/notes.txt"));
+  ASSERT_TRUE(text && text->iconImageView()->image());
+  EXPECT_NE(text->iconImageView()->image()->cgImage()->width(), 64u) << "a text file keeps its icon";
+  EXPECT_EQ(server().requestsTo("/v2/preview_router").size(), asked.size()) << "nothing asked for it";
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-thumbnails.png"), std::nullopt);
+  QKShareCookie::cleanShareCookies();
+}
+
+// A row checked in selection mode is highlighted from edge to edge, at each
+// window size the app is shown at, as a person taps it through the window.
+TEST_P(QKFilesViewControllerTest, ACheckedRowIsHighlightedAcrossTheWholeWindow) {
+  auto tapThroughWindow = [&](const platform::UIView& view) {
+    const auto frame = view.convertRectToView(view.bounds(), window_.get());
+    platform::UIInputRouter router;
+    router.press({frame.midX(), frame.midY()});
+    router.release({frame.midX(), frame.midY()});
+    qktest::pumpUntilIdle();
+    window_->layoutIfNeeded();
+  };
+  // The highlight's grey, and the page's white (ARGB).
+  auto colourAt = [](const platform::CGImage& image, double x, double y) {
+    return image.pixelAt(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF;
+  };
+  for (const auto& profile : platform::deviceProfiles()) {
+    SCOPED_TRACE(profile.name);
+    platform::applyDeviceProfile(profile);
+    window_->setFrame({0, 0, profile.size.width, profile.size.height});
+    auto root = showFolder("/", "1");
+    ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3 && rowOf(*root, "/notes.txt") >= 0; }));
+    window_->layoutIfNeeded();
+    tapThroughWindow(*root->editButton()->customView());
+    ASSERT_TRUE(root->isEditing());
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      window_->layoutIfNeeded();
+      auto cell = rowCell(*root, rowOf(*root, "/notes.txt"));
+      return cell && cell->checkBoxContainer()->frame().minX() == 0;
+    })) << "the check column slid in";
+    auto checked = rowCell(*root, rowOf(*root, "/notes.txt"));
+    tapThroughWindow(*checked);
+    ASSERT_TRUE(checked->isChecked());
+    const long row = rowOf(*root, "/notes.txt");
+    auto other = rowCell(*root, row > 0 ? row - 1 : row + 1);  // its neighbour
+    ASSERT_TRUE(other && !other->isChecked());
+    auto picture = platform::snapshotView(*window_, 1);
+    ASSERT_TRUE(picture && picture->cgImage());
+    const auto& image = *picture->cgImage();
+    // A line of the row above its name and check box: nothing but the row's background.
+    const auto band = [&](const platform::UIView& cell) { return cell.convertRectToView(cell.bounds(), window_.get()).minY() + 4; };
+    size_t highlighted = 0;
+    for (double x = 0; x < profile.size.width; x += 1) {
+      if (colourAt(image, x, band(*checked)) == 0xF8F8F8) ++highlighted;
+      EXPECT_EQ(colourAt(image, x, band(*other)), 0xFFFFFFu) << "an unchecked row at x " << x;
+    }
+    EXPECT_EQ(highlighted, static_cast<size_t>(profile.size.width)) << "the checked row's highlight";
+    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-checked-" + profile.name + ".png"),
+              std::nullopt);
+    root->cancelButtonItem()->sendAction();
+  }
+  platform::applyDeviceProfile(*platform::deviceProfileNamed("phone"));
 }
 
 TEST_P(QKFilesViewControllerTest, TheRootWithItsSpacesAndSelectionModeAsAPersonSeesThem) {

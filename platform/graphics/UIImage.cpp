@@ -12,6 +12,7 @@
 #include "platform/foundation/NSFileManager.h"
 #include "platform/graphics/IconArtwork.h"
 #include "platform/graphics/ImageCodecs.h"
+#include "platform/graphics/UIImageName.h"
 #include "platform/graphics/UIGraphics.h"
 
 namespace platform {
@@ -171,6 +172,15 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   if (!image) return nullptr;
   std::lock_guard lock(cache.mutex);
   return cache.images.emplace(std::move(key), std::move(image)).first->second;
+}
+
+std::string UIImageNameOf(const UIImage& image) {
+  auto& cache = namedImages();
+  std::lock_guard lock(cache.mutex);
+  for (const auto& [key, named] : cache.images) {
+    if (named.get() == &image) return std::get<1>(key);
+  }
+  return {};
 }
 
 void UIImage::clearNamedImageCache() {

@@ -6,8 +6,11 @@
 #include "platform/foundation/Json.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIImageName.h"
+#include "platform/ui/AlertPanel.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIControl.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"
@@ -35,7 +38,8 @@ std::string controlOf(const UIView& view) {
 
 class Collector {
  public:
-  explicit Collector(std::vector<UIVisibleText>& out) : out_(out) {}
+  Collector(std::vector<UIVisibleText>* texts, std::vector<UIVisibleImage>* images)
+      : out_(texts), images_(images) {}
 
   void walk(const UIView& view, const CGRect& clip) {
     if (view.isHidden() || view.alpha() <= 0.01) return;
@@ -52,10 +56,10 @@ class Collector {
            const CGRect& frame,
            const CGRect& clip,
            bool placeholder = false) {
-    if (text.empty()) return;
+    if (!out_ || text.empty()) return;
     const CGRect visible = intersection(frame, clip);
     if (visible.width() <= 0) return;
-    out_.push_back({.text = std::move(text),
+    out_->push_back({.text = std::move(text),
                     .frame = frame,
                     .visible = visible,
                     .view = view.className(),
@@ -63,7 +67,19 @@ class Collector {
                     .placeholder = placeholder});
   }
 
+  void addImage(const UIView& view, const CGRect& frame, const CGRect& clip) {
+    auto* imageView = dynamic_cast<const UIImageView*>(&view);
+    if (!images_ || !imageView) return;
+    auto image = imageView->displayedImage();
+    std::string name = image ? UIImageNameOf(*image) : std::string();
+    const CGRect visible = intersection(frame, clip);
+    if (name.empty() || visible.width() <= 0 || visible.height() <= 0) return;
+    images_->push_back(
+        {.name = std::move(name), .frame = frame, .visible = visible, .control = controlOf(view)});
+  }
+
   void collect(const UIView& view, const CGRect& frame, const CGRect& clip) {
+    addImage(view, frame, clip);
     if (auto* label = dynamic_cast<const UILabel*>(&view)) {
       add(view, label->text(), frame, clip);
     } else if (auto* field = dynamic_cast<const UITextField*>(&view)) {
@@ -81,6 +97,18 @@ class Collector {
       add(view, textView->text(), frame, clip);
     } else if (auto* bar = dynamic_cast<const UINavigationBar*>(&view)) {
       if (auto item = bar->topItem()) add(view, item->title(), frame, clip);
+    } else if (auto* alertButton = dynamic_cast<const AlertPanelButton*>(&view)) {
+      // An alert's button draws its title itself.
+      const CGRect inset = intersection(frame, clip);
+      if (inset.width() > 0 && out_) {
+        std::string title = alertButton->look().title;
+        if (!title.empty())
+          out_->push_back({.text = std::move(title),
+                           .frame = frame,
+                           .visible = inset,
+                           .view = view.className(),
+                           .control = view.className()});
+      }
     } else if (auto* segments = dynamic_cast<const UISegmentedControl*>(&view)) {
       for (long i = 0; i < segments->numberOfSegments(); ++i) {
         const CGRect rect = segments->rectForSegmentAtIndex(i);
@@ -91,7 +119,8 @@ class Collector {
     }
   }
 
-  std::vector<UIVisibleText>& out_;
+  std::vector<UIVisibleText>* out_;
+  std::vector<UIVisibleImage>* images_;
 };
 
 Json rectJson(const CGRect& rect) {
@@ -103,7 +132,14 @@ Json rectJson(const CGRect& rect) {
 std::vector<UIVisibleText> visibleTexts(UIView& window) {
   window.layoutIfNeeded();
   std::vector<UIVisibleText> out;
-  Collector(out).walk(window, window.convertRectToView(window.bounds(), nullptr));
+  Collector(&out, nullptr).walk(window, window.convertRectToView(window.bounds(), nullptr));
+  return out;
+}
+
+std::vector<UIVisibleImage> visibleImages(UIView& window) {
+  window.layoutIfNeeded();
+  std::vector<UIVisibleImage> out;
+  Collector(nullptr, &out).walk(window, window.convertRectToView(window.bounds(), nullptr));
   return out;
 }
 
@@ -116,6 +152,18 @@ Json visibleTextsJson(const std::vector<UIVisibleText>& texts) {
                   {"view", text.view}};
     if (!text.control.empty()) entry["control"] = text.control;
     if (text.placeholder) entry["placeholder"] = true;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+Json visibleImagesJson(const std::vector<UIVisibleImage>& images) {
+  Json out = Json::array();
+  for (const auto& image : images) {
+    Json entry = {{"image", image.name},
+                  {"frame", rectJson(image.frame)},
+                  {"visible", rectJson(image.visible)}};
+    if (!image.control.empty()) entry["control"] = image.control;
     out.push_back(std::move(entry));
   }
   return out;
@@ -140,7 +188,8 @@ std::optional<Error> writeWindowCapture(const std::filesystem::path& folder,
                 {"scale", info.scale},
                 {"frame", kCaptureFrameFile},
                 {"pixels", Json::array({frame->width(), frame->height()})},
-                {"texts", visibleTextsJson(visibleTexts(window))}};
+                {"texts", visibleTextsJson(visibleTexts(window))},
+                {"images", visibleImagesJson(visibleImages(window))}};
   const std::string text = texts.dump(1) + "\n";
   if (!writeFileAtomically(folder / kCaptureTextsFile,
                            reinterpret_cast<const uint8_t*>(text.data()), text.size())) {

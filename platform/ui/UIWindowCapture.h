@@ -33,15 +33,28 @@ struct UIVisibleText {
   bool placeholder = false;
 };
 
+// A picture a person can see, by the name it was loaded by: what the
+// accessibility tools read out for a button that shows no text.
+struct UIVisibleImage {
+  std::string name;
+  CGRect frame;
+  CGRect visible;
+  // The class of the control it belongs to, if any ("UIButton").
+  std::string control;
+};
+
 // The texts of the subtree, front-most last, in the order they are drawn.
 std::vector<UIVisibleText> visibleTexts(UIView& window);
+// Its named pictures, likewise.
+std::vector<UIVisibleImage> visibleImages(UIView& window);
 
 // The capture folder's files, written by writeWindowCapture:
 //   frame.png   the frame as presented, in pixels;
 //   texts.json  {"serial": n, "title": "...", "size": [w, h], "scale": s,
 //                "frame": "frame.png", "pixels": [pw, ph],
 //                "texts": [{"text", "frame": [x, y, w, h], "visible": [...],
-//                           "view", "control"?, "placeholder"?}...]}
+//                           "view", "control"?, "placeholder"?}...],
+//                "images": [{"image", "frame", "visible", "control"?}...]}
 // texts.json is written last, each file atomically, so that a reader that
 // sees a new serial finds the frame of the same moment.
 inline constexpr const char* kCaptureFrameFile = "frame.png";
@@ -55,6 +68,7 @@ struct UIWindowCaptureInfo {
 };
 
 Json visibleTextsJson(const std::vector<UIVisibleText>& texts);
+Json visibleImagesJson(const std::vector<UIVisibleImage>& images);
 
 [[nodiscard]] std::optional<Error> writeWindowCapture(const std::filesystem::path& folder,
                                                       const std::shared_ptr<CGImage>& frame,

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "platform/foundation/Json.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
@@ -90,6 +93,20 @@ TEST_F(UIWindowCaptureTest, TextsCarryTheirWindowFramesAndOnlyWhatCanBeSeen) {
   ASSERT_TRUE(placeholder);
   EXPECT_TRUE(placeholder->placeholder);
 
+  // An alert's buttons draw their titles themselves.
+  auto alert = std::make_shared<platform::UIAlertView>("New folder", "", nullptr,
+                                                       "Cancel", std::vector<std::string>{"OK"});
+  alert->show();
+  window->layoutIfNeeded();
+  const auto withAlert = platform::visibleTexts(*window);
+  for (const char* title : {"Cancel", "OK"}) {
+    const auto* button = find(withAlert, title);
+    ASSERT_TRUE(button) << title;
+    EXPECT_EQ(button->control, "AlertPanelButton");
+    EXPECT_GT(button->visible.width(), 0);
+  }
+  alert->dismissWithClickedButtonIndex(0, false);
+
   const Json json = platform::visibleTextsJson(texts);
   ASSERT_EQ(json.size(), texts.size());
   for (const auto& entry : json) {
@@ -99,6 +116,46 @@ TEST_F(UIWindowCaptureTest, TextsCarryTheirWindowFramesAndOnlyWhatCanBeSeen) {
       EXPECT_FALSE(entry.contains("control"));
     }
   }
+}
+
+// A button that shows only a picture is found by the picture's name; a
+// picture that was not loaded by name, or is hidden, is not listed.
+TEST_F(UIWindowCaptureTest, NamedPicturesCarryTheirNamesAndWindowFrames) {
+  auto root = controller("root");
+  auto window = show(root);
+  auto named = platform::UIImage::imageNamed("qk_nav_edit");
+  ASSERT_TRUE(named) << "the bundle draws the picture";
+  auto button = std::make_shared<platform::UIButton>(CGRect{300, 20, 30, 30});
+  button->setImage(named, platform::UIControlStateNormal);
+  auto hidden = std::make_shared<platform::UIButton>(CGRect{300, 60, 30, 30});
+  hidden->setImage(platform::UIImage::imageNamed("qk_nav_sort"), platform::UIControlStateNormal);
+  hidden->setHidden(true);
+  auto drawn = std::make_shared<platform::UIImageView>(
+      platform::UIImage::imageWithCGImage(named->cgImage(), named->scale()));
+  drawn->setFrame({20, 20, 30, 30});
+  auto plain = std::make_shared<platform::UIImageView>(named);
+  plain->setFrame({20, 100, 30, 30});
+  for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{button, hidden, drawn, plain})
+    root->view()->addSubview(view);
+
+  const auto images = platform::visibleImages(*window);
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].name, "qk_nav_edit");
+  EXPECT_EQ(images[0].control, "UIButton");
+  const CGRect frame = button->convertRectToView(button->bounds(), nullptr);
+  const CGRect& picture = images[0].frame;
+  EXPECT_TRUE(picture.minX() >= frame.minX() && picture.maxX() <= frame.maxX() &&
+              picture.minY() >= frame.minY() && picture.maxY() <= frame.maxY() && picture.width() > 0)
+      << "the picture lies within its button";
+  EXPECT_EQ(images[1].name, "qk_nav_edit");
+  EXPECT_EQ(images[1].control, "");
+  EXPECT_EQ(images[1].frame, plain->convertRectToView(plain->bounds(), nullptr));
+
+  const Json json = platform::visibleImagesJson(images);
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["image"], "qk_nav_edit");
+  EXPECT_EQ(json[0]["control"], "UIButton");
+  EXPECT_FALSE(json[1].contains("control"));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKPasswordHelper.h"
 
 // A namespace of its own: the folder's tests are compiled together.
 namespace login_test {
@@ -765,6 +766,40 @@ TEST_P(QKNetWorkLoginTest, EnterpriseLoginOnItsServerGivesTheEnterpriseRole) {
   ASSERT_TRUE(rows && rows->size() == 1);
   EXPECT_EQ((*rows)[0], (std::vector<std::string>{"ent", ""}));
   enterprise.stop();
+}
+
+// A server whose certificate nothing trusts: the sign-in fails naming the
+// certificate, not the password's encryption, and no request reached the
+// server (the password never left); trusting the server's certificate beside
+// the system's signs in to the same server.
+TEST_P(QKNetWorkLoginTest, AServerCertificateNotTrustedIsNamedAndNothingIsSent) {
+  qktest::RefServer::Options options;
+  options.edition = GetParam();
+  options.tls = true;
+  qktest::RefServer untrusted(options);
+  ASSERT_TRUE(untrusted.start());
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  QKPasswordHelper::clearPublicKey();
+  facade_->setHostUrl(untrusted.baseURL());
+  facade_->setFileHostUrl(untrusted.baseURL());
+
+  EntryAnswer refused = login("demo", kPassword, 0);
+  EXPECT_FALSE(refused.success);
+  ASSERT_TRUE(refused.response && refused.response->errorInfo);
+  const std::string message = refused.response->errorInfo->message.value_or("");
+  EXPECT_TRUE(message.starts_with("The certificate for this server is invalid.")) << message;
+  EXPECT_NE(message.find("self-signed certificate"), std::string::npos) << "the problem named: " << message;
+  EXPECT_EQ(untrusted.requestCount(), 0u) << "the handshake ended before any request";
+  EXPECT_NE(QKLoginModel::shardStance().isLogin, "1");
+
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+      untrusted.certificateFile());
+  EntryAnswer trusted = login("demo", kPassword, 0);
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  EXPECT_TRUE(trusted.success) << trusted.errorCode();
+  EXPECT_GT(untrusted.requestCount(), 0u);
+  QKPasswordHelper::clearPublicKey();
+  untrusted.stop();
 }
 
 TEST_P(QKNetWorkLoginTest, CodeLoginChecksTheCodeAndKeepsTheStoredPassword) {

@@ -265,6 +265,13 @@ std::string refPDFWithObjects(const std::vector<std::string>& objects, const std
 }
 
 void refSeedDemoTree(RefServer& server) {
+  // The demo account has a personal space: the tree's "self" folders are
+  // listed, and a move lands at that space's root.
+  server.updateState("user_switches", [](json& switches) {
+    if (!switches.is_object()) switches = json::object();
+    switches["use_local_quota"] = true;
+    return json();
+  });
   server.setState("files",
                   {{"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}, {"access_mode", kAllRights}}}});
   size_t picture = 0;

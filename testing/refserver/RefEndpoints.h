@@ -129,6 +129,9 @@ struct RefEndpoint {
   // The private edition's CSRF pair comes last; services outside the API
   // must never get it.
   bool csrf = true;
+  // An address a view loads as it was built (a thumbnail) carries the pair
+  // among its others, not last.
+  bool csrfAnywhere = false;
 
   // "/v2" + path.
   std::string fullPath() const;

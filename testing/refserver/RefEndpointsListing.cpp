@@ -459,6 +459,15 @@ RefReply addEntry(RefCall& call, const std::string& path, json file) {
     if (files[parentOf(path)].value("read_only", false)) return {{"error", 403}};
     if (files.contains(path) && !files[path].value("is_deleted", false)) return {{"error", 409}};
     file["neid"] = std::to_string(2000 + files.size());
+    // A new entry has its folder's rights and space (a root's space is the
+    // one the request names).
+    const json& parent = files[parentOf(path)];
+    if (parent.contains("access_mode") && !file.contains("access_mode")) file["access_mode"] = parent["access_mode"];
+    if (parent.contains("path_type")) {
+      file["path_type"] = parent["path_type"];
+    } else if (const auto space = call.request.parameter("path_type"); space && !space->empty()) {
+      file["path_type"] = *space;
+    }
     files[path] = file;
     return entryJSON(path, file);
   });
@@ -614,7 +623,17 @@ json relocateAll(RefServer& server, const json& request, bool copy) {
     if ((autoRename || inPlace) && server.state("files").contains(to)) {
       to = freeCopyPath(server.state("files"), folder, baseName(from));
     }
-    json result = server.updateState("files", [&](json& files) { return relocate(files, from, to, copy); });
+    // The tree is one map by path: an entry moved or copied into another
+    // space takes that space, with all it holds.
+    const std::string space = request["to"].value("path_type", "");
+    json result = server.updateState("files", [&](json& files) {
+      json landed = relocate(files, from, to, copy);
+      if (landed.contains("error") || space.empty()) return landed;
+      for (auto& [path, file] : files.items()) {
+        if (path == to || isBelow(to, path)) file["path_type"] = space;
+      }
+      return entryJSON(to, files[to]);
+    });
     if (result.contains("error")) {
       const RefReply refused = errorOf(result, from);
       failed.push_back({{"path", from},

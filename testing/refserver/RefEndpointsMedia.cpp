@@ -1,6 +1,7 @@
 #include "testing/refserver/RefEndpointsMedia.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include <openssl/rand.h>
@@ -206,6 +207,33 @@ RefReply mediaStream(RefCall& call) {
   reply.rawBody = content->substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
   reply.contentType = path->ends_with(".mp3") ? "audio/mpeg" : "video/mp4";
   return reply;
+}
+
+// The picture itself stands for its thumbnail at any size: the list's view
+// fits it.
+RefReply picture(RefCall& call) {
+  std::optional<std::string> path = pathOfNeid(call.server, param(call, "neid"));
+  if (!path && call.server.state("files").contains(param(call, "path"))) path = param(call, "path");
+  if (!path) return noSuchFile(param(call, "neid"));
+  const size_t dot = path->rfind('.');
+  std::string extension = dot == std::string::npos ? "" : path->substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string type;
+  if (extension == "png") type = "image/png";
+  if (extension == "jpg" || extension == "jpeg") type = "image/jpeg";
+  if (extension == "gif") type = "image/gif";
+  if (type.empty()) return RefReply::error(415, "not a picture", *path);
+  std::optional<std::string> content = refFileContent(call.server, *path);
+  if (!content) return RefReply::error(500, "content missing", *path);
+  RefReply reply;
+  reply.rawBody = std::move(*content);
+  reply.contentType = type;
+  return reply;
+}
+
+RefReply previewRoute(RefCall& call) {
+  return param(call, "type") == "pic" ? picture(call) : mediaRedirect(call);
 }
 
 RefReply onlineEditing(RefCall& call) {
@@ -834,9 +862,13 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
       "video_stat", "GET", "/video_stat",
       all({"path", "path_type", "from", "neid", "prifix_neid", "rev", "type", "root"}, P::Present),
       videoState));
-  table.push_back(row("preview_router", "GET", "/preview_router",
-                      all({"type", "root", "path", "path_type", "neid", "rev"}, P::Present),
-                      mediaRedirect));
+  // A thumbnail's address names the picture more ways and its size.
+  auto routed = all({"type", "root", "path", "path_type", "neid", "rev"}, P::Present);
+  for (const char* key : {"prefix_neid", "from", "hash", "width", "height", "preview_agent"})
+    routed.push_back({key, P::Optional});
+  auto router = row("preview_router", "GET", "/preview_router", routed, previewRoute);
+  router.csrfAnywhere = true;
+  table.push_back(router);
   // The stream the router points to, outside the API: its token opens it,
   // no session.
   auto stream = row("media.stream", "GET", "/media/stream", {{"rev", P::Optional}, {"token", P::Required}},

@@ -1081,7 +1081,17 @@ std::variant<const RefEndpoint*, RefReply> checkRequest(
     if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
   }
   RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
-  if (server.edition() == RefEdition::Private && endpoint.csrf) {
+  if (server.edition() == RefEdition::Private && endpoint.csrf && endpoint.csrfAnywhere) {
+    auto pair = std::find_if(parameters.begin(), parameters.end(),
+                             [](const auto& p) { return p.first == "S"; });
+    if (pair == parameters.end()) {
+      return RefReply::error(403, "csrf", "The CSRF pair \"S\" is missing.");
+    }
+    if (session && pair->second != session->csrf) {
+      return RefReply::error(403, "csrf", "The CSRF text is not the session's.");
+    }
+    parameters.erase(pair);
+  } else if (server.edition() == RefEdition::Private && endpoint.csrf) {
     if (parameters.empty() || parameters.back().first != "S") {
       return RefReply::error(403, "csrf", "The CSRF pair \"S\" must come last.");
     }

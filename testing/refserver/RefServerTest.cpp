@@ -260,8 +260,8 @@ TEST_P(EditionTest, EveryEndpointChecksSessionCSRFAndParametersByItsRow) {
         stale.back().second = "stale";
         EXPECT_EQ(sendByRow(server(), endpoint.method, target, stale, cookie).field("code"), "csrf");
       }
-      // "S" must come last.
-      if (!withoutCSRF.empty()) {
+      // "S" must come last, but where an address a view loads holds it.
+      if (!withoutCSRF.empty() && !endpoint.csrfAnywhere) {
         Pairs early = validPairs(endpoint, login);
         std::rotate(early.rbegin(), early.rbegin() + 1, early.rend());
         EXPECT_EQ(sendByRow(server(), endpoint.method, target, early, cookie).field("code"), "csrf");
