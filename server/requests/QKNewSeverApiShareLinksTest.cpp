@@ -236,13 +236,13 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
            [](auto& api, auto done) { api.deliveryRuleDetailWithNeid("42", true, done); },
            [](const QKDeliveryRuleDetailResponse& r) {
              ASSERT_TRUE(r.deliveryRule);
-             EXPECT_EQ((*r.deliveryRule)["max_expiration_days"], 7);
+             EXPECT_EQ((*r.deliveryRule)["maxValid"], 7);
            }),
        "deliverymanagementsetting.rule.detail", "GET", "/v2/deliverymanagementsetting/rule/detail",
        {{"security", "1"}, {"neid", "42"}}},
       {"smart-list total",
        typed<HttpResponse>([](auto& api, auto done) { api.deliverySmartListTotal("L3", done); },
-                           [](const HttpResponse& r) { EXPECT_EQ((*r.responseObject)["total"], 1); }),
+                           [](const HttpResponse& r) { EXPECT_EQ((*r.responseObject)["downloadNum"], 0); }),
        "smart.list.total", "POST", "/v2/smart/list/total", {{"bindId", "L3"}}},
       {"batch delete of a list",
        typed<HttpResponse>(

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsLinks.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -288,6 +289,7 @@ void refSeedDemoTree(RefServer& server) {
       return json();
     });
   }
+  refSeedDemoLinks(server);
 }
 
 }  // namespace qktest
