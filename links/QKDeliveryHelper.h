@@ -5,9 +5,13 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/graphics/UIColor.h"
 
 class QKDelivery;
+class QKDeliveryEOD;
+class QKDeliveryPrecondition;
+class QKFileListModel;
 namespace platform {
 class NSAttributedString;
 }  // namespace platform
@@ -30,6 +34,29 @@ class QKDeliveryHelper {
                                        size_t maxPasswordLength,
                                        bool showDefaultToast,
                                        platform::Error* error = nullptr);
+
+  using FileModel = std::shared_ptr<QKFileListModel>;
+  using Precondition = std::shared_ptr<QKDeliveryPrecondition>;
+
+  // The private edition's new link of a kind (0 normal, 1 safe) for the
+  // file under the server's precondition (none reads as all zero and false).
+  static std::shared_ptr<QKDelivery> defaultDeliveryWithFileModel(const FileModel& file,
+                                                                  long deliveryType,
+                                                                  const Precondition& precondition);
+  // The letters r, p, w (w for folders only) that the user's rights, the
+  // link (when given) and the precondition all allow; "" without a file.
+  static std::string deliveryModeWithDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                              const FileModel& file,
+                                              const Precondition& precondition);
+  // The local-security settings a new link starts with; none without a
+  // precondition.
+  static std::shared_ptr<QKDeliveryEOD> _defaultEODSettingWithPrecondition(
+      const Precondition& precondition,
+      const std::shared_ptr<QKDelivery>& delivery,
+      platform::NSDate now);
+  static bool _defaultWaterEnableWithDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                              const FileModel& file,
+                                              const Precondition& precondition);
 
   // Texts of the private edition's rows; none for no link. The prefix goes
   // directly before the link's own text.
