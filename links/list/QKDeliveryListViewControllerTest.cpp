@@ -207,6 +207,23 @@ TEST_P(QKDeliveryListPublicTest, FurtherPagesComeOnLoadMore) {
   (void)last;
 }
 
+TEST_P(QKDeliveryListPublicTest, OnlyTheLatestReplyApplies) {
+  seed({{"A", Json::object()}, {"B", Json::object()}});
+  auto list = open(2);
+  ASSERT_TRUE(list);
+  seed({{"A", Json::object()}, {"B", Json::object()}, {"C", Json::object()}});
+  // The older of two reloads fails; it answers first and must change nothing.
+  server().injectFault("/v2/delivery/history",
+                       qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
+  QKHUDHelper::resetToastRecordForTesting();
+  list->requestDeliveryHistoryList();
+  list->requestDeliveryHistoryList();
+  ASSERT_TRUE(qktest::pumpUntil(std::function<bool()>([&] { return list->allDeliveryList().size() == 3; })));
+  qktest::pumpUntilIdle();
+  EXPECT_FALSE(QKHUDHelper::lastToastMessage());
+  EXPECT_EQ(codes(list->deliveryHistoryList()), "ABC");
+}
+
 INSTANTIATE_TEST_SUITE_P(Public, QKDeliveryListPublicTest,
                          testing::Values(qktest::RefEdition::Public), qktest::editionTestName);
 
