@@ -105,23 +105,12 @@ std::optional<std::string> QKUtil::deliveryPriviligeDescriptionOfDelivery(
     const std::shared_ptr<QKDelivery>& delivery,
     const std::string& separator) {
   if (!delivery) return std::nullopt;
-  const std::string mode = delivery->mode.value_or("");
-  std::vector<const char*> keys;
-  if (mode.find('w') != std::string::npos) keys.push_back("Allow uploading");
-  if (mode.find('r') != std::string::npos) keys.push_back("Allow downloading");
-  if (mode.find('p') != std::string::npos) keys.push_back("Allow previewing");
-  keys.push_back(delivery->hasPassword ? "Encrypt" : "Not encrypt");
-  std::string text;
-  for (const char* key : keys) {
-    if (!text.empty()) text += separator;
-    text += QKUnity::getLocalizedString(key);
-  }
-  return text;
+  return delivery->privilegeText(separator);
 }
 
 std::string QKUtil::useScopeForDeliveryHistory(const std::shared_ptr<QKDelivery>& delivery,
                                                const std::optional<std::string>& prefix) {
-  const bool staffOnly = delivery && delivery->isStaffOnly;
+  const bool staffOnly = delivery && delivery->staffOnly;
   return prefixed(prefix, QKUnity::getLocalizedString(staffOnly ? "Only halvex used for login"
                                                                 : "Used for all"));
 }

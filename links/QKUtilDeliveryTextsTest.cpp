@@ -106,7 +106,7 @@ TEST_F(QKUtilDeliveryTextsTest, PrivilegeAndScopeTexts) {
   EXPECT_FALSE(QKUtil::deliveryPriviligeDescriptionOfDelivery(nullptr, "/"));
 
   auto staff = link();
-  staff->isStaffOnly = true;
+  staff->staffOnly = true;
   EXPECT_EQ(QKUtil::useScopeForDeliveryHistory(staff, "范围："),
             "范围：" + qktest::displayText("Only halvex used for login"));
   EXPECT_EQ(QKUtil::useScopeForDeliveryHistory(link(), std::nullopt),

@@ -669,7 +669,8 @@ TEST_P(QKFilesViewControllerTest, TheSwipeButtonSharesOnlyWithTheLinkRight) {
     const char* path;
     const char* toast;
   };
-  // This program has no link service yet: with the right, the user is told so.
+  // With the right, the link service checks for links; the file has none and
+  // no screen for a new link is built yet: the user is told so.
   for (const Case& c : {Case{"/readonly.txt", "You do not have permission to share."},
                         Case{"/notes.txt", QKFilesViewController::kUnavailableKey}}) {
     SCOPED_TRACE(c.path);
@@ -681,7 +682,8 @@ TEST_P(QKFilesViewControllerTest, TheSwipeButtonSharesOnlyWithTheLinkRight) {
     EXPECT_EQ(buttons->front()->titleForState(platform::UIControlStateNormal),
               QKUnity::getLocalizedString(std::string("share it")));
     screen->tableViewDidTapedSwipeButtonWithIndex(table, 0, *cell, path);
-    EXPECT_EQ(lastToast(), QKUnity::getLocalizedString(std::string(c.toast)));
+    const std::string expected = QKUnity::getLocalizedString(std::string(c.toast));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return lastToast() == expected; })) << lastToast();
   }
 }
 

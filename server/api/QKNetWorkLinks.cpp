@@ -36,7 +36,7 @@ QKNewSeverApi::LinkSettings publicSettingsOf(const QKDelivery& delivery) {
   settings.startTime = isoText(delivery.startTime);
   settings.downloadLimit = static_cast<long>(delivery.downloadTimesRemaining);
   settings.mirrorVersion = delivery.mirrorVersion;
-  settings.staffOnly = delivery.isStaffOnly;
+  settings.staffOnly = delivery.staffOnly;
   settings.security = delivery.secure;
   if (delivery.securitySetting) {
     settings.securitySetting = qk_jsonString(delivery.securitySetting->dictionary());

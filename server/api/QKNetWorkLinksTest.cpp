@@ -89,7 +89,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
     delivery->name = "n";
     delivery->downloadTimesRemaining = 5;
     delivery->mirrorVersion = true;
-    delivery->isStaffOnly = true;
+    delivery->staffOnly = true;
     delivery->secure = true;
     delivery->securitySetting = std::make_shared<QKDeliverySecurity>();
     delivery->securitySetting->readTimes = 3;
@@ -167,7 +167,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
              fileModel("/docs/a.txt", "42"),
              [&c](bool ok, const std::shared_ptr<QKDeliveryStatus>& s, const ErrorRef& e) {
                c.add(facadeFlagText(ok, e) +
-                     (s && s->attributes.value("has_delivery", false) ? " has links" : ""));
+                     (s && s->hasDelivery ? " has links" : ""));
              });
        },
        "YES has links", qktest::FacadeSent{"delivery.status", {{"neid", "42"}}, {}}},
@@ -282,7 +282,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
                                   "rp", "pw1",
                                   [&c](const std::shared_ptr<DeliveryResponse>& r) {
                                     c.add(r && !r->errorInfo ? "response " +
-                                                                   std::to_string(r->deliveries.size())
+                                                                   std::to_string(r->deliveries ? r->deliveries->size() : 0)
                                                              : "error");
                                   });
        },
@@ -294,7 +294,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          f.getDeliveryInfo("/docs/c.txt", std::nullopt, std::nullopt, std::nullopt,
                            [&c](const std::shared_ptr<DeliveryResponse>& r) {
                              c.add(r && !r->errorInfo
-                                       ? "response " + std::to_string(r->deliveries.size())
+                                       ? "response " + std::to_string(r->deliveries ? r->deliveries->size() : 0)
                                        : "error");
                            });
        },

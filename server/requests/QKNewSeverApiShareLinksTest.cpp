@@ -73,10 +73,10 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
                                         done);
            },
            [](const DeliveryResponse& r) {
-             ASSERT_EQ(r.deliveries.size(), 1u);
-             EXPECT_EQ(code(r.deliveries[0]), "L1");
-             EXPECT_EQ(r.deliveries[0]["has_password"], true);
-             EXPECT_EQ(r.deliveries[0]["expired"], false);
+             ASSERT_TRUE(r.deliveries);
+             ASSERT_EQ(r.deliveries->size(), 1u);
+             EXPECT_EQ(r.deliveries->front()->code, "L1");
+             EXPECT_EQ(r.deliveries->front()->mode, "rp");
            }),
        "delivery.create", "POST", "/v2/delivery/create/datahalvex/docs/a.txt",
        {{"mode", "rp"}, {"password", "pw1"}, {"description", ""}, {"path_type", "ent"},
@@ -87,8 +87,9 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
              api.getDeliveryInfo("/docs/a.txt", std::nullopt, std::nullopt, std::nullopt, done);
            },
            [](const DeliveryResponse& r) {
-             ASSERT_EQ(r.deliveries.size(), 1u);
-             EXPECT_EQ(code(r.deliveries[0]), "L1");
+             ASSERT_TRUE(r.deliveries);
+             ASSERT_EQ(r.deliveries->size(), 1u);
+             EXPECT_EQ(r.deliveries->front()->code, "L1");
            }),
        "delivery.get", "GET", "/v2/delivery/get/datahalvex/docs/a.txt",
        {{"path_type", "self"}, {"from", ""}, {"prefix_neid", ""}}},
@@ -98,8 +99,9 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
              api.deleteDeliveryPathType(std::nullopt, "/docs/a.txt", "f", "7", done);
            },
            [](const DeliveryResponse& r) {
-             ASSERT_EQ(r.deliveries.size(), 1u);
-             EXPECT_EQ(code(r.deliveries[0]), "L1");
+             ASSERT_TRUE(r.deliveries);
+             ASSERT_EQ(r.deliveries->size(), 1u);
+             EXPECT_EQ(r.deliveries->front()->code, "L1");
            }),
        "delivery.delete", "POST", "/v2/delivery/delete/datahalvex/docs/a.txt",
        {{"path_type", "self"}, {"from", "f"}, {"prefix_neid", "7"}}},
@@ -234,13 +236,13 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
            [](auto& api, auto done) { api.deliveryRuleDetailWithNeid("42", true, done); },
            [](const QKDeliveryRuleDetailResponse& r) {
              ASSERT_TRUE(r.deliveryRule);
-             EXPECT_EQ((*r.deliveryRule)["max_expiration_days"], 7);
+             EXPECT_EQ((*r.deliveryRule)["maxValid"], 7);
            }),
        "deliverymanagementsetting.rule.detail", "GET", "/v2/deliverymanagementsetting/rule/detail",
        {{"security", "1"}, {"neid", "42"}}},
       {"smart-list total",
        typed<HttpResponse>([](auto& api, auto done) { api.deliverySmartListTotal("L3", done); },
-                           [](const HttpResponse& r) { EXPECT_EQ((*r.responseObject)["total"], 1); }),
+                           [](const HttpResponse& r) { EXPECT_EQ((*r.responseObject)["downloadNum"], 0); }),
        "smart.list.total", "POST", "/v2/smart/list/total", {{"bindId", "L3"}}},
       {"batch delete of a list",
        typed<HttpResponse>(
@@ -486,7 +488,7 @@ TEST_P(ShareLinkWireTest, WithoutItsKeyNothingIsSent) {
                                [&](const auto& r) { refused = r; });
   ASSERT_TRUE(refused);
   ASSERT_TRUE(refused->errorInfo);
-  EXPECT_TRUE(refused->deliveries.empty());
+  EXPECT_FALSE(refused->deliveries);
   EXPECT_EQ(server().requestCount(), 0u);
 
   // The three that must have a block are sent without one all the same.
@@ -519,7 +521,8 @@ TEST_P(ShareLinkWireTest, ValuesAndPathsAreEncoded) {
   auto listed = qktest::awaitedResult<DeliveryResponse>([&](auto done) {
     api_->getDeliveryInfo(path, "ent", "x&y", std::nullopt, done);
   });
-  ASSERT_EQ(listed->deliveries.size(), 1u);
+  ASSERT_TRUE(listed->deliveries);
+  ASSERT_EQ(listed->deliveries->size(), 1u);
   last = server().lastRequest();
   EXPECT_EQ(last->path, "/v2/delivery/get/datahalvex" + path);
   EXPECT_EQ(last->parameter("from"), "x&y");
@@ -607,8 +610,15 @@ TEST(ShareLinkReplies, FirstGenerationParsers) {
             (std::vector<json>{"a@b", "c@d"}));
 
   EXPECT_EQ(DeliveryResponse::responseWithHttpResponse(*replyOf(json::array({json::object()})))
-                ->deliveries.size(),
+                ->deliveries->size(),
             1u);
+  // An error object gives no list; an empty list an empty one.
+  EXPECT_FALSE(DeliveryResponse::responseWithHttpResponse(
+                   *replyOf(json{{"type", "error"}, {"code", "x"}}))
+                   ->deliveries);
+  auto none = DeliveryResponse::responseWithHttpResponse(*replyOf(json::array()));
+  ASSERT_TRUE(none->deliveries);
+  EXPECT_TRUE(none->deliveries->empty());
 }
 
 TEST(ShareLinkReplies, TheRuleIsTheJsonTextUnderContentDetail) {

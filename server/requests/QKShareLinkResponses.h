@@ -18,12 +18,56 @@
 // came); anything else is none.
 std::optional<std::vector<Json>> qk_firstGenerationDeliveries(const std::optional<Json>& reply);
 
+// A link of the first generation, from one reply dictionary. The public
+// edition reads every value as text ("" when missing, "0" for a missing
+// "has_password"); the private edition keeps the values as the reply holds
+// them (their text; none when missing) and reads the watermark flags.
+class Delivery : public platform::Object {
+  QK_OBJECT(Delivery)
+
+ public:
+  // All fields stay empty for anything but a dictionary.
+  static std::shared_ptr<Delivery> initWithAttributes(const Json& attributes);
+  static std::shared_ptr<Delivery> initWithAttributesVersionPublic(const Json& attributes);
+  static std::shared_ptr<Delivery> initWithAttributesVersionPrivate(const Json& attributes);
+
+  std::optional<std::string> code;
+  std::optional<std::string> expiration;
+  std::optional<std::string> mode;
+  std::optional<std::string> path;
+  std::optional<std::string> hasPassword;
+  std::optional<std::string> password;
+  std::optional<std::string> url;
+  // The reply's "mtime".
+  std::optional<std::string> timeRemain;
+  std::optional<std::string> userSlug;
+  // Public edition.
+  std::optional<std::string> description;
+  // Private edition.
+  std::optional<std::string> delivery_description;
+  bool is_open_watermark = false;
+  bool is_checked_watermark = false;
+};
+
 class DeliveryResponse : public HttpResponse {
   QK_OBJECT(DeliveryResponse)
 
  public:
   static std::shared_ptr<DeliveryResponse> responseWithHttpResponse(const HttpResponse& response);
-  std::vector<Json> deliveries;
+  // None for an error or a reply of another shape.
+  std::optional<std::vector<std::shared_ptr<Delivery>>> deliveries;
+};
+
+// Whether the server's watermark service is on, and its text.
+class QKWaterMarkServerInfoResponse : public HttpResponse {
+  QK_OBJECT(QKWaterMarkServerInfoResponse)
+
+ public:
+  static std::shared_ptr<QKWaterMarkServerInfoResponse> responseWithHttpResponse(
+      const HttpResponse& response);
+  bool serverOpened = false;
+  std::optional<std::string> waterMarkContent;
+  bool isServerOpened() const { return serverOpened; }
 };
 
 // One record: the reply's dictionary.

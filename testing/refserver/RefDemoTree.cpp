@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsLinks.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -321,6 +322,7 @@ void refSeedDemoTree(RefServer& server) {
       return json();
     });
   }
+  refSeedDemoLinks(server);
 }
 
 }  // namespace qktest

@@ -1,7 +1,9 @@
 #include "testing/refserver/RefEndpointsLinks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
@@ -72,13 +74,85 @@ json formOf(const RefCall& call) {
   return form;
 }
 
-// What a link's reply shows besides its form: whether it has a password and
-// whether its expiry day has passed.
-json withState(json record) {
+// The end of the expiry (a day, or an ISO time) as seconds since 1970;
+// none for "never" or a text that reads as neither.
+std::optional<std::time_t> expiryOf(const std::string& expiration) {
+  if (expiration.empty() || expiration == "-1" || expiration.size() < 10) return std::nullopt;
+  std::tm parts{};
+  if (!strptime(expiration.substr(0, 10).c_str(), "%Y-%m-%d", &parts)) return std::nullopt;
+  parts.tm_hour = 23;
+  parts.tm_min = 59;
+  parts.tm_sec = 59;
+  if (expiration.size() >= 19 && expiration[10] == 'T') {
+    std::tm time{};
+    if (strptime(expiration.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &time)) parts = time;
+  }
+  return timegm(&parts);
+}
+
+bool isTrue(const json& value) {
+  return value == true || value == "true" || value == "1" || value == 1;
+}
+
+long long integerOf(const json& value, long long fallback) {
+  if (value.is_number_integer()) return value.get<long long>();
+  if (value.is_string()) {
+    try {
+      return std::stoll(value.get<std::string>());
+    } catch (...) {
+      return fallback;
+    }
+  }
+  return fallback;
+}
+
+// What a link's reply shows besides its form: whether it has a password,
+// whether it is still valid and how long it has left, under the keys of
+// the server's edition.
+json withState(const RefCall& call, json record) {
   const std::string expiration = record.value("expiration", "");
+  const std::optional<std::time_t> end = expiryOf(expiration);
+  const long long left = end ? static_cast<long long>(*end - std::time(nullptr)) : -1;
   record["has_password"] = !record.value("password", "").empty();
   record["expired"] =
       !expiration.empty() && expiration != "-1" && expiration.substr(0, 10) < today();
+  if (expiration.empty()) record["expiration"] = "-1";
+  if (call.server.edition() == RefEdition::Private) {
+    const bool invalid = end && left <= 0;
+    record["delivery_status"] = invalid ? 2 : 1;
+    record["remain_second"] = end ? std::max(left, 0LL) : -1;
+    record["limited_download"] = integerOf(record.value("limited_download", json("-1")), -1);
+    record["counter_download"] = integerOf(record.value("counter_download", json(0)), 0);
+    for (const char* key : {"is_login_verify", "is_snapshot", "is_checked_watermark"}) {
+      record[key] = isTrue(record.value(key, json(false)));
+    }
+    if (record.contains("eod") && record["eod"].is_string()) {
+      json eod = json::parse(record["eod"].get<std::string>(), nullptr, false);
+      if (eod.is_object()) record["eod"] = eod;
+    }
+    // A link that needs approval waits for it.
+    if (!record.contains("approve_status") && isTrue(record.value("is_approval", json(false)))) {
+      record["approve_status"] = 1;
+    }
+  } else {
+    record["devivery_code"] = record.value("code", "");
+    record["delivery_expired"] = record["expired"];
+    if (!record.contains("approval")) {
+      record["approval"] = isTrue(record.value("request_approval", json(false))) ? 1 : 0;
+    }
+    const long long seconds = std::max(left, 0LL);
+    record["time_util"] = seconds / 86400;
+    record["remainHour"] = (seconds % 86400) / 3600;
+    record["remainMinute"] = (seconds % 3600) / 60;
+    for (const char* key : {"security", "staff_only", "mirror_ver", "is_redazevude"}) {
+      record[key] = isTrue(record.value(key, json(false)));
+    }
+    record["rest_dl"] = integerOf(record.value("dl_limit", json(-1)), -1);
+    if (record.contains("security_setting") && record["security_setting"].is_string()) {
+      json security = json::parse(record["security_setting"].get<std::string>(), nullptr, false);
+      if (security.is_object()) record["security_setting"] = security;
+    }
+  }
   return record;
 }
 
@@ -98,7 +172,7 @@ json addLink(RefCall& call, json record, const std::string& generation) {
     links[record["code"].get<std::string>()] = record;
     return json();
   });
-  return withState(record);
+  return withState(call, record);
 }
 
 json links(const RefCall& call) {
@@ -113,7 +187,7 @@ json linksOf(const RefCall& call, const std::string& neid, const std::string& pa
   for (const auto& [code, record] : all.items()) {
     const bool match = neid.empty() ? record.value("path", "") == path
                                     : record.value("neid", "") == neid;
-    if (match) found.push_back(withState(record));
+    if (match) found.push_back(withState(call, record));
   }
   return found;
 }
@@ -137,7 +211,7 @@ RefReply createByPath(RefCall& call) {
     return record;
   });
   if (saved.is_null()) return notFound(code);
-  return ok(withState(saved));
+  return ok(withState(call, saved));
 }
 
 RefReply deleteByPath(RefCall& call) {
@@ -167,7 +241,13 @@ RefReply getByPath(RefCall& call) {
       param(call, "path_type") != "share_in") {
     return invalid("prefix_neid");
   }
-  return ok(linksOf(call, param(call, "neid"), path));
+  json found = linksOf(call, param(call, "neid"), path);
+  // The existence check (a neid without "root"): an error when the file has
+  // no link, so that the client opens the create screen.
+  if (!has(call, "root") && has(call, "neid") && found.empty()) {
+    return RefReply::error(404, "delivery not found", param(call, "neid"));
+  }
+  return ok(found);
 }
 
 RefReply batchDelete(RefCall& call) {
@@ -221,7 +301,7 @@ RefReply updateByCode(RefCall& call) {
     return record;
   });
   if (saved.is_null()) return notFound(code);
-  return ok(withState(saved));
+  return ok(withState(call, saved));
 }
 
 std::optional<json> linkByCode(const RefCall& call, const std::string& code) {
@@ -240,9 +320,13 @@ RefReply securityInfo(RefCall& call) {
 
 RefReply status(RefCall& call) {
   const json found = linksOf(call, param(call, "neid"), "");
-  return ok({{"has_delivery", !param(call, "neid").empty() && !found.empty()},
-             {"must_approval", false},
-             {"approvers", json::array()}});
+  json approvers = call.server.state("delivery_approvers");
+  if (!approvers.is_array()) approvers = json::array();
+  return ok({{"neid", param(call, "neid")},
+             {"has_delivery", !param(call, "neid").empty() && !found.empty()},
+             {"must_approval", !approvers.empty()},
+             // The server sends the list as JSON text.
+             {"approvers", approvers.dump()}});
 }
 
 RefReply history(RefCall& call) {
@@ -257,16 +341,27 @@ RefReply history(RefCall& call) {
 RefReply ruleDetail(RefCall& call) {
   // A company without a rule.
   if (call.server.state("delivery_rule_absent") == true) return ok(json::object());
-  const std::string security = param(call, "security");
-  const json rule = {{"security", security == "1"},
-                     {"max_expiration_days", security == "1" ? 7 : 30},
-                     {"password_required", security == "1"}};
+  const bool security = param(call, "security") == "1";
+  json rule = {{"forbiddenUpload", false},  {"forbiddenDownload", false},
+               {"forbiddenPreview", false}, {"staffOnly", false},
+               {"maxDownloadTimes", -1},    {"needPassword", security},
+               {"maxValid", security ? 7 : 30}, {"maxReadingNum", security ? 10 : -1},
+               {"maxReadingTime", -1},      {"forbiddenPrinting", false},
+               {"onlyRead", security},      {"autoDelete", false},
+               {"needWaterMark", false},    {"waterMarkText", ""}};
+  const json custom = call.server.state("delivery_rule");
+  if (custom.is_object()) rule.update(custom);
   return ok({{"content", {{"detail", rule.dump()}}}});
 }
 
 RefReply smartTotal(RefCall& call) {
   auto link = linkByCode(call, param(call, "bindId"));
-  return ok({{"bindId", param(call, "bindId")}, {"total", link ? 1 : 0}});
+  if (!link) return notFound(param(call, "bindId"));
+  return ok({{"bindId", param(call, "bindId")},
+             {"downloadNum", integerOf(link->value("counter_download", json(0)), 0)},
+             {"visitNum", link->value("visit_num", 0)},
+             {"visitPeopleNum", link->value("visit_people_num", 0)},
+             {"visitTime", link->value("visit_time", "0")}});
 }
 
 RefReply precondition(RefCall& call) {
@@ -283,7 +378,7 @@ RefReply info(RefCall& call) {
   if (call.filePath != "/" + id) return invalid("id");
   const json all = links(call);
   for (const auto& [code, record] : all.items()) {
-    if (record.value("id", "") == id) return ok(withState(record));
+    if (record.value("id", "") == id) return ok(withState(call, record));
   }
   return notFound(id);
 }
@@ -362,6 +457,50 @@ std::vector<RefParameter> secondGenerationParameters(const char* firstKey) {
 
 }  // namespace
 }  // namespace reflinks
+
+void refSeedDemoLinks(RefServer& server) {
+  using namespace reflinks;
+  const json files = server.state("files");
+  if (!files.is_object() || !files.contains(kRefDemoLinkedFile)) return;
+  const std::string neid = files[kRefDemoLinkedFile].value("neid", "");
+  const std::time_t week = std::time(nullptr) + 7 * 86400;
+  std::tm parts{};
+  gmtime_r(&week, &parts);
+  char expiry[32];
+  std::strftime(expiry, sizeof expiry, "%Y-%m-%dT%H:%M:%S+0000", &parts);
+  const json demo[] = {
+      {{"creator_remark", "Roadmap for the partners"},
+       {"name", "Roadmap for the partners"},
+       {"mode", "rp"},
+       {"password", "k4tz"},
+       {"expiration", expiry},
+       {"limited_download", "10"},
+       {"counter_download", 3},
+       {"is_login_verify", "false"}},
+      {{"creator_remark", "Roadmap for everyone"},
+       {"name", "Roadmap for everyone"},
+       {"mode", "p"},
+       {"password", ""},
+       {"expiration", "-1"},
+       {"limited_download", "-1"},
+       {"is_login_verify", "true"}},
+  };
+  int number = 0;
+  for (json record : demo) {
+    const std::string code = "D" + std::to_string(++number);
+    record["code"] = code;
+    record["id"] = std::to_string(900 + number);
+    record["neid"] = neid;
+    record["path"] = kRefDemoLinkedFile;
+    record["generation"] = "private";
+    record["url"] = server.url("/l/" + code);
+    server.updateState("links", [&](json& links) {
+      if (!links.is_object()) links = json::object();
+      links[code] = record;
+      return json();
+    });
+  }
+}
 
 void addLinksEndpoints(std::vector<RefEndpoint>& table) {
   using namespace reflinks;

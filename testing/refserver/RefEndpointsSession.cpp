@@ -528,7 +528,19 @@ void addReportEndpoints(std::vector<RefEndpoint>& table) {
                      {{"entityStr1[]", P::Optional}, {"neid", P::Present}, {"nsid", P::Present}});
         return batch;
       }(),
-      [](RefCall&) { return ok(); }));
+      [](RefCall& call) {
+        // Kept, so that a test can read what the client recorded.
+        json record = json::object();
+        for (const auto& [key, value] : call.request.parameters()) {
+          if (key != "S") record[key] = value;
+        }
+        call.server.updateState("audit", [&](json& audit) {
+          if (!audit.is_array()) audit = json::array();
+          audit.push_back(record);
+          return json();
+        });
+        return ok();
+      }));
 }
 
 // "limit" items of the list from "offset" on.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/graphics/UIColor.h"
+
+class QKDelivery;
+class QKDeliveryEOD;
+class QKDeliveryPrecondition;
+class QKFileListModel;
+namespace platform {
+class NSAttributedString;
+}  // namespace platform
+
+// The rules and texts of share links that the list rows and the settings
+// screens share (class operations only). Main thread only where a toast is
+// shown.
+class QKDeliveryHelper {
+ public:
+  QKDeliveryHelper() = delete;
+
+  // Validation errors of a link password.
+  static constexpr long kPasswordCharactersError = 88006;
+  static constexpr long kPasswordLengthError = 88007;
+  static constexpr const char* kValidationErrorDomain = "QKDeliveryValidationErrorDomain";
+
+  // Letters and digits only, at most `maxPasswordLength` characters; on
+  // false the error (when asked for) and, with the flag, the toast.
+  static bool validateDeliveryPassword(const std::string& password,
+                                       size_t maxPasswordLength,
+                                       bool showDefaultToast,
+                                       platform::Error* error = nullptr);
+
+  using FileModel = std::shared_ptr<QKFileListModel>;
+  using Precondition = std::shared_ptr<QKDeliveryPrecondition>;
+
+  // The private edition's new link of a kind (0 normal, 1 safe) for the
+  // file under the server's precondition (none reads as all zero and false).
+  static std::shared_ptr<QKDelivery> defaultDeliveryWithFileModel(const FileModel& file,
+                                                                  long deliveryType,
+                                                                  const Precondition& precondition);
+  // The letters r, p, w (w for folders only) that the user's rights, the
+  // link (when given) and the precondition all allow; "" without a file.
+  static std::string deliveryModeWithDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                              const FileModel& file,
+                                              const Precondition& precondition);
+  // The local-security settings a new link starts with; none without a
+  // precondition.
+  static std::shared_ptr<QKDeliveryEOD> _defaultEODSettingWithPrecondition(
+      const Precondition& precondition,
+      const std::shared_ptr<QKDelivery>& delivery,
+      platform::NSDate now);
+  static bool _defaultWaterEnableWithDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                              const FileModel& file,
+                                              const Precondition& precondition);
+
+  // Texts of the private edition's rows; none for no link. The prefix goes
+  // directly before the link's own text.
+  using Prefix = std::optional<std::string>;
+  static std::optional<std::string> statusDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery, const Prefix& prefix);
+  // The link's status colour; grey (146, 156, 169) for no link.
+  static std::optional<platform::UIColor> statusDescriptionColorOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery);
+  static std::shared_ptr<platform::NSAttributedString> settingsDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery, const Prefix& prefix);
+  static std::optional<std::string> useScopeForDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                                        const Prefix& prefix);
+  static std::optional<std::string> downloadTimesDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery, const Prefix& prefix);
+  static std::optional<std::string> expirationDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery, const Prefix& prefix);
+  // The EOD watermark text when the settings are in force and the link
+  // carries a watermark, else "No".
+  static std::optional<std::string> waterMarkDescriptionOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery);
+
+  // Texts of the public edition.
+  static std::string approvalDescriptionOfDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                                   const Prefix& prefix);
+  static std::optional<platform::UIColor> approvalDescriptionColorOfDelivery(
+      const std::shared_ptr<QKDelivery>& delivery);
+};
