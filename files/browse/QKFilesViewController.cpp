@@ -519,20 +519,19 @@ void QKFilesViewController::qk_largeNavigationBarFrameChangedWithFrame(const CGR
 // Requests ------------------------------------------------------------------------------
 
 void QKFilesViewController::requestFilesWithOffset(int64_t offset, PageCompletion completion) {
-  QKNewSeverApi::MetadataListing listing{
-      .file = {.path = _currentFilePath(),
-               .pathType = _currentFilePathType(),
-               .from = _currentFrom(),
-               .prefixNeid = _currentPrefixNeid(),
-               .neid = _currentNeid()},
-      .isIncludeDel = false,
-      .strType = std::string(),
-      .withSeed = false,
-      .list = true,
-      .limit = kPageSize,
-      .offset = std::to_string(offset),
-      .sortBy = QKSetting::fileListSortType(),
-      .orderBy = QKSetting::fileListOrderName()};
+  QKNetWork::FolderListing listing{.file = {.path = _currentFilePath(),
+                                            .pathType = _currentFilePathType(),
+                                            .from = _currentFrom(),
+                                            .prefixNeid = _currentPrefixNeid(),
+                                            .neid = _currentNeid()},
+                                   .isIncludeDel = false,
+                                   .strType = std::string(),
+                                   .withSeed = false,
+                                   .list = true,
+                                   .limit = kPageSize,
+                                   .offset = std::to_string(offset),
+                                   .sortBy = QKSetting::fileListSortType(),
+                                   .orderBy = QKSetting::fileListOrderName()};
   // An answer to a request sent before the latest page-1 request belongs to
   // a space or folder no longer shown (or to rows since replaced): it must
   // not set the folder nor the rows.

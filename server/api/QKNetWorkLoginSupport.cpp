@@ -39,6 +39,7 @@ void dropSession(QKNetWork& facade) {
   QKUserSecurityManager::manager().reset();
   QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
+  facade.session().setLoginRecord(std::nullopt);
   platform::runOnMain([] {
     QKLoginModel& login = QKLoginModel::shardStance();
     login.isLogin = "0";
@@ -46,7 +47,18 @@ void dropSession(QKNetWork& facade) {
   });
 }
 
-void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api) {
+void publishLoginRecord(QKNetWork& facade) {
+  const QKLoginModel& login = QKLoginModel::shardStance();
+  if (login.isLogin != "1") {
+    facade.session().setLoginRecord(std::nullopt);
+    return;
+  }
+  facade.session().setLoginRecord(
+      QKSession::LoginRecord{login.userId.value_or(""), login.accountId.value_or("")});
+}
+
+void takeRegion(const std::shared_ptr<QKNetWork>& facade,
+                const std::shared_ptr<QKNewSeverApi>& api) {
   std::weak_ptr<QKNetWork> weak = facade;
   api->regionGet([weak, api](const std::shared_ptr<RegionResponse>& region) {
     auto self = weak.lock();

@@ -40,6 +40,18 @@ void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
                       QKSession::Generation generation,
                       QKNetWork::SessionLoginCompletion done);
 
+// A sign-in over a live session (one with an id or a signed-in record)
+// ends that session's generation first: what its user began answers nobody
+// and its per-user state goes. A login of the current generation that still
+// runs keeps it, and refuses the new one as before. Called first by every
+// sign-in, before it wraps its block. Any thread.
+void endLiveSession(QKNetWork& facade);
+
+// The session's login record follows the process's login record: its user
+// and account while it reads logged in, none otherwise. Called wherever a
+// login flow changes whether the record reads logged in.
+void publishLoginRecord(QKNetWork& facade);
+
 // The sign-on page's ADFS switch: "adfs" "ADFS" inside the JSON text of the
 // personal configuration's "customize_setting"; NO for anything else.
 bool adfsOf(const std::optional<Json>& personalConfiguration);

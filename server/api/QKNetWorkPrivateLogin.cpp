@@ -86,6 +86,7 @@ void fillLoginRecord(const QKPrivateSessionUser& user,
   record.photoColor = user.color;
   record.localEditSwitch = user.localEditSwitch;
   record.docsLimitEnable = user.docsLimitEnable;
+  qklogin::publishLoginRecord(*QKNetWork::shardstance());
 }
 
 }  // namespace
@@ -198,6 +199,7 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
                                   const std::optional<std::string>& password, bool domainLogin,
                                   const std::optional<std::string>& domainTimeSid,
                                   SessionLoginCompletion completion) {
+  qklogin::endLiveSession(*this);
   auto self = sharedAs<QKNetWork>();
   auto done = QKNetWorkCompletion::once(std::move(completion));
   const QKSession::Generation generation = session().generation();
@@ -261,7 +263,10 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
       if (!outdated) setLoginErrorMessage(message);
       std::weak_ptr<QKNetWork> weak = sharedAs<QKNetWork>();
       platform::DispatchQueue::main().sync([&] {
-        if (!outdated) QKLoginModel::shardStance().isLogin = "0";
+        if (!outdated) {
+          QKLoginModel::shardStance().isLogin = "0";
+          qklogin::publishLoginRecord(*this);
+        }
         std::shared_ptr<platform::UIAlertViewDelegate> delegate;
         if (outdated) delegate = weak.lock();
         auto alert = std::make_shared<platform::UIAlertView>(
@@ -311,6 +316,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
 
 void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
                                    SessionReplyCompletion completion) {
+  qklogin::endLiveSession(*this);
   auto done = QKNetWorkCompletion::once(std::move(completion));
   auto self = sharedAs<QKNetWork>();
   if (!isConnectionAvailable()) {
@@ -389,7 +395,7 @@ void QKNetWork::logoutWithCompletion(LogoutCompletion completion) {
   QKSessionItems::write(kAutoLoginSessionDefaultsKey, std::nullopt);
   setLoginUserPassword(std::nullopt);
   // The session is over from here on: what it still awaits answers nobody.
-  session_.end();
+  session().end();
   api->logoutWithAccountId(text(record.accountId), text(record.userId), text(record.userName),
                            [self, done](const std::shared_ptr<HttpResponse>& reply) {
                              self->clearLocalSession();

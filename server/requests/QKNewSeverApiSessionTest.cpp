@@ -264,14 +264,11 @@ class DomainLoginTest : public SessionWireTest {
  protected:
   void SetUp() override {
     SessionWireTest::SetUp();
-    const std::string base = server().baseURL();
     QKPasswordHelper::clearPublicKey();
-    QKPasswordHelper::setServerHostSource([base] { return std::optional<std::string>(base); });
     QKHttpClient::takeCsrfString("before");
   }
   void TearDown() override {
     QKNewSeverApi::setLoginedHandler(nullptr);
-    QKPasswordHelper::setServerHostSource(nullptr);
     QKPasswordHelper::clearPublicKey();
     SessionWireTest::TearDown();
   }
