@@ -1,8 +1,7 @@
 #pragma once
 
 // What the session records install into the layers below them: the user
-// and account record makers and the security tip's handling of the domain
-// login. Called once, by the app's wiring at
+// and account record makers. Called once, by the app's wiring at
 // launch.
 class QKAccountSession {
  public:

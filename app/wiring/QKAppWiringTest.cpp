@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -180,36 +181,22 @@ class QKAppWiringTest : public qktest::RefServerTest {
   }
 
   // The blocking domain login tells the security tip of its reply.
-  bool theDomainLoginLeavesTheSecurityTip() {
-    server().setState("last_login_info", {{"demo", {{"city", "Wired"}}}});
-    QKUserSecurityManager::manager().reset();
-    const std::string base = server().baseURL();
-    facade_->setHostUrl(base);
-    auto reply = std::make_shared<std::shared_ptr<SessionResponse>>();
-    const bool finished = qktest::finishWithin(std::chrono::seconds(10), {[reply, base] {
-      auto password = QKPasswordHelper::encryptedStringWithPassword("demo-password");
-      auto api = QKNewSeverApi::initWithServer(base, base, std::nullopt);
-      if (password) *reply = api->loginWithUserName("demo", password, false, "");
-    }});
-    server().setState("last_login_info", Json());
-    const bool tip = QKUserSecurityManager::manager().loginAtOtherPlace() &&
-                     QKUserSecurityManager::manager().exceptionMessage() ==
-                         "Last time you logined in Wired";
-    QKUserSecurityManager::manager().reset();
-    return finished && *reply && !(*reply)->errorInfo && tip;
-  }
-
-  // The statistics beacon of the transfers names the signed-in user.
+  // The statistics beacon of the transfers names the signed-in user: one
+  // sent now carries the ids (an empty text stands for no pair at all).
+  // Other beacons may still come in meanwhile.
   bool theBeaconCarriesTheLoginsIds(const std::string& userId, const std::string& accountId) {
     server().clearRequests();
     NetworkTools::setStatisticsURL(server().url("/wired-beacon"));
-    NetworkTools(server().baseURL()).recordTransfer(Json::object());
-    const bool sent =
-        qktest::pumpUntil([&] { return !server().requestsTo("/wired-beacon").empty(); });
+    NetworkTools(server().baseURL()).recordTransfer(Json{{"wired", "1"}});
+    auto mine = [&](const auto& beacon) { return beacon.parameter("wired") == "1"; };
+    const bool sent = qktest::pumpUntil([&] {
+      const auto beacons = server().requestsTo("/wired-beacon");
+      return std::any_of(beacons.begin(), beacons.end(), mine);
+    });
     NetworkTools::setStatisticsURL(std::nullopt);
     if (!sent) return false;
-    const auto beacon = server().requestsTo("/wired-beacon").front();
-    // An empty text stands for no pair at all.
+    const auto beacons = server().requestsTo("/wired-beacon");
+    const auto beacon = *std::find_if(beacons.begin(), beacons.end(), mine);
     return beacon.parameter("uid").value_or("") == userId &&
            beacon.parameter("aid").value_or("") == accountId;
   }
@@ -383,8 +370,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
                        screen->userSlug() == "wired-user";
               }),
         // The account session's.
-        wired("QKNewSeverApi::setLoginedHandler", "",
-              [this] { return theDomainLoginLeavesTheSecurityTip(); }),
         wired("QKReplyMakers::install", QKNewSeverApi::kUserInfoRecord,
               [] {
                 auto made = std::dynamic_pointer_cast<QKUserInfoRecord>(
@@ -619,6 +604,24 @@ TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
          auto address = QKUtil::previewImageAddress({.path = "/a.png", .neid = "n1"});
          return address.rfind(base + "/v2/preview_router?", 0) == 0;
        }},
+      {"the facade's domain login leaves the security tip of its answer",
+       [this] {
+         server().setState("last_login_info", {{"demo", {{"city", "Wired"}}}});
+         QKUserSecurityManager::manager().reset();
+         std::optional<bool> signedIn;
+         facade_->loginWithUserName(
+             "demo", "demo-password", false, "",
+             [&](bool success, const std::shared_ptr<ErrorInfo>&,
+                 const std::shared_ptr<SessionResponse>&) { signedIn = success; });
+         qktest::pumpUntil([&] { return signedIn.has_value(); }, std::chrono::seconds(20));
+         server().setState("last_login_info", Json());
+         const bool tip = QKUserSecurityManager::manager().loginAtOtherPlace() &&
+                          QKUserSecurityManager::manager().exceptionMessage() ==
+                              "Last time you logined in Wired";
+         QKUserSecurityManager::manager().reset();
+         QKLoginModel::shardStance().isLogin.reset();
+         return signedIn == true && tip;
+       }},
       {"signed requests are for the facade's user",
        [this] {
          facade_->setUserid("wired-user");
@@ -626,16 +629,21 @@ TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
        }},
       {"a login's record reaches the statistics, a logout takes it away",
        [this] {
+         // The guest login names the device; the account is the login
+         // record's as it stands.
+         QKLoginModel::shardStance().accountId = "wired-account";
          bool done = false;
-         facade_->guestLoginWithLoginKey(
-             "wired-guest", QKNetWork::kLoginTypeGuest,
-             [&](bool, const std::shared_ptr<SessionResponse>&) { done = true; });
+         facade_->loginWithLoginKey(
+             "wired-guest", std::nullopt, QKNetWork::kLoginTypeGuest, false,
+             [&](bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
+                 const std::shared_ptr<SessionResponse>&) { done = true; });
          qktest::pumpUntil([&] { return done; });
          const std::string device = QKUtil::UUIDOfCurrentDevice();
          const bool named = QKNewSeverApi::paramsForRegisterPush().value("uid", "") == device &&
-                            theBeaconCarriesTheLoginsIds(device, "");
+                            theBeaconCarriesTheLoginsIds(device, "wired-account");
          facade_->dispose();
          QKLoginModel::shardStance().isLogin.reset();
+         QKLoginModel::shardStance().accountId.reset();
          return named && !QKNewSeverApi::paramsForRegisterPush().contains("uid") &&
                 theBeaconCarriesTheLoginsIds("", "");
        }},

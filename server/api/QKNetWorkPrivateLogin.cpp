@@ -220,6 +220,11 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
         auto api = self->getNewSeverApi();
         std::shared_ptr<SessionResponse> reply = api->loginWithUserName(
             userName.value_or(""), encrypted, domainLogin, domainTimeSid.value_or(""));
+        // The security tip follows every answer of the current session's
+        // login, a refusal included (which clears it).
+        if (self->session().isCurrent(generation)) {
+          QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
+        }
         if (!reply || reply->errorInfo) {
           if (!reply) reply = withUnreadableUser(nullptr);
           return {false, reply->errorInfo, reply};
@@ -227,7 +232,6 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
         if (asksForCaptcha(reply)) return {false, nullptr, reply};
         // Ended while the login was on the way: nothing of it is taken up.
         if (!self->session().isCurrent(generation)) return {false, nullptr, nullptr};
-        QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
         std::optional<std::string> sessionId = reply->sessionId();
         if (!sessionId) sessionId = api->sessionid();
         self->setSessionid(sessionId);
@@ -256,6 +260,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
     auto api = getNewSeverApi();
     std::shared_ptr<SessionResponse> reply =
         api->loginWithUserName(prefixed, encrypted, domainLogin, domainTimeSid.value_or(""));
+    QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
     if (!reply || reply->errorInfo) {
       std::shared_ptr<ErrorInfo> error = reply ? reply->errorInfo : nullptr;
       const std::string message = error ? text(error->message) : "";

@@ -409,10 +409,6 @@ class QKNewSeverApi : public platform::Object {
                                                 MoreLoginConfigCompletion completion);
   std::shared_ptr<HttpResponse> syncRequestPublicKey();
 
-  // What the synchronous domain login hands its response to, whatever the
-  // outcome: the account layer's security manager installs itself here.
-  using LoginedHandler = std::function<void(const std::shared_ptr<SessionResponse>&)>;
-  static void setLoginedHandler(LoginedHandler handler);
   // Tests see (and may adjust) every session-side client before it is sent.
   using ClientObserver = std::function<void(QKHttpClient&)>;
   static ClientObserver setClientObserverForTesting(ClientObserver observer);

@@ -268,7 +268,6 @@ class DomainLoginTest : public SessionWireTest {
     QKHttpClient::takeCsrfString("before");
   }
   void TearDown() override {
-    QKNewSeverApi::setLoginedHandler(nullptr);
     QKPasswordHelper::clearPublicKey();
     SessionWireTest::TearDown();
   }
@@ -303,10 +302,6 @@ class DomainLoginTest : public SessionWireTest {
 };
 
 TEST_P(DomainLoginTest, DropsOldCsrfCookiesSendsTheEncryptedPasswordAndTakesTheNewOne) {
-  std::vector<std::string> handled;
-  QKNewSeverApi::setLoginedHandler([&](const std::shared_ptr<SessionResponse>& response) {
-    handled.push_back(response->errorInfo ? "failed" : "ok");
-  });
   struct Case {
     const char* name;
     bool async;
@@ -340,7 +335,6 @@ TEST_P(DomainLoginTest, DropsOldCsrfCookiesSendsTheEncryptedPasswordAndTakesTheN
     expectCsrfAccepted(session->id);
     dropAllCookies();
   }
-  EXPECT_EQ(handled, std::vector<std::string>{"ok"});
 }
 
 TEST_P(DomainLoginTest, AFailedLoginKeepsTheCsrfTextAndWritesNoSession) {
