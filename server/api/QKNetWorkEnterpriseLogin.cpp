@@ -175,7 +175,8 @@ void QKNetWork::ssoLoginWithToken(const std::optional<std::string>& code,
           auto failed = withUnreadableUser(reply);
           return done(false, failed->errorInfo, failed);
         }
-        qklogin::takeSessionReply(self, api, reply, std::nullopt, false, generation, done);
+        qklogin::takeSessionReply(
+            {.facade = self, .api = api, .reply = reply, .generation = generation}, done);
       });
 }
 

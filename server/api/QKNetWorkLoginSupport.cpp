@@ -81,17 +81,16 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade,
   });
 }
 
-void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
-                      const std::shared_ptr<QKNewSeverApi>& api,
-                      const std::shared_ptr<SessionResponse>& reply,
-                      const std::optional<std::string>& userName, bool domainLogin,
-                      QKSession::Generation generation,
-                      QKNetWork::SessionLoginCompletion done) {
+void takeSessionReply(const SessionReply& taken, QKNetWork::SessionLoginCompletion done) {
+  const std::shared_ptr<QKNetWork> facade = taken.facade;
+  const std::shared_ptr<SessionResponse> reply = taken.reply;
+  const std::optional<std::string> userName = taken.userName;
+  const bool domainLogin = taken.domainLogin;
   // The login's session ended while its reply was on the way.
-  if (!facade->session().isCurrent(generation)) return;
+  if (!facade->session().isCurrent(taken.generation)) return;
   QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
   std::optional<std::string> sessionId = reply->sessionId();
-  if (!sessionId) sessionId = api->sessionid();
+  if (!sessionId) sessionId = taken.api->sessionid();
   facade->setSessionid(sessionId);
   QKBlockingCall::publish<std::shared_ptr<SessionResponse>>(
       [facade, reply, userName, domainLogin, sessionId] {

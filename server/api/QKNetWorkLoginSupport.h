@@ -33,12 +33,16 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<
 // takes the reply's session id (else the request object's) and the private
 // session handling runs off the main queue; when the user cannot be read the
 // session is dropped again. The stored password stays as it is.
-void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
-                      const std::shared_ptr<QKNewSeverApi>& api,
-                      const std::shared_ptr<SessionResponse>& reply,
-                      const std::optional<std::string>& userName, bool domainLogin,
-                      QKSession::Generation generation,
-                      QKNetWork::SessionLoginCompletion done);
+// The login's generation: a reply of an ended one is taken up no more.
+struct SessionReply {
+  std::shared_ptr<QKNetWork> facade{};
+  std::shared_ptr<QKNewSeverApi> api{};
+  std::shared_ptr<SessionResponse> reply{};
+  std::optional<std::string> userName{};
+  bool domainLogin = false;
+  QKSession::Generation generation = 0;
+};
+void takeSessionReply(const SessionReply& taken, QKNetWork::SessionLoginCompletion done);
 
 // A sign-in over a live session (one with an id or a signed-in record)
 // ends that session's generation first: what its user began answers nobody
