@@ -120,7 +120,11 @@ void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
                                   long loginType,
                                   bool autoLogin,
                                   LoginEntryCompletion completion) {
-  qklogin::endLiveSession(*this);
+  // 4 is no login type.
+  const bool supported =
+      loginType >= kLoginTypeAccount && loginType <= kLoginTypeEntSSO && loginType != 4;
+  // Only a sign-in that runs ends the live session.
+  if (supported) qklogin::endLiveSession(*this);
   // The flow's own flag goes on: the guest and offline logins succeed
   // without a reply.
   auto block = QKNetWorkCompletion::once(std::move(completion));
@@ -131,9 +135,6 @@ void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
   auto report = [finish](const std::shared_ptr<SessionResponse>& response) {
     finish(false, response);
   };
-  // 4 is no login type.
-  const bool supported =
-      loginType >= kLoginTypeAccount && loginType <= kLoginTypeEntSSO && loginType != 4;
   if (!supported) return report(nullptr);
   const LoginRun run = LoginRun::begin();
   if (!run.began) return report(loginRunningResponse());
