@@ -29,6 +29,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "testing/refserver/RefServer.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKSession.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
 
@@ -62,11 +63,10 @@ class Ours {
  public:
   Ours(const std::string& base, const qktest::RefSession& session, size_t entries)
       : pageSize_(std::to_string(entries)), entries_(entries) {
-    QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
+    QKSession::sharedSession()->setServerHost(base);
+    QKSession::sharedSession()->setCsrfString(session.csrf);
     QKHttpClient::Environment environment;
     environment.connectedToNetwork = [] { return true; };
-    const std::string csrf = session.csrf;
-    environment.csrfString = [csrf] { return std::optional<std::string>(csrf); };
     environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
     QKHttpClient::setEnvironment(environment);
     api_ = QKNewSeverApi::initWithServer(base, base, session.id);

@@ -53,6 +53,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "testing/refserver/RefServer.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKSession.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
@@ -165,11 +166,10 @@ class Client {
  public:
   explicit Client(const ServerProcess& server) {
     const std::string base = server.base;
-    QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
+    QKSession::sharedSession()->setServerHost(base);
+    QKSession::sharedSession()->setCsrfString(server.csrf);
     QKHttpClient::Environment environment;
     environment.connectedToNetwork = [] { return true; };
-    const std::string csrf = server.csrf;
-    environment.csrfString = [csrf] { return std::optional<std::string>(csrf); };
     environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
     QKHttpClient::setEnvironment(environment);
     api_ = QKNewSeverApi::initWithServer(base, base, server.session);

@@ -147,8 +147,6 @@ void writeReport(const char* name) {
 int runClient(const ClientArguments& a) {
   platform::AppDirectories::setHome(a.home);
   QKAppWiring::installSourcesOf<QKAppWiring::Owner::configuration, QKAppWiring::Owner::facade>();
-  const std::string base = a.base;
-  QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
   auto facade = QKNetWork::shardstance();
   facade->setHostUrl(a.base);
   facade->setFileHostUrl(a.base);
@@ -157,9 +155,7 @@ int runClient(const ClientArguments& a) {
   QKHttpClient::takeCsrfString(a.csrf);
   QKLoginModel::shardStance().userId = a.userId;
   QKLoginModel::shardStance().accountId = a.accountId;
-  const QKNewSeverApi::LoginRecord login{a.userId, a.accountId};
-  QKNewSeverApi::setLoginRecordSource(
-      [login] { return std::optional<QKNewSeverApi::LoginRecord>(login); });
+  facade->session().setLoginRecord(QKNewSeverApi::LoginRecord{a.userId, a.accountId});
   platform::SCNetworkReachability::setDeviceFlags(platform::SCNetworkReachability::kReachable);
 
   // The launch: the lists are rebuilt from the store.

@@ -32,6 +32,7 @@
 #include "shell/QKPrivacyAgreementHelper.h"
 #include "shell/QKSetting.h"
 #include "shell/QKUpdate.h"
+#include "transport/QKAgreementPages.h"
 
 QK_PROTOCOL(QKLaunchImageViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(QKLaunchImageViewController, QKBaseBackViewController, QKLaunchImageViewControllerProtocol)

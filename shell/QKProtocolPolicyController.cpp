@@ -10,6 +10,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "shell/QKPrivacyAgreementView.h"
+#include "transport/QKAgreementPages.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
 QK_CLASS(QKProtocolPolicyController, QKBaseBackViewController);

@@ -110,17 +110,28 @@ TEST(QKDBPasswordVerifierTest, ChecksThePasswordAndNothingElse) {
 }
 
 TEST_F(QKDBSecretsTest, EveryLoginUpdatesTheUsersRow) {
-  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u1", "ann", kPassword, "t1", "1"));
-  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u1", "ann.b", "new-pass", "t2", "2"));
-  auto rows = qktest::querySql(file_.path(), "select userid, username, lastlogintime, role from "
-                                             "UserLoginInfo");
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(
+      *helper_,
+      {.userId = "u1", .name = "ann", .password = kPassword, .lastLoginTime = "t1", .role = "1"}));
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, {.userId = "u1",
+                                                    .name = "ann.b",
+                                                    .password = "new-pass",
+                                                    .lastLoginTime = "t2",
+                                                    .role = "2"}));
+  auto rows = qktest::querySql(file_.path(),
+                               "select userid, username, lastlogintime, role from "
+                               "UserLoginInfo");
   EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"u1", "ann.b", "t2", "2"}}));
   EXPECT_TRUE(QKDBUserLogin::checkOfflineLogin(*helper_, "ann.b", "new-pass"));
   EXPECT_FALSE(QKDBUserLogin::checkOfflineLogin(*helper_, "ann.b", kPassword));
   EXPECT_FALSE(QKDBUserLogin::checkOfflineLogin(*helper_, "ann", "new-pass"));
 
   // A guest has no password and never passes the check.
-  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "g", "guest", std::nullopt, "t3", "0"));
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, {.userId = "g",
+                                                    .name = "guest",
+                                                    .password = std::nullopt,
+                                                    .lastLoginTime = "t3",
+                                                    .role = "0"}));
   EXPECT_EQ(qktest::querySql(file_.path(), "select password from UserLoginInfo where userid='g'"),
             (std::vector<std::vector<std::string>>{{"(null)"}}));
   EXPECT_FALSE(QKDBUserLogin::checkOfflineLogin(*helper_, "guest", ""));
@@ -130,15 +141,25 @@ TEST_F(QKDBSecretsTest, EveryLoginUpdatesTheUsersRow) {
 // A login that brings no password (a code, a resumed session) updates the
 // row but keeps the verifier; a new user's row still gets one column value.
 TEST_F(QKDBSecretsTest, ALoginWithoutPasswordKeepsTheStoredVerifier) {
-  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u1", "ann", kPassword, "t1", "1"));
-  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u1", "ann", std::nullopt, "t2", "2", nullptr,
-                                         /*keepStoredPassword=*/true));
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(
+      *helper_,
+      {.userId = "u1", .name = "ann", .password = kPassword, .lastLoginTime = "t1", .role = "1"}));
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, {.userId = "u1",
+                                                    .name = "ann",
+                                                    .password = std::nullopt,
+                                                    .lastLoginTime = "t2",
+                                                    .role = "2",
+                                                    .keepStoredPassword = true}));
   EXPECT_EQ(qktest::querySql(file_.path(), "select lastlogintime, role from UserLoginInfo"),
             (std::vector<std::vector<std::string>>{{"t2", "2"}}));
   EXPECT_TRUE(QKDBUserLogin::checkOfflineLogin(*helper_, "ann", kPassword));
 
-  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u2", "bob", std::nullopt, "t3", "1", nullptr,
-                                         /*keepStoredPassword=*/true));
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, {.userId = "u2",
+                                                    .name = "bob",
+                                                    .password = std::nullopt,
+                                                    .lastLoginTime = "t3",
+                                                    .role = "1",
+                                                    .keepStoredPassword = true}));
   EXPECT_EQ(qktest::querySql(file_.path(), "select password from UserLoginInfo where userid='u2'"),
             (std::vector<std::vector<std::string>>{{"(null)"}}));
 }
@@ -206,7 +227,9 @@ TEST_F(QKDBSecretsTest, NoFileOfTheAppHoldsAPassword) {
   // Those texts are on disk now.
   ASSERT_FALSE(filesHolding({obscured}).empty());
 
-  ASSERT_TRUE(QKDBUserLogin::recordLogin(*helper_, "u1", "ann", kPassword, "t1", "1"));
+  ASSERT_TRUE(QKDBUserLogin::recordLogin(
+      *helper_,
+      {.userId = "u1", .name = "ann", .password = kPassword, .lastLoginTime = "t1", .role = "1"}));
   ASSERT_TRUE(QKDBShareInfo::saveSettings(*helper_, "u1", "/a.doc", kLinkPassword, "2030-01-01"));
   ASSERT_TRUE(legacy_.insertUserWithUserSlug("ann", obscured));
   auto fresh = std::make_shared<DBUserInfo>();

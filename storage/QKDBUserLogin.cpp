@@ -7,26 +7,19 @@
 
 namespace QKDBUserLogin {
 
-bool recordLogin(const QKDBHelper& helper,
-                 const std::string& userId,
-                 const std::string& name,
-                 const std::optional<std::string>& password,
-                 const std::string& lastLoginTime,
-                 const std::string& role,
-                 platform::Error* error,
-                 bool keepStoredPassword) {
-  auto column = QKDBSecrets::passwordColumnValue(password);
+bool recordLogin(const QKDBHelper& helper, const LoginRow& row, platform::Error* error) {
+  auto column = QKDBSecrets::passwordColumnValue(row.password);
   if (!column) {
     if (error) *error = {kQKSQLiteErrorDomain, 0, "no random salt for the password verifier"};
     return false;
   }
-  const char* passwordUpdate = keepStoredPassword ? "" : "password = excluded.password, ";
+  const char* passwordUpdate = row.keepStoredPassword ? "" : "password = excluded.password, ";
   return helper.insertOrUedateTableData(
       std::string("insert into UserLoginInfo(userid,username,password,lastlogintime,role) "
                   "values(?,?,?,?,?) on conflict(userid) do update set username = "
                   "excluded.username, ") +
           passwordUpdate + "lastlogintime = excluded.lastlogintime, role = excluded.role",
-      {userId, name, *column, lastLoginTime, role}, error);
+      {row.userId, row.name, *column, row.lastLoginTime, row.role}, error);
 }
 
 bool checkOfflineLogin(const QKDBHelper& helper,

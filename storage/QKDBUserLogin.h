@@ -12,18 +12,24 @@
 // back; a guest, who has no password, has "(null)".
 namespace QKDBUserLogin {
 
+// A login's row; every field has an initializer, so designated
+// initializers name only the fields they use. keepStoredPassword: a login
+// that brought no password (a code, a resumed session) leaves the row's
+// verifier as it is.
+struct LoginRow {
+  std::string userId{};
+  std::string name{};
+  std::optional<std::string> password{};
+  std::string lastLoginTime{};
+  std::string role{};
+  bool keepStoredPassword = false;
+};
+
 // Writes the user's row at every login (insert or replace by user id), so
 // that the stored name, verifier, time and role follow the latest login.
-// keepStoredPassword: a login that brought no password (a code, a resumed
-// session) leaves the row's verifier as it is.
 [[nodiscard]] bool recordLogin(const QKDBHelper& helper,
-                               const std::string& userId,
-                               const std::string& name,
-                               const std::optional<std::string>& password,
-                               const std::string& lastLoginTime,
-                               const std::string& role,
-                               platform::Error* error = nullptr,
-                               bool keepStoredPassword = false);
+                               const LoginRow& row,
+                               platform::Error* error = nullptr);
 
 // Whether a row of that login name has a verifier the password matches.
 // Rows of earlier versions are replaced first and never matched as they

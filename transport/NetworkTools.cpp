@@ -10,6 +10,7 @@
 #include "platform/foundation/NSURLComponents.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "transport/QKSession.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr const char* kMetadataPrefix = "/v2/metadata/datahalvex";
 
 std::mutex settingsMutex;
 std::optional<std::string> statisticsOverride;
-std::function<NetworkTools::Login()> loginSource;
 
 bool isEmptyText(const std::optional<std::string>& text) {
   return qk_isEmptyWithString(text);
@@ -65,11 +65,6 @@ std::string NetworkTools::statisticsURL() {
 void NetworkTools::setStatisticsURL(std::optional<std::string> url) {
   std::lock_guard lock(settingsMutex);
   statisticsOverride = std::move(url);
-}
-
-void NetworkTools::setCurrentLoginSource(std::function<Login()> source) {
-  std::lock_guard lock(settingsMutex);
-  loginSource = std::move(source);
 }
 
 std::string NetworkTools::metadataPath(const std::optional<std::string>& path) {
@@ -143,35 +138,21 @@ NetworkTools::Task NetworkTools::send(const std::string& method,
   return task;
 }
 
-void NetworkTools::getMetadataPath(const std::optional<std::string>& path,
-                                   const std::optional<std::string>& pathType,
-                                   const std::optional<std::string>& from,
-                                   const std::optional<std::string>& neid,
-                                   bool includeDeleted,
-                                   const std::optional<std::string>& limit,
-                                   const std::optional<std::string>& offset,
-                                   bool withSeed,
-                                   bool list,
-                                   const std::optional<std::string>& contentType,
-                                   const std::optional<std::string>& orderby,
-                                   const std::optional<std::string>& sort,
-                                   const std::optional<std::string>& prefixNeid,
-                                   Success success,
-                                   Failure failure) {
+void NetworkTools::getMetadataPath(const MetadataQuery& query, Success success, Failure failure) {
   Json parameters = Json::object();
-  parameters["include_deleted"] = includeDeleted ? "true" : "false";
-  parameters["with_seed"] = withSeed ? "true" : "false";
-  parameters["list"] = list ? "true" : "false";
-  putText(parameters, "path_type", pathType);
-  putText(parameters, "from", from);
-  putText(parameters, "neid", neid);
-  putText(parameters, "limit", limit);
-  putText(parameters, "offset", offset);
-  putText(parameters, "content_type", contentType);
-  putText(parameters, "orderby", orderby);
-  putText(parameters, "sort", sort);
-  putText(parameters, "prefix_neid", prefixNeid);
-  send("GET", URLForPath(metadataPath(path)), parameters, session_, std::move(success),
+  parameters["include_deleted"] = query.includeDeleted ? "true" : "false";
+  parameters["with_seed"] = query.withSeed ? "true" : "false";
+  parameters["list"] = query.list ? "true" : "false";
+  putText(parameters, "path_type", query.pathType);
+  putText(parameters, "from", query.from);
+  putText(parameters, "neid", query.neid);
+  putText(parameters, "limit", query.limit);
+  putText(parameters, "offset", query.offset);
+  putText(parameters, "content_type", query.contentType);
+  putText(parameters, "orderby", query.orderby);
+  putText(parameters, "sort", query.sort);
+  putText(parameters, "prefix_neid", query.prefixNeid);
+  send("GET", URLForPath(metadataPath(query.path)), parameters, session_, std::move(success),
        std::move(failure));
 }
 
@@ -208,16 +189,11 @@ void NetworkTools::personalSpace(std::function<void(bool)> completion) {
 
 void NetworkTools::recordTransfer(const Json& parameters) {
   Json sent = parameters.is_object() ? parameters : Json::object();
-  // Called outside the lock: the source may wait for the main queue.
-  std::function<Login()> source;
-  {
-    std::lock_guard lock(settingsMutex);
-    source = loginSource;
+  // The signed-in user's ids; none when nobody is.
+  if (auto login = QKSession::sharedSession()->loginRecord()) {
+    sent["uid"] = login->userId;
+    sent["aid"] = login->accountId;
   }
-  Login login;
-  if (source) login = source();
-  if (login.userId) sent["uid"] = *login.userId;
-  if (login.accountId) sent["aid"] = *login.accountId;
   auto session = makeSession();
   send("GET", statisticsURL(), sent, session, {}, {});
   // The session goes once the beacon has ended.

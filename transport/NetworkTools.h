@@ -37,13 +37,6 @@ class NetworkTools : public platform::Object {
   static std::string statisticsURL();
   static void setStatisticsURL(std::optional<std::string> url);
 
-  // The current login's ids for the beacon, installed by the login's owner.
-  struct Login {
-    std::optional<std::string> userId;
-    std::optional<std::string> accountId;
-  };
-  static void setCurrentLoginSource(std::function<Login()> source);
-
   using Task = std::shared_ptr<platform::NSURLSessionDataTask>;
   // The decoded reply (null for an empty body), whatever the status: an
   // error the server writes as JSON is still a reply.
@@ -52,30 +45,34 @@ class NetworkTools : public platform::Object {
   // other than JSON or plain text, as NSURLErrorCannotDecodeContentData.
   using Failure = std::function<void(const Task&, const platform::Error&)>;
 
+  // What a metadata request asks for; every field has an initializer, so
+  // designated initializers name only the fields they use.
+  struct MetadataQuery {
+    std::optional<std::string> path{};
+    std::optional<std::string> pathType{};
+    std::optional<std::string> from{};
+    std::optional<std::string> neid{};
+    bool includeDeleted = false;
+    std::optional<std::string> limit{};
+    std::optional<std::string> offset{};
+    bool withSeed = false;
+    bool list = false;
+    std::optional<std::string> contentType{};
+    std::optional<std::string> orderby{};
+    std::optional<std::string> sort{};
+    std::optional<std::string> prefixNeid{};
+  };
   // The "/v2/metadata/datahalvex" request for the path (the prefix alone
-  // for none); the text arguments are sent only when not empty.
-  void getMetadataPath(const std::optional<std::string>& path,
-                       const std::optional<std::string>& pathType,
-                       const std::optional<std::string>& from,
-                       const std::optional<std::string>& neid,
-                       bool includeDeleted,
-                       const std::optional<std::string>& limit,
-                       const std::optional<std::string>& offset,
-                       bool withSeed,
-                       bool list,
-                       const std::optional<std::string>& contentType,
-                       const std::optional<std::string>& orderby,
-                       const std::optional<std::string>& sort,
-                       const std::optional<std::string>& prefixNeid,
-                       Success success,
-                       Failure failure);
+  // for none); the text fields are sent only when not empty.
+  void getMetadataPath(const MetadataQuery& query, Success success, Failure failure);
   void getNoticeList(Success success, Failure failure);
   void noticeView(const std::string& noticeId, Success success, Failure failure);
   void getAccountFunsSuccess(Success success, Failure failure);
   // Whether the account's personal space is switched off: only the text
   // "true" under "disable_personal_space" says so.
   void personalSpace(std::function<void(bool)> completion);
-  // A GET of the beacon on a session of its own; the reply is ignored.
+  // A GET of the beacon on a session of its own, naming the session's
+  // signed-in user ("uid", "aid"); the reply is ignored.
   void recordTransfer(const Json& parameters);
 
   // The metadata path as sent: UTF-8, every byte escaped but letters,

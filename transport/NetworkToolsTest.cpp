@@ -9,6 +9,7 @@
 #include "testing/Preferences.h"
 #include "testing/RefServerFixture.h"
 #include "testing/RunLoop.h"
+#include "testing/server/SessionScope.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ class NetworkToolsTest : public qktest::RefServerTest {
   void SetUp() override {
     RefServerTest::SetUp();
     qktest::clearStandardPreferences();
+    qktest::SessionScope::session().setLoginRecord(std::nullopt);
   }
   void TearDown() override {
     NetworkTools::setStatisticsURL(std::nullopt);
-    NetworkTools::setCurrentLoginSource(nullptr);
     qktest::clearStandardPreferences();
     RefServerTest::TearDown();
   }
+  qktest::SessionScope savedSession_;
 
   // Answers the path with the body, of the content type, and status.
   void serve(const std::string& method,
@@ -131,8 +133,13 @@ TEST_F(NetworkToolsTest, TheMetadataRequestSendsTheBooleansAlwaysAndTextsOnlyWhe
     serve("GET", c.servedPath, R"({"path": "/a"})");
     server().clearRequests();
     auto o = outcome();
-    tools.getMetadataPath(c.path, std::nullopt, "", "(null)", c.flags, c.limit, std::nullopt,
-                          c.flags, c.flags, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+    tools.getMetadataPath({.path = c.path,
+                           .from = "",
+                           .neid = "(null)",
+                           .includeDeleted = c.flags,
+                           .limit = c.limit,
+                           .withSeed = c.flags,
+                           .list = c.flags},
                           succeeded(o), failed(o));
     wait(o);
     ASSERT_FALSE(o->error) << o->error->message;
@@ -149,8 +156,17 @@ TEST_F(NetworkToolsTest, TheMetadataRequestSendsTheBooleansAlwaysAndTextsOnlyWhe
   }
   serve("GET", "/v2/metadata/datahalvex/x");
   auto o = outcome();
-  tools.getMetadataPath("/x", "ent", "f", "12", false, "10", "20", false, false, "doc", "mtime",
-                        "desc", "9", succeeded(o), failed(o));
+  tools.getMetadataPath({.path = "/x",
+                         .pathType = "ent",
+                         .from = "f",
+                         .neid = "12",
+                         .limit = "10",
+                         .offset = "20",
+                         .contentType = "doc",
+                         .orderby = "mtime",
+                         .sort = "desc",
+                         .prefixNeid = "9"},
+                        succeeded(o), failed(o));
   wait(o);
   EXPECT_EQ(server().lastRequest()->query, (Pairs{{"content_type", "doc"},
                                                   {"from", "f"},
@@ -265,7 +281,7 @@ TEST_F(NetworkToolsTest, TheBeaconCarriesTheCallersParametersAndTheLoginsIds) {
   EXPECT_EQ(server().requestsTo("/st.gif")[0].query,
             (qktest::RefRequest::Pairs{{"event", "upload"}, {"size", "3"}}));
 
-  NetworkTools::setCurrentLoginSource([] { return NetworkTools::Login{"10001", "1"}; });
+  qktest::SessionScope::session().setLoginRecord(QKSession::LoginRecord{"10001", "1"});
   tools.recordTransfer({{"event", "download"}});
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo("/st.gif").size() == 2; }));
   EXPECT_EQ(server().requestsTo("/st.gif")[1].query,

@@ -13,6 +13,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/net/NSURLSession.h"
+#include "transport/QKSession.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
 #include "transport/QKUtilErrorInfo.h"
@@ -132,18 +133,15 @@ void QKHttpClient::setEnvironment(const Environment& update) {
   if (update.currentLanguageShortening) {
     current.currentLanguageShortening = update.currentLanguageShortening;
   }
-  if (update.csrfString) current.csrfString = update.csrfString;
   if (update.loginState) current.loginState = update.loginState;
   if (update.setLoginState) current.setLoginState = update.setLoginState;
-  if (update.setCsrfString) current.setCsrfString = update.setCsrfString;
   if (update.isWriteLogAll) current.isWriteLogAll = update.isWriteLogAll;
 }
 
 QKHttpClient::Environment QKHttpClient::installedEnvironment() { return currentEnvironment(); }
 
 void QKHttpClient::takeCsrfString(const std::optional<std::string>& csrf) {
-  const auto setter = environmentSource(&Environment::setCsrfString);
-  if (setter) setter(csrf);
+  QKSession::sharedSession()->setCsrfString(csrf);
 }
 
 // Constructors --------------------------------------------------------------------
@@ -219,8 +217,7 @@ std::string QKHttpClient::HTTPBodyWithParameters(const std::optional<Json>& para
 
 std::string QKHttpClient::HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params) {
   std::string body = qk_formPairs(params.value_or(Json()), QKFormLists::Skip);
-  const auto reader = environmentSource(&Environment::csrfString);
-  std::optional<std::string> csrf = reader ? reader() : std::nullopt;
+  const std::optional<std::string> csrf = QKSession::sharedSession()->csrfString();
   qk_appendFormPair(body, "S", csrf.value_or(""));
   return body;
 }

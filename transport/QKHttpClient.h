@@ -187,20 +187,18 @@ class QKHttpClient : public platform::Object {
 
   // What the transport reads from the layers above it, installed by them at
   // load: whether the device is online (yes until installed), the
-  // language's short code, the CSRF text of the session, and the login state
-  // of the public edition's mapping (0 until installed).
+  // language's short code, and the login state of the public edition's
+  // mapping (0 until installed). The CSRF text is the session's
+  // (QKSession).
   struct Environment {
     std::function<bool()> connectedToNetwork;
     std::function<std::optional<std::string>()> currentLanguageShortening;
-    std::function<std::optional<std::string>()> csrfString;
     std::function<long()> loginState;
     std::function<void(long)> setLoginState;
-    // Takes the CSRF text of a new private-edition session.
-    std::function<void(const std::optional<std::string>&)> setCsrfString;
     // The configuration's "write_log_all"; off until installed.
     std::function<bool()> isWriteLogAll;
   };
-  // The installed CSRF setter; does nothing until one is installed.
+  // Takes the CSRF text of a new private-edition session into the session.
   static void takeCsrfString(const std::optional<std::string>& csrf);
   // Installs the hooks the argument sets; the others stay.
   static void setEnvironment(const Environment& environment);

@@ -10,6 +10,7 @@
 #include "testing/Edition.h"
 #include "testing/HostileHTTPServer.h"
 #include "testing/RunLoop.h"
+#include "testing/server/SessionScope.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
 
@@ -30,13 +31,12 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
     ASSERT_TRUE(hosts.start());
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
         hosts.certificateFile());
-    const std::string home = hosts.home().baseURL();
-    savedOrigins_ =
-        QKShareCookie::setSessionOriginsSource([home] { return std::vector<std::string>{home}; });
+    qktest::SessionScope::session().setServerHost(hosts.home().baseURL());
+    qktest::SessionScope::session().setFileHost(std::nullopt);
+    qktest::SessionScope::session().setCsrfString("csrf-1");
     savedEnvironment_ = QKHttpClient::installedEnvironment();
     QKHttpClient::Environment environment;
     environment.connectedToNetwork = [] { return true; };
-    environment.csrfString = [] { return std::optional<std::string>("csrf-1"); };
     environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
     environment.loginState = [] { return 0L; };
     environment.setLoginState = [](long) {};
@@ -48,7 +48,6 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
   void TearDown() override {
     QKShareCookie::cleanShareCookies();
     QKHttpClient::setEnvironment(savedEnvironment_);
-    QKShareCookie::setSessionOriginsSource(savedOrigins_);
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
   }
 
@@ -86,7 +85,7 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
   qktest::EditionScope edition_{GetParam()};
 
  private:
-  QKShareCookie::OriginsSource savedOrigins_;
+  qktest::SessionScope savedSession_;
   QKHttpClient::Environment savedEnvironment_;
 };
 

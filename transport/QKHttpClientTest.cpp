@@ -9,29 +9,30 @@
 #include "platform/net/NSURLError.h"
 #include "testing/Edition.h"
 #include "testing/ProgrammingErrors.h"
+#include "testing/server/SessionScope.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
 
 using platform::NSHTTPURLResponse;
 
-// The session's origins and CSRF text while it lives.
+// The session's origins (its server, then its file host) and CSRF text
+// while it lives.
 class TransportScope {
  public:
   TransportScope(std::vector<std::string> origins, std::optional<std::string> csrf) {
-    QKShareCookie::setSessionOriginsSource([origins] { return origins; });
+    QKSession& session = qktest::SessionScope::session();
+    session.setServerHost(origins.size() > 0 ? std::optional(origins[0]) : std::nullopt);
+    session.setFileHost(origins.size() > 1 ? std::optional(origins[1]) : std::nullopt);
+    session.setCsrfString(std::move(csrf));
     QKHttpClient::Environment environment;
-    environment.csrfString = [csrf] { return csrf; };
     environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
     QKHttpClient::setEnvironment(environment);
   }
-  ~TransportScope() {
-    QKShareCookie::setSessionOriginsSource(nullptr);
-    QKHttpClient::Environment environment;
-    environment.csrfString = [] { return std::optional<std::string>(); };
-    QKHttpClient::setEnvironment(environment);
-    QKShareCookie::cleanShareCookies();
-  }
+  ~TransportScope() { QKShareCookie::cleanShareCookies(); }
+
+ private:
+  qktest::SessionScope saved_;
 };
 
 std::string urlOf(const std::shared_ptr<QKHttpClient>& client) {

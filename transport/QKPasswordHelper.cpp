@@ -7,12 +7,12 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKSession.h"
 
 namespace {
 
 struct KeyStore {
   std::mutex lock;
-  std::function<std::optional<std::string>()> hostSource;
   std::optional<std::string> host;
   std::optional<std::string> key;
   // Why the last fetch reached no server (a refused certificate, no
@@ -41,11 +41,6 @@ std::optional<std::string> fetchKey(const std::string& host,
 
 }  // namespace
 
-void QKPasswordHelper::setServerHostSource(std::function<std::optional<std::string>()> source) {
-  std::lock_guard guard(keyStore().lock);
-  keyStore().hostSource = std::move(source);
-}
-
 std::shared_ptr<ErrorInfo> QKPasswordHelper::publicKeyTransportError() {
   std::lock_guard guard(keyStore().lock);
   return keyStore().transportError;
@@ -59,10 +54,9 @@ void QKPasswordHelper::clearPublicKey() {
 
 std::optional<std::string> QKPasswordHelper::_publicKeyFromServer() {
   KeyStore& keys = keyStore();
-  std::optional<std::string> host;
+  const std::optional<std::string> host = QKSession::sharedSession()->serverHost();
   {
     std::lock_guard guard(keys.lock);
-    host = keys.hostSource ? keys.hostSource() : std::nullopt;
     if (qk_isEmptyWithString(host)) return std::nullopt;
     if (keys.host == host && keys.key) return keys.key;
   }

@@ -10,7 +10,8 @@
 class ErrorInfo;
 
 // Encrypts passwords for the server with RSA under the server's public key.
-// The key is fetched from the server the first time it is needed
+// The server is the session's (QKSession::serverHost(), read at each call;
+// none fetches nothing). The key is fetched from the server the first time it is needed
 // ("/system/get_publickey", synchronously, 6 s) and kept for that server
 // only: a change of server fetches the new server's key, and logout drops
 // it. A failed fetch keeps nothing, so the next call asks again.
@@ -33,9 +34,6 @@ class QKPasswordHelper : public platform::Object {
   // The kept key of the current server, fetched first when there is none.
   [[nodiscard]] static std::optional<std::string> _publicKeyFromServer();
 
-  // The server's base address, read at each call; installed by the server
-  // facade. Without one no key is fetched.
-  static void setServerHostSource(std::function<std::optional<std::string>()> source);
   // Why the last fetch of the key reached no server (its network error, such
   // as a certificate the connection refused), or none.
   [[nodiscard]] static std::shared_ptr<ErrorInfo> publicKeyTransportError();

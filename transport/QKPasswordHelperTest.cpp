@@ -6,6 +6,7 @@
 
 #include "testing/Edition.h"
 #include "testing/RefServerFixture.h"
+#include "testing/server/SessionScope.h"
 #include "transport/QKHostAvailableRequest.h"
 #include "transport/QKHttpClient.h"
 
@@ -25,17 +26,15 @@ class QKPasswordHelperTest : public qktest::RefServerTest {
  protected:
   void SetUp() override {
     RefServerTest::SetUp();
-    host_ = server().baseURL();
-    QKPasswordHelper::setServerHostSource([this] { return host_; });
+    qktest::SessionScope::session().setServerHost(server().baseURL());
   }
   void TearDown() override {
-    QKPasswordHelper::setServerHostSource(nullptr);
     QKPasswordHelper::clearPublicKey();
     RefServerTest::TearDown();
   }
   size_t keyRequests() { return server().requestsTo("/v2/system/get_publickey").size(); }
 
-  std::optional<std::string> host_;
+  qktest::SessionScope savedSession_;
   // The private deployment's login sends encrypted passwords.
   qktest::EditionScope edition_{"VersionPrivate"};
 };
@@ -51,7 +50,7 @@ TEST_F(QKPasswordHelperTest, EncryptsUnderTheKeyOfTheCurrentServer) {
   // Another server: its own key is fetched, the old one is not used.
   qktest::RefServer other;
   ASSERT_TRUE(other.start());
-  host_ = other.baseURL();
+  qktest::SessionScope::session().setServerHost(other.baseURL());
   auto second = onBackground([] { return QKPasswordHelper::encryptedStringWithPassword("x"); });
   ASSERT_TRUE(second);
   EXPECT_EQ(other.decryptPassword(*second), "x");
@@ -59,7 +58,7 @@ TEST_F(QKPasswordHelperTest, EncryptsUnderTheKeyOfTheCurrentServer) {
   other.stop();
 
   // Logout drops the key.
-  host_ = server().baseURL();
+  qktest::SessionScope::session().setServerHost(server().baseURL());
   QKPasswordHelper::clearPublicKey();
   onBackground([] { return QKPasswordHelper::_publicKeyFromServer(); });
   EXPECT_EQ(keyRequests(), 2u);

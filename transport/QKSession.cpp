@@ -2,6 +2,120 @@
 
 #include <utility>
 
+#include "platform/runtime/KeyValueObserving.h"
+
+const std::shared_ptr<QKSession>& QKSession::sharedSession() {
+  static const auto* session = new std::shared_ptr<QKSession>(std::make_shared<QKSession>());
+  return *session;
+}
+
+// Observers run outside the lock: they may well read the value back.
+void QKSession::setText(std::string_view key, Text QKSession::*field, Text value) {
+  if (!platform::isObserved(*this, key)) {
+    std::lock_guard lock(fieldsMutex_);
+    this->*field = std::move(value);
+    return;
+  }
+  platform::Value oldValue;
+  {
+    std::lock_guard lock(fieldsMutex_);
+    oldValue = platform::observedValue(this->*field);
+  }
+  platform::willChangeValueForKey(*this, key, oldValue);
+  platform::Value newValue = platform::observedValue(value);
+  {
+    std::lock_guard lock(fieldsMutex_);
+    this->*field = std::move(value);
+  }
+  platform::didChangeValueForKey(*this, key, oldValue, newValue);
+}
+
+QKSession::Text QKSession::serverHost() const {
+  std::lock_guard lock(fieldsMutex_);
+  return serverHost_;
+}
+
+void QKSession::setServerHost(Text host) {
+  setText(kServerHostKey, &QKSession::serverHost_, std::move(host));
+}
+
+QKSession::Text QKSession::fileHost() const {
+  std::lock_guard lock(fieldsMutex_);
+  return fileHost_;
+}
+
+void QKSession::setFileHost(Text host) {
+  setText(kFileHostKey, &QKSession::fileHost_, std::move(host));
+}
+
+QKSession::Text QKSession::sessionId() const {
+  std::lock_guard lock(fieldsMutex_);
+  return sessionId_;
+}
+
+void QKSession::setSessionId(Text sessionId) {
+  setText(kSessionIdKey, &QKSession::sessionId_, std::move(sessionId));
+}
+
+QKSession::Text QKSession::csrfString() const {
+  std::lock_guard lock(fieldsMutex_);
+  return csrfString_;
+}
+
+void QKSession::setCsrfString(Text csrf) {
+  setText(kCsrfStringKey, &QKSession::csrfString_, std::move(csrf));
+}
+
+QKSession::Text QKSession::userId() const {
+  std::lock_guard lock(fieldsMutex_);
+  return userId_;
+}
+
+void QKSession::setUserId(Text userId) {
+  setText(kUserIdKey, &QKSession::userId_, std::move(userId));
+}
+
+std::optional<QKSession::LoginRecord> QKSession::loginRecord() const {
+  std::lock_guard lock(fieldsMutex_);
+  return loginRecord_;
+}
+
+void QKSession::setLoginRecord(std::optional<LoginRecord> record) {
+  // Observers hear the user id of the record, or nil.
+  auto userOf = [](const std::optional<LoginRecord>& r) {
+    return r ? platform::Value(r->userId) : platform::Value();
+  };
+  if (!platform::isObserved(*this, kLoginRecordKey)) {
+    std::lock_guard lock(fieldsMutex_);
+    loginRecord_ = std::move(record);
+    return;
+  }
+  platform::Value oldValue = userOf(loginRecord());
+  platform::willChangeValueForKey(*this, kLoginRecordKey, oldValue);
+  platform::Value newValue = userOf(record);
+  {
+    std::lock_guard lock(fieldsMutex_);
+    loginRecord_ = std::move(record);
+  }
+  platform::didChangeValueForKey(*this, kLoginRecordKey, oldValue, newValue);
+}
+
+std::vector<std::string> QKSession::cookieOrigins() const {
+  std::lock_guard lock(fieldsMutex_);
+  std::vector<std::string> origins;
+  if (serverHost_) origins.push_back(*serverHost_);
+  if (fileHost_) origins.push_back(*fileHost_);
+  return origins;
+}
+
+void QKSession::clearCredentials() {
+  setSessionId(std::nullopt);
+  setUserId(std::nullopt);
+  setFileHost(std::nullopt);
+  setCsrfString(std::nullopt);
+  setLoginRecord(std::nullopt);
+}
+
 void QKSession::end() {
   generation_.fetch_add(1);
   std::vector<Clearer> clearers;

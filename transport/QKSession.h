@@ -3,20 +3,76 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
-// The signed-in session's lifetime. Whatever is begun (a login, a request,
-// a handed-out address) belongs to the generation current at its start;
-// dispose, every logout and a forced offline end that generation, and a
-// reply or login step of an ended generation changes nothing and reports
-// nothing. Per-user state kept outside the session registers a clearer,
-// which every end runs, so that nothing of one user reaches the next.
-// Any thread.
-class QKSession {
+#include "platform/foundation/Object.h"
+
+// The signed-in session: the server it talks to, the file host a region
+// move hands out, its id, its CSRF text, the user and the login record. The
+// layers below the facade read it here instead of asking the facade; the
+// facade owns the process's one (sharedSession()) and writes it.
+//
+// Each field is observable under its own key: observers hear every setting
+// on the setting thread, after the value is in place.
+//
+// It also keeps the session's lifetime. Whatever is begun (a login, a
+// request, a handed-out address) belongs to the generation current at its
+// start; dispose, every logout and a forced offline end that generation,
+// and a reply or login step of an ended generation changes nothing and
+// reports nothing. Per-user state kept outside the session registers a
+// clearer, which every end runs, so that nothing of one user reaches the
+// next. Any thread.
+class QKSession : public platform::Object {
+  QK_OBJECT(QKSession)
+
  public:
   using Generation = uint64_t;
   using Clearer = std::function<void()>;
+  using Text = std::optional<std::string>;
+
+  static constexpr const char* kServerHostKey = "serverHost";
+  static constexpr const char* kFileHostKey = "fileHost";
+  static constexpr const char* kSessionIdKey = "sessionId";
+  static constexpr const char* kCsrfStringKey = "csrfString";
+  static constexpr const char* kUserIdKey = "userId";
+  static constexpr const char* kLoginRecordKey = "loginRecord";
+
+  // Who is signed in, as the statistics name them.
+  struct LoginRecord {
+    std::string userId;
+    std::string accountId;
+    friend bool operator==(const LoginRecord&, const LoginRecord&) = default;
+  };
+
+  // The process's session; never destroyed, since requests read it at exit.
+  static const std::shared_ptr<QKSession>& sharedSession();
+
+  Text serverHost() const;
+  void setServerHost(Text host);
+  // The region's file server of block transfers and file contents.
+  Text fileHost() const;
+  void setFileHost(Text host);
+  Text sessionId() const;
+  void setSessionId(Text sessionId);
+  // The private deployment's "S".
+  Text csrfString() const;
+  void setCsrfString(Text csrf);
+  Text userId() const;
+  void setUserId(Text userId);
+  // None while nobody is signed in.
+  std::optional<LoginRecord> loginRecord() const;
+  void setLoginRecord(std::optional<LoginRecord> record);
+  // Where the session's credentials may go: the server and the file host,
+  // those that are set.
+  std::vector<std::string> cookieOrigins() const;
+  // Forgets the id, the CSRF text, the user, the login record and the file
+  // host; the server stays, so that the next sign-in goes there.
+  void clearCredentials();
 
   Generation generation() const { return generation_.load(); }
   bool isCurrent(Generation generation) const { return generation == generation_.load(); }
@@ -26,6 +82,16 @@ class QKSession {
   void addClearer(Clearer clearer);
 
  private:
+  void setText(std::string_view key, Text QKSession::*field, Text value);
+
+  mutable std::mutex fieldsMutex_;
+  Text serverHost_;
+  Text fileHost_;
+  Text sessionId_;
+  Text csrfString_;
+  Text userId_;
+  std::optional<LoginRecord> loginRecord_;
+
   std::atomic<Generation> generation_{1};
   std::mutex mutex_;
   std::vector<Clearer> clearers_;

@@ -13,6 +13,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPCookie.h"
 #include "platform/net/NSHTTPURLResponse.h"
+#include "transport/QKSession.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ std::mutex& storeLock() {
 std::mutex& originsLock() {
   static std::mutex lock;
   return lock;
-}
-
-QKShareCookie::OriginsSource& originsSource() {
-  static QKShareCookie::OriginsSource source;
-  return source;
 }
 
 // An origin's text and its URL as parsed. Under originsLock().
@@ -287,23 +283,11 @@ std::string QKShareCookie::shareCookieStringForURL(const platform::NSURL* url) {
   return headerOf(allCookies(), trusted);
 }
 
-QKShareCookie::OriginsSource QKShareCookie::setSessionOriginsSource(OriginsSource source) {
-  std::lock_guard guard(originsLock());
-  std::swap(originsSource(), source);
-  return source;
-}
-
 bool QKShareCookie::isSessionOrigin(const platform::NSURL* url) {
   if (!url) return false;
-  OriginsSource source;
-  {
-    std::lock_guard guard(originsLock());
-    source = originsSource();
-  }
-  if (!source) return false;
-  const std::vector<std::string> origins = source();
+  const std::vector<std::string> origins = QKSession::sharedSession()->cookieOrigins();
   // Every request asks about the same few origins: each text is parsed
-  // once, and what the source no longer answers is forgotten.
+  // once, and what the session no longer names is forgotten.
   std::vector<std::shared_ptr<platform::NSURL>> bases;
   bases.reserve(origins.size());
   {

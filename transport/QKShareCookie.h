@@ -61,12 +61,9 @@ class QKShareCookie : public platform::Object {
   // only when its scheme, host and port are those of a session origin.
   static std::string shareCookieStringForURL(const platform::NSURL* url);
 
-  // Where the session's credentials may go: the server, file and region
-  // hosts (base URLs), read at each request. The server facade installs it;
-  // without one no origin gets them. Answers the source it replaces.
-  using OriginsSource = std::function<std::vector<std::string>()>;
-  static OriginsSource setSessionOriginsSource(OriginsSource source);
-  // Whether the URL's scheme, host and port are those of a session origin
-  // (a missing port counts as the scheme's own).
+  // Whether the URL's scheme, host and port are those of a session origin:
+  // the session's server or file host (QKSession::cookieOrigins(), read at
+  // each request; a region move adds its host there). A missing port
+  // counts as the scheme's own.
   static bool isSessionOrigin(const platform::NSURL* url);
 };

@@ -13,6 +13,8 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPURLResponse.h"
+#include "testing/server/SessionScope.h"
+#include "transport/QKSession.h"
 
 namespace {
 
@@ -112,8 +114,9 @@ TEST_F(QKShareCookieTest, CredentialsLeftInTheClearMoveToTheKeychain) {
 }
 
 TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
-  auto saved =
-      QKShareCookie::setSessionOriginsSource([] { return std::vector<std::string>{"https://h"}; });
+  qktest::SessionScope saved;
+  qktest::SessionScope::session().setServerHost("https://h");
+  qktest::SessionScope::session().setFileHost(std::nullopt);
   platform::NSHTTPURLResponse response(
       platform::NSURL::URLWithString("https://h/v2/user/login"), 200,
       {{"Set-Cookie", "X-VANTOR-SESS-ID=s1; Path=/"}, {"Set-Cookie", "other=x; Path=/"}});
@@ -134,16 +137,16 @@ TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
     EXPECT_EQ(QKShareCookie::shareCookies(),
               (Json{{"X-VANTOR-SESS-ID", "s1"}, {"language", "ja"}}));
   }
-  QKShareCookie::setSessionOriginsSource(saved);
 }
 
-// The origins are asked for on every request and may change between two
-// (a region move): what the source answers now is what counts.
+// The origins are the session's server and file host, read on every
+// request; they may change between two (a region move): what the session
+// holds now is what counts.
 TEST_F(QKShareCookieTest, TheSessionOriginsAreTheSourcesOfTheMoment) {
-  auto origins = std::make_shared<std::vector<std::string>>();
-  auto saved = QKShareCookie::setSessionOriginsSource([origins] { return *origins; });
+  qktest::SessionScope saved;
+  QKSession& session = qktest::SessionScope::session();
   struct Case {
-    std::vector<std::string> origins;
+    std::vector<std::string> origins;  // the server, then the file host
     std::string url;
     bool expected;
   };
@@ -160,11 +163,11 @@ TEST_F(QKShareCookieTest, TheSessionOriginsAreTheSourcesOfTheMoment) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    *origins = c.origins;
+    session.setServerHost(c.origins.size() > 0 ? std::optional(c.origins[0]) : std::nullopt);
+    session.setFileHost(c.origins.size() > 1 ? std::optional(c.origins[1]) : std::nullopt);
     EXPECT_EQ(QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(c.url).get()),
               c.expected);
   }
-  QKShareCookie::setSessionOriginsSource(saved);
 }
 
 TEST_F(QKShareCookieTest, ChangesFromManyThreadsAreNotLost) {

@@ -21,7 +21,7 @@ class QKTFAConfirmViewControllerTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     userId_ = server().options().demo.userId;
     const std::string userId = userId_;
-    savedUserId_ = QKNewSeverApi::setCurrentUserIdSource([userId] { return std::optional<std::string>(userId); });
+    qktest::SessionScope::session().setUserId(userId);
     platform::UnionKeySDK::instance().saveUnionUser(userId_, "union-secret");
     server().setState("union_keys", {{userId_, "union-secret"}});
     server().setState("qrcode_challenges", {{"sid-1", "challenge-1"}});
@@ -29,7 +29,6 @@ class QKTFAConfirmViewControllerTest : public qktest::FacadeWireTest {
     keyWindow()->setRootViewController(root_);
   }
   void TearDown() override {
-    QKNewSeverApi::setCurrentUserIdSource(savedUserId_);
     platform::UnionKeySDK::instance().removeUnionUser(userId_);
     FacadeWireTest::TearDown();
   }
@@ -48,7 +47,6 @@ class QKTFAConfirmViewControllerTest : public qktest::FacadeWireTest {
   }
 
   std::string userId_;
-  QKNewSeverApi::UserIdSource savedUserId_;
   std::shared_ptr<platform::UIViewController> root_;
 };
 

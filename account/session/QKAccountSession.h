@@ -1,8 +1,7 @@
 #pragma once
 
 // What the session records install into the layers below them: the user
-// and account record makers, the security tip's handling of the domain
-// login and the beacon's login ids. Called once, by the app's wiring at
+// and account record makers. Called once, by the app's wiring at
 // launch.
 class QKAccountSession {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -57,10 +58,12 @@
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/server/SessionScope.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/engine/QKTransmissionHelper.h"
 #include "transfer/engine/QKUploadTransmission.h"
 #include "transport/NetworkTools.h"
+#include "transport/QKAgreementPages.h"
 #include "transport/QKDomain.h"
 #include "transport/QKDomainHelper.h"
 #include "transport/QKHttpClient.h"
@@ -104,8 +107,8 @@ bool isSessionOrigin(const std::string& url) {
 }
 
 // The app's wiring, installed as at launch, against a reference server of
-// the private deployment; the facade's session and the preferences are put
-// back afterwards.
+// the private deployment; the session and the preferences are put back
+// afterwards.
 class QKAppWiringTest : public qktest::RefServerTest {
  protected:
   qktest::RefServer::Options serverOptions() const override {
@@ -178,41 +181,24 @@ class QKAppWiringTest : public qktest::RefServerTest {
   }
 
   // The blocking domain login tells the security tip of its reply.
-  bool theDomainLoginLeavesTheSecurityTip() {
-    server().setState("last_login_info", {{"demo", {{"city", "Wired"}}}});
-    QKUserSecurityManager::manager().reset();
-    const std::string base = server().baseURL();
-    facade_->setHostUrl(base);
-    auto reply = std::make_shared<std::shared_ptr<SessionResponse>>();
-    const bool finished = qktest::finishWithin(std::chrono::seconds(10), {[reply, base] {
-      auto password = QKPasswordHelper::encryptedStringWithPassword("demo-password");
-      auto api = QKNewSeverApi::initWithServer(base, base, std::nullopt);
-      if (password) *reply = api->loginWithUserName("demo", password, false, "");
-    }});
-    server().setState("last_login_info", Json());
-    const bool tip = QKUserSecurityManager::manager().loginAtOtherPlace() &&
-                     QKUserSecurityManager::manager().exceptionMessage() ==
-                         "Last time you logined in Wired";
-    QKUserSecurityManager::manager().reset();
-    return finished && *reply && !(*reply)->errorInfo && tip;
-  }
-
-  // The statistics beacon of the transfers names the signed-in user.
-  bool theBeaconCarriesTheLoginsIds() {
-    QKLoginModel& login = QKLoginModel::shardStance();
-    const auto saved = std::make_pair(login.userId, login.accountId);
-    login.userId = "wired-user";
-    login.accountId = "wired-account";
+  // The statistics beacon of the transfers names the signed-in user: one
+  // sent now carries the ids (an empty text stands for no pair at all).
+  // Other beacons may still come in meanwhile.
+  bool theBeaconCarriesTheLoginsIds(const std::string& userId, const std::string& accountId) {
+    server().clearRequests();
     NetworkTools::setStatisticsURL(server().url("/wired-beacon"));
-    NetworkTools(server().baseURL()).recordTransfer(Json::object());
-    const bool sent =
-        qktest::pumpUntil([&] { return !server().requestsTo("/wired-beacon").empty(); });
+    NetworkTools(server().baseURL()).recordTransfer(Json{{"wired", "1"}});
+    auto mine = [&](const auto& beacon) { return beacon.parameter("wired") == "1"; };
+    const bool sent = qktest::pumpUntil([&] {
+      const auto beacons = server().requestsTo("/wired-beacon");
+      return std::any_of(beacons.begin(), beacons.end(), mine);
+    });
     NetworkTools::setStatisticsURL(std::nullopt);
-    login.userId = saved.first;
-    login.accountId = saved.second;
     if (!sent) return false;
-    const auto beacon = server().requestsTo("/wired-beacon").front();
-    return beacon.parameter("uid") == "wired-user" && beacon.parameter("aid") == "wired-account";
+    const auto beacons = server().requestsTo("/wired-beacon");
+    const auto beacon = *std::find_if(beacons.begin(), beacons.end(), mine);
+    return beacon.parameter("uid").value_or("") == userId &&
+           beacon.parameter("aid").value_or("") == accountId;
   }
 
   template <class Setter>
@@ -233,57 +219,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
     auto env = [] { return QKHttpClient::installedEnvironment(); };
     std::vector<Hook> rows = {
         // The server facade's.
-        wired("qk_setSessionHostURLSource", "",
-              [this, base] {
-                facade_->setHostUrl(base);
-                return qk_privacyAgreementURL() == base + "/privacy.html";
-              }),
-        wired("QKShareCookie::setSessionOriginsSource", "",
-              [this, base] {
-                facade_->setHostUrl(base);
-                return isSessionOrigin(base + "/v2/metadata");
-              }),
-        wired("QKPasswordHelper::setServerHostSource", "",
-              [this, base] {
-                facade_->setHostUrl(base);
-                // Fetched synchronously, which the main thread never does.
-                auto key = std::make_shared<std::optional<std::string>>();
-                return qktest::finishWithin(std::chrono::seconds(10), {[key] {
-                                              *key = QKPasswordHelper::_publicKeyFromServer();
-                                            }}) &&
-                       key->has_value();
-              }),
-        wired("QKHttpClient::setEnvironment", "csrfString",
-              [this, env] {
-                facade_->setCsrfString("wired-1");
-                auto read = env().csrfString;
-                return read && read() == "wired-1";
-              }),
-        wired("QKHttpClient::setEnvironment", "setCsrfString",
-              [this] {
-                QKHttpClient::takeCsrfString("wired-2");
-                return facade_->csrfString() == "wired-2";
-              }),
-        wired("QKNewSeverApi::setFileHostSink", "",
-              [this] {
-                QKNewSeverApi::checkRegionAddress(Json{{"region", "https://region.example.com"}});
-                return facade_->fileHostUrl() == "https://region.example.com";
-              }),
-        wired("QKUtil::setPreviewImageAddressMaker", "",
-              [this, base] {
-                facade_->setHostUrl(base);
-                auto address = QKUtil::previewImageAddress({.path = "/a.png", .neid = "n1"});
-                return address.rfind(base + "/v2/preview_router?", 0) == 0;
-              }),
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
               [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
-        wired("QKFileIconHelper::setThumbnailServerSource", "",
-              [this, base] {
-                facade_->setHostUrl(base);
-                auto url = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
-                    std::make_shared<QKFileListModel>(), 10, 10);
-                return url && url->absoluteString().rfind(base + "/v2/preview_router?", 0) == 0;
-              }),
         wired("QKSecurityLevelInspector::setGroupQuestion", "",
               [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
         wired("QKFileModelHelper::setServerRequests", "",
@@ -386,25 +323,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 manager.loginState = saved;
                 return written;
               }),
-        wired("QKNewSeverApi::setCurrentUserIdSource", "",
-              [this] {
-                const auto saved = facade_->userid();
-                facade_->setUserid("wired-user");
-                const bool read = QKNewSeverApi::currentUserId() == "wired-user";
-                facade_->setUserid(saved);
-                return read;
-              }),
-        wired("QKNewSeverApi::setLoginRecordSource", "",
-              [] {
-                QKLoginModel& login = QKLoginModel::shardStance();
-                const auto saved = std::make_pair(login.isLogin, login.userId);
-                login.isLogin = "1";
-                login.userId = "wired-user";
-                const Json params = QKNewSeverApi::paramsForRegisterPush();
-                login.isLogin = saved.first;
-                login.userId = saved.second;
-                return params.value("uid", "") == "wired-user";
-              }),
         wired("QKLoginUserManager::setLoginScreenPresenter", "",
               [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
         // The login screens reach the login service and the manager above
@@ -452,10 +370,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
                        screen->userSlug() == "wired-user";
               }),
         // The account session's.
-        wired("QKNewSeverApi::setLoginedHandler", "",
-              [this] { return theDomainLoginLeavesTheSecurityTip(); }),
-        wired("NetworkTools::setCurrentLoginSource", "",
-              [this] { return theBeaconCarriesTheLoginsIds(); }),
         wired("QKReplyMakers::install", QKNewSeverApi::kUserInfoRecord,
               [] {
                 auto made = std::dynamic_pointer_cast<QKUserInfoRecord>(
@@ -520,6 +434,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
   std::optional<std::string> savedHost_ = facade_->hostUrl();
   std::optional<std::string> savedFileHost_ = facade_->fileHostUrl();
   std::optional<std::string> savedCsrf_ = facade_->csrfString();
+  qktest::SessionScope savedSession_;
 };
 
 TEST_F(QKAppWiringTest, EveryHookIsInstalled) {
@@ -615,6 +530,122 @@ TEST_F(QKAppWiringTest, TheSettingsStoreIsWhereItsReadersLook) {
          picked->fileName = "a.jpg";
          auto model = QKTransmissionHelper::uploadFileModelWithImagePickerResult(picked, target);
          return model && model->fileName == "wired-a.jpg";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.holds());
+    qktest::clearStandardPreferences();
+  }
+}
+
+// The layers below the facade read the session the facade writes: the
+// hosts, the CSRF text, the user and the login record are the session's
+// fields, not hooks of the facade.
+TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
+  const std::string base = server().baseURL();
+  struct Case {
+    const char* name;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {"the agreement pages are on the session's host",
+       [this, base] {
+         facade_->setHostUrl(base);
+         return qk_privacyAgreementURL() == base + "/privacy.html";
+       }},
+      {"the cookies' credentials go to the session's hosts",
+       [this, base] {
+         facade_->setHostUrl(base);
+         facade_->setFileHostUrl("https://files.wired.example");
+         return isSessionOrigin(base + "/v2/metadata") &&
+                isSessionOrigin("https://files.wired.example/v2/put") &&
+                !isSessionOrigin("https://other.wired.example/v2/put");
+       }},
+      {"the password key comes from the session's host",
+       [this, base] {
+         facade_->setHostUrl(base);
+         QKPasswordHelper::clearPublicKey();
+         // Fetched synchronously, which the main thread never does.
+         auto key = std::make_shared<std::optional<std::string>>();
+         return qktest::finishWithin(std::chrono::seconds(10), {[key] {
+                                       *key = QKPasswordHelper::_publicKeyFromServer();
+                                     }}) &&
+                key->has_value() && !server().requestsTo("/v2/system/get_publickey").empty();
+       }},
+      {"the private edition's bodies carry the session's CSRF text",
+       [this] {
+         facade_->setCsrfString("wired-1");
+         return QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}) ==
+                "a=1&S=wired-1";
+       }},
+      {"a login's CSRF text becomes the facade's",
+       [this] {
+         QKHttpClient::takeCsrfString("wired-2");
+         return facade_->csrfString() == "wired-2";
+       }},
+      {"a region move becomes the facade's file host",
+       [this] {
+         QKNewSeverApi::checkRegionAddress(Json{{"region", "https://region.example.com"}});
+         return facade_->fileHostUrl() == "https://region.example.com";
+       }},
+      {"the thumbnails are on the session's host with its CSRF text",
+       [this, base] {
+         facade_->setHostUrl(base);
+         facade_->setCsrfString("wired-3");
+         auto url = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
+             std::make_shared<QKFileListModel>(), 10, 10);
+         return url && url->absoluteString().rfind(base + "/v2/preview_router?", 0) == 0 &&
+                url->absoluteString().find("S=wired-3") != std::string::npos;
+       }},
+      {"the file lists' preview addresses are on the session's host",
+       [this, base] {
+         facade_->setHostUrl(base);
+         auto address = QKUtil::previewImageAddress({.path = "/a.png", .neid = "n1"});
+         return address.rfind(base + "/v2/preview_router?", 0) == 0;
+       }},
+      {"the facade's domain login leaves the security tip of its answer",
+       [this] {
+         server().setState("last_login_info", {{"demo", {{"city", "Wired"}}}});
+         QKUserSecurityManager::manager().reset();
+         std::optional<bool> signedIn;
+         facade_->loginWithUserName(
+             "demo", "demo-password", false, "",
+             [&](bool success, const std::shared_ptr<ErrorInfo>&,
+                 const std::shared_ptr<SessionResponse>&) { signedIn = success; });
+         qktest::pumpUntil([&] { return signedIn.has_value(); }, std::chrono::seconds(20));
+         server().setState("last_login_info", Json());
+         const bool tip = QKUserSecurityManager::manager().loginAtOtherPlace() &&
+                          QKUserSecurityManager::manager().exceptionMessage() ==
+                              "Last time you logined in Wired";
+         QKUserSecurityManager::manager().reset();
+         QKLoginModel::shardStance().isLogin.reset();
+         return signedIn == true && tip;
+       }},
+      {"signed requests are for the facade's user",
+       [this] {
+         facade_->setUserid("wired-user");
+         return QKNewSeverApi::currentUserId() == "wired-user";
+       }},
+      {"a login's record reaches the statistics, a logout takes it away",
+       [this] {
+         // The guest login names the device; the account is the login
+         // record's as it stands.
+         QKLoginModel::shardStance().accountId = "wired-account";
+         bool done = false;
+         facade_->loginWithLoginKey(
+             "wired-guest", std::nullopt, QKNetWork::kLoginTypeGuest, false,
+             [&](bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
+                 const std::shared_ptr<SessionResponse>&) { done = true; });
+         qktest::pumpUntil([&] { return done; });
+         const std::string device = QKUtil::UUIDOfCurrentDevice();
+         const bool named = QKNewSeverApi::paramsForRegisterPush().value("uid", "") == device &&
+                            theBeaconCarriesTheLoginsIds(device, "wired-account");
+         facade_->dispose();
+         QKLoginModel::shardStance().isLogin.reset();
+         QKLoginModel::shardStance().accountId.reset();
+         return named && !QKNewSeverApi::paramsForRegisterPush().contains("uid") &&
+                theBeaconCarriesTheLoginsIds("", "");
        }},
   };
   for (const Case& c : cases) {

@@ -110,7 +110,6 @@ QKFilesViewController::~QKFilesViewController() {
 }
 
 void QKFilesViewController::initWithParams(const Dictionary&) {
-  pageIndex_ = 1;
   navigationBarHeiht_ = 96.0;
   std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
   auto& center = NSNotificationCenter::defaultCenter();
@@ -520,28 +519,27 @@ void QKFilesViewController::qk_largeNavigationBarFrameChangedWithFrame(const CGR
 // Requests ------------------------------------------------------------------------------
 
 void QKFilesViewController::requestFilesWithOffset(int64_t offset, PageCompletion completion) {
-  QKNewSeverApi::MetadataListing listing{
-      .file = {.path = _currentFilePath(),
-               .pathType = _currentFilePathType(),
-               .from = _currentFrom(),
-               .prefixNeid = _currentPrefixNeid(),
-               .neid = _currentNeid()},
-      .isIncludeDel = false,
-      .strType = std::string(),
-      .withSeed = false,
-      .list = true,
-      .limit = kPageSize,
-      .offset = std::to_string(offset),
-      .sortBy = QKSetting::fileListSortType(),
-      .orderBy = QKSetting::fileListOrderName()};
+  QKNetWork::FolderListing listing{.file = {.path = _currentFilePath(),
+                                            .pathType = _currentFilePathType(),
+                                            .from = _currentFrom(),
+                                            .prefixNeid = _currentPrefixNeid(),
+                                            .neid = _currentNeid()},
+                                   .isIncludeDel = false,
+                                   .strType = std::string(),
+                                   .withSeed = false,
+                                   .list = true,
+                                   .limit = kPageSize,
+                                   .offset = std::to_string(offset),
+                                   .sortBy = QKSetting::fileListSortType(),
+                                   .orderBy = QKSetting::fileListOrderName()};
   // An answer to a request sent before the latest page-1 request belongs to
   // a space or folder no longer shown (or to rows since replaced): it must
   // not set the folder nor the rows.
-  const uint64_t generation = listingGeneration_;
+  const uint64_t generation = listing_.generation();
   auto self = sharedAs<QKFilesViewController>();
   QKNetWork::shardstance()->metaDatawithPathTypeWithPath(
       listing, [self, generation, completion](const std::shared_ptr<EntryResponse>& response) {
-        if (self->listingGeneration_ != generation) return;
+        if (self->listing_.generation() != generation) return;
         if (response && response->errorInfo) {
           completion(response, std::nullopt);
           return;
@@ -550,61 +548,60 @@ void QKFilesViewController::requestFilesWithOffset(int64_t offset, PageCompletio
         auto models = self->fileModelsFromResponse(response);
         QKNetWork::shardstance()->reqExtraMetaWithDataArray(
             models, [self, generation, response, completion](const std::shared_ptr<ErrorInfo>&,
-                                                              const FileRecords& merged) {
-              if (self->listingGeneration_ != generation) return;
+                                                             const FileRecords& merged) {
+              if (self->listing_.generation() != generation) return;
               completion(response, merged);
             });
       });
 }
 
 void QKFilesViewController::requestLatestFiles() {
-  pageIndex_ = 1;
-  ++listingGeneration_;
+  const Ticket ticket = listing_.beginFirstPage();
   std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
-  requestFilesWithOffset(pageIndex_ * kPageSize - kPageSize, [weak](const auto& response,
-                                                                   const auto& models) {
+  requestFilesWithOffset(ticket.offset, [weak, ticket](const auto& response, const auto& models) {
     auto self = weak.lock();
     if (!self) return;
-    self->endRefreshWithCompletion([weak, response, models] {
-      if (auto again = weak.lock()) again->handleFirstPage(response, models);
+    self->endRefreshWithCompletion([weak, ticket, response, models] {
+      if (auto again = weak.lock()) again->handleFirstPage(ticket, response, models);
     });
   });
 }
 
-void QKFilesViewController::handleFirstPage(const std::shared_ptr<EntryResponse>& response,
+void QKFilesViewController::handleFirstPage(const Ticket& ticket,
+                                            const std::shared_ptr<EntryResponse>& response,
                                             const std::optional<FileRecords>& models) {
   if (segmentedControl_) segmentedControl_->setEnable(true);
   didReceiveFirstPage();
   hideEmptyView();
   QKHUDHelper::hideHUDLoadingInView(view());
   if (!response) return;
-  fileModels_.clear();
   if (response->errorInfo) {
+    if (!listing_.failPage(ticket)) return;
     selectableTableView()->reloadData();
     showEmptyViewCanReload(true);
     setEditButtonEnabled(false);
     showToast(response->errorInfo->message);
     return;
   }
-  pageIndex_ = 2;
-  if (models) fileModels_.insert(fileModels_.end(), models->begin(), models->end());
-  if (!models || static_cast<int64_t>(models->size()) < kPageSize) {
-    loadMoreCompleted();
-  } else {
+  if (!listing_.takePage(ticket, models.value_or(FileRecords{}))) return;
+  if (listing_.canFetchMore()) {
     usePullToLoadMore();
+  } else {
+    loadMoreCompleted();
   }
   _reloadTableViewData();
 }
 
 void QKFilesViewController::requestPreviousFiles() {
+  const Ticket ticket = listing_.beginNextPage();
   std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
-  requestFilesWithOffset(pageIndex_ * kPageSize - kPageSize, [weak](const auto& response,
-                                                                   const auto& models) {
-    if (auto self = weak.lock()) self->handleNextPage(response, models);
+  requestFilesWithOffset(ticket.offset, [weak, ticket](const auto& response, const auto& models) {
+    if (auto self = weak.lock()) self->handleNextPage(ticket, response, models);
   });
 }
 
-void QKFilesViewController::handleNextPage(const std::shared_ptr<EntryResponse>& response,
+void QKFilesViewController::handleNextPage(const Ticket& ticket,
+                                           const std::shared_ptr<EntryResponse>& response,
                                            const std::optional<FileRecords>& models) {
   hideEmptyView();
   endRefresh();
@@ -615,14 +612,10 @@ void QKFilesViewController::handleNextPage(const std::shared_ptr<EntryResponse>&
     showToast(response->errorInfo->message);
     return;
   }
-  if (!models || models->empty()) {
-    loadMoreCompleted();
-    return;
-  }
-  ++pageIndex_;
-  fileModels_.insert(fileModels_.end(), models->begin(), models->end());
-  _reloadTableViewData();
-  if (static_cast<int64_t>(models->size()) >= kPageSize) {
+  const bool empty = !models || models->empty();
+  if (!listing_.takePage(ticket, models.value_or(FileRecords{}))) return;
+  if (!empty) _reloadTableViewData();
+  if (listing_.canFetchMore()) {
     usePullToLoadMore();
   } else {
     loadMoreCompleted();
@@ -637,7 +630,7 @@ void QKFilesViewController::_refreshFilesData() {
 void QKFilesViewController::_reloadTableViewData() {
   if (editing_) refreshBottomToolBar();
   selectableTableView()->reloadData();
-  if (!fileModels_.empty()) {
+  if (!listing_.records().empty()) {
     hideEmptyView();
     setEditButtonEnabled(true);
   } else {
@@ -740,13 +733,14 @@ void QKFilesViewController::searchButtonTaped() {
 std::optional<std::vector<ObjectPtr>> QKFilesViewController::tableViewDatasInSection(
     QKSelectableTableView&, long section) {
   if (section != 0) return std::nullopt;
-  return std::vector<ObjectPtr>(fileModels_.begin(), fileModels_.end());
+  return std::vector<ObjectPtr>(listing_.records().begin(), listing_.records().end());
 }
 
 QKFilesViewController::FileRecord QKFilesViewController::fileModelAtIndexPath(
     const std::optional<NSIndexPath>& path) const {
-  if (!path || path->row < 0 || static_cast<size_t>(path->row) >= fileModels_.size()) return nullptr;
-  return fileModels_[static_cast<size_t>(path->row)];
+  const FileRecords& records = listing_.records();
+  if (!path || path->row < 0 || static_cast<size_t>(path->row) >= records.size()) return nullptr;
+  return records[static_cast<size_t>(path->row)];
 }
 
 std::shared_ptr<QKSelectableTableViewCell> QKFilesViewController::tableViewCellForRowAtIndexPath(
@@ -779,7 +773,7 @@ void QKFilesViewController::handleSelectCellAtIndexPath(const NSIndexPath& path)
   auto file = fileModelAtIndexPath(path);
   if (!file) return;
   auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
-  request->fileModels = fileModels_;
+  request->fileModels = listing_.records();
   auto table = selectableTableView();
   if (auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(table->cellForRowAtIndexPath(path))) {
     request->defaultReferenceView = cell->iconImageView();

@@ -9,6 +9,7 @@
 
 #include "files/browse/QKFilesViewControllerProtocol.h"
 #include "foundation/ui/QKViewControllerHelper.h"
+#include "foundation/util/QKListingModel.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
@@ -99,8 +100,10 @@ class QKFilesViewController : public QKBaseTableViewController,
 
   // Listing state ------------------------------------------------------------------------
   bool isRootDirectry() const { return isRootDirectry_; }
-  int64_t pageIndex() const { return pageIndex_; }
-  const FileRecords& fileModels() const { return fileModels_; }
+  int64_t pageIndex() const { return listing_.pageIndex(); }
+  const FileRecords& fileModels() const { return listing_.records(); }
+  // The paging state the rows are drawn from.
+  const QKListingModel<FileRecord>& listing() const { return listing_; }
   double navigationBarHeiht() const { return navigationBarHeiht_; }
   const std::shared_ptr<QKFileExchange>& currentFileExchange() const { return currentFileExchange_; }
   void setCurrentFileExchange(std::shared_ptr<QKFileExchange> exchange) {
@@ -371,7 +374,7 @@ class QKFilesViewController : public QKBaseTableViewController,
   virtual void layoutFrames();
   // The bar buttons and title outside selection mode.
   virtual void refreshNavigationBar();
-  void setFileModels(FileRecords models) { fileModels_ = std::move(models); }
+  void setFileModels(FileRecords models) { listing_.setRecords(std::move(models)); }
   double statusBarHeight() const;
   FileRecord fileModelAtIndexPath(const std::optional<platform::NSIndexPath>& path) const;
 
@@ -380,9 +383,12 @@ class QKFilesViewController : public QKBaseTableViewController,
  private:
   std::shared_ptr<platform::UITableView> makeTableView() override;
   std::vector<std::shared_ptr<QKSpaceNode>> spaceNodes() const;
-  void handleFirstPage(const std::shared_ptr<EntryResponse>& response,
+  using Ticket = QKListingModel<FileRecord>::Ticket;
+  void handleFirstPage(const Ticket& ticket,
+                       const std::shared_ptr<EntryResponse>& response,
                        const std::optional<FileRecords>& models);
-  void handleNextPage(const std::shared_ptr<EntryResponse>& response,
+  void handleNextPage(const Ticket& ticket,
+                      const std::shared_ptr<EntryResponse>& response,
                       const std::optional<FileRecords>& models);
   void setEditButtonEnabled(bool enabled);
   Item& itemNamed(Item& slot, const char* title, const char* icon, const char* selectedIcon);
@@ -393,16 +399,15 @@ class QKFilesViewController : public QKBaseTableViewController,
   bool isRootDirectry_ = false;
   FileRecord parentFileModel_;
   bool needRefresh_ = false;
-  int64_t pageIndex_ = 1;
-  FileRecords fileModels_;
+  // The rows, the next page and the listing's generation: an answer to a
+  // request sent before the latest page-1 request is dropped, and so is a
+  // next page asked before the latest refresh.
+  QKListingModel<FileRecord> listing_{kPageSize};
   double navigationBarHeiht_ = 96.0;
   double barInset_ = 0;  // the table's top inset under the large-title bar
   std::shared_ptr<QKFileExchange> currentFileExchange_;
   bool editing_ = false;
   bool prepared_ = false;
-  // Tags each page-1 request; an answer whose tag is no longer the latest
-  // is dropped, and so is a next page asked before the latest refresh.
-  uint64_t listingGeneration_ = 0;
 
   std::shared_ptr<platform::UIView> headerView_;
   std::shared_ptr<platform::UIButton> searchButton_;

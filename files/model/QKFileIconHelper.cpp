@@ -25,6 +25,8 @@
 #include "platform/net/ImageCache.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIImageView.h"
+#include "transport/QKServerAddressSetting.h"
+#include "transport/QKSession.h"
 #include "ui/screens/QKImageViewHelper.h"
 
 namespace {
@@ -131,11 +133,6 @@ std::string fileIconName(const std::string& key) {
   return kFilePrefix + word.value_or(kUnknownFileWord);
 }
 
-std::atomic<QKFileIconHelper::ThumbnailServerSource>& thumbnailServerSource() {
-  static std::atomic<QKFileIconHelper::ThumbnailServerSource> source{nullptr};
-  return source;
-}
-
 std::mutex& imageAnswersMutex() {
   static std::mutex mutex;
   return mutex;
@@ -169,9 +166,14 @@ std::shared_ptr<platform::NSURL> thumbnailAddress(const QKFileListModel& model,
   return qk_URLWithBaseServer(base, "/v2/preview_router", params);
 }
 
+// The public cloud's stored server address; the private deployment's
+// session host and its CSRF text ("S").
 QKFileIconHelper::ThumbnailServer thumbnailServer() {
-  QKFileIconHelper::ThumbnailServerSource source = thumbnailServerSource().load();
-  return source ? source() : QKFileIconHelper::ThumbnailServer{};
+  if (qkm_edition() == QKMEdition::VersionPublic) {
+    return {.baseAddress = QKServerAddressSetting::settingServerAddress(), .csrf = std::nullopt};
+  }
+  const QKSession& session = *QKSession::sharedSession();
+  return {.baseAddress = session.serverHost().value_or(""), .csrf = session.csrfString()};
 }
 
 // What each view was last asked to show, so that a late answer of the disk
@@ -429,11 +431,6 @@ void QKFileIconHelper::setFileIconForImageView(
   lastAsked().erase(imageView.get());
   qk_cancelCurrentImageLoad(imageView);
   imageView->setImage(platform::UIImage::imageNamed(localFileIconNameWithDongTai(dongTai)));
-}
-
-QKFileIconHelper::ThumbnailServerSource QKFileIconHelper::setThumbnailServerSource(
-    ThumbnailServerSource source) {
-  return thumbnailServerSource().exchange(source);
 }
 
 QKFileIconHelper::ImageAnswers QKFileIconHelper::setImageAnswers(ImageAnswers answers) {

@@ -108,15 +108,12 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
                                       double width,
                                       double height);
 
-  // The facade sits above this layer: it installs the server address of
-  // the thumbnails and the session's CSRF text (the private deployment's
-  // "S").
+  // The thumbnails' server: the public cloud's stored server address, the
+  // private deployment's session host (QKSession) with its CSRF text ("S").
   struct ThumbnailServer {
     std::string baseAddress;
     std::optional<std::string> csrf;
   };
-  using ThumbnailServerSource = ThumbnailServer (*)();
-  static ThumbnailServerSource setThumbnailServerSource(ThumbnailServerSource source);
 
   // The preview service and the local copies sit above this layer too:
   // whether a record is an image, whether the viewer shows it offline, and

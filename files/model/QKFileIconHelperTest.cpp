@@ -20,6 +20,7 @@
 #include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
+#include "testing/server/SessionScope.h"
 
 namespace {
 
@@ -53,9 +54,16 @@ class QKFileIconHelperTest : public testing::Test {
     model->dir_type = dirType;
     return model;
   }
+  // The private deployment's thumbnails go to the session's host with its
+  // CSRF text.
+  static void useThumbnailServer(std::optional<std::string> host, std::optional<std::string> csrf) {
+    qktest::SessionScope::session().setServerHost(std::move(host));
+    qktest::SessionScope::session().setCsrfString(std::move(csrf));
+  }
 
  private:
   qktest::EditionScope edition_{"VersionPrivate"};
+  qktest::SessionScope savedSession_;
 };
 
 TEST_F(QKFileIconHelperTest, IconNamesByTypeAndFolderKind) {
@@ -153,10 +161,7 @@ TEST_F(QKFileIconHelperTest, PublicIconsByDataCentreTeamAndShare) {
 // The private address carries the size rounded, the session's "S" and the
 // thumbnail agent; the public one neither; the cache key drops "S" only.
 TEST_F(QKFileIconHelperTest, ThumbnailAddressesAndTheirCacheKey) {
-  auto saved = QKFileIconHelper::setThumbnailServerSource([] {
-    return QKFileIconHelper::ThumbnailServer{.baseAddress = "https://files.example",
-                                             .csrf = "secret"};
-  });
+  useThumbnailServer("https://files.example", "secret");
   auto model = file("/p/a.png");
   model->filePath = "/p/a.png";
   model->neid = "9";
@@ -189,9 +194,8 @@ TEST_F(QKFileIconHelperTest, ThumbnailAddressesAndTheirCacheKey) {
   EXPECT_FALSE(publicQuery.contains("S"));
   EXPECT_FALSE(publicQuery.contains("width"));
 
-  QKFileIconHelper::setThumbnailServerSource(nullptr);
+  useThumbnailServer(std::nullopt, std::nullopt);
   EXPECT_FALSE(QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(model, 1, 1));
-  QKFileIconHelper::setThumbnailServerSource(saved);
 }
 
 // The thumbnail goes to the server with the session's "S", but the image
@@ -205,12 +209,7 @@ TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession
         qktest::asText(qktest::solidPNG(3, 3, platform::UIColor::colorWithRed(0, 1, 0))),
         "image/png");
   });
-  static std::string base;
-  static std::string session;
-  base = server.baseURL();
-  session = "S-one";
-  auto saved = QKFileIconHelper::setThumbnailServerSource(
-      [] { return QKFileIconHelper::ThumbnailServer{.baseAddress = base, .csrf = session}; });
+  useThumbnailServer(server.baseURL(), "S-one");
   auto picture = file("/cache/p.png");
   picture->filePath = "/cache/p.png";
   picture->neid = "77";
@@ -233,7 +232,7 @@ TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession
       *QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(picture, 40, 40));
   ASSERT_TRUE(qktest::pumpUntil([&] { return cache->diskImageDataForKey(key).has_value(); }));
 
-  session = "S-two";
+  useThumbnailServer(server.baseURL(), "S-two");
   cache->clearMemory();
   auto next = std::make_shared<platform::UIImageView>();
   QKFileIconHelper::setFileIconForImageView(next, picture, 40, 40);
@@ -246,7 +245,6 @@ TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession
   auto document = file("/cache/d.pdf");
   QKFileIconHelper::setFileIconForImageView(next, document, 40, 40);
   EXPECT_EQ(server.requestsTo("/v2/preview_router").size(), 1u);
-  QKFileIconHelper::setThumbnailServerSource(saved);
 }
 
 // The feed's notices of the administration and of exchanges have icons of
@@ -287,10 +285,8 @@ TEST_F(QKFileIconHelperTest, FeedEntriesShowTheirNoticeOrTheirFile) {
   EXPECT_EQ(entry->createTime, "1700000000000");
   EXPECT_EQ(entry->content, "Ann uploaded");
   EXPECT_EQ(entry->userId, "");
-  auto saved = QKFileIconHelper::setThumbnailServerSource(
-      [] { return QKFileIconHelper::ThumbnailServer{.baseAddress = "https://h", .csrf = "c"}; });
+  useThumbnailServer("https://h", "c");
   auto url = QKFileIconHelper::thumbIconURLWithDongTai(entry, 40, 40);
-  QKFileIconHelper::setThumbnailServerSource(saved);
   ASSERT_TRUE(url);
   EXPECT_NE(url->absoluteString().find("path=/a/photo.png"), std::string::npos)
       << url->absoluteString();

@@ -256,13 +256,14 @@ TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
   EXPECT_EQ(QKUnity::convertUniqueKey("abc"), qk_toMD5("abc"));
 }
 
-// The facade makes no address in an edition without one.
+// No address in an edition without one, nor on a session without a server.
 TEST_F(QKUnityLocalPathsTest, NoAddressNoURL) {
-  auto maker = QKUtil::setPreviewImageAddressMaker([](const QKPreviewImageParts&) {
-    return std::string();
-  });
+  {
+    qktest::EditionScope publicEdition("VersionPublic");
+    EXPECT_FALSE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.png")));
+  }
+  qktest::SessionScope::session().setServerHost(std::nullopt);
   EXPECT_FALSE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.png")));
-  QKUtil::setPreviewImageAddressMaker(maker);
 }
 
 }  // namespace

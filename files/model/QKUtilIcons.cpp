@@ -1,4 +1,3 @@
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <initializer_list>
@@ -7,16 +6,20 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/framework/QKMEdition.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUtilDisplayTexts.h"
 #include "files/model/QKUtilPreviewAddress.h"
+#include "foundation/util/QKUnity.h"
 #include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScreen.h"
 #include "transport/Entry.h"
+#include "transport/QKSession.h"
 #include "ui/screens/QKImageViewHelper.h"
 
 namespace {
@@ -179,20 +182,45 @@ std::optional<std::string> QKUtil::previewImageURLWithFileModel(
   });
 }
 
-namespace {
-
-std::atomic<QKUtil::PreviewImageAddressMaker> gPreviewImageAddressMaker{nullptr};
-
-}  // namespace
-
-QKUtil::PreviewImageAddressMaker QKUtil::setPreviewImageAddressMaker(
-    PreviewImageAddressMaker maker) {
-  return gPreviewImageAddressMaker.exchange(maker);
+std::string QKUtil::previewImageAddress(const QKPreviewImageParts& parts) {
+  // Only the private deployment has one so far; elsewhere there is no
+  // address rather than a message nobody answers.
+  if (qkm_edition() != QKMEdition::VersionPrivate) return std::string();
+  return previewRouterAddress(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
-std::string QKUtil::previewImageAddress(const QKPreviewImageParts& parts) {
-  PreviewImageAddressMaker maker = gPreviewImageAddressMaker.load();
-  return maker ? maker(parts) : std::string();
+std::string QKUtil::previewRouterAddress(const QKPreviewImageParts& parts,
+                                         const std::string& nsid,
+                                         bool isThumbImage,
+                                         bool uploadRev) {
+  Json params = {
+      {"root", "datahalvex"},
+      {"path", parts.path},
+      {"prefix_neid", parts.prefixNeid},
+      {"path_type", parts.pathType},
+      {"from", parts.from},
+      {"neid", parts.neid},
+      {"nsid", nsid},
+      {"hash", parts.hash},
+  };
+  if (uploadRev) params["rev"] = parts.rev;
+  const QKSession& session = *QKSession::sharedSession();
+  if (std::optional<std::string> csrf = session.csrfString()) params["S"] = *csrf;
+  if (QKUnity::isImageType(parts.path)) {
+    params["type"] = "pic";
+    params["width"] = parts.width;
+    params["height"] = parts.height;
+  } else {
+    params["type"] = "doc";
+    params["user_type"] = "mobile";
+    params["mobile_ios"] = "mobile_ios";
+    params["device_type"] = "mobile";
+  }
+  if (isThumbImage) params["preview_agent"] = "thumb";
+  const std::string host = session.serverHost().value_or("");
+  if (host.empty()) return std::string();
+  std::shared_ptr<platform::NSURL> url = qk_URLWithBaseServer(host, "/v2/preview_router", params);
+  return url ? url->absoluteString() : std::string();
 }
 
 void QKUtil::loadFileIconOfFileModel(const std::shared_ptr<QKFileListModel>& model,

@@ -14,10 +14,12 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScreen.h"
+#include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
+#include "testing/server/SessionScope.h"
 #include "transport/Entry.h"
 
 namespace {
@@ -176,8 +178,7 @@ TEST_F(QKUtilLaunchImageTest, NoLaunchImagesNoName) {
   EXPECT_FALSE(QKUtil::launchImage());
 }
 
-// A thumbnail server, and in place of the facade's address maker (a layer
-// above) one that names on that server what it was given.
+// A thumbnail server as the private deployment's session's server.
 class QKUtilThumbnailTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -186,26 +187,11 @@ class QKUtilThumbnailTest : public testing::Test {
       response.set_content(qktest::asText(qktest::solidPNG(3, 3, UIColor::colorWithRed(1, 0, 0))),
                            "image/png");
     });
-    thumbnailBase() = server_.baseURL();
-    savedMaker_ = QKUtil::setPreviewImageAddressMaker(&address);
+    qktest::SessionScope::session().setServerHost(server_.baseURL());
+    qktest::SessionScope::session().setCsrfString(std::nullopt);
     UIImage::clearNamedImageCache();
   }
-  void TearDown() override {
-    UIImage::clearNamedImageCache();
-    QKUtil::setPreviewImageAddressMaker(savedMaker_);
-    thumbnailBase().clear();
-  }
-
-  static std::string& thumbnailBase() {
-    static std::string base;
-    return base;
-  }
-  static std::string address(const QKPreviewImageParts& parts) {
-    return thumbnailBase() + "/v2/preview_router?path=" + parts.path +
-           "&path_type=" + parts.pathType + "&from=" + parts.from +
-           "&prefix_neid=" + parts.prefixNeid + "&neid=" + parts.neid + "&hash=" + parts.hash +
-           "&rev=" + parts.rev + "&width=" + parts.width + "&height=" + parts.height;
-  }
+  void TearDown() override { UIImage::clearNamedImageCache(); }
 
   static std::shared_ptr<QKFileListModel> picture() {
     auto model = std::make_shared<QKFileListModel>();
@@ -223,7 +209,8 @@ class QKUtilThumbnailTest : public testing::Test {
   qktest::LocalHTTPServer server_;
 
  private:
-  QKUtil::PreviewImageAddressMaker savedMaker_ = nullptr;
+  qktest::EditionScope edition_{"VersionPrivate"};
+  qktest::SessionScope savedSession_;
 };
 
 TEST_F(QKUtilThumbnailTest, TheAddressCarriesTheFileAndTheSize) {
@@ -240,10 +227,9 @@ TEST_F(QKUtilThumbnailTest, TheAddressCarriesTheFileAndTheSize) {
   }
   EXPECT_FALSE(QKUtil::previewImageURLWithFileModel(nullptr, {80, 80}));
 
-  // Without a maker there is no address.
-  auto maker = QKUtil::setPreviewImageAddressMaker(nullptr);
+  // Without the session's server there is no address.
+  qktest::SessionScope::session().setServerHost(std::nullopt);
   EXPECT_EQ(QKUtil::previewImageURLWithFileModel(picture(), {80, 80}), "");
-  QKUtil::setPreviewImageAddressMaker(maker);
 }
 
 TEST_F(QKUtilThumbnailTest, TheViewShowsThePlaceholderUntilTheThumbnailComes) {

@@ -19,13 +19,18 @@ struct QKPreviewImageParts {
 
 namespace QKUtil {
 
-// The preview addresses come from the server facade, a layer above the file
-// model: its sources install the maker (the facade's previewImage(), "" where
-// the running edition has none). Without one there is no address (""). Any
-// thread; answers the maker it replaces.
-using PreviewImageAddressMaker = std::string (*)(const QKPreviewImageParts& parts);
-PreviewImageAddressMaker setPreviewImageAddressMaker(PreviewImageAddressMaker maker);
-// The installed maker's address of the parts; "" without a maker.
+// The preview router's address of the parts on the session's server
+// (QKSession) with its CSRF text ("S"), the revision included: the private
+// deployment's. "" in an edition without one, and while the session has no
+// server (a relative address would load from wherever the viewer happens to
+// be). Any thread.
 std::string previewImageAddress(const QKPreviewImageParts& parts);
+// The router's address itself: the file space's nsid, the thumbnail agent
+// when isThumbImage, the revision when uploadRev; an image's size, or the
+// document viewer's client fields. "" while the session has no server.
+std::string previewRouterAddress(const QKPreviewImageParts& parts,
+                                 const std::string& nsid,
+                                 bool isThumbImage,
+                                 bool uploadRev);
 
 }  // namespace QKUtil

@@ -372,7 +372,7 @@ void QKFileMoveViewController::requestFilesWithOffset(long offset, PageCompletio
     return;
   }
   const auto neid = safe(fileModel_->neid);
-  QKNewSeverApi::MetadataListing listing{
+  QKNetWork::FolderListing listing{
       .file = {.path = safe(fileModel_->filePath),
                .pathType = safe(fileModel_->pathType),
                .from = safe(fileModel_->from),

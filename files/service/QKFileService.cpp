@@ -451,9 +451,9 @@ void QKFileServiceVersionPrivate::renameFileModel(const FileRecord& file,
     if (completion) completion(false, nullptr, std::nullopt);
     return;
   }
-  QKNewSeverApi::FileMove move{.source = refOf(*file, safe(file->fileName)),
-                               .destination = refOf(*file, *name),
-                               .ignoreShare = ignoreShare};
+  QKNetWork::EntryMove move{.source = refOf(*file, safe(file->fileName)),
+                            .destination = refOf(*file, *name),
+                            .ignoreShare = ignoreShare};
   move.source.pathType = safe(file->pathType);
   move.source.from = safe(file->from);
   move.destination.neid.reset();

@@ -1,7 +1,6 @@
 #include "foundation/values/QKURLHelper.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
 #include "foundation/values/QKDictionaryHelper.h"
@@ -15,9 +14,6 @@
 using platform::NSURL;
 
 namespace {
-
-constexpr std::string_view kPrivacyPage = "/privacy.html";
-constexpr std::string_view kServicePage = "/agreement.html";
 
 // The keys of a dictionary, in its own order or by UTF-16 code units.
 std::vector<std::string> keysOf(const Json& dictionary, bool sortKeys) {
@@ -82,28 +78,6 @@ std::string encodedMailAddress(std::string_view address) {
                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
                                   .adding("-._~!$'()*+;=:@");
   return platform::stringByAddingPercentEncodingWithAllowedCharacters(address, allowed);
-}
-
-std::mutex& hostSourceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-QKSessionHostURLSource& hostSource() {
-  static QKSessionHostURLSource source;
-  return source;
-}
-
-std::optional<std::string> agreementPage(std::string_view page) {
-  QKSessionHostURLSource source;
-  {
-    std::lock_guard<std::mutex> lock(hostSourceMutex());
-    source = hostSource();
-  }
-  if (!source) return std::nullopt;
-  const std::optional<std::string> host = source();
-  if (qk_isEmptyWithString(host)) return std::nullopt;
-  return *host + std::string(page);
 }
 
 }  // namespace
@@ -297,19 +271,4 @@ std::optional<std::string> qk_domainWithHttpsScheme(std::string_view text) {
 
 std::optional<std::string> qk_domainWithoutScheme(std::string_view text) {
   return qk_domainWithScheme(text, std::nullopt);
-}
-
-// Agreement pages -------------------------------------------------------------------------
-
-void qk_setSessionHostURLSource(QKSessionHostURLSource source) {
-  std::lock_guard<std::mutex> lock(hostSourceMutex());
-  hostSource() = std::move(source);
-}
-
-std::optional<std::string> qk_privacyAgreementURL() {
-  return agreementPage(kPrivacyPage);
-}
-
-std::optional<std::string> qk_serviceAgreementURL() {
-  return agreementPage(kServicePage);
 }

@@ -122,18 +122,3 @@ std::optional<std::string> qk_domainWithScheme(std::string_view text,
 std::optional<std::string> qk_domainWithHttpScheme(std::string_view text);
 std::optional<std::string> qk_domainWithHttpsScheme(std::string_view text);
 std::optional<std::string> qk_domainWithoutScheme(std::string_view text);
-
-// Agreement pages -------------------------------------------------------------------------
-
-// Answers the session's server address as it was given, or none before one
-// is set. The server facade installs it once it exists; until then there is
-// no address.
-using QKSessionHostURLSource = std::function<std::optional<std::string>()>;
-// Thread-safe; no source removes it.
-void qk_setSessionHostURLSource(QKSessionHostURLSource source);
-
-// The session's server address followed by "/privacy.html" or
-// "/agreement.html"; none while there is no address (never a page on an
-// address of "(null)").
-std::optional<std::string> qk_privacyAgreementURL();
-std::optional<std::string> qk_serviceAgreementURL();

@@ -267,25 +267,4 @@ TEST_F(QKURLHelperOpenTest, OpensOnlyWhatSomeAppOpens) {
   EXPECT_EQ(app.openedURLs()[0], mail);
 }
 
-class QKURLHelperAgreementTest : public testing::Test {
- protected:
-  void TearDown() override { qk_setSessionHostURLSource(nullptr); }
-};
-
-TEST_F(QKURLHelperAgreementTest, AgreementPagesFollowTheSessionHost) {
-  EXPECT_EQ(qk_privacyAgreementURL(), std::nullopt);
-
-  std::optional<std::string> host;
-  qk_setSessionHostURLSource([&] { return host; });
-  EXPECT_EQ(qk_privacyAgreementURL(), std::nullopt);
-  EXPECT_EQ(qk_serviceAgreementURL(), std::nullopt);
-
-  host = "https://pan.example.com";
-  EXPECT_EQ(qk_privacyAgreementURL(), "https://pan.example.com/privacy.html");
-  EXPECT_EQ(qk_serviceAgreementURL(), "https://pan.example.com/agreement.html");
-
-  host = "";
-  EXPECT_EQ(qk_privacyAgreementURL(), std::nullopt);
-}
-
 }  // namespace

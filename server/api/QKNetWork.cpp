@@ -80,35 +80,35 @@ void writeField(std::mutex& mutex,
 }  // namespace
 
 std::optional<std::string> QKNetWork::sessionid() const {
-  return readField(mutex_, sessionid_);
+  return session().sessionId();
 }
 
 void QKNetWork::setSessionid(std::optional<std::string> sessionid) {
-  writeField(mutex_, sessionid_, std::move(sessionid));
+  session().setSessionId(std::move(sessionid));
 }
 
 std::optional<std::string> QKNetWork::hostUrl() const {
-  return readField(mutex_, hostUrl_);
+  return session().serverHost();
 }
 
 void QKNetWork::setHostUrl(std::optional<std::string> hostUrl) {
-  writeField(mutex_, hostUrl_, std::move(hostUrl));
+  session().setServerHost(std::move(hostUrl));
 }
 
 std::optional<std::string> QKNetWork::fileHostUrl() const {
-  return readField(mutex_, fileHostUrl_);
+  return session().fileHost();
 }
 
 void QKNetWork::setFileHostUrl(std::optional<std::string> fileHostUrl) {
-  writeField(mutex_, fileHostUrl_, std::move(fileHostUrl));
+  session().setFileHost(std::move(fileHostUrl));
 }
 
 std::optional<std::string> QKNetWork::userid() const {
-  return readField(mutex_, userid_);
+  return session().userId();
 }
 
 void QKNetWork::setUserid(std::optional<std::string> userid) {
-  writeField(mutex_, userid_, std::move(userid));
+  session().setUserId(std::move(userid));
 }
 
 std::optional<std::string> QKNetWork::getLoginError() const {
@@ -120,40 +120,8 @@ void QKNetWork::setLoginErrorMessage(std::optional<std::string> message) {
 }
 
 void QKNetWork::installSources() {
-  qk_setSessionHostURLSource([] { return shardstance()->hostUrl(); });
-  // The session's credentials go to these hosts only.
-  QKShareCookie::setSessionOriginsSource([] {
-    auto facade = shardstance();
-    std::vector<std::string> origins;
-    if (auto host = facade->hostUrl()) origins.push_back(*host);
-    if (auto fileHost = facade->fileHostUrl()) origins.push_back(*fileHost);
-    return origins;
-  });
-  // The password key follows the server.
-  QKPasswordHelper::setServerHostSource([] { return shardstance()->hostUrl(); });
-  QKHttpClient::Environment environment;
-  environment.csrfString = [] { return shardstance()->csrfString(); };
-  environment.setCsrfString = [](const std::optional<std::string>& csrf) {
-    shardstance()->setCsrfString(csrf);
-  };
-  QKHttpClient::setEnvironment(environment);
-  // Block transfers and file contents go to the region's file server from
-  // the next request on.
-  QKNewSeverApi::setFileHostSink(
-      [](const std::string& host) { shardstance()->setFileHostUrl(host); });
-  // The file lists' thumbnails.
-  QKUtil::setPreviewImageAddressMaker(static_cast<PreviewImage>(&QKNetWork::previewImage));
   // The role privileges of the signed-in user.
   QKRolePrivilegeHelper::setPrivilegesRequest(&QKNetWork::requestRolePrivilegesForHelper);
-  // The thumbnails' server: the public cloud's stored server address, the
-  // private session's host and its CSRF text.
-  QKFileIconHelper::setThumbnailServerSource([]() -> QKFileIconHelper::ThumbnailServer {
-    if (qkm_edition() == QKMEdition::VersionPublic) {
-      return {.baseAddress = QKServerAddressSetting::settingServerAddress(), .csrf = std::nullopt};
-    }
-    return {.baseAddress = shardstance()->hostUrl().value_or(""),
-            .csrf = shardstance()->csrfString()};
-  });
   // The security-level check of a selection: one request per nsid.
   QKSecurityLevelInspector::setGroupQuestion(
       [](const QKLoginModel& user, const QKSecurityLevelInspector::Files& files,
@@ -182,14 +150,6 @@ void QKNetWork::installSources() {
                    answer(success, managed);
                  });
            }});
-  // The facade's user id is guarded; the request layer asks from any thread.
-  QKNewSeverApi::setCurrentUserIdSource([] { return shardstance()->userid(); });
-  // The statistics ask on the main queue, where the login record lives.
-  QKNewSeverApi::setLoginRecordSource([]() -> std::optional<QKNewSeverApi::LoginRecord> {
-    const QKLoginModel& login = QKLoginModel::shardStance();
-    if (login.isLogin != "1") return std::nullopt;
-    return QKNewSeverApi::LoginRecord{login.userId.value_or(""), login.accountId.value_or("")};
-  });
   // The public edition's reply mapping reads and changes the login state.
   QKHttpClient::Environment loginEnvironment;
   loginEnvironment.loginState = [] {
@@ -206,33 +166,31 @@ void QKNetWork::isSetSeverInfo() {
 }
 
 std::optional<std::string> QKNetWork::csrfString() const {
-  return readField(mutex_, csrfString_);
+  return session().csrfString();
 }
 
 void QKNetWork::setCsrfString(std::optional<std::string> csrfString) {
   // Observers run outside the lock: they may well read the text back.
   if (!platform::isObserved(*this, kCsrfStringKey)) {
-    writeField(mutex_, csrfString_, std::move(csrfString));
+    session().setCsrfString(std::move(csrfString));
     return;
   }
   platform::Value oldValue = platform::observedValue(this->csrfString());
   platform::willChangeValueForKey(*this, kCsrfStringKey, oldValue);
   platform::Value newValue = platform::observedValue(csrfString);
-  writeField(mutex_, csrfString_, std::move(csrfString));
+  session().setCsrfString(std::move(csrfString));
   platform::didChangeValueForKey(*this, kCsrfStringKey, oldValue, newValue);
 }
 
 void QKNetWork::dispose() {
-  setSessionid(std::nullopt);
-  setUserid(std::nullopt);
-  setFileHostUrl(std::nullopt);
   setCsrfString(std::nullopt);
+  session().clearCredentials();
   // The ended user's last login failure is not the next one's.
   setLoginErrorMessage(std::nullopt);
   // Earlier versions mirrored the CSRF text in the clear here.
   (void)QKUserDefaults::qk_setObject(std::nullopt, kCsrfStringDefaultsKey);
   // What is still under way for the ended user answers nobody.
-  session_.end();
+  session().end();
 }
 
 void QKNetWork::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>&, long) {
@@ -252,8 +210,7 @@ bool QKNetWork::isConnectionAvailable() {
 }
 
 std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
-  std::lock_guard lock(mutex_);
-  return QKNewSeverApi::initWithServer(hostUrl_, fileHostUrl_, sessionid_);
+  return QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid());
 }
 
 std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
@@ -333,47 +290,16 @@ void QKNetWork::normalRequestWithUrlString(const std::string& url,
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts) {
-  // Only the private deployment has its twin so far; elsewhere there is no
-  // address rather than a message nobody answers.
-  return qkm_callEdition(&QKNetWork::previewImageVersionPrivate, qkm_noTwin, parts).value_or("");
+  return QKUtil::previewImageAddress(parts);
 }
 
 std::string QKNetWork::previewImageVersionPrivate(const QKPreviewImageParts& parts) {
-  return previewImage(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
+  return QKUtil::previewRouterAddress(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts,
                                     const std::string& nsid,
                                     bool isThumbImage,
                                     bool uploadRev) {
-  Json params = {
-      {"root", "datahalvex"},
-      {"path", parts.path},
-      {"prefix_neid", parts.prefixNeid},
-      {"path_type", parts.pathType},
-      {"from", parts.from},
-      {"neid", parts.neid},
-      {"nsid", nsid},
-      {"hash", parts.hash},
-  };
-  if (uploadRev) params["rev"] = parts.rev;
-  std::shared_ptr<QKNetWork> facade = shardstance();
-  std::optional<std::string> csrf = facade->csrfString();
-  if (csrf) params["S"] = *csrf;
-  if (QKUnity::isImageType(parts.path)) {
-    params["type"] = "pic";
-    params["width"] = parts.width;
-    params["height"] = parts.height;
-  } else {
-    params["type"] = "doc";
-    params["user_type"] = "mobile";
-    params["mobile_ios"] = "mobile_ios";
-    params["device_type"] = "mobile";
-  }
-  if (isThumbImage) params["preview_agent"] = "thumb";
-  // A relative address would load from wherever the viewer happens to be.
-  const std::string host = facade->hostUrl().value_or("");
-  if (host.empty()) return std::string();
-  std::shared_ptr<platform::NSURL> url = qk_URLWithBaseServer(host, "/v2/preview_router", params);
-  return url ? url->absoluteString() : std::string();
+  return QKUtil::previewRouterAddress(parts, nsid, isThumbImage, uploadRev);
 }

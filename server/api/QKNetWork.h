@@ -104,7 +104,8 @@ class QKNetWork : public platform::Object,
   static std::shared_ptr<QKNetWork> shardstance();
 
   // Session fields ------------------------------------------------------
-  // All none until written.
+  // All none until written; each reads and writes the session (session()),
+  // where the layers below read them.
 
   // The session id every request carries; a login writes it, dispose()
   // clears it.
@@ -123,13 +124,10 @@ class QKNetWork : public platform::Object,
   // Takes the stored server address (QKServerAddressSetting) as the
   // session's, so that later requests go there; the session id stays.
   void isSetSeverInfo();
-  // What the layers below read from the facade: the session's host for the
-  // agreement pages and the password key, the hosts the session's cookies
-  // may go to and the CSRF text for the transport, the file host a region
-  // move hands out, which becomes this facade's, and the file lists'
-  // preview addresses; the signed-in user for the request layer's signed
-  // answers and statistics, and the public edition's login state for the
-  // reply mapping. Called once, by the app's wiring at launch.
+  // What the layers below ask of the facade: the role privileges, the
+  // security-level check, the file model's requests and the public
+  // edition's login state for the reply mapping. Called once, by the app's
+  // wiring at launch.
   static void installSources();
   // The private-deployment edition's CSRF text ("S"). Its observers (key
   // kCsrfStringKey) hear every setting, on the setting thread, after the
@@ -143,8 +141,9 @@ class QKNetWork : public platform::Object,
   // CSRF text and the file host), so that nothing of the previous user goes
   // to the next one's requests. The server address stays.
   void dispose();
-  // The session's lifetime: dispose() ends its generation.
-  QKSession& session() { return session_; }
+  // The session: its fields, which the accessors above forward to, and its
+  // lifetime, whose generation dispose() ends.
+  QKSession& session() const { return *session_; }
 
   // The outdated-client alert of the blocking login: any button opens the
   // app's page in the app store (kAppStorePageInfoKey). Main thread.
@@ -225,12 +224,27 @@ class QKNetWork : public platform::Object,
   using FlagModelErrorCompletion =
       std::function<void(bool, const FileRecord&, const std::shared_ptr<ErrorInfo>&)>;
 
+  // A page of a folder's listing as screens and services ask the facade
+  // for it: the folder, whether deleted items come too, the content type,
+  // "with_seed", "list", "limit", "offset", "sort" and "orderby". The
+  // facade's own record, so that its callers need nothing of the request
+  // layer; every field has an initializer, so designated initializers name
+  // only the fields they use.
+  struct FolderListing {
+    QKFileRef file{};
+    bool isIncludeDel = false;
+    OptionalText strType{};
+    bool withSeed = false;
+    bool list = false;
+    int64_t limit = 0;
+    OptionalText offset{};
+    OptionalText sortBy{};
+    OptionalText orderBy{};
+  };
   // Gate. The folder by its path (the URL path), every listing key as given.
-  void metaDatawithPathTypeWithPath(const QKNewSeverApi::MetadataListing& listing,
-                                    EntryCompletion result);
+  void metaDatawithPathTypeWithPath(const FolderListing& listing, EntryCompletion result);
   // Gate. The node by its neid under "root".
-  void metaDatawithPathTypeNeid(const QKNewSeverApi::MetadataListing& listing,
-                                EntryCompletion result);
+  void metaDatawithPathTypeNeid(const FolderListing& listing, EntryCompletion result);
   // Gate. The changes below the path after the cursor.
   void deltaWithCursor(const OptionalText& cursor,
                        const OptionalText& pathType,
@@ -439,8 +453,16 @@ class QKNetWork : public platform::Object,
                       const FileRecord& dirFileModel,
                       bool ignoreShare,
                       SuccessCompletion completion);
+  // One entry moved (or renamed): the source's path, path type, from,
+  // neid, nsid and prefix; the destination's the same but its neid. The
+  // facade's own record, as the listing's.
+  struct EntryMove {
+    QKFileRef source{};
+    QKFileRef destination{};
+    bool ignoreShare = false;
+  };
   // Gate. One entry moved (or renamed) to the destination path.
-  void moveWithSrcPathType(const QKNewSeverApi::FileMove& move, EntryCompletion result);
+  void moveWithSrcPathType(const EntryMove& move, EntryCompletion result);
   // Gate.
   void deleteFilePathType(const OptionalText& pathType,
                           const OptionalText& path,
@@ -569,8 +591,8 @@ class QKNetWork : public platform::Object,
   // Preview addresses --------------------------------------------------------
 
   // The address of the server's preview image of a file at a size in
-  // pixels. Served by the edition twin; "" where the running edition has
-  // none. The file model's preview-address maker (installSources()).
+  // pixels, on the session's server: the file model's address
+  // (QKUtil::previewImageAddress), "" where the running edition has none.
   static std::string previewImage(const QKPreviewImageParts& parts);
   // The full address with an empty nsid, no thumbnail flag and the
   // revision included.
@@ -1603,12 +1625,9 @@ class QKNetWork : public platform::Object,
                       ResponseCompletion result);
 
  private:
-  QKSession session_;
+  // The process's session, which the layers below read too; the facade
+  // keeps no copy of its fields.
+  std::shared_ptr<QKSession> session_ = QKSession::sharedSession();
   mutable std::mutex mutex_;
-  std::optional<std::string> sessionid_;
-  std::optional<std::string> hostUrl_;
-  std::optional<std::string> fileHostUrl_;
-  std::optional<std::string> userid_;
-  std::optional<std::string> csrfString_;
   std::optional<std::string> loginErrorMessage_;
 };

@@ -107,7 +107,13 @@ void QKNetWork::userCaptcheVerify(const std::optional<std::string>& userName,
           auto failed = qklogin::withUnreadableUser(reply);
           return done(false, failed->errorInfo, failed);
         }
-        qklogin::takeSessionReply(self, api, reply, userName, true, generation, done);
+        qklogin::takeSessionReply({.facade = self,
+                                   .api = api,
+                                   .reply = reply,
+                                   .userName = userName,
+                                   .domainLogin = true,
+                                   .generation = generation},
+                                  done);
       });
 }
 

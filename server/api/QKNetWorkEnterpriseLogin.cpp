@@ -86,25 +86,29 @@ std::string QKNetWork::ssoAuthorizeSign(const std::optional<std::string>& token,
   return qk_toMD5(signed_).value_or("");
 }
 
-void QKNetWork::ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
-                                           const std::optional<std::string>& corpId,
-                                           const std::optional<std::string>& corpSecrt,
-                                           const std::optional<std::string>& timeStamp,
-                                           const std::optional<std::string>& userName,
-                                           QKNetWorkCompletion::LoginCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
-  auto self = sharedAs<QKNetWork>();
-  const std::string sign = ssoAuthorizeSign(token, corpId, corpSecrt, timeStamp, userName);
-  auto api = getNewSeverApi();
+namespace {
+
+// The signed token's sign-in itself; its caller ended a live session first
+// and wrapped the block.
+void signInWithSSOToken(const std::shared_ptr<QKNetWork>& self,
+                        const std::optional<std::string>& token,
+                        const std::optional<std::string>& corpId,
+                        const std::optional<std::string>& corpSecrt,
+                        const std::optional<std::string>& timeStamp,
+                        const std::optional<std::string>& userName,
+                        QKNetWorkCompletion::LoginCompletion done) {
+  const std::string sign =
+      QKNetWork::ssoAuthorizeSign(token, corpId, corpSecrt, timeStamp, userName);
+  auto api = self->getNewSeverApi();
   api->ssoAuthorizeLoginWithToken(
       token, corpId, userName, timeStamp, sign,
       [self, userName, done](const std::shared_ptr<SessionResponse>& reply) {
         if (!reply || reply->errorInfo) return done(false, withUnreadableUser(reply));
         // The enterprise id is no password: nothing of it is stored as one.
-        LoginAttempt attempt{.loginKey = userName,
-                             .password = std::nullopt,
-                             .loginType = kSSOTokenLoginType,
-                             .autoLogin = true};
+        QKNetWork::LoginAttempt attempt{.loginKey = userName,
+                                        .password = std::nullopt,
+                                        .loginType = QKNetWork::kSSOTokenLoginType,
+                                        .autoLogin = true};
         self->handleLoginSessionResponse(
             reply, attempt, [done](const std::shared_ptr<SessionResponse>& result) {
               done(result && !result->errorInfo, result ? result : withUnreadableUser(nullptr));
@@ -112,8 +116,22 @@ void QKNetWork::ssoAuthorizeLoginWithToken(const std::optional<std::string>& tok
       });
 }
 
+}  // namespace
+
+void QKNetWork::ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
+                                           const std::optional<std::string>& corpId,
+                                           const std::optional<std::string>& corpSecrt,
+                                           const std::optional<std::string>& timeStamp,
+                                           const std::optional<std::string>& userName,
+                                           QKNetWorkCompletion::LoginCompletion completion) {
+  qklogin::endLiveSession(*this);
+  auto done = QKNetWorkCompletion::once(std::move(completion));
+  signInWithSSOToken(sharedAs<QKNetWork>(), token, corpId, corpSecrt, timeStamp, userName, done);
+}
+
 void QKNetWork::ssoAuthorizeLoginWithURL(const std::string& url,
                                          QKNetWorkCompletion::LoginCompletion completion) {
+  qklogin::endLiveSession(*this);
   auto done = QKNetWorkCompletion::once(std::move(completion));
   auto parsed = platform::NSURL::URLWithString(url);
   std::optional<std::map<std::string, std::string>> pairs;
@@ -139,13 +157,14 @@ void QKNetWork::ssoAuthorizeLoginWithURL(const std::string& url,
   }
   std::optional<std::string> secret = defaults()->stringForKey(kSSOCorpSecretDefaultsKey);
   if (!secret || secret->empty()) secret = fields["corpsecrt"];
-  ssoAuthorizeLoginWithToken(fields["token"], fields["corpid"], secret, fields["timestamp"],
-                             fields["username"], done);
+  signInWithSSOToken(sharedAs<QKNetWork>(), fields["token"], fields["corpid"], secret,
+                     fields["timestamp"], fields["username"], done);
 }
 
 void QKNetWork::ssoLoginWithToken(const std::optional<std::string>& code,
                                   const std::optional<std::string>& configId,
                                   SessionLoginCompletion completion) {
+  qklogin::endLiveSession(*this);
   auto done = QKNetWorkCompletion::once(std::move(completion));
   auto self = sharedAs<QKNetWork>();
   auto api = getNewSeverApi();
@@ -156,7 +175,8 @@ void QKNetWork::ssoLoginWithToken(const std::optional<std::string>& code,
           auto failed = withUnreadableUser(reply);
           return done(false, failed->errorInfo, failed);
         }
-        qklogin::takeSessionReply(self, api, reply, std::nullopt, false, generation, done);
+        qklogin::takeSessionReply(
+            {.facade = self, .api = api, .reply = reply, .generation = generation}, done);
       });
 }
 

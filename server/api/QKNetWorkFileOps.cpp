@@ -322,10 +322,12 @@ void QKNetWork::moveFileModels(const FileRecords& fileModels,
   getNewSeverApi()->batchMoveWithJson(document.dump(), batchReply(std::move(completion)));
 }
 
-void QKNetWork::moveWithSrcPathType(const QKNewSeverApi::FileMove& move, EntryCompletion result) {
+void QKNetWork::moveWithSrcPathType(const EntryMove& move, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->moveWithSrcPathType(move, done);
+  getNewSeverApi()->moveWithSrcPathType(
+      {.source = move.source, .destination = move.destination, .ignoreShare = move.ignoreShare},
+      done);
 }
 
 void QKNetWork::deleteFilePathType(const OptionalText& pathType,

@@ -25,7 +25,7 @@ using namespace QKNetWorkListingSupport;
 // Named, not anonymous: the sources of this folder are compiled together.
 namespace network_listing {
 
-using Listing = QKNewSeverApi::MetadataListing;
+using Listing = QKNetWork::FolderListing;
 
 // The one-entry look-up of an item's own metadata.
 Listing limitOne(QKFileRef file, bool list, bool includeDeleted = false) {
@@ -210,18 +210,33 @@ using namespace network_listing;
 
 // Listings -----------------------------------------------------------------
 
-void QKNetWork::metaDatawithPathTypeWithPath(const QKNewSeverApi::MetadataListing& listing,
-                                             EntryCompletion result) {
-  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
-  if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->metaDatawithPathTypeWithPathWithNeid(listing, done);
+namespace {
+
+// The request layer's record of the facade's.
+QKNewSeverApi::MetadataListing requestListing(const QKNetWork::FolderListing& listing) {
+  return {.file = listing.file,
+          .isIncludeDel = listing.isIncludeDel,
+          .strType = listing.strType,
+          .withSeed = listing.withSeed,
+          .list = listing.list,
+          .limit = listing.limit,
+          .offset = listing.offset,
+          .sortBy = listing.sortBy,
+          .orderBy = listing.orderBy};
 }
 
-void QKNetWork::metaDatawithPathTypeNeid(const QKNewSeverApi::MetadataListing& listing,
-                                         EntryCompletion result) {
+}  // namespace
+
+void QKNetWork::metaDatawithPathTypeWithPath(const FolderListing& listing, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->metaDatawithPathType(listing, done);
+  getNewSeverApi()->metaDatawithPathTypeWithPathWithNeid(requestListing(listing), done);
+}
+
+void QKNetWork::metaDatawithPathTypeNeid(const FolderListing& listing, EntryCompletion result) {
+  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  if (!passesGate(done, nullptr)) return;
+  getNewSeverApi()->metaDatawithPathType(requestListing(listing), done);
 }
 
 void QKNetWork::deltaWithCursor(const OptionalText& cursor,

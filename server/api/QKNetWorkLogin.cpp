@@ -21,6 +21,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkLoginSupport.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
 #include "storage/QKDBHelper.h"
@@ -91,6 +92,18 @@ struct LoginRun {
   }
 };
 
+}  // namespace
+
+void qklogin::endLiveSession(QKNetWork& facade) {
+  QKSession& session = facade.session();
+  std::lock_guard lock(gLoginRunMutex);
+  if (gLoginRunning && session.isCurrent(gLoginRunGeneration)) return;
+  if (!session.sessionId() && !session.loginRecord()) return;
+  session.end();
+}
+
+namespace {
+
 const char* kTransmissionSetNetworkParams = "setNetworkParams:";
 const char* kTransmissionUserLogined = "userLoginedWithUserId:";
 
@@ -107,6 +120,11 @@ void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
                                   long loginType,
                                   bool autoLogin,
                                   LoginEntryCompletion completion) {
+  // 4 is no login type.
+  const bool supported =
+      loginType >= kLoginTypeAccount && loginType <= kLoginTypeEntSSO && loginType != 4;
+  // Only a sign-in that runs ends the live session.
+  if (supported) qklogin::endLiveSession(*this);
   // The flow's own flag goes on: the guest and offline logins succeed
   // without a reply.
   auto block = QKNetWorkCompletion::once(std::move(completion));
@@ -117,9 +135,6 @@ void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
   auto report = [finish](const std::shared_ptr<SessionResponse>& response) {
     finish(false, response);
   };
-  // 4 is no login type.
-  const bool supported =
-      loginType >= kLoginTypeAccount && loginType <= kLoginTypeEntSSO && loginType != 4;
   if (!supported) return report(nullptr);
   const LoginRun run = LoginRun::begin();
   if (!run.began) return report(loginRunningResponse());
@@ -236,6 +251,7 @@ void QKNetWork::guestLoginWithLoginKey(const std::optional<std::string>& loginKe
   writeLoginUserId(device);
   saveUserInfo(device, loginKey, std::nullopt, "", "self");
   setUserid(device);
+  qklogin::publishLoginRecord(*this);
   QKUserSession::shareUserSession().setSessionid(std::nullopt);
   tellTransmission(kTransmissionSetNetworkParams, platform::Value());
   tellTransmission(kTransmissionUserLogined, platform::Value(device));

@@ -39,6 +39,7 @@ void dropSession(QKNetWork& facade) {
   QKUserSecurityManager::manager().reset();
   QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
+  facade.session().setLoginRecord(std::nullopt);
   platform::runOnMain([] {
     QKLoginModel& login = QKLoginModel::shardStance();
     login.isLogin = "0";
@@ -46,7 +47,18 @@ void dropSession(QKNetWork& facade) {
   });
 }
 
-void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<QKNewSeverApi>& api) {
+void publishLoginRecord(QKNetWork& facade) {
+  const QKLoginModel& login = QKLoginModel::shardStance();
+  if (login.isLogin != "1") {
+    facade.session().setLoginRecord(std::nullopt);
+    return;
+  }
+  facade.session().setLoginRecord(
+      QKSession::LoginRecord{login.userId.value_or(""), login.accountId.value_or("")});
+}
+
+void takeRegion(const std::shared_ptr<QKNetWork>& facade,
+                const std::shared_ptr<QKNewSeverApi>& api) {
   std::weak_ptr<QKNetWork> weak = facade;
   api->regionGet([weak, api](const std::shared_ptr<RegionResponse>& region) {
     auto self = weak.lock();
@@ -69,17 +81,16 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade, const std::shared_ptr<
   });
 }
 
-void takeSessionReply(const std::shared_ptr<QKNetWork>& facade,
-                      const std::shared_ptr<QKNewSeverApi>& api,
-                      const std::shared_ptr<SessionResponse>& reply,
-                      const std::optional<std::string>& userName, bool domainLogin,
-                      QKSession::Generation generation,
-                      QKNetWork::SessionLoginCompletion done) {
+void takeSessionReply(const SessionReply& taken, QKNetWork::SessionLoginCompletion done) {
+  const std::shared_ptr<QKNetWork> facade = taken.facade;
+  const std::shared_ptr<SessionResponse> reply = taken.reply;
+  const std::optional<std::string> userName = taken.userName;
+  const bool domainLogin = taken.domainLogin;
   // The login's session ended while its reply was on the way.
-  if (!facade->session().isCurrent(generation)) return;
+  if (!facade->session().isCurrent(taken.generation)) return;
   QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
   std::optional<std::string> sessionId = reply->sessionId();
-  if (!sessionId) sessionId = api->sessionid();
+  if (!sessionId) sessionId = taken.api->sessionid();
   facade->setSessionid(sessionId);
   QKBlockingCall::publish<std::shared_ptr<SessionResponse>>(
       [facade, reply, userName, domainLogin, sessionId] {

@@ -86,6 +86,7 @@ void fillLoginRecord(const QKPrivateSessionUser& user,
   record.photoColor = user.color;
   record.localEditSwitch = user.localEditSwitch;
   record.docsLimitEnable = user.docsLimitEnable;
+  qklogin::publishLoginRecord(*QKNetWork::shardstance());
 }
 
 }  // namespace
@@ -198,6 +199,7 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
                                   const std::optional<std::string>& password, bool domainLogin,
                                   const std::optional<std::string>& domainTimeSid,
                                   SessionLoginCompletion completion) {
+  qklogin::endLiveSession(*this);
   auto self = sharedAs<QKNetWork>();
   auto done = QKNetWorkCompletion::once(std::move(completion));
   const QKSession::Generation generation = session().generation();
@@ -218,6 +220,11 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
         auto api = self->getNewSeverApi();
         std::shared_ptr<SessionResponse> reply = api->loginWithUserName(
             userName.value_or(""), encrypted, domainLogin, domainTimeSid.value_or(""));
+        // The security tip follows every answer of the current session's
+        // login, a refusal included (which clears it).
+        if (self->session().isCurrent(generation)) {
+          QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
+        }
         if (!reply || reply->errorInfo) {
           if (!reply) reply = withUnreadableUser(nullptr);
           return {false, reply->errorInfo, reply};
@@ -225,7 +232,6 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
         if (asksForCaptcha(reply)) return {false, nullptr, reply};
         // Ended while the login was on the way: nothing of it is taken up.
         if (!self->session().isCurrent(generation)) return {false, nullptr, nullptr};
-        QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
         std::optional<std::string> sessionId = reply->sessionId();
         if (!sessionId) sessionId = api->sessionid();
         self->setSessionid(sessionId);
@@ -254,6 +260,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
     auto api = getNewSeverApi();
     std::shared_ptr<SessionResponse> reply =
         api->loginWithUserName(prefixed, encrypted, domainLogin, domainTimeSid.value_or(""));
+    QKUserSecurityManager::manager().handleLoginedWithSessionResponse(reply);
     if (!reply || reply->errorInfo) {
       std::shared_ptr<ErrorInfo> error = reply ? reply->errorInfo : nullptr;
       const std::string message = error ? text(error->message) : "";
@@ -261,7 +268,10 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
       if (!outdated) setLoginErrorMessage(message);
       std::weak_ptr<QKNetWork> weak = sharedAs<QKNetWork>();
       platform::DispatchQueue::main().sync([&] {
-        if (!outdated) QKLoginModel::shardStance().isLogin = "0";
+        if (!outdated) {
+          QKLoginModel::shardStance().isLogin = "0";
+          qklogin::publishLoginRecord(*this);
+        }
         std::shared_ptr<platform::UIAlertViewDelegate> delegate;
         if (outdated) delegate = weak.lock();
         auto alert = std::make_shared<platform::UIAlertView>(
@@ -311,6 +321,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
 
 void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
                                    SessionReplyCompletion completion) {
+  qklogin::endLiveSession(*this);
   auto done = QKNetWorkCompletion::once(std::move(completion));
   auto self = sharedAs<QKNetWork>();
   if (!isConnectionAvailable()) {
@@ -389,7 +400,7 @@ void QKNetWork::logoutWithCompletion(LogoutCompletion completion) {
   QKSessionItems::write(kAutoLoginSessionDefaultsKey, std::nullopt);
   setLoginUserPassword(std::nullopt);
   // The session is over from here on: what it still awaits answers nobody.
-  session_.end();
+  session().end();
   api->logoutWithAccountId(text(record.accountId), text(record.userId), text(record.userName),
                            [self, done](const std::shared_ptr<HttpResponse>& reply) {
                              self->clearLocalSession();

@@ -71,6 +71,22 @@ class QKNetWorkSessionGenerationTest : public qktest::FacadeWireTest {
     }
     return false;
   }
+  // Whether the archive of the address lists without a password: the
+  // ended user's went with the session.
+  bool archiveListedWithoutPassword(const std::string& address) {
+    Json params = Json::object();
+    params["neid"] = "z2";
+    params["nsid"] = "5";
+    params["path_type"] = "ent";
+    const std::string base = address.substr(0, address.find('?'));
+    if (!qktest::finishWithin(
+            std::chrono::seconds(20),
+            {[&] { (void)facade_->syncRequestSubfilesInPackageWithUrlString(base, params); }})) {
+      return false;
+    }
+    auto last = server().lastRequest();
+    return last && last->parameter("password") == std::nullopt;
+  }
   static bool keychainHolds(const std::string& secret) {
     for (const char* item : {QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID,
                              QKSessionItems::kCsrfString}) {
@@ -159,19 +175,51 @@ TEST_P(QKNetWorkSessionGenerationTest, WhatAnEndedSessionBeganChangesNothing) {
     EXPECT_EQ(now.find(old.csrf), std::string::npos);
 
     // The ended user's archive password goes with the session.
-    const size_t question = address.find('?');
-    Json params = Json::object();
-    params["neid"] = "z2";
-    params["nsid"] = "5";
-    params["path_type"] = "ent";
-    const std::string base = address.substr(0, question);
-    ASSERT_TRUE(qktest::finishWithin(std::chrono::seconds(20), {[&] {
-      (void)facade_->syncRequestSubfilesInPackageWithUrlString(base, params);
-    }}));
-    auto last = server().lastRequest();
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->parameter("password"), std::nullopt);
+    EXPECT_TRUE(archiveListedWithoutPassword(address));
   }
+}
+
+// A sign-in over a live session ends that session: a listing its user began
+// answers nobody and the archive password goes, while the new sign-in
+// answers and holds.
+TEST_P(QKNetWorkSessionGenerationTest, ASignInOverALiveSessionEndsIt) {
+  auto old = server().openSession("demo");
+  facade_->setSessionid(old.id);
+  facade_->setUserid(account_.userId);
+  facade_->setCsrfString(old.csrf);
+  const std::string address =
+      facade_->generatePackageMetaUrlStringWithFileModel(protectedArchive(), "secret");
+  ASSERT_FALSE(address.empty());
+
+  server().injectFault("", RefFault::delayedBy(std::chrono::milliseconds(300)), 64);
+  int listingCalls = 0;
+  facade_->requestMetadataWithNeid("503", [&](const auto&) { ++listingCalls; });
+  int loginCalls = 0;
+  bool signedIn = false;
+  facade_->loginWithLoginKey(
+      "demo", "demo-password", QKNetWork::kLoginTypeAccount, false,
+      [&](bool success, const std::optional<std::string>&, const std::optional<std::string>&, long,
+          const std::shared_ptr<SessionResponse>&) {
+        ++loginCalls;
+        signedIn = success;
+      });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return loginCalls > 0; }, std::chrono::seconds(20)));
+  // A listing of the new session, on the same delay: once it is answered,
+  // so is the old one.
+  bool sentinel = false;
+  facade_->requestMetadataWithNeid("503", [&](const auto&) { sentinel = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return sentinel; }, std::chrono::seconds(20)));
+  qktest::pumpUntilIdle();
+  server().clearFaults();
+
+  EXPECT_EQ(loginCalls, 1);
+  EXPECT_TRUE(signedIn);
+  EXPECT_EQ(listingCalls, 0);
+  EXPECT_EQ(QKLoginModel::shardStance().isLogin, std::optional<std::string>("1"));
+  EXPECT_NE(facade_->sessionid(), std::optional<std::string>(old.id));
+
+  EXPECT_TRUE(archiveListedWithoutPassword(address));
+  QKLoginModel::shardStance().isLogin.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,

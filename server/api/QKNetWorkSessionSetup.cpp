@@ -151,6 +151,7 @@ void fillLoginRecord(const QKUserInfo& user,
   login.quota = user.quota;
   login.accountId = user.accountId;
   if (user.profile_color) login.photoColor = user.profile_color;
+  qklogin::publishLoginRecord(*QKNetWork::shardstance());
 }
 
 // The user information confirmed with the new session.
@@ -167,6 +168,7 @@ void refillLoginRecord(const QKUserInfo& user, const QKNetWork::LoginAttempt& at
   login.localEditSwitch = user.localEditSwitch;
   login.docsLimitEnable = user.docsLimitEnable;
   if (user.profile_color) login.photoColor = user.profile_color;
+  qklogin::publishLoginRecord(*QKNetWork::shardstance());
 }
 
 // A login the server accepted but that could not be confirmed: nothing of
@@ -178,6 +180,7 @@ void rollBack(QKNetWork& facade) {
   QKLoginModel& login = QKLoginModel::shardStance();
   login.isLogin = "0";
   login.sessionId = std::nullopt;
+  qklogin::publishLoginRecord(facade);
   QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
 }
@@ -327,9 +330,12 @@ void QKNetWork::saveUserInfo(const std::string& userId,
   auto helper = QKDBHelper::sharedDBHelper();
   if (!helper || userId.empty()) return;
   const bool hasPassword = password && !password->empty();
-  (void)QKDBUserLogin::recordLogin(*helper, userId, name.value_or(""),
-                                   hasPassword ? password : std::nullopt, lastLoginTime, role,
-                                   nullptr, /*keepStoredPassword=*/!hasPassword);
+  (void)QKDBUserLogin::recordLogin(*helper, {.userId = userId,
+                                             .name = name.value_or(""),
+                                             .password = hasPassword ? password : std::nullopt,
+                                             .lastLoginTime = lastLoginTime,
+                                             .role = role,
+                                             .keepStoredPassword = !hasPassword});
 }
 
 void QKNetWork::getUserSessionInfoResult(SessionResult result) {

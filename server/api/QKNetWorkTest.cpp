@@ -22,6 +22,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UnrecognizedSelectors.h"
 #include "testing/wiring/AppSources.h"
+#include "transport/QKAgreementPages.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKServerAddressSetting.h"
 #include "transport/QKShareCookie.h"

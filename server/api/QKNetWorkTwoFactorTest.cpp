@@ -30,15 +30,13 @@ class QKNetWorkTwoFactorTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     const std::string userId = server().options().demo.userId;
-    savedUserId_ = QKNewSeverApi::setCurrentUserIdSource(
-        [userId] { return std::optional<std::string>(userId); });
+    qktest::SessionScope::session().setUserId(userId);
     platform::UnionKeySDK::instance().saveUnionUser(userId, "union-secret");
     server().setState("union_keys", {{userId, "union-secret"}});
     server().setState("qrcode_challenges", {{kSid, kChallenge}});
   }
 
   void TearDown() override {
-    QKNewSeverApi::setCurrentUserIdSource(savedUserId_);
     platform::UnionKeySDK::instance().removeUnionUser(server().options().demo.userId);
     FacadeWireTest::TearDown();
   }
@@ -68,7 +66,6 @@ class QKNetWorkTwoFactorTest : public qktest::FacadeWireTest {
   }
 
  private:
-  QKNewSeverApi::UserIdSource savedUserId_;
 };
 
 TEST_P(QKNetWorkTwoFactorTest, RegistrationAttemptsFollowOneAnotherWhileTheyFail) {

@@ -20,6 +20,7 @@
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKSession.h"
 #include "transport/QKTypedResponses.h"
 #include "transport/QKUserListResponse.h"
 
@@ -270,17 +271,11 @@ class QKNewSeverApi : public platform::Object {
   static std::shared_ptr<CommitResponse> parseCommit(const std::optional<Json>& reply);
   // The older keys "uploadId", "entry", "neededBlock"; nothing for an error.
   static std::shared_ptr<CommitResponse> getCommitResponse(const std::optional<Json>& reply);
-  // A non-empty text "region" becomes the facade's file host and is posted
-  // as "KRegionAddressChanged".
+  // A non-empty text "region" becomes the session's file host
+  // (QKSession::fileHost()) and is posted as "KRegionAddressChanged".
   static void checkRegionAddress(const std::optional<Json>& reply);
-  // What the layers above install at load: where a new file host goes (the
-  // facade) and the user id of the current login. Answer the previous ones.
-  using FileHostSink = std::function<void(const std::string&)>;
-  using UserIdSource = std::function<std::optional<std::string>()>;
-  static FileHostSink setFileHostSink(FileHostSink sink);
-  static UserIdSource setCurrentUserIdSource(UserIdSource source);
-  // The installed source's answer: whom a signed download and the union-key
-  // framework's challenge answer are for. None without a source.
+  // The session's user: whom a signed download and the union-key
+  // framework's challenge answer are for. None while nobody is signed in.
   static std::optional<std::string> currentUserId();
 
   // Bookmarks and favourite folders ------------------------------------------
@@ -414,10 +409,6 @@ class QKNewSeverApi : public platform::Object {
                                                 MoreLoginConfigCompletion completion);
   std::shared_ptr<HttpResponse> syncRequestPublicKey();
 
-  // What the synchronous domain login hands its response to, whatever the
-  // outcome: the account layer's security manager installs itself here.
-  using LoginedHandler = std::function<void(const std::shared_ptr<SessionResponse>&)>;
-  static void setLoginedHandler(LoginedHandler handler);
   // Tests see (and may adjust) every session-side client before it is sent.
   using ClientObserver = std::function<void(QKHttpClient&)>;
   static ClientObserver setClientObserverForTesting(ClientObserver observer);
@@ -550,13 +541,9 @@ class QKNewSeverApi : public platform::Object {
   void setPersonStyle();
 
   // Push, statistics and audit log (QKNewSeverApiReports.cpp).
-  // The signed-in user as the account layer keeps it; empty texts when no
-  // one is signed in. Installed by that layer.
-  struct LoginRecord {
-    std::string userId;
-    std::string accountId;
-  };
-  static void setLoginRecordSource(std::function<std::optional<LoginRecord>()> source);
+  // The signed-in user: the session's login record (QKSession), none when
+  // no one is signed in.
+  using LoginRecord = QKSession::LoginRecord;
   // The push device token, installed by the push handling; none until known.
   static void setDeviceTokenSource(std::function<std::optional<std::string>()> source);
   // What that source answers now; none without one.

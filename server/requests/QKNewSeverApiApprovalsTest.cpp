@@ -22,9 +22,7 @@ class ApprovalsWireTest : public qktest::RequestWireTest {
     RequestWireTest::SetUp();
     server().addAccount({"bob", "bob-password", "20002", "1", "Bob"});
     api_ = signedIn();
-    QKNewSeverApi::setLoginRecordSource([] {
-      return std::optional<QKNewSeverApi::LoginRecord>({"10001", "1"});
-    });
+    qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"10001", "1"});
     server().setState(
         "approval_policies",
         {{"/ent/a", json::array({{{"policy_id", "p1"}, {"needDownloadApproval", true}}})},
@@ -42,10 +40,6 @@ class ApprovalsWireTest : public qktest::RequestWireTest {
     server().setState("exchange_receivers", json::array({{{"name", "Bob"}}, {{"name", "Carol"}}}));
     server().setState("exchange_menus",
                       {{"/ent/a b&c", {{"exchangeTimer", json::array({{{"senderId", "ch1"}}})}}}});
-  }
-  void TearDown() override {
-    QKNewSeverApi::setLoginRecordSource(nullptr);
-    RequestWireTest::TearDown();
   }
 
   static json task(const std::string& serial, const std::string& id, const std::string& sender,
@@ -454,9 +448,7 @@ TEST_P(ApprovalsWireTest, ApprovalKindWithoutAUserOrWithAServerError) {
                                           json{false, "1001"}}};
   runWireCases(*api_, cases);
 
-  QKNewSeverApi::setLoginRecordSource([] {
-    return std::optional<QKNewSeverApi::LoginRecord>({"", "1"});
-  });
+  qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"", "1"});
   cases = {{"no signed-in user: nothing sent",
             kindCall(),
             "",

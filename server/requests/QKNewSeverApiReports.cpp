@@ -6,6 +6,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionRequestSupport.h"
+#include "transport/QKSession.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
 
@@ -13,7 +14,6 @@ namespace sessreq {
 
 struct ReportSettings {
   std::mutex lock;
-  std::function<std::optional<QKNewSeverApi::LoginRecord>()> loginRecord;
   std::function<std::optional<std::string>()> deviceToken;
   std::string beaconAddress;
   std::string collectorAddress;
@@ -25,12 +25,7 @@ ReportSettings& reportSettings() {
 }
 
 std::optional<QKNewSeverApi::LoginRecord> currentLoginRecord() {
-  std::function<std::optional<QKNewSeverApi::LoginRecord>()> source;
-  {
-    std::lock_guard lock(reportSettings().lock);
-    source = reportSettings().loginRecord;
-  }
-  return source ? source() : std::nullopt;
+  return QKSession::sharedSession()->loginRecord();
 }
 
 std::string setting(std::string ReportSettings::*field) {
@@ -77,11 +72,6 @@ void pushRequest(const QKNewSeverApi& api,
 }
 
 }  // namespace sessreq
-
-void QKNewSeverApi::setLoginRecordSource(std::function<std::optional<LoginRecord>()> source) {
-  std::lock_guard lock(sessreq::reportSettings().lock);
-  sessreq::reportSettings().loginRecord = std::move(source);
-}
 
 void QKNewSeverApi::setDeviceTokenSource(std::function<std::optional<std::string>()> source) {
   std::lock_guard lock(sessreq::reportSettings().lock);

@@ -19,11 +19,9 @@ class ReportsWireTest : public qktest::RequestWireTest {
   void SetUp() override {
     RequestWireTest::SetUp();
     api_ = signedIn();
-    QKNewSeverApi::setLoginRecordSource(
-        [] { return std::optional<QKNewSeverApi::LoginRecord>({"10001", "1"}); });
+    qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"10001", "1"});
   }
   void TearDown() override {
-    QKNewSeverApi::setLoginRecordSource(nullptr);
     QKNewSeverApi::setDeviceTokenSource(nullptr);
     QKNewSeverApi::setStatisticsBeaconAddress("");
     QKNewSeverApi::setClickCollectorAddress("");
@@ -49,7 +47,7 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
   EXPECT_EQ(server().lastRequest()->endpoint, "mobile.add");
   EXPECT_EQ(received(), (Params{{"uid", "10001"}, {"clientType", clientType}}));
   QKNewSeverApi::setDeviceTokenSource([] { return std::optional<std::string>("tok"); });
-  QKNewSeverApi::setLoginRecordSource(nullptr);
+  qktest::SessionScope::session().setLoginRecord(std::nullopt);
   done = false;
   api_->unRegisterPush([&](const auto&) { done = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
@@ -151,8 +149,7 @@ TEST_P(ReportsWireTest, TheCollectionServicesNeverGetTheSessionCookie) {
     EXPECT_FALSE(server().lastRequest()->cookie("X-VANTOR-SESS-ID"));
   }
   // No signed-in user: no beacon.
-  QKNewSeverApi::setLoginRecordSource(
-      [] { return std::optional<QKNewSeverApi::LoginRecord>({"", "1"}); });
+  qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"", "1"});
   server().clearRequests();
   QKNewSeverApi::recordAction("login", "account", "button");
   qktest::pumpUntilIdle();

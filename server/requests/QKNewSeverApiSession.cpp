@@ -1,7 +1,5 @@
 // Login and session requests of the REST API.
 
-#include <mutex>
-
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKStringHelper.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -9,15 +7,6 @@
 #include "server/requests/QKSessionRequestSupport.h"
 
 namespace sessreq {
-
-std::mutex& hooksLock() {
-  static std::mutex lock;
-  return lock;
-}
-QKNewSeverApi::LoginedHandler& loginedHandler() {
-  static QKNewSeverApi::LoginedHandler handler;
-  return handler;
-}
 
 bool isHttps(const std::optional<std::string>& host) {
   if (!host || host->size() < 8) return false;
@@ -39,13 +28,6 @@ struct Writes {
 };
 
 }  // namespace sessreq
-
-void QKNewSeverApi::setLoginedHandler(LoginedHandler handler) {
-  using namespace sessreq;
-  std::lock_guard lock(hooksLock());
-  loginedHandler() = std::move(handler);
-}
-
 
 namespace sessreq {
 
@@ -243,12 +225,6 @@ std::shared_ptr<SessionResponse> QKNewSeverApi::loginWithUserName(
     takeCsrfCookie(*response);
   }
   endLogin(*server);
-  LoginedHandler handler;
-  {
-    std::lock_guard lock(hooksLock());
-    handler = loginedHandler();
-  }
-  if (handler) handler(response);
   return response;
 }
 

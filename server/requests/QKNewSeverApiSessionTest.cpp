@@ -264,14 +264,10 @@ class DomainLoginTest : public SessionWireTest {
  protected:
   void SetUp() override {
     SessionWireTest::SetUp();
-    const std::string base = server().baseURL();
     QKPasswordHelper::clearPublicKey();
-    QKPasswordHelper::setServerHostSource([base] { return std::optional<std::string>(base); });
     QKHttpClient::takeCsrfString("before");
   }
   void TearDown() override {
-    QKNewSeverApi::setLoginedHandler(nullptr);
-    QKPasswordHelper::setServerHostSource(nullptr);
     QKPasswordHelper::clearPublicKey();
     SessionWireTest::TearDown();
   }
@@ -306,10 +302,6 @@ class DomainLoginTest : public SessionWireTest {
 };
 
 TEST_P(DomainLoginTest, DropsOldCsrfCookiesSendsTheEncryptedPasswordAndTakesTheNewOne) {
-  std::vector<std::string> handled;
-  QKNewSeverApi::setLoginedHandler([&](const std::shared_ptr<SessionResponse>& response) {
-    handled.push_back(response->errorInfo ? "failed" : "ok");
-  });
   struct Case {
     const char* name;
     bool async;
@@ -343,7 +335,6 @@ TEST_P(DomainLoginTest, DropsOldCsrfCookiesSendsTheEncryptedPasswordAndTakesTheN
     expectCsrfAccepted(session->id);
     dropAllCookies();
   }
-  EXPECT_EQ(handled, std::vector<std::string>{"ok"});
 }
 
 TEST_P(DomainLoginTest, AFailedLoginKeepsTheCsrfTextAndWritesNoSession) {

@@ -1,7 +1,6 @@
 // The requests that move file content: region, ranged downloads, the
 // chunked upload (hash query, block, commit), the whole-file put, upload
 // authorisation, the preview size check and the app version.
-#include <mutex>
 
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKDateHelper.h"
@@ -14,6 +13,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiParams.h"
 #include "server/requests/QKRequestSends.h"
+#include "transport/QKSession.h"
 
 using namespace qk_params;
 
@@ -22,19 +22,6 @@ namespace {
 constexpr const char* kDownloadPath = "/dl_router/datahalvex";
 constexpr const char* kCommitPath = "/commit_chunked_upload/commit/datahalvex";
 constexpr const char* kAuthUploadPath = "/fileops/auth_upload/datahalvex";
-
-std::mutex& hooksMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-QKNewSeverApi::FileHostSink& fileHostSink() {
-  static QKNewSeverApi::FileHostSink sink;
-  return sink;
-}
-QKNewSeverApi::UserIdSource& userIdSource() {
-  static QKNewSeverApi::UserIdSource source;
-  return source;
-}
 
 std::optional<std::string> downloadSignWord() {
   auto bundle = platform::NSBundle::mainBundle();
@@ -124,25 +111,8 @@ std::shared_ptr<platform::NSURLRequest> rangedRequestOf(const std::shared_ptr<QK
 
 }  // namespace
 
-QKNewSeverApi::FileHostSink QKNewSeverApi::setFileHostSink(FileHostSink sink) {
-  std::lock_guard lock(hooksMutex());
-  std::swap(fileHostSink(), sink);
-  return sink;
-}
-
-QKNewSeverApi::UserIdSource QKNewSeverApi::setCurrentUserIdSource(UserIdSource source) {
-  std::lock_guard lock(hooksMutex());
-  std::swap(userIdSource(), source);
-  return source;
-}
-
 std::optional<std::string> QKNewSeverApi::currentUserId() {
-  UserIdSource source;
-  {
-    std::lock_guard lock(hooksMutex());
-    source = userIdSource();
-  }
-  return source ? source() : std::nullopt;
+  return QKSession::sharedSession()->userId();
 }
 
 // Builders --------------------------------------------------------------------
@@ -419,12 +389,7 @@ void QKNewSeverApi::checkRegionAddress(const std::optional<Json>& reply) {
   const Json* region = member(*reply, "region");
   if (!region || !region->is_string() || region->get_ref<const std::string&>().empty()) return;
   const std::string host = region->get<std::string>();
-  FileHostSink sink;
-  {
-    std::lock_guard lock(hooksMutex());
-    sink = fileHostSink();
-  }
-  if (sink) sink(host);
+  QKSession::sharedSession()->setFileHost(host);
   platform::Dictionary userInfo;
   userInfo["region"] = host;
   platform::NSNotificationCenter::defaultCenter().postNotificationName(

@@ -357,8 +357,7 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
 
 TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {
   server().setState(qktest::kRefDownloadSignWordKey, "shared-word");
-  auto saved = QKNewSeverApi::setCurrentUserIdSource(
-      [] { return std::optional<std::string>("10001"); });
+  qktest::SessionScope::session().setUserId("10001");
   {
     // Without the word there is nothing to sign with: no request.
     qktest::FixtureBundle bare;
@@ -388,18 +387,17 @@ TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {
 
   // A signature the server's word does not make is refused.
   server().setState(qktest::kRefDownloadSignWordKey, "other-word");
-  EXPECT_EQ(run(api_->getdownloadFileRequest(
-                    {.file = {.path = "/readme.txt", .neid = neid}, .fileOffset = 0, .size = 4},
-                    true))
-                .status,
-            403);
-  QKNewSeverApi::setCurrentUserIdSource(saved);
+  EXPECT_EQ(
+      run(api_->getdownloadFileRequest(
+              {.file = {.path = "/readme.txt", .neid = neid}, .fileOffset = 0, .size = 4}, true))
+          .status,
+      403);
 }
 
 TEST_P(TransferRequestsTest, MovesToTheRegionAnAuthorisationHandsOut) {
-  std::vector<std::string> hosts;
+  QKSession& session = qktest::SessionScope::session();
+  session.setFileHost(std::nullopt);
   std::vector<std::string> posted;
-  auto saved = QKNewSeverApi::setFileHostSink([&](const std::string& host) { hosts.push_back(host); });
   int observer = 0;
   platform::NSNotificationCenter::defaultCenter().addObserver(
       &observer, QKNewSeverApi::kRegionAddressChangedNotification,
@@ -416,20 +414,20 @@ TEST_P(TransferRequestsTest, MovesToTheRegionAnAuthorisationHandsOut) {
     EXPECT_TRUE(qktest::pumpUntil([&] { return reply != nullptr; }));
   };
   authorise();  // no region in the reply: nothing moves
-  EXPECT_TRUE(hosts.empty());
+  EXPECT_FALSE(session.fileHost());
   EXPECT_TRUE(posted.empty());
   server().setState(qktest::kRefUploadRegionKey, "http://region.example:8080");
   authorise();
-  EXPECT_EQ(hosts, std::vector<std::string>{"http://region.example:8080"});
+  EXPECT_EQ(session.fileHost(), "http://region.example:8080");
   EXPECT_EQ(posted, std::vector<std::string>{"http://region.example:8080"});
   // The newer authorisation reads no region.
   bool done = false;
   api_->authUpload({.file = {.path = "/Documents/u.bin"}, .size = 5},
                    [&](const std::shared_ptr<EntryResponse>&) { done = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
-  EXPECT_EQ(hosts.size(), 1u);
+  EXPECT_EQ(session.fileHost(), "http://region.example:8080");
+  EXPECT_EQ(posted.size(), 1u);
   platform::NSNotificationCenter::defaultCenter().removeObserver(&observer);
-  QKNewSeverApi::setFileHostSink(saved);
 }
 
 TEST_P(TransferRequestsTest, ChecksThePreviewSizeAndRefusesIncompleteBlocks) {

@@ -28,14 +28,13 @@ class VerificationWireTest : public qktest::RequestWireTest {
   void SetUp() override {
     RequestWireTest::SetUp();
     api_ = signedIn();
-    QKNewSeverApi::setCurrentUserIdSource([] { return std::optional<std::string>("10001"); });
+    qktest::SessionScope::session().setUserId("10001");
     platform::UnionKeySDK::instance().saveUnionUser("10001", "union-secret");
     server().setState("union_keys", {{"10001", "union-secret"}});
     // A QR code answers one login: each login case has its own.
     server().setState("qrcode_challenges", {{"sid1", "challenge-1"}, {"sid2", "challenge-1"}});
   }
   void TearDown() override {
-    QKNewSeverApi::setCurrentUserIdSource(nullptr);
     platform::UnionKeySDK::instance().removeUnionUser("10001");
     RequestWireTest::TearDown();
   }
@@ -96,7 +95,7 @@ TEST_P(VerificationWireTest, DeviceChallengeCodeAndPasswordRequests) {
   EXPECT_EQ(server().account("demo")->password, "p3");
 
   // Without a response of the framework nothing is sent.
-  QKNewSeverApi::setCurrentUserIdSource([] { return std::optional<std::string>("nobody"); });
+  qktest::SessionScope::session().setUserId("nobody");
   server().clearRequests();
   auto unanswered = awaitedReply([&](auto done) { api_->tfa_qrcodeLogin("challenge-1", "sid1", done); });
   ASSERT_TRUE(unanswered->errorInfo);

@@ -132,11 +132,8 @@ class FacadeWireTest : public WireTest {
     QKHttpClient::takeCsrfString(session_.csrf);
     login().userId = server().options().demo.userId;
     login().accountId = server().options().demo.accountId;
-    const RefAccount account = account_;
-    QKNewSeverApi::setLoginRecordSource([account] {
-      return std::optional<QKNewSeverApi::LoginRecord>(
-          QKNewSeverApi::LoginRecord{account.userId, account.accountId});
-    });
+    facade_->session().setLoginRecord(
+        QKNewSeverApi::LoginRecord{account_.userId, account_.accountId});
     setOnline(true);
     // The gate's toast needs a window to show in.
     window_ = std::make_shared<platform::UIWindow>();
@@ -145,7 +142,6 @@ class FacadeWireTest : public WireTest {
   }
 
   void TearDown() override {
-    QKNewSeverApi::setLoginRecordSource(nullptr);
     platform::SCNetworkReachability::clearDeviceFlags();
     facade_->setHostUrl(saved_[0]);
     facade_->setFileHostUrl(saved_[1]);

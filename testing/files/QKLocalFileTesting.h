@@ -18,16 +18,18 @@
 #include "platform/net/NetworkReachabilityMonitor.h"
 #include "platform/ui/UIAlertView.h"
 #include "testing/Edition.h"
+#include "testing/server/SessionScope.h"
 
 namespace qktest {
 
-// What the local-file tests share: the private edition, a preview-address
-// maker in place of the facade's (a layer above), English texts, a stopped
-// reachability monitor, and none of the app's local-file folders.
+// What the local-file tests share: the private edition, a session on
+// "https://pan.example.com" for the preview addresses, English texts, a
+// stopped reachability monitor, and none of the app's local-file folders.
 class LocalFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedMaker_ = QKUtil::setPreviewImageAddressMaker(&previewAddress);
+    SessionScope::session().setServerHost("https://pan.example.com");
+    SessionScope::session().setCsrfString(std::nullopt);
     savedLanguages_ = platform::NSLocale::preferredLanguages();
     platform::NSLocale::setPreferredLanguages({"en"});
     removeLocalFolders();
@@ -39,15 +41,6 @@ class LocalFileTest : public testing::Test {
     platform::NetworkReachabilityMonitor::sharedMonitor().stopMonitoring();
     platform::SCNetworkReachability::clearDeviceFlags();
     platform::NSLocale::setPreferredLanguages(savedLanguages_);
-    QKUtil::setPreviewImageAddressMaker(savedMaker_);
-  }
-
-  // A router address on the session's server naming what it was given.
-  static std::string previewAddress(const QKPreviewImageParts& parts) {
-    return "https://pan.example.com/v2/preview_router?path=" + parts.path +
-           "&path_type=" + parts.pathType + "&from=" + parts.from +
-           "&prefix_neid=" + parts.prefixNeid + "&neid=" + parts.neid + "&hash=" + parts.hash +
-           "&rev=" + parts.rev + "&width=" + parts.width + "&height=" + parts.height;
   }
 
   static std::filesystem::path home() { return platform::AppDirectories::home(); }
@@ -85,7 +78,7 @@ class LocalFileTest : public testing::Test {
   }
 
   qktest::EditionScope edition_{"VersionPrivate"};
-  QKUtil::PreviewImageAddressMaker savedMaker_ = nullptr;
+  SessionScope savedSession_;
   std::vector<std::string> savedLanguages_;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The base of every wire test: a reference server of the parameter's
-// edition, that edition configured, the server as the session's origin, and
-// the transport's hooks and CSRF text put back exactly as they were found,
+// edition, that edition configured, the server as the session's, and the
+// transport's hooks and the session put back exactly as they were found,
 // so that nothing a test installs reaches the tests after it.
 
 #include <map>
@@ -16,6 +16,7 @@
 #include "testing/Edition.h"
 #include "testing/RefServerFixture.h"
 #include "testing/RunLoop.h"
+#include "testing/server/SessionScope.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
 
@@ -33,15 +34,11 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
 
   void SetUp() override {
     savedEnvironment_ = QKHttpClient::installedEnvironment();
-    savedCsrf_ = savedEnvironment_.csrfString ? savedEnvironment_.csrfString() : std::nullopt;
     RefServerTest::SetUp();
-    const std::string base = server().baseURL();
-    savedOrigins_ =
-        QKShareCookie::setSessionOriginsSource([base] { return std::vector<std::string>{base}; });
+    SessionScope::session().setServerHost(server().baseURL());
   }
 
   void TearDown() override {
-    QKShareCookie::setSessionOriginsSource(savedOrigins_);
     restoreEnvironment();
     QKShareCookie::cleanShareCookies();
     RefServerTest::TearDown();
@@ -54,7 +51,7 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
   static void useTransportHooks(bool online, std::optional<std::string> csrf) {
     QKHttpClient::Environment environment;
     environment.connectedToNetwork = [online] { return online; };
-    environment.csrfString = [csrf] { return csrf; };
+    SessionScope::session().setCsrfString(std::move(csrf));
     environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
     QKHttpClient::setEnvironment(environment);
   }
@@ -91,18 +88,14 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
     if (!environment.currentLanguageShortening) {
       environment.currentLanguageShortening = [] { return std::optional<std::string>(); };
     }
-    if (!environment.csrfString) environment.csrfString = [] { return std::optional<std::string>(); };
     if (!environment.loginState) environment.loginState = [] { return 0L; };
     if (!environment.setLoginState) environment.setLoginState = [](long) {};
-    if (!environment.setCsrfString) environment.setCsrfString = [](const std::optional<std::string>&) {};
     QKHttpClient::setEnvironment(environment);
-    QKHttpClient::takeCsrfString(savedCsrf_);
   }
 
   EditionScope edition_{GetParam() == RefEdition::Private ? "VersionPrivate" : "VersionPublic"};
-  QKShareCookie::OriginsSource savedOrigins_;
+  SessionScope savedSession_;
   QKHttpClient::Environment savedEnvironment_;
-  std::optional<std::string> savedCsrf_;
 };
 
 inline std::string editionTestName(const ::testing::TestParamInfo<RefEdition>& info) {

@@ -19,6 +19,7 @@
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
+#include "testing/server/SessionScope.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
 
@@ -43,34 +44,31 @@ void setSharedCookies(const Json& cookies) {
 // cookies a test changes; both restored afterwards.
 class SessionFixture : public testing::Test {
  protected:
+  // The session's hosts, as the facade would write them.
   struct Session {
-    std::optional<std::string> host;
-    std::optional<std::string> fileHost;
-    void setHostUrl(std::optional<std::string> url) { host = std::move(url); }
-    void setFileHostUrl(std::optional<std::string> url) { fileHost = std::move(url); }
+    void setHostUrl(std::optional<std::string> url) {
+      qktest::SessionScope::session().setServerHost(std::move(url));
+    }
+    void setFileHostUrl(std::optional<std::string> url) {
+      qktest::SessionScope::session().setFileHost(std::move(url));
+    }
   };
 
   void SetUp() override {
-    savedOrigins_ = QKShareCookie::setSessionOriginsSource([session = session_] {
-      std::vector<std::string> origins;
-      for (const auto& host : {session->host, session->fileHost}) {
-        if (host) origins.push_back(*host);
-      }
-      return origins;
-    });
+    hosts->setHostUrl(std::nullopt);
+    hosts->setFileHostUrl(std::nullopt);
   }
   void TearDown() override {
-    QKShareCookie::setSessionOriginsSource(savedOrigins_);
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(
         QKShareCookie::kShareCookieKeyValuesKey);
   }
 
  private:
-  std::shared_ptr<Session> session_ = std::make_shared<Session>();
-  QKShareCookie::OriginsSource savedOrigins_;
+  qktest::SessionScope savedSession_;
+  Session session_;
 
  protected:
-  Session* hosts = session_.get();
+  Session* hosts = &session_;
 };
 
 // Two image servers: the session's, and one on another host and port.
