@@ -353,8 +353,11 @@ TEST_P(QKNetWorkLinksPreviewsTest, TheMovieStreamFollowsTheRedirect) {
     EXPECT_EQ(server().requests().size(), 0u);
     return;
   }
-  EXPECT_EQ(movie(model("/docs/movie.mp4", "m1")),
-            "YES " + server().baseURL() + "/media/stream/m1?rev=7");
+  // The stream's own address, opened by a token of its own.
+  const std::string answered = movie(model("/docs/movie.mp4", "m1"));
+  const std::string stream = "YES " + server().baseURL() + "/media/stream/m1?rev=7&token=";
+  EXPECT_EQ(answered.substr(0, stream.size()), stream);
+  EXPECT_EQ(answered.size(), stream.size() + 32) << answered;
   EXPECT_EQ(server().lastRequest()->parameter("type"), "av");
   // Not converted yet: no redirect, no address, no error.
   server().setState(qktest::kRefMediaStatesKey, {{"m1", "converting"}});

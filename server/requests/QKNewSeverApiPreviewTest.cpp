@@ -127,7 +127,11 @@ TEST_P(PreviewRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
                                             });
          ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
          ASSERT_TRUE(url);
-         EXPECT_EQ(url->absoluteString(), server().url("/media/stream/3?rev=r1"));
+         // The stream's own address, opened by a token of its own.
+         const std::string address = url->absoluteString();
+         const std::string stream = server().url("/media/stream/3?rev=r1&token=");
+         EXPECT_EQ(address.substr(0, stream.size()), stream);
+         EXPECT_EQ(address.size(), stream.size() + 32) << address;
        },
        "preview_router",
        "GET",
