@@ -233,6 +233,7 @@ void QKLoginNameInputTableViewCell::setShowUserList(bool show) {
   } else {
     userMenu()->dismiss();
   }
+  if (userListShownBlock_) userListShownBlock_(show);
 }
 
 void QKLoginNameInputTableViewCell::prepare() {

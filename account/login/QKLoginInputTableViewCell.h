@@ -136,6 +136,8 @@ class QKLoginNameInputTableViewCell : public QKLoginInputTableViewCell,
   void setSelectedUserNameBlock(std::function<void(const std::string&)> block) {
     selectedUserNameBlock_ = std::move(block);
   }
+  // Told whenever the list opens or closes.
+  void setUserListShownBlock(std::function<void(bool shown)> block) { userListShownBlock_ = std::move(block); }
   void prepare() override;
 
   void menuDidSelectedUserName(QKUserHistoryMenu&, const std::string& name) override;
@@ -146,6 +148,7 @@ class QKLoginNameInputTableViewCell : public QKLoginInputTableViewCell,
   std::shared_ptr<QKUserHistoryMenu> userMenu_;
   bool showUserList_ = false;
   std::function<void(const std::string&)> selectedUserNameBlock_;
+  std::function<void(bool)> userListShownBlock_;
 };
 
 // The mobile-number row: phone pad, no button.

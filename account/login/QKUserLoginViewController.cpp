@@ -58,6 +58,11 @@ const std::shared_ptr<QKLoginNameInputTableViewCell>& QKUserLoginViewController:
   nameInputCell_->setSelectedUserNameBlock([weak](const std::string& name) {
     if (auto self = weak.lock()) self->handleSelectedUserName(name);
   });
+  // The open list reaches down over the password field: the field's text
+  // and placeholder would show half under it, so they wait for it to close.
+  nameInputCell_->setUserListShownBlock([weak](bool shown) {
+    if (auto self = weak.lock()) self->passInputCell()->inputTextField()->setHidden(shown);
+  });
   return nameInputCell_;
 }
 

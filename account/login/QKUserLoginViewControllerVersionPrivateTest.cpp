@@ -310,7 +310,10 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, DrawsTheLoginScreen) {
   bool inList = false;
   for (auto view = window()->hitTest(over, nullptr); view; view = view->superview()) inList |= view.get() == &list;
   EXPECT_TRUE(inList) << "the list is in front of the password field";
+  // Nothing of the field shows half under the list's end.
+  EXPECT_TRUE(field.isHidden()) << "the password field's text shows under the list";
   screen->nameInputCell()->dismissMenu();
+  EXPECT_FALSE(field.isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKUserLoginViewControllerVersionPrivateTest,
