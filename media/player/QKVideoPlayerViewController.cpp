@@ -547,7 +547,8 @@ void QKVideoPlayerViewController::_cancelCollectFileModel(const std::shared_ptr<
 }
 
 void QKVideoPlayerViewController::_shareDeliveryWithFileModel(const std::shared_ptr<QKFileListModel>& file) {
-  if (auto delivery = service<QKDeliveryServiceProtocol>()) delivery->createDeliveryWithFileModel(file);
+  // No link: the service opens the file's links when it has some, else a new one.
+  if (auto delivery = service<QKDeliveryServiceProtocol>()) delivery->shareDelivery(nullptr, file);
 }
 
 void QKVideoPlayerViewController::_setCurrentVersionWithFileModel(const std::shared_ptr<QKFileListModel>& file) {
