@@ -244,7 +244,8 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return !portrait->slider()->isdragging(); }));
   ASSERT_TRUE(qktest::pumpUntil([&] {
     return player->currentPlayerManager()->playState() == platform::MediaPlaybackState::Playing;
-  }));
+  })) << "play state " << static_cast<int>(player->currentPlayerManager()->playState()) << " at "
+      << player->currentTime();
   EXPECT_NEAR(player->currentTime(), 3.0, 1.0);
 
   // A double tap toggles once.

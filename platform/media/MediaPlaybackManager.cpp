@@ -307,6 +307,7 @@ void MediaPlaybackManager::seekToTime(double seconds, std::function<void(bool)> 
 void MediaPlaybackManager::finishSeeks(bool finished) {
   auto pending = std::move(seeks_);
   seeks_.clear();
+  acknowledgedSeeks_.clear();
   for (auto& [id, completion] : pending) {
     if (completion) completion(finished);
   }
@@ -384,19 +385,37 @@ void MediaPlaybackManager::drainEvents() {
         break;
       }
       case MPV_EVENT_COMMAND_REPLY:
-        if (event->error < 0) {
-          for (auto it = seeks_.begin(); it != seeks_.end(); ++it) {
-            if (it->first != event->reply_userdata) continue;
-            auto completion = std::move(it->second);
-            seeks_.erase(it);
-            if (completion) completion(false);
+        for (auto it = seeks_.begin(); it != seeks_.end(); ++it) {
+          if (it->first != event->reply_userdata) continue;
+          if (event->error >= 0) {
+            acknowledgedSeeks_.push_back(it->first);
             break;
           }
+          auto completion = std::move(it->second);
+          seeks_.erase(it);
+          if (completion) completion(false);
+          break;
         }
         break;
-      case MPV_EVENT_PLAYBACK_RESTART:
-        finishSeeks(true);
+      case MPV_EVENT_PLAYBACK_RESTART: {
+        // Only the seeks taken so far have landed; a later one waits for
+        // its own restart (ending it here played on from the old place).
+        std::vector<std::function<void(bool)>> landed;
+        for (auto it = seeks_.begin(); it != seeks_.end();) {
+          if (std::find(acknowledgedSeeks_.begin(), acknowledgedSeeks_.end(), it->first) ==
+              acknowledgedSeeks_.end()) {
+            ++it;
+            continue;
+          }
+          landed.push_back(std::move(it->second));
+          it = seeks_.erase(it);
+        }
+        acknowledgedSeeks_.clear();
+        for (auto& completion : landed) {
+          if (completion) completion(true);
+        }
         break;
+      }
       case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* property = static_cast<mpv_event_property*>(event->data);
         if (!property || property->format == MPV_FORMAT_NONE || !property->data) break;
@@ -419,7 +438,8 @@ void MediaPlaybackManager::drainEvents() {
             if (playerBufferTimeChanged) playerBufferTimeChanged(*this, bufferTime_);
             break;
           case kEofReached:
-            if (*static_cast<int*>(property->data) && prepared_) {
+            // A seek under way takes the position away from the end.
+            if (*static_cast<int*>(property->data) && prepared_ && seeks_.empty()) {
               if (totalTime_ > 0) {
                 currentTime_ = totalTime_;
                 if (playerPlayTimeChanged) playerPlayTimeChanged(*this, currentTime_, totalTime_);

@@ -167,6 +167,9 @@ class MediaPlaybackManager : public Object {
   long renderedFrames_ = 0;
   uint64_t nextSeek_ = 1;
   std::vector<std::pair<uint64_t, std::function<void(bool)>>> seeks_;
+  // The seeks mpv took (their command answered): the next restart of
+  // playback is theirs, not one a later seek is still waiting for.
+  std::vector<uint64_t> acknowledgedSeeks_;
   std::vector<std::string> headerFields_;
 };
 
