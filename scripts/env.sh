@@ -18,12 +18,18 @@ case "${QK_COMPILER:-clang}" in
 esac
 compiler=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
 # The configuration of scripts/test, which CI runs; scripts/ci-cost measures it.
+# Its benchmarks are left to the build people run, where their figures mean
+# something (the kill soak, a check, runs there): CI's two cores build each
+# program once.
 test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1
-             "${compiler[@]}")
+             -DQK_BUILD_BENCH=OFF "${compiler[@]}")
 # The build people run (scripts/run, scripts/package), in build-release/; scripts/test
 # builds it too and runs every test, the kill soak and the walk-through on it.
 release_build="$root/build-release"
-release_config=(-DCMAKE_BUILD_TYPE=Release -DQK_WARNINGS_AS_ERRORS=ON "${compiler[@]}")
+# At -O2, as Debian builds what it ships: -O3 costs CI's two cores minutes
+# more for no figure of ours that it moves (bench/ measures).
+release_config=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+                -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DQK_WARNINGS_AS_ERRORS=ON "${compiler[@]}")
 
 # A build folder configured with the other compiler starts again: CMake would
 # throw its cache away itself, and with it the options above.
