@@ -9,14 +9,14 @@
 
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
-#include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIBarButtonItem.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 #include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKDocumentBrowserViewController, platform::UIDocumentBrowserViewController);
@@ -113,21 +113,15 @@ void QKDocumentBrowserViewController::documentBrowserDidPickDocumentURLs(
 }
 
 void QKDocumentBrowserViewController::uploadPicked() {
-  auto& mediator = QKMediator::sharedInstance();
-  if (fileModel_) {
-    auto transmission =
-        mediator.serviceWithProtocolString(QKTransmissionServiceProtocol::kProtocolName, false, {});
-    if (transmission) {
-      platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFilesSelector,
-                                 picked_.filePathArr, platform::ObjectPtr(fileModel_));
-    }
-    return;
-  }
-  // No folder yet: the user chooses where the copies go.
-  auto chooser = mediator.service<QKFileMoveViewControllerProtocol>();
-  if (!chooser) return;
-  chooser->setMoveAction(QKFileMoveViewControllerProtocol::kUploadAction);
-  if (picked_.filePathArr.size() == 1) chooser->setTargetFileLocalPath(picked_.filePathArr.front());
-  chooser->setTargetFileLocalPathArray(picked_.filePathArr);
-  mediator.navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(chooser), true);
+  // The upload screen, by its name: the user confirms or changes the folder.
+  const auto cls = platform::Runtime::classNamed(kUploadScreenClassName);
+  auto screen = cls ? std::dynamic_pointer_cast<platform::UIViewController>(cls->instantiate()) : nullptr;
+  if (!screen) return;
+  platform::Runtime::perform(screen, "setFileModel:", platform::ObjectPtr(fileModel_));
+  platform::Runtime::perform(screen, "setFilePathArr:", picked_.filePathArr);
+  platform::Runtime::perform(screen, "setFileSizes:", picked_.fileSizes);
+  auto window = QKMediator::sharedInstance().navigator().appWindow();
+  auto root = window ? window->rootViewController() : nullptr;
+  if (!root) return;
+  root->presentViewController(std::make_shared<platform::UINavigationController>(screen), true);
 }
