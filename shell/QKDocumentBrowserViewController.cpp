@@ -14,6 +14,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -112,16 +113,23 @@ void QKDocumentBrowserViewController::documentBrowserDidPickDocumentURLs(
   });
 }
 
-void QKDocumentBrowserViewController::uploadPicked() {
+void QKDocumentBrowserViewController::uploadPicked() { presentUploadScreen(fileModel_, picked_); }
+
+bool QKDocumentBrowserViewController::presentUploadScreen(const std::shared_ptr<QKFileListModel>& folder,
+                                                          const QKPickedDocuments& picked) {
   // The upload screen, by its name: the user confirms or changes the folder.
   const auto cls = platform::Runtime::classNamed(kUploadScreenClassName);
   auto screen = cls ? std::dynamic_pointer_cast<platform::UIViewController>(cls->instantiate()) : nullptr;
-  if (!screen) return;
-  platform::Runtime::perform(screen, "setFileModel:", platform::ObjectPtr(fileModel_));
-  platform::Runtime::perform(screen, "setFilePathArr:", picked_.filePathArr);
-  platform::Runtime::perform(screen, "setFileSizes:", picked_.fileSizes);
   auto window = QKMediator::sharedInstance().navigator().appWindow();
+  if (!window) window = platform::UIApplication::sharedApplication().keyWindow();
   auto root = window ? window->rootViewController() : nullptr;
-  if (!root) return;
-  root->presentViewController(std::make_shared<platform::UINavigationController>(screen), true);
+  if (!screen || !root) return false;
+  platform::Runtime::perform(screen, "setFileModel:", platform::ObjectPtr(folder));
+  platform::Runtime::perform(screen, "setFilePathArr:", picked.filePathArr);
+  platform::Runtime::perform(screen, "setFileSizes:", picked.fileSizes);
+  // Over whatever the root already shows.
+  auto from = root;
+  while (from->presentedViewController()) from = from->presentedViewController();
+  from->presentViewController(std::make_shared<platform::UINavigationController>(screen), true);
+  return true;
 }

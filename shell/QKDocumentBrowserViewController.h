@@ -47,6 +47,11 @@ class QKDocumentBrowserViewController : public platform::UIDocumentBrowserViewCo
     documentBrowserDidPickDocumentURLs(urls);
   }
 
+  // The upload screen on the copies, for the folder (none: the user picks
+  // one), presented from the top of the app window's root; false when
+  // there is no such window or screen.
+  static bool presentUploadScreen(const std::shared_ptr<QKFileListModel>& folder, const QKPickedDocuments& picked);
+
   // The copying alone, into a new folder below `uploadTemp`.
   static QKPickedDocuments copyPickedDocuments(const std::vector<std::shared_ptr<platform::NSURL>>& urls,
                                                const std::string& uploadTemp);

@@ -12,6 +12,7 @@
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "shell/QKHandedFiles.h"
 #include "shell/QKHomePlusButton.h"
 #include "shell/QKSystemVersion.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -280,6 +281,8 @@ void QKHomeViewController::viewDidAppear(bool animated) {
   _loginedForPush();
   if (auto authorize = QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>())
     authorize->notifyToHandleLaunchAction();
+  // Files handed to the app before the sign-in wait for this screen.
+  QKHandedFiles::sharedInstance().presentIfReady();
 }
 
 void QKHomeViewController::_loginedForPush() {
