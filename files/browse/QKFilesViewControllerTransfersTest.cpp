@@ -315,6 +315,7 @@ TEST_P(QKFilesViewControllerTransfersTest, HandedFilesGoUpThroughTheUploadScreen
   for (const auto& [name, bytes] : files) {
     EXPECT_EQ(qktest::refFileContent(server(), "/Projects/" + name), bytes) << name;
   }
+  for (const auto& path : paths) EXPECT_FALSE(fs::exists(path)) << "a sent copy goes: " << path;
   ASSERT_TRUE(qktest::pumpUntil([&] {
     return cellOf("notes.txt") && cellOf("sheet.csv") && cellOf("photo.png");
   }));
