@@ -57,7 +57,10 @@ void QKHandedFiles::handFiles(const std::vector<std::string>& paths) {
 
 void QKHandedFiles::presentIfReady() {
   if (waiting_.filePathArr.empty()) return;
-  if (QKLoginUserState::sharedInstance().loginState != QKLoginUserState::kLoginStateUser) return;
+  // The home screen shows only once signed in; a guest has no folder to
+  // upload into, a refused session none it may use.
+  const auto state = QKLoginUserState::sharedInstance().loginState;
+  if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused) return;
   auto window = QKMediator::sharedInstance().navigator().appWindow();
   if (!window) window = platform::UIApplication::sharedApplication().keyWindow();
   if (!window || !std::dynamic_pointer_cast<QKHomeViewController>(window->rootViewController())) return;

@@ -22,9 +22,9 @@ class QKHandedFiles : public platform::Object {
   static QKHandedFiles& sharedInstance();
 
   void handFiles(const std::vector<std::string>& paths);
-  // Opens the upload screen on the waiting copies when a user is signed in
-  // and the home screen is the window's root; the home screen calls it as
-  // it appears.
+  // Opens the upload screen on the waiting copies when the home screen (a
+  // user signed in, not a guest) is the window's root; the home screen
+  // calls it once it has appeared.
   void presentIfReady();
 
   const QKPickedDocuments& waiting() const { return waiting_; }

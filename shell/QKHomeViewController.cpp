@@ -15,6 +15,7 @@
 #include "shell/QKHandedFiles.h"
 #include "shell/QKHomePlusButton.h"
 #include "shell/QKSystemVersion.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/CAKeyframeAnimation.h"
@@ -281,8 +282,9 @@ void QKHomeViewController::viewDidAppear(bool animated) {
   _loginedForPush();
   if (auto authorize = QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>())
     authorize->notifyToHandleLaunchAction();
-  // Files handed to the app before the sign-in wait for this screen.
-  QKHandedFiles::sharedInstance().presentIfReady();
+  // Files handed to the app before the sign-in wait for this screen, which
+  // presents them once its appearance is over.
+  platform::DispatchQueue::main().async([] { QKHandedFiles::sharedInstance().presentIfReady(); });
 }
 
 void QKHomeViewController::_loginedForPush() {

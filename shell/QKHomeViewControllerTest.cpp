@@ -431,6 +431,10 @@ TEST_F(QKHomeViewControllerTest, HandedFilesOpenTheUploadScreenOnceAUserIsSigned
     EXPECT_EQ(fs::path(copy).parent_path().parent_path(), uploadTemp) << copy;
   }
 
+  // A guest has no folder to upload into.
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateGuest;
+  handed.presentIfReady();
+  EXPECT_EQ(handed.waiting().filePathArr.size(), 2u);
   QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
   auto home = showHome<QKHomeViewControllerVersionPrivate>();
   auto uploadScreen = [&]() -> std::shared_ptr<QKUploadFileViewController> {
