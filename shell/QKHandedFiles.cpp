@@ -47,10 +47,12 @@ void QKHandedFiles::handFiles(const std::vector<std::string>& paths) {
   auto copied = QKDocumentBrowserViewController::copyPickedDocuments(
       urls, (platform::AppDirectories::documents() / "uploadTemp").string());
   if (copied.filePathArr.empty()) {
-    QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString(std::string("Do not support this kind of file")));
+    QKHUDHelper::showToastWithMessage(
+        QKUnity::getLocalizedString(std::string("Do not support this kind of file")));
     return;
   }
-  waiting_.filePathArr.insert(waiting_.filePathArr.end(), copied.filePathArr.begin(), copied.filePathArr.end());
+  waiting_.filePathArr.insert(waiting_.filePathArr.end(), copied.filePathArr.begin(),
+                              copied.filePathArr.end());
   waiting_.fileSizes += copied.fileSizes;
   presentIfReady();
 }
@@ -60,10 +62,12 @@ void QKHandedFiles::presentIfReady() {
   // The home screen shows only once signed in; a guest has no folder to
   // upload into, a refused session none it may use.
   const auto state = QKLoginUserState::sharedInstance().loginState;
-  if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused) return;
+  if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused)
+    return;
   auto window = QKMediator::sharedInstance().navigator().appWindow();
   if (!window) window = platform::UIApplication::sharedApplication().keyWindow();
-  if (!window || !std::dynamic_pointer_cast<QKHomeViewController>(window->rootViewController())) return;
+  if (!window || !std::dynamic_pointer_cast<QKHomeViewController>(window->rootViewController()))
+    return;
   if (!QKDocumentBrowserViewController::presentUploadScreen(nullptr, waiting_)) return;
   waiting_ = {};
 }

@@ -72,17 +72,21 @@ std::string digest(const std::string& text) {
 
 std::string InstanceChannel::socketPathForHome(const std::filesystem::path& home) {
   std::error_code ignored;
-  auto absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(home, ignored), ignored).lexically_normal();
+  auto absolute =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(home, ignored), ignored)
+          .lexically_normal();
   if (!absolute.has_filename() && absolute.has_parent_path()) absolute = absolute.parent_path();
   const std::string name = "vantorhalvex-" + digest(absolute.string()) + ".sock";
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
     return (std::filesystem::path(runtime) / name).string();
   }
   // A folder of this user's own, closed to others.
-  const auto folder = std::filesystem::temp_directory_path(ignored) / ("vantorhalvex-" + std::to_string(::getuid()));
+  const auto folder = std::filesystem::temp_directory_path(ignored) /
+                      ("vantorhalvex-" + std::to_string(::getuid()));
   ::mkdir(folder.c_str(), 0700);
   struct stat info;
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return "";
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    return "";
   ::chmod(folder.c_str(), 0700);
   return (folder / name).string();
 }
@@ -100,7 +104,8 @@ std::vector<std::string> InstanceChannel::absolutePathsIn(const std::string& mes
   return paths;
 }
 
-bool InstanceChannel::handToRunning(const std::string& socketPath, const std::vector<std::string>& paths) {
+bool InstanceChannel::handToRunning(const std::string& socketPath,
+                                    const std::vector<std::string>& paths) {
   const int fd = connectTo(socketPath);
   if (fd < 0) return false;
   std::string message;
@@ -116,13 +121,15 @@ bool InstanceChannel::handToRunning(const std::string& socketPath, const std::ve
     // The listener answers one byte once it has the paths.
     pollfd wait{fd, POLLIN, 0};
     char answer = 0;
-    taken = ::poll(&wait, 1, kReadTimeoutMs) == 1 && ::recv(fd, &answer, 1, 0) == 1 && answer == 'k';
+    taken =
+        ::poll(&wait, 1, kReadTimeoutMs) == 1 && ::recv(fd, &answer, 1, 0) == 1 && answer == 'k';
   }
   ::close(fd);
   return taken;
 }
 
-std::unique_ptr<InstanceChannel> InstanceChannel::listen(const std::string& socketPath, Receiver receiver) {
+std::unique_ptr<InstanceChannel> InstanceChannel::listen(const std::string& socketPath,
+                                                         Receiver receiver) {
   sockaddr_un address;
   if (!addressFor(socketPath, address)) return nullptr;
   if (const int running = connectTo(socketPath); running >= 0) {
@@ -152,12 +159,17 @@ std::unique_ptr<InstanceChannel> InstanceChannel::listen(const std::string& sock
     ::unlink(socketPath.c_str());
     return nullptr;
   }
-  auto channel = std::unique_ptr<InstanceChannel>(new InstanceChannel(socketPath, fd, stop[0], stop[1], std::move(receiver)));
+  auto channel = std::unique_ptr<InstanceChannel>(
+      new InstanceChannel(socketPath, fd, stop[0], stop[1], std::move(receiver)));
   channel->thread_ = std::thread([raw = channel.get()] { raw->serve(); });
   return channel;
 }
 
-InstanceChannel::InstanceChannel(std::string path, int listening, int stopRead, int stopWrite, Receiver receiver)
+InstanceChannel::InstanceChannel(std::string path,
+                                 int listening,
+                                 int stopRead,
+                                 int stopWrite,
+                                 Receiver receiver)
     : path_(std::move(path)),
       listening_(listening),
       stopRead_(stopRead),
@@ -193,7 +205,9 @@ void InstanceChannel::serve() {
 void InstanceChannel::take(int connection) {
   ucred peer{};
   socklen_t length = sizeof peer;
-  if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) return;
+  if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
+      peer.uid != ::geteuid())
+    return;
   std::string message;
   char buffer[4096];
   for (;;) {
@@ -210,7 +224,8 @@ void InstanceChannel::take(int connection) {
   const char ok = 'k';
   (void)!::send(connection, &ok, 1, MSG_NOSIGNAL);
   if (paths.empty() || !receiver_) return;
-  DispatchQueue::main().async([receiver = receiver_, paths = std::move(paths)]() mutable { receiver(std::move(paths)); });
+  DispatchQueue::main().async(
+      [receiver = receiver_, paths = std::move(paths)]() mutable { receiver(std::move(paths)); });
 }
 
 }  // namespace platform

@@ -31,7 +31,8 @@ class InstanceChannelTest : public ::testing::Test {
 
 TEST_F(InstanceChannelTest, ASecondStartHandsItsPathsToTheFirstAndOnlyOneListens) {
   std::vector<std::vector<std::string>> heard;
-  auto first = InstanceChannel::listen(socket_, [&](std::vector<std::string> paths) { heard.push_back(paths); });
+  auto first = InstanceChannel::listen(
+      socket_, [&](std::vector<std::string> paths) { heard.push_back(paths); });
   ASSERT_TRUE(first);
   struct stat info;
   ASSERT_EQ(::stat(socket_.c_str(), &info), 0);
@@ -40,7 +41,8 @@ TEST_F(InstanceChannelTest, ASecondStartHandsItsPathsToTheFirstAndOnlyOneListens
 
   ASSERT_TRUE(InstanceChannel::handToRunning(socket_, {"/data/a.txt", "b.txt"}));
   ASSERT_TRUE(qktest::pumpUntil([&] { return heard.size() == 1; }));
-  EXPECT_EQ(heard[0], (std::vector<std::string>{"/data/a.txt", (fs::current_path() / "b.txt").string()}))
+  EXPECT_EQ(heard[0],
+            (std::vector<std::string>{"/data/a.txt", (fs::current_path() / "b.txt").string()}))
       << "a relative path is made absolute by the start that was given it";
 
   first.reset();
@@ -75,12 +77,8 @@ TEST(InstanceChannelMessageTest, OnlyAbsolutePathsAreTaken) {
     std::string message;
     std::vector<std::string> paths;
   } cases[] = {
-      {"/a\0/b c\0"s, {"/a", "/b c"}},
-      {"relative\0/abs\0"s, {"/abs"}},
-      {"\0\0/x\0"s, {"/x"}},
-      {"/unterminated"s, {}},
-      {"/a\0/cut"s, {"/a"}},
-      {""s, {}},
+      {"/a\0/b c\0"s, {"/a", "/b c"}}, {"relative\0/abs\0"s, {"/abs"}}, {"\0\0/x\0"s, {"/x"}},
+      {"/unterminated"s, {}},          {"/a\0/cut"s, {"/a"}},           {""s, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(InstanceChannel::absolutePathsIn(c.message), c.paths);
 }
@@ -95,7 +93,8 @@ TEST(InstanceChannelMessageTest, TheSocketIsNamedAfterTheHomeInTheRuntimeFolder)
   EXPECT_NE(a, b);
   EXPECT_EQ(a, InstanceChannel::socketPathForHome("/home/a/.local/share/vantorhalvex/"));
   ::unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_NE(InstanceChannel::socketPathForHome("/home/a").find("vantorhalvex-" + std::to_string(::getuid())),
+  EXPECT_NE(InstanceChannel::socketPathForHome("/home/a").find("vantorhalvex-" +
+                                                               std::to_string(::getuid())),
             std::string::npos);
   if (saved) ::setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
 }

@@ -62,8 +62,12 @@ class QKImagePickerConfig : public QKChainableConfig<QKImagePickerConfig> {
 
   void setPreviewPagePadding(double padding) { previewPagePadding_ = padding; }
   const std::shared_ptr<QKFileListModel>& currentFileModel() const { return currentFileModel_; }
-  void setCurrentFileModel(std::shared_ptr<QKFileListModel> folder) { currentFileModel_ = std::move(folder); }
-  const std::shared_ptr<QKImagePickerUploadDataSource>& uploadDataSource() const { return uploadDataSource_; }
+  void setCurrentFileModel(std::shared_ptr<QKFileListModel> folder) {
+    currentFileModel_ = std::move(folder);
+  }
+  const std::shared_ptr<QKImagePickerUploadDataSource>& uploadDataSource() const {
+    return uploadDataSource_;
+  }
   void setUploadDataSource(std::shared_ptr<QKImagePickerUploadDataSource> target) {
     uploadDataSource_ = std::move(target);
   }

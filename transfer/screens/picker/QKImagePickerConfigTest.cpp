@@ -17,7 +17,8 @@ TEST(QKImagePickerConfigTest, TheDefaultsAndOneChainOfSetters) {
   EXPECT_EQ(config->scaleAspectFitSize(), (platform::CGSize{1280, 1280}));
   EXPECT_EQ(config->scale(), 0);
   EXPECT_EQ(config->videoMaximumDuration(), 60);
-  EXPECT_EQ(config->defaultCachePath(), (platform::AppDirectories::home() / "Documents/image").string());
+  EXPECT_EQ(config->defaultCachePath(),
+            (platform::AppDirectories::home() / "Documents/image").string());
   EXPECT_EQ(config->previewPagePadding(), 10.0);
   EXPECT_FALSE(config->currentFileModel());
   EXPECT_FALSE(config->uploadDataSource());

@@ -18,17 +18,20 @@ class QKImagePickerUtil {
   QKImagePickerUtil() = delete;
 
   // Into the bounding size: by the smaller of the two side ratios.
-  static std::shared_ptr<platform::UIImage> imageScaleWithImage(const std::shared_ptr<platform::UIImage>& image,
-                                                                platform::CGSize maxSize);
+  static std::shared_ptr<platform::UIImage> imageScaleWithImage(
+      const std::shared_ptr<platform::UIImage>& image,
+      platform::CGSize maxSize);
   // By the factor, the width rounded down to a multiple of 8 and the height
   // following it; the same image when the width stays; none for a width
   // below 8.
-  static std::shared_ptr<platform::UIImage> imageWithImage(const std::shared_ptr<platform::UIImage>& image,
-                                                           double scale);
+  static std::shared_ptr<platform::UIImage> imageWithImage(
+      const std::shared_ptr<platform::UIImage>& image,
+      double scale);
   // The size imageWithImage() gives, in pixels of scale 1.
   static platform::CGSize scaledSize(platform::CGSize size, double scale);
-  static std::shared_ptr<platform::UIImage> scaleImage(const std::shared_ptr<platform::UIImage>& image,
-                                                       platform::CGSize size);
+  static std::shared_ptr<platform::UIImage> scaleImage(
+      const std::shared_ptr<platform::UIImage>& image,
+      platform::CGSize size);
 
   // KB, rounded down; -1 without a file.
   static int64_t fileSizeAtPath(const std::string& path);

@@ -19,10 +19,8 @@ TEST(QKImagePickerUtilTest, ScalingKeepsTheWidthAMultipleOfEight) {
     double factor;
     platform::CGSize size;
   } cases[] = {
-      {{1000, 500}, 0.5, {496, 248}},
-      {{1000, 500}, 1.0, {1000, 500}},
-      {{1003, 500}, 1.0, {1000, 498}},
-      {{4000, 3000}, 0.32, {1280, 960}},
+      {{1000, 500}, 0.5, {496, 248}},  {{1000, 500}, 1.0, {1000, 500}},
+      {{1003, 500}, 1.0, {1000, 498}}, {{4000, 3000}, 0.32, {1280, 960}},
       {{10, 10}, 0.5, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -30,7 +28,8 @@ TEST(QKImagePickerUtilTest, ScalingKeepsTheWidthAMultipleOfEight) {
     EXPECT_EQ(QKImagePickerUtil::scaledSize(c.image, c.factor), c.size);
   }
   auto image = imageOf({1000, 500});
-  EXPECT_EQ(QKImagePickerUtil::imageWithImage(image, 1.0), image) << "the same image when nothing changes";
+  EXPECT_EQ(QKImagePickerUtil::imageWithImage(image, 1.0), image)
+      << "the same image when nothing changes";
   auto half = QKImagePickerUtil::imageWithImage(image, 0.5);
   ASSERT_TRUE(half);
   EXPECT_EQ(half->size(), (platform::CGSize{496, 248}));
@@ -45,10 +44,17 @@ TEST(QKImagePickerUtilTest, DurationsAreCountedNotReadOffAClock) {
     double seconds;
     const char* text;
   } cases[] = {
-      {0, "00:00"},       {59, "00:59"},          {59.9, "00:59"},         {3599, "59:59"},
-      {3600, "01:00:00"}, {13 * 3600, "13:00:00"}, {25 * 3600 + 61, "25:01:01"}, {-4, "00:00"},
+      {0, "00:00"},
+      {59, "00:59"},
+      {59.9, "00:59"},
+      {3599, "59:59"},
+      {3600, "01:00:00"},
+      {13 * 3600, "13:00:00"},
+      {25 * 3600 + 61, "25:01:01"},
+      {-4, "00:00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(QKImagePickerUtil::formatedDurationStringWithDuration(c.seconds), c.text);
+  for (const Case& c : cases)
+    EXPECT_EQ(QKImagePickerUtil::formatedDurationStringWithDuration(c.seconds), c.text);
 }
 
 TEST(QKImagePickerUtilTest, FileSizesAndForbiddenCharacters) {

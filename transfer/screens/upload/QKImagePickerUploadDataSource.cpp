@@ -21,8 +21,8 @@ void QKImagePickerUploadDataSource::reloadUploadData() {
       kQKImagePickerNotificationNameNeedReloadUpload, shared_from_this());
 }
 
-std::shared_ptr<QKFileModelUploadDataSource> QKFileModelUploadDataSource::dataSourceWithTargetFileModel(
-    const Folder& folder) {
+std::shared_ptr<QKFileModelUploadDataSource>
+QKFileModelUploadDataSource::dataSourceWithTargetFileModel(const Folder& folder) {
   auto made = std::make_shared<QKFileModelUploadDataSource>();
   made->setTargetFileModel(folder);
   return made;

@@ -30,7 +30,9 @@ class QKImagePickerUploadDataSource : public platform::Object {
   const std::string& selectButtonTitle() const { return selectButtonTitle_; }
   void setSelectButtonTitle(std::string title) { selectButtonTitle_ = std::move(title); }
   const std::function<void()>& imageUploadSelectBlock() const { return imageUploadSelectBlock_; }
-  void setImageUploadSelectBlock(std::function<void()> block) { imageUploadSelectBlock_ = std::move(block); }
+  void setImageUploadSelectBlock(std::function<void()> block) {
+    imageUploadSelectBlock_ = std::move(block);
+  }
 
   void reloadUploadData();
 
@@ -50,7 +52,8 @@ class QKFileModelUploadDataSource : public QKImagePickerUploadDataSource {
   using Folder = std::shared_ptr<QKFileListModel>;
 
   QKFileModelUploadDataSource() = default;
-  static std::shared_ptr<QKFileModelUploadDataSource> dataSourceWithTargetFileModel(const Folder& folder);
+  static std::shared_ptr<QKFileModelUploadDataSource> dataSourceWithTargetFileModel(
+      const Folder& folder);
 
   const Folder& targetFileModel() const { return targetFileModel_; }
   void setTargetFileModel(Folder folder);

@@ -39,7 +39,9 @@ namespace {
 
 using platform::CGFloat;
 
-std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+std::string text(const char* key) {
+  return QKUnity::getLocalizedString(std::string(key));
+}
 
 constexpr CGFloat kIconSide = 70;
 constexpr CGFloat kIconTop = 160;
@@ -93,8 +95,8 @@ const std::shared_ptr<platform::UILabel>& QKUploadFileViewController::countLabel
 const std::shared_ptr<platform::UIImageView>& QKUploadFileViewController::fileTypeImageView() {
   if (!fileTypeImageView_) {
     const std::string name = fileTypeImageName(filePathArr_);
-    fileTypeImageView_ =
-        std::make_shared<platform::UIImageView>(name.empty() ? nullptr : platform::UIImage::imageNamed(name));
+    fileTypeImageView_ = std::make_shared<platform::UIImageView>(
+        name.empty() ? nullptr : platform::UIImage::imageNamed(name));
   }
   return fileTypeImageView_;
 }
@@ -134,13 +136,16 @@ void QKUploadFileViewController::viewDidLayoutSubviews() {
 void QKUploadFileViewController::placeSubViews() {
   const auto bounds = view()->bounds();
   const CGFloat bottom = bounds.height() - view()->safeAreaInsets().bottom;
-  uploadToolBar()->setFrame({0, bottom - QKUploadToolBar::kHeight, bounds.width(), QKUploadToolBar::kHeight});
+  uploadToolBar()->setFrame(
+      {0, bottom - QKUploadToolBar::kHeight, bounds.width(), QKUploadToolBar::kHeight});
   fileTypeImageView()->setFrame({(bounds.width() - kIconSide) / 2, kIconTop, kIconSide, kIconSide});
   const CGFloat labelWidth = std::max<CGFloat>(0, bounds.width() - 2 * kSideMargin);
   const CGFloat nameHeight = fileNameLabel()->sizeThatFits({labelWidth, 10000}).height;
-  fileNameLabel()->setFrame({kSideMargin, fileTypeImageView()->frame().maxY() + 10, labelWidth, nameHeight});
+  fileNameLabel()->setFrame(
+      {kSideMargin, fileTypeImageView()->frame().maxY() + 10, labelWidth, nameHeight});
   const CGFloat countHeight = countLabel()->sizeThatFits({labelWidth, 10000}).height;
-  countLabel()->setFrame({kSideMargin, fileNameLabel()->frame().maxY() + 20, labelWidth, countHeight});
+  countLabel()->setFrame(
+      {kSideMargin, fileNameLabel()->frame().maxY() + 20, labelWidth, countHeight});
 }
 
 void QKUploadFileViewController::prepareData() {
@@ -159,15 +164,21 @@ void QKUploadFileViewController::prepareData() {
 
 void QKUploadFileViewController::refreshUploadBarState() {
   uploadToolBar()->setPath(QKFileModelHelper::uploadTargerFilePathWithFileModel(fileModel_));
-  uploadToolBar()->setUploadButtonEnable(fileModel_ && QKPriviligeHelper::canUploadWithModel(fileModel_));
+  uploadToolBar()->setUploadButtonEnable(fileModel_ &&
+                                         QKPriviligeHelper::canUploadWithModel(fileModel_));
 }
 
-void QKUploadFileViewController::cancelButtonTaped() { dismissViewControllerAnimated(true); }
+void QKUploadFileViewController::cancelButtonTaped() {
+  dismissViewControllerAnimated(true);
+}
 
-void QKUploadFileViewController::dismissViewController() { dismissViewControllerAnimated(true); }
+void QKUploadFileViewController::dismissViewController() {
+  dismissViewControllerAnimated(true);
+}
 
 void QKUploadFileViewController::fileSelectionViewControllerDidDismissedWithSelectedFileModel(
-    QKFileSelectionViewControllerProtocol&, const std::shared_ptr<QKFileListModel>& folder) {
+    QKFileSelectionViewControllerProtocol&,
+    const std::shared_ptr<QKFileListModel>& folder) {
   fileModel_ = folder;
   refreshUploadBarState();
 }
@@ -179,7 +190,8 @@ void QKUploadFileViewController::handleSelectPathButtonTaped() {
   chooser->setDelegate(std::static_pointer_cast<QKFileSelectionViewControllerDelegate>(
       sharedAs<QKUploadFileViewController>()));
   chooser->setSelectionType(QKFileSelectionViewControllerProtocol::kChooseUploadFolder);
-  mediator.navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(chooser), true);
+  mediator.navigator().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(chooser), true);
 }
 
 void QKUploadFileViewController::prepareUpload() {
@@ -188,7 +200,8 @@ void QKUploadFileViewController::prepareUpload() {
       QKTransmissionServiceProtocol::kProtocolName, false, {});
   if (transmission) {
     platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFilesSelector,
-                               std::vector<std::string>(filePathArr_), platform::ObjectPtr(fileModel_));
+                               std::vector<std::string>(filePathArr_),
+                               platform::ObjectPtr(fileModel_));
   }
   dismissViewController();
 }

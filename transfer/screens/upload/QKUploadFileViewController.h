@@ -46,7 +46,8 @@ class QKUploadFileViewController : public QKBaseBackViewController,
   void dismissViewController();
 
   void fileSelectionViewControllerDidDismissedWithSelectedFileModel(
-      QKFileSelectionViewControllerProtocol&, const std::shared_ptr<QKFileListModel>& folder) override;
+      QKFileSelectionViewControllerProtocol&,
+      const std::shared_ptr<QKFileListModel>& folder) override;
 
   // The image name of the first file's type: "<icon>_80", "other_80"
   // without an extension, "" for an extension the icon table lacks.

@@ -27,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+std::string text(const char* key) {
+  return QKUnity::getLocalizedString(std::string(key));
+}
 
 std::vector<std::string>& handed() {
   static std::vector<std::string> calls;
@@ -35,7 +37,8 @@ std::vector<std::string>& handed() {
 }
 
 // The transmission service: records each hand-over.
-class UploadScreenTransmissionDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+class UploadScreenTransmissionDouble : public QKMediatorObject,
+                                       public virtual QKTransmissionServiceProtocol {
   QK_OBJECT(UploadScreenTransmissionDouble)
 
  public:
@@ -44,7 +47,8 @@ class UploadScreenTransmissionDouble : public QKMediatorObject, public virtual Q
   void userLoginedWithUserId(std::string) override {}
   void addUploadFiles(std::vector<std::string> paths, platform::ObjectPtr folder) {
     auto model = std::dynamic_pointer_cast<QKFileListModel>(folder);
-    std::string call = std::to_string(paths.size()) + " files to " + (model ? model->filePath.value_or("?") : "none");
+    std::string call = std::to_string(paths.size()) + " files to " +
+                       (model ? model->filePath.value_or("?") : "none");
     handed().push_back(call);
   }
 };
@@ -52,14 +56,17 @@ class UploadScreenTransmissionDouble : public QKMediatorObject, public virtual Q
 }  // namespace
 
 QK_CLASS(UploadScreenTransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method(QKTransmissionServiceProtocol::kAddUploadFilesSelector, &UploadScreenTransmissionDouble::addUploadFiles);
+    .method(QKTransmissionServiceProtocol::kAddUploadFilesSelector,
+            &UploadScreenTransmissionDouble::addUploadFiles);
 
 namespace {
 
 constexpr int kEveryRight = 0xFFF;
 constexpr int kPreviewOnly = 0x1;
 
-std::shared_ptr<QKFileListModel> folder(const std::string& path, int rights, const std::string& pathType = "ent") {
+std::shared_ptr<QKFileListModel> folder(const std::string& path,
+                                        int rights,
+                                        const std::string& pathType = "ent") {
   auto model = std::make_shared<QKFileListModel>();
   model->filePath = path;
   model->fileName = path;
@@ -126,10 +133,12 @@ TEST(QKUploadToolBarTest, TheUploadButtonsStateAndColourAndTheTwoTaps) {
   EXPECT_EQ(uploadColour(*bar) >> 24, 0xB3u) << "the accent at 0.7";
 }
 
-TEST(QKImagePickerUploadDataSourceTest, TheTargetFolderDecidesTitlesAndRightAndEveryAssignmentTells) {
+TEST(QKImagePickerUploadDataSourceTest,
+     TheTargetFolderDecidesTitlesAndRightAndEveryAssignmentTells) {
   int told = 0;
   platform::NSNotificationCenter::defaultCenter().addObserver(
-      &told, kQKImagePickerNotificationNameNeedReloadUpload, [&](const platform::NSNotification&) { ++told; });
+      &told, kQKImagePickerNotificationNameNeedReloadUpload,
+      [&](const platform::NSNotification&) { ++told; });
 
   auto plain = std::make_shared<QKFileModelUploadDataSource>();
   EXPECT_EQ(plain->selectButtonTitle(), text("Select the upload location"));
@@ -211,7 +220,8 @@ class QKUploadFileViewControllerTest : public ::testing::Test {
 
   // Made by name as its openers make it, shown in a stack of its own.
   std::shared_ptr<QKUploadFileViewController> show(const std::shared_ptr<QKFileListModel>& target,
-                                                   const std::vector<std::string>& paths, uint64_t bytes) {
+                                                   const std::vector<std::string>& paths,
+                                                   uint64_t bytes) {
     auto made = platform::Runtime::classNamed("QKUploadFileViewController")->instantiate();
     platform::Runtime::perform(made, "setFileModel:", platform::ObjectPtr(target));
     platform::Runtime::perform(made, "setFilePathArr:", paths);
@@ -225,7 +235,8 @@ class QKUploadFileViewControllerTest : public ::testing::Test {
 
   void writePNG(const std::string& name) {
     window_->layoutIfNeeded();
-    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/" + name + ".png", 2), std::nullopt);
+    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/" + name + ".png", 2),
+              std::nullopt);
   }
 
   fs::path folder_;
@@ -235,12 +246,14 @@ class QKUploadFileViewControllerTest : public ::testing::Test {
 };
 
 TEST_F(QKUploadFileViewControllerTest, ShowsThePicksAndTheTargetInItsThreeStates) {
-  const std::vector<std::string> paths = {file("report.pdf", 1024), file("b.txt", 10), file("c", 5)};
+  const std::vector<std::string> paths = {file("report.pdf", 1024), file("b.txt", 10),
+                                          file("c", 5)};
   auto screen = show(nullptr, paths, 1039);
   EXPECT_EQ(screen->navigationItem()->title(), text("Please select an upload path"));
   EXPECT_EQ(screen->fileNameLabel()->text(),
             "report.pdf" + QKUnity::stringWithObjectFormat(text("%@ Files"), "3"));
-  EXPECT_EQ(screen->countLabel()->text(), QKUnity::stringWithObjectFormat(text("Totally %@ files"), "3") + " (1.01 KB)");
+  EXPECT_EQ(screen->countLabel()->text(),
+            QKUnity::stringWithObjectFormat(text("Totally %@ files"), "3") + " (1.01 KB)");
   EXPECT_EQ(screen->fileTypeImageView()->image(), platform::UIImage::imageNamed("pdf_80"));
   EXPECT_EQ(screen->fileTypeImageView()->frame().size, (platform::CGSize{70, 70}));
   EXPECT_EQ(screen->uploadToolBar()->frame().height(), 49);
@@ -255,13 +268,16 @@ TEST_F(QKUploadFileViewControllerTest, ShowsThePicksAndTheTargetInItsThreeStates
     const char* png;
   } cases[] = {
       {nullptr, text("Select the upload location"), false, "upload-screen-no-target"},
-      {folder("/Locked", kPreviewOnly), text("No permission"), false, "upload-screen-no-permission"},
-      {folder("/Docs", kEveryRight), text("Upload path") + ": Docs", true, "upload-screen-writable"},
+      {folder("/Locked", kPreviewOnly), text("No permission"), false,
+       "upload-screen-no-permission"},
+      {folder("/Docs", kEveryRight), text("Upload path") + ": Docs", true,
+       "upload-screen-writable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.png);
     // As the chooser reports its folder on closing.
-    if (c.target) screen->fileSelectionViewControllerDidDismissedWithSelectedFileModel(*chooser, c.target);
+    if (c.target)
+      screen->fileSelectionViewControllerDidDismissedWithSelectedFileModel(*chooser, c.target);
     EXPECT_EQ(screen->uploadToolBar()->path(), c.path);
     EXPECT_EQ(screen->uploadToolBar()->isUploadButtonEnable(), c.enabled);
     writePNG(c.png);
@@ -276,7 +292,8 @@ TEST_F(QKUploadFileViewControllerTest, ShowsThePicksAndTheTargetInItsThreeStates
 TEST_F(QKUploadFileViewControllerTest, OneFileShowsItsNameAloneAndTheIconFollowsItsType) {
   auto screen = show(folder("/Docs", kEveryRight), {file("a.pdf", 1024)}, 1024);
   EXPECT_EQ(screen->fileNameLabel()->text(), "a.pdf");
-  EXPECT_EQ(screen->countLabel()->text(), QKUnity::stringWithObjectFormat(text("Totally %@ files"), "1") + " (1.00 KB)");
+  EXPECT_EQ(screen->countLabel()->text(),
+            QKUnity::stringWithObjectFormat(text("Totally %@ files"), "1") + " (1.00 KB)");
   ASSERT_TRUE(qktest::tap(screen->navigationItem()->rightBarButtonItem()->customView()
                               ? std::dynamic_pointer_cast<platform::UIControl>(
                                     screen->navigationItem()->rightBarButtonItem()->customView())
@@ -293,7 +310,8 @@ TEST_F(QKUploadFileViewControllerTest, OneFileShowsItsNameAloneAndTheIconFollows
       {{"/x/a.qqqunknown"}, ""},
       {{}, "other_80"},
   };
-  for (const Case& c : cases) EXPECT_EQ(QKUploadFileViewController::fileTypeImageName(c.paths), c.image);
+  for (const Case& c : cases)
+    EXPECT_EQ(QKUploadFileViewController::fileTypeImageName(c.paths), c.image);
 }
 
 }  // namespace

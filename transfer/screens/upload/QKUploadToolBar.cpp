@@ -8,8 +8,8 @@
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
-#include "platform/ui/CALayer.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/CALayer.h"
 
 QK_CLASS(QKUploadToolBar, platform::UIToolbar);
 
@@ -70,7 +70,8 @@ const std::shared_ptr<platform::UIButton>& QKUploadToolBar::selectPathButton() {
 
 const std::shared_ptr<platform::UIImageView>& QKUploadToolBar::arrowImageView() {
   if (!arrowImageView_) {
-    arrowImageView_ = std::make_shared<platform::UIImageView>(platform::UIImage::imageNamed(kArrowImageName));
+    arrowImageView_ =
+        std::make_shared<platform::UIImageView>(platform::UIImage::imageNamed(kArrowImageName));
   }
   return arrowImageView_;
 }
@@ -78,11 +79,13 @@ const std::shared_ptr<platform::UIImageView>& QKUploadToolBar::arrowImageView() 
 const std::shared_ptr<platform::UIButton>& QKUploadToolBar::uploadButton() {
   if (!uploadButton_) {
     auto button = std::make_shared<platform::UIButton>();
-    button->setBackgroundImage(qk_imageWithColor(qk_colorWithRGB(kAccent)), platform::UIControlStateNormal);
+    button->setBackgroundImage(qk_imageWithColor(qk_colorWithRGB(kAccent)),
+                               platform::UIControlStateNormal);
     button->setContentEdgeInsets({5, 10, 5, 10});
     button->layer().setCornerRadius(2);
     button->layer().setMasksToBounds(true);
-    button->setTitle(QKUnity::getLocalizedString(std::string("Upload")), platform::UIControlStateNormal);
+    button->setTitle(QKUnity::getLocalizedString(std::string("Upload")),
+                     platform::UIControlStateNormal);
     button->addAction(
         [](platform::UIControl& sender, const platform::UIEvent*) {
           if (auto bar = barOf(sender)) bar->buttonItemTaped();
@@ -125,6 +128,7 @@ void QKUploadToolBar::layoutSubviews() {
   const CGFloat top = (bounds.height() - kButtonHeight) / 2;
   const CGFloat uploadLeft = bounds.width() - kMargin - kUploadButtonWidth;
   uploadButton()->setFrame({uploadLeft, top, kUploadButtonWidth, kButtonHeight});
-  selectPathButton()->setFrame({kMargin, top, std::max<CGFloat>(0, uploadLeft - kMargin - kMargin), kButtonHeight});
+  selectPathButton()->setFrame(
+      {kMargin, top, std::max<CGFloat>(0, uploadLeft - kMargin - kMargin), kButtonHeight});
   arrowImageView()->setFrame({uploadLeft - 25 - 6, (bounds.height() - 10) / 2, 6, 10});
 }

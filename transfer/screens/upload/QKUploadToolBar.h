@@ -39,7 +39,9 @@ class QKUploadToolBar : public platform::UIToolbar {
   // The upload tap, with the target-folder button's title of the moment.
   using ItemTapedBlock = std::function<void(const std::string& title)>;
   void setItemTapedBlock(ItemTapedBlock block) { itemTapedBlock_ = std::move(block); }
-  void setSelectButtonTapedBlock(std::function<void()> block) { selectButtonTapedBlock_ = std::move(block); }
+  void setSelectButtonTapedBlock(std::function<void()> block) {
+    selectButtonTapedBlock_ = std::move(block);
+  }
 
   void buttonItemTaped();
   void selectButtonTaped();
