@@ -300,7 +300,11 @@ TEST_P(QKFilesViewControllerTransfersTest, HandedFilesGoUpThroughTheUploadScreen
   ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), platform::NSIndexPath::indexPathForRow(row, 0)));
   ASSERT_TRUE(qktest::pumpUntil([&] { return chooser->fileModel() && chooser->fileModel()->filePath == "/Projects"; }));
   ASSERT_TRUE(qktest::pumpUntil([&] { return chooser->confirmButton()->isEnabled(); }));
-  ASSERT_TRUE(qktest::tap(chooser->confirmButton()));
+  // Only its stack holds the chooser, as in the app: its answer still comes
+  // once it has closed.
+  auto confirm = chooser->confirmButton();
+  chooser.reset();
+  ASSERT_TRUE(qktest::tap(confirm));
   ASSERT_TRUE(qktest::pumpUntil([&] { return !screen->presentedViewController() && screen->fileModel(); }));
   EXPECT_EQ(screen->uploadToolBar()->path(), text("Upload path") + ": Projects");
   EXPECT_TRUE(screen->uploadToolBar()->uploadButton()->isEnabled());
