@@ -20,6 +20,10 @@
 // does, before the launch reads it. --ca-file FILE keeps a PEM file of the
 // company's own certificate authority, trusted from then on beside the
 // system's store (QKTrustedCertificateSetting).
+//
+// FILE... (as the desktop entry's %F hands them) are uploaded: copied, they
+// open the upload screen once a user is signed in. A start while a client
+// already runs for the same home hands its files to that one and ends.
 
 #include <cstdio>
 #include <cstring>

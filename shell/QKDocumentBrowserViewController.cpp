@@ -9,14 +9,15 @@
 
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
-#include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 #include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKDocumentBrowserViewController, platform::UIDocumentBrowserViewController);
@@ -112,22 +113,23 @@ void QKDocumentBrowserViewController::documentBrowserDidPickDocumentURLs(
   });
 }
 
-void QKDocumentBrowserViewController::uploadPicked() {
-  auto& mediator = QKMediator::sharedInstance();
-  if (fileModel_) {
-    auto transmission =
-        mediator.serviceWithProtocolString(QKTransmissionServiceProtocol::kProtocolName, false, {});
-    if (transmission) {
-      platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFilesSelector,
-                                 picked_.filePathArr, platform::ObjectPtr(fileModel_));
-    }
-    return;
-  }
-  // No folder yet: the user chooses where the copies go.
-  auto chooser = mediator.service<QKFileMoveViewControllerProtocol>();
-  if (!chooser) return;
-  chooser->setMoveAction(QKFileMoveViewControllerProtocol::kUploadAction);
-  if (picked_.filePathArr.size() == 1) chooser->setTargetFileLocalPath(picked_.filePathArr.front());
-  chooser->setTargetFileLocalPathArray(picked_.filePathArr);
-  mediator.navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(chooser), true);
+void QKDocumentBrowserViewController::uploadPicked() { presentUploadScreen(fileModel_, picked_); }
+
+bool QKDocumentBrowserViewController::presentUploadScreen(const std::shared_ptr<QKFileListModel>& folder,
+                                                          const QKPickedDocuments& picked) {
+  // The upload screen, by its name: the user confirms or changes the folder.
+  const auto cls = platform::Runtime::classNamed(kUploadScreenClassName);
+  auto screen = cls ? std::dynamic_pointer_cast<platform::UIViewController>(cls->instantiate()) : nullptr;
+  auto window = QKMediator::sharedInstance().navigator().appWindow();
+  if (!window) window = platform::UIApplication::sharedApplication().keyWindow();
+  auto root = window ? window->rootViewController() : nullptr;
+  if (!screen || !root) return false;
+  platform::Runtime::perform(screen, "setFileModel:", platform::ObjectPtr(folder));
+  platform::Runtime::perform(screen, "setFilePathArr:", picked.filePathArr);
+  platform::Runtime::perform(screen, "setFileSizes:", picked.fileSizes);
+  // Over whatever the root already shows.
+  auto from = root;
+  while (from->presentedViewController()) from = from->presentedViewController();
+  from->presentViewController(std::make_shared<platform::UINavigationController>(screen), true);
+  return true;
 }

@@ -23,13 +23,15 @@ struct QKPickedDocuments {
 // a "Cancel" on its bar. Each pick is copied into a folder of its own under
 // "Documents/uploadTemp", so that two documents of the same name never
 // share a path; the same document picked twice is copied once. The copies
-// go to the uploads: into the folder given, else into the folder the user
-// then chooses. Main thread.
+// then go to the upload screen, which shows the folder given (or none) for
+// the user to confirm or change. Main thread.
 class QKDocumentBrowserViewController : public platform::UIDocumentBrowserViewController,
                                         public platform::UIDocumentBrowserViewControllerDelegate {
   QK_OBJECT(QKDocumentBrowserViewController)
 
  public:
+  static constexpr const char* kUploadScreenClassName = "QKUploadFileViewController";
+
   void viewDidLoad() override;
   const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
   void setFileModel(std::shared_ptr<QKFileListModel> folder) { fileModel_ = std::move(folder); }
@@ -44,6 +46,11 @@ class QKDocumentBrowserViewController : public platform::UIDocumentBrowserViewCo
                                           const std::vector<std::shared_ptr<platform::NSURL>>& urls) override {
     documentBrowserDidPickDocumentURLs(urls);
   }
+
+  // The upload screen on the copies, for the folder (none: the user picks
+  // one), presented from the top of the app window's root; false when
+  // there is no such window or screen.
+  static bool presentUploadScreen(const std::shared_ptr<QKFileListModel>& folder, const QKPickedDocuments& picked);
 
   // The copying alone, into a new folder below `uploadTemp`.
   static QKPickedDocuments copyPickedDocuments(const std::vector<std::shared_ptr<platform::NSURL>>& urls,

@@ -19,6 +19,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDocumentBrowserViewController.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -31,6 +32,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transfer/screens/upload/QKUploadFileViewController.h"
 
 namespace {
 
@@ -172,10 +174,26 @@ TEST_F(QKFileCreateServiceTest, UploadFilesAsksTheDesktopsChooserAndHandsTheCopi
   EXPECT_EQ(browser->additionalTrailingNavigationBarButtonItems()[0]->title(), "Cancel");
 
   seen().clear();
+  folder_->access_mode = Json(0xFFF);
   ASSERT_TRUE(chooser.answer({(local / "plan.txt").string(), (local / "photo.png").string()}));
+  // The upload screen comes up on the copies, for the menu's folder.
+  std::shared_ptr<QKUploadFileViewController> upload;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
+    upload = stack ? std::dynamic_pointer_cast<QKUploadFileViewController>(stack->topViewController()) : nullptr;
+    return upload != nullptr;
+  }));
+  EXPECT_EQ(upload->fileModel(), folder_);
+  ASSERT_EQ(upload->filePathArr().size(), 2u);
+  EXPECT_EQ(upload->fileSizes(), 17u);
+  window_->layoutIfNeeded();
+  EXPECT_EQ(upload->fileNameLabel()->text(),
+            "plan.txt" + QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString(std::string("%@ Files")), "2"));
+  EXPECT_TRUE(seen().empty()) << "nothing goes before the user confirms";
+  ASSERT_TRUE(qktest::tap(upload->uploadToolBar()->uploadButton()));
   ASSERT_TRUE(qktest::pumpUntil([&] { return seen().size() == 2; }));
   EXPECT_EQ(seen(), (std::vector<std::string>{"upload plan.txt to /docs", "upload photo.png to /docs"}));
-  EXPECT_FALSE(navigation_->presentedViewController());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !navigation_->presentedViewController(); }));
 
   // Its "Cancel" leaves it, and the chooser goes with it.
   service()->createFileItemWithType(3, folder_);

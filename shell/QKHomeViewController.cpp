@@ -12,8 +12,10 @@
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "shell/QKHandedFiles.h"
 #include "shell/QKHomePlusButton.h"
 #include "shell/QKSystemVersion.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/CAKeyframeAnimation.h"
@@ -280,6 +282,9 @@ void QKHomeViewController::viewDidAppear(bool animated) {
   _loginedForPush();
   if (auto authorize = QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>())
     authorize->notifyToHandleLaunchAction();
+  // Files handed to the app before the sign-in wait for this screen, which
+  // presents them once its appearance is over.
+  platform::DispatchQueue::main().async([] { QKHandedFiles::sharedInstance().presentIfReady(); });
 }
 
 void QKHomeViewController::_loginedForPush() {

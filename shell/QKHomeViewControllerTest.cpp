@@ -1,11 +1,23 @@
 #include "shell/QKHomeViewController.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "shell/QKHandedFiles.h"
+#include "transfer/screens/upload/QKUploadFileViewController.h"
+#include "ui/screens/QKHUDHelper.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSecurityManager.h"
@@ -369,6 +381,86 @@ TEST_F(QKHomeViewControllerTest, SignedInElsewhereAlertShowsOncePerSignIn) {
   EXPECT_FALSE(QKUserSecurityManager::manager().loginAtOtherPlace());
   home->viewDidAppear(false);
   EXPECT_FALSE(home->presentedViewController());
+}
+
+}  // namespace
+
+namespace {
+
+// Files handed to the app: the sound ones wait for the sign-in and the home
+// screen, then open the upload screen without a folder; each bad one gets
+// its toast and nothing else.
+TEST_F(QKHomeViewControllerTest, HandedFilesOpenTheUploadScreenOnceAUserIsSignedIn) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "handed-files";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "a-folder");
+  std::ofstream(folder / "one.txt") << "first";
+  std::ofstream(folder / "two.pdf") << "second file";
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  auto& handed = QKHandedFiles::sharedInstance();
+  // The window of the launch, where the toasts show.
+  window_ = show(std::make_shared<platform::UIViewController>());
+
+  struct Case {
+    fs::path path;
+    const char* problem;
+  } bad[] = {
+      {folder / "missing.txt", "missing"},
+      {folder / "a-folder", "not a regular file"},
+      {folder / "pipe", "not a regular file"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(QKHandedFiles::problemWithPath(c.path.string()), c.problem);
+    QKHUDHelper::resetToastRecordForTesting();
+    handed.handFiles({c.path.string()});
+    EXPECT_EQ(QKHUDHelper::lastToastMessage(),
+              QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString(std::string(QKHandedFiles::kUnusableFileKey)),
+                                              c.path.filename().string()));
+    EXPECT_TRUE(handed.waiting().filePathArr.empty());
+  }
+  EXPECT_EQ(QKHandedFiles::problemWithPath((folder / "one.txt").string()), std::nullopt);
+
+  // Before the sign-in the copies wait.
+  handed.handFiles({(folder / "one.txt").string(), (folder / "missing.txt").string(), (folder / "two.pdf").string()});
+  ASSERT_EQ(handed.waiting().filePathArr.size(), 2u);
+  EXPECT_EQ(handed.waiting().fileSizes, 16u);
+  const auto uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
+  for (const auto& copy : handed.waiting().filePathArr) {
+    EXPECT_EQ(fs::path(copy).parent_path().parent_path(), uploadTemp) << copy;
+  }
+
+  // A guest has no folder to upload into.
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateGuest;
+  handed.presentIfReady();
+  EXPECT_EQ(handed.waiting().filePathArr.size(), 2u);
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+  auto home = showHome<QKHomeViewControllerVersionPrivate>();
+  auto uploadScreen = [&]() -> std::shared_ptr<QKUploadFileViewController> {
+    auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(home->presentedViewController());
+    return stack ? std::dynamic_pointer_cast<QKUploadFileViewController>(stack->topViewController()) : nullptr;
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return uploadScreen() != nullptr; }));
+  auto screen = uploadScreen();
+  EXPECT_FALSE(screen->fileModel());
+  EXPECT_EQ(screen->filePathArr().size(), 2u);
+  EXPECT_EQ(screen->uploadToolBar()->path(),
+            QKUnity::getLocalizedString(std::string("Select the upload location")));
+  EXPECT_TRUE(handed.waiting().filePathArr.empty());
+  window_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/handed-files-upload.png", 2), std::nullopt);
+
+  // A file handed while the app runs opens the screen again.
+  screen->cancelButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !home->presentedViewController(); }));
+  handed.handFiles({(folder / "two.pdf").string()});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return uploadScreen() != nullptr; }));
+  EXPECT_EQ(uploadScreen()->filePathArr().size(), 1u);
+  uploadScreen()->cancelButtonTaped();
+  qktest::pumpUntilIdle();
+  fs::remove_all(folder);
+  fs::remove_all(uploadTemp);
 }
 
 }  // namespace

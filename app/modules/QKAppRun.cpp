@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/wiring/QKAppWiring.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/InstanceChannel.h"
 #include "platform/foundation/NSProcessInfo.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/ui/UIApplication.h"
@@ -25,13 +27,14 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
+#include "shell/QKHandedFiles.h"
 #include "shell/QKLaunchImageViewController.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: vantorhalvex [--home DIR] [--MonkeyPaws] [--screenshot FILE.png] [--settle SECONDS]\n"
-    "                    [--tap TITLE | --background | --foreground | --open-url URL]...\n";
+    "                    [--tap TITLE | --background | --foreground | --open-url URL]... [FILE]...\n";
 
 struct Step {
   enum Kind { Tap, Background, Foreground, OpenURL } kind;
@@ -41,8 +44,16 @@ struct Step {
 // Where --screenshot writes the key window.
 std::optional<std::string> gScreenshot;
 std::vector<Step> gSteps;
+// Files handed to the app for upload, absolute.
+std::vector<std::string> gFiles;
 // How long the launch may take to leave its first screen.
 std::chrono::milliseconds gSettle{10000};
+
+std::string absolutePath(const char* path) {
+  std::error_code ignored;
+  const auto absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? std::string(path) : absolute.string();
+}
 
 // Answers false when the arguments are not understood.
 bool readArguments(int argc, char** argv) {
@@ -67,6 +78,10 @@ bool readArguments(int argc, char** argv) {
       gSteps.push_back({Step::Foreground, ""});
     } else if (std::strcmp(argv[i], "--MonkeyPaws") == 0) {
       // A monkey test run; the app reads it from the process arguments.
+    } else if (std::strcmp(argv[i], "--") == 0) {
+      for (++i; i < argc; ++i) gFiles.push_back(absolutePath(argv[i]));
+    } else if (argv[i][0] != '-') {
+      gFiles.push_back(absolutePath(argv[i]));
     } else {
       return false;
     }
@@ -180,12 +195,28 @@ int QKAppRun::run(int argc, char** argv) {
   platform::AppDirectories::caches();
   platform::AppDirectories::tmp();
 
+  // One client per home: a second start hands its files to the running one.
+  const auto socketPath = platform::InstanceChannel::socketPathForHome(platform::AppDirectories::home());
+  if (platform::InstanceChannel::handToRunning(socketPath, gFiles)) {
+    std::fprintf(stderr, "vantorhalvex: handed %zu file(s) to the client already running for this home\n",
+                 gFiles.size());
+    return 0;
+  }
+  auto channel = platform::InstanceChannel::listen(socketPath, [](std::vector<std::string> paths) {
+    QKHandedFiles::sharedInstance().handFiles(paths);
+  });
+  if (!channel) std::fprintf(stderr, "vantorhalvex: files handed by later starts cannot be taken (%s)\n", socketPath.c_str());
+
   QKAppWiring::installSources();
   if (!platform::UIApplicationDriver::launch(std::make_shared<QKAppDelegate>())) {
     std::fprintf(stderr, "vantorhalvex: the launch was refused\n");
     return 1;
   }
   settle(gSettle);
+  if (!gFiles.empty()) {
+    QKHandedFiles::sharedInstance().handFiles(gFiles);
+    settle(gSettle);
+  }
   for (const Step& step : gSteps) {
     if (!perform(step)) return 1;
     settle(gSettle);

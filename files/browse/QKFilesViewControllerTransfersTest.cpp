@@ -15,6 +15,12 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
+#include "app/config/server/QKServerConfigHelper.h"
+#include "files/picker/QKFileSelectionViewController.h"
+#include "files/picker/QKFileSelectionViewControllerProtocol.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/runtime/Runtime.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "platform/foundation/AppDirectories.h"
@@ -34,6 +40,7 @@
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transfer/screens/upload/QKUploadFileViewController.h"
 
 namespace files_view_controller_transfers_test {
 
@@ -229,6 +236,96 @@ TEST_P(QKFilesViewControllerTransfersTest, ALocalDocumentUploadsIntoTheFolderAnd
   // The open folder lists the new file.
   ASSERT_TRUE(qktest::pumpUntil([&] { return cellOf("minutes.txt") != nullptr; }));
   writePNG("files-transfers-uploaded");
+}
+
+// Files handed to the app, copied into the upload folder, go up through the
+// upload screen: the user sees them, picks the folder in the chooser and
+// taps "Upload"; the three finish and the open folder lists them.
+TEST_P(QKFilesViewControllerTransfersTest, HandedFilesGoUpThroughTheUploadScreenIntoTheChosenFolder) {
+  bind(QKFileSelectionViewControllerProtocol::kProtocolName, "QKFileSelectionViewController");
+  bool spaces = false;  // the chooser's first level
+  QKServerConfigHelper::loadNodesSortConfig([&] { spaces = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return spaces; }));
+  openFolder();
+  const fs::path copies = platform::AppDirectories::documents() / "uploadTemp" / "handed";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"notes.txt", "meeting notes"}, {"sheet.csv", randomBytes(3000, 3)}, {"photo.png", randomBytes(70000, 5)}};
+  std::vector<std::string> paths;
+  uint64_t total = 0;
+  for (const auto& [name, bytes] : files) {
+    qktest::writeFile(copies / name, bytes);
+    paths.push_back((copies / name).string());
+    total += bytes.size();
+  }
+  auto made = platform::Runtime::classNamed("QKUploadFileViewController")->instantiate();
+  auto screen = std::dynamic_pointer_cast<QKUploadFileViewController>(made);
+  ASSERT_TRUE(screen);
+  screen->setFilePathArr(paths);
+  screen->setFileSizes(total);
+  navigation_->presentViewController(std::make_shared<platform::UINavigationController>(screen), false, nullptr);
+  qktest::pumpUntilIdle();
+  delegate_->window()->layoutIfNeeded();
+  EXPECT_EQ(screen->fileNameLabel()->text(), "notes.txt" + QKUnity::stringWithObjectFormat(text("%@ Files"), "3"));
+  EXPECT_EQ(screen->countLabel()->text(),
+            QKUnity::stringWithObjectFormat(text("Totally %@ files"), "3") + " (" +
+                qk_formatedStringWithBytes(static_cast<int64_t>(total)) + ")");
+  EXPECT_EQ(screen->uploadToolBar()->path(), text("Select the upload location"));
+  EXPECT_FALSE(screen->uploadToolBar()->uploadButton()->isEnabled());
+  writePNG("upload-screen-handed");
+
+  // The chooser, for an upload folder; the company space, then /Projects.
+  ASSERT_TRUE(qktest::tap(screen->uploadToolBar()->selectPathButton()));
+  std::shared_ptr<QKFileSelectionViewController> chooser;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(screen->presentedViewController());
+    chooser = stack ? std::dynamic_pointer_cast<QKFileSelectionViewController>(stack->topViewController()) : nullptr;
+    return chooser != nullptr;
+  }));
+  EXPECT_EQ(chooser->selectionType(), QKFileSelectionViewControllerProtocol::kChooseUploadFolder);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    delegate_->window()->layoutIfNeeded();
+    return chooser->tableView()->numberOfSections() > 0 && chooser->tableView()->numberOfRowsInSection(0) > 0;
+  }));
+  writePNG("upload-screen-handed-chooser");
+  if (chooser->fileModels().empty()) {
+    ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), platform::NSIndexPath::indexPathForRow(0, 0)));
+  }
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    for (const auto& entry : chooser->fileModels()) if (entry->filePath == "/Projects") return true;
+    return false;
+  }));
+  long row = 0;
+  while (chooser->fileModels()[row]->filePath != "/Projects") ++row;
+  delegate_->window()->layoutIfNeeded();
+  ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), platform::NSIndexPath::indexPathForRow(row, 0)));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return chooser->fileModel() && chooser->fileModel()->filePath == "/Projects"; }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return chooser->confirmButton()->isEnabled(); }));
+  // Only its stack holds the chooser, as in the app: its answer still comes
+  // once it has closed.
+  auto confirm = chooser->confirmButton();
+  chooser.reset();
+  ASSERT_TRUE(qktest::tap(confirm));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !screen->presentedViewController() && screen->fileModel(); }));
+  EXPECT_EQ(screen->uploadToolBar()->path(), text("Upload path") + ": Projects");
+  EXPECT_TRUE(screen->uploadToolBar()->uploadButton()->isEnabled());
+  writePNG("upload-screen-handed-target");
+
+  ASSERT_TRUE(qktest::tap(screen->uploadToolBar()->uploadButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !navigation_->presentedViewController(); }));
+  auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return uploads->completedItems().size() == 3 && uploads->transmissingItems().empty(); },
+      std::chrono::seconds(60)));
+  for (const auto& [name, bytes] : files) {
+    EXPECT_EQ(qktest::refFileContent(server(), "/Projects/" + name), bytes) << name;
+  }
+  for (const auto& path : paths) EXPECT_FALSE(fs::exists(path)) << "a sent copy goes: " << path;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return cellOf("notes.txt") && cellOf("sheet.csv") && cellOf("photo.png");
+  }));
+  writePNG("upload-screen-handed-uploaded");
+  QKServerConfigHelper::clearSpaceNode();
+  fs::remove_all(copies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Public, QKFilesViewControllerTransfersTest,

@@ -98,10 +98,10 @@ void QKFileSelectionViewController::moveOrCopyButtonTaped() {
 
 void QKFileSelectionViewController::answer(const FileRecord& record) {
   if (auto delegate = delegate_.lock()) delegate->fileSelectionViewControllerDidSelectedFileModel(*this, record);
-  std::weak_ptr<QKFileSelectionViewController> weak = sharedAs<QKFileSelectionViewController>();
-  naviPopBackWithCompletion([weak, record] {
-    auto self = weak.lock();
-    if (!self) return;
+  // Held until the closing has run: once dismissed, nothing else keeps the
+  // chooser, and its delegate must still hear the folder.
+  auto self = sharedAs<QKFileSelectionViewController>();
+  naviPopBackWithCompletion([self, record] {
     if (auto delegate = self->delegate_.lock())
       delegate->fileSelectionViewControllerDidDismissedWithSelectedFileModel(*self, record);
   });

@@ -18,7 +18,7 @@ struct DeviceTimeZone {
   std::shared_ptr<NSTimeZone> machine;
 };
 
-DeviceTimeZone& device() {
+DeviceTimeZone& deviceTimeZone() {
   static auto* facts = new DeviceTimeZone();
   return *facts;
 }
@@ -50,7 +50,7 @@ std::shared_ptr<NSTimeZone> NSTimeZone::timeZoneWithName(const std::string& name
 }
 
 std::shared_ptr<NSTimeZone> NSTimeZone::systemTimeZone() {
-  auto& facts = device();
+  auto& facts = deviceTimeZone();
   std::lock_guard lock(facts.mutex);
   if (facts.chosen) return facts.chosen;
   if (!facts.machine) {
@@ -65,7 +65,7 @@ std::shared_ptr<NSTimeZone> NSTimeZone::systemTimeZone() {
 }
 
 void NSTimeZone::setSystemTimeZone(std::shared_ptr<NSTimeZone> timeZone) {
-  auto& facts = device();
+  auto& facts = deviceTimeZone();
   std::lock_guard lock(facts.mutex);
   facts.chosen = std::move(timeZone);
 }

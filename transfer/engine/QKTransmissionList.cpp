@@ -239,6 +239,9 @@ bool QKTransmissionList::deleteItem(const Model& model, bool runNext) {
   engine().deleteTransfer(*model->fileTaskId, true, runNext);
   if (deletesDownloadedCopy()) {
     if (auto files = localFileManager()) files->deleteDownloadInfoWithFileModel(model);
+  } else {
+    // A deleted upload's copy made for it will never be sent.
+    QKTransmissionLocalFileManager::deleteUploadCopyAtPath(model->localPath);
   }
   std::erase(transmissing_, model);
   std::erase(completed_, model);

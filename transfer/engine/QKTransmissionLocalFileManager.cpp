@@ -135,8 +135,26 @@ void QKTransmissionLocalFileManager::deleteDownloadInfoWithFileModel(const std::
   removeIfThere(QKUnity::getLocalFilePath(model));
 }
 
-void QKTransmissionLocalFileManager::deleteTemporaryFileWithFileModel(const std::shared_ptr<QKFileListModel>&,
+bool QKTransmissionLocalFileManager::deleteUploadCopyAtPath(const std::optional<std::string>& path) {
+  if (!path || path->empty()) return false;
+  std::error_code code;
+  const fs::path uploadTemp = fs::weakly_canonical(platform::AppDirectories::documents() / "uploadTemp", code);
+  if (code) return false;
+  const fs::path copy = fs::weakly_canonical(*path, code);
+  if (code) return false;
+  // Exactly uploadTemp/<its folder>/<name>: nothing above, nothing deeper.
+  const fs::path folder = copy.parent_path();
+  if (folder.parent_path() != uploadTemp || folder == uploadTemp) return false;
+  if (!fs::is_regular_file(fs::symlink_status(copy, code))) return false;
+  if (!fs::remove(copy, code)) return false;
+  if (fs::is_empty(folder, code)) fs::remove(folder, code);
+  return true;
+}
+
+void QKTransmissionLocalFileManager::deleteTemporaryFileWithFileModel(const std::shared_ptr<QKFileListModel>& model,
                                                                       const std::shared_ptr<QKTaskInfo>& taskInfo) {
+  // A finished upload's own copy goes: nothing else will send it again.
+  if (model) deleteUploadCopyAtPath(model->localPath);
   if (!taskInfo) return;
   std::error_code code;
   if (const auto exported = QKTaskHelper::uploadTemporaryFilePathWithTaskInfo(taskInfo);

@@ -45,6 +45,11 @@ class QKTransmissionLocalFileManager : public platform::Object {
   // The upload's exported copy, else a captured image the upload sent.
   void deleteTemporaryFileWithFileModel(const std::shared_ptr<QKFileListModel>& model,
                                         const std::shared_ptr<QKTaskInfo>& taskInfo);
+  // The copy an upload was made from, when it is one of those made for it
+  // in a folder of its own below "Documents/uploadTemp" (picked or handed
+  // to the app), and that folder once empty; any other path is left alone.
+  // Answers whether a copy went.
+  static bool deleteUploadCopyAtPath(const std::optional<std::string>& path);
   // A library photo ("kVantorDoredaLocalIdentifier:" and its identifier),
   // once per user.
   void recordUploadPhotoWithPhotoLocalIdentifier(const std::optional<std::string>& source);

@@ -125,6 +125,41 @@ TEST_F(LocalFileManagerTest, AFinishedUploadLeavesNoTemporaryCopy) {
   EXPECT_FALSE(fs::exists(image));
 }
 
+TEST_F(LocalFileManagerTest, OnlyACopyMadeForAnUploadGoesWithIt) {
+  const auto documents = platform::AppDirectories::home() / "Documents";
+  const auto uploadTemp = documents / "uploadTemp";
+  struct Case {
+    fs::path path;
+    bool goes;
+  } cases[] = {
+      {uploadTemp / "123-0" / "notes.txt", true},
+      {uploadTemp / "loose.txt", false},               // the engine's own, or nobody's
+      {uploadTemp / "123-1" / "deeper" / "x.txt", false},
+      {documents / "minutes.txt", false},               // the user's own document
+      {uploadTemp / "123-2" / ".." / ".." / "kept.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    qktest::writeFile(c.path, "x");
+    EXPECT_EQ(QKTransmissionLocalFileManager::deleteUploadCopyAtPath(c.path.string()), c.goes);
+    EXPECT_EQ(fs::exists(c.path), !c.goes);
+  }
+  EXPECT_FALSE(fs::exists(uploadTemp / "123-0")) << "its emptied folder goes too";
+  EXPECT_FALSE(QKTransmissionLocalFileManager::deleteUploadCopyAtPath(std::nullopt));
+  EXPECT_FALSE(QKTransmissionLocalFileManager::deleteUploadCopyAtPath((uploadTemp / "123-9" / "gone").string()));
+
+  // A finished upload's record names its copy.
+  const auto copy = uploadTemp / "124-0" / "report.pdf";
+  qktest::writeFile(copy, "pdf");
+  auto model = std::make_shared<QKFileListModel>();
+  model->localPath = copy.string();
+  files_.deleteTemporaryFileWithFileModel(model, nullptr);
+  EXPECT_FALSE(fs::exists(copy));
+  fs::remove_all(uploadTemp);
+  fs::remove(documents / "minutes.txt");
+  fs::remove(documents / "kept.txt");
+}
+
 TEST_F(LocalFileManagerTest, TheDownloadFoldersAreMade) {
   files_.initializeLocalFolder();
   for (const char* folder : {"Documents/image", "Documents/File", "Documents/Visions"}) {

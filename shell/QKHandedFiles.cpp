@@ -1,0 +1,73 @@
+#include "shell/QKHandedFiles.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "account/session/QKLoginUserState.h"
+#include "app/framework/QKMediator.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+#include "shell/QKHomeViewController.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_CLASS(QKHandedFiles, platform::Object);
+
+QKHandedFiles& QKHandedFiles::sharedInstance() {
+  static auto* instance = new QKHandedFiles;  // lives for the whole run
+  return *instance;
+}
+
+std::optional<std::string> QKHandedFiles::problemWithPath(const std::string& path) {
+  if (path.empty()) return "no path";
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) return "missing";
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  if (::access(path.c_str(), R_OK) != 0) return "unreadable";
+  return std::nullopt;
+}
+
+void QKHandedFiles::handFiles(const std::vector<std::string>& paths) {
+  std::vector<std::shared_ptr<platform::NSURL>> urls;
+  for (const auto& path : paths) {
+    if (problemWithPath(path)) {
+      const std::string name = std::filesystem::path(path).filename().string();
+      QKHUDHelper::showToastWithMessage(QKUnity::stringWithObjectFormat(
+          QKUnity::getLocalizedString(std::string(kUnusableFileKey)), name.empty() ? path : name));
+      continue;
+    }
+    urls.push_back(platform::NSURL::fileURLWithPath(path));
+  }
+  if (urls.empty()) return;
+  auto copied = QKDocumentBrowserViewController::copyPickedDocuments(
+      urls, (platform::AppDirectories::documents() / "uploadTemp").string());
+  if (copied.filePathArr.empty()) {
+    QKHUDHelper::showToastWithMessage(
+        QKUnity::getLocalizedString(std::string("Do not support this kind of file")));
+    return;
+  }
+  waiting_.filePathArr.insert(waiting_.filePathArr.end(), copied.filePathArr.begin(),
+                              copied.filePathArr.end());
+  waiting_.fileSizes += copied.fileSizes;
+  presentIfReady();
+}
+
+void QKHandedFiles::presentIfReady() {
+  if (waiting_.filePathArr.empty()) return;
+  // The home screen shows only once signed in; a guest has no folder to
+  // upload into, a refused session none it may use.
+  const auto state = QKLoginUserState::sharedInstance().loginState;
+  if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused)
+    return;
+  auto window = QKMediator::sharedInstance().navigator().appWindow();
+  if (!window) window = platform::UIApplication::sharedApplication().keyWindow();
+  if (!window || !std::dynamic_pointer_cast<QKHomeViewController>(window->rootViewController()))
+    return;
+  if (!QKDocumentBrowserViewController::presentUploadScreen(nullptr, waiting_)) return;
+  waiting_ = {};
+}

@@ -1,0 +1,207 @@
+#include "transfer/screens/upload/QKUploadFileViewController.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "app/framework/QKMediator.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKFileModelHelper.h"
+#include "files/model/QKFilePathText.h"
+#include "files/model/QKPriviligeHelper.h"
+#include "files/model/QKUnityFileIcons.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationItem.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+
+namespace {
+
+// Openers that know the screen by name only hand the folder as an object.
+void setFileModelObject(QKUploadFileViewController& self, platform::ObjectPtr folder) {
+  self.setFileModel(std::dynamic_pointer_cast<QKFileListModel>(folder));
+}
+
+}  // namespace
+
+QK_CLASS(QKUploadFileViewController, QKBaseBackViewController)
+    .method("setFileModel:", &setFileModelObject)
+    .method("setFilePathArr:", &QKUploadFileViewController::setFilePathArr)
+    .method("setFileSizes:", &QKUploadFileViewController::setFileSizes);
+
+namespace {
+
+using platform::CGFloat;
+
+std::string text(const char* key) {
+  return QKUnity::getLocalizedString(std::string(key));
+}
+
+constexpr CGFloat kIconSide = 70;
+constexpr CGFloat kIconTop = 160;
+constexpr CGFloat kSideMargin = 50;
+
+std::shared_ptr<platform::UILabel> centredLabel(CGFloat fontSize, uint32_t rgb) {
+  auto label = std::make_shared<platform::UILabel>();
+  label->setFont(platform::UIFont::systemFontOfSize(fontSize));
+  label->setTextColor(qk_colorWithRGB(rgb));
+  label->setTextAlignment(platform::NSTextAlignment::kCenter);
+  label->setNumberOfLines(0);
+  label->setLineBreakMode(platform::NSLineBreakMode::kByWordWrapping);
+  return label;
+}
+
+}  // namespace
+
+std::string QKUploadFileViewController::fileTypeImageName(const std::vector<std::string>& paths) {
+  if (paths.empty()) return "other_80";
+  std::string extension = std::filesystem::path(paths.front()).extension().string();
+  if (!extension.empty()) extension.erase(0, 1);
+  if (extension.empty()) return "other_80";
+  const auto base = QKUnity::getImageUrl(extension).value_or("");
+  return base.empty() ? "" : base + "_80";
+}
+
+const std::shared_ptr<QKUploadToolBar>& QKUploadFileViewController::uploadToolBar() {
+  if (!uploadToolBar_) {
+    uploadToolBar_ = std::make_shared<QKUploadToolBar>();
+    std::weak_ptr<QKUploadFileViewController> weak = sharedAs<QKUploadFileViewController>();
+    uploadToolBar_->setItemTapedBlock([weak](const std::string&) {
+      if (auto self = weak.lock()) self->prepareUpload();
+    });
+    uploadToolBar_->setSelectButtonTapedBlock([weak] {
+      if (auto self = weak.lock()) self->handleSelectPathButtonTaped();
+    });
+  }
+  return uploadToolBar_;
+}
+
+const std::shared_ptr<platform::UILabel>& QKUploadFileViewController::fileNameLabel() {
+  if (!fileNameLabel_) fileNameLabel_ = centredLabel(16, 0x282E3D);
+  return fileNameLabel_;
+}
+
+const std::shared_ptr<platform::UILabel>& QKUploadFileViewController::countLabel() {
+  if (!countLabel_) countLabel_ = centredLabel(12, 0x67707C);
+  return countLabel_;
+}
+
+const std::shared_ptr<platform::UIImageView>& QKUploadFileViewController::fileTypeImageView() {
+  if (!fileTypeImageView_) {
+    const std::string name = fileTypeImageName(filePathArr_);
+    fileTypeImageView_ = std::make_shared<platform::UIImageView>(
+        name.empty() ? nullptr : platform::UIImage::imageNamed(name));
+  }
+  return fileTypeImageView_;
+}
+
+void QKUploadFileViewController::viewDidLoad() {
+  QKBaseBackViewController::viewDidLoad();
+  prepare();
+  placeSubViews();
+  prepareData();
+}
+
+void QKUploadFileViewController::prepare() {
+  setTitle(text("Please select an upload path"));
+  view()->setBackgroundColor(platform::UIColor::whiteColor());
+  auto cancel = std::make_shared<platform::UIButton>();
+  cancel->setTitle(text("cancel"), platform::UIControlStateNormal);
+  cancel->setTitleColor(qk_colorWithRGB(0x67707C), platform::UIControlStateNormal);
+  cancel->sizeToFit();
+  std::weak_ptr<QKUploadFileViewController> weak = sharedAs<QKUploadFileViewController>();
+  cancel->addAction(
+      [weak](platform::UIControl&, const platform::UIEvent*) {
+        if (auto self = weak.lock()) self->cancelButtonTaped();
+      },
+      platform::UIControlEventTouchUpInside);
+  navigationItem()->setRightBarButtonItem(std::make_shared<platform::UIBarButtonItem>(cancel));
+  view()->addSubview(uploadToolBar());
+  view()->addSubview(fileNameLabel());
+  view()->addSubview(fileTypeImageView());
+  view()->addSubview(countLabel());
+}
+
+void QKUploadFileViewController::viewDidLayoutSubviews() {
+  QKBaseBackViewController::viewDidLayoutSubviews();
+  placeSubViews();
+}
+
+void QKUploadFileViewController::placeSubViews() {
+  const auto bounds = view()->bounds();
+  const CGFloat bottom = bounds.height() - view()->safeAreaInsets().bottom;
+  uploadToolBar()->setFrame(
+      {0, bottom - QKUploadToolBar::kHeight, bounds.width(), QKUploadToolBar::kHeight});
+  fileTypeImageView()->setFrame({(bounds.width() - kIconSide) / 2, kIconTop, kIconSide, kIconSide});
+  const CGFloat labelWidth = std::max<CGFloat>(0, bounds.width() - 2 * kSideMargin);
+  const CGFloat nameHeight = fileNameLabel()->sizeThatFits({labelWidth, 10000}).height;
+  fileNameLabel()->setFrame(
+      {kSideMargin, fileTypeImageView()->frame().maxY() + 10, labelWidth, nameHeight});
+  const CGFloat countHeight = countLabel()->sizeThatFits({labelWidth, 10000}).height;
+  countLabel()->setFrame(
+      {kSideMargin, fileNameLabel()->frame().maxY() + 20, labelWidth, countHeight});
+}
+
+void QKUploadFileViewController::prepareData() {
+  if (!filePathArr_.empty()) {
+    const std::string count = std::to_string(filePathArr_.size());
+    // "%@ (%@)": the count, then the total size.
+    countLabel()->setText(QKUnity::stringWithObjectFormat(text("Totally %@ files"), count) + " (" +
+                          qk_formatedStringWithBytes(static_cast<int64_t>(fileSizes_)) + ")");
+    std::string name = QKFilePathText::lastComponent(filePathArr_.front());
+    if (filePathArr_.size() > 1) name += QKUnity::stringWithObjectFormat(text("%@ Files"), count);
+    fileNameLabel()->setText(name);
+    placeSubViews();
+  }
+  refreshUploadBarState();
+}
+
+void QKUploadFileViewController::refreshUploadBarState() {
+  uploadToolBar()->setPath(QKFileModelHelper::uploadTargerFilePathWithFileModel(fileModel_));
+  uploadToolBar()->setUploadButtonEnable(fileModel_ &&
+                                         QKPriviligeHelper::canUploadWithModel(fileModel_));
+}
+
+void QKUploadFileViewController::cancelButtonTaped() {
+  dismissViewControllerAnimated(true);
+}
+
+void QKUploadFileViewController::dismissViewController() {
+  dismissViewControllerAnimated(true);
+}
+
+void QKUploadFileViewController::fileSelectionViewControllerDidDismissedWithSelectedFileModel(
+    QKFileSelectionViewControllerProtocol&,
+    const std::shared_ptr<QKFileListModel>& folder) {
+  fileModel_ = folder;
+  refreshUploadBarState();
+}
+
+void QKUploadFileViewController::handleSelectPathButtonTaped() {
+  auto& mediator = QKMediator::sharedInstance();
+  auto chooser = mediator.service<QKFileSelectionViewControllerProtocol>();
+  if (!chooser) return;
+  chooser->setDelegate(std::static_pointer_cast<QKFileSelectionViewControllerDelegate>(
+      sharedAs<QKUploadFileViewController>()));
+  chooser->setSelectionType(QKFileSelectionViewControllerProtocol::kChooseUploadFolder);
+  mediator.navigator().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(chooser), true);
+}
+
+void QKUploadFileViewController::prepareUpload() {
+  if (filePathArr_.empty()) return;
+  auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKTransmissionServiceProtocol::kProtocolName, false, {});
+  if (transmission) {
+    platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFilesSelector,
+                               std::vector<std::string>(filePathArr_),
+                               platform::ObjectPtr(fileModel_));
+  }
+  dismissViewController();
+}
