@@ -321,8 +321,12 @@ TEST_P(LegacyTaskTest, RemovingWithTheFlagDeletesOnlyWhatTheEngineWrote) {
     if (!c.kept.empty()) EXPECT_TRUE(fs::exists(c.kept)) << c.kept;
     EXPECT_FALSE(m->removeTask(c.id, true));
   }
-  qktest::pumpUntilIdle();
-  EXPECT_EQ(QKTaskStore().loadAllTaskByUserId(std::string("u1"))->size(), 0u);
+  // The store writes on its own queue: the records go once it has.
+  auto left = [] {
+    auto records = QKTaskStore().loadAllTaskByUserId(std::string("u1"));
+    return records ? records->size() : size_t{1};
+  };
+  EXPECT_TRUE(qktest::pumpUntil([&] { return left() == 0; })) << left() << " records left";
 }
 
 TEST_P(LegacyTaskTest, FailuresKeepTheServersWordAndResumeByCode) {
