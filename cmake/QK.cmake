@@ -160,6 +160,11 @@ function(qk_add_test_executables)
     get_property(libs GLOBAL PROPERTY QK_TEST_LIBS_${top})
     set(exe ${top}_tests)
     add_executable(${exe} ${sources})
+    # The build people run tests its libraries as they ship; the tests' own
+    # units need no more than -O1, which CI's two cores compile faster.
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+      target_compile_options(${exe} PRIVATE -O1)
+    endif()
     target_link_libraries(${exe} PRIVATE GTest::gmock)
     qk_link_whole(${exe} ${libs} qk_testing)
     if(QK_UNITY_BATCH GREATER 0)
