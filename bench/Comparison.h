@@ -50,6 +50,12 @@ double timed(Work&& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A count from the environment ("RUNS", "MIB"), else the default.
+inline size_t fromEnvironment(const char* name, size_t otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::stoul(value) : otherwise;
+}
+
 // One side's seconds, one per run.
 struct Samples {
   std::vector<double> seconds;

@@ -44,11 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 using qkbench::BlockSink;
 using qkbench::ServerProcess;
-
-size_t fromEnvironment(const char* name, size_t otherwise) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::stoul(value) : otherwise;
-}
+using qkbench::fromEnvironment;
 
 const int gRuns =
     static_cast<int>(std::max<size_t>(1, fromEnvironment("RUNS", qkbench::kDefaultRuns)));
