@@ -1,6 +1,8 @@
 #include "platform/foundation/AppDirectories.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -71,6 +73,10 @@ void AppDirectories::makeHomePrivate() {
   std::error_code error;
   const fs::path root = homeLocation();
   if (!fs::is_directory(fs::symlink_status(root, error))) return;
+  // Once set right, the home stays so (the process makes only private
+  // files): later starts skip the walk over every download.
+  const fs::path done = root / "Library" / ".home-made-private";
+  if (fs::exists(fs::symlink_status(done, error))) return;
   fs::permissions(root, kFolderMode, error);
   // A walk that fails half way leaves the rest to the next start.
   for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
@@ -87,6 +93,10 @@ void AppDirectories::makeHomePrivate() {
       }
     }
     error.clear();
+  }
+  if (!error) {
+    fs::create_directories(done.parent_path(), error);
+    if (const int fd = ::open(done.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); fd >= 0) ::close(fd);
   }
 }
 

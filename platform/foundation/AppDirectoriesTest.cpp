@@ -84,6 +84,10 @@ TEST_F(AppDirectoriesTest, AnOlderHomeIsSetRightAndLinksAreLeftAlone) {
     EXPECT_EQ(modeOf(home / folder), kFolder) << folder;
   }
   EXPECT_TRUE(fs::is_symlink(home / "Documents" / "link"));
+  // Set right once: a later start does not walk the home again.
+  fs::permissions(home / "already.txt", fs::perms(0644));
+  AppDirectories::makeHomePrivate();
+  EXPECT_EQ(modeOf(home / "already.txt"), fs::perms(0644));
   EXPECT_EQ(modeOf(outside), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
 }
 
