@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,10 +215,15 @@ TEST_P(QKDeliveryListPublicTest, OnlyTheLatestReplyApplies) {
   ASSERT_TRUE(list);
   seed({{"A", Json::object()}, {"B", Json::object()}, {"C", Json::object()}});
   // The older of two reloads fails; it answers first and must change nothing.
-  server().injectFault("/v2/delivery/history",
-                       qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
+  // The fault, held a moment, goes to the first request that reaches the
+  // server: the older is sent and seen there before the newer leaves.
+  auto fault = qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError);
+  fault.delay = std::chrono::milliseconds(300);
+  server().injectFault("/v2/delivery/history", fault);
   QKHUDHelper::resetToastRecordForTesting();
+  const size_t asked = server().requestsTo("/v2/delivery/history").size();
   list->requestDeliveryHistoryList();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo("/v2/delivery/history").size() > asked; }));
   list->requestDeliveryHistoryList();
   ASSERT_TRUE(qktest::pumpUntil(std::function<bool()>([&] { return list->allDeliveryList().size() == 3; })));
   qktest::pumpUntilIdle();
