@@ -19,7 +19,18 @@ int main(int argc, char** argv) {
               ("vantorhalvex-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(home);
   platform::AppDirectories::setHome(home);
+  // The shards of one test program run side by side: each gets a scratch
+  // folder of its own, so that one shard's clean-up never removes the files
+  // another shard is using under the same name.
+  const char* given = std::getenv("TEST_TMPDIR");
+  const std::filesystem::path base =
+      given && *given ? std::filesystem::path(given) : std::filesystem::temp_directory_path();
+  const auto scratch = base / ("vantorhalvex-scratch-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(scratch);
+  std::filesystem::create_directories(scratch);
+  setenv("TEST_TMPDIR", scratch.c_str(), /*overwrite=*/1);
   int result = RUN_ALL_TESTS();
   std::filesystem::remove_all(home);
+  std::filesystem::remove_all(scratch);
   return result;
 }
