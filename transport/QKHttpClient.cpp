@@ -22,6 +22,14 @@ using platform::NSURLRequest;
 
 namespace {
 
+// The private deployment's pairs: text values only, lists left out, and
+// "S" last, which its server asks of every request.
+std::string privateFormPairs(const std::optional<Json>& params, const std::string& csrf) {
+  std::string body = qk_formPairs(params.value_or(Json()), QKFormLists::Skip);
+  qk_appendFormPair(body, "S", csrf);
+  return body;
+}
+
 std::mutex& environmentLock() {
   static std::mutex lock;
   return lock;
@@ -163,7 +171,7 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host
   } else {
     url = host;
   }
-  const std::string body = client->HTTPBodyWithParameters(params);
+  const std::string body = client->HTTPBodyWithParameters(params, url);
   if (method == "GET") {
     if (!isEmptyText(body)) url += "?" + qk_formPairsAsQuery(body);
     client->request_ = requestFor(url);
@@ -209,17 +217,19 @@ void QKHttpClient::setUserAgent(NSURLRequest& request) {
 
 // Parameters ----------------------------------------------------------------------
 
-std::string QKHttpClient::HTTPBodyWithParameters(const std::optional<Json>& params) const {
+std::string QKHttpClient::HTTPBodyWithParameters(const std::optional<Json>& params,
+                                                 const std::string& target) const {
+  if (qkm_edition() == QKMEdition::VersionPrivate &&
+      !QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(target).get())) {
+    return privateFormPairs(params, "");
+  }
   auto body = qkm_callEdition(&QKHttpClient::HTTPBodyWithParametersVersionPrivate,
                               &QKHttpClient::HTTPBodyWithParametersVersionPublic, params);
   return body.value_or(qk_formPairs(params.value_or(Json())));
 }
 
 std::string QKHttpClient::HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params) {
-  std::string body = qk_formPairs(params.value_or(Json()), QKFormLists::Skip);
-  const std::optional<std::string> csrf = QKSession::sharedSession()->csrfString();
-  qk_appendFormPair(body, "S", csrf.value_or(""));
-  return body;
+  return privateFormPairs(params, QKSession::sharedSession()->csrfString().value_or(""));
 }
 
 std::string QKHttpClient::HTTPBodyWithParametersVersionPublic(const std::optional<Json>& params) {

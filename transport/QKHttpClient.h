@@ -94,8 +94,11 @@ class QKHttpClient : public platform::Object {
                                                          const std::string& method,
                                                          bool urlEncode);
 
-  // The query or form text of the parameters, in the running edition's way.
-  std::string HTTPBodyWithParameters(const std::optional<Json>& params) const;
+  // The query or form text of the parameters, in the running edition's way,
+  // for a request to `target`: the CSRF text is the session's, so a host the
+  // session does not name gets "S" empty.
+  std::string HTTPBodyWithParameters(const std::optional<Json>& params,
+                                     const std::string& target) const;
   // "S" with the CSRF text last; only text values.
   static std::string HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params);
   // No "S"; a list under a key gives one pair per text item.

@@ -55,7 +55,8 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
 
   // The client's own form of the parameters, CSRF text included.
   static std::vector<uint8_t> form(const QKHttpClient& client, const Json& params) {
-    const std::string body = client.HTTPBodyWithParameters(params);
+    const std::string body = client.HTTPBodyWithParameters(
+        params, client.request() ? client.request()->URL()->absoluteString() : std::string());
     return {body.begin(), body.end()};
   }
 

@@ -234,6 +234,11 @@ void QKShareCookie::addShareCookieWithResponse(const platform::NSHTTPURLResponse
   Json keyValues = Json::object();
   for (const auto& cookie : platform::NSHTTPCookie::cookiesWithResponse(response)) {
     if (isCredential(cookie->name()) && !fromSessionOrigin) continue;
+    if (cookie->value().empty()) {
+      // The server clearing a cookie (a logout's empty session id) removes it.
+      if (isShareable(cookie->name())) removeShareCookieForKey(cookie->name());
+      continue;
+    }
     keyValues[cookie->name()] = cookie->value();
   }
   if (!keyValues.empty()) addShareCookieWithCookieKeyValues(keyValues);

@@ -2,8 +2,9 @@
 
 #include "account/gesture/QKGesturePasswordStore.h"
 #include "account/gesture/QKGestureSettingViewControllerProtocol.h"
+#include "account/login/QKLoginMoreHelper.h"
 #include "account/login/QKUserLoginViewController.h"
-#include "account/manager/QKAuthorizeServiceProtocol.h"
+#include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMediator.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -66,5 +67,8 @@ void QKGesturePasswordService::_gotoLoginPage() {
 void QKGesturePasswordService::logout() {
   // The pattern belongs to the signed-in user; the next one sets their own.
   QKGesturePasswordStore::setGesturePassword(std::nullopt);
-  if (auto service = QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()) service->logout();
+  // The manager's local logout: the login screen follows at once, without
+  // waiting for the server under a spinner.
+  QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
+  QKLoginUserManager::manager().logout();
 }

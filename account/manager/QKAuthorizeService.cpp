@@ -6,8 +6,6 @@
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
-#include "account/session/QKUserSecurityManager.h"
-#include "app/config/server/QKServerConfigHelper.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -166,20 +164,11 @@ void QKAuthorizeServiceVersionPrivate::LoginWithSessionId(
 }
 
 void QKAuthorizeServiceVersionPrivate::logout() {
+  // Local first: a kill while the server is slow leaves nothing to resume.
+  QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
   QKHUDHelper::showHUDLoading();
-  QKNetWork::shardstance()->logoutWithCompletion([](bool, const std::shared_ptr<ErrorInfo>&) {
+  QKLoginUserManager::manager().logout([] {
     QKHUDHelper::hideHUDLoading();
-    QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
-    QKLoginModel::shardStance().isLogin = "0";
-    QKSettingsStore::removeStoredLogin();
-    QKSettingsStore::removeTransferOnlyByWIFI();
-    QKSettingsStore::removeDisplayUploadApprovalTips();
-    QKSettingsStore::removeGesturePassword();
-    (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
-    (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
-    QKServerConfigHelper::clearSpaceNode();
-    QKUserSecurityManager::manager().reset();
-    QKLoginUserManager::tellTransfersOfLogout();
     QKLoginUserManager::presentLoginScreen(false);
   });
 }

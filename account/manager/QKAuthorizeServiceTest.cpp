@@ -15,6 +15,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKServerLogout.h"
 #include "server/requests/QKSessionItems.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
@@ -287,7 +288,7 @@ TEST_P(QKAuthorizeServiceRelaunchTest, AfterEveryLogoutTheNextLaunchDoesNotSignI
        [this] {
          service().logout();
          EXPECT_TRUE(qktest::pumpUntil([] { return !gPresented.empty(); }));
-         EXPECT_FALSE(server().session(liveSession_).has_value());
+         EXPECT_TRUE(qktest::pumpUntil([&] { return !server().session(liveSession_); }));
        }},
       {"the service's logout, the server unreachable",
        [this] {
@@ -319,6 +320,48 @@ TEST_P(QKAuthorizeServiceRelaunchTest, AfterEveryLogoutTheNextLaunchDoesNotSignI
     EXPECT_EQ(facade_->sessionid(), std::nullopt);
   }
   Manager::setLoginScreenPresenter(saved);
+}
+
+// A logout cut short by a kill leaves no session item, and the next start
+// ends the server session the first run could not.
+TEST_P(QKAuthorizeServiceRelaunchTest, AKilledLogoutIsFinishedByTheNextStart) {
+  struct Case {
+    const char* name;
+    std::optional<qktest::RefFault> fault;
+    bool awaitAnswer;     // the run lives until the server answered
+    bool stillToTell;     // what the relaunch finds kept for the server
+  } cases[] = {
+      {"killed before the server hears it", qktest::RefFault::dropped(), true, true},
+      {"killed while the server is slow", qktest::RefFault::delayedBy(std::chrono::seconds(2)),
+       false, true},
+      {"after the server's answer", std::nullopt, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    signInWithAKeptSession();
+    // Every try of the first run fails so (the transport tries again).
+    if (c.fault) server().injectFault("/v2/user/logout", *c.fault, 100);
+    bool answered = false;
+    Manager::manager().logout([&] { answered = true; });
+    // Gone before the server is asked anything.
+    for (const char* item : {Manager::kAutoLoginSessionItem, QKSessionItems::kCsrfString,
+                             QKSessionItems::kSessionID}) {
+      EXPECT_FALSE(QKSessionItems::read(item).has_value()) << item;
+    }
+    EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
+    if (c.awaitAnswer) ASSERT_TRUE(qktest::pumpUntil([&] { return answered; }));
+
+    relaunch();
+    EXPECT_EQ(QKServerLogout::pending().has_value(), c.stillToTell);
+    QKServerLogout::tellPending();
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !server().session(liveSession_); }))
+        << "the server session ends by the next start";
+    EXPECT_TRUE(qktest::pumpUntil([] { return !QKServerLogout::pending(); }));
+    EXPECT_FALSE(Manager::manager().canAutoLogin());
+    // The first run's request may still be on its way.
+    ASSERT_TRUE(qktest::pumpUntil([&] { return answered; }));
+  }
 }
 
 // The mediator hands out the configured edition's service.

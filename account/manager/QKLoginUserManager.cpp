@@ -1,5 +1,7 @@
 #include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKUserSecurityManager.h"
 #include "app/config/settings/QKSettingsStore.h"
+#include "app/framework/QKMEdition.h"
 
 #include <atomic>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIDevice.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKServerLogout.h"
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
 #include "transport/ErrorInfo.h"
@@ -283,15 +286,17 @@ bool QKLoginUserManager::isFirstLoginWithUserName(const std::optional<std::strin
 
 // The end of a session ------------------------------------------------------------
 
-void QKLoginUserManager::logout() {
-  // The server session ends as best it can; nothing of it stays here, so a
-  // relaunch never resumes it, whether or not the server ever answers.
+void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
+  // Nothing of the session stays here before the server is told, so a
+  // relaunch never resumes it; a server that does not hear it now is told
+  // again at the next start.
   auto facade = QKNetWork::shardstance();
-  if (facade->sessionid()) {
+  std::optional<QKServerLogout::Ended> ended = QKServerLogout::current();
+  if (ended) {
     const QKLoginModel& record = QKLoginModel::shardStance();
-    facade->getNewSeverApi()->logoutWithAccountId(
-        record.accountId.value_or(""), record.userId.value_or(""), record.userName.value_or(""),
-        [](const std::shared_ptr<HttpResponse>&) {});
+    ended->accountId = record.accountId.value_or("");
+    ended->userId = record.userId.value_or("");
+    ended->userName = record.userName.value_or("");
   }
   facade->clearLocalSession();
   currentLoginUserInfo.reset();
@@ -306,8 +311,24 @@ void QKLoginUserManager::logout() {
   QKLoginModel::shardStance().dispose();
   auto& cookies = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
   for (const auto& cookie : cookies.cookies()) cookies.deleteCookie(*cookie);
+  if (qkm_edition() == QKMEdition::VersionPrivate) {
+    QKLoginModel::shardStance().isLogin = "0";
+    QKSettingsStore::removeTransferOnlyByWIFI();
+    QKSettingsStore::removeDisplayUploadApprovalTips();
+    (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
+    (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
+    QKServerConfigHelper::clearSpaceNode();
+    QKUserSecurityManager::manager().reset();
+  }
   tellTransfersOfLogout();
   QKUtil::removeProviderSession();
+  if (!ended) {
+    if (serverAnswered) serverAnswered();
+    return;
+  }
+  QKServerLogout::tell(*ended, [serverAnswered](const std::shared_ptr<HttpResponse>&) {
+    if (serverAnswered) serverAnswered();
+  });
 }
 
 void QKLoginUserManager::receiveInvalidSessionNotification(const platform::NSNotification&) {

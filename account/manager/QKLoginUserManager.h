@@ -121,8 +121,11 @@ class QKLoginUserManager : public platform::Object {
   bool isFirstLoginWithMobile(const std::optional<std::string>& mobile);
   bool isFirstLoginWithUserName(const std::optional<std::string>& userName);
 
-  // The local end of a session: no server call.
-  void logout();
+  // The end of a session, local at once: nothing of it stays on the device
+  // (nor the private deployment's settings of the user) before the server
+  // is told. `serverAnswered` runs once the server answered or could not
+  // be reached; the server is told again at the next start then.
+  void logout(std::function<void()> serverAnswered = nullptr);
   // The server no longer accepts the session: was this device taken
   // offline? Tell the user, or sign in again silently.
   void receiveInvalidSessionNotification(const platform::NSNotification& notification);

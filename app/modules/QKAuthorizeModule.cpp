@@ -25,6 +25,7 @@
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKServerLogout.h"
 #include "server/requests/QKSessionResponses.h"
 #include "shell/QKSetting.h"
 #include "transport/ErrorInfo.h"
@@ -108,6 +109,8 @@ void openFileOrFolder(const std::shared_ptr<QKFileListModel>& file) {
 
 void QKAuthorizeModule::moduleSetUp(const Context&) {
   QKAuthorizeManager::manager().setDelegate(sharedAs<QKAuthorizeModule>());
+  // A logout the server did not hear before the app ended is told now.
+  QKServerLogout::tellPending();
 }
 
 void QKAuthorizeModule::moduleOpenURL(const Context& context) {

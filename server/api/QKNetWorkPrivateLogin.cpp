@@ -23,6 +23,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKServerLogout.h"
 #include "server/api/QKNetWorkCompletion.h"
 #include "server/api/QKNetWorkLoginSupport.h"
 #include "server/api/QKPrivateSessionUser.h"
@@ -389,27 +390,27 @@ void QKNetWork::clearLocalSession() {
 void QKNetWork::logoutWithCompletion(LogoutCompletion completion) {
   // The logout ends the session and still reports its own outcome.
   auto done = QKNetWorkCompletion::unbound(std::move(completion));
-  auto self = sharedAs<QKNetWork>();
-  const QKLoginModel& record = QKLoginModel::shardStance();
-  auto api = getNewSeverApi();
-  // What would bring the session back at the next launch goes first, so
-  // that a logout cut short leaves nothing to resume; the request still
-  // carries the session it ends.
-  auto store = defaults();
-  store->removeObjectForKey(kAutoLoginSessionDefaultsKey);
-  QKSessionItems::write(kAutoLoginSessionDefaultsKey, std::nullopt);
-  setLoginUserPassword(std::nullopt);
-  // The session is over from here on: what it still awaits answers nobody.
+  std::optional<QKServerLogout::Ended> ended = QKServerLogout::current();
+  if (ended) {
+    const QKLoginModel& record = QKLoginModel::shardStance();
+    ended->accountId = text(record.accountId);
+    ended->userId = text(record.userId);
+    ended->userName = text(record.userName);
+  }
+  // Nothing that would bring the session back stays while the server is
+  // asked: a logout cut short by a kill is finished by the next start,
+  // which tells the server again.
   session().end();
-  api->logoutWithAccountId(text(record.accountId), text(record.userId), text(record.userName),
-                           [self, done](const std::shared_ptr<HttpResponse>& reply) {
-                             self->clearLocalSession();
-                             QKNetWorkCompletion::Flag outcome = QKNetWorkCompletion::flagOf(reply);
-                             if (!reply) {
-                               outcome.error = HttpResponse::responseWithNotReachable()->errorInfo;
-                             }
-                             done(outcome.success, outcome.error);
-                           });
+  clearLocalSession();
+  if (!ended) {
+    done(true, nullptr);
+    return;
+  }
+  QKServerLogout::tell(*ended, [done](const std::shared_ptr<HttpResponse>& reply) {
+    QKNetWorkCompletion::Flag outcome = QKNetWorkCompletion::flagOf(reply);
+    if (!reply) outcome.error = HttpResponse::responseWithNotReachable()->errorInfo;
+    done(outcome.success, outcome.error);
+  });
 }
 
 std::optional<std::string> QKNetWork::syncRequestPasswordPublicKey() {

@@ -73,6 +73,33 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   qktest::EditionScope edition("VersionPrivate");
   facade->setCsrfString("c1");
   EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}), "a=1&S=c1");
+  // The CSRF text only to the session's hosts, in a query or a form; a full
+  // address of another host (one a reply named) gets "S" empty.
+  struct Case {
+    const char* host;
+    const char* method;
+    bool carriesCsrf;
+  } cases[] = {
+      {"https://pan.example.com", "GET", true},
+      {"https://pan.example.com", "POST", true},
+      {"https://files.example.com:8443", "POST", true},
+      {"https://extract.example.net", "GET", false},
+      {"https://extract.example.net", "POST", false},
+      {"http://pan.example.com", "GET", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.host);
+    auto client = QKHttpClient::initWithHost(c.host, 2, "/files", c.method, Json{{"a", "1"}},
+                                             std::nullopt);
+    ASSERT_TRUE(client && client->request());
+    const std::string sent = std::string(c.method) == "GET"
+                                 ? client->request()->URL()->absoluteString()
+                                 : std::string(client->request()->HTTPBody().begin(),
+                                               client->request()->HTTPBody().end());
+    EXPECT_EQ(sent.find("S=c1") != std::string::npos, c.carriesCsrf) << sent;
+    EXPECT_TRUE(sent.ends_with(c.carriesCsrf ? "S=c1" : "S=")) << sent;
+    EXPECT_NE(sent.find("a=1"), std::string::npos) << sent;
+  }
   facade->setCsrfString(std::nullopt);
   EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(std::nullopt), "S=");
   // A login's new "S" becomes the facade's text.
