@@ -24,6 +24,7 @@
 #include "server/api/QKNetWorkLoginSupport.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
+#include "server/requests/QKSessionRequestSupport.h"
 #include "storage/QKDBHelper.h"
 #include "storage/QKDBUserLogin.h"
 #include "transport/QKDomainHelper.h"
@@ -31,12 +32,15 @@
 
 namespace {
 
-// Whether a login runs: its flow and its session establishment write the
-// one session, so a second one waits for nothing and is refused. A login of
-// an ended session generation runs no more: it never reports, so the next
-// one may begin.
+// The login that runs, and to which server: its flow and its session
+// establishment write the one session, so a second one to the same server
+// waits for nothing and is refused. One to another server is not held up by
+// a login that hangs: it ends the hung one's session generation, whose
+// replies then change nothing and report nothing, and runs. A login of an
+// ended generation runs no more, so the next one may begin.
 std::mutex gLoginRunMutex;
 bool gLoginRunning = false;
+std::string gLoginRunServer;
 QKSession::Generation gLoginRunGeneration = 0;
 
 // The stored login of the preferences, read as it stands.
@@ -79,10 +83,16 @@ struct LoginRun {
   bool began = false;
   QKSession::Generation generation = 0;
   static LoginRun begin() {
-    const QKSession& session = QKNetWork::shardstance()->session();
+    auto facade = QKNetWork::shardstance();
+    QKSession& session = facade->session();
+    const std::string server = sessreq::serverOrigin(facade->hostUrl().value_or(""));
     std::lock_guard lock(gLoginRunMutex);
-    if (gLoginRunning && session.isCurrent(gLoginRunGeneration)) return {};
+    if (gLoginRunning && session.isCurrent(gLoginRunGeneration)) {
+      if (server == gLoginRunServer) return {};
+      session.end();
+    }
     gLoginRunning = true;
+    gLoginRunServer = server;
     gLoginRunGeneration = session.generation();
     return {true, gLoginRunGeneration};
   }
@@ -96,8 +106,17 @@ struct LoginRun {
 
 void qklogin::endLiveSession(QKNetWork& facade) {
   QKSession& session = facade.session();
+  const std::string server = sessreq::serverOrigin(facade.hostUrl().value_or(""));
   std::lock_guard lock(gLoginRunMutex);
-  if (gLoginRunning && session.isCurrent(gLoginRunGeneration)) return;
+  if (gLoginRunning && session.isCurrent(gLoginRunGeneration)) {
+    // One to the same server refuses the new one; one hung at another is
+    // superseded before the new login captures its generation.
+    if (server != gLoginRunServer) {
+      session.end();
+      gLoginRunning = false;
+    }
+    return;
+  }
   if (!session.sessionId() && !session.loginRecord()) return;
   session.end();
 }

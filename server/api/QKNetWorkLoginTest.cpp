@@ -688,6 +688,37 @@ TEST_P(QKNetWorkLoginTest, OverlappingLoginsAreRefused) {
   EXPECT_TRUE(login("demo", kPassword, 0).success);
 }
 
+// The lock is per server: a login hung at one server does not refuse a
+// login to another, and the hung one's late answer changes nothing.
+TEST_P(QKNetWorkLoginTest, ALoginHungAtOneServerDoesNotHoldUpAnother) {
+  qktest::RefServer::Options options;
+  options.edition = GetParam();
+  qktest::RefServer other(options);
+  ASSERT_TRUE(other.start());
+  server().injectFault("/v2/user/login_new",
+                       qktest::RefFault::delayedBy(std::chrono::milliseconds(1500)));
+  EntryAnswer hung;
+  facade_->loginWithLoginKey("demo", kPassword, 0, false,
+                             [&hung](bool success, const std::optional<std::string>& key,
+                                     const std::optional<std::string>& password, long type,
+                                     const std::shared_ptr<SessionResponse>& response) {
+                               hung = {true, success, key, password, type, response};
+                             });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/user/login_new").empty(); }));
+
+  facade_->setHostUrl(other.baseURL());
+  EntryAnswer answer = login("demo", kPassword, 0);
+  EXPECT_TRUE(answer.success) << answer.errorCode();
+  const auto session = facade_->sessionid();
+  ASSERT_TRUE(session && other.session(*session));
+
+  qktest::pumpFor(std::chrono::milliseconds(2000));
+  EXPECT_FALSE(hung.called) << "the superseded login reports nothing";
+  EXPECT_EQ(facade_->sessionid(), session);
+  EXPECT_EQ(facade_->hostUrl(), other.baseURL());
+  facade_->setHostUrl(server().baseURL());
+}
+
 TEST_P(QKNetWorkLoginTest, EnterpriseLoginRefusesLocallyWithoutItsServer) {
   struct Case {
     const char* name;

@@ -44,10 +44,12 @@ std::set<std::string>& runningLogins() {
   return running;
 }
 
-// Scheme, host and port, as the server is one whatever the path or the
-// case of its name; the text itself when it is no URL.
-std::string serverOf(const QKNewSeverApi& api) {
-  const std::string host = api.host().value_or("");
+std::string serverOf(const QKNewSeverApi& api) { return serverOrigin(api.host().value_or("")); }
+
+}  // namespace
+
+// The server is one whatever the path or the case of its name.
+std::string serverOrigin(const std::string& host) {
   const auto url = platform::NSURL::URLWithString(host);
   if (!url || !url->host()) return host;
   std::string scheme = url->scheme();
@@ -58,8 +60,6 @@ std::string serverOf(const QKNewSeverApi& api) {
   const uint16_t port = url->port().value_or(scheme == "https" ? 443 : 80);
   return scheme + "://" + name + ":" + std::to_string(port);
 }
-
-}  // namespace
 
 std::string deviceName() { return platform::UIDevice::currentDevice().name(); }
 

@@ -46,6 +46,9 @@ void takeCsrfCookie(const HttpResponse& reply);
 // origin of the request object's host): a second one to the same server
 // would drop the first one's cookie. A login to another server is not held
 // up by one that hangs.
+// Scheme, host and port of a server address (the name's case and the path
+// left out); the text itself when it is no URL.
+std::string serverOrigin(const std::string& host);
 // The server a login begins to, or none while one runs to it.
 std::optional<std::string> tryBeginLogin(const QKNewSeverApi& api);
 void endLogin(const std::string& server);
