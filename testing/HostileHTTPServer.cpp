@@ -116,7 +116,10 @@ void HostileHTTPServer::addRoutes() {
   });
   both("/oversized", [this](const httplib::Request& request, httplib::Response& reply) {
     const size_t declared = number(request, "declared", 0);
-    reply.set_content_provider(declared, "application/json",
+    // "type" names another content type ("" for none: an untyped reply).
+    const std::string type =
+        request.has_param("type") ? request.get_param_value("type") : "application/json";
+    reply.set_content_provider(declared, type,
                                [this](size_t offset, size_t length, httplib::DataSink& sink) {
                                  if (stopping_ || offset >= kLongestStream) return false;
                                  const std::string chunk(std::min(length, kChunk),

@@ -407,9 +407,22 @@ std::shared_ptr<platform::NSURLSession> QKHttpClient::httpRequestManager() {
 }
 
 std::optional<int64_t> QKHttpClient::maximumReplyLength(
-    const platform::NSHTTPURLResponse& response) {
-  if (isFileReplyHeader(response)) return std::nullopt;
+    const platform::NSHTTPURLResponse& response,
+    ReplyKind kind) {
+  if (kind == ReplyKind::File && isFileReplyHeader(response)) return kMaximumFileReplyLength;
   return kMaximumReplyLength;
+}
+
+std::shared_ptr<HttpResponse> QKHttpClient::endpointResponse(QKHttpOperation&& operation,
+                                                             ReplyKind kind) {
+  const bool fileBytes = isFileReply(operation);
+  auto response = httpResponseWithOperation(std::move(operation));
+  // A file's bytes are no answer of an endpoint that answers JSON, whatever
+  // the reply calls itself: an empty listing would pass for one.
+  if (kind == ReplyKind::JSON && fileBytes && !response->errorInfo) {
+    response->errorInfo = noJSONError();
+  }
+  return response;
 }
 
 void QKHttpClient::start(
@@ -432,7 +445,9 @@ void QKHttpClient::start(
           const std::optional<platform::Error>& error) {
         finished(operationWith(request, std::move(data), response, error));
       });
-  task->setBodyLimitHandler(&QKHttpClient::maximumReplyLength);
+  task->setBodyLimitHandler([kind = replyKind_](const platform::NSHTTPURLResponse& response) {
+    return maximumReplyLength(response, kind);
+  });
   auto adapt = [](Progress progress) -> platform::NSURLSessionTask::ProgressHandler {
     if (!progress) return {};
     return [progress = std::move(progress)](int64_t now, int64_t total, int64_t expected) {
@@ -457,11 +472,11 @@ void QKHttpClient::sendWithCompletion(Completion completion) {
     if (completion) completion(HttpResponse::responseWithNotReachable());
     return;
   }
-  start([completion = std::move(completion)](QKHttpOperation&& operation) {
+  start([kind = replyKind_, completion = std::move(completion)](QKHttpOperation&& operation) {
     if (!operation.error && operation.response) {
       QKShareCookie::addShareCookieWithResponse(*operation.response);
     }
-    if (completion) completion(httpResponseWithOperation(std::move(operation)));
+    if (completion) completion(endpointResponse(std::move(operation), kind));
   });
 }
 
@@ -495,20 +510,23 @@ std::shared_ptr<HttpResponse> QKHttpClient::sendSyncRequest() {
   if (!request_) return httpResponseWithOperation(offlineOperation(nullptr, platform::NSURLErrorBadURL));
   auto result = httpRequestManager()->sendSynchronousRequest(
       request_, [this](const std::shared_ptr<platform::NSURLSessionTask>& task) {
-        task->setBodyLimitHandler(&QKHttpClient::maximumReplyLength);
+        task->setBodyLimitHandler([kind = replyKind_](const platform::NSHTTPURLResponse& response) {
+          return maximumReplyLength(response, kind);
+        });
         operation_ = task;
       });
   if (result.response) QKShareCookie::addShareCookieWithResponse(*result.response);
-  return httpResponseWithOperation(
-      operationWith(request_, std::move(result.data), result.response, result.error));
+  return endpointResponse(
+      operationWith(request_, std::move(result.data), result.response, result.error), replyKind_);
 }
 
 void QKHttpClient::sendRequestofSuccess(Completion success, Failure failure) {
   sequence_.check("QKHttpClient::sendRequestofSuccess");
-  start([success = std::move(success), failure = std::move(failure)](QKHttpOperation&& operation) {
+  start([kind = replyKind_, success = std::move(success),
+         failure = std::move(failure)](QKHttpOperation&& operation) {
     const bool succeeded = !operation.error && operation.response;
     if (succeeded) QKShareCookie::addShareCookieWithResponse(*operation.response);
-    auto response = httpResponseWithOperation(std::move(operation));
+    auto response = endpointResponse(std::move(operation), kind);
     if (succeeded) {
       if (success) success(response);
     } else if (failure) {
@@ -542,6 +560,7 @@ void QKHttpClient::sendAsyncRequestProgress(Progress uploadProgress,
 
 void QKHttpClient::downloadProgress(Progress progress, RawSuccess success, RawFailure failure) {
   sequence_.check("QKHttpClient::downloadProgress");
+  replyKind_ = ReplyKind::File;
   start(rawOutcome(std::move(success), std::move(failure)), {}, std::move(progress));
 }
 
@@ -612,7 +631,7 @@ void QKHttpClient::getHttpResponse(HttpResponse& response, const QKHttpOperation
 void QKHttpClient::parseResponse(HttpResponse& response, const QKHttpOperation& operation) {
   response.status_code = std::to_string(operation.response->statusCode());
   if (!operation.responseObject) {
-    if (!isFileReply(operation)) response.errorInfo = noJSONError();
+    if (replyKind_ == ReplyKind::JSON || !isFileReply(operation)) response.errorInfo = noJSONError();
     return;
   }
   parseResponseDic_ = operation.responseObject;
@@ -635,6 +654,7 @@ void QKHttpClient::postRequestWithUrl(
   auto request = NSURLRequest::requestWithURL(platform::NSURL::URLWithString(url));
   auto client = std::make_shared<QKHttpClient>();
   client->request_ = request;
+  client->replyKind_ = ReplyKind::File;
   if (request) {
     request->setHTTPMethod("POST");
     request->setValue(std::string(kFormContentType), "Content-Type");

@@ -33,8 +33,12 @@ class NSURLSessionTask;
 // What a send takes from the network: the time-out bounds the time no byte
 // moves, and the whole exchange, redirects included, ends within
 // kWholeExchangeTimeouts time-outs, so a reply that trickles in still ends.
-// A reply kept as text and JSON ends at kMaximumReplyLength bytes; a file's
-// bytes take no limit. Redirects never take the session's cookies or
+// Every reply is held in memory and capped: an endpoint's answer (JSON) at
+// kMaximumReplyLength bytes whatever it calls itself, a file endpoint's
+// bytes (setReplyKind, downloadProgress) at kMaximumFileReplyLength; what
+// must not be held streams to a file (NSURLSession's download tasks). An
+// endpoint answered by anything but JSON fails with the parse error
+// ("1001"), in both editions. Redirects never take the session's cookies or
 // "X-VANTOR-SESS-ID" to another origin, nor a body (the send fails instead),
 // and never lead from https to http (see NSURLSessionTask). Replies bring
 // the shared cookies; the session's credentials only from its own origins
@@ -59,6 +63,12 @@ class QKHttpClient : public platform::Object {
   // 1.3 KB each. A longer reply ends as a "networkeError" of
   // NSURLErrorDataLengthExceedsMaximum before it is held.
   static constexpr int64_t kMaximumReplyLength = int64_t{128} << 20;
+  // The most bytes of a file endpoint's reply held in memory (256 MiB):
+  // pictures, blocks and the app's package; larger files are downloaded to
+  // disk by the transfers.
+  static constexpr int64_t kMaximumFileReplyLength = int64_t{256} << 20;
+  // What the request's endpoint answers: JSON, or a file's bytes.
+  enum class ReplyKind { JSON, File };
   static constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
   static constexpr const char* kInvalidSessionNotification = "kQKNotificationInvalidSession";
   static constexpr const char* kOfflineInvalidSessionNotification =
@@ -116,9 +126,19 @@ class QKHttpClient : public platform::Object {
       QKHttpOperation&& operation);
   [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPublic(
       QKHttpOperation&& operation);
-  // The most body the reply may bring: kMaximumReplyLength, none for a
-  // file's bytes.
-  static std::optional<int64_t> maximumReplyLength(const platform::NSHTTPURLResponse& response);
+  // The most body the reply may bring: kMaximumReplyLength, or
+  // kMaximumFileReplyLength for a file endpoint's 200 or 206 that declares
+  // itself neither text nor JSON.
+  static std::optional<int64_t> maximumReplyLength(const platform::NSHTTPURLResponse& response,
+                                                   ReplyKind kind);
+
+  // The reply mapping of a send: a file's bytes fail an endpoint that
+  // answers JSON.
+  [[nodiscard]] static std::shared_ptr<HttpResponse> endpointResponse(QKHttpOperation&& operation,
+                                                                      ReplyKind kind);
+  // JSON unless set; downloadProgress and postRequestWithUrl take files.
+  void setReplyKind(ReplyKind kind) { replyKind_ = kind; }
+  ReplyKind replyKind() const { return replyKind_; }
 
   const std::shared_ptr<platform::NSURLRequest>& request() const { return request_; }
   const std::optional<std::string>& sessionId() const { return sessionId_; }
@@ -223,6 +243,7 @@ class QKHttpClient : public platform::Object {
       const std::optional<platform::Error>& error);
 
  private:
+  ReplyKind replyKind_ = ReplyKind::JSON;
   using Finished = std::function<void(QKHttpOperation&&)>;
   // Runs the request on the session; `finished` on the main queue.
   void start(Finished finished,

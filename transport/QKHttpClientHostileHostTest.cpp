@@ -219,39 +219,50 @@ TEST_P(QKHttpClientHostileHostTest, RedirectsNeverTakeTheSessionOrTheBodyElsewhe
 }
 
 TEST_P(QKHttpClientHostileHostTest, AReplyTooLargeToParseEndsWithAClearError) {
-  auto client = QKHttpClient::initWithUrl(
-      hosts.home().url("/oversized?declared=" +
-                       std::to_string(QKHttpClient::kMaximumReplyLength + 1)),
-      "GET", std::nullopt);
-  auto response = send(client);
-  ASSERT_TRUE(response->errorInfo);
-  EXPECT_EQ(response->errorInfo->type, "networkeError");
-  EXPECT_EQ(response->errorInfo->code, code(platform::NSURLErrorDataLengthExceedsMaximum));
-  EXPECT_FALSE(response->errorInfo->message.value_or("").empty());
-  EXPECT_FALSE(response->response);
+  // Whatever an endpoint's reply calls itself, it is held to the cap.
+  for (const char* type : {"", "&type=application/octet-stream", "&type="}) {
+    SCOPED_TRACE(type);
+    auto client = QKHttpClient::initWithUrl(
+        hosts.home().url("/oversized?declared=" +
+                         std::to_string(QKHttpClient::kMaximumReplyLength + 1) + type),
+        "GET", std::nullopt);
+    auto response = send(client);
+    ASSERT_TRUE(response->errorInfo);
+    EXPECT_EQ(response->errorInfo->type, "networkeError");
+    EXPECT_EQ(response->errorInfo->code, code(platform::NSURLErrorDataLengthExceedsMaximum));
+    EXPECT_FALSE(response->errorInfo->message.value_or("").empty());
+    EXPECT_FALSE(response->response);
+  }
 
-  // Only a file's bytes go beyond it.
+  // Only a file endpoint's bytes go beyond it, to a cap of their own.
+  using Kind = QKHttpClient::ReplyKind;
+  constexpr int64_t kAnswer = QKHttpClient::kMaximumReplyLength;
+  constexpr int64_t kFile = QKHttpClient::kMaximumFileReplyLength;
   struct Case {
     long status;
     std::optional<std::string> type;
-    bool limited;
+    Kind kind;
+    int64_t limit;
   } cases[] = {
-      {200, "application/json", true},
-      {200, "text/html; charset=utf-8", true},
-      {500, "application/json", true},
-      {404, "application/octet-stream", true},
-      {200, "application/octet-stream", false},
-      {206, "image/png", false},
-      {200, std::nullopt, false},
+      {200, "application/json", Kind::JSON, kAnswer},
+      {200, "application/octet-stream", Kind::JSON, kAnswer},
+      {200, std::nullopt, Kind::JSON, kAnswer},
+      {200, "application/json", Kind::File, kAnswer},
+      {200, "text/html; charset=utf-8", Kind::File, kAnswer},
+      {500, "application/json", Kind::File, kAnswer},
+      {404, "application/octet-stream", Kind::File, kAnswer},
+      {200, "application/octet-stream", Kind::File, kFile},
+      {206, "image/png", Kind::File, kFile},
+      {200, std::nullopt, Kind::File, kFile},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.status) + " " + c.type.value_or("(no type)"));
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.type.value_or("(no type)") +
+                 (c.kind == Kind::File ? " file" : " answer"));
     std::vector<platform::HTTPHeaderFields::Field> fields;
     if (c.type) fields.emplace_back("Content-Type", *c.type);
     platform::NSHTTPURLResponse reply(platform::NSURL::URLWithString("https://h/f"), c.status,
                                       fields);
-    EXPECT_EQ(QKHttpClient::maximumReplyLength(reply),
-              c.limited ? std::optional<int64_t>(QKHttpClient::kMaximumReplyLength) : std::nullopt);
+    EXPECT_EQ(QKHttpClient::maximumReplyLength(reply, c.kind), c.limit);
   }
 }
 
@@ -263,17 +274,24 @@ TEST_P(QKHttpClientHostileHostTest, AReplyThatIsNotJSONIsAnErrorInBothEditions) 
     // What the response keeps: its text, and its bytes (200 and 206 only).
     std::string textHas;
     bool keepsData;
+    QKHttpClient::ReplyKind kind = QKHttpClient::ReplyKind::JSON;
   } cases[] = {
       {"a captive portal's page", "/portal", "1001", "<html>", true},
       {"a proxy's error page", "/portal?status=502", "1001", "<html>", false},
       {"an empty JSON reply", "/text?hex=", "1001", "", true},
-      {"a file's bytes", "/text?type=application/octet-stream&hex=000102", std::nullopt,
+      {"a file's bytes to an endpoint", "/text?type=application/octet-stream&hex=000102", "1001",
        std::string("\0\1\2", 3), true},
+      {"untyped bytes to an endpoint", "/text?type=&hex=000102", "1001",
+       std::string("\0\1\2", 3), true},
+      {"a file's bytes to a file endpoint", "/text?type=application/octet-stream&hex=000102",
+       std::nullopt, std::string("\0\1\2", 3), true, QKHttpClient::ReplyKind::File},
       {"JSON", "/json", std::nullopt, "\"ok\"", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto response = send(QKHttpClient::initWithUrl(hosts.home().url(c.path), "GET", std::nullopt));
+    auto client = QKHttpClient::initWithUrl(hosts.home().url(c.path), "GET", std::nullopt);
+    client->setReplyKind(c.kind);
+    auto response = send(client);
     if (c.code) {
       ASSERT_TRUE(response->errorInfo);
       EXPECT_EQ(response->errorInfo->type, "error");

@@ -352,7 +352,13 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
     reply.set_header("Location", server().url("/v2/elsewhere"));
   });
 
-  auto bytes = send(QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id));
+  // A file endpoint's bytes are its answer; to an endpoint of JSON they are none.
+  auto unasked = send(QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id));
+  ASSERT_TRUE(unasked->errorInfo);
+  EXPECT_EQ(unasked->errorInfo->code, "1001");
+  auto fileClient = QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id);
+  fileClient->setReplyKind(QKHttpClient::ReplyKind::File);
+  auto bytes = send(fileClient);
   EXPECT_FALSE(bytes->errorInfo);
   EXPECT_EQ(bytes->status_code, "206");
   EXPECT_EQ(bytes->responseData, (std::vector<uint8_t>{0, 1, 0xFF, 'p', 'a', 'r', 't'}));

@@ -346,8 +346,10 @@ void QKNewSeverApi::checkFileSizeWithNeid(
 
 std::shared_ptr<VersionResponse> QKNewSeverApi::versionUpdateWithHost(const std::string& host,
                                                                       const std::string& url) const {
-  return getVersionResponse(*qk_sends::sendBlocking(
-      clientOnHost(host, QKRequestPath("").followedByFilePath(url), "GET", std::nullopt, 0)));
+  // The version record is a property list: a file, not an answer of JSON.
+  auto client = clientOnHost(host, QKRequestPath("").followedByFilePath(url), "GET", std::nullopt, 0);
+  if (client) client->setReplyKind(QKHttpClient::ReplyKind::File);
+  return getVersionResponse(*qk_sends::sendBlocking(client));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::downloadVantorhalvexApp(
