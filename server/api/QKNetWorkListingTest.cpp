@@ -1122,7 +1122,7 @@ TEST_P(QKNetWorkListingTest, AuditRecordsNameTheFileAndItsSpace) {
        Params{{"category", "4"},
               {"action", "402"},
               {"pathType", "0"},
-              {"entityStr1[]", "c1,c,2"},
+              {"entityStr1[]", "c,2"},  // the last of its pairs (c1, then c,2)
               {"neid", ""},
               {"nsid", ""}},
        "YES"},

@@ -191,11 +191,12 @@ void QKNewSeverApi::recordLoggingWithCategory(const AuditRecord& record,
 void QKNewSeverApi::recordBatchLoggingWithCategory(const AuditBatch& batch,
                                                    QKHttpClient::Completion completion) {
   using namespace sessreq;
-  Json params = {{"category", std::to_string(batch.category)},
-                 {"action", std::to_string(batch.actionCode)},
-                 {"pathType", std::to_string(batch.pathTypeCode)},
-                 {"neid", text(batch.file.neid)},
-                 {"nsid", text(batch.file.nsid)}};
-  if (!batch.entityStrings.empty()) params["entityStr1[]"] = joinedValue(batch.entityStrings);
-  send(*this, "/log/batch_logging", "POST", params, std::move(completion));
+  // One pair per text, as the server reads them: a text holding "," stays
+  // one entity.
+  Json pairs = repeatedPairs("entityStr1[]", batch.entityStrings);
+  pairs.insert(pairs.begin(), Json{{"category", std::to_string(batch.category)},
+                                   {"action", std::to_string(batch.actionCode)},
+                                   {"pathType", std::to_string(batch.pathTypeCode)}});
+  pairs.push_back(Json{{"neid", text(batch.file.neid)}, {"nsid", text(batch.file.nsid)}});
+  send(*this, "/log/batch_logging", "POST", pairs, std::move(completion));
 }

@@ -58,7 +58,8 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
     const char* name;
     std::function<void(QKNewSeverApi&, QKHttpClient::Completion)> call;
     const char* endpoint;
-    Params params;
+    Params params;  // by name: the last pair of a name
+    std::vector<std::string> entities = {};  // every "entityStr1[]", in order
   };
   const std::vector<Case> cases = {
       {"a file in a received share",
@@ -88,15 +89,18 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
        "log.logging",
        {{"category", "0"}, {"action", "2"}, {"pathType", "0"}, {"entityStr1", "b"},
         {"entityStr2", "/"}, {"entityStr3", ""}, {"neid", "5"}, {"nsid", "1"}}},
-      {"a batch of two in one pair",
+      {"a batch of two, one pair each, a comma kept inside its text",
        [](auto& api, auto completion) {
-         api.recordBatchLoggingWithCategory(
-             {.category = 4, .actionCode = 402, .pathTypeCode = 0, .entityStrings = {"c1", "c2"}},
-             completion);
+         api.recordBatchLoggingWithCategory({.category = 4,
+                                             .actionCode = 402,
+                                             .pathTypeCode = 0,
+                                             .entityStrings = {"c1", "Q3, final.pdf"}},
+                                            completion);
        },
        "log.batch_logging",
-       {{"category", "4"}, {"action", "402"}, {"pathType", "0"}, {"entityStr1[]", "c1,c2"},
-        {"neid", ""}, {"nsid", ""}}},
+       {{"category", "4"}, {"action", "402"}, {"pathType", "0"},
+        {"entityStr1[]", "Q3, final.pdf"}, {"neid", ""}, {"nsid", ""}},
+       {"c1", "Q3, final.pdf"}},
       {"an empty batch sends no entities",
        [](auto& api, auto completion) {
          api.recordBatchLoggingWithCategory(
@@ -111,6 +115,7 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
     auto reply = awaited([&](auto completion) { c.call(*api_, completion); });
     auto last = expectAnswered(reply, c.endpoint, c.params);
     ASSERT_TRUE(last);
+    EXPECT_EQ(last->parameterValues("entityStr1[]"), c.entities);
     EXPECT_EQ(last->cookie("X-VANTOR-SESS-ID"), session_.id);
   }
   EXPECT_EQ(QKNewSeverApi::pathTypeCode("ent"), 1u);
