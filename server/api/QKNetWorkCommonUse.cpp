@@ -360,25 +360,39 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
           content = *body;
         }
         auto queue = platform::DispatchQueue::serial("com.vantorhalvex.facade.recent-favourites");
-        queue->async([queue, infos, result, content = std::move(content)]() mutable {
-          for (const auto& info : infos) {
-            if (!info || !info->fileModel || isBlankText(info->fileModel->neid)) continue;
+        // The neids are read here, on the main thread: the queue matches
+        // texts only, and the caller's file models are written back on the
+        // main thread, where the lists read them.
+        std::vector<std::string> neids;
+        neids.reserve(infos.size());
+        for (const auto& info : infos) {
+          neids.push_back(info && info->fileModel ? info->fileModel->neid.value_or("") : "");
+        }
+        queue->async([queue, infos, result, neids = std::move(neids),
+                      content = std::move(content)]() mutable {
+          std::vector<std::pair<size_t, std::string>> marks;
+          for (size_t index = 0; index < neids.size(); ++index) {
+            if (isBlankText(neids[index])) continue;
             for (const Json& entry : content) {
-              if (!entry.is_object() ||
-                  qk_stringValueForKey(entry, "neid") != *info->fileModel->neid) {
+              if (!entry.is_object() || qk_stringValueForKey(entry, "neid") != neids[index]) {
                 continue;
               }
-              const std::string id = qk_stringValueForKey(entry, "bookmark_id");
-              markFavourite(*info->fileModel, id, id);
+              marks.emplace_back(index, qk_stringValueForKey(entry, "bookmark_id"));
               break;
             }
           }
           // The queue is let go on the main thread, never by its own task.
-          platform::DispatchQueue::main().async(
-              [queue = std::move(queue), infos = RecentInfos(infos), result]() mutable {
-                completeOnce(result, infos);
-                queue.reset();
-              });
+          platform::DispatchQueue::main().async([queue = std::move(queue),
+                                                 infos = RecentInfos(infos), result,
+                                                 marks = std::move(marks)]() mutable {
+            for (const auto& [index, id] : marks) {
+              if (infos[index] && infos[index]->fileModel) {
+                markFavourite(*infos[index]->fileModel, id, id);
+              }
+            }
+            completeOnce(result, infos);
+            queue.reset();
+          });
         });
       },
       unchanged);
