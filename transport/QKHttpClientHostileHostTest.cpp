@@ -123,6 +123,36 @@ TEST_P(QKHttpClientHostileHostTest, TheSessionsCookiesComeOnlyFromItsOrigins) {
   EXPECT_EQ(cookie("X-VANTOR-TFA-ID"), "fixed");
 }
 
+// A request the session's client makes to a second origin (an address a
+// reply named) carries neither the CSRF text nor the session's id or
+// cookie; the same request at home carries them.
+TEST_P(QKHttpClientHostileHostTest, ASecondOriginGetsNoSessionSecret) {
+  QKShareCookie::addShareCookieWithValue("s1", QKShareCookie::kSessionIdKey);
+  struct Case {
+    qktest::HostileHTTPServer* target;
+    const char* method;
+    bool session;
+  } cases[] = {
+      {&hosts.other(), "GET", false}, {&hosts.other(), "POST", false},
+      {&hosts.home(), "GET", true},   {&hosts.home(), "POST", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target->baseURL());
+    hosts.clearRequests();
+    auto client = QKHttpClient::initWithHost(c.target->url("/echo"), 0, std::nullopt, c.method,
+                                             Json{{"a", "1"}}, "s1");
+    (void)send(client);
+    auto seen = c.target->requestsTo("/echo");
+    ASSERT_EQ(seen.size(), 1u);
+    std::string sent = seen[0].body;
+    for (const auto& [name, value] : seen[0].params) sent += " " + name + "=" + value;
+    const std::string cookie = seen[0].header("Cookie").value_or("");
+    EXPECT_EQ(sent.find("csrf-1") != std::string::npos, c.session && isPrivate()) << sent;
+    EXPECT_EQ(cookie.find("s1") != std::string::npos, c.session) << cookie;
+    EXPECT_FALSE(seen[0].header("X-VANTOR-SESS-ID").has_value() && !c.session);
+  }
+}
+
 TEST_P(QKHttpClientHostileHostTest, RedirectsNeverTakeTheSessionOrTheBodyElsewhere) {
   const Json login = {{"user_slug", "demo"}, {"password", "secret"}};
   enum Seen { Nothing, Everything, ABareGET };
