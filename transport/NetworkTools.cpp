@@ -6,6 +6,7 @@
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKFormEncoding.h"
 #include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLComponents.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -188,6 +189,8 @@ void NetworkTools::personalSpace(std::function<void(bool)> completion) {
 }
 
 void NetworkTools::recordTransfer(const Json& parameters) {
+  // It names the user: over https only.
+  if (!qk_isHttpsAddress(statisticsURL())) return;
   Json sent = parameters.is_object() ? parameters : Json::object();
   // The signed-in user's ids; none when nobody is.
   if (auto login = QKSession::sharedSession()->loginRecord()) {

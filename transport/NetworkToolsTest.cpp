@@ -6,6 +6,7 @@
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/NSURLError.h"
+#include "platform/net/NSURLSession.h"
 #include "testing/Preferences.h"
 #include "testing/RefServerFixture.h"
 #include "testing/RunLoop.h"
@@ -272,7 +273,35 @@ TEST_F(NetworkToolsTest, PersonalSpaceIsOffOnlyForTheTextTrue) {
   }
 }
 
-TEST_F(NetworkToolsTest, TheBeaconCarriesTheCallersParametersAndTheLoginsIds) {
+// The beacon names the user: it goes over https only.
+TEST_F(NetworkToolsTest, ABeaconToAnAddressOfHttpIsNeverSent) {
+  serve("GET", "/st.gif", "", "image/gif");
+  NetworkTools::setStatisticsURL(server().url("/st.gif"));
+  qktest::SessionScope::session().setLoginRecord(QKSession::LoginRecord{"10001", "1"});
+  NetworkTools(server().baseURL()).recordTransfer({{"event", "upload"}});
+  qktest::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(server().requestsTo("/st.gif").empty());
+}
+
+class NetworkToolsBeaconTest : public NetworkToolsTest {
+ protected:
+  qktest::RefServer::Options serverOptions() const override {
+    auto options = NetworkToolsTest::serverOptions();
+    options.tls = true;
+    return options;
+  }
+  void SetUp() override {
+    NetworkToolsTest::SetUp();
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+        server().certificateFile());
+  }
+  void TearDown() override {
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+    NetworkToolsTest::TearDown();
+  }
+};
+
+TEST_F(NetworkToolsBeaconTest, TheBeaconCarriesTheCallersParametersAndTheLoginsIds) {
   serve("GET", "/st.gif", "", "image/gif");
   NetworkTools::setStatisticsURL(server().url("/st.gif"));
   NetworkTools tools(server().baseURL());

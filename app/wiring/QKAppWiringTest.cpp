@@ -185,17 +185,24 @@ class QKAppWiringTest : public qktest::RefServerTest {
   // sent now carries the ids (an empty text stands for no pair at all).
   // Other beacons may still come in meanwhile.
   bool theBeaconCarriesTheLoginsIds(const std::string& userId, const std::string& accountId) {
-    server().clearRequests();
-    NetworkTools::setStatisticsURL(server().url("/wired-beacon"));
+    // The beacon goes over https only.
+    qktest::RefServer::Options options;
+    options.tls = true;
+    qktest::RefServer secure(options);
+    if (!secure.start()) return false;
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+        secure.certificateFile());
+    NetworkTools::setStatisticsURL(secure.url("/wired-beacon"));
     NetworkTools(server().baseURL()).recordTransfer(Json{{"wired", "1"}});
     auto mine = [&](const auto& beacon) { return beacon.parameter("wired") == "1"; };
     const bool sent = qktest::pumpUntil([&] {
-      const auto beacons = server().requestsTo("/wired-beacon");
+      const auto beacons = secure.requestsTo("/wired-beacon");
       return std::any_of(beacons.begin(), beacons.end(), mine);
     });
     NetworkTools::setStatisticsURL(std::nullopt);
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
     if (!sent) return false;
-    const auto beacons = server().requestsTo("/wired-beacon");
+    const auto beacons = secure.requestsTo("/wired-beacon");
     const auto beacon = *std::find_if(beacons.begin(), beacons.end(), mine);
     return beacon.parameter("uid").value_or("") == userId &&
            beacon.parameter("aid").value_or("") == accountId;

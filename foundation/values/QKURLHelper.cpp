@@ -272,3 +272,10 @@ std::optional<std::string> qk_domainWithHttpsScheme(std::string_view text) {
 std::optional<std::string> qk_domainWithoutScheme(std::string_view text) {
   return qk_domainWithScheme(text, std::nullopt);
 }
+
+bool qk_isHttpsAddress(const std::optional<std::string>& address) {
+  if (!address || address->size() < 8) return false;
+  std::string scheme = address->substr(0, 8);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "https://";
+}

@@ -64,6 +64,9 @@ std::shared_ptr<platform::NSURL> qk_URLByReplacingQueryWithDictionary(
 // Opening by the system (main thread) --------------------------------------------------
 
 // Whether the device has an app that opens the URL.
+// Whether the address is one of https (the scheme in any case).
+bool qk_isHttpsAddress(const std::optional<std::string>& address);
+
 bool qk_canOpen(const std::shared_ptr<platform::NSURL>& url);
 // Hands the URL to the system when some app opens it; answers whether it did.
 bool qk_open(const std::shared_ptr<platform::NSURL>& url);

@@ -4,6 +4,7 @@
 
 #include "foundation/values/QKFormEncoding.h"
 #include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionRequestSupport.h"
 #include "transport/QKSession.h"
@@ -130,6 +131,8 @@ void QKNewSeverApi::recordAction(const std::string& action, const std::string& c
   auto record = currentLoginRecord();
   const std::string address = setting(&ReportSettings::beaconAddress);
   if (!record || qk_isEmptyWithString(record->userId) || address.empty()) return;
+  // It names the user: over https only.
+  if (!qk_isHttpsAddress(address)) return;
   // No session id of its own: the address is used with one "/" after it,
   // and the transport gives the session cookie only to the session's hosts.
   // Built without the edition's form writer: the CSRF text never goes to a

@@ -127,21 +127,32 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
 // cookie, on another host or on the server's own.
 TEST_P(ReportsWireTest, TheCollectionServicesNeverGetTheSessionCookie) {
   QKShareCookie::addShareCookieWithValue(session_.id, QKShareCookie::kSessionIdKey);
+  // The beacon names the user: it goes over https only.
+  qktest::RefServer::Options options;
+  options.edition = GetParam();
+  options.tls = true;
+  qktest::RefServer secure(options);
+  ASSERT_TRUE(secure.start());
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+      secure.certificateFile());
   struct Case {
     const char* name;
     std::string host;
   } cases[] = {{"another host", "localhost"}, {"the server's host", "127.0.0.1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QKNewSeverApi::setStatisticsBeaconAddress(server().url("/stat/st.gif", c.host));
+    QKNewSeverApi::setStatisticsBeaconAddress(secure.url("/stat/st.gif", c.host));
     QKNewSeverApi::setClickCollectorAddress(server().baseURL(c.host));
+    secure.clearRequests();
     server().clearRequests();
     QKNewSeverApi::recordAction("login", "account", "button");
-    ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestCount() == 1; }));
-    auto beacon = server().lastRequest();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return secure.requestCount() == 1; }));
+    auto beacon = secure.lastRequest();
     EXPECT_EQ(beacon->endpoint, "stat.beacon");
-    EXPECT_EQ(received(), (Params{{"ac", "login"}, {"ca", "account"}, {"co", "button"},
-                                  {"uid", "10001"}, {"aid", "1"}}));
+    Params sent;
+    for (const auto& [key, value] : beacon->parameters()) sent[key] = value;
+    EXPECT_EQ(sent, (Params{{"ac", "login"}, {"ca", "account"}, {"co", "button"},
+                            {"uid", "10001"}, {"aid", "1"}}));
     EXPECT_FALSE(beacon->cookie("X-VANTOR-SESS-ID"));
 
     auto collected = awaited([&](auto completion) {
@@ -153,12 +164,20 @@ TEST_P(ReportsWireTest, TheCollectionServicesNeverGetTheSessionCookie) {
                                   {"device_info", "{}"}}));
     EXPECT_FALSE(server().lastRequest()->cookie("X-VANTOR-SESS-ID"));
   }
-  // No signed-in user: no beacon.
-  qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"", "1"});
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  // Not over https: no beacon.
+  QKNewSeverApi::setStatisticsBeaconAddress(server().url("/stat/st.gif"));
   server().clearRequests();
   QKNewSeverApi::recordAction("login", "account", "button");
-  qktest::pumpUntilIdle();
+  qktest::pumpFor(std::chrono::milliseconds(300));
   EXPECT_EQ(server().requestCount(), 0u);
+  // No signed-in user: no beacon.
+  QKNewSeverApi::setStatisticsBeaconAddress(secure.url("/stat/st.gif"));
+  qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"", "1"});
+  secure.clearRequests();
+  QKNewSeverApi::recordAction("login", "account", "button");
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(secure.requestCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ReportsWireTest,

@@ -2,18 +2,12 @@
 
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKStringHelper.h"
+#include "foundation/values/QKURLHelper.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionRequestSupport.h"
 
 namespace sessreq {
-
-bool isHttps(const std::optional<std::string>& host) {
-  if (!host || host->size() < 8) return false;
-  std::string scheme = host->substr(0, 8);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme == "https://";
-}
 
 std::shared_ptr<ErrorInfo> insecureLoginServerError() {
   return ErrorInfo::errorInfoWithType("error", "insecure login server",
@@ -99,7 +93,7 @@ Json enterpriseLoginParams(const std::optional<std::string>& user,
 std::shared_ptr<SessionResponse> QKNewSeverApi::entLoginWithUserName(const std::string& userName,
                                                                      const std::string& password) {
   using namespace sessreq;
-  if (!isHttps(host())) return SessionResponse::responseWithError(insecureLoginServerError());
+  if (!qk_isHttpsAddress(host())) return SessionResponse::responseWithError(insecureLoginServerError());
   return syncLogin(*this,
                    sessionClient(*this, kEnterpriseLoginPath, "POST",
                                  enterpriseLoginParams(userName, password), false, 0),
@@ -110,7 +104,7 @@ void QKNewSeverApi::entLoginWithLoginKey(const std::optional<std::string>& login
                                          const std::optional<std::string>& password,
                                          SessionCompletion completion) {
   using namespace sessreq;
-  if (!isHttps(host())) {
+  if (!qk_isHttpsAddress(host())) {
     if (completion) completion(SessionResponse::responseWithError(insecureLoginServerError()));
     return;
   }
@@ -123,7 +117,7 @@ void QKNewSeverApi::entLoginWithLoginKey(const std::optional<std::string>& login
 std::shared_ptr<SessionResponse> QKNewSeverApi::syncEntLoginWithLoginKey(
     const std::optional<std::string>& loginKey, const std::optional<std::string>& password) {
   using namespace sessreq;
-  if (!isHttps(host())) return SessionResponse::responseWithError(insecureLoginServerError());
+  if (!qk_isHttpsAddress(host())) return SessionResponse::responseWithError(insecureLoginServerError());
   return syncLogin(*this,
                    sessionClient(*this, kEnterpriseLoginPath, "POST",
                                  enterpriseLoginParams(loginKey, password), false, 0),
