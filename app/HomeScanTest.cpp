@@ -1,4 +1,5 @@
-// What a day of use leaves in the app's home once the user has logged out:
+// What a day of use leaves in the app's home once the user has logged out
+// (the listing with a picture's thumbnail, a download):
 // every folder the owner's alone (0700), every file too (0600), and none of
 // the password, the session id, the CSRF text or the gesture pattern
 // anywhere in a file, the secret store's sealed file included. A real
@@ -19,9 +20,11 @@
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/graphics/UIColor.h"
 #include "server/api/QKNetWork.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
+#include "testing/Images.h"
 #include "testing/RunLoop.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -71,8 +74,12 @@ class HomeScanTest : public qktest::FilesTabTransfersTest {
                       {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}},
                        {"/Projects", {{"is_dir", true}, {"neid", "p1"}, {"access_mode", kEveryRight}}}});
     ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/notes.txt", "the quarter's numbers"));
+    // A picture, whose thumbnail the list fetches and keeps.
+    const auto png = qktest::solidPNG(40, 30, platform::UIColor::blackColor());
+    ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/photo.png", std::string(png.begin(), png.end())));
     server().updateState("files", [](nlohmann::json& files) {
       files["/Projects/notes.txt"]["access_mode"] = kEveryRight;
+      files["/Projects/photo.png"]["access_mode"] = kEveryRight;
       return nlohmann::json();
     });
   }
@@ -105,6 +112,7 @@ TEST_P(HomeScanTest, AfterALoginADownloadAndALogoutTheHomeIsPrivateAndHoldsNoSec
   QKGesturePasswordStore::setGesturePassword(pattern);
 
   openFolder(projects(), "VersionPrivate");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/preview_router").empty(); }));
   tapSheetItemOf("notes.txt", "Download");
   auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
   ASSERT_TRUE(qktest::pumpUntil(
