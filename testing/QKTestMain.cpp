@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   setenv("TEST_TMPDIR", scratch.c_str(), /*overwrite=*/1);
   int result = RUN_ALL_TESTS();
   std::filesystem::remove_all(home);
-  std::filesystem::remove_all(scratch);
+  // VANTORHALVEX_KEEP_TEST_FILES keeps the scratch folder (the screens'
+  // pictures among its files) for a person to look at.
+  if (!std::getenv("VANTORHALVEX_KEEP_TEST_FILES")) std::filesystem::remove_all(scratch);
   return result;
 }
