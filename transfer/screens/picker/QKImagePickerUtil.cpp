@@ -1,11 +1,15 @@
 #include "transfer/screens/picker/QKImagePickerUtil.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSDateFormatter.h"
+#include "platform/foundation/NSLocale.h"
+#include "platform/foundation/NSTimeZone.h"
 #include "platform/graphics/UIGraphics.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
@@ -95,4 +99,61 @@ std::string QKImagePickerUtil::localizedStringWithKey(const std::string& key) {
       bundle->localizedStringForKey(key, std::string(" "), std::string(kStringTable));
   // The lookup answers the default for a missing key: the bundle has none.
   return text == " " ? "" : text;
+}
+
+std::shared_ptr<platform::UIImage> QKImagePickerUtil::normalizeImage(
+    const std::shared_ptr<platform::UIImage>& image) {
+  if (!image || image->imageOrientation() == platform::UIImageOrientation::kUp) return image;
+  const platform::CGSize size = image->size();
+  platform::UIGraphicsBeginImageContextWithOptions(size, false, image->scale());
+  image->drawInRect({0, 0, size.width, size.height});
+  auto upright = platform::UIGraphicsGetImageFromCurrentImageContext();
+  platform::UIGraphicsEndImageContext();
+  return upright;
+}
+
+std::shared_ptr<platform::UIImage> QKImagePickerUtil::imageFromCapturePhotoInfoDictionary(
+    const platform::Dictionary& info) {
+  auto found = info.find(kOriginalImageKey);
+  return found == info.end() ? nullptr
+                             : found->second.as<std::shared_ptr<platform::UIImage>>();
+}
+
+std::optional<platform::NSDate> QKImagePickerUtil::imageCreationDateFromCapturePhotoInfoDictionary(
+    const platform::Dictionary& info) {
+  auto entry = [](const platform::Dictionary& table, const char* key) -> const platform::Value* {
+    auto found = table.find(key);
+    return found == table.end() ? nullptr : &found->second;
+  };
+  const platform::Value* metadata = entry(info, kMediaMetadataKey);
+  const auto metadataTable = metadata ? metadata->get<platform::Dictionary>() : std::nullopt;
+  const platform::Value* exif = metadataTable ? entry(*metadataTable, "{Exif}") : nullptr;
+  const auto exifTable = exif ? exif->get<platform::Dictionary>() : std::nullopt;
+  const platform::Value* digitized = exifTable ? entry(*exifTable, "DateTimeDigitized") : nullptr;
+  const std::string* text = digitized ? digitized->string() : nullptr;
+  if (!text) return std::nullopt;
+  return dateWithString(*text, "yyyy:MM:dd HH:mm:ss");
+}
+
+std::optional<platform::NSDate> QKImagePickerUtil::dateWithString(const std::string& text,
+                                                                  const std::string& formate) {
+  auto formatter = std::make_shared<platform::NSDateFormatter>();
+  formatter->setLocale(platform::NSLocale::localeWithLocaleIdentifier("en_US"));
+  formatter->setDateFormat(formate);
+  return formatter->dateFromString(text);
+}
+
+std::string QKImagePickerUtil::dateStringWithDate(platform::NSDate date, const std::string& formate) {
+  auto formatter = std::make_shared<platform::NSDateFormatter>();
+  formatter->setLocale(platform::NSLocale::currentLocale());
+  formatter->setTimeZone(platform::NSTimeZone::systemTimeZone());
+  formatter->setDateFormat(formate);
+  return formatter->stringFromDate(date);
+}
+
+bool QKImagePickerUtil::isHeifWithAsset(const platform::PHAsset& asset) {
+  // The library keeps an asset as its file: its kind is its extension's.
+  std::string extension = asset.file().extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".heic" || extension == ".heif";
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/PHAsset.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,4 +50,29 @@ class QKImagePickerUtil {
   static std::shared_ptr<platform::UIImage> imageWithName(const std::string& name);
   // Its string table's text for the key; "" when it has none.
   static std::string localizedStringWithKey(const std::string& key);
+
+  // The image redrawn upright at its own size and scale; the same image when
+  // it is upright already.
+  static std::shared_ptr<platform::UIImage> normalizeImage(
+      const std::shared_ptr<platform::UIImage>& image);
+
+  // What the camera hands over: the picture as taken, and its metadata
+  // (the EXIF table under "{Exif}").
+  static constexpr const char* kOriginalImageKey = "UIImagePickerControllerOriginalImage";
+  static constexpr const char* kMediaMetadataKey = "UIImagePickerControllerMediaMetadata";
+  static std::shared_ptr<platform::UIImage> imageFromCapturePhotoInfoDictionary(
+      const platform::Dictionary& info);
+  // The EXIF "DateTimeDigitized" ("yyyy:MM:dd HH:mm:ss"); none without it or
+  // when it does not read.
+  static std::optional<platform::NSDate> imageCreationDateFromCapturePhotoInfoDictionary(
+      const platform::Dictionary& info);
+
+  // Read with the pattern in the "en_US" locale; none when it does not read.
+  static std::optional<platform::NSDate> dateWithString(const std::string& text,
+                                                        const std::string& formate);
+  // Written with the pattern in the device's locale and time zone.
+  static std::string dateStringWithDate(platform::NSDate date, const std::string& formate);
+
+  // Whether the asset is kept as HEIF or HEIC.
+  static bool isHeifWithAsset(const platform::PHAsset& asset);
 };

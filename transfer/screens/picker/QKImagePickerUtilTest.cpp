@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/graphics/UIGraphics.h"
 
 namespace {
@@ -71,6 +72,81 @@ TEST(QKImagePickerUtilTest, FileSizesAndForbiddenCharacters) {
     EXPECT_TRUE(QKImagePickerUtil::containsSpecialCharactForString(bad)) << bad;
   }
   EXPECT_EQ(QKImagePickerUtil::localizedStringWithKey("no such key"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QKImagePickerUtilTest, AnImageTurnedSidewaysIsRedrawnUpright) {
+  auto upright = imageOf({40, 20});
+  EXPECT_EQ(QKImagePickerUtil::normalizeImage(upright), upright) << "upright already: the same";
+  auto sideways = platform::UIImage::imageWithCGImage(upright->cgImage(), 2,
+                                                      platform::UIImageOrientation::kRight);
+  auto redrawn = QKImagePickerUtil::normalizeImage(sideways);
+  ASSERT_TRUE(redrawn);
+  EXPECT_EQ(redrawn->imageOrientation(), platform::UIImageOrientation::kUp);
+  EXPECT_EQ(redrawn->size(), (platform::CGSize{10, 20}));
+  EXPECT_EQ(redrawn->scale(), 2);
+  EXPECT_EQ(redrawn->cgImage()->width(), 20);
+  EXPECT_EQ(redrawn->cgImage()->height(), 40);
+}
+
+// The capture date of a camera photo, from its EXIF table.
+TEST(QKImagePickerUtilTest, TheCaptureDateIsTheDigitizedTimeOfTheExifTable) {
+  auto exifWith = [](platform::Value digitized) {
+    platform::Dictionary exif{{"DateTimeDigitized", std::move(digitized)}};
+    platform::Dictionary metadata{{"{Exif}", exif}};
+    return platform::Dictionary{{QKImagePickerUtil::kMediaMetadataKey, metadata}};
+  };
+  const auto date = QKImagePickerUtil::imageCreationDateFromCapturePhotoInfoDictionary(
+      exifWith(std::string("2026:12:19 17:05:09")));
+  ASSERT_TRUE(date);
+  EXPECT_EQ(QKImagePickerUtil::dateWithString("2026:12:19 17:05:09", "yyyy:MM:dd HH:mm:ss"), date);
+  struct Case {
+    const char* name;
+    platform::Dictionary info;
+  } none[] = {
+      {"no metadata", {}},
+      {"no EXIF table", {{QKImagePickerUtil::kMediaMetadataKey, platform::Dictionary{}}}},
+      {"a text that does not read", exifWith(std::string("yesterday"))},
+      {"a number", exifWith(12)},
+  };
+  for (const Case& c : none) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(QKImagePickerUtil::imageCreationDateFromCapturePhotoInfoDictionary(c.info),
+              std::nullopt);
+  }
+  auto image = imageOf({4, 4});
+  EXPECT_EQ(QKImagePickerUtil::imageFromCapturePhotoInfoDictionary(
+                {{QKImagePickerUtil::kOriginalImageKey, image}}),
+            image);
+  EXPECT_EQ(QKImagePickerUtil::imageFromCapturePhotoInfoDictionary({}), nullptr);
+}
+
+TEST(QKImagePickerUtilTest, DatesReadAndWrittenWithTheirPattern) {
+  const auto date = QKImagePickerUtil::dateWithString("2026-03-07", "yyyy-MM-dd");
+  ASSERT_TRUE(date);
+  EXPECT_EQ(QKImagePickerUtil::dateStringWithDate(*date, "yyyy-MM-dd"), "2026-03-07");
+  EXPECT_EQ(QKImagePickerUtil::dateWithString("07.03.2026", "yyyy-MM-dd"), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QKImagePickerUtilTest, OnlyHeifAndHeicAssetsAreHeif) {
+  const auto album = platform::PHPhotoLibrary::albumFolder();
+  std::filesystem::create_directories(album);
+  for (const auto& [name, heif] : std::vector<std::pair<std::string, bool>>{
+           {"util-a.HEIC", true}, {"util-b.heif", true}, {"util-c.jpg", false}, {"util-d.png", false}}) {
+    SCOPED_TRACE(name);
+    std::ofstream(album / name) << "x";
+    auto assets = platform::PHAsset::fetchAssetsWithLocalIdentifiers({name});
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(QKImagePickerUtil::isHeifWithAsset(*assets[0]), heif);
+    std::filesystem::remove(album / name);
+  }
 }
 
 }  // namespace
