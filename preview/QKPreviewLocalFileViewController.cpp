@@ -264,8 +264,11 @@ std::shared_ptr<QKSelectableTableViewCell> QKPreviewLocalFileViewController::tab
   if (!cell) return nullptr;
   if (path.row >= 0 && static_cast<size_t>(path.row) < fileModels_.size())
     cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
-  qk_addLinesForCell(table, *cell, path, QKLocalFileListTableViewCell::marginLeftOfLine(),
-                     UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4), false, true);
+  qk_addLinesForCell(
+      table, *cell, path,
+      QKCellLines{.leftMargin = QKLocalFileListTableViewCell::marginLeftOfLine(),
+                  .lineColor = UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4),
+                  .needFooterLine = true});
   return cell;
 }
 

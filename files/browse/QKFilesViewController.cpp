@@ -753,8 +753,11 @@ std::shared_ptr<QKSelectableTableViewCell> QKFilesViewController::tableViewCellF
     if (auto self = weak.lock()) self->_handleMoreButtonTapedForCellAtIndexPath(path);
   });
   cell->updateCellWithObj(fileModelAtIndexPath(path));
-  qk_addLinesForCell(table, *cell, path, QKFileListTableViewCell::marginLeftOfLine(), lineGrey(),
-                     true, true, lineGrey());
+  qk_addLinesForCell(table, *cell, path,
+                     QKCellLines{.leftMargin = QKFileListTableViewCell::marginLeftOfLine(),
+                                 .lineColor = lineGrey(),
+                                 .needHeaderLine = true,
+                                 .needFooterLine = true});
   return cell;
 }
 

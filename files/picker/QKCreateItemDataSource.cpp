@@ -190,7 +190,7 @@ std::shared_ptr<platform::UIView> QKCreateItemDataSource::sectionHeaderWithTitle
 
 void QKCreateItemDataSource::addSeparatorLines(platform::UITableView& table, platform::UITableViewCell& cell,
                                                const platform::NSIndexPath& path) {
-  qk_addLinesForCell(table, cell, path, 0, kSeparatorColor, false, false);
+  qk_addLinesForCell(table, cell, path, QKCellLines{.lineColor = kSeparatorColor});
 }
 
 std::shared_ptr<platform::UITableViewCell> QKCreateItemDataSource::locationCellAt(long row) const {

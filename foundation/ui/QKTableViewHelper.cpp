@@ -62,8 +62,7 @@ void qk_addLinesForCell(UITableView& table,
                         UITableViewCell& cell,
                         const platform::NSIndexPath& indexPath,
                         CGFloat leftMargin) {
-  qk_addLinesForCell(table, cell, indexPath, leftMargin, 0, std::nullopt, false, false,
-                     std::nullopt);
+  qk_addLinesForCell(table, cell, indexPath, QKCellLines{.leftMargin = leftMargin});
 }
 
 void qk_addLinesForCell(UITableView& table,
@@ -71,55 +70,16 @@ void qk_addLinesForCell(UITableView& table,
                         const platform::NSIndexPath& indexPath,
                         CGFloat leftMargin,
                         const std::optional<UIColor>& lineColor) {
-  qk_addLinesForCell(table, cell, indexPath, leftMargin, 0, lineColor, false, false, lineColor);
+  qk_addLinesForCell(table, cell, indexPath,
+                     QKCellLines{.leftMargin = leftMargin, .lineColor = lineColor});
 }
 
 void qk_addLinesForCell(UITableView& table,
                         UITableViewCell& cell,
                         const platform::NSIndexPath& indexPath,
-                        CGFloat leftMargin,
-                        const std::optional<UIColor>& lineColor,
-                        bool needHeaderLine,
-                        bool needFooterLine) {
-  qk_addLinesForCell(table, cell, indexPath, leftMargin, 0, lineColor, needHeaderLine,
-                     needFooterLine, lineColor);
-}
-
-void qk_addLinesForCell(UITableView& table,
-                        UITableViewCell& cell,
-                        const platform::NSIndexPath& indexPath,
-                        CGFloat leftMargin,
-                        const std::optional<UIColor>& lineColor,
-                        bool needHeaderLine,
-                        bool needFooterLine,
-                        const std::optional<UIColor>& headerLineOrFooterLineColor) {
-  qk_addLinesForCell(table, cell, indexPath, leftMargin, 0, lineColor, needHeaderLine,
-                     needFooterLine, headerLineOrFooterLineColor);
-}
-
-void qk_addLinesForCell(UITableView& table,
-                        UITableViewCell& cell,
-                        const platform::NSIndexPath& indexPath,
-                        CGFloat leftMargin,
-                        CGFloat rightMargin,
-                        const std::optional<UIColor>& lineColor,
-                        bool needHeaderLine,
-                        bool needFooterLine,
-                        const std::optional<UIColor>& headerLineOrFooterLineColor) {
-  qk_addLinesForCell(table, cell, indexPath, leftMargin, rightMargin, lineColor, kBottomLine,
-                     needHeaderLine, needFooterLine, headerLineOrFooterLineColor);
-}
-
-void qk_addLinesForCell(UITableView& table,
-                        UITableViewCell& cell,
-                        const platform::NSIndexPath& indexPath,
-                        CGFloat leftMargin,
-                        CGFloat rightMargin,
-                        const std::optional<UIColor>& lineColor,
-                        long linePosition,
-                        bool needHeaderLine,
-                        bool needFooterLine,
-                        const std::optional<UIColor>& headerLineOrFooterLineColor) {
+                        const QKCellLines& lines) {
+  const CGFloat leftMargin = lines.leftMargin;
+  const CGFloat rightMargin = lines.rightMargin;
   if (auto old = qk_lineLayer(cell)) {
     old->removeFromSuperlayer();
     qk_setLineLayer(cell, nullptr);
@@ -131,8 +91,12 @@ void qk_addLinesForCell(UITableView& table,
   layer->setPath(rect);
   layer->setFillColor(fillColorFor(cell));
 
-  std::optional<UIColor> line = lineColor ? lineColor : table.separatorColor();
-  std::optional<UIColor> edge = headerLineOrFooterLineColor ? headerLineOrFooterLineColor : line;
+  std::optional<UIColor> line = lines.lineColor ? lines.lineColor : table.separatorColor();
+  std::optional<UIColor> edge =
+      lines.headerLineOrFooterLineColor ? lines.headerLineOrFooterLineColor : line;
+  const bool needHeaderLine = lines.needHeaderLine;
+  const bool needFooterLine = lines.needFooterLine;
+  const long linePosition = lines.linePosition;
   auto add = [&](bool atTop, bool isLong, const std::optional<UIColor>& color) {
     addLineToLayer(*layer, atTop, isLong, color, rect, leftMargin, rightMargin);
   };

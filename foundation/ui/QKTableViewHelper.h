@@ -45,38 +45,20 @@ void qk_addLinesForCell(platform::UITableView& table,
                         const platform::NSIndexPath& indexPath,
                         platform::CGFloat leftMargin,
                         const std::optional<platform::UIColor>& lineColor);
+// The lines of a row, as the longer forms name them.
+struct QKCellLines {
+  platform::CGFloat leftMargin = 0;
+  platform::CGFloat rightMargin = 0;
+  // None: the table's separator colour.
+  std::optional<platform::UIColor> lineColor = std::nullopt;
+  // Of a middle row: 0 a top line, 1 a bottom line, 2 both, any other none.
+  long linePosition = 1;
+  bool needHeaderLine = false;
+  bool needFooterLine = false;
+  // None: the line colour.
+  std::optional<platform::UIColor> headerLineOrFooterLineColor = std::nullopt;
+};
 void qk_addLinesForCell(platform::UITableView& table,
                         platform::UITableViewCell& cell,
                         const platform::NSIndexPath& indexPath,
-                        platform::CGFloat leftMargin,
-                        const std::optional<platform::UIColor>& lineColor,
-                        bool needHeaderLine,
-                        bool needFooterLine);
-void qk_addLinesForCell(platform::UITableView& table,
-                        platform::UITableViewCell& cell,
-                        const platform::NSIndexPath& indexPath,
-                        platform::CGFloat leftMargin,
-                        const std::optional<platform::UIColor>& lineColor,
-                        bool needHeaderLine,
-                        bool needFooterLine,
-                        const std::optional<platform::UIColor>& headerLineOrFooterLineColor);
-// Middle rows get a bottom line.
-void qk_addLinesForCell(platform::UITableView& table,
-                        platform::UITableViewCell& cell,
-                        const platform::NSIndexPath& indexPath,
-                        platform::CGFloat leftMargin,
-                        platform::CGFloat rightMargin,
-                        const std::optional<platform::UIColor>& lineColor,
-                        bool needHeaderLine,
-                        bool needFooterLine,
-                        const std::optional<platform::UIColor>& headerLineOrFooterLineColor);
-void qk_addLinesForCell(platform::UITableView& table,
-                        platform::UITableViewCell& cell,
-                        const platform::NSIndexPath& indexPath,
-                        platform::CGFloat leftMargin,
-                        platform::CGFloat rightMargin,
-                        const std::optional<platform::UIColor>& lineColor,
-                        long linePosition,
-                        bool needHeaderLine,
-                        bool needFooterLine,
-                        const std::optional<platform::UIColor>& headerLineOrFooterLineColor);
+                        const QKCellLines& lines);

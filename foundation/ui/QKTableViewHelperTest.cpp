@@ -73,7 +73,14 @@ TEST_F(QKTableViewHelperTest, LinesByTheRowsPlaceInItsSection) {
   const std::string insetTop = "(15 0; 295 0.5) ", insetBottom = "(15 49.5; 295 0.5) ";
   auto general = [](long position, bool header, bool footer) -> Add {
     return [=](UITableView& t, UITableViewCell& c, const NSIndexPath& p) {
-      qk_addLinesForCell(t, c, p, 15, 10, kLine, position, header, footer, kEdge);
+      qk_addLinesForCell(t, c, p,
+                         QKCellLines{.leftMargin = 15,
+                                     .rightMargin = 10,
+                                     .lineColor = kLine,
+                                     .linePosition = position,
+                                     .needHeaderLine = header,
+                                     .needFooterLine = footer,
+                                     .headerLineOrFooterLineColor = kEdge});
     };
   };
   struct Case {
@@ -105,19 +112,30 @@ TEST_F(QKTableViewHelperTest, LinesByTheRowsPlaceInItsSection) {
       {"without a position: bottom",
        {2, 1},
        [](UITableView& t, UITableViewCell& c, const NSIndexPath& p) {
-         qk_addLinesForCell(t, c, p, 15, 10, kLine, true, true, kEdge);
+         qk_addLinesForCell(t, c, p,
+                            QKCellLines{.leftMargin = 15,
+                                        .rightMargin = 10,
+                                        .lineColor = kLine,
+                                        .needHeaderLine = true,
+                                        .needFooterLine = true,
+                                        .headerLineOrFooterLineColor = kEdge});
        },
        {insetBottom + red}},
       {"no colours: the table's separator colour everywhere",
        {1, 0},
        [](UITableView& t, UITableViewCell& c, const NSIndexPath& p) {
-         qk_addLinesForCell(t, c, p, 15, 10, std::nullopt, true, false, std::nullopt);
+         qk_addLinesForCell(
+             t, c, p, QKCellLines{.leftMargin = 15, .rightMargin = 10, .needHeaderLine = true});
        },
        {fullTop + grey, "(15 49.5; 295 0.5) " + grey}},
       {"no edge colour: edge lines take the line colour",
        {0, 0},
        [](UITableView& t, UITableViewCell& c, const NSIndexPath& p) {
-         qk_addLinesForCell(t, c, p, 15, kLine, true, true);
+         qk_addLinesForCell(t, c, p,
+                            QKCellLines{.leftMargin = 15,
+                                        .lineColor = kLine,
+                                        .needHeaderLine = true,
+                                        .needFooterLine = true});
        },
        {fullTop + red, fullBottom + red}},
       {"short form: no margin at the right",
@@ -135,7 +153,11 @@ TEST_F(QKTableViewHelperTest, LinesByTheRowsPlaceInItsSection) {
       {"edge colour given with the line colour",
        {0, 0},
        [](UITableView& t, UITableViewCell& c, const NSIndexPath& p) {
-         qk_addLinesForCell(t, c, p, 15, kLine, false, true, kEdge);
+         qk_addLinesForCell(t, c, p,
+                            QKCellLines{.leftMargin = 15,
+                                        .lineColor = kLine,
+                                        .needFooterLine = true,
+                                        .headerLineOrFooterLineColor = kEdge});
        },
        {fullBottom + blue}},
   };

@@ -115,8 +115,10 @@ std::shared_ptr<platform::UITableViewCell> QKDeliveryListViewController::tableVi
   cell->setRightTransition(platform::SwipeTransition::Drag);
   cell->setSwipeDelegate(sharedAs<QKDeliveryListViewController>());
   cell->updateCellWithObj(deliveryAt(path));
-  qk_addLinesForCell(table, *cell, path, 0, 0, listColor(198, 205, 215, 0.4), true, true,
-                     listColor(198, 205, 215, 0.4));
+  qk_addLinesForCell(table, *cell, path,
+                     QKCellLines{.lineColor = listColor(198, 205, 215, 0.4),
+                                 .needHeaderLine = true,
+                                 .needFooterLine = true});
   return cell;
 }
 

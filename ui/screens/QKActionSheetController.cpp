@@ -184,9 +184,12 @@ std::shared_ptr<platform::UITableViewCell> QKActionSheetController::tableViewCel
       qk_setLineLayer(*cell, nullptr);
     }
   } else {
-    qk_addLinesForCell(table, *cell, path, 70, 0,
-                       platform::UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4),
-                       position, false, false, std::nullopt);
+    qk_addLinesForCell(
+        table, *cell, path,
+        QKCellLines{.leftMargin = 70,
+                    .lineColor = platform::UIColor::colorWithRed(198 / 255.0, 205 / 255.0,
+                                                                 215 / 255.0, 0.4),
+                    .linePosition = position});
   }
   return cell;
 }

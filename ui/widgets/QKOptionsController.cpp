@@ -132,9 +132,12 @@ std::shared_ptr<platform::UITableViewCell> QKOptionsController::tableViewCellFor
   cell->setCheckBoxButtonTapedBlock([weak, path] {
     if (auto self = weak.lock()) self->selectItemAtIndexPath(path);
   });
-  qk_addLinesForCell(table, *cell, path, 0,
-                     platform::UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4),
-                     true, true);
+  qk_addLinesForCell(
+      table, *cell, path,
+      QKCellLines{.lineColor = platform::UIColor::colorWithRed(198 / 255.0, 205 / 255.0,
+                                                               215 / 255.0, 0.4),
+                  .needHeaderLine = true,
+                  .needFooterLine = true});
   return cell;
 }
 

@@ -144,7 +144,10 @@ std::shared_ptr<QKSelectableTableViewCell> QKFileTransmissionListDataSource::tab
     cell = loading;
   }
   const bool last = path.row == source.numberOfRowsForSection(path.section) - 1;
-  qk_addLinesForCell(table, *cell, path, kSeparatorLeft, qk_colorWithRGB(0xC6CDD7, 0.4), false, last);
+  qk_addLinesForCell(table, *cell, path,
+                     QKCellLines{.leftMargin = kSeparatorLeft,
+                                 .lineColor = qk_colorWithRGB(0xC6CDD7, 0.4),
+                                 .needFooterLine = last});
   return cell;
 }
 
