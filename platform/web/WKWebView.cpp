@@ -7,6 +7,8 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/HTMLAttributedStringReader.h"
 #include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/net/NSHTTPURLResponse.h"
 #include "platform/net/NSURLError.h"
@@ -360,12 +362,40 @@ bool WKWebView::receiveScriptMessage(const std::string& name, const std::string&
 
 void WKWebView::layoutSubviews() { scrollView_->setFrame(bounds()); }
 
+namespace {
+
+const NSAttributes& pageTextAttributes() {
+  static const NSAttributes attributes{.font = UIFont::systemFontOfSize(HTMLAttributedStringReader::kDefaultFontSize),
+                                       .foregroundColor = UIColor::blackColor()};
+  return attributes;
+}
+
+}  // namespace
+
+std::vector<UIView::DrawnText> WKWebView::drawnTexts() const {
+  // The page's blocks one under the other, from the top left.
+  std::vector<DrawnText> lines;
+  const std::string shown = visibleText();
+  const CGFloat lineHeight = sizeWithAttributes("Ag", pageTextAttributes()).height + 4;
+  CGFloat y = 8;
+  size_t start = 0;
+  while (start <= shown.size() && y < bounds().size.height) {
+    size_t end = shown.find('\n', start);
+    if (end == std::string::npos) end = shown.size();
+    std::string line = shown.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty()) {
+      const CGSize size = sizeWithAttributes(line, pageTextAttributes());
+      lines.push_back({line, CGRect{{8, y}, {std::min(size.width, bounds().size.width - 16), size.height}}});
+      y += lineHeight;
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
 void WKWebView::drawRect(const CGRect&) const {
-  if (pageText_.empty()) return;
-  auto read = HTMLAttributedStringReader::read(pageText_);
-  if (!read) return;
-  const CGRect area = bounds();
-  drawInRect(*read, CGRect{{area.origin.x + 8, area.origin.y + 8}, {area.size.width - 16, area.size.height - 16}});
+  for (const auto& line : drawnTexts()) drawInRect(line.text, line.frame, pageTextAttributes());
 }
 
 std::string WKWebView::describeSelf() const {

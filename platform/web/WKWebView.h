@@ -275,6 +275,7 @@ class WKWebView : public UIView {
 
   void layoutSubviews() override;
   void drawRect(const CGRect& rect) const override;
+  std::vector<DrawnText> drawnTexts() const override;
   std::string describeSelf() const override;
 
  private:

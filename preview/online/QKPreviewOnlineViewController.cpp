@@ -33,7 +33,16 @@ bool isEditing(const std::shared_ptr<QKPreviewRequest>& request) {
 
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
+std::optional<double>& retryIntervalForTesting() {
+  static std::optional<double> seconds;
+  return seconds;
+}
+
 }  // namespace
+
+void QKPreviewOnlineViewController::setConvertingRetryIntervalForTesting(std::optional<double> seconds) {
+  retryIntervalForTesting() = seconds;
+}
 
 QKPreviewOnlineViewController::~QKPreviewOnlineViewController() {
   if (webView_) {
@@ -129,7 +138,7 @@ void QKPreviewOnlineViewController::routerAnswered(bool converting,
     std::weak_ptr<QKPreviewOnlineViewController> weak = sharedAs<QKPreviewOnlineViewController>();
     platform::DispatchQueue::main().after(
         std::chrono::duration_cast<platform::Clock::duration>(
-            std::chrono::duration<double>(kConvertingRetrySeconds)),
+            std::chrono::duration<double>(retryIntervalForTesting().value_or(kConvertingRetrySeconds))),
         [weak] {
           auto self = weak.lock();
           if (self && self->parentViewController()) self->_reloadURL();

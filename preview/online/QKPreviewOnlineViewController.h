@@ -38,6 +38,9 @@ class QKPreviewOnlineViewController : public QKBasePreviewViewController,
 
   ~QKPreviewOnlineViewController() override;
 
+  // Tests ask again sooner than the server's pace.
+  static void setConvertingRetryIntervalForTesting(std::optional<double> seconds);
+
   void setPreviewRequest(std::shared_ptr<QKPreviewRequest> request) override {
     QKBasePreviewViewController::setPreviewRequest(std::move(request));
   }
