@@ -384,10 +384,20 @@ std::vector<UIView::DrawnText> WKWebView::drawnTexts() const {
     if (end == std::string::npos) end = shown.size();
     std::string line = shown.substr(start, end - start);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty()) {
-      const CGSize size = sizeWithAttributes(line, pageTextAttributes());
-      lines.push_back({line, CGRect{{8, y}, {std::min(size.width, bounds().size.width - 16), size.height}}});
+    // Wrapped at spaces to the view's width, as a page flows its text.
+    const CGFloat width = bounds().size.width - 16;
+    while (!line.empty()) {
+      size_t cut = line.size();
+      while (cut > 0 && sizeWithAttributes(line.substr(0, cut), pageTextAttributes()).width > width) {
+        const size_t space = line.rfind(' ', cut - 1);
+        if (space == std::string::npos || space == 0) break;
+        cut = space;
+      }
+      const std::string piece = line.substr(0, cut);
+      const CGSize size = sizeWithAttributes(piece, pageTextAttributes());
+      lines.push_back({piece, CGRect{{8, y}, {std::min(size.width, width), size.height}}});
       y += lineHeight;
+      line.erase(0, std::min(line.size(), cut + 1));
     }
     start = end + 1;
   }
