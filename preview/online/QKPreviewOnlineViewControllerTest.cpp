@@ -310,6 +310,24 @@ TEST_P(QKPreviewOnlineViewControllerTest, LinksOpenByTheirSchemes) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->webView()->visibleText().find("Another site") != std::string::npos; }));
 }
 
+// An editor on a server whose certificate the client does not trust: the
+// page never loads and the failed state shows.
+TEST_P(QKPreviewOnlineViewControllerTest, AnUntrustedCertificateFailsTheLoad) {
+  qktest::RefServer::Options options;
+  options.tls = true;
+  qktest::RefServer untrusted(options);
+  ASSERT_TRUE(untrusted.start());
+  qktest::servePreviewPages(untrusted);
+  untrusted.setState("files", server().state("files"));
+  server().setState(qktest::kRefOnlineEditorHostKey, untrusted.baseURL());
+  auto screen = open(requestFor(record("/docs/report.docx", "n1"), QKPreviewRequest::kWpsEditingMode), true);
+  ASSERT_TRUE(settled(*screen));
+  EXPECT_EQ(screen->state(), State::kPreviewFailed);
+  EXPECT_EQ(screen->webView()->URL()->absoluteString(), untrusted.url("/office/edit/n1"));
+  EXPECT_TRUE(screen->webView()->visibleText().empty());
+  EXPECT_TRUE(untrusted.requestsTo("/office/edit/n1").empty()) << "nothing sent past the handshake";
+}
+
 TEST_P(QKPreviewOnlineViewControllerTest, FlingsBeyond500MovePointsPerSecondHideOrShowTheBars) {
   auto screen = open(requestFor(record("/docs/minutes.txt", minutesNeid_)));
   ASSERT_TRUE(settled(*screen));
