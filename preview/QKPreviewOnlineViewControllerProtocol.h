@@ -13,6 +13,8 @@ class QKPreviewOnlineViewControllerProtocol : public virtual QKPreviewScreenProt
   QK_PROTOCOL_NAME(QKPreviewOnlineViewControllerProtocol)
 
  public:
-  // 1 for editing.
+  virtual const std::shared_ptr<QKPreviewRequest>& previewRequest() const = 0;
+  virtual bool editingMode() const = 0;
+  // Non-zero for editing.
   virtual void setEditingMode(long mode) = 0;
 };

@@ -30,6 +30,7 @@
 #include "testing/UITestSupport.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
 #include "testing/refserver/RefDemoTree.h"
+#include "testing/refserver/RefPreviewPages.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "transfer/engine/QKTransmissionService.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -66,6 +67,7 @@ class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
 
   void SetUp() override {
     FilesTabTransfersTest::SetUp();
+    qktest::servePreviewPages(server());
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
     bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
     bind(QKPreviewServiceProtocol::kProtocolName, "QKPreviewService");
@@ -146,12 +148,12 @@ class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
   }
 
   // The requests of the preview's checks so far: the size check, the
-  // approval query and the copy's download.
+  // approval query and the copy's download or the online page's route.
   std::vector<std::string> previewCalls() {
     std::vector<std::string> calls;
     for (const auto& request : server().requests()) {
       if (request.endpoint == "metadata.preview_limit" || request.endpoint == "approve.is_exist_policy" ||
-          request.endpoint == "dl_router")
+          request.endpoint == "dl_router" || request.endpoint == "preview.router")
         calls.push_back(request.endpoint);
     }
     return calls;
@@ -195,13 +197,13 @@ TEST_P(QKFilesPreviewTest, ATappedRowOpensItsScreenOrSaysWhyNot) {
   };
   const std::vector<Case> cases = {
       {"Inner", "QKFilesViewControllerVersionPrivate", {}},
-      {"Plan.docx", "QKPreviewOfficeViewController",
-       {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
-      {"notes.txt", "QKPreviewOtherViewController",
-       {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
-      // With no online viewer here, a PDF reads from its copy.
-      {"Roadmap.pdf", "QKPreviewPDFWithPDFKitViewController",
-       {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
+      // Documents, texts and PDF files show the server's page.
+      {"Plan.docx", "QKPreviewOnlineViewControllerVersionPrivate",
+       {"metadata.preview_limit", "approve.is_exist_policy", "preview.router"}},
+      {"notes.txt", "QKPreviewOnlineViewControllerVersionPrivate",
+       {"metadata.preview_limit", "approve.is_exist_policy", "preview.router"}},
+      {"Roadmap.pdf", "QKPreviewOnlineViewControllerVersionPrivate",
+       {"metadata.preview_limit", "approve.is_exist_policy", "preview.router"}},
       {"README", "QKPreviewOtherViewController",
        {"metadata.preview_limit", "approve.is_exist_policy", "dl_router"}},
       {"readonly.txt", noRight, {"metadata.preview_limit", "approve.is_exist_policy"}},
@@ -221,11 +223,14 @@ TEST_P(QKFilesPreviewTest, ATappedRowOpensItsScreenOrSaysWhyNot) {
     if (c.calls.size() == 3) ASSERT_TRUE(qktest::pumpUntil([&] { return previewCalls().size() == 3; }));
     EXPECT_EQ(previewCalls(), c.calls);
     if (std::string(c.name) == "Plan.docx") {
-      // Downloaded: converting, or its page when the converter is quick.
-      auto office = std::dynamic_pointer_cast<QKPreviewOfficeViewController>(navigation_->topViewController());
-      ASSERT_TRUE(office);
-      EXPECT_TRUE(qktest::pumpUntil([&] { return !office->isDownloading(); }));
-      writePNG("files-preview-office");
+      // The server's page under the file's name.
+      auto online = std::dynamic_pointer_cast<QKBaseLoadingViewController>(navigation_->topViewController());
+      ASSERT_TRUE(online);
+      ASSERT_TRUE(qktest::pumpUntil([&] { return online->state() == QKBaseLoadingViewController::kNone; }));
+      const std::string page = online->view()->describeTree();
+      EXPECT_NE(page.find("WKWebView"), std::string::npos) << page;
+      EXPECT_NE(page.find("text=\"Plan.docx"), std::string::npos) << page;
+      writePNG("files-preview-online-office");
     }
     back();
   }
@@ -266,7 +271,7 @@ TEST_P(QKFilesPreviewTest, TheServersSizeCheckAndItsFaultsStopThePreview) {
   // Within the limit the same file opens.
   server().setState(qktest::kRefPreviewSizeLimitKey, 1 << 20);
   ASSERT_TRUE(tapRow("big.docx"));
-  EXPECT_EQ(outcome(), "QKPreviewOfficeViewController");
+  EXPECT_EQ(outcome(), "QKPreviewOnlineViewControllerVersionPrivate");
 }
 
 TEST_P(QKFilesPreviewTest, ADownloadThatFailsShowsTheFailedStateAndRetryFetchesIt) {
@@ -283,8 +288,8 @@ TEST_P(QKFilesPreviewTest, ADownloadThatFailsShowsTheFailedStateAndRetryFetchesI
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server().clearFaults();
-    server().injectFault("/v2/dl_router/datahalvex/Projects/notes.txt", c.fault, c.times);
-    ASSERT_TRUE(tapRow("notes.txt"));
+    server().injectFault("/v2/dl_router/datahalvex/Projects/README", c.fault, c.times);
+    ASSERT_TRUE(tapRow("README"));
     auto shown = std::dynamic_pointer_cast<QKPreviewOtherViewController>(navigation_->topViewController());
     ASSERT_TRUE(shown);
     ASSERT_TRUE(qktest::pumpUntil([&] { return shown->state() == QKBaseLoadingViewController::kPreviewFailed; },
@@ -297,7 +302,7 @@ TEST_P(QKFilesPreviewTest, ADownloadThatFailsShowsTheFailedStateAndRetryFetchesI
   // The server answers again: the file opens and is offered to other
   // applications.
   server().clearFaults();
-  ASSERT_TRUE(tapRow("notes.txt"));
+  ASSERT_TRUE(tapRow("README"));
   auto shown = std::dynamic_pointer_cast<QKPreviewOtherViewController>(navigation_->topViewController());
   ASSERT_TRUE(shown);
   ASSERT_TRUE(qktest::pumpUntil(
@@ -319,8 +324,8 @@ TEST_P(QKFilesPreviewTest, ALocalFileRequestKeepsItsRelaxedChecks) {
       {"hidden.docx", QKPreviewRequest::kLocalFileMode, "opened"},
       // A history version is checked as any online preview.
       {"gone.txt", QKPreviewRequest::kRevisionMode, text("File does not exist or has been deleted.")},
-      // Editing a type no screen edits yet.
-      {"Plan.docx", QKPreviewRequest::kDocsEditingMode, text("This feature is not available yet")},
+      // The document editor opens in the online viewer.
+      {"Plan.docx", QKPreviewRequest::kDocsEditingMode, "opened"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));

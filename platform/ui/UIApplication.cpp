@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/Subprocess.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
@@ -21,6 +22,30 @@ namespace platform {
 
 QK_CLASS(UIApplication, UIResponder);
 
+namespace {
+
+// The desktop's opener takes the schemes it has handlers for, as one
+// argument: the address never reaches a shell.
+void handOverToDesktop(const NSURL& url) {
+  std::string scheme = url.scheme();
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  static const char* const kDesktopSchemes[] = {"http", "https", "mailto", "tel", "sms"};
+  if (std::none_of(std::begin(kDesktopSchemes), std::end(kDesktopSchemes),
+                   [&](const char* known) { return scheme == known; }))
+    return;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!((x && *x) || (wayland && *wayland))) return;
+  auto program = Subprocess::findProgram("xdg-open");
+  if (!program) return;
+  DispatchQueue::global().async([program = *program, address = url.absoluteString()] {
+    using namespace std::chrono_literals;
+    (void)Subprocess::run({program, address}, 30s);
+  });
+}
+
+}  // namespace
+
 UIApplication& UIApplication::sharedApplication() {
   static const std::shared_ptr<UIApplication> application(new UIApplication());
   return *application;
@@ -34,6 +59,7 @@ void UIApplication::resetForTesting() {
   app.state_ = UIApplicationState::Inactive;
   app.openableSchemes_ = defaultOpenableSchemes();
   app.openedURLs_.clear();
+  app.handsOverToDesktop_ = false;
   app.statusBarStyle_ = UIStatusBarStyle::Default;
   app.statusBarOrientation_ = UIInterfaceOrientation::Portrait;
   app.badgeNumber_ = 0;
@@ -71,6 +97,7 @@ void UIApplication::openURL(const std::shared_ptr<NSURL>& url,
                             std::function<void(bool success)> completionHandler) {
   const bool opened = canOpenURL(url);
   if (opened) openedURLs_.push_back(url);
+  if (opened && handsOverToDesktop_) handOverToDesktop(*url);
   if (completionHandler) {
     DispatchQueue::main().async(
         [completionHandler = std::move(completionHandler), opened] { completionHandler(opened); });

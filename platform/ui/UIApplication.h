@@ -82,7 +82,9 @@ class UIApplication : public UIResponder {
   // without regard to case). Main thread only.
   bool canOpenURL(const std::shared_ptr<NSURL>& url) const;
   // Hands the URL over when some app opens it and records it; the completion
-  // gets whether it was handed over, later on the main queue.
+  // gets whether it was handed over, later on the main queue. Where a
+  // display is, the desktop's opener (xdg-open) gets the web, mail,
+  // telephone and message addresses; tests only record them.
   void openURL(const std::shared_ptr<NSURL>& url,
                std::function<void(bool success)> completionHandler = nullptr);
   // The same with the platform's open options (none are acted on here).
@@ -121,6 +123,7 @@ class UIApplication : public UIResponder {
   long badgeNumber_ = 0;
   std::vector<std::string> openableSchemes_ = defaultOpenableSchemes();
   std::vector<std::shared_ptr<NSURL>> openedURLs_;
+  bool handsOverToDesktop_ = true;
 
   static std::vector<std::string> defaultOpenableSchemes();
 };

@@ -154,6 +154,14 @@ class UIView : public UIResponder {
   // graphics context (UIGraphicsGetCurrentContext), over the background and
   // under the border and the subviews; the default draws nothing.
   virtual void drawRect(const CGRect& rect) const;
+  // The texts drawRect draws, each with its frame in bounds coordinates:
+  // what a view that lays out text of its own (a web page) shows a reader
+  // of the window. None by default.
+  struct DrawnText {
+    std::string text;
+    CGRect frame;
+  };
+  virtual std::vector<DrawnText> drawnTexts() const { return {}; }
 
   // The recognisers see the touches of this view and its subviews.
   void addGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer);

@@ -80,6 +80,13 @@ class Collector {
 
   void collect(const UIView& view, const CGRect& frame, const CGRect& clip) {
     addImage(view, frame, clip);
+    const CGRect inside = intersection(clip, frame);
+    for (auto& drawn : view.drawnTexts()) {
+      add(view, std::move(drawn.text),
+          {frame.minX() + drawn.frame.minX(), frame.minY() + drawn.frame.minY(), drawn.frame.width(),
+           drawn.frame.height()},
+          inside);
+    }
     if (auto* label = dynamic_cast<const UILabel*>(&view)) {
       add(view, label->text(), frame, clip);
     } else if (auto* field = dynamic_cast<const UITextField*>(&view)) {

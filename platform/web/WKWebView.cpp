@@ -1,21 +1,90 @@
 #include "platform/web/WKWebView.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/graphics/HTMLAttributedStringReader.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/net/NSHTTPURLResponse.h"
+#include "platform/net/NSURLError.h"
 #include "platform/net/NSURLSession.h"
 #include "platform/runtime/ClassBuilder.h"
 
 namespace platform {
 
 QK_CLASS(WKUserContentController, Object);
+QK_CLASS(WKHTTPCookieStore, Object);
 QK_CLASS(WKWebView, UIView);
+
+namespace {
+
+std::atomic<uint64_t> gCacheCleanings{0};
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The engine's own error for a load it stopped itself (a refused reply).
+Error frameLoadInterrupted() { return Error{"WebKitErrorDomain", 102, "Frame load interrupted"}; }
+
+bool isTLSFailure(long code) { return code <= -1200 && code >= -1206; }
+
+// Whether the view would show the reply rather than download it.
+bool showsInPlace(const NSHTTPURLResponse& response) {
+  const std::string disposition = lower(response.valueForHTTPHeaderField("Content-Disposition").value_or(""));
+  if (disposition.rfind("attachment", 0) == 0) return false;
+  const std::string type = lower(response.MIMEType().value_or("text/html"));
+  return type.rfind("text/", 0) == 0 || type.rfind("image/", 0) == 0 || type == "application/xhtml+xml" ||
+         type == "application/json" || type == "application/javascript" || type == "application/pdf";
+}
+
+// The value of attribute `name` in the tag text, "" for none.
+std::string attributeOf(const std::string& tag, const std::string& name) {
+  const std::string lowered = lower(tag);
+  for (const char quote : {'"', '\''}) {
+    const std::string key = name + "=" + quote;
+    auto at = lowered.find(key);
+    if (at == std::string::npos) continue;
+    at += key.size();
+    auto end = tag.find(quote, at);
+    if (end != std::string::npos) return tag.substr(at, end - at);
+  }
+  return {};
+}
+
+// A link's address against the page's: absolute, from the root, or beside
+// the page.
+std::string resolved(const std::string& href, const std::shared_ptr<NSURL>& page) {
+  const size_t colon = href.find(':');
+  if (colon != std::string::npos && href.find('/') > colon) return href;
+  if (!page) return href;
+  std::string base = page->scheme() + "://" + page->host().value_or("");
+  if (page->port()) base += ":" + std::to_string(*page->port());
+  if (!href.empty() && href[0] == '/') return base + href;
+  const std::string path = page->path().value_or("/");
+  return base + path.substr(0, path.rfind('/') + 1) + href;
+}
+
+}  // namespace
 
 std::optional<WKSecurityOrigin> WKSecurityOrigin::originOfURL(const NSURL& url) {
   auto host = url.host();
   if (url.scheme().empty() || !host || host->empty()) return std::nullopt;
   return WKSecurityOrigin{url.scheme(), *host, url.port()};
+}
+
+bool WKUserScript::runsInPageAt(const NSURL& url, bool mainFrame) const {
+  if (forMainFrameOnly && !mainFrame) return false;
+  if (allowedHosts.empty()) return true;
+  const std::string host = lower(url.host().value_or(""));
+  return std::any_of(allowedHosts.begin(), allowedHosts.end(),
+                     [&](const std::string& allowed) { return !host.empty() && lower(allowed) == host; });
 }
 
 bool WKUserContentController::addScriptMessageHandler(std::shared_ptr<WKScriptMessageHandler> handler,
@@ -43,46 +112,239 @@ bool WKUserContentController::deliver(const WKScriptMessage& message) {
   return true;
 }
 
-WKWebView::WKWebView(const CGRect& frame)
-    : UIView(frame), userContentController_(std::make_shared<WKUserContentController>()) {}
+void WKHTTPCookieStore::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie) {
+  if (!cookie) return;
+  std::erase_if(cookies_, [&](const std::shared_ptr<NSHTTPCookie>& kept) {
+    return kept->name() == cookie->name() && lower(kept->domain()) == lower(cookie->domain()) &&
+           kept->path() == cookie->path();
+  });
+  cookies_.push_back(cookie);
+}
+
+std::vector<std::shared_ptr<NSHTTPCookie>> WKHTTPCookieStore::cookiesForURL(const NSURL& url) const {
+  std::vector<std::shared_ptr<NSHTTPCookie>> out;
+  for (const auto& cookie : cookies_) {
+    if (cookie->matchesURL(url)) out.push_back(cookie);
+  }
+  return out;
+}
+
+WKWebView::WKWebView(const CGRect& frame) : WKWebView(frame, WKWebViewConfiguration{}) {}
+
+WKWebView::WKWebView(const CGRect& frame, WKWebViewConfiguration configuration)
+    : UIView(frame), configuration_(std::move(configuration)), scrollView_(std::make_shared<UIScrollView>()) {
+  if (!configuration_.userContentController)
+    configuration_.userContentController = std::make_shared<WKUserContentController>();
+  if (configuration_.ephemeral) {
+    cookieStore_ = std::make_shared<WKHTTPCookieStore>();
+    auto sessionConfiguration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    sessionConfiguration->HTTPShouldSetCookies = false;
+    session_ = NSURLSession::sessionWithConfiguration(sessionConfiguration);
+  } else {
+    session_ = NSURLSession::sharedSession();
+  }
+  addSubview(scrollView_);
+}
 
 WKWebView::~WKWebView() {
   if (task_) task_->cancel();
 }
 
 void WKWebView::loadRequest(const std::shared_ptr<NSURL>& url) {
+  loadRequest(url ? NSURLRequest::requestWithURL(url) : nullptr);
+}
+
+void WKWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
+  navigate(request, WKNavigationType::Other);
+}
+
+void WKWebView::stopLoading() {
+  ++loadNumber_;
   if (task_) task_->cancel();
   task_.reset();
-  url_ = url;
-  const uint64_t number = ++loadNumber_;
+}
+
+void WKWebView::navigate(const std::shared_ptr<NSURLRequest>& request, WKNavigationType type) {
+  auto delegate = navigationDelegate_.lock();
+  if (!delegate || !request) return startLoad(request);
+  WKNavigationAction action;
+  action.request = request;
+  action.navigationType = type;
+  action.sourceFrame.request = url_;
+  if (url_) action.sourceFrame.securityOrigin = WKSecurityOrigin::originOfURL(*url_);
   std::weak_ptr<WKWebView> weak = sharedAs<WKWebView>();
-  auto finish = [weak, number](std::vector<uint8_t> data,
-                               const std::shared_ptr<NSHTTPURLResponse>& response,
+  auto decided = std::make_shared<bool>(false);
+  delegate->webViewDecidePolicyForNavigationAction(
+      *this, action, [weak, request, decided](WKNavigationActionPolicy policy) {
+        if (*decided) return;  // answered once only
+        *decided = true;
+        auto self = weak.lock();
+        if (self && policy == WKNavigationActionPolicy::Allow) self->startLoad(request);
+      });
+}
+
+std::shared_ptr<NSURLRequest> WKWebView::withCookies(const std::shared_ptr<NSURLRequest>& request) const {
+  if (!cookieStore_ || !request || !request->URL() || request->valueForHTTPHeaderField("Cookie")) return request;
+  const auto cookies = cookieStore_->cookiesForURL(*request->URL());
+  if (cookies.empty()) return request;
+  auto copy = NSURLRequest::requestWithURL(request->URL());
+  for (const auto& [name, value] : request->allHTTPHeaderFields()) (void)copy->setValue(value, name);
+  (void)copy->setValue(NSHTTPCookie::requestHeaderValue(cookies), "Cookie");
+  return copy;
+}
+
+void WKWebView::startLoad(const std::shared_ptr<NSURLRequest>& request) {
+  if (task_) task_->cancel();
+  task_.reset();
+  url_ = request ? request->URL() : nullptr;
+  const uint64_t number = ++loadNumber_;
+  setProgress(0.1);
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidStartProvisionalNavigation(*this);
+  if (number != loadNumber_) return;  // the delegate loaded something else
+  std::weak_ptr<WKWebView> weak = sharedAs<WKWebView>();
+  auto finish = [weak, number](std::vector<uint8_t> data, const std::shared_ptr<NSHTTPURLResponse>& response,
                                const std::optional<Error>& error) {
-    DispatchQueue::main().async([weak, number, data = std::move(data), response, error] {
+    DispatchQueue::main().async([weak, number, data = std::move(data), response, error]() mutable {
       auto self = weak.lock();
       if (!self || self->loadNumber_ != number) return;  // gone, or a newer load
       self->task_.reset();
-      if (response) {
-        self->statusCode_ = response->statusCode();
-        if (response->URL()) self->url_ = response->URL();
-      }
-      self->pageText_ = error ? std::string() : std::string(data.begin(), data.end());
-      if (self->finished_) self->finished_(error);
+      self->answered(std::move(data), response, error);
     });
   };
-  auto request = url ? NSURLRequest::requestWithURL(url) : nullptr;
-  task_ = NSURLSession::sharedSession()->dataTaskWithRequest(request, finish);
+  task_ = session_->dataTaskWithRequest(withCookies(request), finish);
   task_->resume();
 }
+
+void WKWebView::answered(std::vector<uint8_t> data, const std::shared_ptr<NSHTTPURLResponse>& response,
+                         const std::optional<Error>& error) {
+  if (error) {
+    if (isTLSFailure(error->code)) {
+      // The standard evaluation refused the server: the delegate hears of
+      // it, and the load fails whatever it answers.
+      WKServerTrustChallenge challenge;
+      if (url_) {
+        challenge.host = url_->host().value_or("");
+        challenge.port = url_->port().value_or(443);
+      }
+      challenge.reason = error->message;
+      if (auto delegate = navigationDelegate_.lock())
+        delegate->webViewDidReceiveServerTrustChallenge(*this, challenge, [](WKChallengeDisposition) {});
+    }
+    return failProvisional(*error);
+  }
+  if (response && response->URL()) url_ = response->URL();
+  WKNavigationResponse navigationResponse;
+  navigationResponse.response = response;
+  navigationResponse.canShowMIMEType = !response || showsInPlace(*response);
+  auto policy = std::make_shared<std::optional<WKNavigationResponsePolicy>>();
+  if (auto delegate = navigationDelegate_.lock()) {
+    delegate->webViewDecidePolicyForNavigationResponse(
+        *this, navigationResponse, [policy](WKNavigationResponsePolicy p) {
+          if (!*policy) *policy = p;
+        });
+  } else {
+    *policy = WKNavigationResponsePolicy::Allow;
+  }
+  // What the view would download is never fetched to disk nor shown.
+  if (*policy != WKNavigationResponsePolicy::Allow || !navigationResponse.canShowMIMEType)
+    return failProvisional(frameLoadInterrupted());
+  if (response) {
+    statusCode_ = response->statusCode();
+    if (cookieStore_) {
+      for (const auto& cookie : NSHTTPCookie::cookiesWithResponse(*response)) cookieStore_->setCookie(cookie);
+    }
+  }
+  pageText_.assign(data.begin(), data.end());
+  setProgress(1.0);
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*this);
+  if (finished_) finished_(std::nullopt);
+}
+
+void WKWebView::failProvisional(const Error& error) {
+  pageText_.clear();
+  setProgress(1.0);
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidFailProvisionalNavigation(*this, error);
+  if (finished_) finished_(error);
+}
+
+void WKWebView::setProgress(double progress) {
+  if (progress == estimatedProgress_) return;
+  estimatedProgress_ = progress;
+  auto keep = sharedAs<WKWebView>();
+  const auto observers = progressObservers_;  // an observer may remove itself
+  for (const auto& [token, observer] : observers) observer(progress);
+}
+
+uint64_t WKWebView::addEstimatedProgressObserver(ProgressObserver observer) {
+  const uint64_t token = ++nextObserver_;
+  progressObservers_.emplace(token, std::move(observer));
+  return token;
+}
+
+void WKWebView::removeEstimatedProgressObserver(uint64_t token) { progressObservers_.erase(token); }
+
+void WKWebView::cleanCache() { ++gCacheCleanings; }
+
+uint64_t WKWebView::cacheCleanings() { return gCacheCleanings; }
 
 std::optional<WKSecurityOrigin> WKWebView::mainFrameOrigin() const {
   if (!url_) return std::nullopt;
   return WKSecurityOrigin::originOfURL(*url_);
 }
 
+std::string WKWebView::visibleText() const {
+  auto read = HTMLAttributedStringReader::read(pageText_);
+  return read ? read->string() : std::string();
+}
+
 void WKWebView::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie) {
   NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookie(cookie);
+}
+
+bool WKWebView::tapLinkWithText(const std::string& text) {
+  size_t at = 0;
+  const std::string lowered = lower(pageText_);
+  while ((at = lowered.find("<a ", at)) != std::string::npos) {
+    const size_t close = pageText_.find('>', at);
+    const size_t end = lowered.find("</a>", close);
+    if (close == std::string::npos || end == std::string::npos) break;
+    const std::string tag = pageText_.substr(at, close - at);
+    const std::string shown = pageText_.substr(close + 1, end - close - 1);
+    at = end;
+    if (shown != text) continue;
+    const std::string href = attributeOf(tag, "href");
+    auto target = NSURL::URLWithString(resolved(href, url_));
+    if (!target) return false;
+    auto request = NSURLRequest::requestWithURL(target);
+    if (lower(attributeOf(tag, "target")) == "_blank") {
+      WKNavigationAction action;
+      action.request = request;
+      action.navigationType = WKNavigationType::LinkActivated;
+      action.targetsNewWindow = true;
+      if (auto ui = uiDelegate_.lock()) {
+        if (auto opened = ui->webViewCreateWebViewWithConfiguration(*this, action)) opened->loadRequest(request);
+      }
+      return true;
+    }
+    navigate(request, WKNavigationType::LinkActivated);
+    return true;
+  }
+  return false;
+}
+
+void WKWebView::scriptOpensWindow(const std::shared_ptr<NSURL>& url) {
+  if (!configuration_.preferences.javaScriptEnabled || !url) return;
+  WKNavigationAction action;
+  action.request = NSURLRequest::requestWithURL(url);
+  action.targetsNewWindow = true;
+  if (auto ui = uiDelegate_.lock()) {
+    if (auto opened = ui->webViewCreateWebViewWithConfiguration(*this, action)) opened->loadRequest(action.request);
+  }
+}
+
+void WKWebView::scriptShowsAlert(const std::string& message) {
+  if (!configuration_.preferences.javaScriptEnabled) return;
+  if (auto ui = uiDelegate_.lock()) ui->webViewRunJavaScriptAlertPanelWithMessage(*this, message, [] {});
 }
 
 bool WKWebView::receiveScriptMessage(const std::string& name, const std::string& body,
@@ -95,7 +357,65 @@ bool WKWebView::receiveScriptMessage(const std::string& name, const std::string&
   if (message.frameInfo.request)
     message.frameInfo.securityOrigin = WKSecurityOrigin::originOfURL(*message.frameInfo.request);
   auto keep = sharedAs<WKWebView>();
-  return userContentController_->deliver(message);
+  return configuration_.userContentController->deliver(message);
+}
+
+void WKWebView::layoutSubviews() { scrollView_->setFrame(bounds()); }
+
+namespace {
+
+const NSAttributes& pageTextAttributes() {
+  static const NSAttributes attributes{.font = UIFont::systemFontOfSize(HTMLAttributedStringReader::kDefaultFontSize),
+                                       .foregroundColor = UIColor::blackColor()};
+  return attributes;
+}
+
+}  // namespace
+
+std::vector<UIView::DrawnText> WKWebView::drawnTexts() const {
+  // The page's blocks one under the other, from the top left.
+  std::vector<DrawnText> lines;
+  const std::string shown = visibleText();
+  const CGFloat lineHeight = sizeWithAttributes("Ag", pageTextAttributes()).height + 4;
+  CGFloat y = 8;
+  size_t start = 0;
+  while (start <= shown.size() && y < bounds().size.height) {
+    size_t end = shown.find('\n', start);
+    if (end == std::string::npos) end = shown.size();
+    std::string line = shown.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    // Wrapped at spaces to the view's width, as a page flows its text.
+    const CGFloat width = bounds().size.width - 16;
+    while (!line.empty()) {
+      size_t cut = line.size();
+      while (cut > 0 && sizeWithAttributes(line.substr(0, cut), pageTextAttributes()).width > width) {
+        const size_t space = line.rfind(' ', cut - 1);
+        if (space == std::string::npos || space == 0) break;
+        cut = space;
+      }
+      const std::string piece = line.substr(0, cut);
+      const CGSize size = sizeWithAttributes(piece, pageTextAttributes());
+      lines.push_back({piece, CGRect{{8, y}, {std::min(size.width, width), size.height}}});
+      y += lineHeight;
+      line.erase(0, std::min(line.size(), cut + 1));
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+void WKWebView::drawRect(const CGRect&) const {
+  for (const auto& line : drawnTexts()) drawInRect(line.text, line.frame, pageTextAttributes());
+}
+
+std::string WKWebView::describeSelf() const {
+  std::string out;
+  if (url_) out += " url=\"" + url_->absoluteString() + "\"";
+  std::string shown = visibleText();
+  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  if (shown.size() > 160) shown = shown.substr(0, 160) + "...";
+  if (!shown.empty()) out += " text=\"" + shown + "\"";
+  return out;
 }
 
 }  // namespace platform

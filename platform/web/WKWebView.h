@@ -10,12 +10,17 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/net/NSHTTPCookie.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
 
+class NSHTTPURLResponse;
+class NSURLRequest;
+class NSURLSession;
 class NSURLSessionDataTask;
 class WKUserContentController;
+class WKWebView;
 
 // Where a script message came from: the frame and its origin.
 struct WKSecurityOrigin {
@@ -48,8 +53,22 @@ class WKScriptMessageHandler {
                                                             const WKScriptMessage& message) = 0;
 };
 
-// The script-message handlers of a page, by name; held strongly, as the
-// platform does, so a handler that holds its page must hold it weakly.
+enum class WKUserScriptInjectionTime { AtDocumentStart, AtDocumentEnd };
+
+// A script the view runs in each page it loads. `allowedHosts`, when not
+// empty, keeps it to pages whose host is one of them.
+struct WKUserScript {
+  std::string source;
+  WKUserScriptInjectionTime injectionTime = WKUserScriptInjectionTime::AtDocumentStart;
+  bool forMainFrameOnly = true;
+  std::vector<std::string> allowedHosts;
+  // Whether the script runs in a page at the address.
+  bool runsInPageAt(const NSURL& url, bool mainFrame) const;
+};
+
+// The script-message handlers and user scripts of a page; handlers are held
+// strongly, as the platform does, so a handler that holds its page must
+// hold it weakly.
 class WKUserContentController : public Object {
   QK_OBJECT(WKUserContentController)
 
@@ -62,56 +81,226 @@ class WKUserContentController : public Object {
   // Hands the message to the handler of its name; false when there is none.
   bool deliver(const WKScriptMessage& message);
 
+  void addUserScript(WKUserScript script) { userScripts_.push_back(std::move(script)); }
+  void removeAllUserScripts() { userScripts_.clear(); }
+  const std::vector<WKUserScript>& userScripts() const { return userScripts_; }
+
  private:
   std::map<std::string, std::shared_ptr<WKScriptMessageHandler>> handlers_;
+  std::vector<WKUserScript> userScripts_;
 };
 
-// A headless web view: loads an address over the platform's HTTP (with the
-// cookies of the shared cookie storage, which the page's answer may add
-// to), follows redirects, and tells the address and origin of its main
-// frame. Nothing is rendered and no script runs: a test posts the page's
-// script messages with receiveScriptMessage. Main thread only.
+// The cookies of one view's web context, kept in memory only. A cookie
+// without domain attribute is host-only: it goes to its host alone.
+class WKHTTPCookieStore : public Object {
+  QK_OBJECT(WKHTTPCookieStore)
+
+ public:
+  // Replaces a cookie of the same name, domain and path.
+  void setCookie(const std::shared_ptr<NSHTTPCookie>& cookie);
+  std::vector<std::shared_ptr<NSHTTPCookie>> allCookies() const { return cookies_; }
+  std::vector<std::shared_ptr<NSHTTPCookie>> cookiesForURL(const NSURL& url) const;
+  void deleteAllCookies() { cookies_.clear(); }
+
+ private:
+  std::vector<std::shared_ptr<NSHTTPCookie>> cookies_;
+};
+
+struct WKPreferences {
+  double minimumFontSize = 0;
+  bool javaScriptEnabled = true;
+  // Asked by the app's screens; the view never opens a window on its own
+  // and hands such requests to its UI delegate, which may refuse them.
+  bool javaScriptCanOpenWindowsAutomatically = false;
+};
+
+// How a view is made. `ephemeral`: a web context of the view's own, with
+// its own cookie store and nothing on disk; otherwise the view shares the
+// process's cookie storage.
+struct WKWebViewConfiguration {
+  std::shared_ptr<WKUserContentController> userContentController;
+  WKPreferences preferences;
+  bool ephemeral = false;
+};
+
+enum class WKNavigationType { LinkActivated, FormSubmitted, BackForward, Reload, Other };
+enum class WKNavigationActionPolicy { Cancel, Allow };
+enum class WKNavigationResponsePolicy { Cancel, Allow };
+
+struct WKNavigationAction {
+  std::shared_ptr<NSURLRequest> request;
+  WKNavigationType navigationType = WKNavigationType::Other;
+  WKFrameInfo sourceFrame;
+  bool targetsNewWindow = false;
+};
+
+struct WKNavigationResponse {
+  std::shared_ptr<NSHTTPURLResponse> response;
+  bool forMainFrame = true;
+  // False for a reply the view would download rather than show.
+  bool canShowMIMEType = true;
+};
+
+// How a server-trust challenge is answered.
+enum class WKChallengeDisposition { UseCredential, PerformDefaultHandling, CancelAuthenticationChallenge };
+
+// A TLS server-trust challenge: the platform's standard evaluation of the
+// server's chain and host name, with the client's own trust settings,
+// already ran; `trusted` is its result.
+struct WKServerTrustChallenge {
+  std::string host;
+  int port = 443;
+  bool trusted = false;
+  std::string reason;  // why the evaluation failed
+};
+
+class WKNavigationDelegate {
+ public:
+  virtual ~WKNavigationDelegate() = default;
+  virtual void webViewDecidePolicyForNavigationAction(WKWebView&, const WKNavigationAction&,
+                                                      std::function<void(WKNavigationActionPolicy)> decide) {
+    decide(WKNavigationActionPolicy::Allow);
+  }
+  virtual void webViewDecidePolicyForNavigationResponse(WKWebView&, const WKNavigationResponse& response,
+                                                        std::function<void(WKNavigationResponsePolicy)> decide) {
+    decide(response.canShowMIMEType ? WKNavigationResponsePolicy::Allow : WKNavigationResponsePolicy::Cancel);
+  }
+  virtual void webViewDidStartProvisionalNavigation(WKWebView&) {}
+  virtual void webViewDidFinishNavigation(WKWebView&) {}
+  virtual void webViewDidFailProvisionalNavigation(WKWebView&, const Error&) {}
+  virtual void webViewDidFailNavigation(WKWebView&, const Error&) {}
+  // The default evaluation: a trusted server goes on, any other fails.
+  virtual void webViewDidReceiveServerTrustChallenge(WKWebView&, const WKServerTrustChallenge& challenge,
+                                                     std::function<void(WKChallengeDisposition)> answer) {
+    answer(challenge.trusted ? WKChallengeDisposition::UseCredential
+                             : WKChallengeDisposition::CancelAuthenticationChallenge);
+  }
+};
+
+// What a page asks of the app. The defaults refuse: no new windows, and
+// script panels are answered without showing anything.
+class WKUIDelegate {
+ public:
+  virtual ~WKUIDelegate() = default;
+  virtual std::shared_ptr<WKWebView> webViewCreateWebViewWithConfiguration(WKWebView&, const WKNavigationAction&) {
+    return nullptr;
+  }
+  virtual void webViewRunJavaScriptAlertPanelWithMessage(WKWebView&, const std::string&,
+                                                         std::function<void()> done) {
+    done();
+  }
+  virtual void webViewRunJavaScriptConfirmPanelWithMessage(WKWebView&, const std::string&,
+                                                           std::function<void(bool)> done) {
+    done(false);
+  }
+  virtual void webViewRunJavaScriptTextInputPanelWithPrompt(WKWebView&, const std::string&,
+                                                            std::function<void(std::optional<std::string>)> done) {
+    done(std::nullopt);
+  }
+};
+
+// A web view. Headless form: loads an address over the platform's HTTP
+// (TLS with the client's own trust settings), follows redirects, asks its
+// navigation delegate about each navigation and reply, reports progress,
+// and shows the page's text laid out by the platform's HTML reader in its
+// frame. No script runs: a test posts the page's script messages with
+// receiveScriptMessage and follows its links by their text. Main thread
+// only.
 class WKWebView : public UIView {
   QK_OBJECT(WKWebView)
 
  public:
   using LoadCompletion = std::function<void(const std::optional<Error>& error)>;
+  using ProgressObserver = std::function<void(double progress)>;
 
   explicit WKWebView(const CGRect& frame = {});
+  WKWebView(const CGRect& frame, WKWebViewConfiguration configuration);
   ~WKWebView() override;
 
   const std::shared_ptr<WKUserContentController>& userContentController() const {
-    return userContentController_;
+    return configuration_.userContentController;
   }
+  const WKWebViewConfiguration& configuration() const { return configuration_; }
+  // The cookies of an ephemeral view's own context; none for a shared one.
+  const std::shared_ptr<WKHTTPCookieStore>& httpCookieStore() const { return cookieStore_; }
+
+  void setNavigationDelegate(std::weak_ptr<WKNavigationDelegate> delegate) { navigationDelegate_ = std::move(delegate); }
+  void setUIDelegate(std::weak_ptr<WKUIDelegate> delegate) { uiDelegate_ = std::move(delegate); }
+  void setAllowsBackForwardNavigationGestures(bool allows) { backForwardGestures_ = allows; }
+  bool allowsBackForwardNavigationGestures() const { return backForwardGestures_; }
+  const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
 
   // Starts loading; one load at a time, a new one cancels the last. The
   // main frame's address is the asked one until the answer comes, then the
   // answer's (after redirects).
   void loadRequest(const std::shared_ptr<NSURL>& url);
+  void loadRequest(const std::shared_ptr<NSURLRequest>& request);
+  void stopLoading();
   void setNavigationFinished(LoadCompletion completion) { finished_ = std::move(completion); }
   bool isLoading() const { return task_ != nullptr; }
   const std::shared_ptr<NSURL>& URL() const { return url_; }
   std::optional<WKSecurityOrigin> mainFrameOrigin() const;
   // The body of the last page loaded, as text.
   const std::string& pageText() const { return pageText_; }
+  // What a person sees of the page: its text without markup.
+  std::string visibleText() const;
   long lastStatusCode() const { return statusCode_; }
+
+  // The load's progress, 0 to 1; observers hear each change.
+  double estimatedProgress() const { return estimatedProgress_; }
+  uint64_t addEstimatedProgressObserver(ProgressObserver observer);
+  void removeEstimatedProgressObserver(uint64_t token);
+  void removeAllEstimatedProgressObservers() { progressObservers_.clear(); }
+
+  // Empties the web caches of every view.
+  static void cleanCache();
+  static uint64_t cacheCleanings();
 
   // Puts a cookie into the storage the page's requests read.
   static void setCookie(const std::shared_ptr<NSHTTPCookie>& cookie);
 
-  // For tests: the page posts `body` to the handler `name` from a frame at
-  // `frameURL` (none: the main frame's address). Answers whether a handler
-  // took it.
+  // For tests, as a person would: follows the link of the page whose text
+  // is `text` (false when there is none); in a new window when the link
+  // asks for one.
+  bool tapLinkWithText(const std::string& text);
+  // The page's script asks to open a window at the address.
+  void scriptOpensWindow(const std::shared_ptr<NSURL>& url);
+  // The page's script shows an alert.
+  void scriptShowsAlert(const std::string& message);
+  // The page posts `body` to the handler `name` from a frame at `frameURL`
+  // (none: the main frame's address). Answers whether a handler took it.
   bool receiveScriptMessage(const std::string& name, const std::string& body,
                             const std::shared_ptr<NSURL>& frameURL = nullptr,
                             bool mainFrame = true);
 
+  void layoutSubviews() override;
+  void drawRect(const CGRect& rect) const override;
+  std::vector<DrawnText> drawnTexts() const override;
+  std::string describeSelf() const override;
+
  private:
-  std::shared_ptr<WKUserContentController> userContentController_;
+  void navigate(const std::shared_ptr<NSURLRequest>& request, WKNavigationType type);
+  void startLoad(const std::shared_ptr<NSURLRequest>& request);
+  void answered(std::vector<uint8_t> data, const std::shared_ptr<NSHTTPURLResponse>& response,
+                const std::optional<Error>& error);
+  void failProvisional(const Error& error);
+  void setProgress(double progress);
+  std::shared_ptr<NSURLRequest> withCookies(const std::shared_ptr<NSURLRequest>& request) const;
+
+  WKWebViewConfiguration configuration_;
+  std::shared_ptr<WKHTTPCookieStore> cookieStore_;
+  std::shared_ptr<NSURLSession> session_;
+  std::weak_ptr<WKNavigationDelegate> navigationDelegate_;
+  std::weak_ptr<WKUIDelegate> uiDelegate_;
+  std::shared_ptr<UIScrollView> scrollView_;
+  bool backForwardGestures_ = true;
   std::shared_ptr<NSURL> url_;
   std::shared_ptr<NSURLSessionDataTask> task_;
   std::string pageText_;
   long statusCode_ = 0;
+  double estimatedProgress_ = 0;
+  std::map<uint64_t, ProgressObserver> progressObservers_;
+  uint64_t nextObserver_ = 0;
   LoadCompletion finished_;
   uint64_t loadNumber_ = 0;
 };

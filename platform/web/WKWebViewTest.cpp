@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSURLRequest.h"
 #include "platform/net/NSHTTPCookie.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "testing/LocalHTTPServer.h"
@@ -150,6 +151,100 @@ TEST_F(WKWebViewTest, MessagesReachTheirHandlerWithTheirFrame) {
 
   controller.removeScriptMessageHandlerForName("Done");
   EXPECT_FALSE(view->receiveScriptMessage("Done", "after removal"));
+}
+
+// Records what a view asks its delegate and answers as told.
+struct NavigationRecorder : platform::WKNavigationDelegate, platform::WKUIDelegate {
+  std::vector<std::string> heard;
+  platform::WKNavigationActionPolicy actionPolicy = platform::WKNavigationActionPolicy::Allow;
+  void webViewDecidePolicyForNavigationAction(WKWebView&, const platform::WKNavigationAction& action,
+                                              std::function<void(platform::WKNavigationActionPolicy)> decide) override {
+    heard.push_back("action " + action.request->URL()->absoluteString());
+    decide(actionPolicy);
+  }
+  void webViewDidStartProvisionalNavigation(WKWebView&) override { heard.push_back("start"); }
+  void webViewDidFinishNavigation(WKWebView&) override { heard.push_back("finish"); }
+  void webViewDidFailProvisionalNavigation(WKWebView&, const platform::Error& error) override {
+    heard.push_back("fail " + std::to_string(error.code));
+  }
+  std::shared_ptr<WKWebView> webViewCreateWebViewWithConfiguration(WKWebView&,
+                                                                   const platform::WKNavigationAction&) override {
+    heard.push_back("new window");
+    return nullptr;
+  }
+};
+
+// A view of its own context keeps its cookies to itself, sends them to
+// their host, asks its delegate about each navigation, reports progress and
+// refuses a reply it would download.
+TEST_F(WKWebViewTest, AnEphemeralViewKeepsItsCookiesAndAsksItsDelegate) {
+  server.get("/file", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Disposition", "attachment; filename=\"a.bin\"");
+    response.set_content("bytes", "application/octet-stream");
+  });
+  server.get("/links", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<h1>Links</h1><a href=\"/page\">Next</a> <a href=\"/page\" target=\"_blank\">Away</a>",
+                         "text/html");
+  });
+  platform::WKWebViewConfiguration configuration;
+  configuration.ephemeral = true;
+  auto view = std::make_shared<WKWebView>(platform::CGRect{{0, 0}, {320, 480}}, configuration);
+  auto recorder = std::make_shared<NavigationRecorder>();
+  view->setNavigationDelegate(recorder);
+  view->setUIDelegate(recorder);
+  std::vector<double> progress;
+  view->addEstimatedProgressObserver([&](double value) { progress.push_back(value); });
+
+  platform::NSHTTPCookieProperties properties;
+  properties.name = "mine";
+  properties.value = "1";
+  properties.domain = "127.0.0.1";
+  properties.path = "/";
+  view->httpCookieStore()->setCookie(platform::NSHTTPCookie::cookieWithProperties(properties));
+  load(*view, "/page");
+  EXPECT_EQ(view->pageText(), "page for mine=1");
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"action " + server.url("/page"), "start", "finish"}));
+  EXPECT_EQ(progress, (std::vector<double>{0.1, 1.0}));
+  // The page's cookie went into the view's store, not the process's.
+  EXPECT_EQ(view->httpCookieStore()->allCookies().size(), 2u);
+  EXPECT_TRUE(platform::NSHTTPCookieStorage::sharedHTTPCookieStorage().cookies().empty());
+
+  recorder->heard.clear();
+  load(*view, "/file");
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"action " + server.url("/file"), "start", "fail 102"}));
+  EXPECT_TRUE(view->pageText().empty()) << "nothing downloaded is shown";
+
+  load(*view, "/links");
+  EXPECT_NE(view->describeSelf().find("text=\"Links Next Away"), std::string::npos) << view->describeSelf();
+  recorder->heard.clear();
+  recorder->actionPolicy = platform::WKNavigationActionPolicy::Cancel;
+  EXPECT_TRUE(view->tapLinkWithText("Next"));
+  EXPECT_TRUE(view->tapLinkWithText("Away"));
+  EXPECT_FALSE(view->tapLinkWithText("Nowhere"));
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"action " + server.url("/page"), "new window"}));
+  EXPECT_EQ(view->URL()->absoluteString(), server.url("/links")) << "a cancelled link stays";
+}
+
+TEST(WKUserScriptTest, AScriptRunsInTheMainFrameOfItsHostsOnly) {
+  platform::WKUserScript script;
+  script.allowedHosts = {"files.example"};
+  struct Case {
+    const char* url;
+    bool mainFrame;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"https://files.example/view", true, true},
+      {"https://FILES.example/view", true, true},
+      {"https://files.example/view", false, false},
+      {"https://other.example/view", true, false},
+      {"https://files.example.evil/view", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(script.runsInPageAt(*NSURL::URLWithString(c.url), c.mainFrame), c.runs);
+  }
 }
 
 TEST(WKSecurityOriginTest, AnOriginIsSchemeHostAndPort) {

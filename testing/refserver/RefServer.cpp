@@ -621,6 +621,7 @@ struct RefServer::Impl {
   // The peers (address, port) whose request a handler is answering.
   std::multiset<std::pair<std::string, int>> busyPeers;
   std::map<std::pair<std::string, std::string>, RawHandler> routes;
+  std::map<std::pair<std::string, std::string>, RawHandler> prefixRoutes;
   nlohmann::json state = nlohmann::json::object();
   std::shared_ptr<RefBlobFile> blobFile = std::make_shared<RefBlobFile>();
   std::map<std::string, std::shared_ptr<const RefBlob>> blobs;
@@ -927,6 +928,11 @@ void RefServer::route(const std::string& method, const std::string& path, RawHan
   impl_->routes[{method, path}] = std::move(handler);
 }
 
+void RefServer::routePrefix(const std::string& method, const std::string& prefix, RawHandler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->prefixRoutes[{method, prefix}] = std::move(handler);
+}
+
 std::vector<RefRequest> RefServer::requests() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->requests;
@@ -1200,7 +1206,18 @@ void RefServer::dispatch(const httplib::Request& http,
       break;
     }
     auto found = impl_->routes.find({request.method, request.path});
-    if (found != impl_->routes.end()) raw = found->second;
+    if (found != impl_->routes.end()) {
+      raw = found->second;
+    } else {
+      size_t longest = 0;
+      for (const auto& [key, handler] : impl_->prefixRoutes) {
+        if (key.first == request.method && key.second.size() > longest &&
+            request.path.compare(0, key.second.size(), key.second) == 0) {
+          raw = handler;
+          longest = key.second.size();
+        }
+      }
+    }
   }
 
   if (fault && fault->delay.count() > 0) {

@@ -241,6 +241,9 @@ class RefServer {
   // handler answers the path exactly; it is recorded like any request.
   using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
   void route(const std::string& method, const std::string& path, RawHandler handler);
+  // The same for every path under the prefix ("/v/preview/view/"); an
+  // exact route wins, then the longest prefix.
+  void routePrefix(const std::string& method, const std::string& prefix, RawHandler handler);
 
   std::vector<RefRequest> requests() const;
   std::vector<RefRequest> requestsTo(const std::string& path) const;

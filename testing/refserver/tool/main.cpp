@@ -16,6 +16,7 @@
 
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefDomainList.h"
+#include "testing/refserver/RefPreviewPages.h"
 #include "testing/refserver/RefServer.h"
 
 // GCC tells an AddressSanitizer build by a macro, clang by a feature.
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   qktest::RefServer server(options);
   qktest::serveDomainList(server);
   qktest::refSeedDemoTree(server);
+  qktest::servePreviewPages(server);
   if (!server.start()) {
     std::fprintf(stderr, "vantorhalvex-refserver: cannot listen on %s:%d\n", options.host.c_str(),
                  options.port);

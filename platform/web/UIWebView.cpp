@@ -1,0 +1,62 @@
+#include "platform/web/UIWebView.h"
+
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/runtime/ClassBuilder.h"
+
+namespace platform {
+
+QK_CLASS(UIWebView, UIView);
+
+// Turns the engine view's navigation calls into the older delegate's.
+class UIWebView::Bridge : public WKNavigationDelegate, public WKUIDelegate {
+ public:
+  explicit Bridge(UIWebView* owner) : owner_(owner) {}
+  void detach() { owner_ = nullptr; }
+
+  void webViewDecidePolicyForNavigationAction(WKWebView&, const WKNavigationAction& action,
+                                              std::function<void(WKNavigationActionPolicy)> decide) override {
+    bool allowed = true;
+    auto delegate = owner_ ? owner_->delegate() : nullptr;
+    if (delegate && action.request) {
+      const auto type = action.navigationType == WKNavigationType::LinkActivated ? UIWebViewNavigationType::LinkClicked
+                                                                                 : UIWebViewNavigationType::Other;
+      allowed = delegate->webView(*owner_, *action.request, type);
+    }
+    if (allowed && owner_) owner_->request_ = action.request;
+    decide(allowed ? WKNavigationActionPolicy::Allow : WKNavigationActionPolicy::Cancel);
+  }
+  void webViewDidStartProvisionalNavigation(WKWebView&) override {
+    if (auto delegate = owner_ ? owner_->delegate() : nullptr) delegate->webViewDidStartLoad(*owner_);
+  }
+  void webViewDidFinishNavigation(WKWebView&) override {
+    if (auto delegate = owner_ ? owner_->delegate() : nullptr) delegate->webViewDidFinishLoad(*owner_);
+  }
+  void webViewDidFailProvisionalNavigation(WKWebView&, const Error& error) override { failed(error); }
+  void webViewDidFailNavigation(WKWebView&, const Error& error) override { failed(error); }
+
+ private:
+  void failed(const Error& error) {
+    if (auto delegate = owner_ ? owner_->delegate() : nullptr) delegate->webView(*owner_, error);
+  }
+  UIWebView* owner_;
+};
+
+UIWebView::UIWebView(const CGRect& frame)
+    : UIView(frame), page_(std::make_shared<WKWebView>(CGRect{{0, 0}, frame.size})), bridge_(std::make_shared<Bridge>(this)) {
+  page_->setNavigationDelegate(bridge_);
+  page_->setUIDelegate(bridge_);
+  addSubview(page_);
+}
+
+UIWebView::~UIWebView() {
+  bridge_->detach();
+  page_->stopLoading();
+}
+
+void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) { page_->loadRequest(request); }
+
+bool UIWebView::isLoading() const { return page_->isLoading(); }
+
+void UIWebView::layoutSubviews() { page_->setFrame(bounds()); }
+
+}  // namespace platform
