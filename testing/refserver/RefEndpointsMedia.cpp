@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefPictures.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -227,6 +228,16 @@ RefReply picture(RefCall& call) {
   std::optional<std::string> content = refFileContent(call.server, *path);
   if (!content) return RefReply::error(500, "content missing", *path);
   RefReply reply;
+  // A preview asked at a size is a JPEG no larger than that.
+  const int width = std::atoi(param(call, "width").c_str());
+  const int height = std::atoi(param(call, "height").c_str());
+  if (width > 0 && height > 0 && type != "image/gif") {
+    auto preview = refScaledJPEG(*content, width, height);
+    if (!preview) return RefReply::error(500, "damaged picture", *path);
+    reply.rawBody = std::move(*preview);
+    reply.contentType = "image/jpeg";
+    return reply;
+  }
   reply.rawBody = std::move(*content);
   reply.contentType = type;
   return reply;
