@@ -2,6 +2,8 @@
 // reference server over HTTP, and the preview handler's records.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/photo/QKPhotoPreviewBottomItem.h"
 #include "preview/photo/QKPhotoPreviewViewController.h"
@@ -122,7 +126,8 @@ class QKPhotoPreviewDataSourcesTest : public qktest::FacadeWireTest {
     file->fileName = name;
     file->filePath = "/Photos/" + name;
     file->pathType = "ent";
-    file->neid = server().state("files")[*file->filePath].value("neid", "n-" + name);
+    const auto files = server().state("files");
+    file->neid = files.contains(*file->filePath) ? files[*file->filePath].value("neid", "") : "n-" + name;
     file->fileVersion = "1";
     file->fileSize = "600000";
     file->access_mode = rights;
@@ -342,6 +347,15 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheHandlerRecordsServerPicturesInOrderAndA
   EXPECT_EQ(asked, std::vector<long>{4}) << "the full list's position, not the previewer's";
   EXPECT_EQ(previewer->referenceViewForDefaultPhoto(), row);
   previewer->setCurrentPhoto(previewer->photos()[0], false);
+  // The JPEG from the server, fitted, under the server picture's actions.
+  auto page = previewer->currentPage();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return page->scalingImageView()->isZoomEnable(); }));
+  qktest::pumpFor(std::chrono::milliseconds(600));
+  EXPECT_EQ(page->scalingImageView()->imageViewContainerView()->frame().size, (platform::CGSize{375, 281}));
+  EXPECT_EQ(previewer->overlayView()->bottomBar()->buttons().size(), 5u);
+  const char* kept = std::getenv("QK_TEST_PNG_DIR");
+  (void)platform::writeViewPNG(*window, std::string(kept && *kept ? kept : ::testing::TempDir()) +
+                                            "/photo-previewer-server-picture.png");
 
   // Two server pictures and a local copy: the two, in the order shown.
   auto copy = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(record("Broken.jpg"));

@@ -38,10 +38,9 @@ void QKPhotoPreviewImageView::prepare() {
   addSubview(imageViewContainerView());
   imageViewContainerView()->addSubview(imageView());
   panGestureRecognizer()->setDelegate(sharedAs<QKPhotoPreviewImageView>());
-  panGestureRecognizer()->setEnabled(false);
-  pinchGestureRecognizer()->setEnabled(false);
   addGestureRecognizer(singleTapGesture());
   addGestureRecognizer(doubleTapGesture());
+  setZoomEnable(false);
 }
 
 const std::shared_ptr<UIView>& QKPhotoPreviewImageView::imageViewContainerView() {

@@ -1,5 +1,9 @@
 #include "preview/photo/QKPhotoPreviewNavigationBar.h"
 
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -11,6 +15,27 @@ using namespace platform;
 
 QK_CLASS(QKPhotoPreviewNavigationBar, platform::UIView);
 
+namespace {
+
+// A system button draws its image in its tint: the arrow in white, its
+// shape kept.
+std::shared_ptr<UIImage> whiteShape(const std::shared_ptr<UIImage>& image) {
+  if (!image || !image->cgImage()) return image;
+  const auto& bitmap = *image->cgImage();
+  std::vector<uint8_t> pixels(bitmap.bytesPerRow() * static_cast<size_t>(bitmap.height()));
+  std::memcpy(pixels.data(), bitmap.data(), pixels.size());
+  for (int y = 0; y < bitmap.height(); ++y) {
+    for (int x = 0; x < bitmap.width(); ++x) {
+      uint8_t* p = pixels.data() + y * bitmap.bytesPerRow() + x * 4;
+      p[0] = p[1] = p[2] = p[3];  // premultiplied white
+    }
+  }
+  auto white = CGImage::imageWithPixels(bitmap.width(), bitmap.height(), pixels.data(), bitmap.bytesPerRow());
+  return white ? UIImage::imageWithCGImage(white, image->scale()) : image;
+}
+
+}  // namespace
+
 QKPhotoPreviewNavigationBar::QKPhotoPreviewNavigationBar(const CGRect& frame) : UIView(frame) {
   setBackgroundColor(QKPhotoPreviewUtil::commonBackgroundColor());
 }
@@ -18,7 +43,7 @@ QKPhotoPreviewNavigationBar::QKPhotoPreviewNavigationBar(const CGRect& frame) : 
 const std::shared_ptr<UIButton>& QKPhotoPreviewNavigationBar::closeButton() {
   if (!closeButton_) {
     closeButton_ = UIButton::buttonWithType(UIButtonType::System);
-    closeButton_->setImage(UIImage::imageNamed("navi_backward_arrow"), UIControlStateNormal);
+    closeButton_->setImage(whiteShape(UIImage::imageNamed("navi_backward_arrow")), UIControlStateNormal);
     closeButton_->setImageEdgeInsets({12, 12, 12, 12});  // a 20-point arrow in the 44-point button
     closeButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     std::weak_ptr<QKPhotoPreviewNavigationBar> weak = sharedAs<QKPhotoPreviewNavigationBar>();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,7 +122,11 @@ class Recorder : public QKPhotoPreviewerDelegate {
   int didDismiss = 0;
 };
 
-std::string picture(const std::string& name) { return ::testing::TempDir() + "/photo-previewer-" + name + ".png"; }
+// In the test's scratch folder, or where QK_TEST_PNG_DIR says, to be looked at.
+std::string picture(const std::string& name) {
+  const char* kept = std::getenv("QK_TEST_PNG_DIR");
+  return std::string(kept && *kept ? kept : ::testing::TempDir()) + "/photo-previewer-" + name + ".png";
+}
 
 class QKPhotoPreviewViewControllerTest : public qktest::UITest {
  protected:
@@ -156,7 +162,8 @@ class QKPhotoPreviewViewControllerTest : public qktest::UITest {
     previewer->setReferenceViewForDefaultPhoto(thumbnail_);
     previewer->setDelegate(recorder_);
     previewer->showFromViewController(list_);
-    qktest::pumpUntilIdle();
+    // The zoom out of the row's icon ends.
+    qktest::pumpFor(std::chrono::milliseconds(600));
     window_->layoutIfNeeded();
     return previewer;
   }

@@ -875,7 +875,7 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
       videoState));
   // A thumbnail's address names the picture more ways and its size.
   auto routed = all({"type", "root", "path", "path_type", "neid", "rev"}, P::Present);
-  for (const char* key : {"prefix_neid", "from", "hash", "width", "height", "preview_agent"})
+  for (const char* key : {"prefix_neid", "from", "hash", "width", "height", "preview_agent", "nsid"})
     routed.push_back({key, P::Optional});
   auto router = row("preview_router", "GET", "/preview_router", routed, previewRoute);
   router.csrfAnywhere = true;
