@@ -91,6 +91,7 @@ const std::shared_ptr<UIPanGestureRecognizer>& QKPhotoPreviewViewController::pan
     pan_ = std::make_shared<UIPanGestureRecognizer>([weak](UIGestureRecognizer& recognizer) {
       if (auto self = weak.lock()) self->handlePanGestureRecognizer(static_cast<UIPanGestureRecognizer&>(recognizer));
     });
+    pan_->setDelegate(sharedAs<QKPhotoPreviewViewController>());
   }
   return pan_;
 }
@@ -343,6 +344,12 @@ void QKPhotoPreviewViewController::detailViewControllerDidImageLoadedForPhoto(QK
 void QKPhotoPreviewViewController::requestReloadBottomBarWithPreviewPhoto(const Photo& photo) {
   if (!photo || photo != currentDisplayPhoto()) return;
   overlayView()->reloadDataWithPhoto(photo);
+}
+
+bool QKPhotoPreviewViewController::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
+  if (&recognizer != pan_.get()) return true;
+  const CGPoint moved = pan_->translationInView(nullptr);
+  return std::fabs(moved.y) > std::fabs(moved.x);
 }
 
 void QKPhotoPreviewViewController::handlePanGestureRecognizer(UIPanGestureRecognizer& pan) {

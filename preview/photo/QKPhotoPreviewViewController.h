@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIPageViewController.h"
 #include "platform/ui/UIViewController.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
@@ -30,6 +31,7 @@ class QKPhotoPreviewViewController : public platform::UIViewController,
                                      public QKPhotoPreviewOverlayViewDelegate,
                                      public QKPhotoPreviewDetailViewControllerDelegate,
                                      public QKPhotoPreviewPhotoDelegate,
+                                     public platform::UIGestureRecognizerDelegate,
                                      public QKPhotoPreviewViewControllerProtocol {
   QK_OBJECT(QKPhotoPreviewViewController)
 
@@ -109,6 +111,8 @@ class QKPhotoPreviewViewController : public platform::UIViewController,
                                                       platform::UITapGestureRecognizer&) override;
   void detailViewControllerDidImageLoadedForPhoto(QKPhotoPreviewDetailViewController&, const Photo& photo) override;
   void requestReloadBottomBarWithPreviewPhoto(const Photo& photo) override;
+  // The pull to close takes vertical drags; sideways ones turn the page.
+  bool gestureRecognizerShouldBegin(platform::UIGestureRecognizer& recognizer) override;
 
  private:
   std::shared_ptr<QKPhotoPreviewDetailViewController> makePage(const Photo& photo);

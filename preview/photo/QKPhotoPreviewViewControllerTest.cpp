@@ -266,6 +266,9 @@ TEST_F(QKPhotoPreviewViewControllerTest, APullDownBelowTheThresholdSpringsBackAn
   auto previewer = open(shown, 0);
   ASSERT_TRUE(qktest::pumpUntil([&] { return previewer->currentPage()->scalingImageView()->isZoomEnable(); }));
   auto& pan = *previewer->panGestureReconizer();
+  // A sideways drag is the page's, not the pull.
+  EXPECT_FALSE(qktest::fireGesture(pan, std::nullopt, {{-80, 10}, {-160, 12}}));
+  EXPECT_EQ(recorder_->willDismiss, 0);
 
   // 49 of 667 points: back, the overlay shown again, no dismissal.
   ASSERT_TRUE(qktest::fireGesture(pan, std::nullopt, {{0, 20}, {0, 49}}));

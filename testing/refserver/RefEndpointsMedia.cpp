@@ -228,10 +228,11 @@ RefReply picture(RefCall& call) {
   std::optional<std::string> content = refFileContent(call.server, *path);
   if (!content) return RefReply::error(500, "content missing", *path);
   RefReply reply;
-  // A preview asked at a size is a JPEG no larger than that.
+  // A preview asked at a size is a JPEG no larger than that; a list's
+  // thumbnail stays the picture itself.
   const int width = std::atoi(param(call, "width").c_str());
   const int height = std::atoi(param(call, "height").c_str());
-  if (width > 0 && height > 0 && type != "image/gif") {
+  if (width > 0 && height > 0 && type != "image/gif" && param(call, "preview_agent") != "thumb") {
     auto preview = refScaledJPEG(*content, width, height);
     if (!preview) return RefReply::error(500, "damaged picture", *path);
     reply.rawBody = std::move(*preview);
