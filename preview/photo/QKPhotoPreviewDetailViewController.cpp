@@ -16,6 +16,7 @@
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UIScreen.h"
 #include "preview/photo/QKPhotoPreviewProgressButton.h"
+#include "preview/photo/QKPhotoPreviewProgressView.h"
 #include "preview/photo/QKPhotoPreviewUtil.h"
 #include "preview/photo/QKPhotoPreviewViewController.h"
 
@@ -183,6 +184,9 @@ void QKPhotoPreviewDetailViewController::viewDidLayoutSubviews() {
     scalingImageView_->relayoutSubViews();
   }
   layoutOrignImageButton();
+  // The loading ring was put up before the page had its size.
+  for (const auto& subview : view()->subviews())
+    if (std::dynamic_pointer_cast<QKPhotoPreviewProgressView>(subview)) subview->setFrame(area);
   errorLabel()->setFrame({25, 0, std::max(0.0, area.width() - 50), 0});
   errorLabel()->sizeToFit();
   errorLabel()->setFrame({25, 0, std::max(0.0, area.width() - 50), errorLabel()->frame().height()});

@@ -27,7 +27,7 @@ void QKPhotoPreviewRingLayer::drawInContext(CGContext& context) const {
   context.setLineCap(CGLineCap::kButt);
   context.beginPath();
   context.addArc(centre.x, centre.y, radius, top + 2 * std::numbers::pi * strokeStart,
-                 top + 2 * std::numbers::pi * strokeEnd, true);
+                 top + 2 * std::numbers::pi * strokeEnd, false);  // false: clockwise on screen (y grows down)
   context.strokePath();
   context.restoreGState();
 }

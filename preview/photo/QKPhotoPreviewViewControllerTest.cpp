@@ -23,6 +23,7 @@
 #include "preview/photo/QKPhotoPreviewBottomItem.h"
 #include "preview/photo/QKPhotoPreviewNavigationBar.h"
 #include "preview/photo/QKPhotoPreviewProgressButton.h"
+#include "preview/photo/QKPhotoPreviewProgressView.h"
 #include "preview/photo/QKPhotoPreviewViewControllerTransitioning.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
@@ -377,6 +378,28 @@ TEST_F(QKPhotoPreviewViewControllerTest, TheFullSizeButtonFollowsTheOverlayCount
   ASSERT_TRUE(qktest::tap(retry));
   again[0]->originalCompletion(nullptr, platform::Error{"", 400, ""});
   EXPECT_EQ(retry->currentState(), QKPhotoPreviewProgressButton::kReady);
+}
+
+TEST_F(QKPhotoPreviewViewControllerTest, APageShowsItsPlaceholderUnderASpinningRingUntilThePictureComes) {
+  auto shown = photos(1);
+  auto page = QKPhotoPreviewDetailViewController::initWithPhoto(shown[0]);
+  auto window = std::make_shared<platform::UIWindow>();
+  window->setBackgroundColor(UIColor::blackColor());
+  window->makeKeyAndVisible();
+  window->addSubview(page->view());
+  page->view()->setFrame(window->bounds());
+  window->layoutIfNeeded();
+  std::shared_ptr<QKPhotoPreviewProgressView> ring;
+  for (const auto& subview : page->view()->subviews())
+    if (auto found = std::dynamic_pointer_cast<QKPhotoPreviewProgressView>(subview)) ring = found;
+  ASSERT_TRUE(ring);
+  EXPECT_EQ(ring->frame(), window->bounds()) << "the ring takes the page's size once it has one";
+  EXPECT_TRUE(ring->indeterminate());
+  ASSERT_TRUE(page->scalingImageView()->image());
+  EXPECT_EQ(page->scalingImageView()->image()->size(), (platform::CGSize{60, 60})) << "the placeholder";
+  (void)platform::writeViewPNG(*window, picture("loading"));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !ring->superview(); })) << "gone once the picture came";
+  EXPECT_EQ(shown[0]->previewAsks, 1);
 }
 
 TEST_F(QKPhotoPreviewViewControllerTest, TurningToLandscapeTurnsTheViewAQuarterFaceUpChangesNothing) {
