@@ -83,6 +83,22 @@ class RecentDouble : public QKMediatorObject {
 };
 QK_CLASS(RecentDouble, QKMediatorObject).method("recordWithFileModels:", &RecentDouble::recordWithFileModels);
 
+// The file service's album saving and version setting, by name.
+class FilesDouble : public QKMediatorObject {
+  QK_OBJECT(FilesDouble)
+
+ public:
+  static std::vector<std::string>& heard() {
+    static std::vector<std::string> calls;
+    return calls;
+  }
+  void save(platform::Value file) {
+    auto model = file.get<std::shared_ptr<QKFileListModel>>().value_or(nullptr);
+    heard().push_back("save " + (model ? model->fileName.value_or("") : std::string()));
+  }
+};
+QK_CLASS(FilesDouble, QKMediatorObject).method("saveImageToPhotoAlbumWithFileModel:", &FilesDouble::save);
+
 using qktest::RefEdition;
 using qktest::RefFault;
 using Image = std::shared_ptr<platform::UIImage>;
@@ -232,6 +248,29 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarFollowsTheRightsAndTheLocalCop
   EXPECT_TRUE(offline->functionItems().empty());
 }
 
+TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarsActionsReachTheirServicesByName) {
+  auto& services = QKMServiceManager::sharedManager();
+  const auto savedFiles = services.implClassNameForProtocolName("QKFileServiceProtocol");
+  services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKFileServiceProtocol"),
+                                   platform::Runtime::classNamed("FilesDouble"));
+  FilesDouble::heard().clear();
+  auto previewer = std::make_shared<QKPhotoPreviewViewController>();
+  auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg"));
+  auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(record("Broken.jpg"));
+  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg"));
+  server_photo->photoPreviewController(*previewer, server_photo->downloadItem(), 0);
+  server_photo->photoPreviewController(*previewer, server_photo->saveItem(), 4);
+  server_photo->photoPreviewController(*previewer, nullptr, 9);  // nothing
+  offline->photoPreviewController(*previewer, offline->downloadItem(), 0);
+  offline->photoPreviewController(*previewer, offline->saveItem(), 1);
+  revision->photoPreviewController(*previewer, revision->downloadItem(), 0);
+  EXPECT_EQ(PhotoTransfers::heard(),
+            (std::vector<std::string>{"download Lighthouse.jpg", "update Broken.jpg", "download Lighthouse.jpg"}));
+  EXPECT_EQ(FilesDouble::heard(), (std::vector<std::string>{"save Lighthouse.jpg", "save Broken.jpg"}));
+  if (auto saved = platform::Runtime::classNamed(savedFiles.value_or("")))
+    services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKFileServiceProtocol"), saved);
+}
+
 TEST_P(QKPhotoPreviewDataSourcesTest, OneFullSizeTransferAtATimeAndItsFlagWhileItRuns) {
   auto file = record("Lighthouse.jpg");
   auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
@@ -280,6 +319,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, ALocalCopyLoadsOnceAtFullLengthAChangedOne
   const std::string content = qktest::refDemoJPEG(800, 600, 0x204080, 0x80C0E0);
   giveCopy(file, content);
   auto photo = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
+  EXPECT_FALSE(photo->hasImage()) << "not known yet: the copy is checked off the main thread";
+  ASSERT_TRUE(qktest::pumpUntil([&] { return photo->hasImage(); }));
   Loaded loaded = load(*photo);
   ASSERT_TRUE(loaded.image);
   EXPECT_EQ(loaded.progress,
