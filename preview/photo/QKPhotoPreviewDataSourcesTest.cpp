@@ -330,6 +330,18 @@ TEST_P(QKPhotoPreviewDataSourcesTest, ALocalCopyLoadsOnceAtFullLengthAChangedOne
   EXPECT_TRUE(photo->image()) << "decoded once and kept";
   EXPECT_EQ(photo->image(), photo->image());
 
+  // Shown small, then zoomed: decoded again at the larger size, never past the picture's own.
+  auto zoomed = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
+  zoomed->setDisplayPixelSize(200, 150);
+  Loaded small = load(*zoomed);
+  ASSERT_TRUE(small.image);
+  EXPECT_EQ(small.image->cgImage()->width(), 200);
+  zoomed->setDisplayPixelSize(2000, 1500);
+  Image sharper;
+  zoomed->requestSharperImage([&](const Image& image) { sharper = image; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return sharper != nullptr; }));
+  EXPECT_EQ(sharper->cgImage()->width(), 800);
+
   auto changed = record("Lighthouse.jpg", 0x001);
   giveCopy(changed, content, false);
   auto stale = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(changed);
