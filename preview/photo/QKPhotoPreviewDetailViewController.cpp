@@ -275,6 +275,11 @@ void QKPhotoPreviewDetailViewController::openOtherButtonTaped() {
   (void)documentViewController_->presentOpenInMenuFromRect({}, view(), true);
 }
 
+std::shared_ptr<UIViewController> QKPhotoPreviewDetailViewController::documentInteractionControllerViewControllerForPreview(
+    UIDocumentInteractionController&) {
+  return sharedAs<UIViewController>();
+}
+
 void QKPhotoPreviewDetailViewController::previewImageViewDidRecivedSingleTapGesture(QKPhotoPreviewImageView&,
                                                                                     UITapGestureRecognizer& tap) {
   if (auto* d = delegate()) d->detailViewControllerDidRecivedSingleTapGesture(*this, tap);

@@ -77,6 +77,9 @@ class QKPhotoPreviewDetailViewController : public platform::UIViewController,
   }
   bool shouldAutorotate() const override { return false; }
 
+  // The open-in menu comes up over the previewer.
+  std::shared_ptr<platform::UIViewController> documentInteractionControllerViewControllerForPreview(
+      platform::UIDocumentInteractionController&) override;
   void previewImageViewDidRecivedSingleTapGesture(QKPhotoPreviewImageView&, platform::UITapGestureRecognizer&) override;
   void previewImageViewDidZoomBeyondFit(QKPhotoPreviewImageView&, double scale) override;
 

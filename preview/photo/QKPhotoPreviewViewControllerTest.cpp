@@ -13,6 +13,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIDocumentInteractionController.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
@@ -25,6 +26,7 @@
 #include "preview/photo/QKPhotoPreviewProgressButton.h"
 #include "preview/photo/QKPhotoPreviewProgressView.h"
 #include "preview/photo/QKPhotoPreviewViewControllerTransitioning.h"
+#include "testing/Files.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -53,7 +55,7 @@ class FakePhoto : public QKPhotoPreviewPhoto {
   bool canPreviewOrignImage() const override { return canOriginal; }
   std::optional<std::string> orignImageFileSize() const override { return "2.0 MB"; }
   uint64_t imageSize() const override { return bytes; }
-  std::optional<std::string> filePath() const override { return std::nullopt; }
+  std::optional<std::string> filePath() const override { return path; }
   bool isDonwloadingOrignImage() const override { return false; }
   void requestPreviewImageWithProgress(Progress, Completion completion) override {
     ++previewAsks;
@@ -83,6 +85,7 @@ class FakePhoto : public QKPhotoPreviewPhoto {
 
   bool fails = false;
   bool canOriginal = false;
+  std::optional<std::string> path;
   uint64_t bytes = 1000;
   int previewAsks = 0;
   int originalAsks = 0;
@@ -335,6 +338,29 @@ TEST_F(QKPhotoPreviewViewControllerTest, AFailedLoadShowsTheErrorImageAndFrom50M
     previewer->dismissViewControllerAnimated(false);
     qktest::pumpUntilIdle();
   }
+}
+
+TEST_F(QKPhotoPreviewViewControllerTest, ClosingWhileTheOpenInMenuIsUpClosesOnlyTheMenu) {
+  platform::UIDocumentInteractionController::resetForTesting();
+  platform::UIDocumentInteractionController::setOpener([](const std::string&) { return true; });
+  const std::string file = ::testing::TempDir() + "/Huge.jpg";
+  qktest::writeFile(file, "picture");
+  auto shown = photos(1);
+  shown[0]->fails = true;
+  shown[0]->bytes = 60'000'000;
+  shown[0]->path = file;
+  auto previewer = open(shown, 0);
+  auto page = previewer->currentPage();
+  ASSERT_FALSE(page->openOtherButton()->isHidden());
+  ASSERT_TRUE(qktest::tap(page->openOtherButton()));
+  ASSERT_TRUE(page->documentViewController());
+  ASSERT_TRUE(previewer->presentedViewController()) << "the open-in menu";
+  previewer->dismissViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+  EXPECT_FALSE(previewer->presentedViewController());
+  EXPECT_TRUE(navigation_->presentedViewController()) << "the previewer stays";
+  EXPECT_EQ(recorder_->willDismiss, 0);
+  platform::UIDocumentInteractionController::resetForTesting();
 }
 
 TEST_F(QKPhotoPreviewViewControllerTest, TheFullSizeButtonFollowsTheOverlayCountsAndFadesOnceDone) {
