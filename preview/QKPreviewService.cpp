@@ -231,9 +231,14 @@ void QKPreviewServiceVersionPrivate::handleImagePreviewRequest(const Request& re
       !H::isOneTypeOfImageSupportOfflineWithFileModel(request->fileModel))
     return openScreen(kOtherScreen, request, response, completion);
   if (request->fileModels.empty()) request->fileModels = {request->fileModel};
-  // The photo previewer comes with its own screens; until then the picture
-  // opens like any other file.
-  openScreen(kPhotoScreen, request, response, completion);
+  auto& mediator = QKMediator::sharedInstance();
+  auto screen = mediator.serviceWithProtocolString(kPhotoScreen);
+  auto previewer = std::dynamic_pointer_cast<QKPhotoPreviewViewControllerProtocol>(screen);
+  if (!previewer) return openScreen(kPhotoScreen, request, response, completion);
+  // Presented over the screen on top, not pushed.
+  if (response) response->viewController = screen;
+  previewer->showPhotosWithPreviewRequest(request, mediator.navigator().topmostNavigationController());
+  answer(completion, response);
 }
 
 void QKPreviewServiceVersionPrivate::handlePackagePreviewRequest(const Request& request, const Response& response,

@@ -10,6 +10,7 @@ QK_PROTOCOL(QKPreviewPDFWithPDFKitViewControllerProtocol, QKPreviewScreenProtoco
 QK_PROTOCOL(QKPreviewPDFViewControllerProtocol, QKPreviewScreenProtocol);
 QK_PROTOCOL(QKPreviewLocalFileViewControllerProtocol, QKPreviewScreenProtocol);
 QK_PROTOCOL(QKPreviewDownloadProgressViewControllerProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKPhotoPreviewViewControllerProtocol, QKMServiceProtocol);
 
 std::shared_ptr<QKPreviewRequest> previewRequestInParams(const platform::Dictionary& params) {
   auto found = params.find("previewRequest");

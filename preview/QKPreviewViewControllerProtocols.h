@@ -71,3 +71,15 @@ class QKPreviewDownloadProgressViewControllerProtocol : public virtual QKMServic
   virtual void setDidFailedBlock(std::function<void(const std::shared_ptr<ErrorInfo>& error)> block) = 0;
   virtual void setDidCanceledBlock(std::function<void()> block) = 0;
 };
+
+// The photo previewer: the pictures of a request's list, one after
+// another, presented over a screen.
+class QKPhotoPreviewViewControllerProtocol : public virtual QKMServiceProtocol {
+  QK_PROTOCOL_NAME(QKPhotoPreviewViewControllerProtocol)
+
+ public:
+  // Makes a photo of each picture of the request's list (by its mode),
+  // opens on the request's file and shows itself from the screen.
+  virtual void showPhotosWithPreviewRequest(const std::shared_ptr<QKPreviewRequest>& request,
+                                            const std::shared_ptr<platform::UIViewController>& from) = 0;
+};

@@ -106,6 +106,7 @@ constexpr const char* kServices[] = {
     "{ \"QKFullTextSearchViewControllerProtocol\" : \"QKFullTextSearchViewController\"}",
     // The create menu opens the create-item form by this name.
     "{ \"QKCreateItemViewControllerProtocol\" : \"QKCreateItemViewController\"}",
+    "{ \"QKPhotoPreviewViewControllerProtocol\" : \"QKPhotoPreviewViewController\"}",
 };
 
 }  // namespace

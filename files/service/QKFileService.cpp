@@ -42,6 +42,9 @@ QK_CLASS(QKFileService, QKMediatorObject, QKFileServiceProtocol)
             })
     .method("addLocalEditMonitorWithFileModel:", +[](QKFileService& self, platform::Value file) {
       self.addLocalEditMonitorWithFileModel(file.get<QKFileServiceProtocol::FileRecord>().value_or(nullptr));
+    })
+    .method("saveImageToPhotoAlbumWithFileModel:", +[](QKFileService& self, platform::Value file) {
+      self.saveImageToPhotoAlbumWithFileModel(file.get<QKFileServiceProtocol::FileRecord>().value_or(nullptr));
     });
 QK_CLASS(QKFileServiceVersionPrivate, QKFileService);
 QK_CLASS(QKFileServiceVersionPublic, QKFileService);

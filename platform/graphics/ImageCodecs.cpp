@@ -164,7 +164,18 @@ void storePixel(uint8_t* target, uint8_t r, uint8_t g, uint8_t b) {
 
 // Only plain C objects live between setjmp and the decoding's end, so that a
 // jump skips no destructor.
-bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, int* orientation) {
+// Of libjpeg's reductions (1/8, 1/4, 1/2), the strongest whose result still
+// covers the wanted size; 1 without a wanted size.
+unsigned jpegReduction(unsigned width, unsigned height, const CGSize* wanted) {
+  if (!wanted) return 1;
+  for (unsigned denom : {8u, 4u, 2u}) {
+    if ((width + denom - 1) / denom >= wanted->width && (height + denom - 1) / denom >= wanted->height) return denom;
+  }
+  return 1;
+}
+
+bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, int* orientation,
+                    CGSize (*fit)(CGSize, CGSize) = nullptr, const CGSize* box = nullptr) {
   jpeg_decompress_struct info;
   JPEGError error;
   // Written after setjmp, so volatile to be read back after a jump.
@@ -194,6 +205,15 @@ bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, 
   *orientation = exifOrientation(info.marker_list);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  if (fit && box) {
+    // The picture's sides as stored; an Exif turn swaps them on screen.
+    const bool turned = *orientation >= 5 && *orientation <= 8;
+    const CGSize stored{static_cast<CGFloat>(info.image_width), static_cast<CGFloat>(info.image_height)};
+    CGSize wanted = fit(turned ? CGSize{stored.height, stored.width} : stored, *box);
+    if (turned) wanted = {wanted.height, wanted.width};
+    info.scale_num = 1;
+    info.scale_denom = jpegReduction(info.image_width, info.image_height, &wanted);
+  }
   jpeg_start_decompress(&info);
   const int width = static_cast<int>(info.output_width);
   const int height = static_cast<int>(info.output_height);
@@ -232,6 +252,26 @@ bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, 
   cairo_surface_mark_dirty(surface);
   *result = surface;
   return true;
+}
+
+// The surface drawn at another size; the source is released.
+cairo_surface_t* scaledSurface(cairo_surface_t* source, int width, int height) {
+  const int from_w = cairo_image_surface_get_width(source), from_h = cairo_image_surface_get_height(source);
+  if (width <= 0 || height <= 0 || (width == from_w && height == from_h)) return source;
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(target);
+    return source;
+  }
+  cairo_t* cr = cairo_create(target);
+  cairo_scale(cr, static_cast<double>(width) / from_w, static_cast<double>(height) / from_h);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(source);
+  cairo_surface_flush(target);
+  return target;
 }
 
 Decoded decodeJPEG(const std::vector<uint8_t>& data) {
@@ -315,6 +355,40 @@ Decoded decode(const std::vector<uint8_t>& data) {
       break;
   }
   return {};
+}
+
+CGSize fittedPixelSize(CGSize image, CGSize box) {
+  if (image.width <= 0 || image.height <= 0 || box.width <= 0 || box.height <= 0) return image;
+  const CGFloat factor = std::min({box.width / image.width, box.height / image.height, CGFloat{1}});
+  return {std::max<CGFloat>(1, std::round(image.width * factor)), std::max<CGFloat>(1, std::round(image.height * factor))};
+}
+
+Decoded decodeFitting(const std::vector<uint8_t>& data, CGSize box) {
+  Decoded decoded;
+  if (sniff(data) == Format::kJPEG) {
+    cairo_surface_t* surface = nullptr;
+    int orientation = 0;
+    if (!decodeJPEGInto(data, &surface, &orientation, fittedPixelSize, &box)) return {};
+    decoded = {CGImage::imageAdoptingSurface(surface), orientationOfExif(orientation)};
+  } else {
+    decoded = decode(data);
+  }
+  if (!decoded.image) return {};
+  const bool turned = decoded.orientation == UIImageOrientation::kLeft || decoded.orientation == UIImageOrientation::kRight ||
+                      decoded.orientation == UIImageOrientation::kLeftMirrored ||
+                      decoded.orientation == UIImageOrientation::kRightMirrored;
+  const CGSize stored{static_cast<CGFloat>(decoded.image->width()), static_cast<CGFloat>(decoded.image->height())};
+  CGSize wanted = fittedPixelSize(turned ? CGSize{stored.height, stored.width} : stored, box);
+  if (turned) wanted = {wanted.height, wanted.width};
+  if (wanted.width == stored.width && wanted.height == stored.height) return decoded;
+  cairo_surface_t* copy = cairo_surface_reference(decoded.image->surface());
+  cairo_surface_t* scaled = scaledSurface(copy, static_cast<int>(wanted.width), static_cast<int>(wanted.height));
+  if (scaled == copy) {
+    cairo_surface_destroy(copy);
+    return decoded;
+  }
+  decoded.image = CGImage::imageAdoptingSurface(scaled);
+  return decoded;
 }
 
 std::vector<uint8_t> encodePNG(const CGImage& image) {

@@ -31,6 +31,14 @@ struct Decoded {
 // image's pixels are allocated.
 Decoded decode(const std::vector<uint8_t>& data);
 
+// The same, no larger than the box (in pixels, as shown: after the Exif
+// turn), the sides' ratio kept, never enlarged. A JPEG is decoded at the
+// strongest of libjpeg's reductions that still covers that size, then
+// scaled; any other format is decoded whole, then scaled.
+Decoded decodeFitting(const std::vector<uint8_t>& data, CGSize box);
+// The image's size aspect-fitted into the box, never enlarged.
+CGSize fittedPixelSize(CGSize image, CGSize box);
+
 std::vector<uint8_t> encodePNG(const CGImage& image);
 // Quality 0 to 1; transparent pixels are laid on white.
 std::vector<uint8_t> encodeJPEG(const CGImage& image, CGFloat quality);

@@ -5,6 +5,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITouch.h"
@@ -17,6 +18,7 @@ QK_CLASS(UITapGestureRecognizer, UIGestureRecognizer);
 QK_CLASS(UILongPressGestureRecognizer, UIGestureRecognizer);
 QK_CLASS(UIPanGestureRecognizer, UIGestureRecognizer);
 QK_CLASS(UISwipeGestureRecognizer, UIGestureRecognizer);
+QK_CLASS(UIPinchGestureRecognizer, UIGestureRecognizer);
 
 UIGestureRecognizer::UIGestureRecognizer(Action action) {
   addTarget(nullptr, std::move(action));

@@ -7,6 +7,7 @@
 
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/UIViewControllerTransitioning.h"
 
 namespace platform {
 
@@ -16,14 +17,9 @@ class UINavigationController;
 
 enum class UINavigationControllerOperation : long { None = 0, Push = 1, Pop = 2 };
 
-// What would let a gesture drive a change of screens. Headless, nothing
-// animates: a navigation controller only asks its delegate for the
-// animator (UIViewControllerTransitioning.h) and this, then changes screens
-// at once.
-class UIViewControllerInteractiveTransitioning {
- public:
-  virtual ~UIViewControllerInteractiveTransitioning() = default;
-};
+// Headless, nothing animates: a navigation controller only asks its
+// delegate for the animator and the interaction controller
+// (UIViewControllerTransitioning.h), then changes screens at once.
 
 // Every member is optional; the defaults answer as if there were no delegate.
 class UINavigationControllerDelegate {

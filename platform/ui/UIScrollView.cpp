@@ -8,6 +8,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 
 namespace platform {
 
@@ -153,6 +154,72 @@ const std::shared_ptr<UIPanGestureRecognizer>& UIScrollView::panGestureRecognize
     addGestureRecognizer(pan_);
   }
   return pan_;
+}
+
+void UIScrollView::setZoomScale(CGFloat scale, bool /*animated*/) {
+  auto* d = delegate();
+  auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+  if (!view) return;
+  scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+  if (scale <= 0) return;
+  auto keep = weak_from_this().lock();
+  const CGSize base{view->frame().width() / zoomScale_, view->frame().height() / zoomScale_};
+  zoomScale_ = scale;
+  const CGSize zoomed{base.width * scale, base.height * scale};
+  view->setFrame({view->frame().origin, zoomed});
+  setContentSize(zoomed);
+  // The offset stays within the new content.
+  const CGPoint least = minimumContentOffset(), most = maximumContentOffset();
+  const CGPoint offset = contentOffset();
+  setContentOffset({std::clamp(offset.x, least.x, std::max(least.x, most.x)),
+                    std::clamp(offset.y, least.y, std::max(least.y, most.y))});
+  if (auto* again = delegate()) again->scrollViewDidZoom(*this);
+}
+
+void UIScrollView::zoomToRect(const CGRect& rect, bool animated) {
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  const CGRect area = bounds();
+  setZoomScale(std::min(area.width() / rect.width(), area.height() / rect.height()), animated);
+  const CGRect seen{{rect.minX() * zoomScale_, rect.minY() * zoomScale_},
+                    {rect.width() * zoomScale_, rect.height() * zoomScale_}};
+  scrollRectToVisible(seen, animated);
+}
+
+const std::shared_ptr<UIPinchGestureRecognizer>& UIScrollView::pinchGestureRecognizer() {
+  if (!pinch_) {
+    std::weak_ptr<Object> weak = weak_from_this();
+    pinch_ = std::make_shared<UIPinchGestureRecognizer>([weak](UIGestureRecognizer& recognizer) {
+      if (auto self = std::static_pointer_cast<UIScrollView>(weak.lock())) {
+        self->handlePinch(static_cast<UIPinchGestureRecognizer&>(recognizer));
+      }
+    });
+    addGestureRecognizer(pinch_);
+  }
+  return pinch_;
+}
+
+void UIScrollView::handlePinch(UIPinchGestureRecognizer& pinch) {
+  auto* d = delegate();
+  auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+  if (!view) return;
+  auto keep = weak_from_this().lock();
+  switch (pinch.state()) {
+    case UIGestureRecognizerState::Began:
+      zooming_ = true;
+      pinchStartScale_ = zoomScale_;
+      d->scrollViewWillBeginZooming(*this, view.get());
+      break;
+    case UIGestureRecognizerState::Changed:
+      setZoomScale(pinchStartScale_ * pinch.scale(), false);
+      break;
+    case UIGestureRecognizerState::Ended:
+    case UIGestureRecognizerState::Cancelled:
+      zooming_ = false;
+      if (auto* again = delegate()) again->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
+      break;
+    default:
+      break;
+  }
 }
 
 void UIScrollView::handlePan(UIPanGestureRecognizer& pan) {

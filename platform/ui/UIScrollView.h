@@ -9,6 +9,7 @@ namespace platform {
 class RefreshFooter;
 class RefreshHeader;
 class UIPanGestureRecognizer;
+class UIPinchGestureRecognizer;
 class UIScrollView;
 
 // Every member is optional.
@@ -20,6 +21,11 @@ class UIScrollViewDelegate {
   virtual void scrollViewDidEndDragging(UIScrollView&, bool /*willDecelerate*/) {}
   virtual void scrollViewDidEndDecelerating(UIScrollView&) {}
   virtual void scrollViewDidEndScrollingAnimation(UIScrollView&) {}
+  // The view that zooms; none: the scroll view does not zoom.
+  virtual std::shared_ptr<UIView> viewForZoomingInScrollView(UIScrollView&) { return nullptr; }
+  virtual void scrollViewWillBeginZooming(UIScrollView&, UIView* /*view*/) {}
+  virtual void scrollViewDidZoom(UIScrollView&) {}
+  virtual void scrollViewDidEndZooming(UIScrollView&, UIView* /*view*/, CGFloat /*scale*/) {}
 };
 
 // A view whose bounds origin is the content offset: moving the offset moves
@@ -65,6 +71,23 @@ class UIScrollView : public UIView {
   void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
   bool scrollsToTop() const { return scrollsToTop_; }
   void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
+
+  // Zooming resizes the delegate's zooming view (drawing applies no
+  // transforms): its frame is its size at scale 1 times the scale, at the
+  // content's origin, and the content size follows it.
+  CGFloat zoomScale() const { return zoomScale_; }
+  void setZoomScale(CGFloat scale) { setZoomScale(scale, false); }
+  void setZoomScale(CGFloat scale, bool animated);
+  CGFloat minimumZoomScale() const { return minimumZoomScale_; }
+  void setMinimumZoomScale(CGFloat scale) { minimumZoomScale_ = scale; }
+  CGFloat maximumZoomScale() const { return maximumZoomScale_; }
+  void setMaximumZoomScale(CGFloat scale) { maximumZoomScale_ = scale; }
+  // Zooms so that the rectangle (in the zooming view's unzoomed
+  // coordinates) fills the bounds, and scrolls it into view.
+  void zoomToRect(const CGRect& rect, bool animated);
+  bool isZooming() const { return zooming_; }
+  // Two fingers zoom, made on first use.
+  const std::shared_ptr<UIPinchGestureRecognizer>& pinchGestureRecognizer();
 
   bool isDragging() const { return dragging_; }
   bool isTracking() const { return dragging_; }
@@ -112,6 +135,7 @@ class UIScrollView : public UIView {
   // Puts the control in the slot, taking it from another scroll view's slot
   // first (`take` empties that one).
   void handlePan(UIPanGestureRecognizer& pan);
+  void handlePinch(UIPinchGestureRecognizer& pinch);
   template <class Control>
   void fillRefreshSlot(std::shared_ptr<Control>& slot,
                        std::shared_ptr<Control> control,
@@ -132,6 +156,12 @@ class UIScrollView : public UIView {
   bool dragging_ = false;
   CGPoint panStart_;
   std::shared_ptr<UIPanGestureRecognizer> pan_;
+  std::shared_ptr<UIPinchGestureRecognizer> pinch_;
+  CGFloat zoomScale_ = 1;
+  CGFloat minimumZoomScale_ = 1;
+  CGFloat maximumZoomScale_ = 1;
+  CGFloat pinchStartScale_ = 1;
+  bool zooming_ = false;
   std::shared_ptr<RefreshHeader> refreshHeader_;
   std::shared_ptr<RefreshFooter> refreshFooter_;
 };

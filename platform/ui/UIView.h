@@ -46,6 +46,7 @@ inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseOut = 2UL 
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveLinear = 3UL << 16;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionAllowUserInteraction = 1UL << 1;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionBeginFromCurrentState = 1UL << 2;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionAllowAnimatedContent = 1UL << 8;
 
 // Where content of `size` lies in `bounds` for a content mode.
 CGRect contentRectForMode(UIViewContentMode mode, const CGSize& size, const CGRect& bounds);

@@ -333,14 +333,17 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
     auto view = controller->view();
     view->setFrame(window->bounds());
     window->addSubview(view);
+    // Laid out first: the animator moves views to where they end.
+    view->layoutIfNeeded();
     if (auto animator = customAnimator(*controller, presenter, this)) {
       transition = std::make_shared<UIViewControllerContextTransitioning>(
           window, [completion = std::exchange(completion, nullptr)](bool) mutable {
             completeLater(std::move(completion));
           });
+      transition->setControllers(std::dynamic_pointer_cast<UIViewController>(keepPresenter),
+                                 nullptr, controller, view);
       animator->animateTransition(transition);
     }
-    view->layoutIfNeeded();
   }
   if (visible) {
     if (hides) presenter->endAppearanceTransition();
@@ -390,37 +393,61 @@ void UIViewController::dismissViewControllerAnimated(bool animated,
   ObjectPtr keepPresenter = presenter->weak_from_this().lock();
   std::vector<std::shared_ptr<UIViewController>> chain;
   for (auto c = presenter->presented_; c; c = c->presented_) chain.push_back(c);
-  const auto& top = chain.back();
-  bool visible = top->hasAppeared();
-  // The presenter comes back only if the first presentation hid it.
-  const bool uncovers = chain.front()->hidesItsPresenter();
-  if (visible) {
-    top->beginAppearanceTransition(false, animated);
-    if (uncovers) presenter->beginAppearanceTransition(true, animated);
-  }
-  presenter->presented_.reset();
+  const auto top = chain.back();
   auto animator = customAnimator(*top, nullptr, nullptr);
   std::shared_ptr<UIView> container;
   if (auto view = top->viewIfLoaded()) container = view->superview();
-  for (const auto& c : chain) {
-    bool animated = c == top && animator && container;
-    if (auto view = c->viewIfLoaded();
-        !animated && view && dynamic_cast<UIWindow*>(view->superview().get())) {
-      view->removeFromSuperview();
+  std::shared_ptr<UIViewControllerInteractiveTransitioning> interaction;
+  if (animator && container) {
+    if (auto delegate = top->transitioningDelegate_.lock())
+      interaction = delegate->interactionControllerForDismissal(animator);
+  }
+  // Takes the chain off screen; an interactive dismissal does it only
+  // once the user let it finish.
+  auto tearDown = [presenter, chain, top, animated](bool animatorTakesView) {
+    const bool visible = top->hasAppeared();
+    // The presenter comes back only if the first presentation hid it.
+    const bool uncovers = chain.front()->hidesItsPresenter();
+    if (visible) {
+      top->beginAppearanceTransition(false, animated);
+      if (uncovers) presenter->beginAppearanceTransition(true, animated);
     }
-    c->presented_.reset();
-    c->presenting_.reset();
+    presenter->presented_.reset();
+    for (const auto& c : chain) {
+      const bool byAnimator = c == top && animatorTakesView;
+      if (auto view = c->viewIfLoaded();
+          !byAnimator && view && dynamic_cast<UIWindow*>(view->superview().get())) {
+        view->removeFromSuperview();
+      }
+      c->presented_.reset();
+      c->presenting_.reset();
+    }
+    if (visible) {
+      top->endAppearanceTransition();
+      if (uncovers) presenter->endAppearanceTransition();
+    }
+  };
+  if (interaction) {
+    auto transition = std::make_shared<UIViewControllerContextTransitioning>(
+        container, [keepPresenter, tearDown, completion = std::move(completion)](bool finished) mutable {
+          if (finished) tearDown(false);
+          completeLater(std::move(completion));
+        });
+    transition->setInteractive(true);
+    transition->setControllers(top, top->viewIfLoaded(),
+                               std::dynamic_pointer_cast<UIViewController>(keepPresenter), nullptr);
+    interaction->startInteractiveTransition(transition);
+    return;
   }
-  if (visible) {
-    top->endAppearanceTransition();
-    if (uncovers) presenter->endAppearanceTransition();
-  }
+  tearDown(animator && container);
   if (animator && container) {
     // The animator takes the view away; the completion waits for it.
     auto transition = std::make_shared<UIViewControllerContextTransitioning>(
         container, [completion = std::move(completion)](bool) mutable {
           completeLater(std::move(completion));
         });
+    transition->setControllers(top, top->viewIfLoaded(),
+                               std::dynamic_pointer_cast<UIViewController>(keepPresenter), nullptr);
     animator->animateTransition(transition);
     return;
   }

@@ -1,6 +1,7 @@
 #include "testing/refserver/RefDemoTree.h"
 
 #include "testing/refserver/RefDemoMedia.h"
+#include "testing/refserver/RefPictures.h"
 
 #include <algorithm>
 #include <array>
@@ -105,6 +106,7 @@ constexpr DemoEntry kDemoEntries[] = {
     {"/Projects/Roadmap.pdf", "ent", DemoEntry::Document, "Milestones of the coming year", 3},
     {"/Projects/Photos", "ent", DemoEntry::Folder, nullptr},
     {"/Projects/Photos/Harbour.png", "ent", DemoEntry::Picture, nullptr},
+    {"/Projects/Photos/Lighthouse.jpg", "ent", DemoEntry::Picture, nullptr},
     {"/Projects/Photos/Meadow.png", "ent", DemoEntry::Picture, nullptr},
     {"/Projects/Plan.docx", "ent", DemoEntry::WordDocument, "The plan of the coming quarter"},
     {"/Projects/Meeting notes.txt", "ent", DemoEntry::Text,
@@ -298,7 +300,8 @@ void refSeedDemoTree(RefServer& server) {
       }
       if (entry.kind == DemoEntry::Picture) {
         const auto& [from, to] = kPictureColours[picture++ % kPictureColours.size()];
-        content = refDemoPNG(320, 240, from, to);
+        // A photo as a camera writes it, larger than a screen.
+        content = path.ends_with(".jpg") ? refDemoJPEG(1600, 1200, from, to) : refDemoPNG(320, 240, from, to);
       }
       // Made once per process: every server of a test run shows the same.
       if (entry.kind == DemoEntry::Video) {

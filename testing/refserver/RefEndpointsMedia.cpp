@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefPictures.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -227,6 +228,17 @@ RefReply picture(RefCall& call) {
   std::optional<std::string> content = refFileContent(call.server, *path);
   if (!content) return RefReply::error(500, "content missing", *path);
   RefReply reply;
+  // A preview asked at a size is a JPEG no larger than that; a list's
+  // thumbnail stays the picture itself.
+  const int width = std::atoi(param(call, "width").c_str());
+  const int height = std::atoi(param(call, "height").c_str());
+  if (width > 0 && height > 0 && type != "image/gif" && param(call, "preview_agent") != "thumb") {
+    auto preview = refScaledJPEG(*content, width, height);
+    if (!preview) return RefReply::error(500, "damaged picture", *path);
+    reply.rawBody = std::move(*preview);
+    reply.contentType = "image/jpeg";
+    return reply;
+  }
   reply.rawBody = std::move(*content);
   reply.contentType = type;
   return reply;
@@ -864,7 +876,7 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
       videoState));
   // A thumbnail's address names the picture more ways and its size.
   auto routed = all({"type", "root", "path", "path_type", "neid", "rev"}, P::Present);
-  for (const char* key : {"prefix_neid", "from", "hash", "width", "height", "preview_agent"})
+  for (const char* key : {"prefix_neid", "from", "hash", "width", "height", "preview_agent", "nsid"})
     routed.push_back({key, P::Optional});
   auto router = row("preview_router", "GET", "/preview_router", routed, previewRoute);
   router.csrfAnywhere = true;

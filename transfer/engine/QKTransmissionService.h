@@ -85,7 +85,7 @@ class QKTransmissionService : public QKMediatorObject,
 
   void addPreviewTransmissionWithFileModel(const Model& model, QKTransmissionCallBack completion) override;
   void addPreviewOriginImageTransmissionWithFileModel(const Model& model,
-                                                      QKTransmissionCallBack completion);
+                                                      QKTransmissionCallBack completion) override;
   void cancelPreviewTransmissionWithFileModel(const Model& model) override;
   void checkCanDownloadForPreviewWithFileModel(const Model& model,
                                                PreviewCheckCompletion completion) override;

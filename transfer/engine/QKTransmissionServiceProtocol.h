@@ -51,6 +51,8 @@ class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
   // The preview download of a viewer: answered at once from a local copy;
   // reports progress, then the local path or the error, on the main queue.
   virtual void addPreviewTransmissionWithFileModel(const FileModel&, QKTransmissionCallBack) {}
+  // The same for the full-size picture of a photo.
+  virtual void addPreviewOriginImageTransmissionWithFileModel(const FileModel&, QKTransmissionCallBack) {}
   virtual void cancelPreviewTransmissionWithFileModel(const FileModel&) {}
   virtual void checkCanDownloadForPreviewWithFileModel(const FileModel&, PreviewCheckCompletion) {}
 };
