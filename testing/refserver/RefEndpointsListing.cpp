@@ -341,11 +341,15 @@ RefReply batchPurge(RefCall& call) {
 // A version as the lists send it: the entry of that revision.
 json versionJSON(const std::string& path, const json& file) {
   json version = entryJSON(path, file);
-  version["version"] = "v" + std::to_string(file.value("rev_index", 1));
+  const int index = file.value("rev_index", 1);
+  version["version"] = "v" + std::to_string(index);
   version["user"] = file.value("user", "Demo");
-  version["op"] = file.value("op", "upload");
+  version["op"] = file.value("op", index == 1 ? "create" : "update");
   version["milestone"] = file.value("milestone", 0);
   version["milestone_desc"] = file.value("milestone_desc", "");
+  version["comment"] = file.value("comment", "");
+  version["isvirus"] = file.value("isvirus", 0);
+  if (file.contains("modified")) version["modified"] = file["modified"];
   return version;
 }
 
@@ -383,9 +387,10 @@ RefReply revisionsForPage(RefCall& call) {
   if (!path) return RefReply::error(404, "file not found", call.filePath);
   const json versions = versionsOf(files[*path], *path);
   const long long size = std::max(1LL, number(call, "num_each_page", 10));
-  const long long index = std::max(1LL, number(call, "page_num", 1));
+  // Pages count from 0, as the client sends them.
+  const long long index = std::max(0LL, number(call, "page_num", 0));
   json page = json::array();
-  for (long long i = (index - 1) * size; i < static_cast<long long>(versions.size()) && i < index * size; ++i) {
+  for (long long i = index * size; i < static_cast<long long>(versions.size()) && i < (index + 1) * size; ++i) {
     page.push_back(versions[static_cast<size_t>(i)]);
   }
   return replyWith({{"content", page}, {"total_size", versions.size()}});
