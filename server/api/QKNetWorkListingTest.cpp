@@ -1420,7 +1420,7 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
        },
        "revisions",
        Params{{"path_type", "self"}, {"from", ""}, {"prefix_neid", ""}, {"neid", "501"}},
-       "2 v2 v1"},
+       isPrivate() ? "2 v2 v1" : "2 v1 v2"},
       {"setting a milestone; the comment never goes",
        [&](QKNetWork& f, auto done) {
          f.updateVersion(

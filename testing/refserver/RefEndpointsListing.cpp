@@ -377,7 +377,11 @@ RefReply revisions(RefCall& call) {
   json versions = versionsOf(files[*path], *path);
   const long long limit = number(call, "rev_limit", 0);
   if (limit > 0 && static_cast<long long>(versions.size()) > limit) versions.erase(versions.begin() + limit, versions.end());
-  if (call.server.edition() == RefEdition::Public) return replyWith(versions);
+  // The public cloud lists them oldest first.
+  if (call.server.edition() == RefEdition::Public) {
+    std::reverse(versions.begin(), versions.end());
+    return replyWith(versions);
+  }
   return replyWith({{"content", versions}, {"total_size", versions.size()}});
 }
 
@@ -1004,7 +1008,8 @@ void add(std::vector<RefEndpoint>& table) {
                       {{"path_type", P::Required},
                        {"from", P::Present},
                        {"prefix_neid", P::Present},
-                       {"rev_limit", P::Optional, V::count()},
+                       // "-1" (or none) asks for every version.
+                       {"rev_limit", P::Optional, V::integer(-1)},
                        {"neid", P::Optional}},
                       revisions));
   table.push_back(row("revisions_for_page", "GET", "/revisions_for_page/datahalvex", true,
