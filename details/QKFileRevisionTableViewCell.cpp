@@ -84,11 +84,20 @@ void QKFileRevisionRowParts::makeCommonViews(double nameSize) {
   flagLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
   flagLabel_->setText(QKUnity::getLocalizedString(std::string("current")));
   flagLabel_->sizeToFit();
+  // The marker's light badge grows with its word.
+  currentVersionImageView_->setBackgroundColor(rowColor(255, 243, 224));
+  currentVersionImageView_->layer().setCornerRadius(3);
+  currentVersionImageView_->setClipsToBounds(true);
   currentVersionImageView_->addSubview(flagLabel_);
   operationStateLabel_ = rowLabel(12, rowColor(77, 83, 101));
   dividerView_ = std::make_shared<UIView>();
   dividerView_->setBackgroundColor(rowColor(232, 235, 239));
   verTagImageView_ = std::make_shared<UIImageView>(UIImage::imageNamed("qk_version_tag"));
+  // The tag's shape spans its text, whatever the artwork's own size.
+  verTagImageView_->setContentMode(platform::UIViewContentMode::ScaleToFill);
+  verTagImageView_->setBackgroundColor(rowColor(232, 241, 254));
+  verTagImageView_->layer().setCornerRadius(2);
+  verTagImageView_->setClipsToBounds(true);
   milestoneLabel_ = rowLabel(12, rowColor(40, 46, 61));
   moreButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
   moreButton_->setImage(UIImage::imageNamed("qk_filelist_more"), platform::UIControlStateNormal);
@@ -104,7 +113,9 @@ void QKFileRevisionRowParts::placeCommonViews(UIView& content, double left, doub
   moreButton_->setFrame({width - moreRight - kMoreSide, (height - kMoreSide) / 2, kMoreSide, kMoreSide});
   const double textLeft = left + kBadgeSide + gap;
   const double nameHeight = nameLabel_->font()->lineHeight();
-  const auto marker = imageSize(*currentVersionImageView_);
+  const auto image = imageSize(*currentVersionImageView_);
+  const platform::CGSize marker{std::max(image.width, textWidth(*flagLabel_) + 8),
+                                std::max(image.height, flagLabel_->font()->lineHeight() + 2)};
   const double markerSpace = currentVersionImageView_->isHidden() ? 0 : 6 + marker.width;
   // The time gives way first, so that the marker stays beside it.
   const double nameWidth = std::max(

@@ -136,7 +136,9 @@ const QKPropertyViewController::Label& QKPropertyViewController::versionValueLab
 }
 const QKPropertyViewController::Label& QKPropertyViewController::updateTimeValueLabel() {
   const int64_t milliseconds = fileModel_ ? qk_longLongValue(fileModel_->utime.get().value_or("")) : 0;
-  return valueMadeOnce(updateTimeValueLabel_, QKUtil::stringWithDateSince1970NSNumber(milliseconds));
+  // No update time shows nothing rather than the start of 1970.
+  return valueMadeOnce(updateTimeValueLabel_,
+                       milliseconds ? QKUtil::stringWithDateSince1970NSNumber(milliseconds) : std::string());
 }
 const QKPropertyViewController::Label& QKPropertyViewController::createdTimeValueLabel() {
   return valueMadeOnce(createdTimeValueLabel_, QKUtil::formatedCreateTimeOfFileModel(fileModel_).value_or(""));
@@ -194,8 +196,11 @@ void QKPropertyViewController::placeSubViews() {
   const auto bounds = view()->bounds();
   backgroundButton()->setFrame(bounds);
   const double cardWidth = std::max(0.0, bounds.size.width - 100);
-  // The "Update time" title sets the width of the title column.
-  const double titleWidth = std::max(70.0, widthOf(*updateTimeLabel()));
+  // The widest title sets the width of the title column, at least 70, so
+  // that no title of the card is shortened.
+  double titleWidth = std::max(70.0, widthOf(*updateTimeLabel()));
+  for (const auto& row : shownRows()) titleWidth = std::max(titleWidth, widthOf(*row.first));
+  titleWidth = std::min(titleWidth, std::max(70.0, (bounds.size.width - 100) / 2));
   const double valueX = 10 + titleWidth + 10;
   const double valueWidth = std::max(0.0, cardWidth - valueX - 10);
   const double titleHeight = titleLabel()->font()->lineHeight();
