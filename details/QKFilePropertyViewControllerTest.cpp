@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "account/session/QKTenantCapability.h"
+#include "app/framework/QKMediator.h"
+#include "details/QKFileRevisionViewController.h"
+#include "platform/runtime/Runtime.h"
 #include "details/QKPropertyViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -293,5 +296,38 @@ TEST_P(QKLegacyPropertyCardTest, AFolderAsksTheBlockingStatisticsOffTheMainThrea
 INSTANTIATE_TEST_SUITE_P(Editions, QKLegacyPropertyCardTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
+
+}  // namespace file_property_test
+
+namespace file_property_test {
+
+// The Files tab, the folder list and the search reach the screens by name
+// and talk to them by selector.
+TEST_P(QKAttributeSheetTest, TheScreensAreReachedByTheirProtocolNames) {
+  using platform::Arguments;
+  using platform::ObjectPtr;
+  using platform::Runtime;
+  using platform::Value;
+  auto& mediator = QKMediator::sharedInstance();
+  auto versions = mediator.serviceWithProtocolString("QKFileRevisionViewControllerProtocol");
+  ASSERT_TRUE(std::dynamic_pointer_cast<QKFileRevisionViewControllerProtocol>(versions));
+  auto file = record("/Docs/a.txt", "501", false);
+  EXPECT_TRUE(Runtime::send(versions, "setFileModel:", Arguments({Value(ObjectPtr(file))})));
+  std::function<void()> nothing = [] {};
+  EXPECT_TRUE(Runtime::send(versions, "setDidDateChangedBlock:", Arguments({Value(nothing)})));
+  EXPECT_EQ(std::dynamic_pointer_cast<QKFileRevisionViewController>(versions)->fileModel(), file);
+
+  auto sheet = mediator.serviceWithProtocolString("QKFilePropertyViewControllerProtocol");
+  ASSERT_TRUE(std::dynamic_pointer_cast<QKFilePropertyViewController>(sheet));
+  EXPECT_TRUE(Runtime::send(sheet, "setFileModel:", Arguments({Value(ObjectPtr(file))})));
+  EXPECT_TRUE(Runtime::send(sheet, "showFromViewController:", Arguments({Value(ObjectPtr(root_))})));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return root_->presentedViewController() == sheet; }));
+  std::dynamic_pointer_cast<QKFilePropertyViewController>(sheet)->dismiss();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
+
+  auto card = mediator.serviceWithProtocolString("QKPropertyViewControllerProtocol");
+  ASSERT_TRUE(std::dynamic_pointer_cast<QKPropertyViewController>(card));
+  EXPECT_NE(card, mediator.serviceWithProtocolString("QKPropertyViewControllerProtocol"));
+}
 
 }  // namespace file_property_test
