@@ -320,16 +320,11 @@ QKFileRevisionViewController::customMilestoneAlertController() {
 }
 
 std::shared_ptr<platform::UIAlertAction> QKFileRevisionViewController::determineAction() {
-  const auto& alert = customMilestoneAlertController();
-  const long index = confirmIsDestructive() ? qk_destructiveButtonIndex(alert)
-                                            : qk_firstOtherButtonIndex(alert);
-  for (const auto& action : alert->actions()) {
-    const bool wanted = confirmIsDestructive()
-                            ? action->style() == platform::UIAlertActionStyle::Destructive
-                            : action->style() == platform::UIAlertActionStyle::Default;
-    if (wanted) return action;
+  const auto wanted = confirmIsDestructive() ? platform::UIAlertActionStyle::Destructive
+                                             : platform::UIAlertActionStyle::Default;
+  for (const auto& action : customMilestoneAlertController()->actions()) {
+    if (action->style() == wanted) return action;
   }
-  (void)index;
   return nullptr;
 }
 
