@@ -27,7 +27,9 @@
 QK_CLASS(QKFileProperty, platform::Object);
 QK_CLASS(QKFilePropertyTableViewCell, QKBaseTableViewCell);
 QK_PROTOCOL(QKFilePropertyViewControllerProtocol, QKMServiceProtocol);
-QK_CLASS(QKFilePropertyViewController, QKBaseLoadingViewController, QKFilePropertyViewControllerProtocol)
+QK_CLASS(QKFilePropertyViewController,
+         QKBaseLoadingViewController,
+         QKFilePropertyViewControllerProtocol)
     .method("initWithParams:", &QKFilePropertyViewController::initWithParams)
     .method("setFileModel:", &QKFilePropertyViewController::setFileModel)
     .method("showFromViewController:", &QKFilePropertyViewController::showFromViewController);
@@ -54,7 +56,6 @@ double screenHeight() {
   return platform::UIScreen::mainScreen().bounds().size.height;
 }
 
-
 double textHeight(const std::string& text, double size, double width) {
   return qk_sizeWithFont(text, UIFont::systemFontOfSize(size), {width, 100000}, 0).height;
 }
@@ -66,8 +67,9 @@ using namespace file_property;
 
 // Rows -------------------------------------------------------------------------------
 
-std::shared_ptr<QKFileProperty> QKFileProperty::propertyWithName(const std::optional<std::string>& name,
-                                                                 const std::optional<std::string>& value) {
+std::shared_ptr<QKFileProperty> QKFileProperty::propertyWithName(
+    const std::optional<std::string>& name,
+    const std::optional<std::string>& value) {
   if (qk_isEmptyWithString(name) || qk_isEmptyWithString(value)) return nullptr;
   auto property = std::make_shared<QKFileProperty>();
   property->name = *name;
@@ -106,7 +108,8 @@ void QKFilePropertyTableViewCell::layoutSubviews() {
   valueLabel_->setFrame({kInset, top, width, std::max(0.0, bounds.size.height - top - kInset)});
 }
 
-platform::CGFloat QKFilePropertyTableViewCell::heightForCellWithObj(const platform::ObjectPtr& object) {
+platform::CGFloat QKFilePropertyTableViewCell::heightForCellWithObj(
+    const platform::ObjectPtr& object) {
   auto property = std::dynamic_pointer_cast<QKFileProperty>(object);
   if (!property) return 0;
   const double kept = qk_heightOfCell(*property);
@@ -140,7 +143,8 @@ void QKFilePropertyViewController::viewDidLoad() {
   view()->addGestureRecognizer(tapGesture());
 }
 
-const std::shared_ptr<platform::UITapGestureRecognizer>& QKFilePropertyViewController::tapGesture() {
+const std::shared_ptr<platform::UITapGestureRecognizer>&
+QKFilePropertyViewController::tapGesture() {
   if (!tapGesture_) {
     std::weak_ptr<QKFilePropertyViewController> weak = sharedAs<QKFilePropertyViewController>();
     tapGesture_ = std::make_shared<platform::UITapGestureRecognizer>(
@@ -152,13 +156,15 @@ const std::shared_ptr<platform::UITapGestureRecognizer>& QKFilePropertyViewContr
   return tapGesture_;
 }
 
-bool QKFilePropertyViewController::gestureRecognizerShouldReceiveTouch(platform::UIGestureRecognizer&,
-                                                                       const platform::UITouch& touch) {
+bool QKFilePropertyViewController::gestureRecognizerShouldReceiveTouch(
+    platform::UIGestureRecognizer&,
+    const platform::UITouch& touch) {
   // Only the dimmed area around the panel: the panel and its rows keep theirs.
   return touch.view() == view();
 }
 
-void QKFilePropertyViewController::handleViewTapedGesture(platform::UIGestureRecognizer& recognizer) {
+void QKFilePropertyViewController::handleViewTapedGesture(
+    platform::UIGestureRecognizer& recognizer) {
   if (recognizer.view() == view()) dismiss();
 }
 
@@ -193,8 +199,10 @@ bool QKFilePropertyViewController::checkedOnline() {
   return false;
 }
 
-void QKFilePropertyViewController::append(const char* titleKey, const std::optional<std::string>& value) {
-  if (auto row = QKFileProperty::propertyWithName(sheetText(titleKey), value)) properties_.push_back(row);
+void QKFilePropertyViewController::append(const char* titleKey,
+                                          const std::optional<std::string>& value) {
+  if (auto row = QKFileProperty::propertyWithName(sheetText(titleKey), value))
+    properties_.push_back(row);
 }
 
 const std::shared_ptr<platform::UITableView>& QKFilePropertyViewController::tableView() {
@@ -203,9 +211,9 @@ const std::shared_ptr<platform::UITableView>& QKFilePropertyViewController::tabl
         platform::CGRect{0, screenHeight(), screenWidth(), 0}, platform::UITableViewStyle::Plain);
     tableView_->setBounces(false);
     tableView_->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
-    tableView_->registerCellFactory(QKFilePropertyTableViewCell::reuseIdentifier(), [](const std::string&) {
-      return std::make_shared<QKFilePropertyTableViewCell>();
-    });
+    tableView_->registerCellFactory(
+        QKFilePropertyTableViewCell::reuseIdentifier(),
+        [](const std::string&) { return std::make_shared<QKFilePropertyTableViewCell>(); });
     tableView_->setDataSource(sharedAs<QKFilePropertyViewController>());
     tableView_->setDelegate(sharedAs<QKFilePropertyViewController>());
   }
@@ -262,8 +270,9 @@ void QKFilePropertyViewController::dismiss() {
       [leave](bool) { leave(); });
 }
 
-std::shared_ptr<platform::UITableViewCell> QKFilePropertyViewController::tableViewCellForRowAtIndexPath(
-    platform::UITableView& table, const platform::NSIndexPath& path) {
+std::shared_ptr<platform::UITableViewCell>
+QKFilePropertyViewController::tableViewCellForRowAtIndexPath(platform::UITableView& table,
+                                                             const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKFilePropertyTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKFilePropertyTableViewCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<QKFilePropertyTableViewCell>();
@@ -275,19 +284,24 @@ std::shared_ptr<platform::UITableViewCell> QKFilePropertyViewController::tableVi
 }
 
 platform::CGFloat QKFilePropertyViewController::tableViewHeightForRowAtIndexPath(
-    platform::UITableView&, const platform::NSIndexPath& path) {
+    platform::UITableView&,
+    const platform::NSIndexPath& path) {
   if (path.row < 0 || path.row >= static_cast<long>(properties_.size())) return 0;
-  return QKFilePropertyTableViewCell::heightForCellWithObj(properties_[static_cast<size_t>(path.row)]);
+  return QKFilePropertyTableViewCell::heightForCellWithObj(
+      properties_[static_cast<size_t>(path.row)]);
 }
 
 std::shared_ptr<platform::UIView> QKFilePropertyViewController::tableViewViewForHeaderInSection(
-    platform::UITableView& table, long) {
-  auto label = std::make_shared<platform::UILabel>(platform::CGRect{0, 0, table.bounds().size.width, 40});
+    platform::UITableView& table,
+    long) {
+  auto label =
+      std::make_shared<platform::UILabel>(platform::CGRect{0, 0, table.bounds().size.width, 40});
   label->setBackgroundColor(UIColor::whiteColor());
   label->setFont(UIFont::systemFontOfSize(18));
   label->setTextColor(UIColor::blackColor());
   label->setTextAlignment(platform::NSTextAlignment::kCenter);
-  label->setText(sheetText(fileModel_ && fileModel_->isDir ? "Folder attribute" : "File attribute"));
+  label->setText(
+      sheetText(fileModel_ && fileModel_->isDir ? "Folder attribute" : "File attribute"));
   return label;
 }
 
@@ -330,8 +344,8 @@ void QKFilePropertyViewControllerVersionPublic::_prepareData() {
         self->hideEmptyView();
         if (!success || !info) return self->dismiss();
         self->append("Size", qk_formatedStringWithBytes(qk_longLongValue(info->size.value_or(""))));
-        std::string contents =
-            QKUnity::stringWithObjectFormat(sheetText("%@files, %@ folders"), info->file_num.value_or(""));
+        std::string contents = QKUnity::stringWithObjectFormat(sheetText("%@files, %@ folders"),
+                                                               info->file_num.value_or(""));
         contents = QKUnity::stringWithObjectFormat(contents, info->dir_num.value_or(""));
         self->append("contain", contents);
         self->_reloadData();
@@ -361,18 +375,19 @@ void QKFilePropertyViewControllerVersionPrivate::_prepareData() {
   if (!checkedOnline()) return;
   std::weak_ptr<QKFilePropertyViewControllerVersionPrivate> weak =
       sharedAs<QKFilePropertyViewControllerVersionPrivate>();
-  QKNetWork::shardstance()->requestFileInfo(fileModel(), [weak](const std::shared_ptr<ErrorInfo>& error) {
-    platform::DispatchQueue::main().async([weak, error] {
-      auto self = weak.lock();
-      if (!self) return;
-      if (error) {
-        self->hideEmptyView();
-        QKHUDHelper::showToastWithMessage(error->message);
-        return self->dismiss();
-      }
-      self->properties_.clear();
-      self->_commonProperties();
-      self->_reloadData();
-    });
-  });
+  QKNetWork::shardstance()->requestFileInfo(fileModel(),
+                                            [weak](const std::shared_ptr<ErrorInfo>& error) {
+                                              platform::DispatchQueue::main().async([weak, error] {
+                                                auto self = weak.lock();
+                                                if (!self) return;
+                                                if (error) {
+                                                  self->hideEmptyView();
+                                                  QKHUDHelper::showToastWithMessage(error->message);
+                                                  return self->dismiss();
+                                                }
+                                                self->properties_.clear();
+                                                self->_commonProperties();
+                                                self->_reloadData();
+                                              });
+                                            });
 }

@@ -76,7 +76,9 @@ class QKFilePropertyViewController : public QKBaseLoadingViewController,
   void initWithParams(const platform::Dictionary& params);
 
   const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
-  void setFileModel(std::shared_ptr<QKFileListModel> file) override { fileModel_ = std::move(file); }
+  void setFileModel(std::shared_ptr<QKFileListModel> file) override {
+    fileModel_ = std::move(file);
+  }
   void showFromViewController(std::shared_ptr<platform::UIViewController> presenter) override;
   void show() { showFromViewController(nullptr); }
   void dismiss();
@@ -89,13 +91,16 @@ class QKFilePropertyViewController : public QKBaseLoadingViewController,
   static double panelHeight();
 
   void viewDidLoad() override;
-  platform::UIColor backgroundColorForEmptySet() override { return platform::UIColor::clearColor(); }
+  platform::UIColor backgroundColorForEmptySet() override {
+    return platform::UIColor::clearColor();
+  }
 
   long tableViewNumberOfRowsInSection(platform::UITableView&, long) override {
     return static_cast<long>(properties_.size());
   }
   std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
-      platform::UITableView& table, const platform::NSIndexPath& path) override;
+      platform::UITableView& table,
+      const platform::NSIndexPath& path) override;
   platform::CGFloat tableViewHeightForRowAtIndexPath(platform::UITableView&,
                                                      const platform::NSIndexPath& path) override;
   platform::CGFloat tableViewHeightForHeaderInSection(platform::UITableView&, long) override {

@@ -9,10 +9,10 @@
 #include "account/session/QKTenantCapability.h"
 #include "app/framework/QKMediator.h"
 #include "details/QKFileRevisionViewController.h"
-#include "platform/runtime/Runtime.h"
 #include "details/QKPropertyViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
@@ -33,14 +33,17 @@ class QKAttributeSheetTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     QKHUDHelper::resetToastRecordForTesting();
-    server().setState("files",
-                      {{"/", {{"neid", "1"}, {"is_dir", true}}},
-                       {"/Docs", {{"neid", "500"}, {"is_dir", true}}},
-                       {"/Docs/Plans", {{"neid", "502"}, {"is_dir", true}}},
-                       {"/Docs/a.txt", {{"neid", "501"}, {"bytes", 1000}, {"rev", "r3"}, {"rev_index", 3},
-                                        {"history", Json::array({{{"rev", "r1"}, {"rev_index", 1}},
-                                                                 {{"rev", "r2"}, {"rev_index", 2}}})}}},
-                       {"/Docs/b.txt", {{"neid", "503"}, {"bytes", 536}}}});
+    server().setState("files", {{"/", {{"neid", "1"}, {"is_dir", true}}},
+                                {"/Docs", {{"neid", "500"}, {"is_dir", true}}},
+                                {"/Docs/Plans", {{"neid", "502"}, {"is_dir", true}}},
+                                {"/Docs/a.txt",
+                                 {{"neid", "501"},
+                                  {"bytes", 1000},
+                                  {"rev", "r3"},
+                                  {"rev_index", 3},
+                                  {"history", Json::array({{{"rev", "r1"}, {"rev_index", 1}},
+                                                           {{"rev", "r2"}, {"rev_index", 2}}})}}},
+                                {"/Docs/b.txt", {{"neid", "503"}, {"bytes", 536}}}});
     root_ = std::make_shared<platform::UIViewController>();
     window_ = std::make_shared<platform::UIWindow>();
     window_->setRootViewController(root_);
@@ -56,7 +59,9 @@ class QKAttributeSheetTest : public qktest::FacadeWireTest {
     FacadeWireTest::TearDown();
   }
 
-  static std::shared_ptr<QKFileListModel> record(const std::string& path, const std::string& neid, bool isDir) {
+  static std::shared_ptr<QKFileListModel> record(const std::string& path,
+                                                 const std::string& neid,
+                                                 bool isDir) {
     auto file = std::make_shared<QKFileListModel>();
     file->fileName = path;
     file->filePath = path;
@@ -93,13 +98,15 @@ class QKAttributeSheetTest : public qktest::FacadeWireTest {
 
   static std::string rows(const QKFilePropertyViewController& sheet) {
     std::string out;
-    for (const auto& row : sheet.properties()) out += (out.empty() ? "" : "|") + row->name + "=" + row->value;
+    for (const auto& row : sheet.properties())
+      out += (out.empty() ? "" : "|") + row->name + "=" + row->value;
     return out;
   }
 
   void writePNG(const std::string& name) {
     window_->layoutIfNeeded();
-    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/" + name + ".png", 2), std::nullopt);
+    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/" + name + ".png", 2),
+              std::nullopt);
   }
 
   std::shared_ptr<platform::UIViewController> root_;
@@ -124,27 +131,68 @@ TEST_P(QKAttributeSheetTest, TheRowsOfEachEditionAndKind) {
   std::vector<Case> cases;
   if (isPrivate()) {
     cases = {
-        {"a file", file, false,
-         {{"name", "a.txt"}, {"path", "/Docs/a.txt"}, {"Size", "1.50 KB"}, {"current version", "v1"},
-          {"Change time", "*"}, {"updater", "Bob"}, {"creator", "Ann"}}},
-        {"a file with classifications on", fifth, true,
-         {{"name", "a.txt"}, {"path", "/Docs/a.txt"}, {"Size", "1.50 KB"}, {"current version", "v5"},
-          {"file_security_classification", "-"}, {"Change time", "*"}, {"creator", "Ann"}}},
-        {"a folder has neither size nor classification", folder, true,
-         {{"name", "Docs"}, {"path", "/Docs"}, {"Change time", "*"}, {"updater", "Bob"}, {"creator", "Ann"}}},
+        {"a file",
+         file,
+         false,
+         {{"name", "a.txt"},
+          {"path", "/Docs/a.txt"},
+          {"Size", "1.50 KB"},
+          {"current version", "v1"},
+          {"Change time", "*"},
+          {"updater", "Bob"},
+          {"creator", "Ann"}}},
+        {"a file with classifications on",
+         fifth,
+         true,
+         {{"name", "a.txt"},
+          {"path", "/Docs/a.txt"},
+          {"Size", "1.50 KB"},
+          {"current version", "v5"},
+          {"file_security_classification", "-"},
+          {"Change time", "*"},
+          {"creator", "Ann"}}},
+        {"a folder has neither size nor classification",
+         folder,
+         true,
+         {{"name", "Docs"},
+          {"path", "/Docs"},
+          {"Change time", "*"},
+          {"updater", "Bob"},
+          {"creator", "Ann"}}},
     };
   } else {
     cases = {
         // Without a change time there is no row of 1970.
-        {"a file", file, false,
-         {{"name", "a.txt"}, {"path", "/Docs/a.txt"}, {"Size", "1.50 KB"}, {"current version", "v1"},
-          {"Update time", "*"}, {"updater", "Bob"}, {"creator", "Ann"}}},
-        {"a file of version 5 without updater", fifth, false,
-         {{"name", "a.txt"}, {"path", "/Docs/a.txt"}, {"Size", "1.50 KB"}, {"current version", "v5"},
-          {"Update time", "*"}, {"Change time", "*"}, {"creator", "Ann"}}},
-        {"a folder adds its statistics", folder, false,
-         {{"name", "Docs"}, {"path", "/Docs"}, {"Update time", "*"}, {"updater", "Bob"}, {"creator", "Ann"},
-          {"Size", "1.50 KB"}, {"contain", "2 files, 1 folders"}}},
+        {"a file",
+         file,
+         false,
+         {{"name", "a.txt"},
+          {"path", "/Docs/a.txt"},
+          {"Size", "1.50 KB"},
+          {"current version", "v1"},
+          {"Update time", "*"},
+          {"updater", "Bob"},
+          {"creator", "Ann"}}},
+        {"a file of version 5 without updater",
+         fifth,
+         false,
+         {{"name", "a.txt"},
+          {"path", "/Docs/a.txt"},
+          {"Size", "1.50 KB"},
+          {"current version", "v5"},
+          {"Update time", "*"},
+          {"Change time", "*"},
+          {"creator", "Ann"}}},
+        {"a folder adds its statistics",
+         folder,
+         false,
+         {{"name", "Docs"},
+          {"path", "/Docs"},
+          {"Update time", "*"},
+          {"updater", "Bob"},
+          {"creator", "Ann"},
+          {"Size", "1.50 KB"},
+          {"contain", "2 files, 1 folders"}}},
     };
   }
   for (const Case& c : cases) {
@@ -156,7 +204,8 @@ TEST_P(QKAttributeSheetTest, TheRowsOfEachEditionAndKind) {
     ASSERT_EQ(got.size(), c.expected.size()) << c.name << ": " << rows(*sheet);
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i]->name, text(c.expected[i].first.c_str())) << c.name << " row " << i;
-      if (c.expected[i].second != "*") EXPECT_EQ(got[i]->value, c.expected[i].second) << c.name << " row " << i;
+      if (c.expected[i].second != "*")
+        EXPECT_EQ(got[i]->value, c.expected[i].second) << c.name << " row " << i;
       EXPECT_EQ(got[i]->value.find("1970"), std::string::npos) << c.name;
     }
     // The panel: 0.618 of the screen, at its bottom, over the dimmed screen.
@@ -168,13 +217,16 @@ TEST_P(QKAttributeSheetTest, TheRowsOfEachEditionAndKind) {
     if (c.file->isDir) {
       writePNG(std::string("attributes-folder-") + (isPrivate() ? "private" : "public"));
     } else if (c.levels || c.file == file) {
-      writePNG(std::string("attributes-file-") + (isPrivate() ? "private" : "public") + (c.levels ? "-levels" : ""));
+      writePNG(std::string("attributes-file-") + (isPrivate() ? "private" : "public") +
+               (c.levels ? "-levels" : ""));
     }
     // A tap on the panel leaves it; one above it closes the sheet.
-    EXPECT_FALSE(qktest::fireGesture(sheet->tapGesture(), platform::CGPoint{20, panel.origin.y + 20}) &&
-                 !sheet->isTableViewDisplayed());
+    EXPECT_FALSE(
+        qktest::fireGesture(sheet->tapGesture(), platform::CGPoint{20, panel.origin.y + 20}) &&
+        !sheet->isTableViewDisplayed());
     ASSERT_TRUE(qktest::fireGesture(sheet->tapGesture(), platform::CGPoint{20, 20})) << c.name;
-    ASSERT_TRUE(qktest::pumpUntil([&] { return !sheet->isTableViewDisplayed() && !root_->presentedViewController(); }));
+    ASSERT_TRUE(qktest::pumpUntil(
+        [&] { return !sheet->isTableViewDisplayed() && !root_->presentedViewController(); }));
   }
   // The private deployment asks the file information of folders as well.
   if (isPrivate()) EXPECT_EQ(server().requestsTo("/v2/info/datahalvex").size(), cases.size());
@@ -195,12 +247,14 @@ TEST_P(QKAttributeSheetTest, OfflineAndFailedRequestsCloseTheSheet) {
     auto sheet = sheetOf();
     sheet->setFileModel(record("/Docs", "500", true));
     sheet->showFromViewController(root_);
-    ASSERT_TRUE(qktest::pumpUntil([&] { return root_->presentedViewController() != nullptr; })) << c.name;
+    ASSERT_TRUE(qktest::pumpUntil([&] { return root_->presentedViewController() != nullptr; }))
+        << c.name;
     ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); })) << c.name;
     EXPECT_TRUE(sheet->properties().empty() || c.fault) << c.name;
     EXPECT_FALSE(sheet->tableView()->superview()) << c.name;
     // Offline says so; a failed public statistics request closes silently.
-    if (!c.online || isPrivate()) EXPECT_TRUE(QKHUDHelper::lastToastMessage().has_value()) << c.name;
+    if (!c.online || isPrivate())
+      EXPECT_TRUE(QKHUDHelper::lastToastMessage().has_value()) << c.name;
   }
 }
 
@@ -217,7 +271,8 @@ TEST_P(QKAttributeSheetTest, TheBaseOnlyDimsAndATapClosesIt) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKAttributeSheetTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKAttributeSheetTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
 
@@ -240,7 +295,8 @@ class QKLegacyPropertyCardTest : public QKAttributeSheetTest {
 
   static std::string titles(QKPropertyViewController& card) {
     std::string out;
-    for (const auto& [title, value] : card.shownRows()) out += (out.empty() ? "" : "|") + title->text();
+    for (const auto& [title, value] : card.shownRows())
+      out += (out.empty() ? "" : "|") + title->text();
     return out;
   }
 };
@@ -252,7 +308,8 @@ TEST_P(QKLegacyPropertyCardTest, AFileShowsItsVersionFromTheServer) {
   EXPECT_EQ(card->titleLabel()->text(), text("File attribute"));
   EXPECT_EQ(titles(*card), text("name") + ":|" + text("path") + ":|" + text("Size") + ":|" +
                                text("current version") + ":|" + text("Update time") + ":|" +
-                               text("Change time") + ":|" + text("creator") + ":|" + text("updater") + ":");
+                               text("Change time") + ":|" + text("creator") + ":|" +
+                               text("updater") + ":");
   EXPECT_EQ(card->nameValueLabel()->text(), "a.txt");
   EXPECT_EQ(card->sizeValueLabel()->text(), "1.50 KB");
   // Three versions: the private deployment's total, not its page of one.
@@ -283,8 +340,8 @@ TEST_P(QKLegacyPropertyCardTest, AFolderAsksTheBlockingStatisticsOffTheMainThrea
   auto card = cardOf(record("/Docs", "500", true));
   EXPECT_EQ(card->titleLabel()->text(), text("Folder attribute"));
   EXPECT_EQ(titles(*card), text("name") + ":|" + text("Size") + ":|" + text("contain") + ":|" +
-                               text("Update time") + ":|" + text("Change time") + ":|" + text("creator") +
-                               ":|" + text("updater") + ":");
+                               text("Update time") + ":|" + text("Change time") + ":|" +
+                               text("creator") + ":|" + text("updater") + ":");
   EXPECT_EQ(card->containsValueLabel()->text(), "");
   ASSERT_TRUE(qktest::pumpUntil([&] { return !card->containsValueLabel()->text().empty(); }));
   EXPECT_EQ(card->containsValueLabel()->text(), "2 files, 1 folders");
@@ -293,7 +350,8 @@ TEST_P(QKLegacyPropertyCardTest, AFolderAsksTheBlockingStatisticsOffTheMainThrea
   writePNG(std::string("legacy-card-folder-") + (isPrivate() ? "private" : "public"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKLegacyPropertyCardTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKLegacyPropertyCardTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
 
@@ -320,7 +378,8 @@ TEST_P(QKAttributeSheetTest, TheScreensAreReachedByTheirProtocolNames) {
   auto sheet = mediator.serviceWithProtocolString("QKFilePropertyViewControllerProtocol");
   ASSERT_TRUE(std::dynamic_pointer_cast<QKFilePropertyViewController>(sheet));
   EXPECT_TRUE(Runtime::send(sheet, "setFileModel:", Arguments({Value(ObjectPtr(file))})));
-  EXPECT_TRUE(Runtime::send(sheet, "showFromViewController:", Arguments({Value(ObjectPtr(root_))})));
+  EXPECT_TRUE(
+      Runtime::send(sheet, "showFromViewController:", Arguments({Value(ObjectPtr(root_))})));
   ASSERT_TRUE(qktest::pumpUntil([&] { return root_->presentedViewController() == sheet; }));
   std::dynamic_pointer_cast<QKFilePropertyViewController>(sheet)->dismiss();
   ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));

@@ -11,8 +11,8 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/CALayer.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/CALayer.h"
 
 QK_CLASS(QKFileRevisionTableViewCell, platform::SwipeTableCell);
 QK_CLASS(QKFileRevisionTableViewCellVersionPrivate, QKBaseSwipTableViewCell);
@@ -103,14 +103,19 @@ void QKFileRevisionRowParts::makeCommonViews(double nameSize) {
   moreButton_->setImage(UIImage::imageNamed("qk_filelist_more"), platform::UIControlStateNormal);
 }
 
-void QKFileRevisionRowParts::placeCommonViews(UIView& content, double left, double gap,
-                                              double moreRight, double dividerLeft, double tagLeft,
+void QKFileRevisionRowParts::placeCommonViews(UIView& content,
+                                              double left,
+                                              double gap,
+                                              double moreRight,
+                                              double dividerLeft,
+                                              double tagLeft,
                                               const UIView& beforeDivider) {
   const auto bounds = content.bounds();
   const double width = bounds.size.width;
   const double height = bounds.size.height;
   iconVersionLabel_->setFrame({left, (height - kBadgeSide) / 2, kBadgeSide, kBadgeSide});
-  moreButton_->setFrame({width - moreRight - kMoreSide, (height - kMoreSide) / 2, kMoreSide, kMoreSide});
+  moreButton_->setFrame(
+      {width - moreRight - kMoreSide, (height - kMoreSide) / 2, kMoreSide, kMoreSide});
   const double textLeft = left + kBadgeSide + gap;
   const double nameHeight = nameLabel_->font()->lineHeight();
   const auto image = imageSize(*currentVersionImageView_);
@@ -119,7 +124,8 @@ void QKFileRevisionRowParts::placeCommonViews(UIView& content, double left, doub
   const double markerSpace = currentVersionImageView_->isHidden() ? 0 : 6 + marker.width;
   // The time gives way first, so that the marker stays beside it.
   const double nameWidth = std::max(
-      0.0, std::min(textWidth(*nameLabel_), moreButton_->frame().origin.x - textLeft - markerSpace - 6));
+      0.0,
+      std::min(textWidth(*nameLabel_), moreButton_->frame().origin.x - textLeft - markerSpace - 6));
   nameLabel_->setFrame({textLeft, 9, nameWidth, nameHeight});
   const double nameMiddle = 9 + nameHeight / 2;
   currentVersionImageView_->setFrame(
@@ -137,8 +143,8 @@ void QKFileRevisionRowParts::placeCommonViews(UIView& content, double left, doub
   const double tagTextX = dividerX + 0.5 + 20;
   const double tagTextWidth =
       std::max(0.0, std::min(textWidth(*milestoneLabel_), width - 50 - tagTextX));
-  milestoneLabel_->setFrame({tagTextX, operationMiddle - operationHeight / 2, tagTextWidth,
-                             operationHeight});
+  milestoneLabel_->setFrame(
+      {tagTextX, operationMiddle - operationHeight / 2, tagTextWidth, operationHeight});
   const double tagX = dividerX + 0.5 + tagLeft;
   const double tagHeight = operationHeight + 4;
   verTagImageView_->setFrame(
@@ -171,8 +177,9 @@ void QKFileRevisionTableViewCell::_prepare() {
   }
 }
 
-void QKFileRevisionTableViewCell::updateCellWithFileModel(const std::shared_ptr<QKFileListModel>& file,
-                                                          bool isCurrentVersion) {
+void QKFileRevisionTableViewCell::updateCellWithFileModel(
+    const std::shared_ptr<QKFileListModel>& file,
+    bool isCurrentVersion) {
   if (!file) return;
   fileModel_ = file;
   nameLabel_->setText(QKUtil::dateFromServerDate(file->createTime.value_or("")).value_or(""));
@@ -208,7 +215,8 @@ void QKFileRevisionTableViewCell::_placeSubViews() {
   revisionLabel_->setFrame({0, (bounds.size.height - name.size.height) / 2,
                             std::max(0.0, bounds.size.width - 50), name.size.height});
   const platform::CGSize virus = virusButton_->sizeThatFits({100, 20});
-  const auto& after = currentVersionImageView_->isHidden() ? name : currentVersionImageView_->frame();
+  const auto& after =
+      currentVersionImageView_->isHidden() ? name : currentVersionImageView_->frame();
   virusButton_->setFrame({after.origin.x + after.size.width + 6,
                           name.origin.y + name.size.height / 2 - virus.height / 2, virus.width,
                           virus.height});
@@ -217,7 +225,8 @@ void QKFileRevisionTableViewCell::_placeSubViews() {
 // Private deployment ------------------------------------------------------------------
 
 QKFileRevisionTableViewCellVersionPrivate::QKFileRevisionTableViewCellVersionPrivate(
-    platform::UITableViewCellStyle style, const std::string& reuseIdentifier)
+    platform::UITableViewCellStyle style,
+    const std::string& reuseIdentifier)
     : QKBaseSwipTableViewCell(style, reuseIdentifier) {
   prepare();
 }
@@ -236,7 +245,8 @@ void QKFileRevisionTableViewCellVersionPrivate::prepare() {
 }
 
 void QKFileRevisionTableViewCellVersionPrivate::updateCellWithFileModel(
-    const std::shared_ptr<QKFileListModel>& file, bool isCurrentVersion) {
+    const std::shared_ptr<QKFileListModel>& file,
+    bool isCurrentVersion) {
   if (!file) return;
   fileModel_ = file;
   nameLabel_->setText(QKUtil::dateFromServerDate(file->createTime.value_or("")).value_or(""));

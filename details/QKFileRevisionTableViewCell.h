@@ -50,8 +50,13 @@ class QKFileRevisionRowParts {
   void makeCommonViews(double nameSize);
   // The frames of the views both rows have, in the content view's bounds:
   // left is the badge's left edge, gap the space after the badge.
-  void placeCommonViews(platform::UIView& content, double left, double gap, double moreRight,
-                        double dividerLeft, double tagLeft, const platform::UIView& beforeDivider);
+  void placeCommonViews(platform::UIView& content,
+                        double left,
+                        double gap,
+                        double moreRight,
+                        double dividerLeft,
+                        double tagLeft,
+                        const platform::UIView& beforeDivider);
 
   TapBlock moreButtonTapedBlock_;
   std::shared_ptr<QKFileListModel> fileModel_;

@@ -14,8 +14,8 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/CALayer.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITextField.h"
@@ -28,7 +28,8 @@
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
-QK_CLASS(QKFileRevisionViewController, QKBaseTableViewController,
+QK_CLASS(QKFileRevisionViewController,
+         QKBaseTableViewController,
          QKFileRevisionViewControllerProtocol)
     .method("initWithParams:", &QKFileRevisionViewController::initWithParams)
     .method("setFileModel:", &QKFileRevisionViewController::setFileModel)
@@ -53,7 +54,6 @@ std::string listText(const char* key) {
 UIColor listColor(int red, int green, int blue, double alpha = 1) {
   return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, alpha);
 }
-
 
 template <class T>
 std::shared_ptr<T> paramAt(const platform::Dictionary& params, const char* key) {
@@ -87,7 +87,8 @@ void QKFileRevisionViewController::initWithParams(const platform::Dictionary& pa
   if (auto folder = paramAt<QKFileListModel>(params, "parentFileModel")) parentFileModel_ = folder;
   auto block = params.find("didDateChangedBlock");
   if (block != params.end()) {
-    if (auto function = block->second.get<std::function<void()>>()) didDateChangedBlock_ = *function;
+    if (auto function = block->second.get<std::function<void()>>())
+      didDateChangedBlock_ = *function;
   }
 }
 
@@ -105,20 +106,24 @@ long QKFileRevisionViewController::tableViewNumberOfRowsInSection(platform::UITa
 }
 
 std::shared_ptr<platform::UIView> QKFileRevisionViewController::tableViewViewForHeaderInSection(
-    platform::UITableView& table, long) {
+    platform::UITableView& table,
+    long) {
   const double width = table.bounds().size.width;
   auto header = std::make_shared<platform::UIView>(platform::CGRect{0, 0, width, 60});
   header->setBackgroundColor(UIColor::whiteColor());
   auto icon = std::make_shared<platform::UIImageView>(platform::CGRect{16, 16, 30, 30});
   icon->setContentMode(platform::UIViewContentMode::ScaleAspectFit);
   if (currentVersion() == "VersionPublic") {
-    icon->setImage(UIImage::imageNamed(QKFileIconHelper::localFileIconNameWithFileModel(fileModel_)));
+    icon->setImage(
+        UIImage::imageNamed(QKFileIconHelper::localFileIconNameWithFileModel(fileModel_)));
   } else {
     QKFileIconHelper::setFileIconForImageView(icon, fileModel_, 40, 40);
   }
-  auto name = std::make_shared<platform::UILabel>(platform::CGRect{58, 0, std::max(0.0, width - 70), 60});
+  auto name =
+      std::make_shared<platform::UILabel>(platform::CGRect{58, 0, std::max(0.0, width - 70), 60});
   name->setFont(UIFont::systemFontOfSize(16));
-  name->setText(QKFilePathText::lastComponent((fileModel_ ? fileModel_->fileName : std::nullopt).value_or("")));
+  name->setText(QKFilePathText::lastComponent(
+      (fileModel_ ? fileModel_->fileName : std::nullopt).value_or("")));
   header->addSubview(icon);
   header->addSubview(name);
   return header;
@@ -126,7 +131,8 @@ std::shared_ptr<platform::UIView> QKFileRevisionViewController::tableViewViewFor
 
 void QKFileRevisionViewController::addLinesForCell(platform::UITableView& table,
                                                    platform::UITableViewCell& cell,
-                                                   const NSIndexPath& path, double leftMargin) {
+                                                   const NSIndexPath& path,
+                                                   double leftMargin) {
   const bool last = path.row + 1 == static_cast<long>(fileModels_.size());
   qk_addLinesForCell(table, cell, path, leftMargin, listColor(242, 242, 242), path.row == 0, last);
 }
@@ -148,10 +154,12 @@ void QKFileRevisionViewController::_tapedCellAtIndexPath(const NSIndexPath& path
   auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
   if (!preview) return;
   std::weak_ptr<QKFileRevisionViewController> weak = sharedAs<QKFileRevisionViewController>();
-  preview->previewFileWithRequest(request, [weak](const std::shared_ptr<QKPreviewResponse>& response) {
-    if (!weak.lock() || !response || response->isSucceed) return;
-    if (response->error) QKHUDHelper::showToastWithMessage(response->error->message);
-  });
+  preview->previewFileWithRequest(request,
+                                  [weak](const std::shared_ptr<QKPreviewResponse>& response) {
+                                    if (!weak.lock() || !response || response->isSucceed) return;
+                                    if (response->error)
+                                      QKHUDHelper::showToastWithMessage(response->error->message);
+                                  });
 }
 
 // The sheet --------------------------------------------------------------------------
@@ -174,8 +182,8 @@ const std::shared_ptr<QKActionSheet>& QKFileRevisionViewController::moreActionSh
   return moreActionSheet_;
 }
 
-const QKFileRevisionViewController::Item& QKFileRevisionViewController::itemMadeOnce(
-    Item& item, const char* title, const char* icon) {
+const QKFileRevisionViewController::Item&
+QKFileRevisionViewController::itemMadeOnce(Item& item, const char* title, const char* icon) {
   if (!item) {
     item = QKActionSheetItem::defaultItem();
     item->title = listText(title);
@@ -188,7 +196,8 @@ const QKFileRevisionViewController::Item& QKFileRevisionViewController::itemMade
 const QKFileRevisionViewController::Item& QKFileRevisionViewController::downloadActionItem() {
   return itemMadeOnce(downloadActionItem_, "Download", "qk_actionsheet_download");
 }
-const QKFileRevisionViewController::Item& QKFileRevisionViewController::setCurrentVersionActionItem() {
+const QKFileRevisionViewController::Item&
+QKFileRevisionViewController::setCurrentVersionActionItem() {
   return itemMadeOnce(setCurrentVersionActionItem_, "To the current", "qk_actionsheet_setVersion");
 }
 const QKFileRevisionViewController::Item& QKFileRevisionViewController::setTagActionItem() {
@@ -201,8 +210,8 @@ const QKFileRevisionViewController::Item& QKFileRevisionViewController::deleteTa
   return itemMadeOnce(deleteTagActionItem_, "Unmark", "qk_actionsheet_deleteTag");
 }
 
-std::vector<QKFileRevisionViewController::Item> QKFileRevisionViewController::actionItemsForFileModel(
-    const FileModel& version) {
+std::vector<QKFileRevisionViewController::Item>
+QKFileRevisionViewController::actionItemsForFileModel(const FileModel& version) {
   std::vector<Item> items;
   if (!version) return items;
   if (QKPriviligeHelper::canDownloadWithModel(version)) items.push_back(downloadActionItem());
@@ -225,14 +234,16 @@ void QKFileRevisionViewController::_handleTapedMoreButtonWithModel(const FileMod
   sheet->show();
 }
 
-QKFileRevisionViewController::Item QKFileRevisionViewController::actionSheetItemAtIndex(QKActionSheet&,
-                                                                                       long index) {
+QKFileRevisionViewController::Item QKFileRevisionViewController::actionSheetItemAtIndex(
+    QKActionSheet&,
+    long index) {
   if (index < 0 || index >= static_cast<long>(actionItems_.size())) return nullptr;
   return actionItems_[static_cast<size_t>(index)];
 }
 
 void QKFileRevisionViewController::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet,
-                                                                       const Item& item, long) {
+                                                                       const Item& item,
+                                                                       long) {
   selectFileModel_ = std::dynamic_pointer_cast<QKFileListModel>(sheet.object());
   if (!selectFileModel_ || !item) return;
   if (item == downloadActionItem_) {
@@ -401,7 +412,8 @@ void QKFileRevisionViewController::updateVersion(bool milestone, const std::stri
                            if (!self) return;
                            QKHUDHelper::hideHUDLoadingInView(self->view());
                            if (!reply || reply->errorInfo) {
-                             if (reply) QKHUDHelper::showToastWithMessage(reply->errorInfo->message);
+                             if (reply)
+                               QKHUDHelper::showToastWithMessage(reply->errorInfo->message);
                              return;
                            }
                            self->loadVersions(true);
@@ -427,7 +439,8 @@ const std::shared_ptr<platform::UIButton>& QKFileRevisionViewController::fullScr
 
 const std::shared_ptr<platform::UIImageView>& QKFileRevisionViewController::selectImageView() {
   if (!selectImageView_) {
-    selectImageView_ = std::make_shared<platform::UIImageView>(UIImage::imageNamed("qk_select_view_image"));
+    selectImageView_ =
+        std::make_shared<platform::UIImageView>(UIImage::imageNamed("qk_select_view_image"));
     selectImageView_->setBackgroundColor(UIColor::whiteColor());
     selectImageView_->layer().setCornerRadius(4);
     selectImageView_->setClipsToBounds(true);
@@ -485,7 +498,8 @@ void QKFileRevisionViewController::_setSelectButton() {
   auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
   button->setFrame({0, 0, 36, 36});
   button->setImage(UIImage::imageNamed("qk_select_version"), platform::UIControlStateNormal);
-  button->setImage(UIImage::imageNamed("qk_select_version_selected"), platform::UIControlStateSelected);
+  button->setImage(UIImage::imageNamed("qk_select_version_selected"),
+                   platform::UIControlStateSelected);
   std::weak_ptr<QKFileRevisionViewController> weak = sharedAs<QKFileRevisionViewController>();
   button->addAction(
       [weak](platform::UIControl&, const platform::UIEvent*) {

@@ -46,7 +46,9 @@ class QKFileRevisionViewController : public QKBaseTableViewController,
   void initWithParams(const platform::Dictionary& params);
 
   const FileModel& fileModel() const { return fileModel_; }
-  void setFileModel(std::shared_ptr<QKFileListModel> file) override { fileModel_ = std::move(file); }
+  void setFileModel(std::shared_ptr<QKFileListModel> file) override {
+    fileModel_ = std::move(file);
+  }
   const FileModel& parentFileModel() const { return parentFileModel_; }
   void setParentFileModel(std::shared_ptr<QKFileListModel> folder) override {
     parentFileModel_ = std::move(folder);
@@ -142,8 +144,10 @@ class QKFileRevisionViewController : public QKBaseTableViewController,
   void placeFilterViews();
   // Installs the filter button, again, when a page holds a tag.
   void _setSelectButton();
-  void addLinesForCell(platform::UITableView& table, platform::UITableViewCell& cell,
-                       const platform::NSIndexPath& path, double leftMargin);
+  void addLinesForCell(platform::UITableView& table,
+                       platform::UITableViewCell& cell,
+                       const platform::NSIndexPath& path,
+                       double leftMargin);
   FileModel versionAt(long row) const;
 
   FileModel fileModel_;
@@ -187,7 +191,8 @@ class QKFileRevisionViewControllerVersionPrivate : public QKFileRevisionViewCont
   void prepare() override;
   void placeSubViews() override;
   std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
-      platform::UITableView& table, const platform::NSIndexPath& path) override;
+      platform::UITableView& table,
+      const platform::NSIndexPath& path) override;
 
   int64_t pageIndex() const { return pageIndex_; }
   // The mode of the rows listed: load-more asks for the same one.
@@ -228,7 +233,8 @@ class QKFileRevisionViewControllerVersionPublic : public QKFileRevisionViewContr
   void placeSubViews() override;
   void viewDidAppear(bool animated) override;
   std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
-      platform::UITableView& table, const platform::NSIndexPath& path) override;
+      platform::UITableView& table,
+      const platform::NSIndexPath& path) override;
 
   void _prepareData(bool allVersions);
 

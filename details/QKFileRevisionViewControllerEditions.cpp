@@ -21,12 +21,14 @@ std::string editionText(const char* key) {
 }
 
 // The reply's versions as rows of the file, in reply order.
-QKFileRevisionViewController::FileModels recordsOf(const RevisionResponse& response,
-                                                   const QKFileRevisionViewController::FileModel& file) {
+QKFileRevisionViewController::FileModels recordsOf(
+    const RevisionResponse& response,
+    const QKFileRevisionViewController::FileModel& file) {
   QKFileRevisionViewController::FileModels records;
   if (!response.revisions) return records;
   for (const auto& revision : *response.revisions) {
-    if (auto record = QKRevisionFileModel::fileModelWithRevision(revision, file)) records.push_back(record);
+    if (auto record = QKRevisionFileModel::fileModelWithRevision(revision, file))
+      records.push_back(record);
   }
   return records;
 }
@@ -45,7 +47,8 @@ using namespace revision_editions;
 
 // Private deployment -----------------------------------------------------------------
 
-void QKFileRevisionViewControllerVersionPrivate::initWithParams(const platform::Dictionary& params) {
+void QKFileRevisionViewControllerVersionPrivate::initWithParams(
+    const platform::Dictionary& params) {
   QKFileRevisionViewController::initWithParams(params);
   pageIndex_ = 0;
 }
@@ -79,13 +82,15 @@ void QKFileRevisionViewControllerVersionPrivate::placeSubViews() {
       {(bounds.size.width - 300) / 2, (bounds.size.height - size.height) / 2, 300, size.height});
 }
 
-const std::shared_ptr<platform::UILabel>& QKFileRevisionViewControllerVersionPrivate::protectStatusLabel() {
+const std::shared_ptr<platform::UILabel>&
+QKFileRevisionViewControllerVersionPrivate::protectStatusLabel() {
   if (!protectStatusLabel_) {
     protectStatusLabel_ = std::make_shared<platform::UILabel>();
     protectStatusLabel_->setNumberOfLines(0);
     protectStatusLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
     protectStatusLabel_->setFont(platform::UIFont::systemFontOfSize(16));
-    protectStatusLabel_->setTextColor(UIColor::colorWithRed(140 / 255.0, 141 / 255.0, 145 / 255.0, 1));
+    protectStatusLabel_->setTextColor(
+        UIColor::colorWithRed(140 / 255.0, 141 / 255.0, 145 / 255.0, 1));
     protectStatusLabel_->setText(editionText(
         "Because the file is protected, to ensure data security, other historical versions "
         "cannot be accessed temporarily"));
@@ -136,7 +141,8 @@ void QKFileRevisionViewControllerVersionPrivate::_requestLatestFiles(bool allVer
         if (!response || response->errorInfo) {
           // The rows listed stay; the empty state offers a reload.
           self->showEmptyViewCanReload(true);
-          if (response) QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
+          if (response)
+            QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
           return;
         }
         if (!kept.empty()) {
@@ -172,7 +178,8 @@ void QKFileRevisionViewControllerVersionPrivate::_requestPreviousFiles() {
         self->endLoadMore();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!response || response->errorInfo) {
-          if (response) QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
+          if (response)
+            QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
           return;
         }
         ++self->pageIndex_;
@@ -187,19 +194,21 @@ void QKFileRevisionViewControllerVersionPrivate::_requestPreviousFiles() {
       });
 }
 
-void QKFileRevisionViewControllerVersionPrivate::_requestFilesWithPageIndex(int64_t pageIndex,
-                                                                            bool isAllVersion,
-                                                                            PageCompletion completion) {
+void QKFileRevisionViewControllerVersionPrivate::_requestFilesWithPageIndex(
+    int64_t pageIndex,
+    bool isAllVersion,
+    PageCompletion completion) {
   std::weak_ptr<QKFileRevisionViewControllerVersionPrivate> weak =
       sharedAs<QKFileRevisionViewControllerVersionPrivate>();
   QKNetWork::shardstance()->listRevisionsWithFileModel(
       fileModel_, pageIndex, kPageSize,
-      [weak, pageIndex, isAllVersion, completion](const std::shared_ptr<RevisionResponse>& response) {
+      [weak, pageIndex, isAllVersion,
+       completion](const std::shared_ptr<RevisionResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
         if (!response || response->errorInfo) return completion(response, {});
-        const bool isProtected =
-            self->fileModel_ && self->fileModel_->protection_status.get() == std::string(kProtectedStatus);
+        const bool isProtected = self->fileModel_ && self->fileModel_->protection_status.get() ==
+                                                         std::string(kProtectedStatus);
         self->tableView()->setScrollEnabled(!isProtected);
         self->protectStatusLabel()->setHidden(!isProtected);
         if (isProtected) self->placeSubViews();
@@ -209,20 +218,23 @@ void QKFileRevisionViewControllerVersionPrivate::_requestFilesWithPageIndex(int6
           self->allCount_ = QKRevisionFileModel::currentCountOfPage(records, isProtected);
         }
         const FileModels kept = QKRevisionFileModel::keptRecords(
-            records, {.tagsOnly = !isAllVersion,
-                      .isProtected = isProtected,
-                      .currentCount = self->allCount_,
-                      .firstIndex = pageIndex == 0 ? 0 : static_cast<int64_t>(self->fileModels_.size())});
+            records,
+            {.tagsOnly = !isAllVersion,
+             .isProtected = isProtected,
+             .currentCount = self->allCount_,
+             .firstIndex = pageIndex == 0 ? 0 : static_cast<int64_t>(self->fileModels_.size())});
         if (anyTagged(records)) self->_setSelectButton();
         completion(response, kept);
       });
 }
 
 std::shared_ptr<platform::UITableViewCell>
-QKFileRevisionViewControllerVersionPrivate::tableViewCellForRowAtIndexPath(platform::UITableView& table,
-                                                                           const NSIndexPath& path) {
+QKFileRevisionViewControllerVersionPrivate::tableViewCellForRowAtIndexPath(
+    platform::UITableView& table,
+    const NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKFileRevisionTableViewCellVersionPrivate>(
-      table.dequeueReusableCellWithIdentifier(QKFileRevisionTableViewCellVersionPrivate::reuseIdentifier()));
+      table.dequeueReusableCellWithIdentifier(
+          QKFileRevisionTableViewCellVersionPrivate::reuseIdentifier()));
   if (!cell) cell = std::make_shared<QKFileRevisionTableViewCellVersionPrivate>();
   auto version = versionAt(path.row);
   cell->setSwipeDelegate(sharedAs<QKFileRevisionViewController>());
@@ -241,9 +253,9 @@ void QKFileRevisionViewControllerVersionPublic::prepare() {
   setHidesBottomBarWhenPushed(true);
   setTitle(editionText("historic version"));
   QKFileRevisionViewController::prepare();
-  tableView()->registerCellFactory(QKFileRevisionTableViewCell::reuseIdentifier(), [](const std::string&) {
-    return std::make_shared<QKFileRevisionTableViewCell>();
-  });
+  tableView()->registerCellFactory(
+      QKFileRevisionTableViewCell::reuseIdentifier(),
+      [](const std::string&) { return std::make_shared<QKFileRevisionTableViewCell>(); });
   tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   prepareFilterViews();
 }
@@ -275,8 +287,11 @@ void QKFileRevisionViewControllerVersionPublic::_prepareData(bool allVersions) {
   const FileModel file = fileModel_;
   QKFileRef ref;
   if (file) {
-    ref = {.path = file->fileName, .pathType = file->pathType, .from = file->from,
-           .prefixNeid = file->prefix_neid, .neid = file->neid};
+    ref = {.path = file->fileName,
+           .pathType = file->pathType,
+           .from = file->from,
+           .prefixNeid = file->prefix_neid,
+           .neid = file->neid};
   }
   network->revisionList(
       {.file = ref, .limit = Json("-1")},
@@ -286,11 +301,13 @@ void QKFileRevisionViewControllerVersionPublic::_prepareData(bool allVersions) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         // The rows go only when versions came: an error, no reply or an empty
         // list tells so and offers a reload instead of an empty list.
-        if (!response || response->errorInfo || !response->revisions || response->revisions->empty()) {
+        if (!response || response->errorInfo || !response->revisions ||
+            response->revisions->empty()) {
           const bool failed = response && response->errorInfo;
-          QKHUDHelper::showToastWithMessage(failed ? response->errorInfo->message
-                                                   : editionText("Failed to get the historical version"),
-                                            self->view());
+          QKHUDHelper::showToastWithMessage(
+              failed ? response->errorInfo->message
+                     : editionText("Failed to get the historical version"),
+              self->view());
           self->showEmptyViewCanReload(true);
           self->tableView()->reloadData();
           return;
@@ -300,7 +317,8 @@ void QKFileRevisionViewControllerVersionPublic::_prepareData(bool allVersions) {
         if (allVersions) self->allCount_ = static_cast<int64_t>(records.size());
         self->fileModels_.clear();
         for (const auto& record : records) {
-          if (allVersions || record->milestone) self->fileModels_.insert(self->fileModels_.begin(), record);
+          if (allVersions || record->milestone)
+            self->fileModels_.insert(self->fileModels_.begin(), record);
         }
         if (anyTagged(records)) self->_setSelectButton();
         self->tableView()->reloadData();
@@ -308,8 +326,9 @@ void QKFileRevisionViewControllerVersionPublic::_prepareData(bool allVersions) {
 }
 
 std::shared_ptr<platform::UITableViewCell>
-QKFileRevisionViewControllerVersionPublic::tableViewCellForRowAtIndexPath(platform::UITableView& table,
-                                                                          const NSIndexPath& path) {
+QKFileRevisionViewControllerVersionPublic::tableViewCellForRowAtIndexPath(
+    platform::UITableView& table,
+    const NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKFileRevisionTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKFileRevisionTableViewCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<QKFileRevisionTableViewCell>();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMContext.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "details/QKFileRevisionTableViewCell.h"
 #include "files/model/QKFileListModel.h"
@@ -50,10 +50,12 @@ class PreviewDouble : public platform::Object, public virtual QKPreviewServicePr
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
+  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
+                              Completion completion) override {
     Handed::calls().push_back("preview " + request->fileModel->version.value_or("") + " mode " +
-                              std::to_string(request->previewMode) + (request->editable ? " editable" : "") +
-                              " of " + std::to_string(request->fileModels.size()));
+                              std::to_string(request->previewMode) +
+                              (request->editable ? " editable" : "") + " of " +
+                              std::to_string(request->fileModels.size()));
     auto response = std::make_shared<QKPreviewResponse>();
     response->isSucceed = true;
     if (completion) completion(response);
@@ -96,8 +98,8 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
 
   void TearDown() override {
     for (const auto& [protocol, saved] : saved_) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
-                                                                 platform::Runtime::classNamed(saved));
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(saved));
     }
     navigation_.reset();
     window_.reset();
@@ -107,8 +109,8 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
   void bind(const char* protocol, const char* double_) {
     if (auto saved = QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol))
       saved_.emplace_back(protocol, *saved);
-    QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
-                                                               platform::Runtime::classNamed(double_));
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(double_));
   }
 
   // "/Docs/notes.txt" with `count` versions: v2 tagged "draft", v1 flagged
@@ -116,8 +118,10 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
   void seed(int count) {
     Json history = Json::array();
     for (int i = 1; i < count; ++i) {
-      Json old = {{"neid", "501"}, {"rev", "r" + std::to_string(i)}, {"rev_index", i}, {"bytes", 10 * i},
-                  {"user", "Ann"}, {"modified", "2024-01-0" + std::to_string(1 + i % 9) + " 09:30:00"}};
+      Json old = {
+          {"neid", "501"},  {"rev", "r" + std::to_string(i)},
+          {"rev_index", i}, {"bytes", 10 * i},
+          {"user", "Ann"},  {"modified", "2024-01-0" + std::to_string(1 + i % 9) + " 09:30:00"}};
       if (i == 2) old.update({{"milestone", 1}, {"milestone_desc", "draft"}});
       if (i == 1) old["isvirus"] = 1;
       history.push_back(old);
@@ -126,11 +130,18 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
                       {{"/", {{"neid", "1"}, {"is_dir", true}}},
                        {"/Docs", {{"neid", "500"}, {"is_dir", true}, {"access_mode", 2047}}},
                        {"/Docs/notes.txt",
-                        {{"neid", "501"}, {"rev", "r" + std::to_string(count)}, {"rev_index", count},
-                         {"bytes", 40}, {"user", "Bob"}, {"access_mode", 2047}, {"history", history}}}});
+                        {{"neid", "501"},
+                         {"rev", "r" + std::to_string(count)},
+                         {"rev_index", count},
+                         {"bytes", 40},
+                         {"user", "Bob"},
+                         {"access_mode", 2047},
+                         {"history", history}}}});
   }
 
-  static std::shared_ptr<QKFileListModel> record(const std::string& path, const std::string& neid, bool isDir) {
+  static std::shared_ptr<QKFileListModel> record(const std::string& path,
+                                                 const std::string& neid,
+                                                 bool isDir) {
     auto file = std::make_shared<QKFileListModel>();
     file->fileName = path;
     file->filePath = path;
@@ -148,16 +159,18 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
     // once, in the process's edition, so the public one is made here.
     std::shared_ptr<Screen> screen;
     if (isPrivate()) {
-      screen = std::dynamic_pointer_cast<Screen>(
-          QKMediator::sharedInstance().serviceWithProtocolString("QKFileRevisionViewControllerProtocol"));
+      screen =
+          std::dynamic_pointer_cast<Screen>(QKMediator::sharedInstance().serviceWithProtocolString(
+              "QKFileRevisionViewControllerProtocol"));
     } else {
       screen = std::make_shared<QKFileRevisionViewControllerVersionPublic>();
     }
     if (!screen) return nullptr;
     auto file = record("/Docs/notes.txt", "501", false);
     if (!protection.empty()) file->protection_status = protection;
-    screen->initWithParams({{"fileModel", platform::Value(platform::ObjectPtr(file))},
-                            {"parentFileModel", platform::Value(platform::ObjectPtr(record("/Docs", "500", true)))}});
+    screen->initWithParams(
+        {{"fileModel", platform::Value(platform::ObjectPtr(file))},
+         {"parentFileModel", platform::Value(platform::ObjectPtr(record("/Docs", "500", true)))}});
     screen->setDidDateChangedBlock([this] { ++changed_; });
     auto root = std::make_shared<platform::UIViewController>();
     navigation_ = std::make_shared<platform::UINavigationController>(root);
@@ -166,10 +179,13 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
     window_->makeKeyAndVisible();
     navigation_->pushViewController(screen, false);
     window_->layoutIfNeeded();
-    if (!qktest::pumpUntil(std::function<bool()>([&] { return screen->fileModels().size() == rows; }))) {
+    if (!qktest::pumpUntil(
+            std::function<bool()>([&] { return screen->fileModels().size() == rows; }))) {
       std::string asked;
       for (const auto& request : server().requests()) asked += " " + request.endpoint;
-      ADD_FAILURE() << screen->currentVersion() << " ctx " << QKMContext::sharedInstance()->versionString.value_or("-") << " rows " << screen->fileModels().size() << ", asked" << asked << ", toast "
+      ADD_FAILURE() << screen->currentVersion() << " ctx "
+                    << QKMContext::sharedInstance()->versionString.value_or("-") << " rows "
+                    << screen->fileModels().size() << ", asked" << asked << ", toast "
                     << QKHUDHelper::lastToastMessage().value_or("none");
       return nullptr;
     }
@@ -179,7 +195,8 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
 
   static std::string versions(const Screen& screen) {
     std::string out;
-    for (const auto& row : screen.fileModels()) out += (out.empty() ? "" : " ") + row->version.value_or("?");
+    for (const auto& row : screen.fileModels())
+      out += (out.empty() ? "" : " ") + row->version.value_or("?");
     return out;
   }
 
@@ -215,7 +232,8 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
 
   void writePNG(const std::string& name) {
     window_->layoutIfNeeded();
-    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/" + name + ".png", 2), std::nullopt);
+    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/" + name + ".png", 2),
+              std::nullopt);
   }
 
   std::string edition() const { return isPrivate() ? "private" : "public"; }
@@ -252,7 +270,9 @@ TEST_P(QKFileRevisionScreenTest, ListsTheVersionsNewestFirstTheCurrentMarkedAndF
     auto virus = std::dynamic_pointer_cast<QKFileRevisionTableViewCell>(rowAt(*screen, 2));
     ASSERT_TRUE(virus);
     EXPECT_FALSE(virus->virusButton()->isHidden());
-    EXPECT_TRUE(std::dynamic_pointer_cast<QKFileRevisionTableViewCell>(rowAt(*screen, 0))->virusButton()->isHidden());
+    EXPECT_TRUE(std::dynamic_pointer_cast<QKFileRevisionTableViewCell>(rowAt(*screen, 0))
+                    ->virusButton()
+                    ->isHidden());
     // The divider goes with the tag in the public row.
     EXPECT_TRUE(rowAt(*screen, 0)->dividerView()->isHidden());
   } else {
@@ -269,7 +289,8 @@ TEST_P(QKFileRevisionScreenTest, ListsTheVersionsNewestFirstTheCurrentMarkedAndF
   EXPECT_EQ(Handed::calls()[1], "preview v3 mode 2 editable of 3");
 
   // The filter pop-up, then tagged versions only.
-  auto filter = std::dynamic_pointer_cast<platform::UIButton>(screen->selectButtonItem()->customView());
+  auto filter =
+      std::dynamic_pointer_cast<platform::UIButton>(screen->selectButtonItem()->customView());
   ASSERT_TRUE(filter);
   ASSERT_TRUE(qktest::tap(filter));
   EXPECT_FALSE(screen->fullScreenButton()->isHidden());
@@ -306,13 +327,14 @@ TEST_P(QKFileRevisionScreenTest, TheSheetOffersWhatEachVersionAllows) {
     EXPECT_EQ(screen->moreActionSheet()->title(), "notes.txt");
     if (c.row == 1) writePNG("versions-sheet-" + edition());
     screen->moreActionSheet()->dismiss();
-    ASSERT_TRUE(qktest::pumpUntil([&] { return screen->moreActionSheet()->superview() == nullptr; }));
+    ASSERT_TRUE(
+        qktest::pumpUntil([&] { return screen->moreActionSheet()->superview() == nullptr; }));
   }
   ASSERT_TRUE(tapSheetItem(*screen, 2, text("Download")));
   ASSERT_FALSE(Handed::calls().empty())
       << QKHUDHelper::lastToastMessage().value_or("no toast") << " selected "
-      << (screen->selectFileModel() ? screen->selectFileModel()->version.value_or("?") : "none") << " shown "
-      << screen->moreActionSheet()->isShown();
+      << (screen->selectFileModel() ? screen->selectFileModel()->version.value_or("?") : "none")
+      << " shown " << screen->moreActionSheet()->isShown();
   EXPECT_EQ(Handed::calls().back(), "download r1");
 }
 
@@ -330,14 +352,16 @@ TEST_P(QKFileRevisionScreenTest, TheTagEditorCountsCutsAndSendsTheTag) {
   ASSERT_TRUE(qktest::typeText(*field, "Release 1.0"));  // 11 units
   EXPECT_EQ(field->text(), "Release 1.");
   EXPECT_EQ(screen->textCountLabel()->text(), "10/10");
-  EXPECT_EQ(screen->textCountLabel()->textColor(), platform::UIColor::colorWithRed(223 / 255.0, 26 / 255.0, 33 / 255.0, 1));
+  EXPECT_EQ(screen->textCountLabel()->textColor(),
+            platform::UIColor::colorWithRed(223 / 255.0, 26 / 255.0, 33 / 255.0, 1));
   EXPECT_FALSE(screen->determineAction()->isEnabled());
   writePNG("versions-tag-editor-" + edition());
   ASSERT_TRUE(field->deleteBackward());
   EXPECT_EQ(screen->textCountLabel()->text(), "9/10");
   EXPECT_TRUE(screen->determineAction()->isEnabled());
   ASSERT_TRUE(qktest::tapAlertButton(text("determine")));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->fileModels().size() == 3 && screen->fileModels()[0]->milestone; }));
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->fileModels().size() == 3 && screen->fileModels()[0]->milestone; }));
   const auto sent = server().requestsTo("/v2/revisions/update");
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().parameter("milestone"), "1");
@@ -358,7 +382,8 @@ TEST_P(QKFileRevisionScreenTest, TheTagEditorCountsCutsAndSendsTheTag) {
   EXPECT_EQ(server().requestsTo("/v2/revisions/update").back().parameter("milestone_desc"), "  ");
 
   // A refused tag keeps the list and says why.
-  server().injectFault("/v2/revisions/update", qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
+  server().injectFault("/v2/revisions/update",
+                       qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
   QKHUDHelper::resetToastRecordForTesting();
   ASSERT_TRUE(tapSheetItem(*screen, 1, text("Unmark")));
   ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
@@ -380,7 +405,8 @@ TEST_P(QKFileRevisionScreenTest, RestoringMakesTheOldestCurrentAtTheTop) {
 
   // Refused: the list stays as it was and the message shows.
   QKHUDHelper::resetToastRecordForTesting();
-  server().injectFault(kRestorePath, qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
+  server().injectFault(kRestorePath,
+                       qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
   const size_t listed = server().requestsTo(isPrivate() ? kPagePath : kListPath).size();
   ASSERT_TRUE(tapSheetItem(*screen, 3, text("To the current")));
   ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
@@ -398,7 +424,8 @@ TEST_P(QKFileRevisionScreenTest, RestoringMakesTheOldestCurrentAtTheTop) {
   EXPECT_EQ(server().requestsTo(kRestorePath).size(), asked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, QKFileRevisionScreenTest,
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKFileRevisionScreenTest,
                          testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
 
@@ -441,7 +468,8 @@ TEST_P(QKFileRevisionPagesTest, PagesOfTwentyNumberOnAndAFailedPageKeepsTheRows)
   // Its reload button loads the first page again; a slow reply still lands.
   server().injectFault(kPagePath, qktest::RefFault::delayedBy(std::chrono::milliseconds(200)));
   screen->didReloadData();
-  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->state() == QKBaseLoadingViewController::kNone; }));
+  ASSERT_TRUE(
+      qktest::pumpUntil([&] { return screen->state() == QKBaseLoadingViewController::kNone; }));
   EXPECT_EQ(screen->fileModels().size(), 20u);
   // A page of the wrong shape lists nothing, and says so without a reload.
   server().injectFault(kPagePath, qktest::RefFault::withBody(qktest::RefFault::Body::WrongTypes));
@@ -455,17 +483,20 @@ TEST_P(QKFileRevisionPagesTest, TaggedOnlyLoadsEveryPageTaggedOnly) {
   // Every fourth version tagged: 20 of them on the first page would be
   // needed for a second page, so tag them all but a few.
   server().updateState("files", [](Json& files) {
-    for (auto& old : files["/Docs/notes.txt"]["history"]) old["milestone"] = old.value("rev_index", 0) % 5 != 0;
+    for (auto& old : files["/Docs/notes.txt"]["history"])
+      old["milestone"] = old.value("rev_index", 0) % 5 != 0;
     return Json();
   });
   auto screen = open(20);
   ASSERT_TRUE(screen);
   auto privately = std::dynamic_pointer_cast<QKFileRevisionViewControllerVersionPrivate>(screen);
   privately->_requestLatestFiles(false);
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !privately->isAllVersionMode() && screen->fileModels().size() == 16; }));
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return !privately->isAllVersionMode() && screen->fileModels().size() == 16; }));
   privately->loadMoreData();
   ASSERT_TRUE(qktest::pumpUntil([&] { return privately->pageIndex() == 2; }));
-  for (const auto& row : screen->fileModels()) EXPECT_TRUE(row->milestone) << row->version.value_or("");
+  for (const auto& row : screen->fileModels())
+    EXPECT_TRUE(row->milestone) << row->version.value_or("");
   EXPECT_EQ(screen->fileModels().size(), 20u);
 }
 
@@ -480,7 +511,9 @@ TEST_P(QKFileRevisionPagesTest, AProtectedFileShowsItsNewestVersionAlone) {
   writePNG("versions-protected");
 }
 
-INSTANTIATE_TEST_SUITE_P(Private, QKFileRevisionPagesTest, testing::Values(qktest::RefEdition::Private),
+INSTANTIATE_TEST_SUITE_P(Private,
+                         QKFileRevisionPagesTest,
+                         testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);
 
 // The public cloud reloads at every appearance ---------------------------------------
@@ -504,11 +537,14 @@ TEST_P(QKFileRevisionPublicTest, AFailedListToastsAndOffersAReloadKeepingTheRows
   }
   // The reload button loads again.
   screen->didReloadData();
-  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->state() != QKBaseLoadingViewController::kEmptyCanReload; }));
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->state() != QKBaseLoadingViewController::kEmptyCanReload; }));
   EXPECT_EQ(versions(*screen), "v3 v2 v1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Public, QKFileRevisionPublicTest, testing::Values(qktest::RefEdition::Public),
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKFileRevisionPublicTest,
+                         testing::Values(qktest::RefEdition::Public),
                          qktest::editionTestName);
 
 }  // namespace revision_screen_test

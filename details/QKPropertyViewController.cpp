@@ -31,7 +31,6 @@ std::string cardText(const char* key) {
   return QKUnity::getLocalizedString(std::string(key));
 }
 
-
 double widthOf(const platform::UILabel& label) {
   return qk_widthWithFont(label.text(), label.font(), {10000, label.font()->lineHeight()});
 }
@@ -54,14 +53,15 @@ struct FolderValues {
 using namespace legacy_property;
 
 const QKPropertyViewController::Label& QKPropertyViewController::titleMadeOnce(Label& label,
-                                                                             const char* key) {
+                                                                               const char* key) {
   // The colon goes after the lookup.
   if (!label) label = QKAppStyle::propertyNameWithString(cardText(key) + ":");
   return label;
 }
 
-const QKPropertyViewController::Label& QKPropertyViewController::valueMadeOnce(Label& label,
-                                                                             const std::string& first) {
+const QKPropertyViewController::Label& QKPropertyViewController::valueMadeOnce(
+    Label& label,
+    const std::string& first) {
   if (!label) label = QKAppStyle::propertyValueWithString(first);
   return label;
 }
@@ -94,14 +94,21 @@ const QKPropertyViewController::Label& QKPropertyViewController::titleLabel() {
   if (!titleLabel_) {
     titleLabel_ = std::make_shared<platform::UILabel>();
     titleLabel_->setTextColor(UIColor::blackColor());
-    titleLabel_->setText(cardText(fileModel_ && fileModel_->isDir ? "Folder attribute" : "File attribute"));
+    titleLabel_->setText(
+        cardText(fileModel_ && fileModel_->isDir ? "Folder attribute" : "File attribute"));
   }
   return titleLabel_;
 }
 
-const QKPropertyViewController::Label& QKPropertyViewController::nameLabel() { return titleMadeOnce(nameLabel_, "name"); }
-const QKPropertyViewController::Label& QKPropertyViewController::pathLabel() { return titleMadeOnce(pathLabel_, "path"); }
-const QKPropertyViewController::Label& QKPropertyViewController::sizeLabel() { return titleMadeOnce(sizeLabel_, "Size"); }
+const QKPropertyViewController::Label& QKPropertyViewController::nameLabel() {
+  return titleMadeOnce(nameLabel_, "name");
+}
+const QKPropertyViewController::Label& QKPropertyViewController::pathLabel() {
+  return titleMadeOnce(pathLabel_, "path");
+}
+const QKPropertyViewController::Label& QKPropertyViewController::sizeLabel() {
+  return titleMadeOnce(sizeLabel_, "Size");
+}
 const QKPropertyViewController::Label& QKPropertyViewController::versionLabel() {
   return titleMadeOnce(versionLabel_, "current version");
 }
@@ -122,26 +129,31 @@ const QKPropertyViewController::Label& QKPropertyViewController::containsLabel()
 }
 
 const QKPropertyViewController::Label& QKPropertyViewController::nameValueLabel() {
-  return valueMadeOnce(nameValueLabel_, QKFilePathText::lastComponent((fileModel_ ? fileModel_->fileName : std::nullopt).value_or("")));
+  return valueMadeOnce(nameValueLabel_,
+                       QKFilePathText::lastComponent(
+                           (fileModel_ ? fileModel_->fileName : std::nullopt).value_or("")));
 }
 const QKPropertyViewController::Label& QKPropertyViewController::pathValueLabel() {
   return valueMadeOnce(pathValueLabel_, fileModel_ ? fileModel_->filePath.value_or("") : "");
 }
 const QKPropertyViewController::Label& QKPropertyViewController::sizeValueLabel() {
-  return valueMadeOnce(sizeValueLabel_,
-                       qk_formatedStringWithBytes(qk_longLongValue(fileModel_ ? fileModel_->fileSize.value_or("") : "")));
+  return valueMadeOnce(sizeValueLabel_, qk_formatedStringWithBytes(qk_longLongValue(
+                                            fileModel_ ? fileModel_->fileSize.value_or("") : "")));
 }
 const QKPropertyViewController::Label& QKPropertyViewController::versionValueLabel() {
   return valueMadeOnce(versionValueLabel_, " ");
 }
 const QKPropertyViewController::Label& QKPropertyViewController::updateTimeValueLabel() {
-  const int64_t milliseconds = fileModel_ ? qk_longLongValue(fileModel_->utime.get().value_or("")) : 0;
+  const int64_t milliseconds =
+      fileModel_ ? qk_longLongValue(fileModel_->utime.get().value_or("")) : 0;
   // No update time shows nothing rather than the start of 1970.
-  return valueMadeOnce(updateTimeValueLabel_,
-                       milliseconds ? QKUtil::stringWithDateSince1970NSNumber(milliseconds) : std::string());
+  return valueMadeOnce(
+      updateTimeValueLabel_,
+      milliseconds ? QKUtil::stringWithDateSince1970NSNumber(milliseconds) : std::string());
 }
 const QKPropertyViewController::Label& QKPropertyViewController::createdTimeValueLabel() {
-  return valueMadeOnce(createdTimeValueLabel_, QKUtil::formatedCreateTimeOfFileModel(fileModel_).value_or(""));
+  return valueMadeOnce(createdTimeValueLabel_,
+                       QKUtil::formatedCreateTimeOfFileModel(fileModel_).value_or(""));
 }
 const QKPropertyViewController::Label& QKPropertyViewController::createdUserValueLabel() {
   return valueMadeOnce(createdUserValueLabel_, fileModel_ ? fileModel_->creator.value_or("") : "");
@@ -165,11 +177,12 @@ void QKPropertyViewController::prepare() {
   view()->addSubview(propertyBackgroundView());
   auto& card = *propertyBackgroundView();
   card.addSubview(titleLabel());
-  for (const Label& label : {nameLabel(), pathLabel(), sizeLabel(), versionLabel(), updateTimeLabel(),
-                             createdTimeLabel(), createdUserLabel(), updateUserLabel(), containsLabel(),
-                             nameValueLabel(), pathValueLabel(), sizeValueLabel(), versionValueLabel(),
-                             updateTimeValueLabel(), createdTimeValueLabel(), createdUserValueLabel(),
-                             updateUserValueLabel(), containsValueLabel()}) {
+  for (const Label& label :
+       {nameLabel(), pathLabel(), sizeLabel(), versionLabel(), updateTimeLabel(),
+        createdTimeLabel(), createdUserLabel(), updateUserLabel(), containsLabel(),
+        nameValueLabel(), pathValueLabel(), sizeValueLabel(), versionValueLabel(),
+        updateTimeValueLabel(), createdTimeValueLabel(), createdUserValueLabel(),
+        updateUserValueLabel(), containsValueLabel()}) {
     card.addSubview(label);
   }
 }
@@ -177,9 +190,12 @@ void QKPropertyViewController::prepare() {
 std::vector<std::pair<QKPropertyViewController::Label, QKPropertyViewController::Label>>
 QKPropertyViewController::shownRows() {
   if (fileModel_ && fileModel_->isDir) {
-    return {{nameLabel(), nameValueLabel()},           {sizeLabel(), sizeValueLabel()},
-            {containsLabel(), containsValueLabel()},   {updateTimeLabel(), updateTimeValueLabel()},
-            {createdTimeLabel(), createdTimeValueLabel()}, {createdUserLabel(), createdUserValueLabel()},
+    return {{nameLabel(), nameValueLabel()},
+            {sizeLabel(), sizeValueLabel()},
+            {containsLabel(), containsValueLabel()},
+            {updateTimeLabel(), updateTimeValueLabel()},
+            {createdTimeLabel(), createdTimeValueLabel()},
+            {createdUserLabel(), createdUserValueLabel()},
             {updateUserLabel(), updateUserValueLabel()}};
   }
   return {{nameLabel(), nameValueLabel()},
@@ -204,7 +220,8 @@ void QKPropertyViewController::placeSubViews() {
   const double valueX = 10 + titleWidth + 10;
   const double valueWidth = std::max(0.0, cardWidth - valueX - 10);
   const double titleHeight = titleLabel()->font()->lineHeight();
-  titleLabel()->setFrame({(cardWidth - widthOf(*titleLabel())) / 2, 20, widthOf(*titleLabel()), titleHeight});
+  titleLabel()->setFrame(
+      {(cardWidth - widthOf(*titleLabel())) / 2, 20, widthOf(*titleLabel()), titleHeight});
   // The rows a kind does not show stay on the card without a size.
   for (const Label& label : {pathLabel(), versionLabel(), containsLabel(), pathValueLabel(),
                              versionValueLabel(), containsValueLabel()}) {
@@ -232,8 +249,11 @@ void QKPropertyViewController::close() {
 void QKPropertyViewController::requestFolderValues() {
   const auto file = fileModel_;
   if (!file) return;
-  const QKFileRef folder{.path = file->filePath, .pathType = file->pathType, .from = file->from,
-                         .prefixNeid = file->prefix_neid, .neid = file->neid};
+  const QKFileRef folder{.path = file->filePath,
+                         .pathType = file->pathType,
+                         .from = file->from,
+                         .prefixNeid = file->prefix_neid,
+                         .neid = file->neid};
   std::weak_ptr<QKPropertyViewController> weak = sharedAs<QKPropertyViewController>();
   auto network = QKNetWork::shardstance();
   // The folder request blocks its thread until the answer.
@@ -243,10 +263,12 @@ void QKPropertyViewController::requestFolderValues() {
       auto self = weak.lock();
       // Without a folder record the card keeps the record's values.
       if (!self || !info) return;
-      self->sizeValueLabel()->setText(qk_formatedStringWithBytes(qk_longLongValue(info->size.value_or(""))));
-      std::string contents =
-          QKUnity::stringWithObjectFormat(cardText("%@files, %@ folders"), info->file_num.value_or(""));
-      self->containsValueLabel()->setText(QKUnity::stringWithObjectFormat(contents, info->dir_num.value_or("")));
+      self->sizeValueLabel()->setText(
+          qk_formatedStringWithBytes(qk_longLongValue(info->size.value_or(""))));
+      std::string contents = QKUnity::stringWithObjectFormat(cardText("%@files, %@ folders"),
+                                                             info->file_num.value_or(""));
+      self->containsValueLabel()->setText(
+          QKUnity::stringWithObjectFormat(contents, info->dir_num.value_or("")));
       self->placeSubViews();
     });
   });
@@ -260,8 +282,11 @@ void QKPropertyViewControllerVersionPublic::prepareData() {
   if (file->isDir) return requestFolderValues();
   auto label = versionValueLabel();
   network->revisionList(
-      {.file = {.path = file->fileName, .pathType = file->pathType, .from = file->from,
-                .prefixNeid = file->prefix_neid, .neid = file->neid},
+      {.file = {.path = file->fileName,
+                .pathType = file->pathType,
+                .from = file->from,
+                .prefixNeid = file->prefix_neid,
+                .neid = file->neid},
        .limit = Json("-1")},
       [label](const std::shared_ptr<RevisionResponse>& response) {
         const bool listed = response && response->revisions && !response->revisions->empty();
@@ -276,12 +301,14 @@ void QKPropertyViewControllerVersionPrivate::prepareData() {
   if (!file) return;
   if (file->isDir) return requestFolderValues();
   auto label = versionValueLabel();
-  network->listRevisionsWithFileModel(file, 0, 1, [label](const std::shared_ptr<RevisionResponse>& response) {
-    const bool listed = response && response->revisions && !response->revisions->empty();
-    // A page of one holds one version: the number is the reply's total.
-    const int64_t count = listed ? std::max<int64_t>(response->totalSize,
-                                                      static_cast<int64_t>(response->revisions->size()))
-                                 : 1;
-    label->setText("v" + std::to_string(count));
-  });
+  network->listRevisionsWithFileModel(
+      file, 0, 1, [label](const std::shared_ptr<RevisionResponse>& response) {
+        const bool listed = response && response->revisions && !response->revisions->empty();
+        // A page of one holds one version: the number is the reply's total.
+        const int64_t count =
+            listed ? std::max<int64_t>(response->totalSize,
+                                       static_cast<int64_t>(response->revisions->size()))
+                   : 1;
+        label->setText("v" + std::to_string(count));
+      });
 }

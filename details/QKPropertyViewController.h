@@ -27,7 +27,9 @@ class QKPropertyViewController : public platform::UIViewController,
 
   std::string currentVersion() const override { return "Default"; }
   const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
-  void setFileModel(std::shared_ptr<QKFileListModel> file) override { fileModel_ = std::move(file); }
+  void setFileModel(std::shared_ptr<QKFileListModel> file) override {
+    fileModel_ = std::move(file);
+  }
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override { placeSubViews(); }
@@ -75,8 +77,9 @@ class QKPropertyViewController : public platform::UIViewController,
   std::shared_ptr<platform::UIView> propertyBackgroundView_;
   Label titleLabel_, nameLabel_, pathLabel_, sizeLabel_, versionLabel_, updateTimeLabel_,
       createdTimeLabel_, createdUserLabel_, updateUserLabel_, containsLabel_;
-  Label nameValueLabel_, pathValueLabel_, sizeValueLabel_, versionValueLabel_, updateTimeValueLabel_,
-      createdTimeValueLabel_, createdUserValueLabel_, updateUserValueLabel_, containsValueLabel_;
+  Label nameValueLabel_, pathValueLabel_, sizeValueLabel_, versionValueLabel_,
+      updateTimeValueLabel_, createdTimeValueLabel_, createdUserValueLabel_, updateUserValueLabel_,
+      containsValueLabel_;
 };
 
 class QKPropertyViewControllerVersionPublic : public QKPropertyViewController {

@@ -25,7 +25,8 @@ int64_t integerOf(const std::optional<Json>& value) {
 }
 
 // What both editions take from the version's entry and the file.
-std::shared_ptr<QKFileListModel> commonRecord(const Revision& revision, const QKFileListModel& file) {
+std::shared_ptr<QKFileListModel> commonRecord(const Revision& revision,
+                                              const QKFileListModel& file) {
   auto record = std::make_shared<QKFileListModel>();
   const Entry& entry = *revision.entry;
   record->team_id = entry.teamId;
@@ -57,15 +58,17 @@ std::shared_ptr<QKFileListModel> commonRecord(const Revision& revision, const QK
 using namespace revision_file_model;
 
 QKRevisionFileModel::FileModel QKRevisionFileModel::fileModelWithRevision(
-    const std::shared_ptr<const Revision>& revision, const FileModel& file) {
-  auto record = qkm_callEdition(&QKRevisionFileModel::fileModelWithRevisionVersionPrivate,
-                                &QKRevisionFileModel::fileModelWithRevisionVersionPublic, revision,
-                                file);
+    const std::shared_ptr<const Revision>& revision,
+    const FileModel& file) {
+  auto record =
+      qkm_callEdition(&QKRevisionFileModel::fileModelWithRevisionVersionPrivate,
+                      &QKRevisionFileModel::fileModelWithRevisionVersionPublic, revision, file);
   return record ? *record : fileModelWithRevisionVersionPrivate(revision, file);
 }
 
 QKRevisionFileModel::FileModel QKRevisionFileModel::fileModelWithRevisionVersionPrivate(
-    const std::shared_ptr<const Revision>& revision, const FileModel& file) {
+    const std::shared_ptr<const Revision>& revision,
+    const FileModel& file) {
   if (!revision || !revision->entry || !file) return nullptr;
   auto record = commonRecord(*revision, *file);
   record->fileName = textOf(revision->entry->path);
@@ -78,7 +81,8 @@ QKRevisionFileModel::FileModel QKRevisionFileModel::fileModelWithRevisionVersion
 }
 
 QKRevisionFileModel::FileModel QKRevisionFileModel::fileModelWithRevisionVersionPublic(
-    const std::shared_ptr<const Revision>& revision, const FileModel& file) {
+    const std::shared_ptr<const Revision>& revision,
+    const FileModel& file) {
   if (!revision || !revision->entry || !file) return nullptr;
   auto record = commonRecord(*revision, *file);
   record->fileName = file->fileName;

@@ -22,9 +22,11 @@ class QKRevisionFileModel {
   static FileModel fileModelWithRevision(const std::shared_ptr<const Revision>& revision,
                                          const FileModel& file);
   static FileModel fileModelWithRevisionVersionPrivate(
-      const std::shared_ptr<const Revision>& revision, const FileModel& file);
+      const std::shared_ptr<const Revision>& revision,
+      const FileModel& file);
   static FileModel fileModelWithRevisionVersionPublic(
-      const std::shared_ptr<const Revision>& revision, const FileModel& file);
+      const std::shared_ptr<const Revision>& revision,
+      const FileModel& file);
 
   // The number a version sorts by: the leading decimal integer of the text
   // with every lower-case "v" removed.

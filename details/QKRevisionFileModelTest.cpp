@@ -15,7 +15,8 @@ namespace revision_file_model_test {
 using Json = nlohmann::json;
 using Records = QKRevisionFileModel::FileModels;
 
-std::shared_ptr<QKFileListModel> version(const std::string& text, bool tagged = false,
+std::shared_ptr<QKFileListModel> version(const std::string& text,
+                                         bool tagged = false,
                                          const std::string& user = "") {
   auto record = std::make_shared<QKFileListModel>();
   record->version = text;
@@ -27,8 +28,8 @@ std::shared_ptr<QKFileListModel> version(const std::string& text, bool tagged = 
 std::string shown(const Records& records) {
   std::string out;
   for (const auto& record : records) {
-    out += (out.empty() ? "" : " ") + record->version.value_or("?") + record->user.value_or("") + "#" +
-           std::to_string(record->rev_index);
+    out += (out.empty() ? "" : " ") + record->version.value_or("?") + record->user.value_or("") +
+           "#" + std::to_string(record->rev_index);
   }
   return out;
 }
@@ -46,7 +47,9 @@ TEST(QKRevisionFileModelTest, APageIsDeduplicatedSortedAndNumbered) {
       {"all, the later duplicate wins", {}, "v10#0 v3#1 v2b#2 v1#3 x#4"},
       {"tagged only", {.tagsOnly = true}, "v2b#0 v1#1"},
       {"a later page numbers on", {.firstIndex = 20}, "v10#20 v3#21 v2b#22 v1#23 x#24"},
-      {"protected keeps the current count's version", {.isProtected = true, .currentCount = 10}, "v10#0"},
+      {"protected keeps the current count's version",
+       {.isProtected = true, .currentCount = 10},
+       "v10#0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(shown(QKRevisionFileModel::keptRecords(reply(), c.page)), c.rows) << c.name;
@@ -74,15 +77,28 @@ TEST(QKRevisionFileModelTest, TheCurrentMarker) {
   }
   EXPECT_EQ(QKRevisionFileModel::currentCountOfPage(twelve, false), 2);
   // A protected file keeps its newest version, not version 1.
-  EXPECT_EQ(QKRevisionFileModel::currentCountOfPage({version("v3"), version("v12"), version("v7")}, true), 12);
+  EXPECT_EQ(
+      QKRevisionFileModel::currentCountOfPage({version("v3"), version("v12"), version("v7")}, true),
+      12);
 }
 
 TEST(QKRevisionFileModelTest, EachEditionMapsAVersionOntoTheFile) {
-  const Json reply = {{"path", "/Docs/a.txt"}, {"rev", "r2"},     {"rev_index", "5"}, {"bytes", 1536},
-                      {"hash", "h2"},          {"modified", "2024-01-02 09:30:00"},
-                      {"version", "v2"},       {"user", "Ann"},   {"op", "update"},   {"milestone", 1},
-                      {"milestone_desc", "final"}, {"comment", "ok"}, {"isvirus", 1},  {"is_dir", false},
-                      {"is_deleted", false},   {"neid", "999"}};
+  const Json reply = {{"path", "/Docs/a.txt"},
+                      {"rev", "r2"},
+                      {"rev_index", "5"},
+                      {"bytes", 1536},
+                      {"hash", "h2"},
+                      {"modified", "2024-01-02 09:30:00"},
+                      {"version", "v2"},
+                      {"user", "Ann"},
+                      {"op", "update"},
+                      {"milestone", 1},
+                      {"milestone_desc", "final"},
+                      {"comment", "ok"},
+                      {"isvirus", 1},
+                      {"is_dir", false},
+                      {"is_deleted", false},
+                      {"neid", "999"}};
   auto file = std::make_shared<QKFileListModel>();
   file->fileName = "/Docs/a.txt";
   file->filePath = "/Docs/a.txt";
@@ -134,9 +150,11 @@ TEST(QKMilestoneTagInputTest, TheEditorCutsAtTenUnits) {
       {"nine", "abcdefghi", "abcdefghi", "9/10", false, true},
       {"ten", "abcdefghij", "abcdefghij", "10/10", false, true},
       {"eleven", "abcdefghijk", "abcdefghij", "10/10", true, false},
-      {"a pair at the limit is dropped whole", "abcdefghi" + pair, "abcdefghi", "10/10", true, false},
+      {"a pair at the limit is dropped whole", "abcdefghi" + pair, "abcdefghi", "10/10", true,
+       false},
       {"a pair that fits", "abcdefgh" + pair, "abcdefgh" + pair, "10/10", false, true},
-      {"ten Chinese characters", "一二三四五六七八九十", "一二三四五六七八九十", "10/10", false, true},
+      {"ten Chinese characters", "一二三四五六七八九十", "一二三四五六七八九十", "10/10", false,
+       true},
       {"empty", "", "", "0/10", false, true},
   };
   for (const Case& c : cases) {
@@ -146,7 +164,8 @@ TEST(QKMilestoneTagInputTest, TheEditorCutsAtTenUnits) {
     EXPECT_EQ(input.overLimit, c.red) << c.name;
     EXPECT_EQ(input.confirmEnabled, c.confirm) << c.name;
   }
-  for (const char* clears : {"", "(null)", "   ", "\t\n"}) EXPECT_FALSE(QKMilestoneTagInput::setsTag(clears));
+  for (const char* clears : {"", "(null)", "   ", "\t\n"})
+    EXPECT_FALSE(QKMilestoneTagInput::setsTag(clears));
   EXPECT_TRUE(QKMilestoneTagInput::setsTag(" a "));
   EXPECT_EQ(QKMilestoneTagInput::counterOf("final"), "5/10");
 }
