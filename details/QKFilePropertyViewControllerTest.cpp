@@ -128,29 +128,25 @@ TEST_P(QKAttributeSheetTest, TheRowsOfEachEditionAndKind) {
   fifth->updator = "";
   fifth->utime = "1709281800999";
   auto folder = record("/Docs", "500", true);
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  // A file's first rows, then the edition's own.
+  const auto fileRows = [](const char* version, Rows tail) {
+    Rows rows = {{"name", "a.txt"},
+                 {"path", "/Docs/a.txt"},
+                 {"Size", "1.50 KB"},
+                 {"current version", version}};
+    rows.insert(rows.end(), tail.begin(), tail.end());
+    return rows;
+  };
   std::vector<Case> cases;
   if (isPrivate()) {
     cases = {
-        {"a file",
-         file,
-         false,
-         {{"name", "a.txt"},
-          {"path", "/Docs/a.txt"},
-          {"Size", "1.50 KB"},
-          {"current version", "v1"},
-          {"Change time", "*"},
-          {"updater", "Bob"},
-          {"creator", "Ann"}}},
-        {"a file with classifications on",
-         fifth,
-         true,
-         {{"name", "a.txt"},
-          {"path", "/Docs/a.txt"},
-          {"Size", "1.50 KB"},
-          {"current version", "v5"},
-          {"file_security_classification", "-"},
-          {"Change time", "*"},
-          {"creator", "Ann"}}},
+        {"a file", file, false,
+         fileRows("v1", {{"Change time", "*"}, {"updater", "Bob"}, {"creator", "Ann"}})},
+        {"a file with classifications on", fifth, true,
+         fileRows(
+             "v5",
+             {{"file_security_classification", "-"}, {"Change time", "*"}, {"creator", "Ann"}})},
         {"a folder has neither size nor classification",
          folder,
          true,
@@ -163,26 +159,10 @@ TEST_P(QKAttributeSheetTest, TheRowsOfEachEditionAndKind) {
   } else {
     cases = {
         // Without a change time there is no row of 1970.
-        {"a file",
-         file,
-         false,
-         {{"name", "a.txt"},
-          {"path", "/Docs/a.txt"},
-          {"Size", "1.50 KB"},
-          {"current version", "v1"},
-          {"Update time", "*"},
-          {"updater", "Bob"},
-          {"creator", "Ann"}}},
-        {"a file of version 5 without updater",
-         fifth,
-         false,
-         {{"name", "a.txt"},
-          {"path", "/Docs/a.txt"},
-          {"Size", "1.50 KB"},
-          {"current version", "v5"},
-          {"Update time", "*"},
-          {"Change time", "*"},
-          {"creator", "Ann"}}},
+        {"a file", file, false,
+         fileRows("v1", {{"Update time", "*"}, {"updater", "Bob"}, {"creator", "Ann"}})},
+        {"a file of version 5 without updater", fifth, false,
+         fileRows("v5", {{"Update time", "*"}, {"Change time", "*"}, {"creator", "Ann"}})},
         {"a folder adds its statistics",
          folder,
          false,
