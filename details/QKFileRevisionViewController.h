@@ -210,6 +210,8 @@ class QKFileRevisionViewControllerVersionPrivate : public QKFileRevisionViewCont
   void didStartLoadMoreIsComplete(bool) override { _requestPreviousFiles(); }
   void didReloadData() override;
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
+  long defaultNavigationBarShadowStyle() const override { return 0; }
+  bool shouldChangeNavigationBarShadowStyleWhenScroll() const override { return false; }
 
  private:
   using PageCompletion =
