@@ -363,8 +363,8 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
              [done](bool success, const std::shared_ptr<FolderInfoResponse>& reply,
                     const std::shared_ptr<Folder_Info>& info) {
                done(std::string(success ? "YES" : "NO") + (reply ? " reply " : " nil ") +
-                    (info ? std::to_string(info->fileNum) + " files " +
-                                std::to_string(info->folderNum) + " folders"
+                    (info ? info->file_num.value_or("?") + " files " +
+                                info->dir_num.value_or("?") + " folders"
                           : "nil"));
              });
        },
@@ -640,8 +640,8 @@ TEST_P(QKNetWorkListingTest, TheBlockingFolderReadsRunOffTheMainThread) {
   ASSERT_TRUE(entries);
   EXPECT_EQ(entries->size(), 2u);
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->fileNum, 1);
-  EXPECT_EQ(info->folderNum, 1);
+  EXPECT_EQ(info->file_num, "1");
+  EXPECT_EQ(info->dir_num, "1");
   EXPECT_FALSE(missing);
 }
 
@@ -1387,8 +1387,9 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
     return [done](const std::shared_ptr<RevisionResponse>& reply) {
       if (!reply) return done("nil");
       if (reply->errorInfo) return done("error " + errorText(reply->errorInfo));
-      std::string text = std::to_string(reply->revisions.size());
-      for (const auto& r : reply->revisions) text += " " + r->version.value_or("?");
+      if (!reply->revisions) return done("none");
+      std::string text = std::to_string(reply->revisions->size());
+      for (const auto& r : *reply->revisions) text += " " + r->version.value_or("?");
       done(text);
     };
   };
@@ -1407,17 +1408,19 @@ TEST_P(QKNetWorkListingTest, VersionsTemplatesAndReferences) {
   runCases({
       {"a page of versions of a file without space sends no nsid",
        [&](QKNetWork& f, auto done) {
-         f.listRevisionsWithFileModel(noSpace, 1, 10, revisionsText(done));
+         f.listRevisionsWithFileModel(noSpace, 0, 10, revisionsText(done));
        },
-       "revisions_for_page", Params{{"neid", "501"}, {"page_num", "1"}, {"num_each_page", "10"}},
-       "2 v2 v1"},
+       "revisions_for_page", Params{{"neid", "501"}, {"page_num", "0"}, {"num_each_page", "10"}},
+       // The paged list is the private deployment's; the public cloud reads
+       // only a list as its versions.
+       isPrivate() ? "2 v2 v1" : "0"},
       {"the older list of an entry without path type asks \"self\"",
        [&](QKNetWork& f, auto done) {
          f.revisionList({.file = {.path = "/Docs/a.txt", .neid = "501"}}, revisionsText(done));
        },
        "revisions",
        Params{{"path_type", "self"}, {"from", ""}, {"prefix_neid", ""}, {"neid", "501"}},
-       "2 v2 v1"},
+       isPrivate() ? "2 v2 v1" : "2 v1 v2"},
       {"setting a milestone; the comment never goes",
        [&](QKNetWork& f, auto done) {
          f.updateVersion(
@@ -1733,7 +1736,7 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
        [&](QKNetWork& f, auto done) {
          f.revisionList({.file = {.path = "/Docs/a.txt", .pathType = "ent"}},
                         [done](const std::shared_ptr<RevisionResponse>& r) {
-                          done(r && !r->errorInfo && !r->revisions.empty() ? "YES" : "NO");
+                          done(r && !r->errorInfo && r->revisions && !r->revisions->empty() ? "YES" : "NO");
                         });
        }},
   };

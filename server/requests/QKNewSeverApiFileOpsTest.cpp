@@ -162,12 +162,12 @@ TEST_P(FileOperationRequestsTest, EachRequestCarriesItsParametersByTheirPresence
              {.file = {.path = "/Documents/v.txt", .neid = "20", .nsid = "1"},
               .userId = "10001",
               .accountId = "",
-              .pageIndex = 1,
+              .pageIndex = 0,
               .pageSize = 2},
              done);
        },
        "revisions_for_page", "GET",
-       {{"neid", "20"}, {"nsid", "1"}, {"num_each_page", "2"}, {"page_num", "1"}, {"uid", "10001"}},
+       {{"neid", "20"}, {"nsid", "1"}, {"num_each_page", "2"}, {"page_num", "0"}, {"uid", "10001"}},
        [](const std::shared_ptr<HttpResponse>& reply) {
          auto made = madeAs(reply, QKReplyMakers::kRevisionResponse);
          if (!made) return;

@@ -166,7 +166,7 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
       {"folder statistics with every key empty",
        [&](auto done) { api_->requestFolderInfoWithFilePath(Text("/"), none, none, none, none, done); },
        "info", "GET", {{"from", ""}, {"neid", ""}, {"path_type", ""}, {"prefix_neid", ""}},
-       madeWith(QKReplyMakers::kFolderInfoResponse, "folder_num", 1)},
+       madeWith(QKReplyMakers::kFolderInfoResponse, "dir_num", 1)},
       {"changes from the start",
        [&](auto done) {
          api_->deltaWithCursor(none, Text("ent"), Text("/Documents"), none,

@@ -128,6 +128,9 @@ constexpr DemoEntry kDemoEntries[] = {
     {"/Budget/Budget.txt", "share_out", DemoEntry::Text, "Budget\n\nTravel 1200\nBooks 300\n"},
 };
 
+// The demo file with three versions.
+constexpr const char* kVersionedDemoFile = "/Projects/Meeting notes.txt";
+
 // Every right bit of "access_mode".
 constexpr int kAllRights = 0x7FF;
 
@@ -312,6 +315,12 @@ void refSeedDemoTree(RefServer& server) {
         static const std::string sound = refDemoSound();
         content = sound;
       }
+      // The meeting notes were written three times: two drafts, then the
+      // notes as they stand, so that the file has a history to look at.
+      if (path == kVersionedDemoFile) {
+        (void)refStoreFile(server, path, "Meeting notes\n");
+        (void)refStoreFile(server, path, "Meeting notes\n\n- Plan the release\n");
+      }
       (void)refStoreFile(server, path, content);
     }
     server.updateState("files", [&](json& files) {
@@ -322,6 +331,15 @@ void refSeedDemoTree(RefServer& server) {
       if (entry.content && entry.kind != DemoEntry::Folder) files[path]["content"] = entry.content;
       // The demo account may do everything with the demo tree.
       files[path]["access_mode"] = kAllRights;
+      if (files[path].contains("history")) {
+        int day = 1;
+        for (auto& old : files[path]["history"]) {
+          old["path_type"] = entry.space;
+          old["access_mode"] = kAllRights;
+          old["modified"] = "2024-01-0" + std::to_string(day++) + " 09:30:00";
+        }
+        files[path]["modified"] = "2024-01-0" + std::to_string(day) + " 09:30:00";
+      }
       return json();
     });
   }

@@ -166,6 +166,7 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
     }
     int revIndex = 1;
     std::string neid;
+    json history = json::array();
     if (files.contains(path)) {
       const json& old = files[path];
       if (old.value("is_dir", false)) return {{"error", 409}};
@@ -173,6 +174,7 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
       if (!parentRev.empty() && parentRev != old.value("rev", "")) return {{"error", 412}};
       revIndex = old.value("rev_index", 1) + 1;
       neid = old.value("neid", "");
+      history = refHistoryAfter(old);
     }
     if (neid.empty()) neid = std::to_string(1000 + files.size());
     json file = {{"neid", neid},
@@ -181,6 +183,7 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
                  {"blocks", hashes},
                  {"rev", "r" + std::to_string(revIndex)},
                  {"rev_index", revIndex}};
+    if (!history.empty()) file["history"] = history;
     files[path] = file;
     return file;
   });
@@ -311,6 +314,17 @@ std::optional<std::pair<long long, long long>> parseRange(const std::string& ran
 
 // Whether the rev is the file's current one or one of its history; a file
 // stored without revisions takes any.
+// The record of that revision: the file itself, or the one of its history.
+const json& revisionRecord(const json& file, const std::optional<std::string>& rev) {
+  if (!rev || rev->empty() || file.value("rev", "") == *rev) return file;
+  auto history = file.find("history");
+  if (history == file.end() || !history->is_array()) return file;
+  for (const auto& old : *history) {
+    if (old.is_object() && old.value("rev", "") == *rev && old.contains("blocks")) return old;
+  }
+  return file;
+}
+
 bool hasRevision(const json& file, const std::string& rev) {
   if (!file.contains("rev")) return true;
   if (file.value("rev", "") == rev) return true;
@@ -350,8 +364,10 @@ RefReply download(RefCall& call) {
     reply.body = {{"allowed", true}, {"path", path}};
     return reply;
   }
-  auto blocks = blocksOf(call.server, file);
-  const long long size = file.value("bytes", 0LL);
+  // An older revision sends its own content.
+  const json& stored = revisionRecord(file, request.parameter("rev"));
+  auto blocks = blocksOf(call.server, stored);
+  const long long size = stored.value("bytes", 0LL);
   // A reply never claims bytes it cannot send.
   long long held = 0;
   for (const auto& block : blocks.value_or(std::vector<std::shared_ptr<const RefBlob>>{})) {
@@ -787,10 +803,12 @@ std::optional<json> refStoreFile(RefServer& server, const std::string& path,
     if (path == "/" || !files.contains(parent) || !files[parent].value("is_dir", false)) return {};
     int revIndex = 1;
     std::string neid = std::to_string(1000 + files.size());
+    json history = json::array();
     if (files.contains(path)) {
       if (files[path].value("is_dir", false)) return {};
       revIndex = files[path].value("rev_index", 1) + 1;
       neid = files[path].value("neid", neid);
+      history = refHistoryAfter(files[path]);
     }
     files[path] = {{"neid", neid},
                    {"is_dir", false},
@@ -799,10 +817,19 @@ std::optional<json> refStoreFile(RefServer& server, const std::string& path,
                    {"hash", refContentHash(content)},
                    {"rev", "r" + std::to_string(revIndex)},
                    {"rev_index", revIndex}};
+    if (!history.empty()) files[path]["history"] = history;
     return files[path];
   });
   if (stored.is_null()) return std::nullopt;
   return entryJSON(path, stored);
+}
+
+json refHistoryAfter(const json& replaced) {
+  json history = replaced.value("history", json::array());
+  json previous = replaced;
+  previous.erase("history");
+  history.push_back(previous);
+  return history;
 }
 
 }  // namespace qktest

@@ -71,4 +71,8 @@ namespace qktest {
 std::optional<nlohmann::json> refStoreFile(RefServer& server, const std::string& path,
                                            const std::string& content);
 
+// The history a file keeps when a new revision replaces it: its own history
+// with the replaced record (without its history) last.
+nlohmann::json refHistoryAfter(const nlohmann::json& replaced);
+
 }  // namespace qktest

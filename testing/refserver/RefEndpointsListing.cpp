@@ -341,11 +341,15 @@ RefReply batchPurge(RefCall& call) {
 // A version as the lists send it: the entry of that revision.
 json versionJSON(const std::string& path, const json& file) {
   json version = entryJSON(path, file);
-  version["version"] = "v" + std::to_string(file.value("rev_index", 1));
+  const int index = file.value("rev_index", 1);
+  version["version"] = "v" + std::to_string(index);
   version["user"] = file.value("user", "Demo");
-  version["op"] = file.value("op", "upload");
+  version["op"] = file.value("op", index == 1 ? "create" : "update");
   version["milestone"] = file.value("milestone", 0);
   version["milestone_desc"] = file.value("milestone_desc", "");
+  version["comment"] = file.value("comment", "");
+  version["isvirus"] = file.value("isvirus", 0);
+  if (file.contains("modified")) version["modified"] = file["modified"];
   return version;
 }
 
@@ -373,7 +377,11 @@ RefReply revisions(RefCall& call) {
   json versions = versionsOf(files[*path], *path);
   const long long limit = number(call, "rev_limit", 0);
   if (limit > 0 && static_cast<long long>(versions.size()) > limit) versions.erase(versions.begin() + limit, versions.end());
-  if (call.server.edition() == RefEdition::Public) return replyWith(versions);
+  // The public cloud lists them oldest first.
+  if (call.server.edition() == RefEdition::Public) {
+    std::reverse(versions.begin(), versions.end());
+    return replyWith(versions);
+  }
   return replyWith({{"content", versions}, {"total_size", versions.size()}});
 }
 
@@ -383,9 +391,10 @@ RefReply revisionsForPage(RefCall& call) {
   if (!path) return RefReply::error(404, "file not found", call.filePath);
   const json versions = versionsOf(files[*path], *path);
   const long long size = std::max(1LL, number(call, "num_each_page", 10));
-  const long long index = std::max(1LL, number(call, "page_num", 1));
+  // Pages count from 0, as the client sends them.
+  const long long index = std::max(0LL, number(call, "page_num", 0));
   json page = json::array();
-  for (long long i = (index - 1) * size; i < static_cast<long long>(versions.size()) && i < index * size; ++i) {
+  for (long long i = index * size; i < static_cast<long long>(versions.size()) && i < (index + 1) * size; ++i) {
     page.push_back(versions[static_cast<size_t>(i)]);
   }
   return replyWith({{"content", page}, {"total_size", versions.size()}});
@@ -999,7 +1008,8 @@ void add(std::vector<RefEndpoint>& table) {
                       {{"path_type", P::Required},
                        {"from", P::Present},
                        {"prefix_neid", P::Present},
-                       {"rev_limit", P::Optional, V::count()},
+                       // "-1" (or none) asks for every version.
+                       {"rev_limit", P::Optional, V::integer(-1)},
                        {"neid", P::Optional}},
                       revisions));
   table.push_back(row("revisions_for_page", "GET", "/revisions_for_page/datahalvex", true,

@@ -718,11 +718,13 @@ TEST_F(PrivateServerTest, ADownloadOfAnotherRevisionOrOfAnEmptyFileIsRefused) {
     std::string rev;
     std::string range;
     int status;
+    std::string body = "";  // checked when given
   };
   const std::vector<Case> cases = {
-      {"the current revision", "/Documents/a.txt", "r2", "", 200},
-      {"no revision asks for the current one", "/Documents/a.txt", "", "", 200},
-      {"a revision it no longer has", "/Documents/a.txt", "r1", "", 404},
+      {"the current revision", "/Documents/a.txt", "r2", "", 200, "two"},
+      {"no revision asks for the current one", "/Documents/a.txt", "", "", 200, "two"},
+      // The upload over the file kept the older one as a version.
+      {"an earlier revision sends its own content", "/Documents/a.txt", "r1", "", 200, "one"},
       {"one it never had", "/Documents/a.txt", "r9", "", 404},
       {"a range of an empty file", "/Documents/empty.txt", "", "bytes=0-1023", 416},
   };
@@ -737,6 +739,7 @@ TEST_F(PrivateServerTest, ADownloadOfAnotherRevisionOrOfAnEmptyFileIsRefused) {
                             headers);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, c.status) << reply->body;
+    if (!c.body.empty()) EXPECT_EQ(reply->body, c.body);
   }
 }
 

@@ -10,9 +10,11 @@
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringDigest.h"
+#include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "foundation/values/QKStringHelper.h"
 #include "server/api/QKListingReplies.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -271,7 +273,7 @@ void QKTransferTask::resetFolderSize(const std::shared_ptr<QKTaskInfo>& folder) 
   auto info = QKNetWork::shardstance()->getFolder(
       {.path = f.path, .pathType = f.path_type, .from = f.from, .prefixNeid = f.prefix_neid, .neid = f.neid});
   if (!info) return;
-  const int64_t size = info->size;
+  const int64_t size = qk_longLongValue(info->size.value_or(""));
   folder->update([size](QKTaskInfoFields& own) { own.fileSize = size; });
   if (auto listed = QKTransferManager::getTaskInfo(f.taskId)) {
     listed->update([size](QKTaskInfoFields& shown) { shown.fileSize = size; });

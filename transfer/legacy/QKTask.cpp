@@ -630,8 +630,8 @@ void QKTask::getRemoteFileSize(const Text& path, const Text& pathType, const Tex
     }
     // The facade's reply maker reads the versions; a plain reply keeps its
     // JSON.
-    if (auto listed = std::dynamic_pointer_cast<RevisionResponse>(reply)) {
-      for (const auto& revision : listed->revisions) {
+    if (auto listed = std::dynamic_pointer_cast<RevisionResponse>(reply); listed && listed->revisions) {
+      for (const auto& revision : *listed->revisions) {
         if (!revision || !revision->entry || jsonText(revision->entry->rev) != *rev) continue;
         std::lock_guard<std::recursive_mutex> hold(self->lock_);
         self->taskInfo_.taskStat.precalc_total_bytes = jsonNumber(revision->entry->bytes);
