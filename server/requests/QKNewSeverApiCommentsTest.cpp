@@ -61,7 +61,7 @@ TEST_P(CommentsWireTest, CommentsRepliesAndMembersPageByThePageSize) {
     // Replies page the same way, not always from their first.
     auto replies = fetched(
         [&](auto result, auto failure) { api_->replyPingLun("7", "c0", c.page, 20, result, failure); },
-        "replies");
+        "comments");
     EXPECT_EQ(received(), (qktest::SessionParams{{"neid", "7"}, {"commentId", "c0"}, {"limit", "20"},
                                                  {"offset", c.offset}}));
     ASSERT_EQ(replies.size(), c.count);

@@ -826,7 +826,13 @@ RefReply checkWhetherAuth(RefCall& call) {
     }
     if (folder == "/") break;
   }
-  return ok({{"pushId", param(call, "pushId")}, {"isAuth", allowed}});
+  // "denied_commenters" take the right away again, for the tests' refusals.
+  const json denied = call.server.state("denied_commenters");
+  if (denied.is_array() &&
+      std::find(denied.begin(), denied.end(), json(param(call, "pushId"))) != denied.end()) {
+    allowed = false;
+  }
+  return ok({{"pushId", param(call, "pushId")}, {"isAuth", allowed}, {"retval", allowed}});
 }
 
 RefEndpoint row(std::string name,
