@@ -173,8 +173,10 @@ void QKCommentUserSearchResultViewController::requestSearchedUsers(bool first) {
         }
         if (static_cast<int64_t>(self->searchedUsers_.size()) < total)
           self->usePullToLoadMore();
-        else
+        else {
+          self->setLoadComplete(true);
           self->loadMoreCompleted();
+        }
         self->reloadView();
       });
 }
@@ -277,9 +279,12 @@ void QKCommentSelectUserViewController::requestLatestUsers() {
           self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
           if (self->loadedCount_ < total)
             self->usePullToLoadMore();
-          else
+          else {
+            self->setLoadComplete(true);
             self->loadMoreCompleted();
+          }
         } else {
+          self->setLoadComplete(true);
           self->loadMoreCompleted();
         }
         self->reloadView();
@@ -302,6 +307,7 @@ void QKCommentSelectUserViewController::requestPreviousUsers() {
         ++self->listPageIndex_;
         auto found = objectsOf(users);
         if (found.empty()) {
+          self->setLoadComplete(true);
           self->loadMoreCompleted();
           return;
         }
@@ -309,8 +315,10 @@ void QKCommentSelectUserViewController::requestPreviousUsers() {
         self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
         if (self->loadedCount_ < total)
           self->usePullToLoadMore();
-        else
+        else {
+          self->setLoadComplete(true);
           self->loadMoreCompleted();
+        }
         self->reloadView();
       });
 }
