@@ -8,6 +8,8 @@
 #include "comments/QKCommentDetailView.h"
 #include "comments/QKCommentTableViewCell.h"
 #include "comments/model/QKComment.h"
+#include "comments/model/QKCommentItemModel.h"
+#include "comments/model/QKCommentUserModel.h"
 #include "comments/model/QKUnityMentions.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
@@ -16,6 +18,8 @@
 #include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKMenuControllerHelper.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/util/QKObjectHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
@@ -682,5 +686,486 @@ void QKCommentListViewControllerVersionPrivate::handleContentDoubleTapedAtIndexP
 void QKCommentListViewControllerVersionPrivate::tableViewDidSelectRowAtIndexPath(
     platform::UITableView& table,
     const NSIndexPath& path) {
+  table.deselectRowAtIndexPath(path, true);
+}
+
+// The public cloud -------------------------------------------------------------------
+
+QK_CLASS(QKCommentListViewControllerVersionPublic, QKCommentListViewController);
+
+std::shared_ptr<QKCommentInputBar> QKCommentListViewControllerVersionPublic::makeInputBar() {
+  auto bar = std::dynamic_pointer_cast<QKCommentInputBar>(QKInputBar::inputBarWithConfigUseBlock(
+      [](const std::shared_ptr<QKInputBarConfig>& config) {
+        config->setType()(0)
+            ->setBackgroundColor()(platform::UIColor::whiteColor())
+            ->setInputBarHeight()(79)
+            ->setTextFont()(platform::UIFont::systemFontOfSize(15))
+            ->setInputTextViewBorderColor()(qk_colorWithRGB(0xC6CDD7, 0.4))
+            ->setInputTextViewBackgroundColor()(platform::UIColor::whiteColor());
+      }));
+  if (!bar) return nullptr;
+  bar->setMaxLimitCountOfText(kMaxCommentCount);
+  bar->setEnable(false);
+  bar->setDelegate(sharedAs<QKCommentListViewControllerVersionPublic>());
+  bar->setPlaceHolder(text("input comment or @ somebody"));
+  return bar;
+}
+
+const std::shared_ptr<platform::UILabel>& QKCommentListViewControllerVersionPublic::wordCountLimitLabel() {
+  if (!wordCountLimitLabel_) {
+    wordCountLimitLabel_ = std::make_shared<platform::UILabel>();
+    wordCountLimitLabel_->setFont(platform::UIFont::systemFontOfSize(15));
+    wordCountLimitLabel_->setTextColor(platform::UIColor::colorWithRed(1, 0, 0));
+    wordCountLimitLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+    wordCountLimitLabel_->setHidden(true);
+  }
+  return wordCountLimitLabel_;
+}
+
+void QKCommentListViewControllerVersionPublic::prepare() {
+  QKCommentListViewController::prepare();
+  const auto& table = tableView();
+  table->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
+  table->registerClassForCellReuseIdentifier<QKCommentTableViewCellVersionPublic>(
+      QKCommentTableViewCellVersionPublic::reuseIdentifier());
+  table->registerClassForCellReuseIdentifier<QKReplyTableViewCell>(QKReplyTableViewCell::reuseIdentifier());
+  setTitle(text("Comments"));
+  view()->addSubview(menuTarget());
+  if (const auto& bar = inputBar()) {
+    const auto f = bar->frame();
+    wordCountLimitLabel()->setFrame({f.width() - 90, bar->defaultHeight() - 24, 80, 20});
+    bar->addSubview(wordCountLimitLabel());
+    auto insets = table->contentInset();
+    insets.bottom = bar->defaultHeight();
+    table->setContentInset(insets);
+  }
+  showLoadingView();
+  requestLatestComments();
+}
+
+void QKCommentListViewControllerVersionPublic::requestPage(
+    int64_t page,
+    std::function<void(bool, const Rows&, const std::shared_ptr<ErrorInfo>&)> done) {
+  if (!fileModel_) return done(false, {}, nullptr);
+  std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
+      sharedAs<QKCommentListViewControllerVersionPublic>();
+  QKNetWork::shardstance()->pingLun(
+      fileModel_->neid.value_or(""), static_cast<long>(page), static_cast<long>(pageSize_),
+      [done](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo || !response->responseObject)
+          return done(false, {}, response ? response->errorInfo : nullptr);
+        Rows rows;
+        if (const Json* list = qk_arrayValueForKey(*response->responseObject, "comments")) {
+          for (const Json& item : *list) rows.push_back(QKCommentItemModel::convertModelWithDic(item));
+        }
+        std::reverse(rows.begin(), rows.end());
+        done(true, rows, nullptr);
+      },
+      [done](const std::shared_ptr<ErrorInfo>& error) { done(false, {}, error); });
+  (void)weak;
+}
+
+void QKCommentListViewControllerVersionPublic::requestLatestComments() {
+  pageIndex_ = 1;
+  std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
+      sharedAs<QKCommentListViewControllerVersionPublic>();
+  requestPage(1, [weak](bool success, const Rows& rows, const std::shared_ptr<ErrorInfo>& error) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->endRefresh();
+    self->hideEmptyView();
+    QKHUDHelper::hideHUDLoadingInView(self->view());
+    if (!success) return toast(messageOf(error), self->view());
+    const auto& bar = self->inputBar();
+    if (bar) {
+      const bool full = static_cast<int64_t>(rows.size()) >= kMaxCommentCount;
+      bar->setEnable(!full);
+      if (full) {
+        QKHUDHelper::showToastWithMessage(
+            text("We have reached 200 comments, please delete the content and post new comments"),
+            self->view());
+      }
+    }
+    if (rows.empty()) {
+      self->showEmptyViewCanReload(false);
+      self->refreshCompleted();
+    } else {
+      ++self->pageIndex_;
+      self->comments_ = rows;
+      if (static_cast<int64_t>(rows.size()) < self->pageSize_)
+        self->refreshCompleted();
+      else
+        self->usePullToRefresh();
+    }
+    self->threads_.clear();
+    self->tableView()->reloadData();
+  });
+}
+
+void QKCommentListViewControllerVersionPublic::didStartRefresh() {
+  requestPreviousComments();
+}
+
+void QKCommentListViewControllerVersionPublic::requestPreviousComments() {
+  std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
+      sharedAs<QKCommentListViewControllerVersionPublic>();
+  requestPage(pageIndex_, [weak](bool success, const Rows& rows, const std::shared_ptr<ErrorInfo>& error) {
+    auto self = weak.lock();
+    if (!self) return;
+    // A failed page ends the header too, with the reason.
+    if (!success) {
+      self->endRefresh();
+      return toast(messageOf(error), self->view());
+    }
+    if (rows.empty()) return self->refreshCompleted();
+    ++self->pageIndex_;
+    self->comments_.insert(self->comments_.end(), rows.begin(), rows.end());
+    self->tableView()->reloadData();
+    if (static_cast<int64_t>(rows.size()) < self->pageSize_)
+      self->refreshCompleted();
+    else
+      self->usePullToRefresh();
+  });
+}
+
+void QKCommentListViewControllerVersionPublic::inputBarDidChangedWithText(QKInputBar&,
+                                                                          const std::string& words) {
+  const size_t length = platform::utf16Length(words);
+  auto label = wordCountLimitLabel();
+  if (length >= 191) {
+    label->setText(qk_commentFormat("%@/%@", {std::to_string(length), std::to_string(kMaxCommentCount)}));
+    label->setHidden(false);
+  } else {
+    label->setHidden(true);
+  }
+}
+
+bool QKCommentListViewControllerVersionPublic::inputBarShouldSendText(QKInputBar&,
+                                                                      const std::string& words) {
+  if (qk_isWhiteSpaceString(words)) {
+    QKHUDHelper::showToastWithMessage(text("Comment content cannot be empty"), view());
+    return false;
+  }
+  return true;
+}
+
+void QKCommentListViewControllerVersionPublic::inputBarDidSendText(QKInputBar& bar, const std::string&) {
+  sendCommentWithInputAttributedText(bar.attributedText());
+}
+
+void QKCommentListViewControllerVersionPublic::inputBarDidChangedWithChangedText(
+    QKInputBar&,
+    const std::string& changed) {
+  if (changed != "@" || !fileModel_) return;
+  const std::string path = fileModel_->filePath.value_or("");
+  const bool underEnterpriseRoot =
+      fileModel_->pathType == "ent" && std::count(path.begin(), path.end(), '/') == 1;
+  if (underEnterpriseRoot) {
+    QKHUDHelper::showToastWithMessage(text("ent can not @ tip"), view());
+    return;
+  }
+  QKBaseBackViewController::endEditingOnKeyWindow();
+  auto picker = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKCommentSelectUserViewControllerProtocol::kProtocolName, false, {});
+  auto select = std::dynamic_pointer_cast<QKCommentSelectUserViewControllerProtocol>(picker);
+  if (!select) return;
+  select->setFileModel(fileModel_);
+  std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
+      sharedAs<QKCommentListViewControllerVersionPublic>();
+  select->setDidSelectUserBlock([weak](const platform::ObjectPtr& chosen) {
+    auto self = weak.lock();
+    if (!self || !chosen || !self->inputBar()) return;
+    auto copy = qk_copy(*chosen);
+    std::string name;
+    if (auto model = std::dynamic_pointer_cast<QKCommentUserModel>(copy)) name = model->userName.value_or("");
+    if (auto user = std::dynamic_pointer_cast<QKCommentUser>(copy)) name = user->userName.value_or("");
+    self->inputBar()->addCommentAtUser(name, copy, QKUnity::colorForUserNameWithUser(copy), false);
+  });
+  QKMNavigator::sharedInstance().presentServiceWithAnimated(picker, true);
+}
+
+void QKCommentListViewControllerVersionPublic::sendCommentWithInputAttributedText(
+    const std::shared_ptr<platform::NSAttributedString>& attributed) {
+  if (!attributed || qk_isWhiteSpaceString(attributed->string())) return;
+  const auto& login = QKLoginModel::shardStance();
+  auto row = std::make_shared<QKCommentItemModel>();
+  row->createTime = QKUnity::currentDateTime();
+  // The signed-in user's own id: the author of what is written here.
+  row->createId = login.userId;
+  row->commentUser = std::make_shared<QKCommentUserModel>();
+  row->commentUser->userName = login.createrName;
+  row->commentUser->currentUid = login.userId.value_or("");
+  row->commentUser->photoColor = login.photoColor;
+  row->content = std::make_shared<QKCommentContent>();
+  row->content->words = inputBar()->text();
+  row->state = "1";
+  std::string ids;
+  for (const auto& target : qk_bindingTargets(*attributed)) {
+    auto user = std::dynamic_pointer_cast<QKCommentUserModel>(target);
+    if (!user) continue;
+    if (!ids.empty()) ids += ",";
+    ids += qk_safeStringWithAnyValue(user->currentUid);
+  }
+  row->userUids = ids;
+  row->neid = fileModel_ ? fileModel_->neid : std::nullopt;
+  row->replyId = replyCommentId_;
+  row->reply_name = reply_name_;
+  hideEmptyView();
+  updateViewAfterAddComment(row);
+  inputBar()->setPlaceHolder(text("input comment or @ somebody"));
+  requestSendTheComment(row);
+}
+
+void QKCommentListViewControllerVersionPublic::requestSendTheComment(const Row& row) {
+  row->commentSendType = QKComment::kSending;
+  if (auto at = indexOf(row)) {
+    auto path = NSIndexPath::indexPathForRow(static_cast<long>(*at), 0);
+    tableView()->reloadRowsAtIndexPaths({path});
+    tableView()->scrollToRowAtIndexPath(path, platform::UITableViewScrollPosition::Top, false);
+  }
+  QKNewSeverApi::CommentPost post{
+      .neid = row->neid.value_or(""),
+      .content = row->content ? row->content->words.value_or("") : std::string(),
+      .userList = row->userUids.value_or(""),
+      .replyComment = qk_safeStringWithAnyValue(row->replyId),
+      .reply_name = qk_safeStringWithAnyValue(row->reply_name)};
+  auto self = sharedAs<QKCommentListViewControllerVersionPublic>();
+  auto reload = [self, row] {
+    if (auto at = self->indexOf(row))
+      self->tableView()->reloadRowsAtIndexPaths({NSIndexPath::indexPathForRow(static_cast<long>(*at), 0)});
+  };
+  QKNetWork::shardstance()->pinglunCreate(
+      post,
+      [self, row, reload](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo) {
+          row->commentSendType = QKComment::kFailed;
+          reload();
+          return toast(response && response->errorInfo ? response->errorInfo->message : std::nullopt,
+                       self->view());
+        }
+        row->commentSendType = QKComment::kSent;
+        row->commentId = response->responseObject
+                             ? qk_stringValueForKey(*response->responseObject, "id")
+                             : std::string();
+        reload();
+        self->replyCommentId_.clear();
+        self->reply_name_.clear();
+      },
+      [self, row, reload](const std::shared_ptr<ErrorInfo>& error) {
+        row->commentSendType = QKComment::kFailed;
+        reload();
+        toast(messageOf(error), self->view());
+      });
+}
+
+void QKCommentListViewControllerVersionPublic::replayComment(const Row& row) {
+  if (!row) return;
+  if (!row->isReply() && !row->isPackComment) replyCommentList(row);
+  replyCommentId_ = row->isReply() ? QKCommentItemModel::threadKey(row->replyId) : row->commentId.value_or("");
+  reply_name_ = row->commentUser ? row->commentUser->userName.value_or("") : std::string();
+  inputBar()->setPlaceHolder(text("Reply") + qk_commentFormat(" %@", {reply_name_}));
+  inputBar()->notAndBecomeFirstResponder();
+}
+
+void QKCommentListViewControllerVersionPublic::replyCommentList(const Row& row) {
+  if (!row || !fileModel_) return;
+  auto self = sharedAs<QKCommentListViewControllerVersionPublic>();
+  QKNetWork::shardstance()->replyPingLun(
+      fileModel_->neid.value_or(""), row->commentId, 0, kMaxCommentCount,
+      [self, row](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo || !response->responseObject)
+          return toast(response && response->errorInfo ? response->errorInfo->message : std::nullopt,
+                       self->view());
+        const std::string key = row->commentId.value_or("");
+        if (self->threads_.count(key)) return;
+        Rows thread;
+        if (const Json* list = qk_arrayValueForKey(*response->responseObject, "comments")) {
+          for (const Json& item : *list) thread.push_back(QKCommentItemModel::convertModelWithDic(item));
+        }
+        if (!thread.empty()) thread.front()->isLastComment = true;
+        std::reverse(thread.begin(), thread.end());
+        self->threads_[key] = thread;
+        row->isPackComment = true;
+        auto at = self->indexOf(row);
+        if (!at) return;
+        self->comments_.insert(self->comments_.begin() + static_cast<long>(*at) + 1, thread.begin(),
+                               thread.end());
+        self->tableView()->reloadData();
+      },
+      [self](const std::shared_ptr<ErrorInfo>& error) { toast(messageOf(error), self->view()); });
+}
+
+void QKCommentListViewControllerVersionPublic::packUpCommentList(const Row& lastReply) {
+  if (!lastReply) return;
+  const std::string key = QKCommentItemModel::threadKey(lastReply->replyId);
+  auto found = threads_.find(key);
+  if (found == threads_.end()) return;
+  const size_t count = found->second.size();
+  threads_.erase(found);
+  auto at = indexOf(lastReply);
+  if (!at || *at < count) return;
+  const size_t top = *at - count;
+  auto comment = comments_[top];
+  comments_.erase(comments_.begin() + static_cast<long>(top) + 1,
+                  comments_.begin() + static_cast<long>(top + 1 + count));
+  comment->isPackComment = false;
+  comment->replyNum = static_cast<int64_t>(count);
+  tableView()->reloadData();
+  tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<long>(top), 0),
+                                      platform::UITableViewScrollPosition::Top, false);
+}
+
+void QKCommentListViewControllerVersionPublic::updateViewAfterAddComment(const Row& row) {
+  if (!row->isReply()) {
+    comments_.push_back(row);
+    upadteEmptyView();
+    tableView()->insertRowsAtIndexPaths(
+        {NSIndexPath::indexPathForRow(static_cast<long>(comments_.size()) - 1, 0)},
+        platform::UITableViewRowAnimation::Fade);
+    tableView()->reloadData();
+    return;
+  }
+  const std::string key = QKCommentItemModel::threadKey(row->replyId);
+  auto thread = threads_.find(key);
+  row->isLastComment = true;
+  if (thread != threads_.end() && !thread->second.empty()) {
+    // The fold control moves to the new last reply.
+    auto last = thread->second.back();
+    last->isLastComment = false;
+    thread->second.push_back(row);
+    if (auto at = indexOf(last)) comments_.insert(comments_.begin() + static_cast<long>(*at) + 1, row);
+  } else {
+    if (thread != threads_.end()) thread->second.push_back(row);
+    auto top = std::find_if(comments_.begin(), comments_.end(),
+                            [&](const Row& r) { return !r->isReply() && r->commentId == key; });
+    // Its comment left the list: the reply goes at the end.
+    comments_.insert(top == comments_.end() ? comments_.end() : top + 1, row);
+  }
+  tableView()->reloadData();
+}
+
+void QKCommentListViewControllerVersionPublic::requestDeleteComment(const Row& row) {
+  auto at = indexOf(row);
+  if (!at) return;
+  if (row->commentSendType == QKComment::kFailed) return updateViewAfterDeleteComment(row, *at);
+  QKHUDHelper::showHUDLoadingInView(view());
+  auto self = sharedAs<QKCommentListViewControllerVersionPublic>();
+  QKNetWork::shardstance()->deleteCommentWithCommentId(
+      row->commentId, row->neid,
+      [self, row](bool success, const std::shared_ptr<HttpResponse>& response) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!success) {
+          return toast(response && response->errorInfo ? response->errorInfo->message : std::nullopt,
+                       self->view());
+        }
+        if (auto now = self->indexOf(row)) self->updateViewAfterDeleteComment(row, *now);
+      });
+}
+
+void QKCommentListViewControllerVersionPublic::updateViewAfterDeleteComment(const Row& row, size_t at) {
+  if (row->isReply()) {
+    auto thread = threads_.find(QKCommentItemModel::threadKey(row->replyId));
+    if (thread == threads_.end()) {
+      // A reply listed without its thread goes alone.
+      comments_.erase(comments_.begin() + static_cast<long>(at));
+    } else {
+      auto& replies = thread->second;
+      replies.erase(std::remove(replies.begin(), replies.end(), row), replies.end());
+      comments_.erase(comments_.begin() + static_cast<long>(at));
+      if (replies.empty()) {
+        threads_.erase(thread);
+      } else if (row->isLastComment) {
+        replies.back()->isLastComment = true;
+      }
+    }
+  } else {
+    auto thread = threads_.find(row->commentId.value_or(""));
+    size_t count = 0;
+    if (row->isPackComment && thread != threads_.end()) {
+      count = thread->second.size();
+      threads_.erase(thread);
+    }
+    const size_t end = std::min(comments_.size(), at + 1 + count);
+    comments_.erase(comments_.begin() + static_cast<long>(at), comments_.begin() + static_cast<long>(end));
+  }
+  upadteEmptyView();
+  tableView()->reloadData();
+}
+
+void QKCommentListViewControllerVersionPublic::upadteEmptyView() {
+  if (comments_.empty())
+    showEmptyViewCanReload(false);
+  else
+    hideEmptyView();
+}
+
+std::optional<size_t> QKCommentListViewControllerVersionPublic::indexOf(const Row& row) const {
+  auto found = std::find(comments_.begin(), comments_.end(), row);
+  if (found == comments_.end()) return std::nullopt;
+  return static_cast<size_t>(found - comments_.begin());
+}
+
+QKCommentListViewControllerVersionPublic::Row QKCommentListViewControllerVersionPublic::rowAt(
+    const NSIndexPath& path) const {
+  if (path.row < 0 || static_cast<size_t>(path.row) >= comments_.size()) return nullptr;
+  return comments_[static_cast<size_t>(path.row)];
+}
+
+long QKCommentListViewControllerVersionPublic::tableViewNumberOfRowsInSection(platform::UITableView&, long) {
+  return static_cast<long>(comments_.size());
+}
+
+platform::CGFloat QKCommentListViewControllerVersionPublic::tableViewHeightForRowAtIndexPath(
+    platform::UITableView&,
+    const NSIndexPath& path) {
+  auto row = rowAt(path);
+  if (!row) return 0;
+  return row->isReply() ? QKReplyTableViewCell::heightForCellWithObj(row)
+                        : QKCommentTableViewCellVersionPublic::heightForCellWithObj(row);
+}
+
+std::shared_ptr<platform::UITableViewCell>
+QKCommentListViewControllerVersionPublic::tableViewCellForRowAtIndexPath(platform::UITableView& table,
+                                                                         const NSIndexPath& path) {
+  auto row = rowAt(path);
+  if (!row) return nullptr;
+  std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
+      sharedAs<QKCommentListViewControllerVersionPublic>();
+  if (row->isReply()) {
+    auto cell = std::dynamic_pointer_cast<QKReplyTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(QKReplyTableViewCell::reuseIdentifier(), path));
+    cell->updateCellWithObj(row);
+    cell->packUpCommentButtonTapedBlock = [weak, row] {
+      if (auto self = weak.lock()) self->packUpCommentList(row);
+    };
+    return cell;
+  }
+  auto cell = std::dynamic_pointer_cast<QKCommentTableViewCellVersionPublic>(
+      table.dequeueReusableCellWithIdentifier(QKCommentTableViewCellVersionPublic::reuseIdentifier(), path));
+  cell->updateCellWithObj(row);
+  cell->replayButtonTapedBlock = [weak, row] {
+    if (auto self = weak.lock()) self->replayComment(row);
+  };
+  cell->replayNumButtonTapedBlock = [weak, row] {
+    if (auto self = weak.lock()) self->replyCommentList(row);
+  };
+  cell->sendFailedButtonTapedBlock = [weak, row] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto alert = qk_alertControllerWithTitle(text("Message"), text("Resend"), text("cancel"),
+                                             std::nullopt, {text("Resend")});
+    qk_showInViewController(alert, self, [weak, row](const std::shared_ptr<platform::UIAlertController>&,
+                                                     const std::shared_ptr<platform::UIAlertAction>& action,
+                                                     long) {
+      auto again = weak.lock();
+      if (again && action && action->style() == platform::UIAlertActionStyle::Default)
+        again->requestSendTheComment(row);
+    });
+  };
+  return cell;
+}
+
+void QKCommentListViewControllerVersionPublic::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                                                                const NSIndexPath& path) {
   table.deselectRowAtIndexPath(path, true);
 }

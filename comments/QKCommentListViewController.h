@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,4 +158,69 @@ class QKCommentListViewControllerVersionPrivate : public QKCommentListViewContro
   std::shared_ptr<QKComment> replyComment_;
   platform::ObjectPtr picker_;
   std::shared_ptr<QKCommentDetailView> detailView_;
+};
+
+class QKCommentItemModel;
+
+// The public cloud's list: top-level comments with their reply threads,
+// folded into a count under each comment, unfolded on request and folded
+// again here. 200 a page by offset.
+class QKCommentListViewControllerVersionPublic : public QKCommentListViewController {
+  QK_OBJECT(QKCommentListViewControllerVersionPublic)
+
+ public:
+  using Row = std::shared_ptr<QKCommentItemModel>;
+  using Rows = std::vector<Row>;
+
+  std::string currentVersion() const override { return "VersionPublic"; }
+
+  const Rows& comments() const { return comments_; }
+  // The unfolded threads by the text of their comment's id.
+  const std::map<std::string, Rows>& reCommentsMuDic() const { return threads_; }
+  const std::string& replyCommentId() const { return replyCommentId_; }
+  const std::shared_ptr<platform::UILabel>& wordCountLimitLabel();
+
+  void prepare() override;
+  void didStartRefresh() override;
+
+  long tableViewNumberOfRowsInSection(platform::UITableView&, long) override;
+  std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
+      platform::UITableView& table,
+      const platform::NSIndexPath& path) override;
+  platform::CGFloat tableViewHeightForRowAtIndexPath(platform::UITableView&,
+                                                     const platform::NSIndexPath& path) override;
+  void tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                        const platform::NSIndexPath& path) override;
+
+  bool inputBarShouldSendText(QKInputBar&, const std::string& text) override;
+  void inputBarDidSendText(QKInputBar&, const std::string& text) override;
+  void inputBarDidChangedWithText(QKInputBar&, const std::string& text) override;
+  void inputBarDidChangedWithChangedText(QKInputBar&, const std::string& changed) override;
+
+  // The rows' actions, as their callbacks run them.
+  void replayComment(const Row& row);
+  void replyCommentList(const Row& row);
+  void packUpCommentList(const Row& lastReply);
+  void requestDeleteComment(const Row& row);
+  void requestSendTheComment(const Row& row);
+
+ protected:
+  std::shared_ptr<QKCommentInputBar> makeInputBar() override;
+
+ private:
+  void requestPage(int64_t page, std::function<void(bool, const Rows&, const std::shared_ptr<ErrorInfo>&)> done);
+  void requestLatestComments();
+  void requestPreviousComments();
+  void sendCommentWithInputAttributedText(const std::shared_ptr<platform::NSAttributedString>& text);
+  void updateViewAfterAddComment(const Row& row);
+  void updateViewAfterDeleteComment(const Row& row, size_t at);
+  void upadteEmptyView();
+  std::optional<size_t> indexOf(const Row& row) const;
+  Row rowAt(const platform::NSIndexPath& path) const;
+
+  Rows comments_;
+  std::map<std::string, Rows> threads_;
+  std::string replyCommentId_;
+  std::string reply_name_;
+  std::shared_ptr<platform::UILabel> wordCountLimitLabel_;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "comments/model/QKComment.h"
+#include "comments/model/QKCommentItemModel.h"
+#include "comments/model/QKUnityMentions.h"
+#include "foundation/util/QKUnity.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDateHelper.h"
@@ -18,6 +21,8 @@
 
 QK_CLASS(QKCommentTableViewCell, QKBaseTableViewCell);
 QK_CLASS(QKCommentTableViewCellVersionPrivate, QKCommentTableViewCell);
+QK_CLASS(QKCommentTableViewCellVersionPublic, QKCommentTableViewCell);
+QK_CLASS(QKReplyTableViewCell, QKBaseTableViewCell);
 
 namespace {
 
@@ -54,6 +59,35 @@ platform::CGSize textSize(QKComment& comment) {
   if (!text) return {0, 0};
   const double width = platform::UIScreen::mainScreen().bounds().width() - kTextInset;
   return qk_sizeConstrainedToSize(*text, {width, 0}, font(15), 0);
+}
+
+bool isOwnRow(const QKCommentItemModel& row) {
+  return row.commentUser && qk_isSignedInUserId(qk_safeStringWithAnyValue(row.commentUser->currentUid));
+}
+
+std::string displayedName(const QKCommentItemModel& row) {
+  if (isOwnRow(row)) return QKUnity::getLocalizedString(std::string("Me"));
+  return row.commentUser ? row.commentUser->userName.value_or("") : std::string();
+}
+
+std::shared_ptr<platform::NSAttributedString> wordsOf(const QKCommentItemModel& row) {
+  const std::string words = row.content ? row.content->words.value_or("") : std::string();
+  return QKUnity::commentAttributedContentWithContent(words);
+}
+
+std::string timeOf(const QKCommentItemModel& row) {
+  if (row.createTime.is_string()) return QKUnity::dateFormat(row.createTime.get<std::string>()).value_or("");
+  if (row.createTime.is_number()) return QKUnity::dateFormat(row.createTime.get<double>()).value_or("");
+  return "";
+}
+
+std::shared_ptr<platform::UIButton> textButton(const char* image, double fontSize, uint32_t color) {
+  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  button->setImage(platform::UIImage::imageNamed(image), platform::UIControlStateNormal);
+  button->titleLabel()->setFont(font(fontSize));
+  button->setTitleColor(qk_colorWithRGB(color), platform::UIControlStateNormal);
+  button->setContentHorizontalAlignment(platform::UIControlContentHorizontalAlignment::Left);
+  return button;
 }
 
 }  // namespace
@@ -223,4 +257,266 @@ void QKCommentTableViewCellVersionPrivate::placeSubViews() {
   sendingIndicatorView_->setFrame({sendFailedButton_->frame().midX() - spinner / 2,
                                    sendFailedButton_->frame().midY() - spinner / 2, spinner,
                                    spinner});
+}
+
+// The public cloud's row -----------------------------------------------------------
+
+QKCommentTableViewCellVersionPublic::QKCommentTableViewCellVersionPublic(
+    platform::UITableViewCellStyle style,
+    std::string reuseIdentifier)
+    : QKCommentTableViewCell(style, std::move(reuseIdentifier)) {
+  setBackgroundColor(UIColor::whiteColor());
+  auto selected = std::make_shared<platform::UIView>();
+  selected->setBackgroundColor(qk_colorWithRGB(0xF8F8F8));
+  setSelectedBackgroundView(selected);
+  avatarLabel_->layer().setCornerRadius(15);
+  avatarLabel_->setClipsToBounds(true);
+  avatarLabel_->setTextColor(UIColor::whiteColor());
+  avatarLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+  nameLabel_->setFont(font(10));
+  nameLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
+  createTimeLabel_->setFont(font(10));
+  createTimeLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
+  contentLabel_->setFont(font(15));
+  contentLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
+  contentLabel_->setNumberOfLines(0);
+  contentLabel_->setLineBreakMode(platform::NSLineBreakMode::kByCharWrapping);
+  replayButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  replayButton_->setImage(platform::UIImage::imageNamed("comment_reply"), platform::UIControlStateNormal);
+  sendFailedButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  sendFailedButton_->setImage(platform::UIImage::imageNamed("comment_send_error"),
+                              platform::UIControlStateNormal);
+  sendFailedButton_->setHidden(true);
+  replyNumButton_ = textButton("arrows_right", 15, 0x2C7DF1);
+  replyNumButton_->setBackgroundColor(qk_colorWithRGB(0xF8F8F8));
+  sendingIndicatorView_->setHidesWhenStopped(true);
+
+  auto* cell = this;  // the row owns its controls
+  sendFailedButton_->addAction(
+      [cell](platform::UIControl&, const platform::UIEvent*) {
+        if (cell->sendFailedButtonTapedBlock) cell->sendFailedButtonTapedBlock();
+      },
+      platform::UIControlEventTouchUpInside);
+  replayButton_->addAction(
+      [cell](platform::UIControl&, const platform::UIEvent*) {
+        if (cell->replayButtonTapedBlock) cell->replayButtonTapedBlock();
+      },
+      platform::UIControlEventTouchUpInside);
+  replyNumButton_->addAction(
+      [cell](platform::UIControl&, const platform::UIEvent*) {
+        if (cell->replayNumButtonTapedBlock) cell->replayNumButtonTapedBlock();
+      },
+      platform::UIControlEventTouchUpInside);
+  longPress_ = std::make_shared<platform::UILongPressGestureRecognizer>(
+      [cell](platform::UIGestureRecognizer& gesture) {
+        if (gesture.state() == platform::UIGestureRecognizerState::Began && cell->longPressBlock)
+          cell->longPressBlock(gesture);
+      });
+  addGestureRecognizer(longPress_);
+  for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{
+           avatarLabel_, nameLabel_, createTimeLabel_, replayButton_, contentLabel_,
+           sendFailedButton_, sendingIndicatorView_, replyNumButton_}) {
+    contentView()->addSubview(view);
+  }
+}
+
+platform::CGFloat QKCommentTableViewCellVersionPublic::heightForCellWithObj(
+    const platform::ObjectPtr& object) {
+  auto row = std::dynamic_pointer_cast<QKCommentItemModel>(object);
+  if (!row) return 0;
+  const double width = platform::UIScreen::mainScreen().bounds().width() - 50;
+  const double text = qk_heightConstrainedToSize(*wordsOf(*row), {width, 0}, 0);
+  const bool bar = row->replyCount() != 0 && !row->isPackComment;
+  return text + 60 + (bar ? 50 : 0);
+}
+
+void QKCommentTableViewCellVersionPublic::updateCellWithObj(const platform::ObjectPtr& object) {
+  auto row = std::dynamic_pointer_cast<QKCommentItemModel>(object);
+  if (!row) return;
+  commentModel_ = row;
+  updateViewWithCommentSendType(row->commentSendType);
+  const std::string name = displayedName(*row);
+  replayButton_->setHidden(isOwnRow(*row));
+  setAvatarLabelBackgroundColor();
+  avatarLabel_->setText(firstCharacter(name));
+  nameLabel_->setText(name);
+  createTimeLabel_->setText(timeOf(*row));
+  contentLabel_->setAttributedText(wordsOf(*row));
+  replyNumButton_->setTitle(
+      qk_commentFormat(QKUnity::getLocalizedString(std::string("%@ responses in total")),
+                       {std::to_string(row->replyCount())}),
+      platform::UIControlStateNormal);
+  replyNumButton_->setHidden(row->replyCount() == 0 || row->isPackComment);
+  placeSubViews();
+}
+
+void QKCommentTableViewCellVersionPublic::setAvatarLabelBackgroundColor() {
+  if (!commentModel_) return;
+  const auto& user = commentModel_->commentUser;
+  auto color = QKUnity::getColor(user ? user->photoColor.value_or("") : std::string());
+  avatarLabel_->setBackgroundColor(color.value_or(QKCommentUser::defaultColor()));
+  avatarLabel_->layer().setBackgroundColor(color.value_or(QKCommentUser::defaultColor()));
+}
+
+void QKCommentTableViewCellVersionPublic::setHighlighted(bool highlighted, bool animated) {
+  QKCommentTableViewCell::setHighlighted(highlighted, animated);
+  setAvatarLabelBackgroundColor();
+}
+
+void QKCommentTableViewCellVersionPublic::setSelected(bool selected, bool animated) {
+  QKCommentTableViewCell::setSelected(selected, animated);
+  setAvatarLabelBackgroundColor();
+}
+
+void QKCommentTableViewCellVersionPublic::prepareForReuse() {
+  QKCommentTableViewCell::prepareForReuse();
+  updateViewWithCommentSendType(0);
+  commentModel_ = nullptr;
+}
+
+void QKCommentTableViewCellVersionPublic::updateViewWithCommentSendType(int32_t type) {
+  sendFailedButton_->setHidden(true);
+  sendingIndicatorView_->stopAnimating();
+  sendingIndicatorView_->setHidden(true);
+  if (type == QKComment::kSending) {
+    sendingIndicatorView_->setHidden(false);
+    sendingIndicatorView_->startAnimating();
+  } else if (type == QKComment::kFailed) {
+    sendFailedButton_->setHidden(false);
+  }
+}
+
+void QKCommentTableViewCellVersionPublic::placeSubViews() {
+  const CGRect bounds = contentView()->bounds();
+  const double width = bounds.width();
+  avatarLabel_->setFrame({10, 10, 30, 30});
+  sendFailedButton_->setFrame({width - 30, bounds.height() / 2 - 10, 20, 20});
+  const double right = sendFailedButton_->frame().minX() - 10;
+  nameLabel_->setFrame({50, 10, std::max(0.0, right - 50), 12});
+  createTimeLabel_->setFrame({50, 24, std::max(0.0, right - 50), 12});
+  replayButton_->setFrame({width - 32, 10, 22, 22});
+  const double textTop = 36 + 10;
+  const double text =
+      commentModel_ ? qk_heightConstrainedToSize(*wordsOf(*commentModel_), {width - 50, 0}, 0) : 0;
+  contentLabel_->setFrame({10, textTop, std::max(0.0, right - 10), std::ceil(text)});
+  replyNumButton_->setFrame({10, textTop + std::ceil(text) + 4,
+                             std::max(0.0, sendFailedButton_->frame().maxX() - 10), 50});
+  const double spinner = platform::UIActivityIndicatorView::kSize;
+  sendingIndicatorView_->setFrame({sendFailedButton_->frame().midX() - spinner / 2,
+                                   sendFailedButton_->frame().midY() - spinner / 2, spinner, spinner});
+}
+
+// The reply row ------------------------------------------------------------------
+
+QKReplyTableViewCell::QKReplyTableViewCell(platform::UITableViewCellStyle style,
+                                           std::string reuseIdentifier)
+    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
+  setBackgroundColor(UIColor::whiteColor());
+  auto selected = std::make_shared<platform::UIView>();
+  selected->setBackgroundColor(qk_colorWithRGB(0xF8F8F8));
+  setSelectedBackgroundView(selected);
+  backgGrayView_->setBackgroundColor(qk_colorWithRGB(0xF8F8F8));
+  backLineView_->setBackgroundColor(qk_colorWithRGB(0xD3D7DD));
+  for (const auto& label : {nameLabel_, replyNameLable_}) {
+    label->setFont(font(15));
+    label->setTextColor(qk_colorWithRGB(0x67707C));
+  }
+  for (const auto& label : {replyStringLabel_, colonLable_}) {
+    label->setFont(font(15));
+    label->setTextColor(UIColor::blackColor());
+  }
+  replyStringLabel_->setText(QKUnity::getLocalizedString(std::string("Reply")));
+  colonLable_->setText(":");
+  createTimeLabel_->setFont(font(12));
+  createTimeLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
+  contentLabel_->setFont(font(15));
+  contentLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
+  contentLabel_->setNumberOfLines(10);
+  contentLabel_->setLineBreakMode(platform::NSLineBreakMode::kByCharWrapping);
+  packReplyButton_ = textButton("arrows_up", 15, 0x2C7DF1);
+  auto* cell = this;  // the row owns its controls
+  packReplyButton_->addAction(
+      [cell](platform::UIControl&, const platform::UIEvent*) {
+        if (cell->packUpCommentButtonTapedBlock) cell->packUpCommentButtonTapedBlock();
+      },
+      platform::UIControlEventTouchUpInside);
+  longPress_ = std::make_shared<platform::UILongPressGestureRecognizer>(
+      [cell](platform::UIGestureRecognizer& gesture) {
+        if (gesture.state() == platform::UIGestureRecognizerState::Began && cell->longPressBlock)
+          cell->longPressBlock(gesture);
+      });
+  addGestureRecognizer(longPress_);
+  for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{
+           backgGrayView_, nameLabel_, createTimeLabel_, contentLabel_, packReplyButton_,
+           backLineView_, replyStringLabel_, replyNameLable_, colonLable_}) {
+    contentView()->addSubview(view);
+  }
+}
+
+platform::CGFloat QKReplyTableViewCell::heightForCellWithObj(const platform::ObjectPtr& object) {
+  auto row = std::dynamic_pointer_cast<QKCommentItemModel>(object);
+  if (!row) return 0;
+  const double width = platform::UIScreen::mainScreen().bounds().width() - 70;
+  const double text = qk_heightConstrainedToSize(*wordsOf(*row), {width, 0}, 10);
+  return text + 44 + 10 + (row->isLastComment ? 45 : 0) + 8;
+}
+
+void QKReplyTableViewCell::updateCellWithObj(const platform::ObjectPtr& object) {
+  auto row = std::dynamic_pointer_cast<QKCommentItemModel>(object);
+  if (!row) return;
+  commentModel_ = row;
+  const bool own = row->commentUser &&
+                   qk_isSignedInUserId(qk_safeStringWithAnyValue(row->commentUser->currentUid));
+  nameLabel_->setText(own ? QKUnity::getLocalizedString(std::string("Me"))
+                          : (row->commentUser ? row->commentUser->userName.value_or("") : ""));
+  if (!row->reply_name.is_string() || row->reply_name.get<std::string>().empty() ||
+      row->reply_name.get<std::string>() == "(null)") {
+    row->reply_name = "";
+  }
+  replyNameLable_->setText(row->reply_name.get<std::string>());
+  createTimeLabel_->setText(timeOf(*row));
+  contentLabel_->setAttributedText(wordsOf(*row));
+  packReplyButton_->setTitle(QKUnity::getLocalizedString(std::string("Collapse reply")),
+                             platform::UIControlStateNormal);
+  packReplyButton_->setHidden(!row->isLastComment);
+  placeSubViews();
+}
+
+void QKReplyTableViewCell::prepareForReuse() {
+  QKBaseTableViewCell::prepareForReuse();
+  commentModel_ = nullptr;
+}
+
+void QKReplyTableViewCell::placeSubViews() {
+  const double width = contentView()->bounds().width();
+  auto fit = [](const std::shared_ptr<platform::UILabel>& label, double most) {
+    return std::min(most, std::ceil(label->sizeThatFits({most, 20}).width));
+  };
+  const double nameWidth = fit(nameLabel_, 120);
+  nameLabel_->setFrame({32, 11, nameWidth, 20});
+  const double replyWidth = fit(replyStringLabel_, 80);
+  replyStringLabel_->setFrame({nameLabel_->frame().maxX() + 2, 11, replyWidth, 20});
+  const double toWidth = fit(replyNameLable_, 120);
+  replyNameLable_->setFrame({replyStringLabel_->frame().maxX() + 2, 11, toWidth, 20});
+  colonLable_->setFrame({replyNameLable_->frame().maxX(), 11, 8, 20});
+  createTimeLabel_->setFrame({32, 33, std::max(0.0, width - 84), 14});
+  const double text = commentModel_
+                          ? std::ceil(qk_heightConstrainedToSize(*wordsOf(*commentModel_),
+                                                                 {width - 70, 0}, 10))
+                          : 0;
+  contentLabel_->setFrame({32, 49, std::max(0.0, width - 72), text});
+}
+
+void QKReplyTableViewCell::layoutSubviews() {
+  QKBaseTableViewCell::layoutSubviews();
+  const auto bounds = contentView()->bounds();
+  const bool last = commentModel_ && commentModel_->isLastComment;
+  backgGrayView_->setFrame({20, 0, std::max(0.0, bounds.width() - 40),
+                            std::max(0.0, bounds.height() - (last ? 46 : 0))});
+  backLineView_->setHidden(last);
+  if (!last) {
+    backLineView_->setFrame({32, bounds.height() - 1, std::max(0.0, bounds.width() - 64), 1});
+  }
+  packReplyButton_->setFrame({contentLabel_->frame().minX() + 2, backgGrayView_->frame().maxY() + 15,
+                              160, 20});
 }
