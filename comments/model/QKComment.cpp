@@ -116,7 +116,7 @@ std::string QKComment::notificationContent(
       spaceName + (fileModel_ ? fileModel_->filePath.value_or("") : std::string());
   const bool reply = content && content->commentType == QKCommentContent::kReplyType;
   const std::string format = QKUnity::getLocalizedString(
-      std::string(reply ? "\xEF\xBC\x85@,in %@,reply you" : "%@,in %@,@ to you"));
+      std::string(reply ? "％@,in %@,reply you" : "%@,in %@,@ to you"));
   const std::string author =
       currentUser && currentUser->userName ? *currentUser->userName : std::string();
   return qk_commentFormat(format, {author, location});
