@@ -116,6 +116,14 @@ void QKCommentListViewController::viewWillAppear(bool animated) {
   if (auto bar = inputBar()) bar->prepareToShow();
 }
 
+void QKCommentListViewController::viewDidAppear(bool animated) {
+  QKBaseTableViewController::viewDidAppear(animated);
+  // A presented screen's view goes onto the window after the bar did: the
+  // bar is put back above it.
+  const auto& bar = inputBar();
+  if (auto window = bar ? bar->superview() : nullptr) window->addSubview(bar);
+}
+
 void QKCommentListViewController::viewWillDisappear(bool animated) {
   QKBaseTableViewController::viewWillDisappear(animated);
   if (auto bar = inputBar()) bar->preapareToDismiss();

@@ -44,6 +44,7 @@ class QKCommentListViewController : public QKBaseTableViewController,
   int64_t pageSize() const { return pageSize_; }
 
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   // The message menu's three items; the editions fill them.

@@ -128,6 +128,8 @@ constexpr DemoEntry kDemoEntries[] = {
 
 // Every right bit of "access_mode".
 constexpr int kAllRights = 0x7FF;
+// The private deployment's bit of commenting, beyond them.
+constexpr int kPrivateCommentRight = 0x800;
 
 constexpr std::array<std::pair<uint32_t, uint32_t>, 4> kPictureColours = {{
     {0x1E88E5, 0x80DEEA},
@@ -318,11 +320,21 @@ void refSeedDemoTree(RefServer& server) {
       // PDF's line; the content searches look there.
       if (entry.content && entry.kind != DemoEntry::Folder) files[path]["content"] = entry.content;
       // The demo account may do everything with the demo tree.
-      files[path]["access_mode"] = kAllRights;
+      files[path]["access_mode"] =
+          kAllRights | (server.edition() == RefEdition::Private ? kPrivateCommentRight : 0);
       return json();
     });
   }
   refSeedDemoLinks(server);
+  // The colleagues the demo user may mention in comments.
+  server.setState("auth_users", json::array({{{"uid", "10002"},
+                                               {"user_name", "Alice"},
+                                               {"email", "alice@example.com"},
+                                               {"color", "#3DAA64"}},
+                                              {{"uid", "10003"},
+                                               {"user_name", "Bob"},
+                                               {"email", "bob@example.com"},
+                                               {"color", "#E59A1B"}}}));
 }
 
 }  // namespace qktest

@@ -826,6 +826,11 @@ RefReply checkWhetherAuth(RefCall& call) {
     }
     if (folder == "/") break;
   }
+  // Whoever may be mentioned on comments may comment.
+  const json mentionable = call.server.state("auth_users");
+  for (const auto& user : mentionable.is_array() ? mentionable : json::array()) {
+    if (user.is_object() && user.value("uid", "") == param(call, "pushId")) allowed = true;
+  }
   // "denied_commenters" take the right away again, for the tests' refusals.
   const json denied = call.server.state("denied_commenters");
   if (denied.is_array() &&
