@@ -13,7 +13,10 @@
 #include "comments/QKCommentTableViewCell.h"
 #include "comments/model/QKCommentItemModel.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIMenuController.h"
+#include "testing/UITestSupport.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -214,6 +217,41 @@ TEST_P(QKCommentListPublicTest, TheCountShowsFrom191CharactersAndAFailedPageEnds
   list->didStartRefresh();
   ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
   EXPECT_EQ(rows(*list), "1 2");
+}
+
+TEST_P(QKCommentListPublicTest, TheMenuOffersWhatTheUserMayDo) {
+  auto list = open();
+  ASSERT_TRUE(list);
+  list->replyCommentList(find(*list, "1"));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return list->comments().size() == 5; }));
+  const struct {
+    const char* what;
+    long row;
+    bool authable;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"another's comment", 0, false, {"copy", "Reply"}},
+      {"another's comment on a file one manages", 0, true, {"copy", "Reply", "delete"}},
+      {"one's own reply", 1, false, {"copy", "delete"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->fileModel()->authable = c.authable;
+    auto path = platform::NSIndexPath::indexPathForRow(c.row, 0);
+    delegate_->window()->layoutIfNeeded();
+    auto cell = list->tableView()->cellForRowAtIndexPath(path);
+    ASSERT_TRUE(cell);
+    std::shared_ptr<platform::UIGestureRecognizer> press;
+    if (auto top = std::dynamic_pointer_cast<QKCommentTableViewCellVersionPublic>(cell)) press = top->longPress();
+    if (auto reply = std::dynamic_pointer_cast<QKReplyTableViewCell>(cell)) press = reply->longPress();
+    ASSERT_TRUE(qktest::fireGesture(press));
+    std::vector<std::string> shown;
+    for (const auto& item : platform::UIMenuController::sharedMenuController().menuItems())
+      shown.push_back(item->title());
+    std::vector<std::string> wanted;
+    for (const auto& key : c.items) wanted.push_back(QKUnity::getLocalizedString(key));
+    EXPECT_EQ(shown, wanted);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Public, QKCommentListPublicTest, testing::Values(qktest::RefEdition::Public),

@@ -134,6 +134,49 @@ std::optional<platform::Dictionary> QKCommentListViewController::customRefreshTi
                               {"2", platform::Value(text("Release to loading"))}};
 }
 
+void QKCommentListViewController::showMenuForRecord(const platform::ObjectPtr& record,
+                                                    bool own,
+                                                    bool mayDelete,
+                                                    platform::UIGestureRecognizer& gesture) {
+  auto& menu = platform::UIMenuController::sharedMenuController();
+  if (menu.isMenuVisible()) {
+    menu.setMenuVisible(false, true);
+    qk_setObject(menu, nullptr);
+  }
+  qk_setObject(menu, record);
+  menuTarget()->becomeFirstResponder();
+  std::vector<std::shared_ptr<platform::UIMenuItem>> items = {
+      std::make_shared<platform::UIMenuItem>(text("copy"), "didCopyMenuItemTaped:")};
+  if (!own) items.push_back(std::make_shared<platform::UIMenuItem>(text("Reply"), "didReplyMenuItemTaped:"));
+  if (mayDelete)
+    items.push_back(std::make_shared<platform::UIMenuItem>(text("delete"), "didDeleteMenuItemTaped:"));
+  menu.setMenuItems(std::move(items));
+  auto where = gesture.view();
+  const auto point = gesture.locationInView(where.get());
+  menu.setTargetRect({point.x, point.y, 1, 1}, where);
+  menu.setMenuVisible(true, true);
+}
+
+platform::ObjectPtr QKCommentListViewController::menuRecord() {
+  return qk_object(platform::UIMenuController::sharedMenuController());
+}
+
+void QKCommentListViewController::copyWords(const std::optional<std::string>& words) {
+  platform::UIPasteboard::generalPasteboard().setString(words);
+  QKHUDHelper::showToastWithMessage(text("Copy Success"), view());
+}
+
+void QKCommentListViewController::askToDelete(std::function<void()> confirmed) {
+  auto sheet = qk_actionSheetControllerWithTitle(text("Sure to delete it"), "", text("cancel"),
+                                                 text("delete"), {});
+  qk_showInViewController(sheet, sharedAs<platform::UIViewController>(),
+                          [confirmed](const std::shared_ptr<platform::UIAlertController>&,
+                                      const std::shared_ptr<platform::UIAlertAction>& action, long) {
+                            if (action && action->style() == platform::UIAlertActionStyle::Destructive)
+                              confirmed();
+                          });
+}
+
 std::shared_ptr<platform::UIImage> QKCommentListViewController::imageWhenNoData() {
   return platform::UIImage::imageNamed("qk_placeholder_empty_comment");
 }
@@ -512,39 +555,18 @@ void QKCommentListViewControllerVersionPrivate::handleLongPressedAtIndexPath(
   if (!tableView()->cellForRowAtIndexPath(path)) return;
   auto comment = commentAt(path);
   if (!comment) return;
-  auto& menu = platform::UIMenuController::sharedMenuController();
-  if (menu.isMenuVisible()) {
-    menu.setMenuVisible(false, true);
-    qk_setObject(menu, nullptr);
-  }
-  qk_setObject(menu, comment);
-  menuTarget()->becomeFirstResponder();
-  const std::string authorId = comment->currentUser ? comment->currentUser->userId : std::string();
-  const bool own = qk_isSignedInUserId(authorId);
-  std::vector<std::shared_ptr<platform::UIMenuItem>> items = {
-      std::make_shared<platform::UIMenuItem>(text("copy"), "didCopyMenuItemTaped:")};
-  if (!own) items.push_back(std::make_shared<platform::UIMenuItem>(text("Reply"), "didReplyMenuItemTaped:"));
-  if (fileModel_ && (own || QKRolePrivilegeHelper::helper().isFileManagementEnable())) {
-    items.push_back(std::make_shared<platform::UIMenuItem>(text("delete"), "didDeleteMenuItemTaped:"));
-  }
-  menu.setMenuItems(std::move(items));
-  auto where = gesture.view();
-  const auto point = gesture.locationInView(where.get());
-  menu.setTargetRect({point.x, point.y, 1, 1}, where);
-  menu.setMenuVisible(true, true);
+  const bool own = qk_isSignedInUserId(comment->currentUser ? comment->currentUser->userId : "");
+  showMenuForRecord(comment, own,
+                    fileModel_ && (own || QKRolePrivilegeHelper::helper().isFileManagementEnable()),
+                    gesture);
 }
 
 std::shared_ptr<QKComment> QKCommentListViewControllerVersionPrivate::menuComment() const {
-  return std::dynamic_pointer_cast<QKComment>(
-      qk_object(platform::UIMenuController::sharedMenuController()));
+  return std::dynamic_pointer_cast<QKComment>(menuRecord());
 }
 
 void QKCommentListViewControllerVersionPrivate::didCopyMenuItemTaped() {
-  auto comment = menuComment();
-  if (!comment) return;
-  platform::UIPasteboard::generalPasteboard().setString(
-      comment->content ? comment->content->words : std::nullopt);
-  QKHUDHelper::showToastWithMessage(text("Copy Success"), view());
+  if (auto comment = menuComment()) copyWords(comment->content ? comment->content->words : std::nullopt);
 }
 
 void QKCommentListViewControllerVersionPrivate::didReplyMenuItemTaped() {
@@ -554,19 +576,11 @@ void QKCommentListViewControllerVersionPrivate::didReplyMenuItemTaped() {
 void QKCommentListViewControllerVersionPrivate::didDeleteMenuItemTaped() {
   auto comment = menuComment();
   if (!comment) return;
-  auto sheet = qk_actionSheetControllerWithTitle(text("Sure to delete it"), "", text("cancel"),
-                                                 text("delete"), {});
   std::weak_ptr<QKCommentListViewControllerVersionPrivate> weak =
       sharedAs<QKCommentListViewControllerVersionPrivate>();
-  qk_showInViewController(sheet, sharedAs<platform::UIViewController>(),
-                          [weak, comment](const std::shared_ptr<platform::UIAlertController>&,
-                                          const std::shared_ptr<platform::UIAlertAction>& action,
-                                          long) {
-                            auto self = weak.lock();
-                            if (self && action &&
-                                action->style() == platform::UIAlertActionStyle::Destructive)
-                              self->deleteTheComment(comment);
-                          });
+  askToDelete([weak, comment] {
+    if (auto self = weak.lock()) self->deleteTheComment(comment);
+  });
 }
 
 void QKCommentListViewControllerVersionPrivate::deleteTheComment(
@@ -1146,6 +1160,9 @@ QKCommentListViewControllerVersionPublic::tableViewCellForRowAtIndexPath(platfor
     cell->packUpCommentButtonTapedBlock = [weak, row] {
       if (auto self = weak.lock()) self->packUpCommentList(row);
     };
+    cell->longPressBlock = [weak, row](platform::UIGestureRecognizer& gesture) {
+      if (auto self = weak.lock()) self->handleLongPressedWithRow(row, gesture);
+    };
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<QKCommentTableViewCellVersionPublic>(
@@ -1153,6 +1170,9 @@ QKCommentListViewControllerVersionPublic::tableViewCellForRowAtIndexPath(platfor
   cell->updateCellWithObj(row);
   cell->replayButtonTapedBlock = [weak, row] {
     if (auto self = weak.lock()) self->replayComment(row);
+  };
+  cell->longPressBlock = [weak, row](platform::UIGestureRecognizer& gesture) {
+    if (auto self = weak.lock()) self->handleLongPressedWithRow(row, gesture);
   };
   cell->replayNumButtonTapedBlock = [weak, row] {
     if (auto self = weak.lock()) self->replyCommentList(row);
@@ -1176,4 +1196,35 @@ QKCommentListViewControllerVersionPublic::tableViewCellForRowAtIndexPath(platfor
 void QKCommentListViewControllerVersionPublic::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
                                                                                 const NSIndexPath& path) {
   table.deselectRowAtIndexPath(path, true);
+}
+
+void QKCommentListViewControllerVersionPublic::handleLongPressedWithRow(
+    const Row& row,
+    platform::UIGestureRecognizer& gesture) {
+  if (!row) return;
+  const bool own =
+      row->commentUser && qk_isSignedInUserId(qk_safeStringWithAnyValue(row->commentUser->currentUid));
+  showMenuForRecord(row, own, fileModel_ && (own || fileModel_->authable), gesture);
+}
+
+QKCommentListViewControllerVersionPublic::Row QKCommentListViewControllerVersionPublic::menuRow() const {
+  return std::dynamic_pointer_cast<QKCommentItemModel>(menuRecord());
+}
+
+void QKCommentListViewControllerVersionPublic::didCopyMenuItemTaped() {
+  if (auto row = menuRow()) copyWords(row->content ? row->content->words : std::nullopt);
+}
+
+void QKCommentListViewControllerVersionPublic::didReplyMenuItemTaped() {
+  if (auto row = menuRow()) replayComment(row);
+}
+
+void QKCommentListViewControllerVersionPublic::didDeleteMenuItemTaped() {
+  auto row = menuRow();
+  if (!row) return;
+  std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
+      sharedAs<QKCommentListViewControllerVersionPublic>();
+  askToDelete([weak, row] {
+    if (auto self = weak.lock()) self->requestDeleteComment(row);
+  });
 }

@@ -57,6 +57,18 @@ class QKCommentListViewController : public QKBaseTableViewController,
   std::optional<platform::Dictionary> customRefreshTitleDictionary() override;
 
  protected:
+  // The message menu of a row's record, pointing at the touch: copy, reply
+  // unless it is one's own, delete when allowed.
+  void showMenuForRecord(const platform::ObjectPtr& record,
+                         bool own,
+                         bool mayDelete,
+                         platform::UIGestureRecognizer& gesture);
+  // The record the menu was opened for.
+  static platform::ObjectPtr menuRecord();
+  void copyWords(const std::optional<std::string>& words);
+  // Asks; only "delete" runs the block.
+  void askToDelete(std::function<void()> confirmed);
+
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
   Text contentTitleWhenNoData() override;
   std::shared_ptr<platform::UIView> attechedContainerView() override;
@@ -204,6 +216,11 @@ class QKCommentListViewControllerVersionPublic : public QKCommentListViewControl
   void packUpCommentList(const Row& lastReply);
   void requestDeleteComment(const Row& row);
   void requestSendTheComment(const Row& row);
+  void handleLongPressedWithRow(const Row& row, platform::UIGestureRecognizer& gesture);
+
+  void didCopyMenuItemTaped() override;
+  void didReplyMenuItemTaped() override;
+  void didDeleteMenuItemTaped() override;
 
  protected:
   std::shared_ptr<QKCommentInputBar> makeInputBar() override;
@@ -218,6 +235,7 @@ class QKCommentListViewControllerVersionPublic : public QKCommentListViewControl
   void upadteEmptyView();
   std::optional<size_t> indexOf(const Row& row) const;
   Row rowAt(const platform::NSIndexPath& path) const;
+  Row menuRow() const;
 
   Rows comments_;
   std::map<std::string, Rows> threads_;

@@ -184,6 +184,7 @@ class QKReplyTableViewCell : public QKBaseTableViewCell {
   const std::shared_ptr<platform::UILabel>& replyNameLable() const { return replyNameLable_; }
   const std::shared_ptr<platform::UIButton>& packReplyButton() const { return packReplyButton_; }
   const std::shared_ptr<platform::UIView>& backLineView() const { return backLineView_; }
+  const std::shared_ptr<platform::UIGestureRecognizer>& longPress() const { return longPress_; }
 
  protected:
   void placeSubViews() override;
