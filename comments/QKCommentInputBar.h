@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,68 +8,103 @@
 
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/GrowingTextView.h"
+#include "platform/ui/UILabel.h"
 #include "ui/screens/QKInputBar.h"
 
 // The comment input bar: a growing text field in which people can be
 // mentioned. A mention is "@", the name and U+2005, coloured but for the
-// separator, and behaves as one unit: an edit that touches it takes all of
-// it away. At most 200 characters and 200 mentioned people. Made through
-// QKInputBar::inputBarWithConfig with a type-0 configuration. Main thread
-// only.
+// separator, and behaves as one unit: a deletion that touches it takes all
+// of it away, and the caret never rests inside it. A mention counts as one
+// character against the limit. The keyboard's return key sends. Made
+// through QKInputBar::inputBarWithConfig with a type-0 configuration.
+// Main thread only.
 class QKCommentInputBar : public QKInputBar, public platform::GrowingTextViewDelegate {
   QK_OBJECT(QKCommentInputBar)
 
  public:
   static constexpr long kMaxTextLength = 200;
-  static constexpr size_t kMaxMentionCount = 200;
+  static constexpr int64_t kMaxMentionCount = 200;
   // U+2005, the four-per-em space that ends a mention.
   static constexpr const char* kMentionSeparator = "\xE2\x80\x85";
+  // The strip under the field above a home indicator.
+  static constexpr double kSafeAreaStrip = 34;
 
   QKCommentInputBar() = default;
+  ~QKCommentInputBar() override;
 
   const std::shared_ptr<QKInputBarConfig>& config() const { return config_; }
   const std::shared_ptr<platform::GrowingTextView>& textView() const { return textView_; }
+  const std::shared_ptr<platform::UILabel>& placeHolderLabel() const { return placeHolderLabel_; }
+
+  // Distinct people the text may mention.
+  int64_t maxCommentUserCount() const { return maxCommentUserCount_; }
+  void setMaxCommentUserCount(int64_t count) { maxCommentUserCount_ = count; }
+  // The characters of the mentions present that do not count: the sum of
+  // each mention's length less one.
+  int64_t textLimitCorrection() const { return textLimitCorrection_; }
+  // The limit the text's length is held to.
+  int64_t realMaxLimitCountOfText() const { return maxLimitCountOfText() + textLimitCorrection_; }
 
   std::string text() const override;
   void setText(std::string text) override;
   std::shared_ptr<platform::NSAttributedString> attributedText() const override;
   void setAttributedText(std::shared_ptr<platform::NSAttributedString> text) override;
+  // An empty text is ignored.
+  void setPlaceHolder(std::string placeHolder) override;
+  void setEnable(bool enable) override;
 
-  // Puts a mention of the target at the caret, in place of the selection.
-  // False (nothing changes) when it would pass either limit.
-  bool addMention(const platform::ObjectPtr& target,
-                  const std::string& name,
-                  std::optional<platform::UIColor> color);
-  // Everyone the text mentions, in order.
+  // Appends a mention at the end of the text, whatever the caret: "@",
+  // the name and U+2005, or without the "@" when the person typed it just
+  // before. Nothing for an empty name or when maxCommentUserCount people
+  // are mentioned already.
+  void addCommentAtUser(const std::string& name,
+                        const platform::ObjectPtr& bindingTarget,
+                        std::optional<platform::UIColor> textColor,
+                        bool containsAtChar);
+  // Everyone the text mentions, in order, without repeats.
   std::vector<platform::ObjectPtr> mentionedTargets() const;
   // The send key: the delegate may refuse; then it hears the text, and the
   // field is emptied.
   void sendText();
 
+  void prepareToShow() override;
+  void preapareToDismiss() override;
   bool notAndBecomeFirstResponder() override;
   bool isAndResignFirstResponder() override;
   void clearInputText() override;
   double defaultHeight() const override;
   int64_t canInputTextLength() const override;
 
+  // Tells the delegate when the height the bar takes from the screen's
+  // bottom changes.
+  void setFrame(const platform::CGRect& frame) override;
+  void layoutSubviews() override;
+
   bool growingTextViewShouldChangeTextInRange(platform::GrowingTextView&,
                                               platform::NSRange range,
                                               const std::string& text) override;
   void growingTextViewWillChangeHeight(platform::GrowingTextView&, double height) override;
   void growingTextViewDidChange(platform::GrowingTextView&) override;
-
-  void layoutSubviews() override;
+  void growingTextViewDidChangeSelection(platform::GrowingTextView&) override;
 
  protected:
   void setUpWithConfig(std::shared_ptr<QKInputBarConfig> config) override;
 
  private:
   platform::NSAttributes typingAttributes() const;
-  // Replaces the range, widened over every mention it touches, with plain
-  // text, within the length limit. Answers whether the text changed.
-  bool replace(platform::NSRange range, const std::string& text);
+  bool deleteRange(platform::NSRange range);
+  void insert(platform::NSRange range, const std::string& text);
   void apply(std::shared_ptr<platform::NSMutableAttributedString> text, size_t caret);
+  void keyboardWillChangeFrame(const platform::CGRect& end, double duration, long curve);
+  void updatePlaceHolder();
+  bool isOnKeyWindow() const;
 
   std::shared_ptr<QKInputBarConfig> config_ = QKInputBarConfig::defaultConfig();
   std::shared_ptr<platform::GrowingTextView> textView_;
+  std::shared_ptr<platform::UILabel> placeHolderLabel_;
+  int64_t maxCommentUserCount_ = kMaxMentionCount;
+  int64_t textLimitCorrection_ = 0;
+  // The text of the last insertion the bar let in, until it is reported.
+  std::string replacementText_;
+  bool observingKeyboard_ = false;
 };

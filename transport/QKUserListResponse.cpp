@@ -1,6 +1,12 @@
 #include "transport/QKUserListResponse.h"
 
+#include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/runtime/ClassBuilder.h"
+
+QK_CLASS(QKCommentUser, platform::Object);
 
 namespace {
 
@@ -15,28 +21,42 @@ std::optional<std::string> textAt(const Json& d, const char* key, const char* ot
 
 }  // namespace
 
+platform::UIColor QKCommentUser::defaultColor() {
+  return qk_colorWithRGB(0x2C7DF1);  // 44, 125, 241
+}
+
+std::shared_ptr<QKCommentUser> QKCommentUser::defautlAllUser() {
+  auto user = std::make_shared<QKCommentUser>();
+  user->userId = kAllUsersId;
+  user->userName = qk_lowercaseString(QKUnity::getLocalizedString(std::string("@all")));
+  user->color = qk_colorWithRGB(0xA53DA8);
+  return user;
+}
+
 Json QKCommentUser::modelProperties() const {
-  Json properties = {{"uid", userId}};
-  if (name) properties["name"] = *name;
+  Json properties = {{"currentUid", userId}, {"color", qk_hexString(color)}};
+  if (userName) properties["user_name"] = *userName;
   if (slug) properties["user_slug"] = *slug;
   if (email) properties["email"] = *email;
-  if (color) properties["color"] = *color;
   return properties;
 }
 
 void QKCommentUser::setModelProperties(const Json& properties) {
   if (!properties.is_object()) return;
-  for (const char* key : {"uid", "currentUid"}) {
-    auto found = properties.find(key);
-    if (found != properties.end() && !found->is_null()) {
-      userId = *found;
+  for (const char* key : {"currentUid", "uid"}) {
+    if (qk_containsObjectForKey(properties, key)) {
+      userId = qk_stringValueForKey(properties, key);
       break;
     }
   }
-  if (auto text = textAt(properties, "name")) name = text;
+  if (auto text = textAt(properties, "user_name", "name")) userName = text;
   if (auto text = textAt(properties, "user_slug", "slug")) slug = text;
   if (auto text = textAt(properties, "email")) email = text;
-  if (auto text = textAt(properties, "color")) color = text;
+  for (const char* key : {"color", "photo", "profile_color"}) {
+    if (!qk_containsObjectForKey(properties, key)) continue;
+    color = qk_colorWithHexString(qk_stringValueForKey(properties, key)).value_or(defaultColor());
+    break;
+  }
 }
 
 std::shared_ptr<QKUserListResponse> QKUserListResponse::responseWithHttpResponse(

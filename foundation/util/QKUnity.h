@@ -23,7 +23,7 @@ class UIImageView;
 // a later subsystem's records are declared beside them, in the same
 // namespace: the display language in app/config/QKUnityLanguage.h, the file
 // records' paths, types and icons in files/model/QKUnityLocalFilePaths.h and
-// files/model/QKUnityFileIcons.h, the mentions in comments/QKUnityMentions.h.
+// files/model/QKUnityFileIcons.h, the mentions in comments/model/QKUnityMentions.h.
 namespace QKUnity {
 
 // Local file paths and file-system shortcuts (QKUnityLocalPaths.cpp): the

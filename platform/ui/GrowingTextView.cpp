@@ -63,6 +63,10 @@ bool GrowingTextView::textViewShouldChangeTextInRangeReplacementText(UITextView&
   return !d || d->growingTextViewShouldChangeTextInRange(*this, range, text);
 }
 
+void GrowingTextView::textViewDidChangeSelection(UITextView&) {
+  if (auto* d = delegate()) d->growingTextViewDidChangeSelection(*this);
+}
+
 void GrowingTextView::textViewDidBeginEditing(UITextView&) {
   if (auto* d = delegate()) d->growingTextViewDidBeginEditing(*this);
 }

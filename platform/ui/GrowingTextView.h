@@ -20,6 +20,7 @@ class GrowingTextViewDelegate {
   }
   virtual void growingTextViewWillChangeHeight(GrowingTextView&, CGFloat /*height*/) {}
   virtual void growingTextViewDidChange(GrowingTextView&) {}
+  virtual void growingTextViewDidChangeSelection(GrowingTextView&) {}
   virtual void growingTextViewDidBeginEditing(GrowingTextView&) {}
   virtual void growingTextViewDidEndEditing(GrowingTextView&) {}
 };
@@ -58,6 +59,7 @@ class GrowingTextView : public UIView, public UITextViewDelegate {
   bool textViewShouldChangeTextInRangeReplacementText(UITextView&,
                                                       NSRange range,
                                                       const std::string& text) override;
+  void textViewDidChangeSelection(UITextView&) override;
   void textViewDidBeginEditing(UITextView&) override;
   void textViewDidEndEditing(UITextView&) override;
 

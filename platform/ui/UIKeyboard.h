@@ -12,6 +12,8 @@ inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillSho
 inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 inline constexpr const char* UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+inline constexpr const char* UIKeyboardWillChangeFrameNotification =
+    "UIKeyboardWillChangeFrameNotification";
 
 // User-info keys: the frames are CGRect values in screen coordinates, the
 // duration a number of seconds, the curve a number (UIViewAnimationCurve).

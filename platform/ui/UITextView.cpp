@@ -108,7 +108,9 @@ void UITextView::setSelectedRange(NSRange range) {
   size_t length = text_->length();
   range.location = std::min(range.location, length);
   range.length = std::min(range.length, length - range.location);
+  if (range == selection_) return;
   selection_ = range;
+  if (auto* d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
 bool UITextView::replaceRange(NSRange range, const std::string& text) {

@@ -36,6 +36,8 @@ class UITextViewDelegate {
     return true;
   }
   virtual void textViewDidChange(UITextView&) {}
+  // The selection moved by a call of setSelectedRange (a tap or a drag).
+  virtual void textViewDidChangeSelection(UITextView&) {}
 };
 
 // Where the text of a text view is laid out.
@@ -96,7 +98,8 @@ class UITextView : public UIScrollView {
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
 
-  // The selection in UTF-16 units, cut to the text.
+  // The selection in UTF-16 units, cut to the text. Setting another one
+  // tells the delegate.
   NSRange selectedRange() const { return selection_; }
   void setSelectedRange(NSRange range);
 

@@ -687,20 +687,20 @@ class QKNetWork : public platform::Object,
   void createRecentInfoWithParams(const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
                                   FlagCompletion completion);
 
-  // Comments and mentions. The listed comments stay dictionaries for the
-  // comment feature, which maps them.
+  // Comments and mentions, as comment records.
   // The created comment as the reply has it; a reply that is no comment
   // is a failure.
   void createComment(
       const std::shared_ptr<QKComment>& comment,
       const File& forFileModel,
       std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion);
+  using Comments = std::vector<std::shared_ptr<QKComment>>;
   using CommentPageCompletion = std::function<void(bool,
                                                    const Error&,
                                                    int64_t pageNumber,
                                                    bool mayComment,
                                                    int64_t total,
-                                                   const std::optional<std::vector<Json>>&)>;
+                                                   const std::optional<Comments>&)>;
   void requestCommentsWithFileModel(const platform::ObjectPtr& model,
                                     int64_t pageIndex,
                                     int64_t pageSize,
@@ -712,7 +712,7 @@ class QKNetWork : public platform::Object,
                          const Error&,
                          int64_t pageIndex,
                          int64_t total,
-                         const std::optional<std::vector<Json>>&)> completion);
+                         const std::optional<Comments>&)> completion);
   void deleteCommentWithCommentId(
       const std::optional<std::string>& commentId,
       const std::optional<std::string>& fileNeid,

@@ -1,12 +1,12 @@
 // Comments, mentions, messages and announcements.
 #include <utility>
 
+#include "comments/model/QKComment.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/net/NSHTTPURLResponse.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkSupport.h"
 #include "server/requests/QKCommentResponses.h"
-#include "transport/QKComment.h"
 #include "transport/QKCommentUser.h"
 #include "transport/QKUserListResponse.h"
 
@@ -110,15 +110,14 @@ void QKNetWork::requestCommentsWithFileModel(const platform::ObjectPtr& model,
       [completion, failed](const std::shared_ptr<QKCommentListResponse>& reply) {
         if (!reply || reply->errorInfo) return failed(reply ? reply->errorInfo : Error());
         completeOnce(completion, true, Error(), reply->pageNumber, reply->isAuth, reply->totalCount,
-                     std::optional<std::vector<Json>>(reply->comments));
+                     std::optional<Comments>(QKComment::commentsWithArray(reply->comments)));
       });
 }
 
 void QKNetWork::requestMyCommentsWithPageIndex(
     int64_t pageIndex,
     int64_t pageSize,
-    std::function<
-        void(bool, const Error&, int64_t, int64_t, const std::optional<std::vector<Json>>&)>
+    std::function<void(bool, const Error&, int64_t, int64_t, const std::optional<Comments>&)>
         completion) {
   getNewSeverApi()->listMyCommentsWithPageIndex(
       static_cast<long>(pageIndex), static_cast<long>(pageSize), true,
@@ -128,7 +127,7 @@ void QKNetWork::requestMyCommentsWithPageIndex(
                               int64_t{0}, std::nullopt);
         }
         completeOnce(completion, true, Error(), pageIndex, reply->totalCount,
-                     std::optional<std::vector<Json>>(reply->comments));
+                     std::optional<Comments>(QKComment::commentsWithArray(reply->comments)));
       });
 }
 

@@ -10,7 +10,7 @@
 #include "files/model/QKFileListModel.h"
 #include "server/api/QKNetWork.h"
 #include "testing/facade/FacadeOperationRuns.h"
-#include "transport/QKComment.h"
+#include "comments/model/QKComment.h"
 #include "transport/QKCommentUser.h"
 
 namespace {
@@ -163,8 +163,8 @@ TEST_P(FacadeCommentsTest, CommentRequestsCarryTheirFields) {
              writtenComment(2, "10001,10002", std::nullopt), commentedFile("3"),
              [said](bool s, const Error& e, const std::shared_ptr<QKComment>& made) {
                said(flagWord(s, e) + (made && made->commentId && made->content
-                                          ? " " + made->content->words.value_or("") + " to " +
-                                                made->atUserIdString.value_or("")
+                                          ? " " + made->content->words.value_or("") + " by " +
+                                                made->createUserId.value_or("")
                                           : ""));
              });
        },
@@ -177,7 +177,7 @@ TEST_P(FacadeCommentsTest, CommentRequestsCarryTheirFields) {
         {"nsid", "ns1"},
         {"path_type", "ent"},
         {"words", "Looks good, thanks"}},
-       "YES Looks good, thanks to 10001,10002"},
+       "YES Looks good, thanks by 10001"},
       {"a reply to a comment",
        [&](auto said) {
          facade_->createComment(writtenComment(1, "10001", std::string("c7")), commentedFile("3"),

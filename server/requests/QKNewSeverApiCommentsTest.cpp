@@ -61,7 +61,7 @@ TEST_P(CommentsWireTest, CommentsRepliesAndMembersPageByThePageSize) {
     // Replies page the same way, not always from their first.
     auto replies = fetched(
         [&](auto result, auto failure) { api_->replyPingLun("7", "c0", c.page, 20, result, failure); },
-        "replies");
+        "comments");
     EXPECT_EQ(received(), (qktest::SessionParams{{"neid", "7"}, {"commentId", "c0"}, {"limit", "20"},
                                                  {"offset", c.offset}}));
     ASSERT_EQ(replies.size(), c.count);
@@ -216,7 +216,13 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
          {"commTos", ""},
          {"words", "words"},
          {"id", ""}},
-       json{"202", {{"commentType", 2}, {"icon", ""}, {"words", "words"}}}},
+       json{"202",
+            {{"commIcon", ""},
+             {"commType", 2},
+             {"neid", "9"},
+             {"type", "file"},
+             {"uid", "10001"},
+             {"words", "words"}}}},
       {"private list of a file",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.listCommentsWithNeid("9", 1, 20, [done](const auto& reply) {
@@ -227,7 +233,7 @@ TEST_P(SocialWireTest, EveryCommentMessageAndAnnouncementRequest) {
        },
        "GET", "/v2/comment/get_comment",
        P{{"neid", "9"}, {"page_num", "1"}, {"num_each_page", "20"}},
-       json{1, true, 3, {"101", "102", "202"}}},
+       json{1, true, 3, {"202", "101", "102"}}},  // newest first
       {"private own comments without the total",
        [](QKNewSeverApi& api, qktest::WireDone done) {
          api.listMyCommentsWithPageIndex(1, 20, false, [done](const auto& reply) {

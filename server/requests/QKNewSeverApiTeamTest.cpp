@@ -28,8 +28,7 @@ class TeamRequestsTest : public qktest::RequestWireTest {
     std::vector<std::string> ids;
     for (const auto& user :
          response.commentUsers.value_or(std::vector<std::shared_ptr<QKCommentUser>>{})) {
-      ids.push_back(user->userId.is_string() ? user->userId.get<std::string>()
-                                             : user->userId.dump());
+      ids.push_back(user->userId);
     }
     return ids;
   }
@@ -403,12 +402,13 @@ TEST(QKUserListResponseTest, ReadsTheUsersUnderTheirAlternativeKeys) {
   ASSERT_TRUE(users->commentUsers);
   ASSERT_EQ(users->commentUsers->size(), 2u);
   const auto& first = *users->commentUsers->at(0);
-  EXPECT_EQ(first.userId, Json(7));
-  EXPECT_EQ(first.name, "A");
+  EXPECT_EQ(first.userId, "7");
+  EXPECT_EQ(first.userName, "A");
   EXPECT_EQ(first.slug, "a");
   EXPECT_EQ(first.email, "a@x");
-  EXPECT_EQ(first.color, "#f00");
-  EXPECT_EQ(users->commentUsers->at(1)->userId, Json("8"));
+  EXPECT_EQ(first.color, platform::UIColor::colorWithRed(1, 0, 0));
+  EXPECT_EQ(users->commentUsers->at(1)->userId, "8");
+  EXPECT_EQ(users->commentUsers->at(1)->color, QKCommentUser::defaultColor());
   EXPECT_EQ(users->commentUsers->at(1)->slug, "b");
 
   response.responseObject = Json{{"content", nullptr}, {"total_size", "12"}};

@@ -133,6 +133,8 @@ constexpr const char* kVersionedDemoFile = "/Projects/Meeting notes.txt";
 
 // Every right bit of "access_mode".
 constexpr int kAllRights = 0x7FF;
+// The private deployment's bit of commenting, beyond them.
+constexpr int kPrivateCommentRight = 0x800;
 
 constexpr std::array<std::pair<uint32_t, uint32_t>, 4> kPictureColours = {{
     {0x1E88E5, 0x80DEEA},
@@ -330,12 +332,14 @@ void refSeedDemoTree(RefServer& server) {
       // PDF's line; the content searches look there.
       if (entry.content && entry.kind != DemoEntry::Folder) files[path]["content"] = entry.content;
       // The demo account may do everything with the demo tree.
-      files[path]["access_mode"] = kAllRights;
+      const int rights =
+          kAllRights | (server.edition() == RefEdition::Private ? kPrivateCommentRight : 0);
+      files[path]["access_mode"] = rights;
       if (files[path].contains("history")) {
         int day = 1;
         for (auto& old : files[path]["history"]) {
           old["path_type"] = entry.space;
-          old["access_mode"] = kAllRights;
+          old["access_mode"] = rights;
           old["modified"] = "2024-01-0" + std::to_string(day++) + " 09:30:00";
         }
         files[path]["modified"] = "2024-01-0" + std::to_string(day) + " 09:30:00";
@@ -344,6 +348,15 @@ void refSeedDemoTree(RefServer& server) {
     });
   }
   refSeedDemoLinks(server);
+  // The colleagues the demo user may mention in comments.
+  server.setState("auth_users", json::array({{{"uid", "10002"},
+                                               {"user_name", "Alice"},
+                                               {"email", "alice@example.com"},
+                                               {"color", "#3DAA64"}},
+                                              {{"uid", "10003"},
+                                               {"user_name", "Bob"},
+                                               {"email", "bob@example.com"},
+                                               {"color", "#E59A1B"}}}));
 }
 
 }  // namespace qktest

@@ -838,7 +838,18 @@ RefReply checkWhetherAuth(RefCall& call) {
     }
     if (folder == "/") break;
   }
-  return ok({{"pushId", param(call, "pushId")}, {"isAuth", allowed}});
+  // Whoever may be mentioned on comments may comment.
+  const json mentionable = call.server.state("auth_users");
+  for (const auto& user : mentionable.is_array() ? mentionable : json::array()) {
+    if (user.is_object() && user.value("uid", "") == param(call, "pushId")) allowed = true;
+  }
+  // "denied_commenters" take the right away again, for the tests' refusals.
+  const json denied = call.server.state("denied_commenters");
+  if (denied.is_array() &&
+      std::find(denied.begin(), denied.end(), json(param(call, "pushId"))) != denied.end()) {
+    allowed = false;
+  }
+  return ok({{"pushId", param(call, "pushId")}, {"isAuth", allowed}, {"retval", allowed}});
 }
 
 RefEndpoint row(std::string name,

@@ -4,6 +4,7 @@
 #include <openssl/hmac.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "testing/refserver/RefEndpointRows.h"
@@ -554,13 +555,16 @@ json page(RefCall& call, const json& list) {
   return out;
 }
 
-// The comments kept per neid; the tests seed plain texts, which only the
-// listings hand out.
+// The comments kept per neid, newest first; the tests seed plain texts,
+// which only the listings hand out. A public reply is kept under "replies",
+// by the id of the comment it answers.
 bool isComment(const json& item) {
   return item.is_object() && item.contains("id") && item["id"].is_string();
 }
 
-// Adds the user's comment on the file and answers it.
+bool isReplyId(const std::string& id) { return !id.empty() && std::atol(id.c_str()) != 0; }
+
+// Adds the user's comment (or public reply) on the file and answers it as kept.
 json addComment(RefCall& call, const std::string& neid, json comment) {
   const RefAccount me = sessionAccount(call);
   const json next = call.server.updateState("comment_next", [](json& value) {
@@ -572,30 +576,134 @@ json addComment(RefCall& call, const std::string& neid, json comment) {
   comment["uid"] = me.userId;
   comment["user_name"] = me.userName;
   comment["read"] = false;
-  call.server.updateState("comments", [&](json& comments) {
-    if (!comments.is_object()) comments = json::object();
-    comments[neid].push_back(comment);
+  comment["ctime"] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  const std::string replyTo = comment.value("reply_id", "");
+  const bool reply = isReplyId(replyTo);
+  call.server.updateState(reply ? "replies" : "comments", [&](json& lists) {
+    if (!lists.is_object()) lists = json::object();
+    json& list = lists[reply ? replyTo : neid];
+    if (!list.is_array()) list = json::array();
+    list.insert(list.begin(), comment);
     return json();
   });
   return comment;
 }
 
-// Deletes one comment: only its author may.
+// The words as kept: a mention's separator comes as "[nbsp]" and is kept
+// as U+2005 again.
+std::string unescapedWords(std::string words) {
+  static const std::string escaped = "[nbsp]";
+  for (size_t at = words.find(escaped); at != std::string::npos; at = words.find(escaped, at)) {
+    words.replace(at, escaped.size(), "\xE2\x80\x85");
+    at += 3;
+  }
+  return words;
+}
+
+// A colour of its own for every user id.
+std::string userColor(const std::string& uid) {
+  static const char* const colors[] = {"#2C7DF1", "#E5533D", "#3DAA64", "#A05CE0", "#E59A1B"};
+  return colors[std::hash<std::string>()(uid) % 5];
+}
+
+std::string userEmail(const std::string& name) { return name + "@example.com"; }
+
+// A kept comment as the private deployment lists it.
+json privateComment(RefCall& call, const json& kept) {
+  if (!isComment(kept)) return kept;
+  const json content = kept.value("content", json::object());
+  const std::string uid = kept.value("uid", "");
+  const std::string neid = kept.value("neid", "");
+  const std::string name = kept.value("user_name", "");
+  json reply = {{"id", kept["id"]},
+                {"neid", neid},
+                {"type", "file"},
+                {"docsId", ""},
+                {"createId", uid},
+                {"ctime", kept.value("ctime", json(0))},
+                {"content",
+                 {{"uid", uid},
+                  {"words", content.is_object() ? content.value("words", "") : ""},
+                  {"neid", neid},
+                  {"type", "file"},
+                  {"commType", content.is_object() ? content.value("commentType", 2) : 2},
+                  {"commIcon", content.is_object() ? content.value("icon", "") : ""}}},
+                {"currentUser",
+                 {{"currentUid", uid},
+                  {"user_name", name},
+                  {"email", userEmail(name)},
+                  {"color", userColor(uid)},
+                  {"user_slug", name}}}};
+  const json paths = stateOr(call, "comment_paths", json::object());
+  reply["meta_data"] = {{"neid", neid},
+                        {"nsid", kept.value("nsid", "")},
+                        {"path", paths.value(neid, "")},
+                        {"path_type", kept.value("path_type", "ent")},
+                        {"is_dir", false}};
+  return reply;
+}
+
+json privateComments(RefCall& call, const json& list) {
+  json out = json::array();
+  for (const auto& item : list) out.push_back(privateComment(call, item));
+  return out;
+}
+
+// A kept comment as the public cloud lists it, with the count of its replies.
+json publicComment(RefCall& call, const json& kept) {
+  if (!isComment(kept)) return kept;
+  const std::string uid = kept.value("uid", "");
+  const std::string name = kept.value("user_name", "");
+  const json replies = stateOr(call, "replies", json::object());
+  const json thread = replies.value(kept["id"].get<std::string>(), json::array());
+  const std::string words =
+      kept["content"].is_string() ? kept["content"].get<std::string>() : std::string();
+  const std::string replyTo = kept.value("reply_id", "");
+  return {{"id", kept["id"]},
+          {"neid", kept.value("neid", "")},
+          {"ctime", kept.value("ctime", json(0))},
+          {"content", words},
+          {"replyNum", thread.size()},
+          {"reply_id", isReplyId(replyTo) ? json(std::atol(replyTo.c_str())) : json(0)},
+          {"reply_name", kept.value("reply_name", "")},
+          {"a_list", kept.value("a_list", "")},
+          {"creatorInfo",
+           {{"uid", uid},
+            {"user_name", name},
+            {"email", userEmail(name)},
+            {"profile_color", userColor(uid)}}}};
+}
+
+json publicComments(RefCall& call, const json& list) {
+  json out = json::array();
+  for (const auto& item : list) out.push_back(publicComment(call, item));
+  return out;
+}
+
+// Deletes one comment or public reply: only its author may.
 RefReply deleteComment(RefCall& call, const char* idKey) {
   const std::string me = sessionAccount(call).userId;
   const std::string neid = param(call, "neid");
   const std::string id = param(call, idKey);
-  const json outcome = call.server.updateState("comments", [&](json& comments) -> json {
-    if (!comments.is_object() || !comments.contains(neid)) return "missing";
-    json& list = comments[neid];
-    for (auto it = list.begin(); it != list.end(); ++it) {
-      if (!isComment(*it) || (*it)["id"] != id) continue;
-      if ((*it)["uid"] != me) return "foreign";
-      list.erase(it);
-      return "deleted";
-    }
-    return "missing";
-  });
+  json outcome = "missing";
+  for (const char* key : {"comments", "replies"}) {
+    outcome = call.server.updateState(key, [&](json& lists) -> json {
+      if (!lists.is_object()) return "missing";
+      for (auto& [owner, list] : lists.items()) {
+        if (std::string(key) == "comments" && owner != neid) continue;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+          if (!isComment(*it) || (*it)["id"] != id) continue;
+          if ((*it)["uid"] != me) return "foreign";
+          list.erase(it);
+          return "deleted";
+        }
+      }
+      return "missing";
+    });
+    if (outcome != "missing") break;
+  }
   if (outcome == "missing") return RefReply::error(404, "comment not found", id);
   if (outcome == "foreign") {
     return RefReply::error(403, "permission denied", "Only its author deletes a comment.");
@@ -662,8 +770,8 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
        {"is_need_total", P::Optional, V::boolean()}},
       [](RefCall& call) {
         const json mine = myComments(call);
-        json reply = {{"commlist",
-                       numberedPage(mine, param(call, "page_num"), param(call, "num_each_page"))}};
+        json reply = {{"commlist", privateComments(call, numberedPage(mine, param(call, "page_num"),
+                                                                      param(call, "num_each_page")))}};
         if (param(call, "is_need_total") != "false") reply["totalNum"] = mine.size();
         return ok(reply);
       }));
@@ -773,15 +881,15 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
             return RefReply::error(400, "invalid parameter order", pairs[i].first);
           }
         }
-        return ok(addComment(call, param(call, "neid"),
+        return ok(privateComment(call, addComment(call, param(call, "neid"),
                              {{"nsid", param(call, "nsid")},
                               {"path_type", param(call, "path_type")},
                               {"content",
                                {{"commentType", std::atoi(param(call, "comm_type").c_str())},
                                 {"icon", param(call, "comm_icon")},
-                                {"words", param(call, "words")}}},
+                                {"words", unescapedWords(param(call, "words"))}}},
                               {"atUserIdString", param(call, "commTos")},
-                              {"replyCommentId", param(call, "id")}}));
+                              {"replyCommentId", param(call, "id")}})));
       }));
   table.push_back(sessionRow(
       "comment.get_comment", "GET", "/comment/get_comment", true,
@@ -795,7 +903,8 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
                    {"isAuth", true},
                    {"comments_total", list.size()},
                    {"comments",
-                    numberedPage(list, param(call, "page_num"), param(call, "num_each_page"))}});
+                    privateComments(call, numberedPage(list, param(call, "page_num"),
+                                                       param(call, "num_each_page")))}});
       }));
 }
 
@@ -805,7 +914,7 @@ void addCommentEndpoints(std::vector<RefEndpoint>& table) {
       {{"neid", P::Present}, {"limit", P::Required}, {"offset", P::Required}}, [](RefCall& call) {
         const json comments = stateOr(call, "comments", json::object());
         const json list = comments.value(param(call, "neid"), json::array());
-        return ok({{"comments", page(call, list)}, {"total", list.size()}});
+        return ok({{"comments", publicComments(call, page(call, list))}, {"total", list.size()}});
       }));
   // Replies page by offset like the comments: without it only the first
   // page could ever be read.
@@ -818,22 +927,34 @@ void addCommentEndpoints(std::vector<RefEndpoint>& table) {
                                const json replies = stateOr(call, "replies", json::object());
                                const json list =
                                    replies.value(param(call, "commentId"), json::array());
-                               return ok({{"replies", page(call, list)}, {"total", list.size()}});
+                               return ok({{"comments", publicComments(call, page(call, list))},
+                                          {"total", list.size()}});
                              }));
   // Who may be mentioned, in pages of the caller's size: the form both
   // editions use, then the private edition's own.
   const RefReplyHandler mentionable = [](RefCall& call) {
+    // Seeded as names (id and name alike) or as records.
     const json users = stateOr(call, "auth_users", json::array());
+    const std::string query = param(call, "query");
     json matching = json::array();
     for (const auto& user : users) {
-      if (user.get<std::string>().find(param(call, "query")) != std::string::npos) {
-        matching.push_back(user);
-      }
+      const std::string name = user.is_string() ? user.get<std::string>()
+                                                : user.value("user_name", std::string());
+      if (name.find(query) != std::string::npos) matching.push_back(user);
     }
     // The private edition reads the users as records.
     json contents = json::array();
     for (const auto& user : page(call, matching)) {
-      contents.push_back({{"uid", user}, {"name", user}});
+      if (!user.is_string()) {
+        contents.push_back(user);
+        continue;
+      }
+      const std::string name = user.get<std::string>();
+      contents.push_back({{"uid", name},
+                          {"name", name},
+                          {"user_name", name},
+                          {"email", userEmail(name)},
+                          {"color", userColor(name)}});
     }
     return ok(
         {{"users", page(call, matching)}, {"contents", contents}, {"total_size", matching.size()}});

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "comments/QKCommentUserModel.h"
-#include "comments/QKUnityMentions.h"
+#include "comments/model/QKCommentUserModel.h"
+#include "comments/model/QKUnityMentions.h"
 #include "foundation/ui/QKStringDrawingHelper.h"
 #include "foundation/util/QKRegularExpressionHelper.h"
 #include "foundation/util/QKUtil.h"
@@ -84,7 +84,7 @@ std::optional<UIColor> QKUnity::colorForUserNameWithUser(const platform::ObjectP
     if (qk_safeStringWithAnyValue(model->currentUid) == signedIn) color = platformRed();
   }
   if (auto commentUser = std::dynamic_pointer_cast<QKCommentUser>(user)) {
-    if (qk_safeStringWithAnyValue(commentUser->userId) == signedIn) color = platformRed();
+    if (commentUser->userId == signedIn) color = platformRed();
   }
   return color;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "comments/QKCommentUserModel.h"
-#include "comments/QKUnityMentions.h"
+#include "comments/model/QKCommentUserModel.h"
+#include "comments/model/QKUnityMentions.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "transport/QKCommentUser.h"
@@ -118,7 +118,7 @@ TEST_F(QKUnityMentionsTest, UserNameColours) {
   };
   auto commentUser = [](Json uid) {
     auto user = std::make_shared<QKCommentUser>();
-    user->userId = std::move(uid);
+    user->userId = uid.is_string() ? uid.get<std::string>() : uid.dump();
     return user;
   };
   const struct {

@@ -1,0 +1,427 @@
+#include "comments/QKCommentSelectUserViewController.h"
+
+#include <algorithm>
+
+#include "app/framework/QKMediator.h"
+#include "comments/model/QKCommentUserModel.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UINavigationController.h"
+#include "server/api/QKNetWork.h"
+#include "transport/ErrorInfo.h"
+#include "transport/QKCommentUser.h"
+#include "ui/screens/QKBaseBackViewController.h"
+#include "ui/screens/QKHUDHelper.h"
+#include "ui/screens/QKImageViewHelper.h"
+
+QK_CLASS(QKCommentUserTableViewCell, QKBaseTableViewCell);
+QK_CLASS(QKCommentUserSearchResultViewController, QKBaseTableViewController,
+         QKCommentUserSearchResultViewControllerProtocol)
+    .method("initWithParams:", &QKCommentUserSearchResultViewController::initWithParams);
+QK_CLASS(QKCommentSelectUserViewController, QKBaseTableViewController,
+         QKCommentSelectUserViewControllerProtocol)
+    .method("initWithParams:", &QKCommentSelectUserViewController::initWithParams)
+    .method("setFileModel:", &QKCommentSelectUserViewController::setFileModel);
+QK_CLASS(QKCommentSelectUserViewControllerVersionPrivate, QKCommentSelectUserViewController);
+
+namespace comment_picker {
+namespace {
+
+std::string pickerText(const char* key) {
+  return QKUnity::getLocalizedString(std::string(key));
+}
+
+void pickerToast(const std::optional<std::string>& message, const std::shared_ptr<platform::UIView>& view) {
+  if (message && !message->empty()) QKHUDHelper::showToastWithMessage(message, view);
+}
+
+std::string nameOf(const platform::ObjectPtr& user) {
+  if (auto u = std::dynamic_pointer_cast<QKCommentUser>(user)) return u->userName.value_or("");
+  if (auto m = std::dynamic_pointer_cast<QKCommentUserModel>(user)) return m->userName.value_or("");
+  return "";
+}
+
+std::vector<platform::ObjectPtr> objectsOf(const std::optional<QKNetWork::CommentUsers>& users) {
+  std::vector<platform::ObjectPtr> out;
+  for (const auto& user : users.value_or(QKNetWork::CommentUsers())) out.push_back(user);
+  return out;
+}
+
+}  // namespace
+}  // namespace comment_picker
+
+using comment_picker::nameOf;
+using comment_picker::objectsOf;
+using comment_picker::pickerText;
+using comment_picker::pickerToast;
+using platform::NSIndexPath;
+
+// The row ---------------------------------------------------------------------
+
+QKCommentUserTableViewCell::QKCommentUserTableViewCell(platform::UITableViewCellStyle style,
+                                                       std::string reuseIdentifier)
+    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
+  nameLabel_->setFont(platform::UIFont::systemFontOfSize(15));
+  nameLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
+  emailLabel_->setFont(platform::UIFont::systemFontOfSize(12));
+  emailLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
+  contentView()->addSubview(avatarImageView_);
+  contentView()->addSubview(nameLabel_);
+  contentView()->addSubview(emailLabel_);
+}
+
+bool QKCommentUserTableViewCell::isAllEntry() const {
+  if (auto u = std::dynamic_pointer_cast<QKCommentUser>(commentUser_)) return u->isDefaultAllUser();
+  if (auto m = std::dynamic_pointer_cast<QKCommentUserModel>(commentUser_)) return m->isDefaultAllUser();
+  return false;
+}
+
+void QKCommentUserTableViewCell::updateCellWithObj(const platform::ObjectPtr& object) {
+  auto user = std::dynamic_pointer_cast<QKCommentUser>(object);
+  auto model = std::dynamic_pointer_cast<QKCommentUserModel>(object);
+  if (!user && !model) return;
+  commentUser_ = object;
+  platform::UIColor color = QKCommentUser::defaultColor();
+  if (user) color = user->color;
+  if (model) color = qk_colorWithHexString(model->photoColor).value_or(color);
+  const std::string name = nameOf(object);
+  std::string letter;
+  qk_enumerateCharactersUsingBlock(name, [&](std::string_view c, size_t, bool& stop) {
+    letter = std::string(c);
+    stop = true;
+  });
+  const bool all = isAllEntry();
+  qk_setImageWithText(avatarImageView_, all ? std::string("ALL") : letter,
+                      platform::UIFont::boldSystemFontOfSize(all ? 16 : 20), 20, 40, color,
+                      platform::UIColor::whiteColor());
+  nameLabel_->setText(name);
+  emailLabel_->setText(user ? user->email.value_or("") : model->email.value_or(""));
+  placeSubViews();
+}
+
+void QKCommentUserTableViewCell::placeSubViews() {
+  const auto bounds = contentView()->bounds();
+  const double top = (bounds.height() - 40) / 2;
+  avatarImageView_->setFrame({10, top, 40, 40});
+  const double left = 60;
+  const double width = std::max(0.0, bounds.width() - left - 10);
+  if (isAllEntry()) {
+    nameLabel_->setFrame({left, top + 10, width, 20});
+    emailLabel_->setFrame({left, top + 26, width, 14});
+  } else {
+    nameLabel_->setFrame({left, top, width, 20});
+    emailLabel_->setFrame({left, top + 26, width, 14});
+  }
+}
+
+// The search results -------------------------------------------------------------
+
+void QKCommentUserSearchResultViewController::initWithParams(const platform::Dictionary&) {
+  pageSize_ = 20;
+}
+
+void QKCommentUserSearchResultViewController::prepare() {
+  QKBaseTableViewController::prepare();
+  tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
+  tableView()->registerClassForCellReuseIdentifier<QKCommentUserTableViewCell>(
+      QKCommentUserTableViewCell::reuseIdentifier());
+}
+
+void QKCommentUserSearchResultViewController::showFilteredUsers(
+    const std::vector<platform::ObjectPtr>& users) {
+  if (resultType_ != 1) endLoadMore();
+  resultType_ = 1;
+  searchedUsers_ = users;
+  reloadView();
+}
+
+void QKCommentUserSearchResultViewController::searchUserWithKeywords(const std::string& keywords) {
+  resultType_ = 2;
+  showLoadingView();
+  searchKeywords_ = keywords;
+  requestSearchedUsers(true);
+}
+
+void QKCommentUserSearchResultViewController::didStartLoadMoreIsComplete(bool) {
+  if (resultType_ == 2) requestSearchedUsers(false);
+}
+
+void QKCommentUserSearchResultViewController::requestSearchedUsers(bool first) {
+  auto self = sharedAs<QKCommentUserSearchResultViewController>();
+  const int64_t page = first ? 0 : pageIndex_;
+  QKNetWork::shardstance()->listCommentAuthsWithFileModel(
+      fileModel_, searchKeywords_, page, pageSize_,
+      [self, first](bool success, const QKNetWork::Error& error, int64_t total,
+                    const std::optional<QKNetWork::CommentUsers>& users) {
+        self->hideEmptyView();
+        self->endLoadMore();
+        if (!success) {
+          if (first) self->showEmptyViewCanReload(true);
+          return pickerToast(error ? error->message : std::nullopt, self->view());
+        }
+        auto found = objectsOf(users);
+        if (first) {
+          self->pageIndex_ = 1;
+          if (!found.empty()) self->searchedUsers_ = found;
+        } else {
+          ++self->pageIndex_;
+          self->searchedUsers_.insert(self->searchedUsers_.end(), found.begin(), found.end());
+        }
+        if (static_cast<int64_t>(self->searchedUsers_.size()) < total)
+          self->usePullToLoadMore();
+        else {
+          self->setLoadComplete(true);
+          self->loadMoreCompleted();
+        }
+        self->reloadView();
+      });
+}
+
+void QKCommentUserSearchResultViewController::reloadView() {
+  if (searchedUsers_.empty())
+    showEmptyViewCanReload(false);
+  else
+    hideEmptyView();
+  tableView()->reloadData();
+}
+
+long QKCommentUserSearchResultViewController::tableViewNumberOfRowsInSection(platform::UITableView&,
+                                                                             long) {
+  return static_cast<long>(searchedUsers_.size());
+}
+
+std::shared_ptr<platform::UITableViewCell>
+QKCommentUserSearchResultViewController::tableViewCellForRowAtIndexPath(platform::UITableView& table,
+                                                                        const NSIndexPath& path) {
+  auto cell = table.dequeueReusableCellWithIdentifier(QKCommentUserTableViewCell::reuseIdentifier(),
+                                                      path);
+  if (auto row = std::dynamic_pointer_cast<QKCommentUserTableViewCell>(cell);
+      row && static_cast<size_t>(path.row) < searchedUsers_.size()) {
+    row->updateCellWithObj(searchedUsers_[static_cast<size_t>(path.row)]);
+  }
+  return cell;
+}
+
+void QKCommentUserSearchResultViewController::tableViewDidSelectRowAtIndexPath(
+    platform::UITableView& table,
+    const NSIndexPath& path) {
+  table.deselectRowAtIndexPath(path, true);
+  if (static_cast<size_t>(path.row) >= searchedUsers_.size()) return;
+  if (didSelectedUserBlock_) didSelectedUserBlock_(searchedUsers_[static_cast<size_t>(path.row)]);
+}
+
+// The picker ------------------------------------------------------------------------
+
+void QKCommentSelectUserViewController::initWithParams(const platform::Dictionary& params) {
+  if (auto found = params.find("fileModel"); found != params.end()) {
+    fileModel_ = found->second.as<std::shared_ptr<QKFileListModel>>();
+  }
+}
+
+const std::shared_ptr<QKCommentUserSearchResultViewController>&
+QKCommentSelectUserViewController::resultViewController() {
+  if (!resultViewController_) {
+    resultViewController_ = std::dynamic_pointer_cast<QKCommentUserSearchResultViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString(
+            QKCommentUserSearchResultViewControllerProtocol::kProtocolName, false, {}));
+    if (!resultViewController_) {
+      resultViewController_ = std::make_shared<QKCommentUserSearchResultViewController>();
+      resultViewController_->initWithParams({});
+    }
+    resultViewController_->setFileModel(fileModel_);
+    std::weak_ptr<QKCommentSelectUserViewController> weak =
+        sharedAs<QKCommentSelectUserViewController>();
+    resultViewController_->setDidSelectedUserBlock([weak](const platform::ObjectPtr& user) {
+      if (auto self = weak.lock()) self->selectTheUser(user);
+    });
+  }
+  return resultViewController_;
+}
+
+void QKCommentSelectUserViewController::prepare() {
+  QKBaseTableViewController::prepare();
+  setTitle(pickerText("Select Contact"));
+  searchBar_ = std::make_shared<platform::UISearchBar>();
+  searchBar_->setFrame({0, 0, view()->bounds().width(), 44});
+  searchBar_->setPlaceholder(pickerText("Search"));
+  searchBar_->setBarTintColor(qk_colorWithRGB(0xF8F8F8));
+  searchBar_->setTintColor(qk_colorWithRGB(0x2C7DF1));
+  tableView()->setTableHeaderView(searchBar_);
+  tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
+  tableView()->registerClassForCellReuseIdentifier<QKCommentUserTableViewCell>(
+      QKCommentUserTableViewCell::reuseIdentifier());
+  showLoadingView();
+  requestLatestUsers();
+}
+
+void QKCommentSelectUserViewController::requestLatestUsers() {
+  auto self = sharedAs<QKCommentSelectUserViewController>();
+  QKNetWork::shardstance()->listCommentAuthsWithFileModel(
+      fileModel_, std::nullopt, 0, kPageSize,
+      [self](bool success, const QKNetWork::Error& error, int64_t total,
+             const std::optional<QKNetWork::CommentUsers>& users) {
+        self->endRefresh();
+        self->hideEmptyView();
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!success) {
+          self->showEmptyViewCanReload(true);
+          return pickerToast(error ? error->message : std::nullopt, self->view());
+        }
+        self->listPageIndex_ = 1;
+        auto found = objectsOf(users);
+        self->loadedCount_ = static_cast<int64_t>(found.size());
+        if (!found.empty()) {
+          self->listUsers_ = {QKCommentUser::defautlAllUser()};
+          self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
+          if (self->loadedCount_ < total)
+            self->usePullToLoadMore();
+          else {
+            self->setLoadComplete(true);
+            self->loadMoreCompleted();
+          }
+        } else {
+          self->setLoadComplete(true);
+          self->loadMoreCompleted();
+        }
+        self->reloadView();
+      });
+}
+
+void QKCommentSelectUserViewController::didStartLoadMoreIsComplete(bool) {
+  requestPreviousUsers();
+}
+
+void QKCommentSelectUserViewController::requestPreviousUsers() {
+  auto self = sharedAs<QKCommentSelectUserViewController>();
+  QKNetWork::shardstance()->listCommentAuthsWithFileModel(
+      fileModel_, std::nullopt, listPageIndex_, kPageSize,
+      [self](bool success, const QKNetWork::Error& error, int64_t total,
+             const std::optional<QKNetWork::CommentUsers>& users) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        self->endLoadMore();
+        if (!success) return pickerToast(error ? error->message : std::nullopt, self->view());
+        ++self->listPageIndex_;
+        auto found = objectsOf(users);
+        if (found.empty()) {
+          self->setLoadComplete(true);
+          self->loadMoreCompleted();
+          return;
+        }
+        self->loadedCount_ += static_cast<int64_t>(found.size());
+        self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
+        if (self->loadedCount_ < total)
+          self->usePullToLoadMore();
+        else {
+          self->setLoadComplete(true);
+          self->loadMoreCompleted();
+        }
+        self->reloadView();
+      });
+}
+
+void QKCommentSelectUserViewController::didReloadData() {
+  QKHUDHelper::showHUDLoadingInView(view());
+  requestLatestUsers();
+}
+
+void QKCommentSelectUserViewController::reloadView() {
+  if (listUsers_.empty())
+    showEmptyViewCanReload(false);
+  else
+    hideEmptyView();
+  tableView()->reloadData();
+}
+
+void QKCommentSelectUserViewController::updateSearchResultsWithText(const std::string& typed) {
+  searchBar_->setText(typed);
+  const auto& results = resultViewController();
+  if (!results->view()->superview()) {
+    results->view()->setFrame(tableView()->frame());
+    view()->addSubview(results->view());
+  }
+  results->view()->setHidden(false);
+  const std::string wanted = qk_lowercaseString(typed);
+  std::vector<platform::ObjectPtr> matching;
+  for (const auto& user : listUsers_) {
+    if (qk_lowercaseString(nameOf(user)).find(wanted) != std::string::npos) matching.push_back(user);
+  }
+  results->showFilteredUsers(matching);
+}
+
+void QKCommentSelectUserViewController::searchButtonClicked() {
+  resultViewController()->searchUserWithKeywords(searchBar_ ? searchBar_->text() : std::string());
+}
+
+void QKCommentSelectUserViewController::selectTheUser(const platform::ObjectPtr& chosen) {
+  auto user = std::dynamic_pointer_cast<QKCommentUser>(chosen);
+  if (!user) return;
+  if (user->isDefaultAllUser()) return popWithSelectedUser(user);
+  if (canSelectUserBlock_ && !canSelectUserBlock_(user)) return;
+  // The check on the device spares a request; the server's answer decides.
+  QKHUDHelper::showHUDLoadingInView(view());
+  auto self = sharedAs<QKCommentSelectUserViewController>();
+  const auto file = fileModel_;
+  QKNetWork::shardstance()->userListCheckWhetherAuth(
+      user->userId, file ? file->neid : std::nullopt,
+      file ? std::optional<std::string>(file->nsid.value_or("")) : std::nullopt,
+      [self, user](const std::shared_ptr<HttpResponse>& response) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        // An error reply is no answer: the check failed.
+        if (!response || response->errorInfo || !response->responseObject) {
+          return QKHUDHelper::showToastWithMessage(pickerText("Permission checking failed"), self->view());
+        }
+        const Json& reply = *response->responseObject;
+        const Json* flag = reply.is_object() && reply.contains("retval") ? &reply["retval"] : nullptr;
+        if (flag && flag->is_boolean() && flag->get<bool>()) return self->popWithSelectedUser(user);
+        QKHUDHelper::showToastWithMessage(
+            pickerText("This user do not have the permission to comment current file"), self->view());
+      },
+      [self](const std::shared_ptr<ErrorInfo>&) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        QKHUDHelper::showToastWithMessage(pickerText("Permission checking failed"), self->view());
+      });
+}
+
+void QKCommentSelectUserViewController::popWithSelectedUser(const platform::ObjectPtr& user) {
+  QKBaseBackViewController::endEditingOnKeyWindow();
+  auto self = sharedAs<QKCommentSelectUserViewController>();
+  auto done = [self, user] {
+    if (self->didSelectUserBlock_) self->didSelectUserBlock_(user);
+  };
+  auto navigation = navigationController();
+  if (navigation && navigation->viewControllers().size() > 1) {
+    navigation->popViewControllerAnimated(true);
+    done();
+  } else if (navigation) {
+    navigation->dismissViewControllerAnimated(true, done);
+  } else {
+    dismissViewControllerAnimated(true, done);
+  }
+}
+
+long QKCommentSelectUserViewController::tableViewNumberOfRowsInSection(platform::UITableView&, long) {
+  return static_cast<long>(listUsers_.size());
+}
+
+std::shared_ptr<platform::UITableViewCell>
+QKCommentSelectUserViewController::tableViewCellForRowAtIndexPath(platform::UITableView& table,
+                                                                  const NSIndexPath& path) {
+  auto cell = table.dequeueReusableCellWithIdentifier(QKCommentUserTableViewCell::reuseIdentifier(),
+                                                      path);
+  if (auto row = std::dynamic_pointer_cast<QKCommentUserTableViewCell>(cell);
+      row && static_cast<size_t>(path.row) < listUsers_.size()) {
+    row->updateCellWithObj(listUsers_[static_cast<size_t>(path.row)]);
+  }
+  return cell;
+}
+
+void QKCommentSelectUserViewController::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                                                         const NSIndexPath& path) {
+  table.deselectRowAtIndexPath(path, true);
+  if (static_cast<size_t>(path.row) < listUsers_.size())
+    selectTheUser(listUsers_[static_cast<size_t>(path.row)]);
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comments/QKCommentProtocols.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISearchBar.h"
+#include "ui/screens/QKBaseTableViewCell.h"
+#include "ui/screens/QKBaseTableViewController.h"
+
+// A row of the mention lists: the user's letter picture ("ALL" for the
+// "@all" entry), name and e-mail.
+class QKCommentUserTableViewCell : public QKBaseTableViewCell {
+  QK_OBJECT(QKCommentUserTableViewCell)
+
+ public:
+  explicit QKCommentUserTableViewCell(
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
+
+  static std::string reuseIdentifier() { return reuseIdentifierFor<QKCommentUserTableViewCell>(); }
+  static platform::CGFloat heightForCellWithObj(const platform::ObjectPtr&) { return 60; }
+
+  // A QKCommentUser or a QKCommentUserModel; anything else is ignored.
+  void updateCellWithObj(const platform::ObjectPtr& object) override;
+  const platform::ObjectPtr& commentUser() const { return commentUser_; }
+  const std::shared_ptr<platform::UILabel>& nameLabel() const { return nameLabel_; }
+  const std::shared_ptr<platform::UILabel>& emailLabel() const { return emailLabel_; }
+  const std::shared_ptr<platform::UIImageView>& avatarImageView() const { return avatarImageView_; }
+
+ protected:
+  void placeSubViews() override;
+
+ private:
+  bool isAllEntry() const;
+
+  platform::ObjectPtr commentUser_;
+  std::shared_ptr<platform::UIImageView> avatarImageView_ = std::make_shared<platform::UIImageView>();
+  std::shared_ptr<platform::UILabel> nameLabel_ = std::make_shared<platform::UILabel>();
+  std::shared_ptr<platform::UILabel> emailLabel_ = std::make_shared<platform::UILabel>();
+};
+
+// The users a search of the picker found: the loaded users filtered while
+// typing (type 1), or the server's answer to the search key (type 2).
+class QKCommentUserSearchResultViewController
+    : public QKBaseTableViewController,
+      public virtual QKCommentUserSearchResultViewControllerProtocol {
+  QK_OBJECT(QKCommentUserSearchResultViewController)
+
+ public:
+  void initWithParams(const platform::Dictionary& params);
+  std::string currentVersion() const override { return "Default"; }
+
+  void setFileModel(std::shared_ptr<QKFileListModel> file) override { fileModel_ = std::move(file); }
+  void setDidSelectedUserBlock(UserBlock block) override { didSelectedUserBlock_ = std::move(block); }
+  int64_t resultType() const override { return resultType_; }
+  void showFilteredUsers(const std::vector<platform::ObjectPtr>& users) override;
+  void searchUserWithKeywords(const std::string& keywords) override;
+  const std::vector<platform::ObjectPtr>& searchedUsers() const override { return searchedUsers_; }
+  const std::string& searchKeywords() const { return searchKeywords_; }
+
+  void prepare() override;
+  void didStartLoadMoreIsComplete(bool complete) override;
+  long tableViewNumberOfRowsInSection(platform::UITableView&, long) override;
+  std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
+      platform::UITableView& table,
+      const platform::NSIndexPath& path) override;
+  platform::CGFloat tableViewHeightForRowAtIndexPath(platform::UITableView&,
+                                                     const platform::NSIndexPath&) override {
+    return 60;
+  }
+  void tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                        const platform::NSIndexPath& path) override;
+
+ private:
+  void requestSearchedUsers(bool first);
+  void reloadView();
+
+  std::shared_ptr<QKFileListModel> fileModel_;
+  UserBlock didSelectedUserBlock_;
+  int64_t pageSize_ = 20;
+  int64_t pageIndex_ = 0;
+  int64_t resultType_ = 0;
+  std::string searchKeywords_;
+  std::vector<platform::ObjectPtr> searchedUsers_;
+};
+
+// The mention picker of the private deployment: the "@all" entry, then
+// the users who may comment on the file, 20 a page. A choice is checked
+// (oneself and the caller's veto on the device, the right to comment by
+// the server) before the picker closes and hands the user back.
+class QKCommentSelectUserViewController : public QKBaseTableViewController,
+                                          public virtual QKCommentSelectUserViewControllerProtocol {
+  QK_OBJECT(QKCommentSelectUserViewController)
+
+ public:
+  static constexpr int64_t kPageSize = 20;
+
+  void initWithParams(const platform::Dictionary& params);
+  std::string currentVersion() const override { return "Default"; }
+
+  const std::shared_ptr<QKFileListModel>& fileModel() const override { return fileModel_; }
+  void setFileModel(std::shared_ptr<QKFileListModel> file) override { fileModel_ = std::move(file); }
+  void setDidSelectUserBlock(UserBlock block) override { didSelectUserBlock_ = std::move(block); }
+  void setCanSelectUserBlock(CanSelectBlock block) override { canSelectUserBlock_ = std::move(block); }
+
+  const std::vector<platform::ObjectPtr>& listUsers() const { return listUsers_; }
+  int64_t listPageIndex() const { return listPageIndex_; }
+  const std::shared_ptr<platform::UISearchBar>& searchBar() const { return searchBar_; }
+  const std::shared_ptr<QKCommentUserSearchResultViewController>& resultViewController();
+
+  // What the search field does: each change filters the loaded users by
+  // name, ignoring case; the search key asks the server.
+  void updateSearchResultsWithText(const std::string& typed);
+  void searchButtonClicked();
+
+  void selectTheUser(const platform::ObjectPtr& user);
+
+  void prepare() override;
+  void didStartLoadMoreIsComplete(bool complete) override;
+  void didReloadData() override;
+  long tableViewNumberOfRowsInSection(platform::UITableView&, long) override;
+  std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
+      platform::UITableView& table,
+      const platform::NSIndexPath& path) override;
+  platform::CGFloat tableViewHeightForRowAtIndexPath(platform::UITableView&,
+                                                     const platform::NSIndexPath&) override {
+    return 60;
+  }
+  void tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                        const platform::NSIndexPath& path) override;
+
+ private:
+  void requestLatestUsers();
+  void requestPreviousUsers();
+  void reloadView();
+  void popWithSelectedUser(const platform::ObjectPtr& user);
+
+  std::shared_ptr<QKFileListModel> fileModel_;
+  UserBlock didSelectUserBlock_;
+  CanSelectBlock canSelectUserBlock_;
+  std::shared_ptr<platform::UISearchBar> searchBar_;
+  std::shared_ptr<QKCommentUserSearchResultViewController> resultViewController_;
+  int64_t listPageIndex_ = 0;
+  int64_t loadedCount_ = 0;
+  std::vector<platform::ObjectPtr> listUsers_;
+};
+
+class QKCommentSelectUserViewControllerVersionPrivate : public QKCommentSelectUserViewController {
+  QK_OBJECT(QKCommentSelectUserViewControllerVersionPrivate)
+
+ public:
+  std::string currentVersion() const override { return "VersionPrivate"; }
+};

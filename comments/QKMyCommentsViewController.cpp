@@ -1,0 +1,277 @@
+#include "comments/QKMyCommentsViewController.h"
+
+#include <algorithm>
+
+#include "app/config/server/QKServerConfigHelper.h"
+#include "app/framework/QKMediator.h"
+#include "comments/model/QKComment.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/ui/QKAlertHelper.h"
+#include "foundation/ui/QKAttributedStringHelper.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/values/QKDateHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIScreen.h"
+#include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKNetWork.h"
+#include "transport/ErrorInfo.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_CLASS(QKUserMessageCommentTableViewCell, QKBaseTableViewCell);
+QK_CLASS(QKMyCommentsViewController, QKBaseTableViewController);
+
+namespace my_comments {
+namespace {
+
+std::string myText(const char* key) {
+  return QKUnity::getLocalizedString(std::string(key));
+}
+
+void myToast(const std::optional<std::string>& message, const std::shared_ptr<platform::UIView>& view) {
+  if (message && !message->empty()) QKHUDHelper::showToastWithMessage(message, view);
+}
+
+std::string lineOf(const QKComment& comment) {
+  return comment.notificationContent(QKServerConfigHelper::spaceNodes());
+}
+
+}  // namespace
+}  // namespace my_comments
+
+using my_comments::lineOf;
+using my_comments::myText;
+using my_comments::myToast;
+using platform::NSIndexPath;
+
+// The row -----------------------------------------------------------------------
+
+QKUserMessageCommentTableViewCell::QKUserMessageCommentTableViewCell(
+    platform::UITableViewCellStyle style,
+    std::string reuseIdentifier)
+    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
+  titleLabel_->setFont(platform::UIFont::systemFontOfSize(15));
+  titleLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
+  contentLabel_->setFont(platform::UIFont::systemFontOfSize(13));
+  contentLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
+  contentLabel_->setNumberOfLines(2);
+  timeLabel_->setFont(platform::UIFont::systemFontOfSize(12));
+  timeLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
+  contentView()->addSubview(titleLabel_);
+  contentView()->addSubview(contentLabel_);
+  contentView()->addSubview(timeLabel_);
+}
+
+platform::CGFloat QKUserMessageCommentTableViewCell::heightForCellWithObj(
+    const platform::ObjectPtr& object) {
+  return std::dynamic_pointer_cast<QKComment>(object) ? 88 : 0;
+}
+
+void QKUserMessageCommentTableViewCell::updateCellWithObj(const platform::ObjectPtr& object) {
+  auto comment = std::dynamic_pointer_cast<QKComment>(object);
+  if (!comment) return;
+  titleLabel_->setText(lineOf(*comment));
+  contentLabel_->setAttributedText(comment->attributedContent());
+  timeLabel_->setText(comment->createTime ? qk_readableString(*comment->createTime) : "");
+  placeSubViews();
+}
+
+void QKUserMessageCommentTableViewCell::placeSubViews() {
+  const double width = std::max(0.0, contentView()->bounds().width() - 30);
+  titleLabel_->setFrame({15, 12, width, 20});
+  contentLabel_->setFrame({15, 36, width, 20});
+  timeLabel_->setFrame({15, 60, width, 16});
+}
+
+// The page ------------------------------------------------------------------------
+
+void QKMyCommentsViewController::prepare() {
+  QKBaseTableViewController::prepare();
+  tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
+  tableView()->registerClassForCellReuseIdentifier<QKUserMessageCommentTableViewCell>(
+      QKUserMessageCommentTableViewCell::reuseIdentifier());
+  pageNumber_ = 1;
+  usePullToRefresh();
+  showLoadingView();
+  requestLatestComments();
+}
+
+std::shared_ptr<platform::UIImage> QKMyCommentsViewController::imageWhenNoData() {
+  return platform::UIImage::imageNamed("qk_placeholder_empty_comment");
+}
+
+QKMyCommentsViewController::Text QKMyCommentsViewController::buttonTitleWhenNoData() {
+  return qk_noDataStyleTipWithString(myText("Comments will be displayed here"));
+}
+
+void QKMyCommentsViewController::didStartRefresh() {
+  requestLatestComments();
+}
+
+void QKMyCommentsViewController::didStartLoadMoreIsComplete(bool) {
+  requestPreviousComments();
+}
+
+void QKMyCommentsViewController::requestLatestComments() {
+  std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
+  QKNetWork::shardstance()->requestMyCommentsWithPageIndex(
+      1, kPageSize,
+      [weak](bool success, const QKNetWork::Error& error, int64_t, int64_t,
+             const std::optional<QKNetWork::Comments>& comments) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideEmptyView();
+        self->endRefresh();
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!success) {
+          self->showEmptyViewCanReload(true);
+          return myToast(error ? error->message : std::nullopt, self->view());
+        }
+        const auto page = comments.value_or(QKNetWork::Comments());
+        self->pageNumber_ = page.empty() ? 1 : 2;
+        self->comments_ = page;
+        if (static_cast<int64_t>(page.size()) >= kPageSize)
+          self->usePullToLoadMore();
+        else {
+          self->setLoadComplete(true);
+          self->loadMoreCompleted();
+        }
+        self->reloadData();
+        self->requestUpdateComments();
+      });
+}
+
+void QKMyCommentsViewController::requestPreviousComments() {
+  std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
+  QKNetWork::shardstance()->requestMyCommentsWithPageIndex(
+      pageNumber_, kPageSize,
+      [weak](bool success, const QKNetWork::Error& error, int64_t, int64_t,
+             const std::optional<QKNetWork::Comments>& comments) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideEmptyView();
+        self->endRefresh();
+        self->endLoadMore();
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!success) return myToast(error ? error->message : std::nullopt, self->view());
+        if (!comments) {
+          self->setLoadComplete(true);
+          self->loadMoreCompleted();
+        } else {
+          ++self->pageNumber_;
+          self->comments_.insert(self->comments_.end(), comments->begin(), comments->end());
+          if (static_cast<int64_t>(comments->size()) >= kPageSize)
+            self->usePullToLoadMore();
+          else {
+            self->setLoadComplete(true);
+            self->loadMoreCompleted();
+          }
+        }
+        self->reloadData();
+      });
+}
+
+void QKMyCommentsViewController::requestUpdateComments() {
+  if (comments_.empty()) return;
+  std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
+  QKNetWork::shardstance()->commentBatchUpdate(
+      comments_.front()->commentId.value_or(""),
+      [weak](const std::shared_ptr<HttpResponse>& response) {
+        auto self = weak.lock();
+        if (!self || !response || response->errorInfo) return;
+        if (auto delegate = self->delegate_.lock())
+          delegate->didUnReadMessageUpdatedAtSubViewController(*self);
+      },
+      [](const std::shared_ptr<ErrorInfo>&) {});
+}
+
+void QKMyCommentsViewController::reloadData() {
+  if (comments_.empty())
+    showEmptyViewCanReload(false);
+  else
+    hideEmptyView();
+  tableView()->reloadData();
+  if (auto delegate = delegate_.lock()) delegate->didMessagesReloadedAtSubViewController(*this);
+}
+
+void QKMyCommentsViewController::deleteAllComments() {
+  auto alert = qk_alertControllerWithTitle(myText("Message"), myText("confirm deletion"),
+                                           myText("cancel"), myText("determine"), {});
+  std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
+  qk_showInViewController(alert, sharedAs<platform::UIViewController>(),
+                          [weak](const std::shared_ptr<platform::UIAlertController>&,
+                                 const std::shared_ptr<platform::UIAlertAction>& action, long) {
+                            auto self = weak.lock();
+                            if (self && action &&
+                                action->style() == platform::UIAlertActionStyle::Destructive)
+                              self->clearAll();
+                          });
+}
+
+void QKMyCommentsViewController::clearAll() {
+  QKHUDHelper::showHUDLoadingInView(view());
+  auto self = sharedAs<QKMyCommentsViewController>();
+  auto failed = [self] {
+    QKHUDHelper::hideHUDLoadingInView(self->view());
+    QKHUDHelper::showToastWithMessage(myText("Operation failed, please check the network"),
+                                      self->view());
+  };
+  QKNetWork::shardstance()->pingLunClear(
+      [self, failed](const std::shared_ptr<HttpResponse>& response) {
+        // An error reply cleared nothing: the rows stay.
+        if (!response || response->errorInfo) return failed();
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        self->comments_.clear();
+        self->reloadData();
+      },
+      [failed](const std::shared_ptr<ErrorInfo>&) { failed(); });
+}
+
+long QKMyCommentsViewController::tableViewNumberOfRowsInSection(platform::UITableView&, long) {
+  return static_cast<long>(comments_.size());
+}
+
+std::shared_ptr<platform::UITableViewCell> QKMyCommentsViewController::tableViewCellForRowAtIndexPath(
+    platform::UITableView& table,
+    const NSIndexPath& path) {
+  auto cell = table.dequeueReusableCellWithIdentifier(
+      QKUserMessageCommentTableViewCell::reuseIdentifier(), path);
+  if (static_cast<size_t>(path.row) < comments_.size()) {
+    if (auto row = std::dynamic_pointer_cast<QKUserMessageCommentTableViewCell>(cell))
+      row->updateCellWithObj(comments_[static_cast<size_t>(path.row)]);
+  }
+  return cell;
+}
+
+platform::CGFloat QKMyCommentsViewController::tableViewHeightForRowAtIndexPath(
+    platform::UITableView&,
+    const NSIndexPath& path) {
+  if (static_cast<size_t>(path.row) >= comments_.size()) return 0;
+  return QKUserMessageCommentTableViewCell::heightForCellWithObj(
+      comments_[static_cast<size_t>(path.row)]);
+}
+
+void QKMyCommentsViewController::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                                                  const NSIndexPath& path) {
+  table.deselectRowAtIndexPath(path, true);
+  if (static_cast<size_t>(path.row) >= comments_.size()) return;
+  auto file = comments_[static_cast<size_t>(path.row)]->fileModel();
+  if (!file) return;
+  QKHUDHelper::showHUDLoadingInView(view());
+  auto self = sharedAs<QKMyCommentsViewController>();
+  QKNetWork::shardstance()->requestMetaDataOfFileModel(
+      file, [self, file](bool success, const QKNetWork::FileRecord& fresh,
+                         const std::shared_ptr<ErrorInfo>& error) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!success || !fresh) return myToast(error ? error->message : std::nullopt, self->view());
+        auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(fresh);
+        request->fileModels = {file};
+        request->editable = false;
+        auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+        if (!preview) return;
+        preview->previewFileWithRequest(request, [self](const std::shared_ptr<QKPreviewResponse>& r) {
+          if (r && !r->isSucceed) myToast(r->error ? r->error->message : std::nullopt, self->view());
+        });
+      });
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/UILabel.h"
+#include "ui/screens/QKBaseTableViewCell.h"
+#include "ui/screens/QKBaseTableViewController.h"
+#include "ui/widgets/QKScrollPageProtocols.h"
+
+class QKComment;
+class QKMyCommentsViewController;
+
+// What a page of the messages screen tells it.
+class QKUserMessagesSubViewControllerDelegate {
+ public:
+  virtual ~QKUserMessagesSubViewControllerDelegate() = default;
+  virtual void didMessagesReloadedAtSubViewController(platform::UIViewController&) {}
+  virtual void didUnReadMessageUpdatedAtSubViewController(platform::UIViewController&) {}
+};
+
+// A comment notice among the messages: the line of who commented where,
+// the words and the time.
+class QKUserMessageCommentTableViewCell : public QKBaseTableViewCell {
+  QK_OBJECT(QKUserMessageCommentTableViewCell)
+
+ public:
+  explicit QKUserMessageCommentTableViewCell(
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
+
+  static std::string reuseIdentifier() {
+    return reuseIdentifierFor<QKUserMessageCommentTableViewCell>();
+  }
+  static platform::CGFloat heightForCellWithObj(const platform::ObjectPtr& object);
+  void updateCellWithObj(const platform::ObjectPtr& object) override;
+
+  const std::shared_ptr<platform::UILabel>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<platform::UILabel>& contentLabel() const { return contentLabel_; }
+  const std::shared_ptr<platform::UILabel>& timeLabel() const { return timeLabel_; }
+
+ protected:
+  void placeSubViews() override;
+
+ private:
+  std::shared_ptr<platform::UILabel> titleLabel_ = std::make_shared<platform::UILabel>();
+  std::shared_ptr<platform::UILabel> contentLabel_ = std::make_shared<platform::UILabel>();
+  std::shared_ptr<platform::UILabel> timeLabel_ = std::make_shared<platform::UILabel>();
+};
+
+// The signed-in user's comment notices, 20 a page in the server's order:
+// marked read after each fresh load, cleared all on request, a tap opens
+// the file's preview. The messages screen makes it and sets the unread
+// count. Main thread only.
+class QKMyCommentsViewController : public QKBaseTableViewController,
+                                   public QKScrollPageControllerContentSubViewControllerDelegate {
+  QK_OBJECT(QKMyCommentsViewController)
+
+ public:
+  static constexpr int64_t kPageSize = 20;
+
+  void setDelegate(const std::shared_ptr<QKUserMessagesSubViewControllerDelegate>& delegate) {
+    delegate_ = delegate;
+  }
+  int64_t unreadCount() const { return unreadCount_; }
+  void setUnreadCount(int64_t count) { unreadCount_ = count; }
+  int64_t pageNumber() const { return pageNumber_; }
+  const std::vector<std::shared_ptr<QKComment>>& comments() const { return comments_; }
+
+  bool deletable() const { return !comments_.empty(); }
+  long countOfMessages() const { return static_cast<long>(comments_.size()); }
+  int64_t countOfUnReadMessageCount() const { return unreadCount_; }
+  void deleteAllMessages() { deleteAllComments(); }
+  // Asks first; only "determine" clears.
+  void deleteAllComments();
+
+  void prepare() override;
+  void didStartRefresh() override;
+  void didStartLoadMoreIsComplete(bool complete) override;
+  long tableViewNumberOfRowsInSection(platform::UITableView&, long) override;
+  std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
+      platform::UITableView& table,
+      const platform::NSIndexPath& path) override;
+  platform::CGFloat tableViewHeightForRowAtIndexPath(platform::UITableView&,
+                                                     const platform::NSIndexPath& path) override;
+  void tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                        const platform::NSIndexPath& path) override;
+
+ protected:
+  std::shared_ptr<platform::UIImage> imageWhenNoData() override;
+  Text buttonTitleWhenNoData() override;
+
+ private:
+  void requestLatestComments();
+  void requestPreviousComments();
+  void requestUpdateComments();
+  void reloadData();
+  void clearAll();
+
+  std::weak_ptr<QKUserMessagesSubViewControllerDelegate> delegate_;
+  int64_t unreadCount_ = 0;
+  int64_t pageNumber_ = 1;
+  std::vector<std::shared_ptr<QKComment>> comments_;
+};
