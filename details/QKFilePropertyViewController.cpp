@@ -279,7 +279,8 @@ QKFilePropertyViewController::tableViewCellForRowAtIndexPath(platform::UITableVi
   if (path.row >= 0 && path.row < static_cast<long>(properties_.size()))
     cell->updateCellWithObj(properties_[static_cast<size_t>(path.row)]);
   const UIColor grey = UIColor::colorWithRed(248 / 255.0, 248 / 255.0, 248 / 255.0, 1);
-  qk_addLinesForCell(table, *cell, path, kInset, grey, true, false);
+  qk_addLinesForCell(table, *cell, path,
+                     QKCellLines{.leftMargin = kInset, .lineColor = grey, .needHeaderLine = true});
   return cell;
 }
 

@@ -134,7 +134,11 @@ void QKFileRevisionViewController::addLinesForCell(platform::UITableView& table,
                                                    const NSIndexPath& path,
                                                    double leftMargin) {
   const bool last = path.row + 1 == static_cast<long>(fileModels_.size());
-  qk_addLinesForCell(table, cell, path, leftMargin, listColor(242, 242, 242), path.row == 0, last);
+  qk_addLinesForCell(table, cell, path,
+                     QKCellLines{.leftMargin = leftMargin,
+                                 .lineColor = listColor(242, 242, 242),
+                                 .needHeaderLine = path.row == 0,
+                                 .needFooterLine = last});
 }
 
 void QKFileRevisionViewController::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
