@@ -152,10 +152,11 @@ TEST_P(QKGesturePasswordServiceTest, FiveWrongPatternsOrSwitchingAccountLogOut) 
     // Under the name the resumed session brought.
     EXPECT_EQ(title(*flow), QKLoginModel::shardStance().createrName.value_or("?"));
     c.leave(*flow);
-    // Until the logout's reply has come back.
-    ASSERT_TRUE(qktest::pumpUntil([&] { return QKLoginModel::shardStance().isLogin == "0"; }));
+    // The logout is local at once; the server hears it after.
+    EXPECT_EQ(QKLoginModel::shardStance().isLogin, "0");
+    EXPECT_FALSE(QKSessionItems::read(QKLoginUserManager::kAutoLoginSessionItem).has_value());
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !server().session(session); }));
     qktest::pumpUntilIdle();
-    EXPECT_FALSE(server().session(session).has_value());
     auto login = std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPrivate>(shownScreen());
     ASSERT_TRUE(login);
     EXPECT_FALSE(QKGesturePasswordStore::hasSetGesturePassword());
