@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIPinchGestureRecognizer.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,10 +233,21 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   EXPECT_FALSE(player->isFullScreen());
   EXPECT_FALSE(player->isLockedScreen());
 
-  // A pinch out fills, a pinch in fits.
-  player->handlePinch(1.5);
+  // A pinch out fills, a pinch in fits, as the container's pinch reports it.
+  std::shared_ptr<platform::UIPinchGestureRecognizer> pinch;
+  for (const auto& recognizer : player->containerView()->gestureRecognizers()) {
+    if (auto found = std::dynamic_pointer_cast<platform::UIPinchGestureRecognizer>(recognizer)) pinch = found;
+  }
+  ASSERT_TRUE(pinch);
+  auto pinchTo = [&](platform::CGFloat scale) {
+    pinch->setState(platform::UIGestureRecognizerState::Began);
+    pinch->setScale(scale);
+    pinch->setState(platform::UIGestureRecognizerState::Changed);
+    pinch->setState(platform::UIGestureRecognizerState::Ended);
+  };
+  pinchTo(1.5);
   EXPECT_EQ(player->currentPlayerManager()->scalingMode(), platform::MediaScalingMode::AspectFill);
-  player->handlePinch(0.5);
+  pinchTo(0.5);
   EXPECT_EQ(player->currentPlayerManager()->scalingMode(), platform::MediaScalingMode::AspectFit);
 
   // A tap on the slider seeks there and plays on, even after the end.

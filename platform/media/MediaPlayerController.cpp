@@ -7,6 +7,7 @@
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
@@ -75,9 +76,17 @@ void MediaPlayerController::installGestures() {
     self->handlePan(g.state(), g.locationInView(self->containerView_.get()),
                     recognizer.velocityInView(self->containerView_.get()));
   });
+  // The pinch decides at its end: out fills the screen, in fits the picture.
+  auto pinch = std::make_shared<UIPinchGestureRecognizer>([weak](UIGestureRecognizer& g) {
+    auto self = weak.lock();
+    if (self && g.state() == UIGestureRecognizerState::Ended) {
+      self->handlePinch(static_cast<UIPinchGestureRecognizer&>(g).scale());
+    }
+  });
   containerView_->addGestureRecognizer(single);
   containerView_->addGestureRecognizer(twice);
   containerView_->addGestureRecognizer(pan);
+  containerView_->addGestureRecognizer(pinch);
 
   auto frameObserver = std::make_shared<ContainerFrameObserver>([weak] {
     if (auto self = weak.lock()) self->layOut();
