@@ -95,9 +95,12 @@ void QKCommentUserTableViewCell::updateCellWithObj(const platform::ObjectPtr& ob
     stop = true;
   });
   const bool all = isAllEntry();
-  qk_setImageWithText(avatarImageView_, all ? std::string("ALL") : letter,
-                      platform::UIFont::boldSystemFontOfSize(all ? 16 : 20), 20, 40, color,
-                      platform::UIColor::whiteColor());
+  qk_setImageWithText(avatarImageView_, {.text = all ? std::string("ALL") : letter,
+                                          .font = platform::UIFont::boldSystemFontOfSize(all ? 16 : 20),
+                                          .cornerRadius = 20,
+                                          .size = 40,
+                                          .backgroundColor = color,
+                                          .frontColor = platform::UIColor::whiteColor()});
   nameLabel_->setText(name);
   emailLabel_->setText(user ? user->email.value_or("") : model->email.value_or(""));
   placeSubViews();

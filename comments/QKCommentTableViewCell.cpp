@@ -180,9 +180,13 @@ void QKCommentTableViewCellVersionPrivate::updateCellWithObj(const platform::Obj
   createTimeLabel_->setText(comment->createTime ? qk_readableString(*comment->createTime) : "");
   const auto& user = comment->currentUser;
   const std::string author = user && user->userName ? *user->userName : std::string();
-  qk_setImageWithText(avatarImageView_, firstCharacter(author), font(26), 22, kAvatar,
-                      user ? std::optional<UIColor>(user->color) : std::nullopt,
-                      UIColor::whiteColor());
+  qk_setImageWithText(avatarImageView_,
+                      {.text = firstCharacter(author),
+                       .font = font(26),
+                       .cornerRadius = 22,
+                       .size = kAvatar,
+                       .backgroundColor = user ? std::optional<UIColor>(user->color) : std::nullopt,
+                       .frontColor = UIColor::whiteColor()});
   setSendState(comment->sendState);
   const bool own = isOwn(*comment);
   setCellType(own ? kOwnComment : kOtherComment);

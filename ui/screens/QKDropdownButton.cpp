@@ -202,10 +202,11 @@ void QKDropdownButton::showMenuAnimated(bool) {
   views_.dispose();
   (void)tableView();
   auto self = sharedAs<QKDropdownButton>();
-  views_.open(
-      self, convertRectToView(bounds(), nullptr).maxY(), menuHeight(), false,
-      config_->animationDuration, [self] { self->turnArrow(); },
-      [self] { self->expended_ = true; });
+  views_.open(self, convertRectToView(bounds(), nullptr).maxY(),
+              {.menuHeight = menuHeight(),
+               .duration = config_->animationDuration,
+               .turn = [self] { self->turnArrow(); }},
+              [self] { self->expended_ = true; });
 }
 
 void QKDropdownButton::dismissMenuAnimated(bool animated) {
@@ -216,7 +217,10 @@ void QKDropdownButton::dismissMenuAnimated(bool, std::function<void(bool finishe
   if (!expended_) return;
   auto self = sharedAs<QKDropdownButton>();
   views_.close(
-      self, menuHeight(), false, config_->animationDuration, [self] { self->turnArrow(); },
+      self,
+      {.menuHeight = menuHeight(),
+       .duration = config_->animationDuration,
+       .turn = [self] { self->turnArrow(); }},
       [self, completion = std::move(completion)](bool finished) {
         self->expended_ = false;
         if (completion) completion(finished);

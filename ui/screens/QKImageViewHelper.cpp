@@ -151,13 +151,14 @@ std::string qk_letterImageCacheKey(const std::optional<std::string>& text,
 }
 
 void qk_setImageWithText(const std::shared_ptr<platform::UIImageView>& view,
-                         const std::optional<std::string>& text,
-                         const std::shared_ptr<platform::UIFont>& font,
-                         platform::CGFloat cornerRadius,
-                         platform::CGFloat size,
-                         const std::optional<platform::UIColor>& backgroundColor,
-                         const std::optional<platform::UIColor>& frontColor) {
+                         const QKLetterImage& letter) {
   if (!view) return;
+  const std::optional<std::string> text = letter.text;
+  const std::shared_ptr<platform::UIFont> font = letter.font;
+  const platform::CGFloat cornerRadius = letter.cornerRadius;
+  const platform::CGFloat size = letter.size;
+  const std::optional<platform::UIColor> backgroundColor = letter.backgroundColor;
+  const std::optional<platform::UIColor> frontColor = letter.frontColor;
   // Only the view's latest request may set its image: a reused cell must not
   // end on an older drawing or URL load that happened to finish later.
   const uint64_t request = platform::beginImageRequest(*view);

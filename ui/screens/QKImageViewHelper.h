@@ -82,13 +82,17 @@ void qk_cancelCurrentImageLoad(const std::shared_ptr<platform::UIImageView>& vie
 // and set on the main queue. An empty text or a side below 1 sets no image
 // and stores nothing. Drawings are not cancelled, but only the view's latest
 // request (drawing or URL load) may set its image.
+// The rounded letter picture of a text, as qk_setImageWithText draws it.
+struct QKLetterImage {
+  std::optional<std::string> text;
+  std::shared_ptr<platform::UIFont> font;
+  platform::CGFloat cornerRadius = 0;
+  platform::CGFloat size = 0;
+  std::optional<platform::UIColor> backgroundColor = std::nullopt;
+  std::optional<platform::UIColor> frontColor = std::nullopt;
+};
 void qk_setImageWithText(const std::shared_ptr<platform::UIImageView>& view,
-                         const std::optional<std::string>& text,
-                         const std::shared_ptr<platform::UIFont>& font,
-                         platform::CGFloat cornerRadius,
-                         platform::CGFloat size,
-                         const std::optional<platform::UIColor>& backgroundColor,
-                         const std::optional<platform::UIColor>& frontColor);
+                         const QKLetterImage& letter);
 
 // The letter-picture cache key of those arguments.
 std::string qk_letterImageCacheKey(const std::optional<std::string>& text,

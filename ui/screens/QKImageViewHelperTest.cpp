@@ -273,7 +273,7 @@ TEST_F(QKImageViewHelperTextTest, CacheKeys) {
 
 TEST_F(QKImageViewHelperTextTest, TheSameUserSharesOneEntryAndARadiusMakesAnother) {
   auto first = std::make_shared<UIImageView>();
-  qk_setImageWithText(first, "王五", font, 4, 40, red, white);
+  qk_setImageWithText(first, {"王五", font, 4, 40, red, white});
   EXPECT_FALSE(first->image()) << "drawn off the main thread";
   ASSERT_TRUE(qktest::pumpUntil([&] { return first->image() != nullptr; }));
   EXPECT_EQ(first->image()->size(), (CGSize{40, 40}));
@@ -283,11 +283,11 @@ TEST_F(QKImageViewHelperTextTest, TheSameUserSharesOneEntryAndARadiusMakesAnothe
 
   // A second row of the same user: from the cache, at once.
   auto second = std::make_shared<UIImageView>();
-  qk_setImageWithText(second, "王五", font, 4, 40, red, white);
+  qk_setImageWithText(second, {"王五", font, 4, 40, red, white});
   EXPECT_EQ(second->image(), first->image());
 
   auto rounder = std::make_shared<UIImageView>();
-  qk_setImageWithText(rounder, "王五", font, 20, 40, red, white);
+  qk_setImageWithText(rounder, {"王五", font, 20, 40, red, white});
   ASSERT_TRUE(qktest::pumpUntil([&] { return rounder->image() != nullptr; }));
   EXPECT_NE(rounder->image(), first->image());
   EXPECT_TRUE(
@@ -304,7 +304,7 @@ TEST_F(QKImageViewHelperTextTest, NothingToDrawClearsTheViewAndStoresNothing) {
     SCOPED_TRACE(testCase.text.value_or("none") + " " + std::to_string(testCase.size));
     auto view = std::make_shared<UIImageView>();
     view->setImage(UIImage::imageWithData(solidPNG(1, 1, UIColor::blackColor())));
-    qk_setImageWithText(view, testCase.text, font, 4, testCase.size, red, white);
+    qk_setImageWithText(view, {testCase.text, font, 4, testCase.size, red, white});
     ASSERT_TRUE(qktest::pumpUntil([&] { return view->image() == nullptr; }));
     EXPECT_FALSE(cache->containsObjectForKey(
         qk_letterImageCacheKey(testCase.text, font, 4, testCase.size, red, white)));
@@ -317,7 +317,7 @@ TEST_F(QKImageViewHelperTextTest, ALetterPictureStopsAPendingURLLoadOfTheView) {
   bool urlDone = false;
   qk_setImageWithURL(view, NSURL::URLWithString(avatarServer.url("/avatar.png")), nullptr,
                      [&](const ImageLoadResult&) { urlDone = true; });
-  qk_setImageWithText(view, "钱七", font, 4, 40, red, white);
+  qk_setImageWithText(view, {"钱七", font, 4, 40, red, white});
   ASSERT_TRUE(qktest::pumpUntil([&] { return view->image() != nullptr; }));
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return platform::ImageDownloader::sharedDownloader()->currentDownloadCount() == 0; }));
@@ -330,12 +330,12 @@ TEST_F(QKImageViewHelperTextTest, AnOlderDrawingNeverReplacesTheViewsLatestImage
   // A reused row: its old user's picture is still being drawn when the row
   // gets a user whose picture is in the cache.
   auto warm = std::make_shared<UIImageView>();
-  qk_setImageWithText(warm, "孙八", font, 4, 40, red, white);
+  qk_setImageWithText(warm, {"孙八", font, 4, 40, red, white});
   ASSERT_TRUE(qktest::pumpUntil([&] { return warm->image() != nullptr; }));
 
   auto row = std::make_shared<UIImageView>();
-  qk_setImageWithText(row, "周九", font, 4, 40, red, white);
-  qk_setImageWithText(row, "孙八", font, 4, 40, red, white);
+  qk_setImageWithText(row, {"周九", font, 4, 40, red, white});
+  qk_setImageWithText(row, {"孙八", font, 4, 40, red, white});
   EXPECT_EQ(row->image(), warm->image());
   ASSERT_TRUE(qktest::pumpUntil([&] {
     return cache->containsObjectForKey(qk_letterImageCacheKey("周九", font, 4, 40, red, white));
@@ -347,7 +347,7 @@ TEST_F(QKImageViewHelperTextTest, AnOlderDrawingNeverReplacesTheViewsLatestImage
   ASSERT_TRUE(startAvatarServer());
   auto avatar = std::make_shared<UIImageView>();
   bool urlDone = false;
-  qk_setImageWithText(avatar, "吴十", font, 4, 40, red, white);
+  qk_setImageWithText(avatar, {"吴十", font, 4, 40, red, white});
   qk_setImageWithURL(avatar, NSURL::URLWithString(avatarServer.url("/avatar.png")), nullptr,
                      [&](const ImageLoadResult&) { urlDone = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] {

@@ -148,12 +148,12 @@ void QKDropDownMenuViews::wire(platform::UIControl& control,
 
 bool QKDropDownMenuViews::open(const std::shared_ptr<platform::UIControl>& control,
                                double top,
-                               double menuHeight,
-                               bool fadeContent,
-                               double duration,
-                               std::function<void()> turn,
+                               const Motion& motion,
                                std::function<void()> opened) {
-  if (!attach(top, menuHeight, fadeContent)) return false;
+  const double menuHeight = motion.menuHeight;
+  const double duration = motion.duration;
+  const std::function<void()> turn = motion.turn;
+  if (!attach(top, menuHeight, motion.fadeContent)) return false;
   control->setEnabled(false);
   // The control owns these views: holding it keeps them alive.
   platform::UIView::animateWithDuration(
@@ -170,11 +170,12 @@ bool QKDropDownMenuViews::open(const std::shared_ptr<platform::UIControl>& contr
 }
 
 void QKDropDownMenuViews::close(const std::shared_ptr<platform::UIControl>& control,
-                                double menuHeight,
-                                bool fadeContent,
-                                double duration,
-                                std::function<void()> turn,
+                                const Motion& motion,
                                 std::function<void(bool finished)> closed) {
+  const double menuHeight = motion.menuHeight;
+  const bool fadeContent = motion.fadeContent;
+  const double duration = motion.duration;
+  const std::function<void()> turn = motion.turn;
   control->setEnabled(false);
   platform::UIView::animateWithDuration(
       duration,
@@ -369,10 +370,12 @@ void QKNavDropDownButton::showMenuAnimated(bool) {
   reloadData();
   views_.dispose();
   auto self = sharedAs<QKNavDropDownButton>();
-  views_.open(
-      self, qk_dropDownStatusBarHeight() + kNavigationBarHeight, menuHeight(), true,
-      config_->animationDuration, [self] { self->turnArrow(); },
-      [self] { self->menuOpened_ = true; });
+  views_.open(self, qk_dropDownStatusBarHeight() + kNavigationBarHeight,
+              {.menuHeight = menuHeight(),
+               .fadeContent = true,
+               .duration = config_->animationDuration,
+               .turn = [self] { self->turnArrow(); }},
+              [self] { self->menuOpened_ = true; });
 }
 
 void QKNavDropDownButton::dismissMenuAnimated(bool animated) {
@@ -383,7 +386,11 @@ void QKNavDropDownButton::dismissMenuAnimated(bool, std::function<void(bool fini
   if (!menuOpened_) return;
   auto self = sharedAs<QKNavDropDownButton>();
   views_.close(
-      self, menuHeight(), true, config_->animationDuration, [self] { self->turnArrow(); },
+      self,
+      {.menuHeight = menuHeight(),
+       .fadeContent = true,
+       .duration = config_->animationDuration,
+       .turn = [self] { self->turnArrow(); }},
       [self, completion = std::move(completion)](bool finished) {
         self->menuOpened_ = false;
         if (completion) completion(finished);

@@ -131,24 +131,26 @@ class QKDropDownMenuViews {
 
   // Takes every view that is still in a superview out of it.
   void dispose();
+  // How the menu moves: its height, whether the content fades with the
+  // layers, the animation's length and what turns inside it (the arrow).
+  struct Motion {
+    double menuHeight = 0;
+    bool fadeContent = false;
+    double duration = 0;
+    std::function<void()> turn;
+  };
   // Opens the menu of `control` below `top`: the control is disabled while
-  // the layers fade in and the list slides down over `duration`, with `turn`
+  // the layers fade in and the list slides down, with the motion's `turn`
   // run inside the animation; at its end the control is enabled and
   // `opened` runs. False (nothing happens) without a key window.
   bool open(const std::shared_ptr<platform::UIControl>& control,
             double top,
-            double menuHeight,
-            bool fadeContent,
-            double duration,
-            std::function<void()> turn,
+            const Motion& motion,
             std::function<void()> opened);
   // The way back: at the end the views leave the window, the control is
   // enabled and `closed` runs with the animation's finished flag.
   void close(const std::shared_ptr<platform::UIControl>& control,
-             double menuHeight,
-             bool fadeContent,
-             double duration,
-             std::function<void()> turn,
+             const Motion& motion,
              std::function<void(bool finished)> closed);
 
  private:
