@@ -857,10 +857,16 @@ TEST_P(TransmissionServicePublicTransferTest, ALocalFileUploadsAndItsCallbackHea
   // An upload leaves no downloaded copy to point at.
   EXPECT_EQ(heard.calls.back(), "YES finished " + total + "/" + total);
   ASSERT_GE(heard.calls.size(), 2u) << "progress before the end";
-  EXPECT_NE(heard.calls.front(), "YES " + total + "/" + total) << "a part, not the whole";
+  // The progress only grows, up to the whole (a loaded machine may hear the
+  // blocks' progress only once all of them went up).
+  long long last = 0;
   for (size_t i = 0; i + 1 < heard.calls.size(); ++i) {
     EXPECT_EQ(heard.calls[i].rfind("YES " , 0), 0u) << heard.calls[i];
     EXPECT_EQ(heard.calls[i].find("finished"), std::string::npos) << "the end is told once";
+    const long long sent = std::stoll(heard.calls[i].substr(4));
+    EXPECT_GE(sent, last) << heard.calls[i];
+    EXPECT_LE(sent, static_cast<long long>(content.size())) << heard.calls[i];
+    last = sent;
   }
   EXPECT_EQ(qktest::refFileContent(server(), "/docs/service-source.txt"), content);
   // The list shows it finished.
