@@ -39,7 +39,6 @@ std::shared_ptr<QKHttpClient> logoutClient(const QKServerLogout::Ended& ended) {
   std::string body = QKHttpClient::HTTPBodyWithParametersVersionPublic(params);
   if (qkm_edition() == QKMEdition::VersionPrivate) qk_appendFormPair(body, "S", ended.csrf.value_or(""));
   client->setRequestPostBody(std::vector<uint8_t>(body.begin(), body.end()));
-  client->request()->setValue(std::string("application/x-www-form-urlencoded"), "Content-Type");
   client->request()->setValue(std::string(QKShareCookie::kSessionIdKey) + "=" + ended.sessionId,
                               "Cookie");
   return client;

@@ -11,6 +11,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UILabel.h"
+#include "transfer/screens/upload/QKUploadToolBar.h"
 
 QK_CLASS(QKImagePickerImageButton, platform::UIButton);
 QK_CLASS(QKImagePickerToolBar, platform::UIToolbar);
@@ -22,7 +23,6 @@ using platform::CGFloat;
 using platform::CGRect;
 
 constexpr uint32_t kBarColor = 0xF9F9FB;
-constexpr uint32_t kAccent = 0x2C7DF1;
 
 // The buttons are made while the bar is being made, before it can be held
 // weakly: a tap finds its bar as the button's superview.
@@ -64,14 +64,8 @@ const std::shared_ptr<QKImagePickerImageButton>& QKImagePickerToolBar::selectBut
     // A long folder name keeps its start and its end.
     button->titleLabel()->setLineBreakMode(platform::NSLineBreakMode::kByTruncatingMiddle);
     button->titleLabel()->setTextAlignment(platform::NSTextAlignment::kLeft);
-    qk_setTitleFont(*button, platform::UIFont::systemFontOfSize(16));
     button->setImage(platform::UIImage::imageNamed(kArrowImageName), platform::UIControlStateNormal);
-    button->setBackgroundColor(platform::UIColor::clearColor());
-    button->layer().setBorderWidth(1);
-    button->layer().setBorderColor(qk_colorWithRGB(0xC6CDD7));
-    button->layer().setCornerRadius(2);
-    button->layer().setMasksToBounds(true);
-    button->setTitleColor(qk_colorWithRGB(0x67707C), platform::UIControlStateNormal);
+    qk_styleUploadTargetButton(*button);
     button->setContentEdgeInsets({0, 10, 0, 10});
     button->addAction(
         [](platform::UIControl& sender, const platform::UIEvent*) {
@@ -85,14 +79,7 @@ const std::shared_ptr<QKImagePickerImageButton>& QKImagePickerToolBar::selectBut
 
 const std::shared_ptr<platform::UIButton>& QKImagePickerToolBar::confirmButton() {
   if (!confirmButton_) {
-    auto button = std::make_shared<platform::UIButton>();
-    button->setBackgroundImage(qk_imageWithColor(qk_colorWithRGB(kAccent)),
-                               platform::UIControlStateNormal);
-    button->setContentEdgeInsets({5, 10, 5, 10});
-    button->layer().setCornerRadius(2);
-    button->layer().setMasksToBounds(true);
-    button->setTitle(QKUnity::getLocalizedString(std::string("Upload")),
-                     platform::UIControlStateNormal);
+    auto button = qk_makeUploadConfirmButton();
     button->addAction(
         [](platform::UIControl& sender, const platform::UIEvent*) {
           if (auto bar = barOf(sender)) bar->confirmButtonTaped();

@@ -31,6 +31,28 @@ std::shared_ptr<QKUploadToolBar> barOf(platform::UIControl& button) {
 
 }  // namespace
 
+void qk_styleUploadTargetButton(platform::UIButton& button) {
+  button.setBackgroundColor(platform::UIColor::clearColor());
+  button.layer().setBorderWidth(1);
+  button.layer().setBorderColor(qk_colorWithRGB(0xC6CDD7));
+  button.layer().setCornerRadius(2);
+  button.layer().setMasksToBounds(true);
+  button.setTitleColor(qk_colorWithRGB(0x67707C), platform::UIControlStateNormal);
+  qk_setTitleFont(button, platform::UIFont::systemFontOfSize(16));
+}
+
+std::shared_ptr<platform::UIButton> qk_makeUploadConfirmButton() {
+  auto button = std::make_shared<platform::UIButton>();
+  button->setBackgroundImage(qk_imageWithColor(qk_colorWithRGB(kAccent)),
+                             platform::UIControlStateNormal);
+  button->setContentEdgeInsets({5, 10, 5, 10});
+  button->layer().setCornerRadius(2);
+  button->layer().setMasksToBounds(true);
+  button->setTitle(QKUnity::getLocalizedString(std::string("Upload")),
+                   platform::UIControlStateNormal);
+  return button;
+}
+
 QKUploadToolBar::QKUploadToolBar() : QKUploadToolBar(platform::CGRect{}) {}
 
 QKUploadToolBar::QKUploadToolBar(const platform::CGRect& frame) : platform::UIToolbar(frame) {
@@ -49,13 +71,7 @@ void QKUploadToolBar::prepare() {
 const std::shared_ptr<platform::UIButton>& QKUploadToolBar::selectPathButton() {
   if (!selectPathButton_) {
     auto button = std::make_shared<platform::UIButton>();
-    button->setBackgroundColor(platform::UIColor::clearColor());
-    button->layer().setBorderWidth(1);
-    button->layer().setBorderColor(qk_colorWithRGB(0xC6CDD7));
-    button->layer().setCornerRadius(2);
-    button->layer().setMasksToBounds(true);
-    button->setTitleColor(qk_colorWithRGB(0x67707C), platform::UIControlStateNormal);
-    qk_setTitleFont(*button, platform::UIFont::systemFontOfSize(16));
+    qk_styleUploadTargetButton(*button);
     button->setContentHorizontalAlignment(platform::UIControlContentHorizontalAlignment::Left);
     button->setContentEdgeInsets({0, 10, 0, 20});
     button->addAction(
@@ -78,14 +94,7 @@ const std::shared_ptr<platform::UIImageView>& QKUploadToolBar::arrowImageView() 
 
 const std::shared_ptr<platform::UIButton>& QKUploadToolBar::uploadButton() {
   if (!uploadButton_) {
-    auto button = std::make_shared<platform::UIButton>();
-    button->setBackgroundImage(qk_imageWithColor(qk_colorWithRGB(kAccent)),
-                               platform::UIControlStateNormal);
-    button->setContentEdgeInsets({5, 10, 5, 10});
-    button->layer().setCornerRadius(2);
-    button->layer().setMasksToBounds(true);
-    button->setTitle(QKUnity::getLocalizedString(std::string("Upload")),
-                     platform::UIControlStateNormal);
+    auto button = qk_makeUploadConfirmButton();
     button->addAction(
         [](platform::UIControl& sender, const platform::UIEvent*) {
           if (auto bar = barOf(sender)) bar->buttonItemTaped();

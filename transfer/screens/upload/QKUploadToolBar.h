@@ -9,6 +9,12 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIToolbar.h"
 
+// The look the upload bars (this one and the picker's) give their buttons:
+// the target-folder button's frame and text, and the accent "Upload" button
+// (without its action).
+void qk_styleUploadTargetButton(platform::UIButton& button);
+std::shared_ptr<platform::UIButton> qk_makeUploadConfirmButton();
+
 // The bottom bar of the upload screen: the target-folder button (with its
 // arrow) and the "Upload" button. It decides nothing: the owner sets the
 // folder text and the button's state and hears both taps. Main thread.
