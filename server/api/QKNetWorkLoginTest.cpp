@@ -164,9 +164,17 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
   }
 
   // The requests a login starts without waiting have reached the server.
+  static constexpr const char* kBackgroundPaths[] = {"/v2/region/get", "/v2/account/info/get",
+                                                     "/v2/config/get"};
+  static bool isBackgroundRequest(const std::string& path) {
+    for (const char* background : kBackgroundPaths) {
+      if (path == background) return true;
+    }
+    return false;
+  }
   void settleBackgroundRequests() {
     EXPECT_TRUE(qktest::pumpUntil([&] {
-      for (const char* path : {"/v2/region/get", "/v2/account/info/get", "/v2/config/get"}) {
+      for (const char* path : kBackgroundPaths) {
         if (server().requestsTo(path).empty()) return false;
       }
       return true;
@@ -837,11 +845,20 @@ TEST_P(QKNetWorkLoginTest, CodeLoginChecksTheCodeAndKeepsTheStoredPassword) {
   ASSERT_TRUE(login("demo", kPassword, QKNetWork::kLoginTypeAccount).success);
   // The earlier login's background requests are still coming in.
   settleBackgroundRequests();
-  const size_t before = server().requestCount();
+  // The earlier login's background requests may still come in (a loaded
+  // machine sends the last of them late): only the others count.
+  auto ownRequests = [&] {
+    size_t count = 0;
+    for (const auto& request : server().requests()) {
+      if (!isBackgroundRequest(request.path)) ++count;
+    }
+    return count;
+  };
+  const size_t before = ownRequests();
   EntryAnswer empty = login("demo", "", QKNetWork::kLoginTypeSecondCode);
   EXPECT_FALSE(empty.success);
   EXPECT_FALSE(empty.response);
-  EXPECT_EQ(server().requestCount(), before);
+  EXPECT_EQ(ownRequests(), before);
 
   server().setState("sms_code", "246810");
   EXPECT_EQ(login("demo", "111111", QKNetWork::kLoginTypeSecondCode).errorCode(),
