@@ -158,6 +158,26 @@ void WKWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
   navigate(request, WKNavigationType::Other);
 }
 
+void WKWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL) {
+  if (task_) task_->cancel();
+  task_.reset();
+  url_ = baseURL ? baseURL : NSURL::URLWithString("about:blank");
+  const uint64_t number = ++loadNumber_;
+  setProgress(0.1);
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidStartProvisionalNavigation(*this);
+  if (number != loadNumber_) return;
+  std::weak_ptr<WKWebView> weak = sharedAs<WKWebView>();
+  DispatchQueue::main().async([weak, number, html] {
+    auto self = weak.lock();
+    if (!self || self->loadNumber_ != number) return;
+    self->statusCode_ = 0;
+    self->pageText_ = html;
+    self->setProgress(1.0);
+    if (auto delegate = self->navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*self);
+    if (self->finished_) self->finished_(std::nullopt);
+  });
+}
+
 void WKWebView::stopLoading() {
   ++loadNumber_;
   if (task_) task_->cancel();

@@ -235,6 +235,10 @@ class WKWebView : public UIView {
   // answer's (after redirects).
   void loadRequest(const std::shared_ptr<NSURL>& url);
   void loadRequest(const std::shared_ptr<NSURLRequest>& request);
+  // Shows the text as a page of its own, with nothing fetched: a null
+  // base address leaves the page no origin ("about:blank"), so its
+  // relative links lead nowhere. It finishes on the main queue.
+  void loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL);
   void stopLoading();
   void setNavigationFinished(LoadCompletion completion) { finished_ = std::move(completion); }
   bool isLoading() const { return task_ != nullptr; }
