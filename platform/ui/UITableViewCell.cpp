@@ -125,6 +125,37 @@ void UITableViewCell::prepareForReuse() {
   setNeedsLayout();
 }
 
+// The chevron or the tick of an accessory type: a view of its own, so that
+// it stands above the background views as the content does.
+class UITableViewCellAccessoryMark : public UIView {
+ public:
+  UITableViewCellAccessoryType type = UITableViewCellAccessoryType::None;
+
+  void drawRect(const CGRect&) const override {
+    auto context = UIGraphicsGetCurrentContext();
+    if (!context) return;
+    const CGRect area = bounds();
+    const CGFloat y = area.midY();
+    context->setLineWidth(2);
+    context->setLineCap(CGLineCap::kRound);
+    context->beginPath();
+    if (type == UITableViewCellAccessoryType::DisclosureIndicator) {
+      const CGFloat x = area.maxX() - kMargin - 5;
+      context->setStrokeColor(controlcolors::disclosure());
+      context->moveToPoint(x - 5, y - 6);
+      context->addLineToPoint(x, y);
+      context->addLineToPoint(x - 5, y + 6);
+    } else {
+      const CGFloat x = area.maxX() - kMargin - 14;
+      context->setStrokeColor(controlcolors::tint());
+      context->moveToPoint(x, y);
+      context->addLineToPoint(x + 5, y + 5);
+      context->addLineToPoint(x + 14, y - 6);
+    }
+    context->strokePath();
+  }
+};
+
 void UITableViewCell::drawRect(const CGRect&) const {
   auto context = UIGraphicsGetCurrentContext();
   if (!context) return;
@@ -137,17 +168,6 @@ void UITableViewCell::drawRect(const CGRect&) const {
       !selectedBackgroundView_) {
     context->setFillColor(controlcolors::cellSelection());
     context->fillRect(area);
-  }
-  if (!accessoryView_ && accessoryType_ == UITableViewCellAccessoryType::DisclosureIndicator) {
-    const CGFloat x = area.maxX() - kMargin - 5, y = area.midY();
-    context->setStrokeColor(controlcolors::disclosure());
-    context->setLineWidth(2);
-    context->setLineCap(CGLineCap::kRound);
-    context->beginPath();
-    context->moveToPoint(x - 5, y - 6);
-    context->addLineToPoint(x, y);
-    context->addLineToPoint(x - 5, y + 6);
-    context->strokePath();
   }
 }
 
@@ -166,6 +186,18 @@ void UITableViewCell::layoutSubviews() {
     contentWidth -= kAccessoryWidth;
   }
   contentView_->setFrame({b.minX(), b.minY(), std::max<CGFloat>(0, contentWidth), b.height()});
+  const bool marked = !accessoryView_ && (accessoryType_ == UITableViewCellAccessoryType::DisclosureIndicator ||
+                                          accessoryType_ == UITableViewCellAccessoryType::Checkmark);
+  if (marked && !accessoryMark_) {
+    accessoryMark_ = std::make_shared<UITableViewCellAccessoryMark>();
+    accessoryMark_->setUserInteractionEnabled(false);
+    addSubview(accessoryMark_);
+  }
+  if (accessoryMark_) {
+    accessoryMark_->setHidden(!marked);
+    accessoryMark_->type = accessoryType_;
+    accessoryMark_->setFrame({b.maxX() - kAccessoryWidth - kMargin, b.minY(), kAccessoryWidth + kMargin, b.height()});
+  }
 
   CGRect c = contentView_->bounds();
   CGFloat x = kMargin;

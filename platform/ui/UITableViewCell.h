@@ -25,6 +25,8 @@ enum class UITableViewCellSelectionStyle { None = 0, Blue = 1, Gray = 2, Default
 // style's labels and image view are made on first use and laid out by
 // layoutSubviews: the image at the left, the text beside it, the detail on
 // the right (value 1) or under the text (subtitle).
+class UITableViewCellAccessoryMark;
+
 class UITableViewCell : public UIView {
   QK_OBJECT(UITableViewCell)
 
@@ -42,7 +44,11 @@ class UITableViewCell : public UIView {
   const std::shared_ptr<UIImageView>& imageView();
 
   UITableViewCellAccessoryType accessoryType() const { return accessoryType_; }
-  void setAccessoryType(UITableViewCellAccessoryType type) { accessoryType_ = type; }
+  void setAccessoryType(UITableViewCellAccessoryType type) {
+    if (type == accessoryType_) return;
+    accessoryType_ = type;
+    setNeedsLayout();
+  }
   // Shown at the right in place of the accessory type's.
   const std::shared_ptr<UIView>& accessoryView() const { return accessoryView_; }
   void setAccessoryView(std::shared_ptr<UIView> view);
@@ -89,6 +95,8 @@ class UITableViewCell : public UIView {
   std::shared_ptr<UIImageView> imageView_;
   UITableViewCellAccessoryType accessoryType_ = UITableViewCellAccessoryType::None;
   std::shared_ptr<UIView> accessoryView_;
+  // Draws the accessory type's mark above the background views.
+  std::shared_ptr<UITableViewCellAccessoryMark> accessoryMark_;
   UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyle::Default;
   UIEdgeInsets separatorInset_{0, 15, 0, 0};
   std::shared_ptr<UIView> backgroundView_;

@@ -35,6 +35,13 @@ bool isIdText(const std::optional<std::string>& id) {
   return !id || id->empty() || isIntegerText(*id);
 }
 
+// A role id: empty, or an integer; -1 is a custom privilege made here.
+bool isRoleText(const std::optional<std::string>& id) {
+  if (!id || id->empty()) return true;
+  const std::string_view digits = (*id)[0] == '-' ? std::string_view(*id).substr(1) : *id;
+  return isIntegerText(digits);
+}
+
 // The grants to add or change, each as the server reads it, written by the
 // JSON writer; none when an id is no integer.
 std::optional<std::string> grantEntries(const QKNetWork::GrantList& grants,
@@ -42,7 +49,7 @@ std::optional<std::string> grantEntries(const QKNetWork::GrantList& grants,
   Json entries = Json::array();
   for (const auto& grant : grants) {
     if (!grant) continue;
-    if (!isIdText(grant->agent_id) || !isIdText(grant->privilege_id)) return std::nullopt;
+    if (!isIdText(grant->agent_id) || !isRoleText(grant->privilege_id)) return std::nullopt;
     entries.push_back({{"agent_id", textOr(grant->agent_id)},
                        {"agent_type", textOr(grant->agent_type)},
                        {"privilege_id", textOr(grant->privilege_id)},

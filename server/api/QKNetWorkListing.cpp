@@ -13,6 +13,7 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
+#include "server/api/QKAuthoriseModel.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKListingReplies.h"
 #include "server/api/QKNetWork.h"
@@ -766,6 +767,9 @@ void QKNetWork::installListingSources() {
   QKReplyMakers::install(QKReplyMakers::kSearchResultResponse, [](const HttpResponse& response) {
     return std::shared_ptr<HttpResponse>(
         QKSearchResultResponse::responseWithHttpResponse(response));
+  });
+  QKReplyMakers::install(QKNewSeverApi::kShareEntryRecord, [](const HttpResponse& response) {
+    return std::shared_ptr<HttpResponse>(ShareResponse::responseWithHttpResponse(response));
   });
   QKReplyMakers::install(QKReplyMakers::kFileTempleteInfosResponse,
                          [](const HttpResponse& response) {

@@ -1044,7 +1044,7 @@ TEST(QKAuthoriseModelTest, TheGrantsOfAReplyText) {
       {R"({"data":[{"agent_id":1}],"Modifiable":[{"agent_id":2,"auth_id":"7"}]})", {{"2"}}},
       {R"({"data":[{"agent_id":"3"}]})", {{"3"}}},
       {R"({"data":[]})", {std::vector<std::string>{}}},
-      {R"([{"agent_id":"3"}])", std::nullopt},
+      {R"([{"agent_id":"3"}])", {{"3"}}},
       {"<html>", std::nullopt},
       {R"({"data":"x"})", std::nullopt},
       {std::nullopt, std::nullopt},

@@ -112,12 +112,13 @@ void QKNewSeverApi::userTeamSearch(const Text& keyword,
                                    const Text&,
                                    const Text& type,
                                    ResponseCompletion result) const {
-  const Json params =
-      requiredPairs({{"keyword", &keyword}, {"num_each_page", &num_each_page}, {"type", &type}});
-  if (params.is_string()) {
-    if (result) result(missingParameterResponse(params.get<std::string>()));
+  Json params = requiredPairs({{"num_each_page", &num_each_page}, {"type", &type}});
+  if (params.is_string() || !keyword) {
+    if (result) result(missingParameterResponse(params.is_string() ? params.get<std::string>() : "keyword"));
     return;
   }
+  // An empty keyword is a search too: it lists everybody.
+  params["keyword"] = *keyword;
   qk_sends::sendPlain(clientWithPath(kTeamUserSearchPath, "GET", params), std::move(result));
 }
 

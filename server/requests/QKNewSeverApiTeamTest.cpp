@@ -52,7 +52,7 @@ TEST_P(TeamRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
        [&] {
          auto r = await([&](auto done) { api_->listPrivilegeOffset(Text(""), Text("200"), done); });
          ASSERT_FALSE(r->errorInfo);
-         EXPECT_EQ(r->responseObject->at("privileges").size(), 4u);
+         EXPECT_EQ(r->responseObject->at("content").size(), 4u);
        },
        "auth.privilege.list",
        "GET",
@@ -297,7 +297,7 @@ TEST_P(TeamRequestsTest, GrantsAndRevokesInOneBatchOnAnyFolderName) {
   ASSERT_FALSE(created->errorInfo) << created->response.value_or("");
   EXPECT_EQ(lastTo("auth.batch_create")->path, "/v2/auth/batch_create/datahalvex" + folder);
   ASSERT_EQ(grantsOn(folder).size(), 1u);
-  const std::string authId = grantsOn(folder)[0].value("auth_id", "");
+  const std::string authId = grantsOn(folder)[0].value("id", "");
 
   auto listed = await([&](auto done) {
     api_->listAuthWithFilPath(

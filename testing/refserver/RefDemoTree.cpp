@@ -290,6 +290,8 @@ void refSeedDemoTree(RefServer& server) {
       const std::string neid = std::to_string(200 + folders++);
       server.updateState("files", [&](json& files) {
         files[path] = {{"neid", neid}, {"is_dir", true}, {"bytes", 0}};
+        // The demo user manages the company space's folders: they may grant rights on them.
+        if (std::string(entry.space) == "ent") files[path]["authable"] = true;
         return json();
       });
     } else {

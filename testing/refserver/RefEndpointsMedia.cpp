@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 
 #include <openssl/rand.h>
 
@@ -664,7 +665,11 @@ json directory(const RefServer& server) {
        {"email", "bob@example.com"},
        {"type", "user"},
        {"ctime", "2024-01-01"}},
-      {{"team_id", "t1"}, {"name", "Sales"}, {"type", "team"}},
+      {{"team_id", "20001"},
+       {"name", "Sales"},
+       {"type", "team"},
+       {"member_used", "12"},
+       {"member_limit", "50"}},
   });
 }
 
@@ -686,6 +691,21 @@ RefReply directoryPage(const json& items, long long pageNumber, long long pageSi
   return ok({{"content", content}, {"total_size", items.size()}});
 }
 
+// A directory entry as a grantee hit: its id, kind and names, as the
+// grant screens read them, beside the entry's own fields.
+json granteeHit(const json& item) {
+  json hit = item;
+  const bool team = item.value("type", "") == "team";
+  hit["agent_id"] = team ? item.value("team_id", "") : item.value("uid", "");
+  hit["agent_type"] = team ? "team" : "user";
+  hit["agent_name"] = item.value("name", "");
+  if (!team) hit["user_name"] = item.value("name", "");
+  // The private deployment reads a team's count as "used".
+  if (team) hit["used"] = item.value("member_used", "");
+  if (!team) hit["profile_color"] = "#5b8def";
+  return hit;
+}
+
 RefReply userTeamSearch(RefCall& call) {
   const std::string type = param(call, "type");
   if (type != "user" && type != "team" && type != "all") {
@@ -694,7 +714,7 @@ RefReply userTeamSearch(RefCall& call) {
   json found = json::array();
   for (const auto& item : directory(call.server)) {
     if (type != "all" && item.value("type", "") != type) continue;
-    if (matchesKeyword(item, param(call, "keyword"))) found.push_back(item);
+    if (matchesKeyword(item, param(call, "keyword"))) found.push_back(granteeHit(item));
   }
   return directoryPage(found, std::atoll(call.request.parameter("page_num").value_or("1").c_str()),
                        std::atoll(param(call, "num_each_page").c_str()));
@@ -718,16 +738,18 @@ RefReply userListForPages(RefCall& call) {
                        std::atoll(param(call, "num_each_page").c_str()));
 }
 
+// The enterprise's own roles beside the built-in ones.
 RefReply privilegeList(RefCall& call) {
-  const json all = json::array({{{"privilege_id", 1}, {"name", "preview"}},
-                                {{"privilege_id", 2}, {"name", "download"}},
-                                {{"privilege_id", 3}, {"name", "upload"}},
-                                {{"privilege_id", 4}, {"name", "edit"}}});
+  const json all = json::array(
+      {{{"id", 4001}, {"name", "Preview:download"}, {"allowed_mask", 1029}, {"denied_mask", 0}},
+       {{"id", 4002}, {"name", "Reviewer"}, {"allowed_mask", 3073}, {"denied_mask", 0}},
+       {{"id", 4003}, {"name", "Upload:Rename"}, {"allowed_mask", 1154}, {"denied_mask", 0}},
+       {{"id", 4004}, {"name", "Editor"}, {"allowed_mask", 2047}, {"denied_mask", 0}}});
   const std::string limit = param(call, "limit");
   const size_t count = limit.empty() ? all.size() : static_cast<size_t>(std::atoll(limit.c_str()));
   json shown = json::array();
   for (size_t i = 0; i < all.size() && i < count; ++i) shown.push_back(all[i]);
-  return ok({{"privileges", shown}});
+  return ok({{"content", shown}});
 }
 
 std::optional<RefReply> missingFolder(const RefCall& call, std::string& path) {
@@ -779,6 +801,40 @@ std::optional<json> grantOf(const json& item) {
   return grant;
 }
 
+// The role name of a saved grant's id: the built-in roles, the
+// enterprise's own, or a custom privilege.
+std::string privilegeNameOf(const json& grant) {
+  static const std::map<std::string, std::string> names = {
+      {"2009", "auth_preview"},         {"3001", "auth_preview"}, {"3002", "auth_upload"},
+      {"3003", "auth_download"},        {"3004", "auth_upload_download"},
+      {"3005", "auth_edit"},            {"3006", "forbidden"},    {"3007", "auth_list"},
+      {"4001", "Preview:download"},     {"4002", "Reviewer"},     {"4003", "Upload:Rename"},
+      {"4004", "Editor"}};
+  auto found = names.find(grant.value("privilege_id", ""));
+  return found == names.end() ? "auto_define" : found->second;
+}
+
+// The names a stored grant shows, from the directory: a user's name and
+// e-mail, a team's name and member counts, everybody's nothing.
+void withAgentDetails(const json& people, json& grant) {
+  const std::string id = grant.value("agent_id", "");
+  const std::string type = grant.value("agent_type", "");
+  for (const auto& item : people) {
+    const json hit = granteeHit(item);
+    if (hit.value("agent_id", "") != id || hit.value("agent_type", "") != type) continue;
+    grant["agent_name"] = hit.value("agent_name", "");
+    if (type == "user") {
+      grant["user_name"] = hit.value("user_name", "");
+      grant["email"] = hit.value("email", "");
+    } else {
+      grant["name"] = hit.value("agent_name", "");
+      grant["used"] = hit.value("member_used", "");
+      grant["member_limit"] = hit.value("member_limit", "");
+    }
+  }
+  if (!grant.contains("privilege_name")) grant["privilege_name"] = privilegeNameOf(grant);
+}
+
 RefReply grantBatch(RefCall& call) {
   std::string path;
   if (auto missing = missingFolder(call, path)) return *missing;
@@ -793,6 +849,8 @@ RefReply grantBatch(RefCall& call) {
     if (!grant) return RefReply::error(400, "invalid value", "entry_infos");
     made.push_back(*grant);
   }
+  // Read before the grants are locked: the state has one lock.
+  const json people = directory(call.server);
   json result = call.server.updateState(kRefGrantsKey, [&](json& grants) -> json {
     if (!grants.is_object()) grants = json::object();
     json& list = grants[path];
@@ -803,14 +861,26 @@ RefReply grantBatch(RefCall& call) {
       const size_t before = list.size();
       json kept = json::array();
       for (const auto& grant : list) {
-        if (grant.value("auth_id", "") != id) kept.push_back(grant);
+        if (id.empty() || grant.value("id", "") != id) kept.push_back(grant);
       }
       list = kept;
       deleted += before - list.size();
     }
+    // A kept grant of an agent replaces the one it has, under its id.
     json created = json::array();
     for (auto grant : made) {
-      grant["auth_id"] = "a" + std::to_string(grants.value("next_id", 1));
+      auto held = std::find_if(list.begin(), list.end(), [&](const json& old) {
+        return old.value("agent_id", "") == grant.value("agent_id", "") &&
+               old.value("agent_type", "") == grant.value("agent_type", "");
+      });
+      grant.erase("grant_type");
+      withAgentDetails(people, grant);
+      if (held != list.end()) {
+        grant["id"] = held->value("id", "");
+        *held = grant;
+        continue;
+      }
+      grant["id"] = std::to_string(grants.value("next_id", 1));
       grants["next_id"] = grants.value("next_id", 1) + 1;
       list.push_back(grant);
       created.push_back(grant);
