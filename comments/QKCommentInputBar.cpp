@@ -12,6 +12,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UITextInputMode.h"
 #include "platform/ui/UIWindow.h"
 
 QK_CLASS(QKCommentInputBar, QKInputBar);
@@ -188,6 +189,16 @@ bool QKCommentInputBar::deleteRange(NSRange range) {
   return true;
 }
 
+bool QKCommentInputBar::withinComposition(NSRange range, int64_t limit) const {
+  // A Chinese input method composes past the limit what began before it;
+  // the committed text is measured again when it replaces the composition.
+  if (!platform::UITextInputMode::currentInputMode().primaryLanguage().starts_with("zh")) return false;
+  const auto& marked = textView_->internalTextView()->markedTextRange();
+  if (!marked) return false;
+  const auto start = static_cast<int64_t>(marked->location);
+  return start < limit && marked->location < range.location;
+}
+
 void QKCommentInputBar::insert(NSRange range, const std::string& text) {
   auto current = qk_attributedText(*textView_);
   // Typing over part of a mention takes the whole mention with it.
@@ -203,7 +214,7 @@ void QKCommentInputBar::insert(NSRange range, const std::string& text) {
                                                          platform::utf16Length(text));
   std::string inserted = text;
   bool cut = false;
-  if (remaining < 0) {
+  if (remaining < 0 && !withinComposition(range, limit)) {
     const int64_t fitting = static_cast<int64_t>(platform::utf16Length(text)) + remaining;
     inserted = fitting >= 1 ? headOfAtMost(text, static_cast<size_t>(fitting)) : std::string();
     cut = true;

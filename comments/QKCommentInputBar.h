@@ -94,6 +94,8 @@ class QKCommentInputBar : public QKInputBar, public platform::GrowingTextViewDel
   platform::NSAttributes typingAttributes() const;
   bool deleteRange(platform::NSRange range);
   void insert(platform::NSRange range, const std::string& text);
+  // Whether a composition that began before the limit may run past it.
+  bool withinComposition(platform::NSRange range, int64_t limit) const;
   void apply(std::shared_ptr<platform::NSMutableAttributedString> text, size_t caret);
   void keyboardWillChangeFrame(const platform::CGRect& end, double duration, long curve);
   void updatePlaceHolder();

@@ -8,6 +8,7 @@
 
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UITextInputMode.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "transport/QKCommentUser.h"
@@ -212,6 +213,35 @@ TEST_F(QKCommentInputBarTest, TheLimitCountsMentionsAsOneAndCutsBetweenCharacter
   bar_->addCommentAtUser("klmnopqrst", bob_, kNameColor, true);
   EXPECT_EQ(platform::utf16Length(bar_->text()), 214u);
   EXPECT_EQ(bar_->canInputTextLength(), 8);
+}
+
+// A Chinese input method may compose past the limit what it began before
+// it; other input methods, or a composition begun at the limit, are cut.
+TEST_F(QKCommentInputBarTest, AChineseCompositionBegunBeforeTheLimitMayRunPastIt) {
+  struct Case {
+    const char* what;
+    const char* language;
+    size_t before;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"zh, begun at 198", "zh-Hans", 198, true},
+      {"en, begun at 198", "en", 198, false},
+      {"zh, begun at the limit", "zh-Hant", 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::UITextInputMode::setCurrentPrimaryLanguage(c.language);
+    bar_->clearInputText();
+    bar_->setText(std::string(c.before, 'a'));
+    ASSERT_TRUE(field_->isFirstResponder() || field_->becomeFirstResponder());
+    field_->setSelectedRange({c.before, 0});
+    field_->setMarkedText("n");
+    field_->setMarkedText("ni");
+    field_->setMarkedText("nih");
+    EXPECT_EQ(platform::utf16Length(bar_->text()) > 200, c.passes) << bar_->text().substr(c.before);
+  }
+  platform::UITextInputMode::setCurrentPrimaryLanguage(std::nullopt);
 }
 
 TEST_F(QKCommentInputBarTest, AtMostTheMentionCountOfPeople) {

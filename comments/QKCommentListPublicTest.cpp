@@ -10,6 +10,8 @@
 #include "app/framework/QKMediator.h"
 #include "platform/runtime/Runtime.h"
 #include "comments/QKCommentListViewController.h"
+#include "comments/QKCommentSelectUserViewController.h"
+#include "comments/model/QKCommentUserModel.h"
 #include "comments/QKCommentTableViewCell.h"
 #include "comments/model/QKCommentItemModel.h"
 #include "files/model/QKFileListModel.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
@@ -252,6 +255,104 @@ TEST_P(QKCommentListPublicTest, TheMenuOffersWhatTheUserMayDo) {
     for (const auto& key : c.items) wanted.push_back(QKUnity::getLocalizedString(key));
     EXPECT_EQ(shown, wanted);
   }
+}
+
+// The picker and its results bound to the public classes for one test, as
+// the service table binds them when the app starts in that edition.
+class PublicPickerBinding {
+ public:
+  PublicPickerBinding() {
+    bind("QKCommentSelectUserViewControllerProtocol", "QKCommentSelectUserViewControllerVersionPublic");
+    bind("QKCommentUserSearchResultViewControllerProtocol", "QKCommentUserSearchResultViewControllerVersionPublic");
+  }
+  ~PublicPickerBinding() {
+    for (const auto& [protocol, implClass] : saved_) {
+      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
+                                                                 platform::Runtime::classNamed(implClass));
+    }
+  }
+
+ private:
+  void bind(const std::string& protocol, const std::string& implClass) {
+    auto& services = QKMServiceManager::sharedManager();
+    saved_.emplace_back(protocol, services.implClassNameForProtocolName(protocol).value_or(""));
+    services.rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
+                                     platform::Runtime::classNamed(implClass));
+  }
+
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// The public cloud's picker, opened by "@": "@all" and the file's members
+// from page 1, a further page while a page comes full, a choice handed back
+// at once; a failed list shows the error and the reload view.
+TEST_P(QKCommentListPublicTest, ThePickerPagesFromOneAndHandsTheChoiceBack) {
+  Json users = Json::array();
+  for (int i = 1; i <= 25; ++i) users.push_back("U" + std::to_string(i));
+  server().setState("auth_users", users);
+  auto list = open();
+  ASSERT_TRUE(list);
+  PublicPickerBinding binding;
+  const auto picker = [&]() -> std::shared_ptr<QKCommentSelectUserViewController> {
+    auto presented = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
+    if (!presented || presented->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<QKCommentSelectUserViewController>(presented->viewControllers().back());
+  };
+  auto field = list->inputBar()->textView()->internalTextView();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("@");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return picker() && picker()->listUsers().size() == 21; }))
+      << (navigation_->presentedViewController() ? navigation_->presentedViewController()->className() : "nothing")
+      << " presented; " << (picker() ? picker()->listUsers().size() : 0) << " users; "
+      << server().requestsTo("/v2/comment/get_auth_list").size() << " requests";
+  auto shown = picker();
+  EXPECT_EQ(shown->currentVersion(), "VersionPublic");
+  auto all = std::dynamic_pointer_cast<QKCommentUserModel>(shown->listUsers()[0]);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->currentUid, "0");
+  auto asked = server().requestsTo("/v2/comment/get_auth_list");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].parameter("offset"), "0");
+  EXPECT_EQ(asked[0].parameter("limit"), "20");
+  EXPECT_EQ(asked[0].parameter("neid"), "7");
+  EXPECT_EQ(shown->listPageIndex(), 2);
+
+  // A full page asks for the next; the short one ends the list.
+  shown->didStartLoadMoreIsComplete(false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shown->listUsers().size() == 26; }));
+  EXPECT_EQ(server().requestsTo("/v2/comment/get_auth_list").back().parameter("offset"), "20");
+  EXPECT_EQ(shown->listPageIndex(), 3);
+
+  // Typed into the search field: the loaded users filtered; the search key
+  // asks the server, from page 1 too; Cancel shows the list again.
+  auto search = shown->searchBar()->searchTextField();
+  ASSERT_TRUE(search->becomeFirstResponder());
+  EXPECT_TRUE(shown->searchBar()->showsCancelButton());
+  search->insertText("u2");
+  EXPECT_EQ(shown->resultViewController()->searchedUsers().size(), 7u);  // U2, U20 to U25
+  EXPECT_FALSE(shown->resultViewController()->view()->isHidden());
+  search->pressReturn();
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return server().requestsTo("/v2/comment/get_auth_list").back().parameter("query") == "u2";
+  }));
+  EXPECT_EQ(server().requestsTo("/v2/comment/get_auth_list").back().parameter("offset"), "0");
+  shown->searchBarCancelButtonClicked(*shown->searchBar());
+  EXPECT_TRUE(shown->resultViewController()->view()->isHidden());
+  EXPECT_EQ(shown->searchBar()->text(), "");
+
+  shown->selectTheUser(shown->listUsers()[2]);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return list->inputBar()->mentionedTargets().size() == 1u; }))
+      << "bar: " << list->inputBar()->text() << "; presented: " << (navigation_->presentedViewController() != nullptr);
+  EXPECT_EQ(list->inputBar()->text(), "@U2\u2005");
+
+  server().injectFault("/v2/comment/get_auth_list", qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !navigation_->presentedViewController(); }));
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("@");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  ASSERT_TRUE(picker());
+  EXPECT_TRUE(picker()->listUsers().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Public, QKCommentListPublicTest, testing::Values(qktest::RefEdition::Public),

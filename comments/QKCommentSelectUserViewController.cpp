@@ -10,6 +10,9 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UISearchBar.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UINavigationController.h"
 #include "server/api/QKNetWork.h"
 #include "transport/ErrorInfo.h"
@@ -27,6 +30,11 @@ QK_CLASS(QKCommentSelectUserViewController, QKBaseTableViewController,
     .method("initWithParams:", &QKCommentSelectUserViewController::initWithParams)
     .method("setFileModel:", &QKCommentSelectUserViewController::setFileModel);
 QK_CLASS(QKCommentSelectUserViewControllerVersionPrivate, QKCommentSelectUserViewController);
+QK_CLASS(QKCommentSelectUserViewControllerVersionPublic, QKCommentSelectUserViewController)
+    .method("initWithParams:", &QKCommentSelectUserViewControllerVersionPublic::initWithParams);
+QK_CLASS(QKCommentUserSearchResultViewControllerVersionPrivate, QKCommentUserSearchResultViewController);
+QK_CLASS(QKCommentUserSearchResultViewControllerVersionPublic, QKCommentUserSearchResultViewController)
+    .method("initWithParams:", &QKCommentUserSearchResultViewControllerVersionPublic::initWithParams);
 
 namespace comment_picker {
 namespace {
@@ -51,9 +59,31 @@ std::vector<platform::ObjectPtr> objectsOf(const std::optional<QKNetWork::Commen
   return out;
 }
 
+// Load-more is offered while more may come, else the list is complete.
+void pickerOfferMore(QKBaseTableViewController& screen, bool more) {
+  if (more) return screen.usePullToLoadMore();
+  screen.setLoadComplete(true);
+  screen.loadMoreCompleted();
+}
+
+// The public cloud's member page: the users of its "contents"; none for a
+// reply of another shape.
+std::vector<platform::ObjectPtr> membersOf(const std::shared_ptr<HttpResponse>& response) {
+  std::vector<platform::ObjectPtr> out;
+  if (!response || !response->responseObject) return out;
+  const Json& reply = *response->responseObject;
+  if (!reply.is_object() || !reply.contains("contents") || !reply["contents"].is_array()) return out;
+  for (const auto& item : reply["contents"]) {
+    if (auto user = QKCommentUserModel::convertCommentUserModelWithDic(item)) out.push_back(user);
+  }
+  return out;
+}
+
 }  // namespace
 }  // namespace comment_picker
 
+using comment_picker::membersOf;
+using comment_picker::pickerOfferMore;
 using comment_picker::nameOf;
 using comment_picker::objectsOf;
 using comment_picker::pickerText;
@@ -174,12 +204,7 @@ void QKCommentUserSearchResultViewController::requestSearchedUsers(bool first) {
           ++self->pageIndex_;
           self->searchedUsers_.insert(self->searchedUsers_.end(), found.begin(), found.end());
         }
-        if (static_cast<int64_t>(self->searchedUsers_.size()) < total)
-          self->usePullToLoadMore();
-        else {
-          self->setLoadComplete(true);
-          self->loadMoreCompleted();
-        }
+        pickerOfferMore(*self, static_cast<int64_t>(self->searchedUsers_.size()) < total);
         self->reloadView();
       });
 }
@@ -253,6 +278,9 @@ void QKCommentSelectUserViewController::prepare() {
   searchBar_->setPlaceholder(pickerText("Search"));
   searchBar_->setBarTintColor(qk_colorWithRGB(0xF8F8F8));
   searchBar_->setTintColor(qk_colorWithRGB(0x2C7DF1));
+  searchBar_->searchTextField()->layer().setBorderWidth(1);
+  searchBar_->searchTextField()->layer().setBorderColor(qk_colorWithRGB(0xF8F8F8));
+  searchBar_->setDelegate(sharedAs<QKCommentSelectUserViewController>());
   tableView()->setTableHeaderView(searchBar_);
   tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   tableView()->registerClassForCellReuseIdentifier<QKCommentUserTableViewCell>(
@@ -280,15 +308,9 @@ void QKCommentSelectUserViewController::requestLatestUsers() {
         if (!found.empty()) {
           self->listUsers_ = {QKCommentUser::defautlAllUser()};
           self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
-          if (self->loadedCount_ < total)
-            self->usePullToLoadMore();
-          else {
-            self->setLoadComplete(true);
-            self->loadMoreCompleted();
-          }
+          pickerOfferMore(*self, self->loadedCount_ < total);
         } else {
-          self->setLoadComplete(true);
-          self->loadMoreCompleted();
+          pickerOfferMore(*self, false);
         }
         self->reloadView();
       });
@@ -309,19 +331,10 @@ void QKCommentSelectUserViewController::requestPreviousUsers() {
         if (!success) return pickerToast(error ? error->message : std::nullopt, self->view());
         ++self->listPageIndex_;
         auto found = objectsOf(users);
-        if (found.empty()) {
-          self->setLoadComplete(true);
-          self->loadMoreCompleted();
-          return;
-        }
+        if (found.empty()) return pickerOfferMore(*self, false);
         self->loadedCount_ += static_cast<int64_t>(found.size());
         self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
-        if (self->loadedCount_ < total)
-          self->usePullToLoadMore();
-        else {
-          self->setLoadComplete(true);
-          self->loadMoreCompleted();
-        }
+        pickerOfferMore(*self, self->loadedCount_ < total);
         self->reloadView();
       });
 }
@@ -343,7 +356,10 @@ void QKCommentSelectUserViewController::updateSearchResultsWithText(const std::s
   searchBar_->setText(typed);
   const auto& results = resultViewController();
   if (!results->view()->superview()) {
-    results->view()->setFrame(tableView()->frame());
+    // Below the search bar, which stays to be typed into.
+    const auto table = tableView()->frame();
+    const double bar = searchBar_->frame().height();
+    results->view()->setFrame({table.minX(), table.minY() + bar, table.width(), std::max(0.0, table.height() - bar)});
     view()->addSubview(results->view());
   }
   results->view()->setHidden(false);
@@ -358,6 +374,28 @@ void QKCommentSelectUserViewController::updateSearchResultsWithText(const std::s
 void QKCommentSelectUserViewController::searchButtonClicked() {
   resultViewController()->searchUserWithKeywords(searchBar_ ? searchBar_->text() : std::string());
 }
+
+void QKCommentSelectUserViewController::endSearch() {
+  searchBar_->setText("");
+  searchBar_->setShowsCancelButton(false);
+  searchBar_->searchTextField()->resignFirstResponder();
+  if (resultViewController_) resultViewController_->view()->setHidden(true);
+}
+
+void QKCommentSelectUserViewController::searchBarTextDidBeginEditing(platform::UISearchBar& bar) {
+  bar.setShowsCancelButton(true);
+  updateSearchResultsWithText(bar.text());
+}
+
+void QKCommentSelectUserViewController::searchBarTextDidChange(platform::UISearchBar&, const std::string& text) {
+  updateSearchResultsWithText(text);
+}
+
+void QKCommentSelectUserViewController::searchBarSearchButtonClicked(platform::UISearchBar&) {
+  searchButtonClicked();
+}
+
+void QKCommentSelectUserViewController::searchBarCancelButtonClicked(platform::UISearchBar&) { endSearch(); }
 
 void QKCommentSelectUserViewController::selectTheUser(const platform::ObjectPtr& chosen) {
   auto user = std::dynamic_pointer_cast<QKCommentUser>(chosen);
@@ -427,4 +465,96 @@ void QKCommentSelectUserViewController::tableViewDidSelectRowAtIndexPath(platfor
   table.deselectRowAtIndexPath(path, true);
   if (static_cast<size_t>(path.row) < listUsers_.size())
     selectTheUser(listUsers_[static_cast<size_t>(path.row)]);
+}
+
+// The public cloud ------------------------------------------------------------------
+
+void QKCommentUserSearchResultViewControllerVersionPublic::initWithParams(const platform::Dictionary& params) {
+  QKCommentUserSearchResultViewController::initWithParams(params);
+  pageIndex_ = 1;
+}
+
+void QKCommentUserSearchResultViewControllerVersionPublic::requestSearchedUsers(bool first) {
+  auto self = sharedAs<QKCommentUserSearchResultViewControllerVersionPublic>();
+  const long page = first ? 1 : static_cast<long>(pageIndex_);
+  auto fail = [self](const std::shared_ptr<ErrorInfo>& error) {
+    QKHUDHelper::hideHUDLoadingInView(self->view());
+    self->endLoadMore();
+    pickerToast(error ? error->message : std::nullopt, self->view());
+  };
+  QKNetWork::shardstance()->memberWithKeyword(
+      searchKeywords_, fileModel_ ? fileModel_->neid : std::nullopt, static_cast<long>(pageSize_), page,
+      [self, first](const std::shared_ptr<HttpResponse>& response) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        self->hideEmptyView();
+        self->endLoadMore();
+        const auto found = membersOf(response);
+        if (first) {
+          self->pageIndex_ = 2;
+          if (!found.empty()) self->searchedUsers_ = found;
+        } else {
+          ++self->pageIndex_;
+          self->searchedUsers_.insert(self->searchedUsers_.end(), found.begin(), found.end());
+        }
+        pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= self->pageSize_);
+        self->reloadView();
+      },
+      fail);
+}
+
+void QKCommentSelectUserViewControllerVersionPublic::initWithParams(const platform::Dictionary& params) {
+  QKCommentSelectUserViewController::initWithParams(params);
+  listPageIndex_ = 1;
+}
+
+void QKCommentSelectUserViewControllerVersionPublic::requestLatestUsers() {
+  auto self = sharedAs<QKCommentSelectUserViewControllerVersionPublic>();
+  QKNetWork::shardstance()->memberWithKeyword(
+      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, kPageSize, 1,
+      [self](const std::shared_ptr<HttpResponse>& response) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        self->endRefresh();
+        self->hideEmptyView();
+        self->listPageIndex_ = 2;
+        const auto found = membersOf(response);
+        if (!found.empty()) {
+          self->listUsers_ = {QKCommentUserModel::defaultAllUserModel()};
+          self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
+          pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= kPageSize);
+        }
+        self->reloadView();
+      },
+      [self](const std::shared_ptr<ErrorInfo>& error) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        self->endRefresh();
+        self->showEmptyViewCanReload(true);
+        pickerToast(error ? error->message : std::nullopt, self->view());
+      });
+}
+
+void QKCommentSelectUserViewControllerVersionPublic::requestPreviousUsers() {
+  auto self = sharedAs<QKCommentSelectUserViewControllerVersionPublic>();
+  QKNetWork::shardstance()->memberWithKeyword(
+      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, kPageSize, static_cast<long>(listPageIndex_),
+      [self](const std::shared_ptr<HttpResponse>& response) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        self->endLoadMore();
+        ++self->listPageIndex_;
+        const auto found = membersOf(response);
+        if (found.empty()) return pickerOfferMore(*self, false);
+        self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
+        pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= kPageSize);
+        self->reloadView();
+      },
+      [self](const std::shared_ptr<ErrorInfo>& error) {
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        self->endLoadMore();
+        pickerToast(error ? error->message : std::nullopt, self->view());
+      });
+}
+
+void QKCommentSelectUserViewControllerVersionPublic::selectTheUser(const platform::ObjectPtr& user) {
+  if (!user) return;
+  if (canSelectUserBlock_ && !canSelectUserBlock_(user)) return;
+  popWithSelectedUser(user);
 }

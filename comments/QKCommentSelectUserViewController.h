@@ -77,8 +77,9 @@ class QKCommentUserSearchResultViewController
   void tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
                                         const platform::NSIndexPath& path) override;
 
- private:
-  void requestSearchedUsers(bool first);
+ protected:
+  // The server search of the edition: the first page, or the next one.
+  virtual void requestSearchedUsers(bool first);
   void reloadView();
 
   std::shared_ptr<QKFileListModel> fileModel_;
@@ -90,12 +91,33 @@ class QKCommentUserSearchResultViewController
   std::vector<platform::ObjectPtr> searchedUsers_;
 };
 
+class QKCommentUserSearchResultViewControllerVersionPrivate : public QKCommentUserSearchResultViewController {
+  QK_OBJECT(QKCommentUserSearchResultViewControllerVersionPrivate)
+
+ public:
+  std::string currentVersion() const override { return "VersionPrivate"; }
+};
+
+// The public cloud's search: pages from 1, each as long as the page size
+// while more may come.
+class QKCommentUserSearchResultViewControllerVersionPublic : public QKCommentUserSearchResultViewController {
+  QK_OBJECT(QKCommentUserSearchResultViewControllerVersionPublic)
+
+ public:
+  void initWithParams(const platform::Dictionary& params);
+  std::string currentVersion() const override { return "VersionPublic"; }
+
+ protected:
+  void requestSearchedUsers(bool first) override;
+};
+
 // The mention picker of the private deployment: the "@all" entry, then
 // the users who may comment on the file, 20 a page. A choice is checked
 // (oneself and the caller's veto on the device, the right to comment by
 // the server) before the picker closes and hands the user back.
 class QKCommentSelectUserViewController : public QKBaseTableViewController,
-                                          public virtual QKCommentSelectUserViewControllerProtocol {
+                                          public virtual QKCommentSelectUserViewControllerProtocol,
+                                          public platform::UISearchBarDelegate {
   QK_OBJECT(QKCommentSelectUserViewController)
 
  public:
@@ -118,8 +140,15 @@ class QKCommentSelectUserViewController : public QKBaseTableViewController,
   // name, ignoring case; the search key asks the server.
   void updateSearchResultsWithText(const std::string& typed);
   void searchButtonClicked();
+  // Cancel ends the search: the results go and the list shows again.
+  void endSearch();
 
-  void selectTheUser(const platform::ObjectPtr& user);
+  void searchBarTextDidBeginEditing(platform::UISearchBar& bar) override;
+  void searchBarTextDidChange(platform::UISearchBar& bar, const std::string& text) override;
+  void searchBarSearchButtonClicked(platform::UISearchBar& bar) override;
+  void searchBarCancelButtonClicked(platform::UISearchBar& bar) override;
+
+  virtual void selectTheUser(const platform::ObjectPtr& user);
 
   void prepare() override;
   void didStartLoadMoreIsComplete(bool complete) override;
@@ -135,9 +164,10 @@ class QKCommentSelectUserViewController : public QKBaseTableViewController,
   void tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
                                         const platform::NSIndexPath& path) override;
 
- private:
-  void requestLatestUsers();
-  void requestPreviousUsers();
+ protected:
+  // The first page of the edition's list, and the next one.
+  virtual void requestLatestUsers();
+  virtual void requestPreviousUsers();
   void reloadView();
   void popWithSelectedUser(const platform::ObjectPtr& user);
 
@@ -156,4 +186,20 @@ class QKCommentSelectUserViewControllerVersionPrivate : public QKCommentSelectUs
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+};
+
+// The public cloud's picker: "@all" and the file's members from page 1, in
+// pages that end the list when shorter than asked; a choice closes at once
+// (the caller's veto aside), the server checking the mention when it comes.
+class QKCommentSelectUserViewControllerVersionPublic : public QKCommentSelectUserViewController {
+  QK_OBJECT(QKCommentSelectUserViewControllerVersionPublic)
+
+ public:
+  void initWithParams(const platform::Dictionary& params);
+  std::string currentVersion() const override { return "VersionPublic"; }
+  void selectTheUser(const platform::ObjectPtr& user) override;
+
+ protected:
+  void requestLatestUsers() override;
+  void requestPreviousUsers() override;
 };

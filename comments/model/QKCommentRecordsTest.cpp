@@ -8,10 +8,12 @@
 
 #include "comments/model/QKComment.h"
 #include "comments/model/QKCommentItemModel.h"
+#include "comments/model/QKCommentModel.h"
 #include "comments/model/QKCommentUserModel.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKSpaceNode.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/util/QKObjectHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "testing/Edition.h"
@@ -187,6 +189,41 @@ TEST_F(QKCommentRecordsTest, TheColouredWordsAreMadeOnceTheWordsExist) {
   EXPECT_EQ(first->string(), "<b>hi</b> @Li\u2005");  // markup stays text
   comment.content->words = "changed";
   EXPECT_EQ(comment.attributedContent(), first);
+}
+
+// Copies are the same records: a user picked in the public picker is copied
+// into the input bar, and the older pair keeps its six fields and creator.
+TEST_F(QKCommentRecordsTest, CopiesKeepEveryReadField) {
+  auto user = QKCommentUserModel::convertCommentUserModelWithDicVersionPublic(
+      {{"uid", 42}, {"user_name", "李雷"}, {"email", "li@example.com"}, {"color", "#112233"}});
+  auto copy = std::dynamic_pointer_cast<QKCommentUserModel>(qk_copy(*user));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->currentUid, user->currentUid);
+  EXPECT_EQ(copy->userName, "李雷");
+  EXPECT_EQ(copy->email, "li@example.com");
+  EXPECT_EQ(copy->photoColor, "#112233");
+
+  const Json older = {{"a_list", Json::array({"7"})}, {"id", 9},        {"neid", "12"},
+                      {"ctime", 1700000000},         {"reply_id", 0},   {"content", "not read"},
+                      {"creatorInfo", {{"uid", "5"}, {"user_name", "Han"}, {"email", "han@example.com"},
+                                       {"profile_color", "#445566"}}}};
+  auto comment = QKCommentModel::initWithDict(older);
+  EXPECT_EQ(comment->commentId, Json(9));
+  EXPECT_EQ(comment->ctime, Json(1700000000));
+  EXPECT_EQ(comment->reply_id, Json(0));
+  EXPECT_FALSE(comment->content);
+  ASSERT_TRUE(comment->creator);
+  EXPECT_EQ(comment->creator->user_name, "Han");
+  auto copied = std::dynamic_pointer_cast<QKCommentModel>(qk_copy(*comment));
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->a_list, older["a_list"]);
+  EXPECT_EQ(copied->neid, Json("12"));
+  ASSERT_TRUE(copied->creator);
+  EXPECT_NE(copied->creator, comment->creator);
+  EXPECT_EQ(copied->creator->profile_color, "#445566");
+  EXPECT_EQ(copied->creator->email, "han@example.com");
+  // A creator that is no dictionary gives none.
+  EXPECT_FALSE(QKCommentModel::initWithDict({{"creatorInfo", "Han"}})->creator);
 }
 
 }  // namespace

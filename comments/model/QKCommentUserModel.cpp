@@ -63,3 +63,31 @@ std::shared_ptr<QKCommentUserModel> QKCommentUserModel::defaultAllUserModel() {
   user->userName = QKUnity::getLocalizedString(std::string("@all"));
   return user;
 }
+
+Json QKCommentUserModel::modelProperties() const {
+  Json properties = {{"currentUid", currentUid}};
+  const auto put = [&](const char* key, const std::optional<std::string>& value) {
+    if (value) properties[key] = *value;
+  };
+  put("photoColor", photoColor);
+  put("userName", userName);
+  put("email", email);
+  put("slug", slug);
+  put("role", role);
+  put("agentType", agentType);
+  return properties;
+}
+
+void QKCommentUserModel::setModelProperties(const Json& properties) {
+  if (!properties.is_object()) return;
+  if (properties.contains("currentUid")) currentUid = properties["currentUid"];
+  const auto take = [&](const char* key, std::optional<std::string>& value) {
+    if (properties.contains(key) && properties[key].is_string()) value = properties[key].get<std::string>();
+  };
+  take("photoColor", photoColor);
+  take("userName", userName);
+  take("email", email);
+  take("slug", slug);
+  take("role", role);
+  take("agentType", agentType);
+}

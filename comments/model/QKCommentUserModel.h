@@ -6,10 +6,11 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
+#include "platform/runtime/ModelMapper.h"
 
 // The author of a public-cloud comment row, and a user of the public-cloud
 // mention picker. Plain value.
-class QKCommentUserModel : public platform::Object {
+class QKCommentUserModel : public platform::Object, public platform::ModelMapping {
   QK_OBJECT(QKCommentUserModel)
 
  public:
@@ -36,4 +37,9 @@ class QKCommentUserModel : public platform::Object {
       const Json& dic);
   // The "@all" entry: id "0", #A53DA8, the localized "@all".
   static std::shared_ptr<QKCommentUserModel> defaultAllUserModel();
+
+  // Every field under its own name, so that a copy (a mention picked in the
+  // picker) is the same user.
+  Json modelProperties() const override;
+  void setModelProperties(const Json& properties) override;
 };

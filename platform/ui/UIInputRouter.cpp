@@ -424,6 +424,14 @@ void UIInputRouter::text(const std::string& utf8) {
   }
 }
 
+void UIInputRouter::composition(const std::string& utf8) {
+  auto textView = std::dynamic_pointer_cast<UITextView>(UIView::currentFirstResponder());
+  if (!textView) return;
+  // An empty composition was taken back: the marked text goes with it.
+  if (utf8.empty() && !textView->markedTextRange()) return;
+  (void)textView->setMarkedText(utf8);
+}
+
 void UIInputRouter::key(Key key) {
   auto responder = UIView::currentFirstResponder();
   auto field = std::dynamic_pointer_cast<UITextField>(responder);

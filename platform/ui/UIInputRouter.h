@@ -47,6 +47,9 @@ class UIInputRouter {
 
   // Typed text (UTF-8, from an input method or the keyboard).
   void text(const std::string& utf8);
+  // An input method's composition so far (UTF-8): shown marked in the text
+  // view being edited until the committed text comes.
+  void composition(const std::string& utf8);
   enum class Key { Return, Backspace, Escape };
   void key(Key key);
 

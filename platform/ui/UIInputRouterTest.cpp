@@ -17,6 +17,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextView.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -405,6 +406,28 @@ TEST_F(UIInputRouterTest, TypingGoesToTheFieldTappedAndTheKeysEditIt) {
   EXPECT_EQ(field->text(), "alic");
   router_.key(UIInputRouter::Key::Return);
   EXPECT_EQ(delegate->returns, 1);
+}
+
+TEST_F(UIInputRouterTest, AnInputMethodsCompositionIsMarkedInTheTextViewUntilCommitted) {
+  auto view = std::make_shared<platform::UITextView>(CGRect{20, 100, 300, 80});
+  screen().addSubview(view);
+  router_.composition("lost");  // nothing has the keyboard yet
+  EXPECT_EQ(view->text(), "");
+  tapAt({100, 120});
+  ASSERT_TRUE(view->isFirstResponder());
+  router_.text("ok ");
+  router_.composition("n");
+  router_.composition("ni");
+  EXPECT_EQ(view->text(), "ok ni");
+  ASSERT_TRUE(view->markedTextRange());
+  router_.text("\xE4\xBD\xA0");
+  EXPECT_EQ(view->text(), "ok \xE4\xBD\xA0");
+  EXPECT_FALSE(view->markedTextRange());
+  // A composition taken back leaves nothing behind.
+  router_.composition("h");
+  router_.composition("");
+  EXPECT_EQ(view->text(), "ok \xE4\xBD\xA0");
+  EXPECT_FALSE(view->markedTextRange());
 }
 
 TEST_F(UIInputRouterTest, EscapeGoesBackAsTheBackButtonDoes) {

@@ -14,9 +14,26 @@
 
 namespace platform {
 
+class UIButton;
+class UISearchBar;
+class UITextField;
+
+// What a search bar tells as the user types, presses the search key or
+// cancels. Every member optional.
+class UISearchBarDelegate {
+ public:
+  virtual ~UISearchBarDelegate() = default;
+  virtual void searchBarTextDidBeginEditing(UISearchBar&) {}
+  virtual void searchBarTextDidChange(UISearchBar&, const std::string&) {}
+  virtual void searchBarSearchButtonClicked(UISearchBar&) {}
+  virtual void searchBarCancelButtonClicked(UISearchBar&) {}
+};
+
 // A search field on a bar, with a cancel button the owner may show. A bar
 // takes the look recorded in appearance() when it is made; changing the
-// appearance later leaves existing bars as they are.
+// appearance later leaves existing bars as they are. The field is a text
+// field of its own, typed into as any; setting the text in code tells
+// nobody.
 class UISearchBar : public UIView {
   QK_OBJECT(UISearchBar)
 
@@ -37,10 +54,15 @@ class UISearchBar : public UIView {
   UISearchBar();
   explicit UISearchBar(const CGRect& frame);
 
-  const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  const std::string& text() const;
+  void setText(std::string text);
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+  void setPlaceholder(std::string placeholder);
+  const std::shared_ptr<UITextField>& searchTextField() const { return field_; }
+
+  UISearchBarDelegate* delegate() const { return delegate_.lock().get(); }
+  // Held weakly.
+  void setDelegate(const std::shared_ptr<UISearchBarDelegate>& delegate) { delegate_ = delegate; }
 
   const std::optional<UIColor>& barTintColor() const { return barTintColor_; }
   void setBarTintColor(std::optional<UIColor> color) { barTintColor_ = color; }
@@ -51,9 +73,12 @@ class UISearchBar : public UIView {
   void setBackgroundImage(std::shared_ptr<UIImage> image) { backgroundImage_ = std::move(image); }
 
   bool showsCancelButton() const { return showsCancelButton_; }
-  void setShowsCancelButton(bool shows) { showsCancelButton_ = shows; }
+  void setShowsCancelButton(bool shows);
   // Made with the bar, titled "Cancel".
   const std::shared_ptr<UIBarButtonItem>& cancelButtonItem() const { return cancelButtonItem_; }
+
+ void layoutSubviews() override;
+  void drawRect(const CGRect& rect) const override;
 
  protected:
   // ` text="..."`, ` placeholder="..."`.
@@ -61,8 +86,11 @@ class UISearchBar : public UIView {
 
  private:
   void applyAppearance();
+  void makeField();
 
-  std::string text_;
+  std::shared_ptr<UITextField> field_;
+  std::shared_ptr<UIButton> cancelButton_;
+  std::weak_ptr<UISearchBarDelegate> delegate_;
   std::string placeholder_;
   std::optional<UIColor> barTintColor_;
   std::optional<UIColor> tintColor_;

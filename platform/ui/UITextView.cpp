@@ -48,6 +48,14 @@ void UITextView::drawRect(const CGRect&) const {
   const CGRect area = textRect();
   if (!context || text_->length() == 0 || area.width() <= 0) return;
   auto shown = attributedStringWithDefaults(*text_, NSAttributes::text(font_, textColor_));
+  // A composition not yet committed is underlined, as input methods show it.
+  if (markedRange_ && markedRange_->location + markedRange_->length <= shown->length()) {
+    auto marked = shown->mutableCopy();
+    NSAttributes underline;
+    underline.underlineStyle = 1;
+    marked->addAttributes(underline, *markedRange_);
+    shown = marked;
+  }
   // What scrolled out of the bounds is not seen.
   context->saveGState();
   context->clipToRect(bounds());
@@ -66,11 +74,13 @@ void UITextView::setText(std::string text) {
   }
   text_ = NSMutableAttributedString::make(std::move(text), attributes);
   selection_ = {text_->length(), 0};
+  markedRange_.reset();
 }
 
 void UITextView::setAttributedText(std::shared_ptr<NSAttributedString> text) {
   text_ = text ? text->mutableCopy() : NSMutableAttributedString::make("");
   selection_ = {text_->length(), 0};
+  markedRange_.reset();
 }
 
 UITextViewDelegate* UITextView::delegate() const {
@@ -98,6 +108,7 @@ bool UITextView::resignFirstResponder() {
   }
   UIScrollView::resignFirstResponder();
   editing_ = false;
+  markedRange_.reset();
   if (auto* d = delegate()) d->textViewDidEndEditing(*this);
   NSNotificationCenter::defaultCenter().postNotificationName(
       UITextViewTextDidEndEditingNotification, keep);
@@ -123,6 +134,8 @@ bool UITextView::replaceRange(NSRange range, const std::string& text) {
       d && !d->textViewShouldChangeTextInRangeReplacementText(*this, range, text)) {
     return false;
   }
+  // The delegate saw the composition still marked; what replaces it is not.
+  markedRange_.reset();
   if (text_->length() == 0) {
     // An empty text has no run to inherit from: type in the view's look.
     setText(text);
@@ -137,7 +150,33 @@ bool UITextView::replaceRange(NSRange range, const std::string& text) {
 }
 
 bool UITextView::insertText(const std::string& text) {
-  return replaceRange(selection_, text);
+  const bool changed = replaceRange(markedRange_.value_or(selection_), text);
+  markedRange_.reset();
+  return changed;
+}
+
+bool UITextView::setMarkedText(const std::string& text) {
+  NSRange range = markedRange_.value_or(selection_);
+  const size_t start = std::min(range.location, text_->length());
+  std::string typed = text;
+  // A composition that grows by letters asks for the new letters only, at
+  // its end, as a keyboard's does.
+  if (markedRange_) {
+    const std::string before = text_->substring(*markedRange_);
+    if (!before.empty() && text.size() > before.size() && text.starts_with(before)) {
+      range = {markedRange_->location + markedRange_->length, 0};
+      typed = text.substr(before.size());
+    }
+  }
+  const size_t units = utf16Length(text);
+  const bool changed = replaceRange(range, typed);
+  // A delegate may make the edit itself and refuse the view's: the
+  // composition stays marked where it now stands.
+  if (text.empty() || start + units > text_->length() || text_->substring({start, units}) != text) {
+    return changed;
+  }
+  markedRange_ = NSRange{start, units};
+  return true;
 }
 
 bool UITextView::deleteBackward() {

@@ -108,6 +108,14 @@ class UITextView : public UIScrollView {
   bool deleteBackward();
   bool replaceRange(NSRange range, const std::string& text);
 
+  // Composition (an input method's text not yet committed): the marked
+  // text replaces the marked range, else the selection, as typing does
+  // (asking the delegate), and stays marked; unmarking commits it as it
+  // stands. Typing, a new text or leaving editing commits it too.
+  bool setMarkedText(const std::string& text);
+  void unmarkText() { markedRange_.reset(); }
+  const std::optional<NSRange>& markedTextRange() const { return markedRange_; }
+
   // Edit-menu actions by selector name ("copy:", "selectAll:", ...): what
   // the view offers for its state.
   virtual bool canPerformAction(std::string_view action, const Object* sender) const;
@@ -128,6 +136,7 @@ class UITextView : public UIScrollView {
   NSTextContainer textContainer_;
   std::weak_ptr<UITextViewDelegate> delegate_;
   NSRange selection_;
+  std::optional<NSRange> markedRange_;
   bool editable_ = true;
   bool selectable_ = true;
   bool editing_ = false;

@@ -51,6 +51,57 @@ TEST(UITextViewTest, TypingAsksTheDelegateThenTellsItAndPosts) {
   EXPECT_TRUE(view->resignFirstResponder());
 }
 
+// An input method's composition: each update replaces the marked text, the
+// committed text replaces it and ends the marking; a new text or leaving
+// editing ends it too; a delegate that makes the edit itself keeps it marked.
+TEST(UITextViewTest, ACompositionStaysMarkedUntilCommitted) {
+  auto view = std::make_shared<UITextView>();
+  auto recorder = std::make_shared<Recorder>();
+  view->setDelegate(recorder);
+  ASSERT_TRUE(view->becomeFirstResponder());
+  ASSERT_TRUE(view->insertText("ab"));
+  ASSERT_TRUE(view->setMarkedText("n"));
+  ASSERT_TRUE(view->setMarkedText("ni"));
+  // The second letter is asked for alone, after the first.
+  EXPECT_EQ(recorder->log[recorder->log.size() - 2], "should {3, 0} i");
+  ASSERT_TRUE(view->markedTextRange());
+  EXPECT_EQ(view->markedTextRange()->description(), "{2, 2}");
+  EXPECT_EQ(view->text(), "abni");
+  ASSERT_TRUE(view->insertText("\u4f60"));
+  EXPECT_EQ(view->text(), "ab\u4f60");
+  EXPECT_FALSE(view->markedTextRange());
+  EXPECT_EQ(recorder->log.back(), "did ab\u4f60");
+  EXPECT_EQ(recorder->log[recorder->log.size() - 2], "should {2, 2} \u4f60");
+
+  ASSERT_TRUE(view->setMarkedText("h"));
+  view->setText("new");
+  EXPECT_FALSE(view->markedTextRange());
+  ASSERT_TRUE(view->setMarkedText("h"));
+  EXPECT_TRUE(view->resignFirstResponder());
+  EXPECT_FALSE(view->markedTextRange());
+
+  // The delegate types the composition itself and refuses the view's edit.
+  class SelfEditing : public UITextViewDelegate {
+   public:
+    bool textViewShouldChangeTextInRangeReplacementText(UITextView& view, NSRange range,
+                                                        const std::string& text) override {
+      auto edited = view.attributedText()->mutableCopy();
+      edited->replaceCharactersInRange(range, text);
+      view.setAttributedText(edited);
+      return false;
+    }
+  };
+  auto editing = std::make_shared<SelfEditing>();
+  view->setDelegate(editing);
+  ASSERT_TRUE(view->becomeFirstResponder());
+  view->setSelectedRange({1, 0});
+  ASSERT_TRUE(view->setMarkedText("xy"));
+  EXPECT_EQ(view->text(), "nxyewh");
+  ASSERT_TRUE(view->markedTextRange());
+  EXPECT_EQ(view->markedTextRange()->description(), "{1, 2}");
+  EXPECT_TRUE(view->resignFirstResponder());
+}
+
 TEST(UITextViewTest, TypedTextTakesTheAttributesAroundIt) {
   auto view = std::make_shared<UITextView>();
   NSAttributes red;

@@ -20,7 +20,7 @@ namespace {
 using platform::CGRect;
 using platform::UIVisibleText;
 
-class Rows : public platform::UITableViewDataSource {
+class CaptureRows : public platform::UITableViewDataSource {
  public:
   long tableViewNumberOfRowsInSection(platform::UITableView&, long) override { return 30; }
   std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
@@ -47,7 +47,7 @@ class UIWindowCaptureTest : public qktest::UITest {};
 TEST_F(UIWindowCaptureTest, TextsCarryTheirWindowFramesAndOnlyWhatCanBeSeen) {
   auto root = controller("root");
   auto window = show(root);
-  auto rows = std::make_shared<Rows>();
+  auto rows = std::make_shared<CaptureRows>();
   // 44-point rows in a 200-point table from y = 100, scrolled by 66: row 1
   // is half in view at the top, rows 2 to 5 whole, row 6 cut at the bottom.
   auto table = std::make_shared<platform::UITableView>(CGRect{0, 100, 375, 200});

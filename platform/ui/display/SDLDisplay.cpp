@@ -342,6 +342,9 @@ void SDLDisplay::handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       input_->text(event.text.text);
       break;
+    case SDL_TEXTEDITING:
+      input_->composition(event.edit.text);
+      break;
     case SDL_KEYDOWN:
       switch (event.key.keysym.sym) {
         case SDLK_RETURN:
