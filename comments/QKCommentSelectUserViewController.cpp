@@ -6,6 +6,7 @@
 #include "comments/model/QKCommentUserModel.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
@@ -59,6 +60,11 @@ std::vector<platform::ObjectPtr> objectsOf(const std::optional<QKNetWork::Commen
   return out;
 }
 
+// The rows' own separators.
+platform::UIColor pickerLineColor() {
+  return platform::UIColor::colorWithRed(198 / 255.0, 205 / 255.0, 215 / 255.0, 0.4);
+}
+
 // Load-more is offered while more may come, else the list is complete.
 void pickerOfferMore(QKBaseTableViewController& screen, bool more) {
   if (more) return screen.usePullToLoadMore();
@@ -83,6 +89,7 @@ std::vector<platform::ObjectPtr> membersOf(const std::shared_ptr<HttpResponse>& 
 }  // namespace comment_picker
 
 using comment_picker::membersOf;
+using comment_picker::pickerLineColor;
 using comment_picker::pickerOfferMore;
 using comment_picker::nameOf;
 using comment_picker::objectsOf;
@@ -231,6 +238,7 @@ QKCommentUserSearchResultViewController::tableViewCellForRowAtIndexPath(platform
       row && static_cast<size_t>(path.row) < searchedUsers_.size()) {
     row->updateCellWithObj(searchedUsers_[static_cast<size_t>(path.row)]);
   }
+  if (cell) qk_addLinesForCell(table, *cell, path, 60, pickerLineColor());
   return cell;
 }
 
@@ -456,6 +464,10 @@ QKCommentSelectUserViewController::tableViewCellForRowAtIndexPath(platform::UITa
   if (auto row = std::dynamic_pointer_cast<QKCommentUserTableViewCell>(cell);
       row && static_cast<size_t>(path.row) < listUsers_.size()) {
     row->updateCellWithObj(listUsers_[static_cast<size_t>(path.row)]);
+  }
+  if (cell) {
+    qk_addLinesForCell(table, *cell, path,
+                       QKCellLines{.leftMargin = 60, .lineColor = pickerLineColor(), .needFooterLine = true});
   }
   return cell;
 }
