@@ -115,7 +115,6 @@ void QKCommentTableViewCellVersionPrivate::prepare() {
   avatarImageView_->setBackgroundColor(UIColor::clearColor());
   avatarImageView_->setUserInteractionEnabled(true);
   bubble_->setUserInteractionEnabled(true);
-  bubble_->layer().setCornerRadius(8);
   contentLabel_->setFont(font(15));
   contentLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
   contentLabel_->setNumberOfLines(0);
@@ -220,16 +219,11 @@ void QKCommentTableViewCellVersionPrivate::setSendState(int64_t state) {
 
 void QKCommentTableViewCellVersionPrivate::setCellType(int64_t type) {
   cellType_ = type;
-  if (type == kOwnComment) {
-    bubble_->setBackgroundColor(qk_colorWithRGB(0xD6E6FD));
-    bubble_->layer().setBorderWidth(0);
-    nameLabel_->setTextAlignment(platform::NSTextAlignment::kRight);
-  } else if (type == kOtherComment) {
-    bubble_->setBackgroundColor(qk_colorWithRGB(0xF8F8F8));
-    bubble_->layer().setBorderWidth(0.5);
-    bubble_->layer().setBorderColor(qk_colorWithRGB(0xC6CDD7));
-    nameLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
-  }
+  if (type != kOwnComment && type != kOtherComment) return;
+  auto bubble = platform::UIImage::imageNamed(type == kOwnComment ? "my_comment" : "other_comment");
+  bubble_->setImage(bubble ? bubble->stretchableImageWithLeftCapWidth(24, 30) : nullptr);
+  nameLabel_->setTextAlignment(type == kOwnComment ? platform::NSTextAlignment::kRight
+                                                   : platform::NSTextAlignment::kLeft);
 }
 
 void QKCommentTableViewCellVersionPrivate::placeSubViews() {

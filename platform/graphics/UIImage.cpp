@@ -219,8 +219,70 @@ void UIImage::drawAtPoint(const CGPoint& point) const {
   drawInRect(CGRect(point, size()));
 }
 
+std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(const UIEdgeInsets& capInsets) const {
+  auto copy = std::make_shared<UIImage>(Passkey{}, cgImage_, scale_, orientation_, images_, duration_);
+  const CGSize whole = size();
+  // Caps that meet or cross leave nothing to stretch: the image stretches whole.
+  const bool fits = capInsets.left >= 0 && capInsets.right >= 0 && capInsets.top >= 0 && capInsets.bottom >= 0 &&
+                    capInsets.left + capInsets.right < whole.width && capInsets.top + capInsets.bottom < whole.height;
+  if (fits) copy->capInsets_ = capInsets;
+  return copy;
+}
+
+std::shared_ptr<UIImage> UIImage::stretchableImageWithLeftCapWidth(CGFloat leftCapWidth, CGFloat topCapHeight) const {
+  const CGSize whole = size();
+  const CGFloat right = leftCapWidth > 0 ? whole.width - leftCapWidth - 1 : 0;
+  const CGFloat bottom = topCapHeight > 0 ? whole.height - topCapHeight - 1 : 0;
+  return resizableImageWithCapInsets({topCapHeight, leftCapWidth, std::max<CGFloat>(0, bottom), std::max<CGFloat>(0, right)});
+}
+
+namespace {
+
+// One part of a capped image: the source rectangle (points) drawn over the
+// target one.
+void drawImagePart(CGContext& context, const CGImage& image, CGFloat scale, const CGRect& source,
+                   const CGRect& target) {
+  if (source.size.width <= 0 || source.size.height <= 0 || target.size.width <= 0 || target.size.height <= 0) return;
+  context.saveGState();
+  context.clipToRect(target);
+  const CGFloat sx = target.size.width / source.size.width;
+  const CGFloat sy = target.size.height / source.size.height;
+  const CGRect whole{target.origin.x - source.origin.x * sx, target.origin.y - source.origin.y * sy,
+                     image.width() / scale * sx, image.height() / scale * sy};
+  context.drawImage(whole, image);
+  context.restoreGState();
+}
+
+}  // namespace
+
 void UIImage::drawInContext(CGContext& context, const CGRect& rect, CGFloat alpha) const {
   if (rect.size.width == 0 || rect.size.height == 0) return;
+  if (capInsets_ != UIEdgeInsets{} && orientation_ == UIImageOrientation::kUp) {
+    const CGSize s = size();
+    const UIEdgeInsets& c = capInsets_;
+    // Where the caps are larger than the target they share it.
+    const CGFloat left = std::min(c.left, rect.size.width * c.left / std::max<CGFloat>(1, c.left + c.right));
+    const CGFloat right = std::min(c.right, rect.size.width - left);
+    const CGFloat top = std::min(c.top, rect.size.height * c.top / std::max<CGFloat>(1, c.top + c.bottom));
+    const CGFloat bottom = std::min(c.bottom, rect.size.height - top);
+    const CGFloat sourceX[] = {0, c.left, s.width - c.right, s.width};
+    const CGFloat sourceY[] = {0, c.top, s.height - c.bottom, s.height};
+    const CGFloat targetX[] = {rect.origin.x, rect.origin.x + left, rect.origin.x + rect.size.width - right,
+                               rect.origin.x + rect.size.width};
+    const CGFloat targetY[] = {rect.origin.y, rect.origin.y + top, rect.origin.y + rect.size.height - bottom,
+                               rect.origin.y + rect.size.height};
+    context.saveGState();
+    context.setAlpha(alpha);
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        drawImagePart(context, *cgImage_, scale_,
+                      {sourceX[column], sourceY[row], sourceX[column + 1] - sourceX[column], sourceY[row + 1] - sourceY[row]},
+                      {targetX[column], targetY[row], targetX[column + 1] - targetX[column], targetY[row + 1] - targetY[row]});
+      }
+    }
+    context.restoreGState();
+    return;
+  }
   context.saveGState();
   context.setAlpha(alpha);
   context.translateCTM(rect.origin.x, rect.origin.y);

@@ -79,8 +79,17 @@ class UIImage : public Object {
   const std::vector<std::shared_ptr<UIImage>>& images() const { return images_; }
   double duration() const { return duration_; }
 
+  // The same bitmap drawn in nine parts: the corners as they are, the
+  // edges stretched along their length and the middle both ways, so that a
+  // bubble or a button keeps its rounded ends at any size. In points.
+  std::shared_ptr<UIImage> resizableImageWithCapInsets(const UIEdgeInsets& capInsets) const;
+  // The caps of the older form: the one column after the left cap and the
+  // one row after the top cap stretch.
+  std::shared_ptr<UIImage> stretchableImageWithLeftCapWidth(CGFloat leftCapWidth, CGFloat topCapHeight) const;
+  const UIEdgeInsets& capInsets() const { return capInsets_; }
+
   // Into the current context (nothing without one), stretched over the
-  // rectangle, honouring the orientation.
+  // rectangle, honouring the orientation (and the caps, for an upright one).
   void drawInRect(const CGRect& rect) const;
   void drawInRect(const CGRect& rect, CGFloat alpha) const;
   void drawAtPoint(const CGPoint& point) const;
@@ -95,6 +104,7 @@ class UIImage : public Object {
   UIImageOrientation orientation_;
   std::vector<std::shared_ptr<UIImage>> images_;
   double duration_;
+  UIEdgeInsets capInsets_{};
 };
 
 using UIImagePtr = std::shared_ptr<UIImage>;

@@ -91,6 +91,37 @@ TEST_F(UIImageTest, DrawInRectStretchesAndHonoursAlpha) {
   EXPECT_TRUE(pixelIs(*faded->cgImage(), 0, 0, 0x80800000, 1));
 }
 
+// A capped image keeps its corners and stretches its edges and middle; caps
+// that leave nothing to stretch stretch the image whole.
+TEST_F(UIImageTest, ACappedImageStretchesBetweenItsCaps) {
+  // 3 by 3: red corners, green edges, a blue middle.
+  auto context = CGBitmapContextCreate(3, 3);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      const bool cornerX = x != 1, cornerY = y != 1;
+      context->setFillColor(cornerX && cornerY ? UIColor::colorWithRed(1, 0, 0)
+                            : cornerX || cornerY ? UIColor::colorWithRed(0, 1, 0)
+                                                 : UIColor::colorWithRed(0, 0, 1));
+      context->fillRect({static_cast<CGFloat>(x), static_cast<CGFloat>(y), 1, 1});
+    }
+  }
+  auto image = UIImage::imageWithCGImage(CGBitmapContextCreateImage(*context));
+  auto capped = image->resizableImageWithCapInsets({1, 1, 1, 1});
+  EXPECT_EQ(capped->capInsets(), (UIEdgeInsets{1, 1, 1, 1}));
+  auto pixels = drawn(*capped, {30, 20});
+  struct Spot {
+    int x, y;
+    uint32_t colour;
+  };
+  for (const Spot& spot : {Spot{0, 0, kRed}, Spot{29, 19, kRed}, Spot{29, 0, kRed}, Spot{15, 0, kGreen},
+                           Spot{0, 10, kGreen}, Spot{29, 10, kGreen}, Spot{15, 10, kBlue}, Spot{1, 1, kBlue}}) {
+    EXPECT_TRUE(pixelIs(*pixels, spot.x, spot.y, spot.colour)) << spot.x << "," << spot.y;
+  }
+  // The older form: the column after 1 and the row after 1 stretch.
+  EXPECT_EQ(image->stretchableImageWithLeftCapWidth(1, 1)->capInsets(), (UIEdgeInsets{1, 1, 1, 1}));
+  EXPECT_EQ(image->resizableImageWithCapInsets({2, 2, 2, 2})->capInsets(), UIEdgeInsets{});
+}
+
 TEST_F(UIImageTest, DrawingWithoutContextDoesNothing) {
   ASSERT_FALSE(UIGraphicsGetCurrentContext());
   UIImage::imageWithCGImage(cornersCGImage())->drawInRect({0, 0, 3, 2});
