@@ -30,41 +30,74 @@ void QKCommentDetailView::initWithComment(std::shared_ptr<QKComment> comment) {
   qk_setIsCopyable(*contentLabel_, true);
   std::weak_ptr<QKCommentDetailView> weak = sharedAs<QKCommentDetailView>();
   tap_ = std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer& g) {
-    auto view = weak.lock();
-    if (view && g.state() == platform::UIGestureRecognizerState::Ended) view->dismiss();
+    if (auto view = weak.lock()) view->backgroundViewTaped(g);
   });
   addGestureRecognizer(tap_);
 }
 
 void QKCommentDetailView::show() {
   setBackgroundColor(platform::UIColor::whiteColor());
-  if (!superview()) {
-    auto window = platform::UIApplication::sharedApplication().keyWindow();
-    if (!window) return;
-    setAlpha(0);
-    setFrame(platform::UIScreen::mainScreen().bounds());
-    window->addSubview(sharedAs<QKCommentDetailView>());
-    addSubview(contentLabel_);
-  }
+  _addToKeyWindow();
+  _reloadData();
+  _showAnimationWithCompletion(nullptr);
+}
+
+void QKCommentDetailView::dismiss() { _dismissWithCompletion(nullptr); }
+
+void QKCommentDetailView::_addToKeyWindow() {
+  if (superview()) return;
+  auto window = platform::UIApplication::sharedApplication().keyWindow();
+  if (!window) return;
+  setAlpha(0);
+  setFrame(platform::UIScreen::mainScreen().bounds());
+  window->addSubview(sharedAs<QKCommentDetailView>());
+  addSubview(contentLabel_);
+}
+
+void QKCommentDetailView::_removeFromKeyWindow() {
+  if (superview()) removeFromSuperview();
+}
+
+void QKCommentDetailView::_reloadData() {
   // The plain words: the mentions are not coloured here.
   contentLabel_->setText(comment_ && comment_->content ? comment_->content->words.value_or("")
                                                        : std::string());
-  std::weak_ptr<QKCommentDetailView> weak = sharedAs<QKCommentDetailView>();
-  platform::UIView::animateWithDuration(0.25, [weak] {
-    if (auto view = weak.lock()) view->setAlpha(1);
-  });
 }
 
-void QKCommentDetailView::dismiss() {
+void QKCommentDetailView::_showAnimationWithCompletion(std::function<void()> completion) {
+  std::weak_ptr<QKCommentDetailView> weak = sharedAs<QKCommentDetailView>();
+  platform::UIView::animateWithDuration(
+      0.25,
+      [weak] {
+        if (auto view = weak.lock()) view->setAlpha(1);
+      },
+      [completion](bool) {
+        if (completion) completion();
+      });
+}
+
+void QKCommentDetailView::_hideAnimationWithCompletion(std::function<void()> completion) {
   std::weak_ptr<QKCommentDetailView> weak = sharedAs<QKCommentDetailView>();
   platform::UIView::animateWithDuration(
       0.25,
       [weak] {
         if (auto view = weak.lock()) view->setAlpha(0);
       },
-      [weak](bool) {
-        if (auto view = weak.lock(); view && view->superview()) view->removeFromSuperview();
+      [completion](bool) {
+        if (completion) completion();
       });
+}
+
+void QKCommentDetailView::_dismissWithCompletion(std::function<void()> completion) {
+  std::weak_ptr<QKCommentDetailView> weak = sharedAs<QKCommentDetailView>();
+  _hideAnimationWithCompletion([weak, completion] {
+    if (completion) completion();
+    if (auto view = weak.lock()) view->_removeFromKeyWindow();
+  });
+}
+
+void QKCommentDetailView::backgroundViewTaped(platform::UIGestureRecognizer& gesture) {
+  if (gesture.state() == platform::UIGestureRecognizerState::Ended) dismiss();
 }
 
 void QKCommentDetailView::layoutSubviews() {

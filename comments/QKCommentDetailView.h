@@ -28,6 +28,14 @@ class QKCommentDetailView : public platform::UIView {
   void layoutSubviews() override;
 
  private:
+  void _reloadData();
+  void _addToKeyWindow();
+  void _removeFromKeyWindow();
+  void _dismissWithCompletion(std::function<void()> completion);
+  void _showAnimationWithCompletion(std::function<void()> completion);
+  void _hideAnimationWithCompletion(std::function<void()> completion);
+  void backgroundViewTaped(platform::UIGestureRecognizer& gesture);
+
   void initWithComment(std::shared_ptr<QKComment> comment);
 
   std::shared_ptr<QKComment> comment_;

@@ -46,6 +46,8 @@ class QKCommentInputBar : public QKInputBar, public platform::GrowingTextViewDel
   int64_t realMaxLimitCountOfText() const { return maxLimitCountOfText() + textLimitCorrection_; }
 
   std::string text() const override;
+  // The text's length in UTF-16 units, as the limit counts it.
+  int64_t textLength() const { return static_cast<int64_t>(platform::utf16Length(text())); }
   void setText(std::string text) override;
   std::shared_ptr<platform::NSAttributedString> attributedText() const override;
   void setAttributedText(std::shared_ptr<platform::NSAttributedString> text) override;

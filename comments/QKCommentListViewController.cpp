@@ -494,8 +494,7 @@ void QKCommentListViewControllerVersionPrivate::selectUser() {
   });
   select->setCanSelectUserBlock([weak](const platform::ObjectPtr& chosen) {
     auto self = weak.lock();
-    auto user = std::dynamic_pointer_cast<QKCommentUser>(chosen);
-    return self && user && self->canAddCommentUserWithUserId(user->userId);
+    return self && self->_handleShouldSelectCommentUser(chosen);
   });
   QKMNavigator::sharedInstance().presentServiceWithAnimated(picker, true);
 }
@@ -506,6 +505,11 @@ void QKCommentListViewControllerVersionPrivate::addCommentUser(
   if (!user || !inputBar()) return;
   inputBar()->addCommentAtUser(user->userName.value_or(""), user,
                                QKUnity::colorForUserNameWithUser(user), containsAtChar);
+}
+
+bool QKCommentListViewControllerVersionPrivate::_handleShouldSelectCommentUser(const platform::ObjectPtr& chosen) {
+  auto user = std::dynamic_pointer_cast<QKCommentUser>(chosen);
+  return user && canAddCommentUserWithUserId(user->userId);
 }
 
 bool QKCommentListViewControllerVersionPrivate::canAddCommentUserWithUserId(
@@ -625,18 +629,21 @@ void QKCommentListViewControllerVersionPrivate::inputBarDidFrameChangedWithSize(
     QKInputBar& bar,
     platform::CGSize size) {
   if (size.height < bar.defaultHeight()) return;
+  _moveTableViewWithFooterHeight(size.height, 0.25, platform::UIViewAnimationOptionCurveEaseIn);
+  if (std::abs(size.height - bar.frame().height()) > 0.1) scrollToBottom(true);
+}
+
+void QKCommentListViewControllerVersionPrivate::_moveTableViewWithFooterHeight(
+    double height, double duration, platform::UIViewAnimationOptions options) {
   std::weak_ptr<QKCommentListViewControllerVersionPrivate> weak =
       sharedAs<QKCommentListViewControllerVersionPrivate>();
-  const double height = size.height;
-  platform::UIView::animateWithDuration(0.25, 0, platform::UIViewAnimationOptionCurveEaseIn,
-                                        [weak, height] {
-                                          auto self = weak.lock();
-                                          if (!self) return;
-                                          auto insets = self->tableView()->contentInset();
-                                          insets.bottom = height;
-                                          self->tableView()->setContentInset(insets);
-                                        });
-  if (std::abs(height - bar.frame().height()) > 0.1) scrollToBottom(true);
+  platform::UIView::animateWithDuration(duration, 0, options, [weak, height] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto insets = self->tableView()->contentInset();
+    insets.bottom = height;
+    self->tableView()->setContentInset(insets);
+  });
 }
 
 // The table ---------------------------------------------------------------------
@@ -1085,6 +1092,7 @@ void QKCommentListViewControllerVersionPublic::requestDeleteComment(const Row& r
 }
 
 void QKCommentListViewControllerVersionPublic::updateViewAfterDeleteComment(const Row& row, size_t at) {
+  const size_t before = comments_.size();
   if (row->isReply()) {
     auto thread = threads_.find(QKCommentItemModel::threadKey(row->replyId));
     if (thread == threads_.end()) {
@@ -1111,6 +1119,13 @@ void QKCommentListViewControllerVersionPublic::updateViewAfterDeleteComment(cons
     comments_.erase(comments_.begin() + static_cast<long>(at), comments_.begin() + static_cast<long>(end));
   }
   upadteEmptyView();
+  deleleRowWith(at, before - comments_.size());
+}
+
+void QKCommentListViewControllerVersionPublic::deleleRowWith(size_t first, size_t count) {
+  std::vector<NSIndexPath> paths;
+  for (size_t row = first; row < first + count; ++row) paths.push_back({0, static_cast<long>(row)});
+  if (!paths.empty()) tableView()->deleteRowsAtIndexPaths(paths, platform::UITableViewRowAnimation::Fade);
   tableView()->reloadData();
 }
 

@@ -138,6 +138,10 @@ class QKCommentListViewControllerVersionPrivate : public QKCommentListViewContro
   // Whether the user may be mentioned: not oneself nor anyone mentioned
   // already (with the toast); never without an id.
   bool canAddCommentUserWithUserId(const std::string& userId);
+  // The picker's veto: a user that may not be mentioned shows why.
+  bool _handleShouldSelectCommentUser(const platform::ObjectPtr& chosen);
+  // The table's bottom follows the input bar's height.
+  void _moveTableViewWithFooterHeight(double height, double duration, platform::UIViewAnimationOptions options);
 
  protected:
   std::shared_ptr<QKCommentInputBar> makeInputBar() override;
@@ -232,6 +236,8 @@ class QKCommentListViewControllerVersionPublic : public QKCommentListViewControl
   void sendCommentWithInputAttributedText(const std::shared_ptr<platform::NSAttributedString>& text);
   void updateViewAfterAddComment(const Row& row);
   void updateViewAfterDeleteComment(const Row& row, size_t at);
+  // The rows gone from the list, faded out, then the table reloaded.
+  void deleleRowWith(size_t first, size_t count);
   void upadteEmptyView();
   std::optional<size_t> indexOf(const Row& row) const;
   Row rowAt(const platform::NSIndexPath& path) const;

@@ -183,11 +183,11 @@ void QKCommentUserSearchResultViewController::searchUserWithKeywords(const std::
   resultType_ = 2;
   showLoadingView();
   searchKeywords_ = keywords;
-  requestSearchedUsers(true);
+  requestLatestSearchedUsers();
 }
 
 void QKCommentUserSearchResultViewController::didStartLoadMoreIsComplete(bool) {
-  if (resultType_ == 2) requestSearchedUsers(false);
+  if (resultType_ == 2) requestPreviousSearchedUsers();
 }
 
 void QKCommentUserSearchResultViewController::requestSearchedUsers(bool first) {
@@ -300,7 +300,7 @@ void QKCommentSelectUserViewController::prepare() {
 void QKCommentSelectUserViewController::requestLatestUsers() {
   auto self = sharedAs<QKCommentSelectUserViewController>();
   QKNetWork::shardstance()->listCommentAuthsWithFileModel(
-      fileModel_, std::nullopt, 0, kPageSize,
+      fileModel_, std::nullopt, 0, listPageSize,
       [self](bool success, const QKNetWork::Error& error, int64_t total,
              const std::optional<QKNetWork::CommentUsers>& users) {
         self->endRefresh();
@@ -331,7 +331,7 @@ void QKCommentSelectUserViewController::didStartLoadMoreIsComplete(bool) {
 void QKCommentSelectUserViewController::requestPreviousUsers() {
   auto self = sharedAs<QKCommentSelectUserViewController>();
   QKNetWork::shardstance()->listCommentAuthsWithFileModel(
-      fileModel_, std::nullopt, listPageIndex_, kPageSize,
+      fileModel_, std::nullopt, listPageIndex_, listPageSize,
       [self](bool success, const QKNetWork::Error& error, int64_t total,
              const std::optional<QKNetWork::CommentUsers>& users) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
@@ -371,12 +371,16 @@ void QKCommentSelectUserViewController::updateSearchResultsWithText(const std::s
     view()->addSubview(results->view());
   }
   results->view()->setHidden(false);
-  const std::string wanted = qk_lowercaseString(typed);
+  showFilterResultWithKeywords(typed);
+}
+
+void QKCommentSelectUserViewController::showFilterResultWithKeywords(const std::string& keywords) {
+  const std::string wanted = qk_lowercaseString(keywords);
   std::vector<platform::ObjectPtr> matching;
   for (const auto& user : listUsers_) {
     if (qk_lowercaseString(nameOf(user)).find(wanted) != std::string::npos) matching.push_back(user);
   }
-  results->showFilteredUsers(matching);
+  resultViewController()->showFilteredUsers(matching);
 }
 
 void QKCommentSelectUserViewController::searchButtonClicked() {
@@ -408,7 +412,7 @@ void QKCommentSelectUserViewController::searchBarCancelButtonClicked(platform::U
 void QKCommentSelectUserViewController::selectTheUser(const platform::ObjectPtr& chosen) {
   auto user = std::dynamic_pointer_cast<QKCommentUser>(chosen);
   if (!user) return;
-  if (user->isDefaultAllUser()) return popWithSelectedUser(user);
+  if (user->isDefaultAllUser()) return _popViewWithSelectedUser(user);
   if (canSelectUserBlock_ && !canSelectUserBlock_(user)) return;
   // The check on the device spares a request; the server's answer decides.
   QKHUDHelper::showHUDLoadingInView(view());
@@ -425,7 +429,7 @@ void QKCommentSelectUserViewController::selectTheUser(const platform::ObjectPtr&
         }
         const Json& reply = *response->responseObject;
         const Json* flag = reply.is_object() && reply.contains("retval") ? &reply["retval"] : nullptr;
-        if (flag && flag->is_boolean() && flag->get<bool>()) return self->popWithSelectedUser(user);
+        if (flag && flag->is_boolean() && flag->get<bool>()) return self->_popViewWithSelectedUser(user);
         QKHUDHelper::showToastWithMessage(
             pickerText("This user do not have the permission to comment current file"), self->view());
       },
@@ -435,20 +439,23 @@ void QKCommentSelectUserViewController::selectTheUser(const platform::ObjectPtr&
       });
 }
 
-void QKCommentSelectUserViewController::popWithSelectedUser(const platform::ObjectPtr& user) {
-  QKBaseBackViewController::endEditingOnKeyWindow();
+void QKCommentSelectUserViewController::_popViewWithSelectedUser(const platform::ObjectPtr& user) {
   auto self = sharedAs<QKCommentSelectUserViewController>();
-  auto done = [self, user] {
+  _popWithCompletion([self, user] {
     if (self->didSelectUserBlock_) self->didSelectUserBlock_(user);
-  };
+  });
+}
+
+void QKCommentSelectUserViewController::_popWithCompletion(std::function<void()> completion) {
+  QKBaseBackViewController::endEditingOnKeyWindow();
   auto navigation = navigationController();
   if (navigation && navigation->viewControllers().size() > 1) {
     navigation->popViewControllerAnimated(true);
-    done();
+    if (completion) completion();
   } else if (navigation) {
-    navigation->dismissViewControllerAnimated(true, done);
+    navigation->dismissViewControllerAnimated(true, completion);
   } else {
-    dismissViewControllerAnimated(true, done);
+    dismissViewControllerAnimated(true, completion);
   }
 }
 
@@ -522,7 +529,7 @@ void QKCommentSelectUserViewControllerVersionPublic::initWithParams(const platfo
 void QKCommentSelectUserViewControllerVersionPublic::requestLatestUsers() {
   auto self = sharedAs<QKCommentSelectUserViewControllerVersionPublic>();
   QKNetWork::shardstance()->memberWithKeyword(
-      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, kPageSize, 1,
+      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, listPageSize, 1,
       [self](const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         self->endRefresh();
@@ -532,7 +539,7 @@ void QKCommentSelectUserViewControllerVersionPublic::requestLatestUsers() {
         if (!found.empty()) {
           self->listUsers_ = {QKCommentUserModel::defaultAllUserModel()};
           self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
-          pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= kPageSize);
+          pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= listPageSize);
         }
         self->reloadView();
       },
@@ -547,7 +554,7 @@ void QKCommentSelectUserViewControllerVersionPublic::requestLatestUsers() {
 void QKCommentSelectUserViewControllerVersionPublic::requestPreviousUsers() {
   auto self = sharedAs<QKCommentSelectUserViewControllerVersionPublic>();
   QKNetWork::shardstance()->memberWithKeyword(
-      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, kPageSize, static_cast<long>(listPageIndex_),
+      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, listPageSize, static_cast<long>(listPageIndex_),
       [self](const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         self->endLoadMore();
@@ -555,7 +562,7 @@ void QKCommentSelectUserViewControllerVersionPublic::requestPreviousUsers() {
         const auto found = membersOf(response);
         if (found.empty()) return pickerOfferMore(*self, false);
         self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
-        pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= kPageSize);
+        pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= listPageSize);
         self->reloadView();
       },
       [self](const std::shared_ptr<ErrorInfo>& error) {
@@ -568,5 +575,5 @@ void QKCommentSelectUserViewControllerVersionPublic::requestPreviousUsers() {
 void QKCommentSelectUserViewControllerVersionPublic::selectTheUser(const platform::ObjectPtr& user) {
   if (!user) return;
   if (canSelectUserBlock_ && !canSelectUserBlock_(user)) return;
-  popWithSelectedUser(user);
+  _popViewWithSelectedUser(user);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ class QKCommentUserSearchResultViewController
 
  protected:
   // The server search of the edition: the first page, or the next one.
+  void requestLatestSearchedUsers() { requestSearchedUsers(true); }
+  void requestPreviousSearchedUsers() { requestSearchedUsers(false); }
   virtual void requestSearchedUsers(bool first);
   void reloadView();
 
@@ -121,7 +124,7 @@ class QKCommentSelectUserViewController : public QKBaseTableViewController,
   QK_OBJECT(QKCommentSelectUserViewController)
 
  public:
-  static constexpr int64_t kPageSize = 20;
+  static constexpr int64_t listPageSize = 20;  // users a page
 
   void initWithParams(const platform::Dictionary& params);
   std::string currentVersion() const override { return "Default"; }
@@ -169,7 +172,11 @@ class QKCommentSelectUserViewController : public QKBaseTableViewController,
   virtual void requestLatestUsers();
   virtual void requestPreviousUsers();
   void reloadView();
-  void popWithSelectedUser(const platform::ObjectPtr& user);
+  // Closes the picker, then hands the user back.
+  void _popViewWithSelectedUser(const platform::ObjectPtr& user);
+  void _popWithCompletion(std::function<void()> completion);
+  // The loaded users whose names hold the words, to the results screen.
+  void showFilterResultWithKeywords(const std::string& keywords);
 
   std::shared_ptr<QKFileListModel> fileModel_;
   UserBlock didSelectUserBlock_;

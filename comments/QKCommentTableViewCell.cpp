@@ -128,28 +128,16 @@ void QKCommentTableViewCellVersionPrivate::prepare() {
   // The row owns its controls and recognisers, which die with it.
   auto* cell = this;
   sendFailedButton_->addAction(
-      [cell](platform::UIControl&, const platform::UIEvent*) {
-        if (cell->sendFailedButtonTapedBlock) cell->sendFailedButtonTapedBlock();
-      },
+      [cell](platform::UIControl&, const platform::UIEvent*) { cell->didSendFailedButtonTaped(); },
       platform::UIControlEventTouchUpInside);
-  using State = platform::UIGestureRecognizerState;
   avatarLongPress_ = std::make_shared<platform::UILongPressGestureRecognizer>(
-      [cell](platform::UIGestureRecognizer& gesture) {
-        if (gesture.state() == State::Began && cell->avatarLongPressBlock)
-          cell->avatarLongPressBlock(gesture);
-      });
+      [cell](platform::UIGestureRecognizer& gesture) { cell->avatarImageViewLongPressed(gesture); });
   avatarImageView_->addGestureRecognizer(avatarLongPress_);
   bubbleLongPress_ = std::make_shared<platform::UILongPressGestureRecognizer>(
-      [cell](platform::UIGestureRecognizer& gesture) {
-        if (gesture.state() == State::Began && cell->longPressBlock)
-          cell->longPressBlock(gesture);
-      });
+      [cell](platform::UIGestureRecognizer& gesture) { cell->contentBubbleImageViewLongPressed(gesture); });
   bubble_->addGestureRecognizer(bubbleLongPress_);
   auto doubleTap = std::make_shared<platform::UITapGestureRecognizer>(
-      [cell](platform::UIGestureRecognizer& gesture) {
-        if (gesture.state() == State::Ended && cell->contentDoubleTapedBlock)
-          cell->contentDoubleTapedBlock();
-      });
+      [cell](platform::UIGestureRecognizer& gesture) { cell->contentBubbleImageViewDoubleTaped(gesture); });
   doubleTap->setNumberOfTapsRequired(2);
   bubbleDoubleTap_ = doubleTap;
   bubble_->addGestureRecognizer(bubbleDoubleTap_);
@@ -291,25 +279,14 @@ QKCommentTableViewCellVersionPublic::QKCommentTableViewCellVersionPublic(
 
   auto* cell = this;  // the row owns its controls
   sendFailedButton_->addAction(
-      [cell](platform::UIControl&, const platform::UIEvent*) {
-        if (cell->sendFailedButtonTapedBlock) cell->sendFailedButtonTapedBlock();
-      },
+      [cell](platform::UIControl&, const platform::UIEvent*) { cell->didSendFailedButtonTaped(); },
       platform::UIControlEventTouchUpInside);
-  replayButton_->addAction(
-      [cell](platform::UIControl&, const platform::UIEvent*) {
-        if (cell->replayButtonTapedBlock) cell->replayButtonTapedBlock();
-      },
-      platform::UIControlEventTouchUpInside);
-  replyNumButton_->addAction(
-      [cell](platform::UIControl&, const platform::UIEvent*) {
-        if (cell->replayNumButtonTapedBlock) cell->replayNumButtonTapedBlock();
-      },
-      platform::UIControlEventTouchUpInside);
+  replayButton_->addAction([cell](platform::UIControl&, const platform::UIEvent*) { cell->didReplayButtonTaped(); },
+                           platform::UIControlEventTouchUpInside);
+  replyNumButton_->addAction([cell](platform::UIControl&, const platform::UIEvent*) { cell->didUnfoldReplay(); },
+                             platform::UIControlEventTouchUpInside);
   longPress_ = std::make_shared<platform::UILongPressGestureRecognizer>(
-      [cell](platform::UIGestureRecognizer& gesture) {
-        if (gesture.state() == platform::UIGestureRecognizerState::Began && cell->longPressBlock)
-          cell->longPressBlock(gesture);
-      });
+      [cell](platform::UIGestureRecognizer& gesture) { cell->didLongPressedWithGesture(gesture); });
   addGestureRecognizer(longPress_);
   for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{
            avatarLabel_, nameLabel_, createTimeLabel_, replayButton_, contentLabel_,
@@ -433,16 +410,10 @@ QKReplyTableViewCell::QKReplyTableViewCell(platform::UITableViewCellStyle style,
   contentLabel_->setLineBreakMode(platform::NSLineBreakMode::kByCharWrapping);
   packReplyButton_ = textButton("arrows_up", 15, 0x2C7DF1);
   auto* cell = this;  // the row owns its controls
-  packReplyButton_->addAction(
-      [cell](platform::UIControl&, const platform::UIEvent*) {
-        if (cell->packUpCommentButtonTapedBlock) cell->packUpCommentButtonTapedBlock();
-      },
-      platform::UIControlEventTouchUpInside);
+  packReplyButton_->addAction([cell](platform::UIControl&, const platform::UIEvent*) { cell->didPackUpComment(); },
+                              platform::UIControlEventTouchUpInside);
   longPress_ = std::make_shared<platform::UILongPressGestureRecognizer>(
-      [cell](platform::UIGestureRecognizer& gesture) {
-        if (gesture.state() == platform::UIGestureRecognizerState::Began && cell->longPressBlock)
-          cell->longPressBlock(gesture);
-      });
+      [cell](platform::UIGestureRecognizer& gesture) { cell->didLongPressedWithGesture(gesture); });
   addGestureRecognizer(longPress_);
   for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{
            backgGrayView_, nameLabel_, createTimeLabel_, contentLabel_, packReplyButton_,
@@ -517,4 +488,52 @@ void QKReplyTableViewCell::layoutSubviews() {
   }
   packReplyButton_->setFrame({contentLabel_->frame().minX() + 2, backgGrayView_->frame().maxY() + 15,
                               160, 20});
+}
+
+// Handlers --------------------------------------------------------------------------
+
+namespace {
+bool commentGestureBegan(const platform::UIGestureRecognizer& gesture) {
+  return gesture.state() == platform::UIGestureRecognizerState::Began;
+}
+}  // namespace
+
+void QKCommentTableViewCellVersionPrivate::didSendFailedButtonTaped() {
+  if (sendFailedButtonTapedBlock) sendFailedButtonTapedBlock();
+}
+
+void QKCommentTableViewCellVersionPrivate::avatarImageViewLongPressed(platform::UIGestureRecognizer& gesture) {
+  if (commentGestureBegan(gesture) && avatarLongPressBlock) avatarLongPressBlock(gesture);
+}
+
+void QKCommentTableViewCellVersionPrivate::contentBubbleImageViewLongPressed(platform::UIGestureRecognizer& gesture) {
+  if (commentGestureBegan(gesture) && longPressBlock) longPressBlock(gesture);
+}
+
+void QKCommentTableViewCellVersionPrivate::contentBubbleImageViewDoubleTaped(platform::UIGestureRecognizer& gesture) {
+  if (gesture.state() == platform::UIGestureRecognizerState::Ended && contentDoubleTapedBlock) contentDoubleTapedBlock();
+}
+
+void QKCommentTableViewCellVersionPublic::didLongPressedWithGesture(platform::UIGestureRecognizer& gesture) {
+  if (commentGestureBegan(gesture) && longPressBlock) longPressBlock(gesture);
+}
+
+void QKCommentTableViewCellVersionPublic::didSendFailedButtonTaped() {
+  if (sendFailedButtonTapedBlock) sendFailedButtonTapedBlock();
+}
+
+void QKCommentTableViewCellVersionPublic::didReplayButtonTaped() {
+  if (replayButtonTapedBlock) replayButtonTapedBlock();
+}
+
+void QKCommentTableViewCellVersionPublic::didUnfoldReplay() {
+  if (replayNumButtonTapedBlock) replayNumButtonTapedBlock();
+}
+
+void QKReplyTableViewCell::didLongPressedWithGesture(platform::UIGestureRecognizer& gesture) {
+  if (commentGestureBegan(gesture) && longPressBlock) longPressBlock(gesture);
+}
+
+void QKReplyTableViewCell::didPackUpComment() {
+  if (packUpCommentButtonTapedBlock) packUpCommentButtonTapedBlock();
 }

@@ -80,6 +80,12 @@ class QKCommentTableViewCellVersionPrivate : public QKCommentTableViewCell {
   void placeSubViews() override;
 
  private:
+  // The controls' and recognisers' handlers: each calls its callback.
+  void didSendFailedButtonTaped();
+  void avatarImageViewLongPressed(platform::UIGestureRecognizer& gesture);
+  void contentBubbleImageViewLongPressed(platform::UIGestureRecognizer& gesture);
+  void contentBubbleImageViewDoubleTaped(platform::UIGestureRecognizer& gesture);
+
   void prepare();
   void resetSendingState();
 
@@ -135,6 +141,12 @@ class QKCommentTableViewCellVersionPublic : public QKCommentTableViewCell {
   void placeSubViews() override;
 
  private:
+  // The controls' and recognisers' handlers: each calls its callback.
+  void didLongPressedWithGesture(platform::UIGestureRecognizer& gesture);
+  void didSendFailedButtonTaped();
+  void didReplayButtonTaped();
+  void didUnfoldReplay();
+
   void updateViewWithCommentSendType(int32_t type);
   void setAvatarLabelBackgroundColor();
 
@@ -190,6 +202,10 @@ class QKReplyTableViewCell : public QKBaseTableViewCell {
   void placeSubViews() override;
 
  private:
+  // The fold button's and the recogniser's handlers.
+  void didLongPressedWithGesture(platform::UIGestureRecognizer& gesture);
+  void didPackUpComment();
+
   std::shared_ptr<QKCommentItemModel> commentModel_;
   std::shared_ptr<platform::UIView> backgGrayView_ = std::make_shared<platform::UIView>();
   std::shared_ptr<platform::UILabel> nameLabel_ = std::make_shared<platform::UILabel>();
