@@ -20,6 +20,16 @@ class QKUserMessagesSubViewControllerDelegate {
   virtual void didUnReadMessageUpdatedAtSubViewController(platform::UIViewController&) {}
 };
 
+// A page of the messages screen: its badge count and whom it tells.
+class QKUserMessagesSubViewControllerProtocol {
+ public:
+  virtual ~QKUserMessagesSubViewControllerProtocol() = default;
+  virtual void setDelegate(const std::shared_ptr<QKUserMessagesSubViewControllerDelegate>& delegate) = 0;
+  virtual int64_t unreadCount() const = 0;
+  virtual void setUnreadCount(int64_t count) = 0;
+  virtual int64_t countOfUnReadMessageCount() const = 0;
+};
+
 // A comment notice among the messages: the line of who commented where,
 // the words and the time.
 class QKUserMessageCommentTableViewCell : public QKBaseTableViewCell {
@@ -54,23 +64,24 @@ class QKUserMessageCommentTableViewCell : public QKBaseTableViewCell {
 // the file's preview. The messages screen makes it and sets the unread
 // count. Main thread only.
 class QKMyCommentsViewController : public QKBaseTableViewController,
-                                   public QKScrollPageControllerContentSubViewControllerDelegate {
+                                   public QKScrollPageControllerContentSubViewControllerDelegate,
+                                   public QKUserMessagesSubViewControllerProtocol {
   QK_OBJECT(QKMyCommentsViewController)
 
  public:
   static constexpr int64_t kPageSize = 20;
 
-  void setDelegate(const std::shared_ptr<QKUserMessagesSubViewControllerDelegate>& delegate) {
+  void setDelegate(const std::shared_ptr<QKUserMessagesSubViewControllerDelegate>& delegate) override {
     delegate_ = delegate;
   }
-  int64_t unreadCount() const { return unreadCount_; }
-  void setUnreadCount(int64_t count) { unreadCount_ = count; }
+  int64_t unreadCount() const override { return unreadCount_; }
+  void setUnreadCount(int64_t count) override { unreadCount_ = count; }
   int64_t pageNumber() const { return pageNumber_; }
   const std::vector<std::shared_ptr<QKComment>>& comments() const { return comments_; }
 
   bool deletable() const { return !comments_.empty(); }
   long countOfMessages() const { return static_cast<long>(comments_.size()); }
-  int64_t countOfUnReadMessageCount() const { return unreadCount_; }
+  int64_t countOfUnReadMessageCount() const override { return unreadCount_; }
   void deleteAllMessages() { deleteAllComments(); }
   // Asks first; only "determine" clears.
   void deleteAllComments();
