@@ -70,6 +70,10 @@ void serveWebPages(RefServer& server) {
       {kWebFolderCatalogPath, "Folder templates", {"toBack"}},
       {kWebPublicFolderCatalogPath, "Folder templates", {"toBack", "deliveryGotoFolder"}},
   };
+  // The statistics collector: each event in the query's "data".
+  server.route("GET", kRefStatPath, [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("{\"code\":0}", "application/json");
+  });
   for (const auto& row : rows) {
     server.route("GET", row.path, [row](const httplib::Request& request, httplib::Response& response) {
       std::string title = row.title;

@@ -16,6 +16,8 @@ inline constexpr const char* kWebApprovePath = "/mobile/approve";
 inline constexpr const char* kWebMessageBoxPath = "/mobile/messageBox.html";
 inline constexpr const char* kWebFolderCatalogPath = "/mobile/createFolderCatalog";
 inline constexpr const char* kWebPublicFolderCatalogPath = "/m/createFolderCatalog";
+// The usage statistics' collector.
+inline constexpr const char* kRefStatPath = "/stat";
 
 void serveWebPages(RefServer& server);
 
