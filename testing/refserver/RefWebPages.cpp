@@ -8,7 +8,15 @@ namespace qktest {
 
 namespace {
 
-std::string webPageEscaped(const std::string& text) {
+struct RefWebPageRow {
+  const char* path;
+  const char* title;
+  std::vector<std::string> messages;
+};
+
+}  // namespace
+
+std::string refHTMLEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -21,14 +29,6 @@ std::string webPageEscaped(const std::string& text) {
   }
   return out;
 }
-
-struct RefWebPageRow {
-  const char* path;
-  const char* title;
-  std::vector<std::string> messages;
-};
-
-}  // namespace
 
 std::vector<std::string> refCookieNames(const std::string& cookieHeader) {
   std::vector<std::string> names;
@@ -49,13 +49,13 @@ std::string refWebPage(const std::string& title, const std::string& cookieHeader
                        const std::vector<std::string>& messages, const std::string& extraBody) {
   std::string seen;
   for (const auto& name : refCookieNames(cookieHeader)) seen += (seen.empty() ? "" : ", ") + name;
-  std::string body = "<h1>" + webPageEscaped(title) + "</h1><p>cookies: " +
-                     webPageEscaped(seen.empty() ? "none" : seen) + "</p>";
+  std::string body = "<h1>" + refHTMLEscaped(title) + "</h1><p>cookies: " +
+                     refHTMLEscaped(seen.empty() ? "none" : seen) + "</p>";
   for (const auto& message : messages) {
     body += "<p><a href=\"javascript:window.webkit.messageHandlers." + message + ".postMessage('')\">" + message +
             "</a></p>";
   }
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + webPageEscaped(title) +
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + refHTMLEscaped(title) +
          "</title></head><body>" + body + extraBody + "</body></html>";
 }
 

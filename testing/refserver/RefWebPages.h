@@ -25,6 +25,9 @@ void serveWebPages(RefServer& server);
 std::string refWebPage(const std::string& title, const std::string& cookieHeader,
                        const std::vector<std::string>& messages, const std::string& extraBody = "");
 
+// The text as it may stand in a page or an attribute value.
+std::string refHTMLEscaped(const std::string& text);
+
 // The cookie names of a "Cookie" header, in order.
 std::vector<std::string> refCookieNames(const std::string& cookieHeader);
 
