@@ -86,9 +86,12 @@ void QKWebViewController::addSessionCookies() {
   // storage's other cookies and other sites get nothing.
   const auto own = editionCookies();
   for (const auto& host : webSessionHosts()) {
+    // The values come from the server: encoded, none can end its cookie
+    // in the page's header and start another.
     for (const auto& cookie : QKPreviewWebCookies::sessionCookiesForURL(*host)) webView_->addCookie(cookie);
     for (const auto& [name, value] : own) {
-      if (auto cookie = QKPreviewWebCookies::hostOnlyCookieForURL(name, value, *host)) webView_->addCookie(cookie);
+      if (auto cookie = QKPreviewWebCookies::hostOnlyCookieForURL(name, QKPreviewWebCookies::cookieSafeValue(value), *host))
+        webView_->addCookie(cookie);
     }
   }
 }

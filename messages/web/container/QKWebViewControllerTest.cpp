@@ -123,7 +123,7 @@ TEST_P(QKWebViewControllerTest, TheEnginesCookiesFollowHostFlagEditionAndLogin) 
   stray.domain = "127.0.0.1";
   stray.path = "/";
   platform::NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookie(platform::NSHTTPCookie::cookieWithProperties(stray));
-  QKLoginModel::shardStance().role = "8";
+  QKLoginModel::shardStance().role = "8; X-VANTOR-SESS-ID=forged";
   enum class Edition { Public, Private };
   struct Row {
     const char* name;
@@ -169,7 +169,7 @@ TEST_P(QKWebViewControllerTest, TheEnginesCookiesFollowHostFlagEditionAndLogin) 
       EXPECT_EQ(cookie->domain(), "127.0.0.1") << cookie->name() << " is the session host's alone";
       EXPECT_EQ(cookie->isHTTPOnly(), cookie->name() == QKShareCookie::kSessionIdKey) << cookie->name();
       if (cookie->name() == "is_login") EXPECT_EQ(cookie->value(), "true");
-      if (cookie->name() == "user_role") EXPECT_EQ(cookie->value(), "8");
+      if (cookie->name() == "user_role") EXPECT_EQ(cookie->value(), "8%3B%20X-VANTOR-SESS-ID%3Dforged");
       if (cookie->name() == "uid") EXPECT_EQ(cookie->value(), "u7");
     }
     EXPECT_TRUE(view.userContentController()->userScripts().empty()) << "no cookie scripts";
