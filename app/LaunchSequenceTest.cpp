@@ -133,7 +133,7 @@ class LaunchSequenceTest : public ::testing::Test {
   AppRun launch(const fs::path& home, std::vector<std::string> steps = {}) {
     std::vector<std::string> arguments{"--home", home.string(), "--settle", "20"};
     arguments.insert(arguments.end(), steps.begin(), steps.end());
-    return runProgram(program("vantorhalvex-standins"), arguments);
+    return runProgram(program("vantorhalvex"), arguments);
   }
 
   static Json earlierConfigs() {
@@ -154,10 +154,10 @@ constexpr const char* kMoreLoginPath = "/v2/authlogin/get";
 constexpr const char* kHome = "root: QKHomeViewControllerVersionPrivate";
 constexpr const char* kLogin = "root: UINavigationController > QKUserLoginViewControllerVersionPrivate";
 constexpr const char* kExtraLogin =
-    "root: UINavigationController > QKUserLoginViewControllerVersionPrivate > WebStandIn";
+    "root: UINavigationController > QKUserLoginViewControllerVersionPrivate > QKWebViewControllerVersionPrivate";
 
 TEST_F(LaunchSequenceTest, TheAutomaticLoginAndTheExtraLoginReplyChooseTheWindowRoot) {
-  ASSERT_TRUE(fs::exists(program("vantorhalvex-standins")));
+  ASSERT_TRUE(fs::exists(program("vantorhalvex")));
   enum class Reply { Error, DefaultList, Empty, None };
   enum class Stored { Earlier, Default, Empty, Removed };
   struct Row {

@@ -34,6 +34,8 @@ class QKUserLoginWebViewHandler : public QKBaseWebViewHandler {
 
   // Whether a message from this frame may sign the user in.
   bool acceptsSender(const platform::WKFrameInfo& frame) const;
+  // The sign-on pages speak from the sign-on address, not a session host.
+  bool acceptsScriptMessageSender(const platform::WKFrameInfo& frame) const override { return acceptsSender(frame); }
 
  private:
   void _loginWithSession(const std::optional<std::string>& session);

@@ -1,5 +1,6 @@
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKUserSecurityManager.h"
+#include "analytics/QKAnalysis.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMEdition.h"
 
@@ -212,6 +213,10 @@ void QKLoginUserManager::handleLoginResponse(const std::shared_ptr<SessionRespon
   if (!user || user->needsAuth()) return;
   currentLoginUserInfo = user;
   setLoginState(kLoginStateUser);
+  auto account = std::make_shared<QKAnalysisUserInfo>();
+  account->userId = user->uid;
+  account->accountId = user->accountId;
+  QKAnalysis::identifyAccountWithUserInfo(account);
   QKServerConfigHelper::loadNodesSortConfig();
   QKNetWork::shardstance()->getUserSessionInfoResult(
       [this, user](const std::shared_ptr<SessionResponse>& info) {
@@ -287,6 +292,7 @@ bool QKLoginUserManager::isFirstLoginWithUserName(const std::optional<std::strin
 // The end of a session ------------------------------------------------------------
 
 void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
+  QKAnalysis::detachAccount();
   // Nothing of the session stays here before the server is told, so a
   // relaunch never resumes it; a server that does not hear it now is told
   // again at the next start.

@@ -1,5 +1,7 @@
 #include "app/modules/QKAppModules.h"
 
+#include "analytics/QKAnalysis.h"
+
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKCustomConfig.h"
 #include "app/config/QKCustomManager.h"
@@ -37,6 +39,9 @@ QK_CLASS(QKBasicModuleVersionPrivate, QKMediatorObject, QKMModuleProtocol)
 QK_CLASS(QKBasicModuleVersionPublic, QKMediatorObject, QKMModuleProtocol)
     .method("moduleSetUp:", &QKBasicModuleVersionPublic::moduleSetUp)
     .method("moduleWillEnterForeground:", &QKBasicModuleVersionPublic::moduleWillEnterForeground)
+    .method("moduleDidBecomeActive:", &QKBasicModuleVersionPublic::moduleDidBecomeActive)
+    .method("moduleWillResignActive:", &QKBasicModuleVersionPublic::moduleWillResignActive)
+    .method("moduleWillTerminate:", &QKBasicModuleVersionPublic::moduleWillTerminate)
     .classMethod("basicModuleLevel", &QKBasicModuleVersionPublic::basicModuleLevel)
     .classMethod("modulePriority", &QKBasicModuleVersionPublic::modulePriority);
 QK_CLASS(QKPushModuleVersionPrivate, QKMediatorObject, QKMModuleProtocol);
@@ -138,6 +143,8 @@ void QKBasicModuleVersionPrivate::moduleSetUp(const Context&) {
 }
 
 void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
+  // Asked before the databases spend the first use.
+  const bool firstUse = QKUnity::isFirstUse();
   auto& custom = QKCustomManager::manager();
   custom.setForceUpdate(true);
   custom.setup();
@@ -149,11 +156,22 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
   createImageCacheFolder();
   QKDatabaseService::setupDatabase();
   QKNetWork::shardstance()->isSetSeverInfo();
+  QKAnalysis::initWithConfigUseBlock([](QKAnalysisConfig& config) { config.setLogEnable(QKDebug::logEnable()); });
+  QKAnalysis::handleApplicationDidFinishLaunchingWithOptions();
+  if (firstUse) QKAnalysis::handleInstallationDidFinishLaunchingWithOptions();
 }
 
 void QKBasicModuleVersionPublic::moduleWillEnterForeground(const Context&) {
   QKCustomManager::manager().reloadData();
 }
+
+void QKBasicModuleVersionPublic::moduleDidBecomeActive(const Context&) { QKAnalysis::handleApplicationDidBecomeActive(); }
+
+void QKBasicModuleVersionPublic::moduleWillResignActive(const Context&) {
+  QKAnalysis::handleApplicationWillResignActive();
+}
+
+void QKBasicModuleVersionPublic::moduleWillTerminate(const Context&) { QKAnalysis::handleApplicationWillTerminate(); }
 
 // Notifications ------------------------------------------------------------------------
 

@@ -89,8 +89,14 @@ class QKBasicModuleVersionPublic : public QKMediatorObject, public virtual QKMMo
   static void basicModuleLevel() {}
   static uint64_t modulePriority() { return 1000; }
 
+  // Also sets up the usage events, sends the launch's and, on the first
+  // use, the installation's.
   void moduleSetUp(const std::shared_ptr<QKMContext>& context);
   void moduleWillEnterForeground(const std::shared_ptr<QKMContext>& context);
+  // The active spans of the usage events.
+  void moduleDidBecomeActive(const std::shared_ptr<QKMContext>& context);
+  void moduleWillResignActive(const std::shared_ptr<QKMContext>& context);
+  void moduleWillTerminate(const std::shared_ptr<QKMContext>& context);
 };
 
 // The private deployment takes no remote notifications.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
 
@@ -19,4 +20,8 @@ class QKCollectServiceProtocol : public virtual QKMServiceProtocol {
   virtual void collectFileModel(const std::shared_ptr<QKFileListModel>& file,
                                 bool collectFlag,
                                 Completion completion) = 0;
+  // The same for several files, per edition.
+  virtual void collectFileModels(const std::vector<std::shared_ptr<QKFileListModel>>& files,
+                                 bool collectFlag,
+                                 Completion completion) = 0;
 };

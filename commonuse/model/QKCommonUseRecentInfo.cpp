@@ -2,6 +2,7 @@
 
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringHelper.h"
 
 namespace {
 
@@ -53,14 +54,25 @@ std::shared_ptr<QKFileListModel> QKCommonUseRecentInfo::fileModelWithRecentInfoD
   file->from = text("from");
   file->filePath = text("path");
   file->fileName = text("path");
+  const std::string deleted = text("is_deleted");
+  file->is_deleted = Json(deleted);
+  file->deleted = qk_boolValue(deleted);
+  file->has_docs_lock = text("has_docs_lock");
   file->isDir = qk_boolValueForKey(dictionary, "is_dir");
   file->is_Shared = qk_boolValueForKey(dictionary, "is_shared");
   file->neid = text("neid");
+  file->folderType = qk_integerValueForKey(dictionary, "folder_dc_type");
   file->fileVersion = text("rev");
+  file->authable = qk_boolValueForKey(dictionary, "authable");
+  file->region_id = text("region_id");
   file->pathType = text("path_type");
   file->access_mode = text("access_mode");
+  // A lock by nobody (0, "0") reads as no lock.
+  file->lock_uid = Json(qk_integerValueForKey(dictionary, "lock_uid") != 0 ? text("lock_uid") : std::string());
+  file->rev_index = qk_integerValueForKey(dictionary, "rev_index");
   file->delivery_code = text("delivery_code");
   file->fileSize = text("bytes");
+  file->fileBytes = qk_integerValueForKey(dictionary, "bytes");
   file->filehash = text("hash");
   file->createTime = text("recent_createtime");
   file->isVirus = qk_boolValueForKey(dictionary, "isvirus");
@@ -69,5 +81,9 @@ std::shared_ptr<QKFileListModel> QKCommonUseRecentInfo::fileModelWithRecentInfoD
   file->nsid = text("nsid");
   file->parentId = text("pid");
   file->snapShot = dictionary.dump();
+  file->protection_status = text("protection_status");
+  file->wpsOnlineEditingEnable = qk_boolValueForKey(dictionary, "is_open_wps_edit");
+  file->wpsCanOnlineEditing = qk_boolValueForKey(dictionary, "support_edit");
+  file->previewEnable = qk_boolValueForKey(dictionary, "support_preview");
   return file;
 }

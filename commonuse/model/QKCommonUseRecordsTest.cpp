@@ -105,6 +105,45 @@ TEST(QKCommonUseRecentInfoTest, TheFileOfARecordKeepsItsIdentifiersAndFavouriteS
   EXPECT_EQ(Json::parse(*file.snapShot), element);
 }
 
+// The rest of a recent file's fields, as the lists and the actions read
+// them: the lock only of somebody, the size as text and number.
+TEST(QKCommonUseRecentInfoTest, TheFileOfARecordCarriesLockSizeAndEditingState) {
+  struct Case {
+    const char* name;
+    Json lockUid;
+    std::string lock;
+  };
+  const Case cases[] = {{"the number 0", 0, ""}, {"the text 0", "0", ""}, {"a user", 25, "25"}, {"none", nullptr, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json element = {{"neid", "7"},          {"bytes", 2048},          {"is_deleted", "true"},
+                    {"has_docs_lock", "1"}, {"folder_dc_type", 3},    {"authable", "1"},
+                    {"region_id", 9},       {"rev_index", "4"},       {"protection_status", "locked"},
+                    {"is_open_wps_edit", 1}, {"support_edit", "true"}, {"support_preview", false}};
+    if (!c.lockUid.is_null()) element["lock_uid"] = c.lockUid;
+    auto info = QKCommonUseRecentInfo::recentInfoWithDictionary(element);
+    ASSERT_TRUE(info && info->fileModel);
+    const auto& file = *info->fileModel;
+    EXPECT_EQ(file.lock_uid, Json(c.lock));
+    EXPECT_EQ(file.fileSize, "2048");
+    EXPECT_EQ(file.fileBytes, 2048);
+    EXPECT_TRUE(file.deleted);
+    EXPECT_EQ(file.is_deleted.get(), std::optional<Json>(Json("true")));
+    EXPECT_EQ(file.has_docs_lock, "1");
+    EXPECT_EQ(file.folderType, 3);
+    EXPECT_TRUE(file.authable);
+    EXPECT_EQ(file.region_id, "9");
+    EXPECT_EQ(file.rev_index, 4);
+    EXPECT_EQ(file.protection_status, "locked");
+    EXPECT_TRUE(file.wpsOnlineEditingEnable);
+    EXPECT_TRUE(file.wpsCanOnlineEditing);
+    EXPECT_FALSE(file.previewEnable);
+  }
+  auto kept = QKCommonUseRecentInfo::recentInfoWithDictionary({{"neid", "8"}, {"is_deleted", "0"}});
+  ASSERT_TRUE(kept && kept->fileModel);
+  EXPECT_FALSE(kept->fileModel->deleted);
+}
+
 TEST(QKCommonUseFavoriteFolderTest, AFolderWithoutANameIsTheDefaultOne) {
   auto unnamed =
       QKCommonUseFavoriteFolder::folderWithDictionary({{"favorite_id", 5}, {"amount", 2}});

@@ -67,10 +67,10 @@ void QKFilePageResponse::takePage(const HttpResponse& response) {
   const Json* content = qk_arrayValueForKey(*object, "content");
   if (!content || !content->is_array()) return;
   std::vector<std::shared_ptr<QKFileListModel>> files;
+  // Pages of files carry the file list's own record format.
   for (const Json& item : *content) {
-    if (auto file = QKCommonUseRecentInfo::fileModelWithRecentInfoDictionary(item)) {
-      files.push_back(file);
-    }
+    auto file = QKFileListModel::fileListModelWithDictionary(item);
+    files.push_back(file ? file : std::make_shared<QKFileListModel>());
   }
   fileModels = std::move(files);
 }

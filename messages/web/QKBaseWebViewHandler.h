@@ -28,9 +28,17 @@ class QKBaseWebViewHandler : public platform::Object, public platform::WKScriptM
   virtual std::vector<std::shared_ptr<platform::UIBarButtonItem>> addBarButtonItems() { return {}; }
   virtual std::vector<std::shared_ptr<platform::NSHTTPCookie>> cookiesWillInjected() { return {}; }
 
-  // Registers this handler under each of its names.
+  // Registers this handler under each of its names; the page's messages
+  // reach it only from a frame acceptsScriptMessageSender takes.
   void addJsListnerWithUserContentController(platform::WKUserContentController& controller);
   void removeJsListnerWithUserContentController(platform::WKUserContentController& controller);
+
+  // Hands each of cookiesWillInjected, in order, to the container.
+  void injectCookies();
+
+  // The main frame of a session host: no other site, nor a frame inside a
+  // page, speaks to the app.
+  virtual bool acceptsScriptMessageSender(const platform::WKFrameInfo& frame) const;
 
   void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController&,
                                                     const platform::WKScriptMessage&) override {}

@@ -6,6 +6,11 @@
 
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/net/NSHTTPCookie.h"
+
+namespace platform {
+class NSURLRequest;
+}  // namespace platform
 
 class QKBaseWebViewHandler;
 
@@ -19,12 +24,23 @@ class QKWebViewControllerProtocol : public virtual QKMServiceProtocol {
  public:
   virtual std::shared_ptr<platform::NSURL> requestURL() const = 0;
   virtual void setRequestURL(std::shared_ptr<platform::NSURL> url) = 0;
-  // 0: the login screens' bar.
+  // A request that is set goes before requestURL.
+  virtual std::shared_ptr<platform::NSURLRequest> request() { return nullptr; }
+  virtual void setRequest(std::shared_ptr<platform::NSURLRequest>) {}
+  // 0: the bar shown; 1: the bar hidden while the page is shown.
   virtual long navBarStyle() const = 0;
   virtual void setNavBarStyle(long style) = 0;
+  virtual std::optional<std::string> navBarTitle() const { return std::nullopt; }
   virtual void setNavBarTitle(std::optional<std::string> title) = 0;
+  // Read once, when the page's view is made: set it first.
+  virtual bool shareUserCookies() const { return false; }
   virtual void setShareUserCookies(bool share) = 0;
   virtual void addHandler(const std::shared_ptr<QKBaseWebViewHandler>& handler) = 0;
+  // For the page's host only, and only when it is a session host.
+  virtual void addCookie(const std::shared_ptr<platform::NSHTTPCookie>&) {}
+  virtual void addSharedCookieWithName(const std::string&, const std::string&) {}
+  // Scheme, "://", host, port when given, path.
+  virtual std::string baseURLString() const { return {}; }
   // Goes back as every base screen does (naviPopBack).
   virtual void popBack() = 0;
 };

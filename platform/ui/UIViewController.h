@@ -176,6 +176,13 @@ class UIViewController : public UIResponder {
     transitioningDelegate_ = d;
   }
 
+  // Kept for the presentations that ask for them; the presentation itself
+  // does not read them.
+  bool providesPresentationContextTransitionStyle() const { return providesPresentationContext_; }
+  void setProvidesPresentationContextTransitionStyle(bool provides) { providesPresentationContext_ = provides; }
+  bool definesPresentationContext() const { return definesPresentationContext_; }
+  void setDefinesPresentationContext(bool defines) { definesPresentationContext_ = defines; }
+
   UIModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
   void setModalPresentationStyle(UIModalPresentationStyle style) {
     modalPresentationStyle_ = style;
@@ -283,6 +290,8 @@ class UIViewController : public UIResponder {
   bool hidesBottomBarWhenPushed_ = false;
   UIRectEdge edgesForExtendedLayout_ = UIRectEdgeAll;
   UIModalPresentationStyle modalPresentationStyle_ = UIModalPresentationStyle::FullScreen;
+  bool providesPresentationContext_ = false;
+  bool definesPresentationContext_ = false;
   std::weak_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate_;
   CGSize preferredContentSize_;
   std::optional<CallbackInFlight> callbackInFlight_;

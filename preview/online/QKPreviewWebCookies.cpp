@@ -21,27 +21,35 @@ std::string textOf(const Json& value) {
   return {};
 }
 
-std::vector<std::shared_ptr<platform::NSHTTPCookie>> sessionCookies(const platform::NSURL& shown) {
-  std::vector<std::shared_ptr<platform::NSHTTPCookie>> out;
+}  // namespace
+
+std::shared_ptr<platform::NSHTTPCookie> QKPreviewWebCookies::hostOnlyCookieForURL(const std::string& name,
+                                                                                 const std::string& value,
+                                                                                 const platform::NSURL& shown) {
   const std::string host = shown.host().value_or("");
+  if (host.empty()) return nullptr;
+  platform::NSHTTPCookieProperties properties;
+  properties.name = name;
+  properties.value = value;
+  properties.domain = host;  // no leading dot: this host only
+  properties.path = "/";
+  properties.secure = shown.scheme() == "https";
+  properties.HTTPOnly = isCredential(name);
+  return platform::NSHTTPCookie::cookieWithProperties(properties);
+}
+
+std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKPreviewWebCookies::sessionCookiesForURL(
+    const platform::NSURL& shown) {
+  std::vector<std::shared_ptr<platform::NSHTTPCookie>> out;
   // The session's credentials never leave its own servers.
-  if (host.empty() || !QKShareCookie::isSessionOrigin(&shown)) return out;
+  if (!shown.host() || shown.host()->empty() || !QKShareCookie::isSessionOrigin(&shown)) return out;
   const Json shared = QKShareCookie::shareCookies();
   if (!shared.is_object()) return out;
   for (const auto& [name, value] : shared.items()) {
-    platform::NSHTTPCookieProperties properties;
-    properties.name = name;
-    properties.value = textOf(value);
-    properties.domain = host;  // no leading dot: this host only
-    properties.path = "/";
-    properties.secure = shown.scheme() == "https";
-    properties.HTTPOnly = isCredential(name);
-    if (auto cookie = platform::NSHTTPCookie::cookieWithProperties(properties)) out.push_back(cookie);
+    if (auto cookie = hostOnlyCookieForURL(name, textOf(value), shown)) out.push_back(cookie);
   }
   return out;
 }
-
-}  // namespace
 
 std::string QKPreviewWebCookies::cookieSafeValue(const std::string& value) {
   std::string out;
@@ -62,7 +70,7 @@ std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKPreviewWebCookies::cookie
   for (const auto& cookie : platform::NSHTTPCookieStorage::sharedHTTPCookieStorage().cookies()) {
     if (cookie->matchesURL(shown)) out.push_back(cookie);
   }
-  for (auto& cookie : sessionCookies(shown)) out.push_back(std::move(cookie));
+  for (auto& cookie : sessionCookiesForURL(shown)) out.push_back(std::move(cookie));
   return out;
 }
 
@@ -92,5 +100,5 @@ void QKPreviewWebCookies::installInWebView(platform::WKWebView& webView, const p
 
 void QKPreviewWebCookies::storeSharedCookiesForURL(const platform::NSURL& shown) {
   auto& storage = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
-  for (const auto& cookie : sessionCookies(shown)) storage.setCookie(cookie);
+  for (const auto& cookie : sessionCookiesForURL(shown)) storage.setCookie(cookie);
 }

@@ -24,6 +24,14 @@ class QKPreviewWebCookies {
   // "document.cookie = 'isMacEquipment=true;path=/;'"
   static constexpr const char* kMacEquipmentScript = "document.cookie = 'isMacEquipment=true;path=/;'";
 
+  // The session's shared cookies for the address: none off a session
+  // origin.
+  static std::vector<std::shared_ptr<platform::NSHTTPCookie>> sessionCookiesForURL(const platform::NSURL& shown);
+  // A cookie for the address's host alone, "/" path, Secure on https,
+  // HttpOnly for the two session ids; none without a host.
+  static std::shared_ptr<platform::NSHTTPCookie> hostOnlyCookieForURL(const std::string& name,
+                                                                      const std::string& value,
+                                                                      const platform::NSURL& shown);
   // The cookies of the session for the address, as they go into the view.
   static std::vector<std::shared_ptr<platform::NSHTTPCookie>> cookiesForURL(const platform::NSURL& shown);
   // The device scripts for the address's host, the role of the current

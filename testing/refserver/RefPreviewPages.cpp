@@ -7,24 +7,11 @@
 
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
+#include "testing/refserver/RefWebPages.h"
 
 namespace qktest {
 
 namespace {
-
-std::string htmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::optional<std::string> pagePathOfNeid(const RefServer& server, const std::string& neid) {
   if (neid.empty()) return std::nullopt;
@@ -44,7 +31,7 @@ std::string pageSessionSeen(const httplib::Request& request) {
 }
 
 void writePage(httplib::Response& response, const std::string& title, const std::string& body) {
-  response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) +
+  response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + refHTMLEscaped(title) +
                            "</title></head><body>" + body + "</body></html>",
                        "text/html; charset=utf-8");
 }
@@ -66,7 +53,7 @@ void servePreviewPages(RefServer& server) {
     auto path = pagePathOfNeid(server, pathTail(request, kPreviewViewPath));
     if (!path) return pageNoSuchFile(response);
     const std::string name = pageFileName(*path);
-    std::string body = "<h1>" + htmlEscaped(name) + "</h1><p>session: " + pageSessionSeen(request) + "</p>";
+    std::string body = "<h1>" + refHTMLEscaped(name) + "</h1><p>session: " + pageSessionSeen(request) + "</p>";
     // A text by pages, as the server's converter lays it out; any other
     // file as two converted pages.
     const bool isText = name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
@@ -83,7 +70,7 @@ void servePreviewPages(RefServer& server) {
         body += "<div class=\"page\" id=\"page-" + std::to_string(pageNumber) + "\"><h2>Page " +
                 std::to_string(pageNumber) + "</h2>";
       }
-      body += "<p>" + htmlEscaped(line) + "</p>";
+      body += "<p>" + refHTMLEscaped(line) + "</p>";
       ++number;
     }
     if (pageNumber > 0) body += "</div>";
@@ -93,7 +80,7 @@ void servePreviewPages(RefServer& server) {
     body += "<p><a href=\"tel:+861012345678\">Call us</a> <a href=\"TEL:+861012345678\">CALL US</a> "
             "<a href=\"Sms:+861012345678\">Message us</a> <a href=\"mailto:office@example.com\">Mail us</a> "
             "<a href=\"file:///etc/hosts\">Local file</a> <a href=\"" +
-            htmlEscaped(otherOrigin) + "\">Elsewhere</a> <a href=\"" + htmlEscaped(otherOrigin) +
+            refHTMLEscaped(otherOrigin) + "\">Elsewhere</a> <a href=\"" + refHTMLEscaped(otherOrigin) +
             "\" target=\"_blank\">Elsewhere in a new window</a></p>";
     writePage(response, name, body);
   });
@@ -103,25 +90,25 @@ void servePreviewPages(RefServer& server) {
   server.route("GET", kPreviewPDFViewerPath, [](const httplib::Request& request, httplib::Response& response) {
     const std::string file = request.get_param_value("file");
     writePage(response, "PDF viewer",
-         "<h1>PDF viewer</h1><p>" + htmlEscaped(file) + "</p><p>session: " + pageSessionSeen(request) +
+         "<h1>PDF viewer</h1><p>" + refHTMLEscaped(file) + "</p><p>session: " + pageSessionSeen(request) +
              "</p><div id=\"page-1\"><h2>Page 1</h2></div><div id=\"page-2\"><h2>Page 2</h2></div>");
   });
   server.route("GET", kPreviewCADViewerPath, [](const httplib::Request& request, httplib::Response& response) {
     writePage(response, "CAD viewer",
-         "<h1>CAD viewer</h1><p>" + htmlEscaped(request.target.substr(request.target.find('?') + 1)) +
+         "<h1>CAD viewer</h1><p>" + refHTMLEscaped(request.target.substr(request.target.find('?') + 1)) +
              "</p><p>session: " + pageSessionSeen(request) + "</p>");
   });
   server.route("GET", kDocsEditorPath, [&server](const httplib::Request& request, httplib::Response& response) {
     auto path = pagePathOfNeid(server, request.get_param_value("neid"));
     if (!path) return pageNoSuchFile(response);
     writePage(response, "Document editor",
-         "<h1>Document editor</h1><p>" + htmlEscaped(pageFileName(*path)) + "</p><p>session: " + pageSessionSeen(request) + "</p>");
+         "<h1>Document editor</h1><p>" + refHTMLEscaped(pageFileName(*path)) + "</p><p>session: " + pageSessionSeen(request) + "</p>");
   });
   server.routePrefix("GET", kOfficeEditPath, [&server](const httplib::Request& request, httplib::Response& response) {
     auto path = pagePathOfNeid(server, pathTail(request, kOfficeEditPath));
     if (!path) return pageNoSuchFile(response);
     writePage(response, "Online editing",
-         "<h1>Online editing</h1><p>" + htmlEscaped(pageFileName(*path)) + "</p><p>session: " + pageSessionSeen(request) + "</p>");
+         "<h1>Online editing</h1><p>" + refHTMLEscaped(pageFileName(*path)) + "</p><p>session: " + pageSessionSeen(request) + "</p>");
   });
 }
 

@@ -17,6 +17,7 @@
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefDomainList.h"
 #include "testing/refserver/RefPreviewPages.h"
+#include "testing/refserver/RefWebPages.h"
 #include "testing/refserver/RefServer.h"
 
 // GCC tells an AddressSanitizer build by a macro, clang by a feature.
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
   qktest::serveDomainList(server);
   qktest::refSeedDemoTree(server);
   qktest::servePreviewPages(server);
+  qktest::serveWebPages(server);
   if (!server.start()) {
     std::fprintf(stderr, "vantorhalvex-refserver: cannot listen on %s:%d\n", options.host.c_str(),
                  options.port);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qktest {
+
+class RefServer;
+
+// Small pages at the addresses the app's web container opens: the
+// agreements, the approvals, the two folder catalogues and the notices.
+// Each shows its title, the names of the cookies its request carried
+// ("cookies: a, b" or "cookies: none") and, for each script message its
+// page posts, a link of that name whose address posts it.
+inline constexpr const char* kWebApprovePath = "/mobile/approve";
+inline constexpr const char* kWebMessageBoxPath = "/mobile/messageBox.html";
+inline constexpr const char* kWebFolderCatalogPath = "/mobile/createFolderCatalog";
+inline constexpr const char* kWebPublicFolderCatalogPath = "/m/createFolderCatalog";
+// The usage statistics' collector.
+inline constexpr const char* kRefStatPath = "/stat";
+
+void serveWebPages(RefServer& server);
+
+// A page of the title and those links, for a server of another site.
+std::string refWebPage(const std::string& title, const std::string& cookieHeader,
+                       const std::vector<std::string>& messages, const std::string& extraBody = "");
+
+// The text as it may stand in a page or an attribute value.
+std::string refHTMLEscaped(const std::string& text);
+
+// The cookie names of a "Cookie" header, in order.
+std::vector<std::string> refCookieNames(const std::string& cookieHeader);
+
+}  // namespace qktest
