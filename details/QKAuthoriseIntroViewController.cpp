@@ -52,8 +52,8 @@ std::string QKAuthoriseIntroModel::htmlString() const {
          "</p><div style=\"width: 100%;height: 1px;background-color: #E7E7E7;\"></div>";
 }
 
-const std::shared_ptr<platform::WKWebView>& QKAuthoriseIntroViewController::webView() {
-  if (!webView_) webView_ = std::make_shared<platform::WKWebView>(platform::CGRect{});
+const std::shared_ptr<QKWebView>& QKAuthoriseIntroViewController::webView() {
+  if (!webView_) webView_ = QKWebView::initWithFrame(platform::CGRect{});
   return webView_;
 }
 

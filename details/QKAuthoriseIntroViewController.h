@@ -8,7 +8,7 @@
 #include "details/QKAuthorisePrivilege.h"
 #include "details/QKAuthoriseProtocols.h"
 #include "platform/foundation/Value.h"
-#include "platform/web/WKWebView.h"
+#include "messages/web/QKWebView.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 // One section of the explanation page: a role's name and what it allows.
@@ -37,7 +37,7 @@ class QKAuthoriseIntroViewController : public QKBaseBackViewController,
   void setListPrivileges(Roles roles) override { listPrivileges_ = std::move(roles); }
   void setTargetFileModelIsDir(bool isDir) override { targetFileModelIsDir_ = isDir; }
 
-  const std::shared_ptr<platform::WKWebView>& webView();
+  const std::shared_ptr<QKWebView>& webView();
   std::vector<std::shared_ptr<QKAuthoriseIntroModel>> _authoriseIntroModelsWithPrivileges(
       const Roles& roles) const;
   // The whole page of these roles.
@@ -53,7 +53,7 @@ class QKAuthoriseIntroViewController : public QKBaseBackViewController,
 
  private:
   Roles listPrivileges_;
-  std::shared_ptr<platform::WKWebView> webView_;
+  std::shared_ptr<QKWebView> webView_;
 };
 
 class QKAuthoriseIntroViewControllerVersionPublic : public QKAuthoriseIntroViewController {
