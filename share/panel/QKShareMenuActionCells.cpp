@@ -5,6 +5,7 @@
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "foundation/ui/QKStringDrawingHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/ui/CALayer.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIScreen.h"

@@ -1,5 +1,6 @@
 #include "share/panel/QKShareMenuActionSubItemsCell.h"
 
+#include "platform/ui/CALayer.h"
 #include "platform/graphics/UIImage.h"
 #include "share/panel/QKShareMenuAction.h"
 #include "share/panel/QKShareMenuColors.h"
