@@ -9,11 +9,6 @@ using platform::CGRect;
 using platform::CGSize;
 using platform::UIColor;
 
-namespace {
-constexpr double kSubItemIconSide = 56;
-constexpr double kSubItemTitleGap = 8;
-}  // namespace
-
 QKShareMenuSubItemCollectionViewCell::QKShareMenuSubItemCollectionViewCell(const CGRect& frame)
     : UICollectionViewCell(frame) {
   centerView_ = std::make_shared<platform::UIView>();
@@ -75,10 +70,16 @@ void QKShareMenuSubItemCollectionViewCell::layoutSubviews() {
   UICollectionViewCell::layoutSubviews();
   const CGRect bounds = contentView()->bounds();
   const double titleHeight = titleLabel_->sizeThatFits({bounds.size.width, bounds.size.height}).height;
-  const double groupHeight = kSubItemIconSide + kSubItemTitleGap + titleHeight;
+  const double groupHeight = iconSide_ + titleGap_ + titleHeight;
   centerView_->setFrame({0, (bounds.size.height - groupHeight) / 2, bounds.size.width, groupHeight});
-  imageView_->setFrame({(bounds.size.width - kSubItemIconSide) / 2, 0, kSubItemIconSide, kSubItemIconSide});
-  titleLabel_->setFrame({0, kSubItemIconSide + kSubItemTitleGap, bounds.size.width, titleHeight});
+  imageView_->setFrame({(bounds.size.width - iconSide_) / 2, 0, iconSide_, iconSide_});
+  titleLabel_->setFrame({0, iconSide_ + titleGap_, bounds.size.width, titleHeight});
+}
+
+void QKShareMenuSubItemCollectionViewCell::setIconSide(double side, double titleGap) {
+  iconSide_ = side;
+  titleGap_ = titleGap;
+  setNeedsLayout();
 }
 
 void QKShareMenuActionSubItemsCell::prepare() {

@@ -30,6 +30,9 @@ class QKShareMenuSubItemCollectionViewCell : public platform::UICollectionViewCe
   void prepareForReuse() override;
   void layoutSubviews() override;
 
+  // The icon's side and the gap under it (56 and 8 unless set).
+  void setIconSide(double side, double titleGap);
+
  private:
   void showImageNamed(const std::optional<std::string>& name);
 
@@ -37,6 +40,8 @@ class QKShareMenuSubItemCollectionViewCell : public platform::UICollectionViewCe
   std::shared_ptr<platform::UIImageView> imageView_;
   std::shared_ptr<platform::UILabel> titleLabel_;
   std::shared_ptr<QKShareMenuActionSubItem> subItem_;
+  double iconSide_ = 56;
+  double titleGap_ = 8;
 };
 
 // The row of outside channels. A tap on an item asks the panel to close and
