@@ -25,7 +25,7 @@
 #include "share/panel/QKShareMenu.h"
 #include "platform/sdk/ShareAggregatorSDK.h"
 #include "platform/ui/UIPasteboard.h"
-#include "testing/ShareMenuTesting.h"
+#include "testing/share/ShareMenuTesting.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"

@@ -13,7 +13,7 @@
 #include "share/panel/QKShareMenu.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
-#include "testing/ShareMenuTesting.h"
+#include "testing/share/ShareMenuTesting.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
 

@@ -6,7 +6,6 @@
 #include "foundation/ui/QKTableViewHelper.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
-#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 
 using platform::CGRect;
@@ -200,20 +199,6 @@ const std::shared_ptr<QKShareMenuContentView>& QKShareMenu::contentView() {
   return contentView_;
 }
 
-const std::shared_ptr<platform::UIView>& QKShareMenu::dismissBackgroundView() {
-  if (!dismissBackgroundView_) {
-    dismissBackgroundView_ = std::make_shared<platform::UIView>();
-    dismissBackgroundView_->setBackgroundColor(UIColor::blackColor());
-    dismissBackgroundView_->setAlpha(0);
-    std::weak_ptr<QKShareMenu> weak = sharedAs<QKShareMenu>();
-    dismissBackgroundView_->addGestureRecognizer(
-        std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
-          if (auto menu = weak.lock()) menu->dismiss();
-        }));
-  }
-  return dismissBackgroundView_;
-}
-
 void QKShareMenu::addAction(const std::shared_ptr<platform::Object>& action) {
   contentView()->addAction(action);
 }
@@ -232,70 +217,18 @@ std::shared_ptr<QKShareMenu> QKShareMenu::shownMenu() {
 }
 
 void QKShareMenu::show() {
-  if (!superview()) {
-    auto window = platform::UIApplication::sharedApplication().keyWindow();
-    if (window) {
-      window->addSubview(sharedAs<QKShareMenu>());
-      addSubview(dismissBackgroundView());
-      addSubview(contentView());
-    }
-  }
+  const bool inWindow = enterKeyWindow();
   contentView()->relayoutViews();
-  if (!superview()) return;
-  hiding_ = false;
+  if (!inWindow) return;
   contentView()->reloadData();
-  // From just below the bottom edge up into view.
-  raised_ = false;
-  setNeedsLayout();
-  layoutIfNeeded();
-  std::weak_ptr<QKShareMenu> weak = sharedAs<QKShareMenu>();
-  platform::UIView::animateWithDuration(config_->animationDuration(), [weak] {
-    auto menu = weak.lock();
-    if (!menu) return;
-    menu->dismissBackgroundView()->setAlpha(menu->config_->dismissBackgroundViewAlpha());
-    menu->raised_ = true;
-    menu->setNeedsLayout();
-    menu->layoutIfNeeded();
-  });
-}
-
-void QKShareMenu::dismiss() {
-  hideAnimationWithCompletion(nullptr);
+  slideIn(config_->animationDuration(), config_->dismissBackgroundViewAlpha());
 }
 
 void QKShareMenu::contentViewWantDismissMenuWithCompletionHandler(QKShareMenuContentView&,
                                                                   std::function<void()> completion) {
-  hideAnimationWithCompletion(std::move(completion));
+  slideOut(std::move(completion));
 }
 
-void QKShareMenu::hideAnimationWithCompletion(std::function<void()> completion) {
-  if (hiding_) return;
-  hiding_ = true;
-  auto self = sharedAs<QKShareMenu>();
-  platform::UIView::animateWithDuration(
-      config_->animationDuration(),
-      [self] {
-        self->dismissBackgroundView()->setAlpha(0);
-        self->raised_ = false;
-        self->setNeedsLayout();
-        self->layoutIfNeeded();
-      },
-      // The panel is held until it has left the window; the block runs after.
-      [self, completion = std::move(completion)](bool) {
-        self->hiding_ = false;
-        if (self->superview()) self->removeFromSuperview();
-        if (completion) completion();
-      });
-}
-
-void QKShareMenu::layoutSubviews() {
-  UIView::layoutSubviews();
-  auto parent = superview();
-  if (!parent) return;
-  setFrame(parent->bounds());
-  const CGRect bounds = this->bounds();
-  dismissBackgroundView()->setFrame(bounds);
-  const double height = contentView()->viewHeight();
-  const double top = raised_ ? bounds.size.height - height : bounds.size.height;
-  contentView()->setFrame({0, top, bounds.size.width, height});
+void QKShareMenu::slideOut(std::function<void()> completion) {
+  slideOutOver(config_->animationDuration(), std::move(completion));
 }

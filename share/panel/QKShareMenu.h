@@ -7,6 +7,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIView.h"
+#include "share/panel/QKShareBottomPanel.h"
 #include "share/panel/QKShareMenuAction.h"
 #include "share/panel/QKShareMenuActionTableViewCell.h"
 
@@ -122,7 +123,7 @@ class QKShareMenuContentView : public platform::UIView,
 // the key window holds it until it has slid out again. A tap on the dimmed
 // area closes it; a row's block runs only once it has left the window.
 // Main thread only.
-class QKShareMenu : public platform::UIView, public QKShareMenuContentViewDelegate {
+class QKShareMenu : public QKShareBottomPanel, public QKShareMenuContentViewDelegate {
   QK_OBJECT(QKShareMenu)
 
  public:
@@ -133,12 +134,10 @@ class QKShareMenu : public platform::UIView, public QKShareMenuContentViewDelega
 
   const std::shared_ptr<QKShareMenuConfig>& config() const { return config_; }
   const std::shared_ptr<QKShareMenuContentView>& contentView();
-  const std::shared_ptr<platform::UIView>& dismissBackgroundView();
 
   void addAction(const std::shared_ptr<platform::Object>& action);
   void addActions(const std::vector<std::shared_ptr<platform::Object>>& actions);
   void show();
-  void dismiss();
 
   // The panel in the key window, if one is shown: what the screens' tests
   // look for.
@@ -146,16 +145,13 @@ class QKShareMenu : public platform::UIView, public QKShareMenuContentViewDelega
 
   void contentViewWantDismissMenuWithCompletionHandler(QKShareMenuContentView& view,
                                                        std::function<void()> completion) override;
-  void layoutSubviews() override;
+
+ protected:
+  std::shared_ptr<platform::UIView> slidingContentView() override { return contentView(); }
+  double slidingContentHeight() override { return contentView()->viewHeight(); }
+  void slideOut(std::function<void()> completion) override;
 
  private:
-  void hideAnimationWithCompletion(std::function<void()> completion);
-
   std::shared_ptr<QKShareMenuConfig> config_;
   std::shared_ptr<QKShareMenuContentView> contentView_;
-  std::shared_ptr<platform::UIView> dismissBackgroundView_;
-  // Whether the content stands above the bottom edge (shown) or below it.
-  bool raised_ = false;
-  // A hide under way: further taps wait for it, so a block runs once.
-  bool hiding_ = false;
 };

@@ -20,7 +20,7 @@
 #include "share/panel/QKShareMenuActionDeliveryCell.h"
 #include "share/panel/QKShareMenuActionSubItemsCell.h"
 #include "share/panel/QKShareMenuColors.h"
-#include "testing/ShareMenuTesting.h"
+#include "testing/share/ShareMenuTesting.h"
 #include "testing/UITestSupport.h"
 
 namespace share_menu_test {

@@ -5,10 +5,7 @@
 #include "account/session/QKLoginUserState.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UITapGestureRecognizer.h"
-#include "platform/ui/UIWindow.h"
 #include "share/panel/QKShareMenuColors.h"
 
 using platform::CGRect;
@@ -268,20 +265,6 @@ std::shared_ptr<QKShareActionSheet> QKShareActionSheet::shareActionSheetWithConf
 QKShareActionSheet::QKShareActionSheet(std::shared_ptr<QKShareActionSheetConfig> config)
     : config_(config ? std::move(config) : QKShareActionSheetConfig::defaultConfig()) {}
 
-const std::shared_ptr<platform::UIView>& QKShareActionSheet::dismissBackgroundView() {
-  if (!dismissBackgroundView_) {
-    dismissBackgroundView_ = std::make_shared<platform::UIView>();
-    dismissBackgroundView_->setBackgroundColor(UIColor::blackColor());
-    dismissBackgroundView_->setAlpha(0);
-    std::weak_ptr<QKShareActionSheet> weak = sharedAs<QKShareActionSheet>();
-    dismissBackgroundView_->addGestureRecognizer(
-        std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
-          if (auto sheet = weak.lock()) sheet->dismiss();
-        }));
-  }
-  return dismissBackgroundView_;
-}
-
 const std::shared_ptr<QKShareActionSheetContentView>& QKShareActionSheet::sheetContentView() {
   if (!sheetContentView_) {
     sheetContentView_ = QKShareActionSheetContentView::contentViewWithConfig(config_);
@@ -328,13 +311,7 @@ const std::shared_ptr<QKShareActionSheetContentView>& QKShareActionSheet::sheetC
 }
 
 void QKShareActionSheet::show() {
-  if (!superview()) {
-    if (auto window = platform::UIApplication::sharedApplication().keyWindow()) {
-      window->addSubview(sharedAs<QKShareActionSheet>());
-      addSubview(dismissBackgroundView());
-      addSubview(sheetContentView());
-    }
-  }
+  const bool inWindow = enterKeyWindow();
   auto& content = sheetContentView();
   content->titleItem = titleItem;
   content->redazEvudeItem = redazEvudeItem;
@@ -344,55 +321,11 @@ void QKShareActionSheet::show() {
   content->cancelItem = cancelItem;
   content->setItem = setItem;
   content->relayoutViews();
-  if (!superview()) return;
-  hiding_ = false;
-  raised_ = false;
-  setNeedsLayout();
-  layoutIfNeeded();
+  if (!inWindow) return;
   content->reloadData();
-  std::weak_ptr<QKShareActionSheet> weak = sharedAs<QKShareActionSheet>();
-  platform::UIView::animateWithDuration(config_->animationDuration(), [weak] {
-    auto sheet = weak.lock();
-    if (!sheet) return;
-    sheet->dismissBackgroundView()->setAlpha(sheet->config_->dismissBackgroundViewAlpha());
-    sheet->raised_ = true;
-    sheet->setNeedsLayout();
-    sheet->layoutIfNeeded();
-  });
-}
-
-void QKShareActionSheet::dismiss() {
-  slideOut(nullptr);
+  slideIn(config_->animationDuration(), config_->dismissBackgroundViewAlpha());
 }
 
 void QKShareActionSheet::slideOut(std::function<void()> completion) {
-  // One report per slide-out, however many taps come while it runs.
-  if (hiding_) return;
-  hiding_ = true;
-  auto self = sharedAs<QKShareActionSheet>();
-  platform::UIView::animateWithDuration(
-      config_->animationDuration(),
-      [self] {
-        self->dismissBackgroundView()->setAlpha(0);
-        self->raised_ = false;
-        self->setNeedsLayout();
-        self->layoutIfNeeded();
-      },
-      [self, completion = std::move(completion)](bool) {
-        self->hiding_ = false;
-        if (self->superview()) self->removeFromSuperview();
-        if (completion) completion();
-      });
-}
-
-void QKShareActionSheet::layoutSubviews() {
-  UIView::layoutSubviews();
-  auto parent = superview();
-  if (!parent) return;
-  setFrame(parent->bounds());
-  const CGRect bounds = this->bounds();
-  dismissBackgroundView()->setFrame(bounds);
-  const double height = sheetContentView()->viewHeight();
-  sheetContentView()->setFrame({0, raised_ ? bounds.size.height - height : bounds.size.height,
-                                bounds.size.width, height});
+  slideOutOver(config_->animationDuration(), std::move(completion));
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIView.h"
+#include "share/panel/QKShareBottomPanel.h"
 #include "share/sheet/QKShareActionSheetCells.h"
 #include "share/sheet/QKShareActionSheetConfig.h"
 #include "share/sheet/QKShareActionSheetItems.h"
@@ -92,7 +93,7 @@ class QKShareActionSheetContentView : public platform::UIView,
 // caller fills its items, shows it and hears which one was tapped. Every
 // report but the settings row's comes after the sheet has slid out of the
 // window; a tap on the dimmed area closes it without one. Main thread only.
-class QKShareActionSheet : public platform::UIView {
+class QKShareActionSheet : public QKShareBottomPanel {
   QK_OBJECT(QKShareActionSheet)
 
  public:
@@ -123,19 +124,16 @@ class QKShareActionSheet : public platform::UIView {
   std::function<void(const std::shared_ptr<QKShareActionSheetDescriptionItem>&)> dismissedWithDescriptionTapedBlock;
   std::function<void(const std::shared_ptr<QKShareActionSheetSetItem>&)> setUpWithSetCellTapedBlock;
 
-  const std::shared_ptr<platform::UIView>& dismissBackgroundView();
   const std::shared_ptr<QKShareActionSheetContentView>& sheetContentView();
 
   void show();
-  void dismiss();
-  void layoutSubviews() override;
+
+ protected:
+  std::shared_ptr<platform::UIView> slidingContentView() override { return sheetContentView(); }
+  double slidingContentHeight() override { return sheetContentView()->viewHeight(); }
+  void slideOut(std::function<void()> completion) override;
 
  private:
-  void slideOut(std::function<void()> completion);
-
   std::shared_ptr<QKShareActionSheetConfig> config_;
-  std::shared_ptr<platform::UIView> dismissBackgroundView_;
   std::shared_ptr<QKShareActionSheetContentView> sheetContentView_;
-  bool raised_ = false;
-  bool hiding_ = false;
 };
