@@ -12,6 +12,7 @@
 #include "platform/ui/CALayer.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/graphics/NSAttributedString.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "share/panel/QKShareMenuAction.h"
 #include "share/panel/QKShareMenuActionDeliveryCell.h"
 #include "share/panel/QKShareMenuColors.h"
@@ -137,6 +138,10 @@ TEST_F(QKShareMenuActionCellsTest, TheDescriptionRowFollowsItsEnabledState) {
     EXPECT_EQ(row->subTitleLabel()->textColor(), c.subtitle);
     EXPECT_EQ(row->accessoryType(), c.accessory);
     EXPECT_EQ(description->canTapToDismissMenu(), c.enabled);
+    if (c.enabled) {
+      row->layoutIfNeeded();
+      EXPECT_EQ(platform::writeViewPNG(*row, ::testing::TempDir() + "/share-description-row.png", 2), std::nullopt);
+    }
   }
 }
 
