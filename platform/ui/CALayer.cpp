@@ -68,6 +68,13 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
     context.restoreGState();
   }
   context.restoreGState();
+  if (auto shared = std::dynamic_pointer_cast<CGContext>(context.weak_from_this().lock())) {
+    UIGraphicsPushContext(shared);
+    context.saveGState();
+    view.drawOverSubviews(bounds);
+    context.restoreGState();
+    UIGraphicsPopContext();
+  }
 
   // The border lies inside the bounds, over the content.
   CGFloat width = layer.borderWidth();

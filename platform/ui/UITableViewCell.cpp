@@ -138,6 +138,12 @@ void UITableViewCell::drawRect(const CGRect&) const {
     context->setFillColor(controlcolors::cellSelection());
     context->fillRect(area);
   }
+}
+
+void UITableViewCell::drawOverSubviews(const CGRect&) const {
+  auto context = UIGraphicsGetCurrentContext();
+  if (!context) return;
+  const CGRect area = bounds();
   if (!accessoryView_ && accessoryType_ == UITableViewCellAccessoryType::DisclosureIndicator) {
     const CGFloat x = area.maxX() - kMargin - 5, y = area.midY();
     context->setStrokeColor(controlcolors::disclosure());

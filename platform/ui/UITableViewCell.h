@@ -73,6 +73,8 @@ class UITableViewCell : public UIView {
   // style is none or a selected background view shows), and the
   // disclosure chevron. The screens draw their own separators.
   void drawRect(const CGRect& rect) const override;
+  // The disclosure chevron, over the backgrounds and the content.
+  void drawOverSubviews(const CGRect& rect) const override;
 
  protected:
   // ` reuse="id"`, ` accessory=N`, ` selected`.

@@ -155,6 +155,9 @@ class UIView : public UIResponder {
   // graphics context (UIGraphicsGetCurrentContext), over the background and
   // under the border and the subviews; the default draws nothing.
   virtual void drawRect(const CGRect& rect) const;
+  // What the view draws over its subviews (a table row's disclosure arrow
+  // stands above its backgrounds and content); the default draws nothing.
+  virtual void drawOverSubviews(const CGRect& rect) const { (void)rect; }
   // The texts drawRect draws, each with its frame in bounds coordinates:
   // what a view that lays out text of its own (a web page) shows a reader
   // of the window. None by default.
