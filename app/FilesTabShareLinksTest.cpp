@@ -21,8 +21,11 @@
 #include "links/list/QKDeliveryListViewController.h"
 #include "links/model/QKDelivery.h"
 #include "server/api/QKRecordLogHelper.h"
-#include "share/QKShareHelper.h"
-#include "share/QKShareMenu.h"
+#include "share/channels/QKShareHelper.h"
+#include "share/panel/QKShareMenu.h"
+#include "platform/sdk/ShareAggregatorSDK.h"
+#include "platform/ui/UIPasteboard.h"
+#include "testing/share/ShareMenuTesting.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
@@ -49,11 +52,11 @@ class FilesTabShareLinksTest : public qktest::FilesTabTransfersTest {
     qktest::refSeedDemoTree(server());
     // Deleting a link is recorded in the audit log first.
     QKRecordLogHelper::setUp();
-    QKShareHelper::helper().resetForTesting();
+    platform::ShareAggregatorSDK::instance().resetForTesting();
   }
 
   void TearDown() override {
-    if (auto menu = QKShareMenu::shownMenu()) menu->dismiss();
+    if (auto menu = QKShareMenu::shownMenu()) menu->removeFromSuperview();
     FilesTabTransfersTest::TearDown();
   }
 
@@ -150,20 +153,59 @@ TEST_P(FilesTabShareLinksTest, AFileWithLinksListsThemSharesAndDeletesThem) {
   const std::string panel = menu->describeTree();
   EXPECT_NE(panel.find(text("Share Link")), std::string::npos) << panel;
   EXPECT_NE(panel.find(text("Inuse")), std::string::npos) << panel;
-  const auto& buttons = menu->rowButtons();
-  ASSERT_EQ(buttons.size(), 6u);  // four channels, the settings row, cancel
-  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(buttons[i]->isEnabled()) << i;
+  // Title, channels, settings, cancel: 44 + 100 + 60 + 50 over the bottom.
+  EXPECT_EQ(menu->contentView()->frame().size.height, 254);
+  EXPECT_EQ(menu->contentView()->frame().origin.y + 254, menu->bounds().size.height);
+  auto channels = qktest::shareMenuChannelRow(*menu);
+  ASSERT_TRUE(channels);
+  for (const auto& item : channels->subItemsAction()->subItems) EXPECT_TRUE(item->isEnabled());
   for (const char* channel : {"Wechat", "QQ", "Email", "Copy link"}) {
     EXPECT_NE(panel.find(text(channel)), std::string::npos) << channel;
   }
-  EXPECT_TRUE(buttons[4]->isEnabled());
+  EXPECT_TRUE(qktest::canTouch(*qktest::shareMenuRow(*menu, 2)));
   writePNG("links-private-share-panel");
-  // "Copy link" sends platform 21 with the link's address.
-  ASSERT_TRUE(qktest::tap(buttons[3]));
-  EXPECT_FALSE(QKShareMenu::shownMenu());
-  ASSERT_TRUE(QKShareHelper::helper().lastShared());
-  EXPECT_EQ(QKShareHelper::helper().lastShared()->platform, 21);
-  EXPECT_EQ(QKShareHelper::helper().lastShared()->url, list->deliveryHistoryList()[0]->url);
+  const auto link = list->deliveryHistoryList()[0];
+  // "Copy link": the password line and the address on the clipboard.
+  platform::UIPasteboard::generalPasteboard().resetForTesting();
+  ASSERT_TRUE(qktest::tapShareMenuChannel(*menu, 3));
+  ASSERT_TRUE(qktest::waitForShareMenuToLeave());
+  ASSERT_TRUE(qktest::pumpUntil([] { return toast() == text("Copy Link Success"); }));
+  EXPECT_EQ(platform::UIPasteboard::generalPasteboard().string(),
+            QKShareHelper::addPassword(link, link->url.value_or("")));
+  ASSERT_FALSE(platform::ShareAggregatorSDK::instance().shared().empty());
+  EXPECT_EQ(platform::ShareAggregatorSDK::instance().shared().back().platform,
+            platform::SharePlatformType::Copy);
+
+  // WeChat is not installed here: the user is told, nothing is sent.
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKShareMenu::shownMenu() != nullptr; }));
+  const size_t sharedBefore = platform::ShareAggregatorSDK::instance().shared().size();
+  ASSERT_TRUE(qktest::tapShareMenuChannel(*QKShareMenu::shownMenu(), 0));
+  ASSERT_TRUE(qktest::waitForShareMenuToLeave());
+  ASSERT_TRUE(qktest::pumpUntil([] { return toast() == text("Application not installed"); }));
+  EXPECT_EQ(platform::ShareAggregatorSDK::instance().shared().size(), sharedBefore);
+
+  // "Email": no composer here, so the mail program gets a "mailto:" address.
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKShareMenu::shownMenu() != nullptr; }));
+  const size_t openedBefore = platform::UIApplication::sharedApplication().openedURLs().size();
+  ASSERT_TRUE(qktest::tapShareMenuChannel(*QKShareMenu::shownMenu(), 2));
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return platform::UIApplication::sharedApplication().openedURLs().size() > openedBefore; }));
+  const std::string mail = platform::UIApplication::sharedApplication().openedURLs().back()->absoluteString();
+  EXPECT_EQ(mail.rfind("mailto:?", 0), 0u) << mail;
+  EXPECT_NE(mail.find("subject="), std::string::npos) << mail;
+  EXPECT_NE(mail.find("body="), std::string::npos) << mail;
+
+  // The dimmed area closes the panel and runs nothing.
+  list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKShareMenu::shownMenu() != nullptr; }));
+  const size_t sharedNow = platform::ShareAggregatorSDK::instance().shared().size();
+  const auto& recognizers = QKShareMenu::shownMenu()->dismissBackgroundView()->gestureRecognizers();
+  ASSERT_EQ(recognizers.size(), 1u);
+  ASSERT_TRUE(qktest::fireGesture(recognizers.front()));
+  ASSERT_TRUE(qktest::waitForShareMenuToLeave());
+  EXPECT_EQ(platform::ShareAggregatorSDK::instance().shared().size(), sharedNow);
 
   // Swipe, delete, cancel: nothing is sent.
   const size_t deletesBefore = sentTo("delivery.batch_delete");

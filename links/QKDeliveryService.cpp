@@ -8,8 +8,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
-#include "share/QKShareHelper.h"
-#include "share/QKShareMenu.h"
+#include "share/channels/QKShareHelper.h"
+#include "share/panel/QKShareMenu.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using platform::Arguments;
@@ -114,12 +114,12 @@ void QKDeliveryServiceVersionPrivate::shareDelivery(const Delivery& delivery,
 std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPrivate::showSharePanel(
     const Delivery& delivery, const FileModel& file) {
   if (!delivery) return nullptr;
-  auto menu = QKShareMenu::shareMenuWithConfigUseBlock([](QKShareMenu::Config&) {});
+  auto menu = QKShareMenu::shareMenuWithConfigUseBlock([](QKShareMenuConfig&) {});
   auto title = std::make_shared<QKShareMenuTitleAction>();
-  title->title = "Share Link";
+  title->title = serviceText("Share Link");
   title->titleColor = serviceColor(40, 46, 61);
   title->subtitle = delivery->statusDescription();
-  title->subtitleColor = delivery->statusColor();
+  title->subtitleColor = delivery->statusColor().value_or(platform::UIColor::blackColor());
   menu->addAction(title);
 
   auto channels = std::make_shared<QKShareMenuSubItemsAction>();
@@ -130,7 +130,8 @@ std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPrivate::showSharePanel(
   }
   channels->didTapedSubItemBlock = [delivery, file](const auto&, long position) {
     if (position < 0 || position >= static_cast<long>(std::size(kChannelPlatforms))) return;
-    QKShareHelper::helper().shareDelivery(delivery, file, kChannelPlatforms[position]);
+    QKShareHelper::helper().shareDelivery(
+        delivery, file, static_cast<platform::SharePlatformType>(kChannelPlatforms[position]));
   };
   menu->addAction(channels);
 
@@ -143,7 +144,7 @@ std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPrivate::showSharePanel(
   menu->addAction(settings);
 
   auto cancel = std::make_shared<QKShareMenuCancelAction>();
-  cancel->title = "cancel";
+  cancel->title = serviceText("cancel");
   menu->addAction(cancel);
   menu->show();
   return menu;

@@ -10,9 +10,10 @@
 #include "links/model/QKDelivery.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
-#include "share/QKShareMenu.h"
+#include "share/panel/QKShareMenu.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/share/ShareMenuTesting.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -27,7 +28,7 @@ class QKDeliveryServicePanelTest : public ::testing::Test {
     window_->makeKeyAndVisible();
   }
   void TearDown() override {
-    if (auto menu = QKShareMenu::shownMenu()) menu->dismiss();
+    if (auto menu = QKShareMenu::shownMenu()) menu->removeFromSuperview();
     window_.reset();
     platform::UIApplication::resetForTesting();
   }
@@ -61,15 +62,20 @@ TEST_F(QKDeliveryServicePanelTest, ChannelsAndTheSettingsRowFollowTheLink) {
     auto menu = service->showSharePanel(delivery, nullptr);
     ASSERT_TRUE(menu);
     EXPECT_EQ(QKShareMenu::shownMenu(), menu);
-    const auto& buttons = menu->rowButtons();
-    ASSERT_EQ(buttons.size(), 6u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(buttons[i]->isEnabled(), c.channels) << i;
-    EXPECT_EQ(buttons[4]->isEnabled(), c.settings);
+    // Title, channels, settings, cancel.
+    ASSERT_EQ(menu->contentView()->actions().size(), 4u);
+    auto channels = qktest::shareMenuChannelRow(*menu);
+    ASSERT_TRUE(channels);
+    for (const auto& item : channels->subItemsAction()->subItems)
+      EXPECT_EQ(item->isEnabled(), c.channels);
+    auto settings = qktest::shareMenuRow(*menu, 2);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(qktest::canTouch(*settings), c.settings);
     const std::string shown = menu->describeTree();
     EXPECT_NE(shown.find(delivery->statusDescription()), std::string::npos) << shown;
     // Cancel closes the panel and does nothing else.
-    ASSERT_TRUE(qktest::tap(buttons[5]));
-    EXPECT_FALSE(QKShareMenu::shownMenu());
+    ASSERT_TRUE(qktest::tapShareMenuRow(*menu, 3));
+    ASSERT_TRUE(qktest::waitForShareMenuToLeave());
   }
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "files/model/QKFileIconHelper.h"
-#include "files/model/QKFileListModel.h"
 #include "files/model/QKUtilDisplayTexts.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/ui/QKStringDrawingHelper.h"
@@ -23,7 +21,6 @@
 #include "platform/graphics/NSParagraphStyle.h"
 #include "platform/graphics/NSTextAttachment.h"
 #include "platform/graphics/UIFont.h"
-#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 
@@ -32,20 +29,8 @@ using platform::UIColor;
 
 namespace {
 
-// The share card's icons.
-constexpr const char* kNoIconName = "default";
-constexpr const char* kPictureIcon = "pic_80";
-constexpr const char* kManyDocumentsIcon = "58x58";
-
 UIColor rgb(int red, int green, int blue) {
   return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0);
-}
-
-// The format with its first "%@" replaced by the argument.
-std::string filled(std::string format, const std::string& argument) {
-  size_t at = format.find("%@");
-  if (at != std::string::npos) format.replace(at, 2, argument);
-  return format;
 }
 
 std::string prefixed(const std::optional<std::string>& prefix, const std::string& text) {
@@ -131,31 +116,4 @@ std::optional<std::string> QKUtil::waterMarkDescriptionOfDelivery(
   const auto& security = delivery->securitySetting;
   if (security && security->hasWaterMaek) return security->waterMarkContent;
   return QKUnity::getLocalizedString("No");
-}
-
-std::shared_ptr<platform::UIImage> QKUtil::shareImageForMiniProgramWithDelivery(
-    const std::shared_ptr<QKDelivery>& delivery,
-    const std::shared_ptr<QKFileListModel>& fileModel) {
-  if (!delivery) return nullptr;
-  std::string iconName;
-  std::string title;
-  if (fileModel) {
-    iconName = QKFileIconHelper::localFileIconNameWithFileModel(fileModel);
-    if (iconName == kNoIconName) iconName = kPictureIcon;
-    if (fileModel->isDir) {
-      title = filled(QKUnity::getLocalizedString("Totally %@ files"),
-                     fileModel->totalFile.value_or(""));
-    } else {
-      title = QKUnity::getLocalizedString("Size") + ":  " +
-              resultSizeForBytes(qk_longLongValue(fileModel->fileSize.value_or("")));
-    }
-  } else {
-    iconName = kManyDocumentsIcon;
-    title = QKUnity::getLocalizedString("A large number of documents, heart Preview");
-  }
-  std::optional<std::string> subtitle;
-  if (delivery->hasPassword && !qk_isEmptyWithString(delivery->password)) {
-    subtitle = QKUnity::getLocalizedString("password") + ": " + *delivery->password;
-  }
-  return qk_imageWithIcon(platform::UIImage::imageNamed(iconName), title, subtitle);
 }

@@ -8,9 +8,6 @@
 
 class QKDelivery;
 class QKFileListModel;
-namespace platform {
-class UIImage;
-}  // namespace platform
 
 // Display texts of share links (QKUtilDeliveryTexts.cpp): what the link
 // screens show of a link. Every visible word goes through
@@ -50,14 +47,5 @@ std::optional<std::string> readingTimeDescriptionOfDelivery(
 // else "No"; nothing for no link.
 std::optional<std::string> waterMarkDescriptionOfDelivery(
     const std::shared_ptr<QKDelivery>& delivery);
-// Main thread. The card a link is shared with to a mini program
-// (qk_imageWithIcon()): the file's icon (QKFileIconHelper; "pic_80" for
-// "default") over "Totally %@ files" of a folder or "Size:  <size>" of a
-// file, or the image "58x58" over "A large number of documents, heart
-// Preview" without a record; below, "password: <password>" when the link
-// has a non-empty one. Nothing for no link.
-std::shared_ptr<platform::UIImage> shareImageForMiniProgramWithDelivery(
-    const std::shared_ptr<QKDelivery>& delivery,
-    const std::shared_ptr<QKFileListModel>& fileModel);
 
 }  // namespace QKUtil

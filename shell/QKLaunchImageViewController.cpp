@@ -21,6 +21,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/sdk/ShareAggregatorSDK.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionResponses.h"
+#include "share/channels/QKShareHelper.h"
 #include "shell/QKCustomLaunchManager.h"
 #include "shell/QKPrivacyAgreementHelper.h"
 #include "shell/QKSetting.h"
@@ -229,7 +231,10 @@ void QKLaunchImageViewControllerVersionPrivate::privacyAgreementViewDidCheckAgre
 }
 
 void QKLaunchImageViewControllerVersionPrivate::prepareData() {
-  // Each step starts without waiting for the one before.
+  // Each step starts without waiting for the one before. The share targets
+  // are registered once the consent report is answered, whatever it says.
+  platform::ShareAggregatorSDK::instance().uploadPrivacyPermissionStatus(
+      true, [](bool) { QKShareHelper::registSharePlatforms(); });
   QKOAuthHelper::helper().initialize();
   QKUpdate::sharedInstance().checkNewVersion();
   autoLogin();

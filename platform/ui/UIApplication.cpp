@@ -88,9 +88,14 @@ bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) const {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
   };
-  return !scheme.empty() &&
-         std::any_of(openableSchemes_.begin(), openableSchemes_.end(),
-                     [&](const std::string& known) { return lower(known) == lower(scheme); });
+  const bool known = !scheme.empty() &&
+                     std::any_of(openableSchemes_.begin(), openableSchemes_.end(),
+                                 [&](const std::string& one) { return lower(one) == lower(scheme); });
+  // On the desktop a mail address needs the opener that hands it on.
+  if (known && handsOverToDesktop_ && lower(scheme) == "mailto") {
+    return Subprocess::findProgram("xdg-open").has_value();
+  }
+  return known;
 }
 
 void UIApplication::openURL(const std::shared_ptr<NSURL>& url,

@@ -1,5 +1,7 @@
 #include "platform/ui/UIPasteboard.h"
 
+#include "platform/foundation/Dispatch.h"
+
 namespace platform {
 
 namespace {
@@ -33,6 +35,7 @@ void UIPasteboard::setString(std::optional<std::string> text) {
 }
 
 std::vector<std::string> UIPasteboard::strings() const {
+  takeUpSystemClipboard();
   std::lock_guard<std::mutex> lock(mutex_);
   return itemsOf<std::string>(items_);
 }
@@ -44,6 +47,7 @@ void UIPasteboard::setStrings(std::vector<std::string> texts) {
 }
 
 std::shared_ptr<NSURL> UIPasteboard::URL() const {
+  takeUpSystemClipboard();
   std::lock_guard<std::mutex> lock(mutex_);
   auto urls = itemsOf<std::shared_ptr<NSURL>>(items_);
   if (urls.empty()) return nullptr;
@@ -68,9 +72,47 @@ void UIPasteboard::resetForTesting() {
 }
 
 void UIPasteboard::replaceItems(std::vector<Item> items) {
+  std::optional<std::string> text;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    items_ = std::move(items);
+    ++changeCount_;
+    text = textOf(items_);
+  }
+  auto write = [this, text = text.value_or("")] {
+    if (clipboard_) clipboard_->setText(text);
+  };
+  if (isMainThread()) {
+    write();
+  } else {
+    DispatchQueue::main().async(write);
+  }
+}
+
+std::optional<std::string> UIPasteboard::textOf(const std::vector<Item>& items) {
+  for (const auto& item : items) {
+    if (const auto* text = std::get_if<std::string>(&item)) return *text;
+    if (const auto* url = std::get_if<std::shared_ptr<NSURL>>(&item); url && *url) return (*url)->absoluteString();
+  }
+  return std::nullopt;
+}
+
+void UIPasteboard::takeUpSystemClipboard() const {
+  if (!isMainThread() || !clipboard_) return;
+  const std::optional<std::string> outside = clipboard_->text();
   std::lock_guard<std::mutex> lock(mutex_);
-  items_ = std::move(items);
+  if (outside.value_or("") == textOf(items_).value_or("")) return;
+  items_.clear();
+  if (outside && !outside->empty()) items_.emplace_back(*outside);
   ++changeCount_;
+}
+
+void UIPasteboard::setSystemClipboard(std::shared_ptr<SystemClipboard> clipboard) {
+  clipboard_ = std::move(clipboard);
+}
+
+void UIPasteboard::systemClipboardDidChange() {
+  takeUpSystemClipboard();
 }
 
 }  // namespace platform

@@ -13,9 +13,22 @@
 
 namespace platform {
 
+// The desktop's clipboard as the pasteboard sees it: a text. Main thread
+// only (the display's library is called there alone).
+class SystemClipboard {
+ public:
+  virtual ~SystemClipboard() = default;
+  virtual std::optional<std::string> text() = 0;
+  virtual void setText(const std::string& text) = 0;
+};
+
 // The system pasteboard: the items the user (or a test) last copied, each a
 // text or a URL. What it holds is a device fact: the app reads back what was
-// put there, and changeCount grows with every change. Safe on any thread.
+// put there, and changeCount grows with every change. While a display runs
+// it installs its clipboard: texts (and URLs, as text) set on the main
+// thread go there at once, those set elsewhere on the main queue; reads on
+// the main thread take up what another program copied. Headless, the items
+// stay in memory. Safe on any thread.
 class UIPasteboard : public Object {
   QK_OBJECT(UIPasteboard)
 
@@ -42,14 +55,25 @@ class UIPasteboard : public Object {
   // a known pasteboard.
   void resetForTesting();
 
+  // The display's clipboard, or none (headless again). Main thread.
+  void setSystemClipboard(std::shared_ptr<SystemClipboard> clipboard);
+  // The display says its clipboard changed: another program's copy counts
+  // as a change, the echo of our own does not. Main thread.
+  void systemClipboardDidChange();
+
  private:
   using Item = std::variant<std::string, std::shared_ptr<NSURL>>;
 
   void replaceItems(std::vector<Item> items);
+  // The clipboard's text taken up when it differs from ours. Main thread.
+  void takeUpSystemClipboard() const;
+  static std::optional<std::string> textOf(const std::vector<Item>& items);
 
   mutable std::mutex mutex_;
-  std::vector<Item> items_;
-  int64_t changeCount_ = 0;
+  mutable std::vector<Item> items_;
+  mutable int64_t changeCount_ = 0;
+  // Set and read on the main thread only.
+  std::shared_ptr<SystemClipboard> clipboard_;
 };
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UIProgressView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITextField.h"
@@ -131,6 +132,21 @@ bool spinnerIn(const UIView& view) {
   return false;
 }
 
+// The display's clipboard (X's CLIPBOARD selection under SDL's X driver),
+// served while the loop pumps SDL's events.
+class SDLClipboard : public SystemClipboard {
+ public:
+  std::optional<std::string> text() override {
+    if (!SDL_HasClipboardText()) return std::nullopt;
+    char* text = SDL_GetClipboardText();
+    if (!text) return std::nullopt;
+    std::string out(text);
+    SDL_free(text);
+    return out;
+  }
+  void setText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+};
+
 }  // namespace
 
 bool SDLDisplay::environmentHasDisplay() {
@@ -167,6 +183,7 @@ SDLDisplay::SDLDisplay(const Options& options)
 
 SDLDisplay::~SDLDisplay() {
   MainQueue::shared().setTaskQueuedHook(nullptr);
+  UIPasteboard::generalPasteboard().setSystemClipboard(nullptr);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -210,6 +227,12 @@ std::optional<Error> SDLDisplay::start() {
   if (wakeEvent_ == static_cast<unsigned>(-1)) return Error{"SDLDisplay", 8, sdlError("events")};
   // Text comes only while a text field or view is the first responder.
   SDL_StopTextInput();
+  // What the app copies goes to the desktop's clipboard; what we held
+  // before the display is put there.
+  auto& pasteboard = UIPasteboard::generalPasteboard();
+  const std::optional<std::string> held = pasteboard.string();
+  pasteboard.setSystemClipboard(std::make_shared<SDLClipboard>());
+  if (held) pasteboard.setString(*held);
   // A task queued while the loop sleeps wakes it; the flag keeps it to one
   // wake-up per sleep.
   const unsigned wake = wakeEvent_;
@@ -298,6 +321,9 @@ void SDLDisplay::handle(const SDL_Event& event) {
     return CGPoint{static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
   };
   switch (event.type) {
+    case SDL_CLIPBOARDUPDATE:
+      UIPasteboard::generalPasteboard().systemClipboardDidChange();
+      break;
     case SDL_QUIT:
       closed_ = true;
       return;
