@@ -396,7 +396,7 @@ QKNoteDocument::SanitizedNote QKNoteDocument::sanitizedNote(std::string_view not
   if (noteHTML.empty() || noteHTML.size() > size_t(INT32_MAX)) return note;
   std::unique_ptr<xmlDoc, NoteDocFree> doc(
       htmlReadMemory(noteHTML.data(), static_cast<int>(noteHTML.size()), nullptr, "UTF-8",
-                     HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NOIMPLIED));
+                     HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING));
   if (!doc) return note;
   xmlNodePtr top = doc->children;
   xmlNodePtr editor = findNoteElement(top, kEditorId);

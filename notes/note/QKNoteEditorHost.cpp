@@ -516,6 +516,49 @@ void QKNoteEditorHost::_handleImageButtonTaped(const Button& sender) {
   });
 }
 
+void QKNoteEditorHost::_selectLocalAlbumImage() {
+  auto controller = noteController();
+  if (!controller) return;
+  auto picker = std::make_shared<platform::UIImagePickerController>();
+  picker->setSourceType(platform::UIImagePickerControllerSourceType::SavedPhotosAlbum);
+  picker->setAllowsEditing(true);
+  picker->setDelegate(std::dynamic_pointer_cast<platform::UIImagePickerControllerDelegate>(controller));
+  controller->presentViewController(picker, true);
+}
+
+void QKNoteEditorHost::imagePickerControllerDidFinishPickingMediaWithInfo(platform::UIImagePickerController& picker,
+                                                                          const platform::Dictionary& info) {
+  auto text = [&](const char* key) {
+    auto found = info.find(key);
+    auto value = found == info.end() ? std::nullopt : found->second.get<std::string>();
+    return value.value_or("");
+  };
+  auto found = info.find(platform::UIImagePickerControllerOriginalImage);
+  // The full picture as taken, never the crop.
+  auto image = found == info.end() ? nullptr : found->second.get<std::shared_ptr<platform::UIImage>>().value_or(nullptr);
+  if (text(platform::UIImagePickerControllerMediaType) == "public.image" && image) {
+    auto data = platform::UIImagePNGRepresentation(*image);
+    const bool png = !data.empty();
+    if (!png) data = platform::UIImageJPEGRepresentation(*image, 1.0);
+    auto weak = weakController();
+    if (!data.empty()) {
+      platform::UIImagePickerController::photoForReferenceURL(
+          text(platform::UIImagePickerControllerReferenceURL),
+          [weak, data, png](const std::optional<std::filesystem::path>& photo) {
+            if (!photo) return;  // the album refused it
+            std::optional<std::chrono::system_clock::time_point> captured;
+            if (auto exif = QKFileHelper::exifDataOfImageAtPath(photo->string())) {
+              auto taken = exif->find("DateTimeOriginal");
+              auto when = taken == exif->end() ? std::nullopt : taken->second.get<std::string>();
+              if (when) captured = qk_dateWithString(*when, "yyyy:MM:dd HH:mm:ss");
+            }
+            withNoteHost(weak, [&](QKNoteEditorHost& host) { host.didPickAlbumImage(data, png, captured); });
+          });
+    }
+  }
+  picker.dismissViewControllerAnimated(true);
+}
+
 void QKNoteEditorHost::didPickAlbumImage(const std::vector<uint8_t>& data, bool png,
                                          std::optional<std::chrono::system_clock::time_point> captured) {
   const std::string stem = qk_stringWithFormat(captured.value_or(std::chrono::system_clock::now()), "yyyyMMddHHmmss");

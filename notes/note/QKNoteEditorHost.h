@@ -15,6 +15,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/web/UIWebView.h"
@@ -30,7 +31,8 @@ class QKFileListModel;
 // screen weakly unless they say otherwise.
 class QKNoteEditorHost : public platform::UIWebViewDelegate,
                          public platform::UIPopoverPresentationControllerDelegate,
-                         public QKFileSelectionViewControllerDelegate {
+                         public QKFileSelectionViewControllerDelegate,
+                         public platform::UIImagePickerControllerDelegate {
  public:
   using File = std::shared_ptr<QKFileListModel>;
   using Button = std::shared_ptr<platform::UIButton>;
@@ -144,6 +146,9 @@ class QKNoteEditorHost : public platform::UIWebViewDelegate,
   // PNG form (else JPEG) and its capture date (none: now).
   void didPickAlbumImage(const std::vector<uint8_t>& data, bool png,
                          std::optional<std::chrono::system_clock::time_point> captured);
+  // The picked photo: stored, shown as a placeholder, then uploaded.
+  void imagePickerControllerDidFinishPickingMediaWithInfo(platform::UIImagePickerController& picker,
+                                                          const platform::Dictionary& info) override;
   void fileSelectionViewControllerDidDismissedWithSelectedFileModel(QKFileSelectionViewControllerProtocol&,
                                                                    const File& file) override;
   void _downloadImageWithFileModel(const File& file);
