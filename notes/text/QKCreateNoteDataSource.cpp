@@ -102,8 +102,8 @@ void QKCreateDocumentDataSource::createItemAskingServer(bool askServer) {
         auto view = form ? form->view() : nullptr;
         if (exists) return QKHUDHelper::showToastWithMessage(documentFormText(kExistsKey), view);
         // Only "not found" frees the name: any other failure keeps the form.
-        if (!done) {
-          const auto message = error && error->message ? error->message : std::nullopt;
+        if (!done && error) {
+          const auto message = error->message ? error->message : std::nullopt;
           return QKHUDHelper::showToastWithMessage(message.value_or(documentFormText("Network error")), view);
         }
         self->openEditorWithName(name);
