@@ -15,6 +15,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIKeyboard.h"
 #include "preview/QKPreviewRequest.h"
@@ -211,7 +212,14 @@ const std::shared_ptr<platform::UIView>& QKNoteEditorHost::noteMenuContainer() {
 }
 
 const std::shared_ptr<platform::UIView>& QKNoteEditorHost::noteMenuButtonsContainer() {
-  if (!noteMenuButtonsContainer_) noteMenuButtonsContainer_ = std::make_shared<platform::UIView>();
+  if (!noteMenuButtonsContainer_) {
+    noteMenuButtonsContainer_ = std::make_shared<platform::UIView>();
+    // A light strip, so the bar reads as one over the page.
+    noteMenuButtonsContainer_->setBackgroundColor(platform::UIColor::colorWithRed(0.97, 0.97, 0.98));
+    noteMenuButtonsContainer_->layer().setCornerRadius(6);
+    noteMenuButtonsContainer_->layer().setBorderWidth(1);
+    noteMenuButtonsContainer_->layer().setBorderColor(platform::UIColor::colorWithRed(0.88, 0.89, 0.91));
+  }
   return noteMenuButtonsContainer_;
 }
 

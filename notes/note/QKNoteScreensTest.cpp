@@ -23,6 +23,7 @@
 #include "notes/note/QKPreviewNoteViewController.h"
 #include "notes/text/QKCreateNoteDataSource.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/graphics/UIImage.h"
@@ -99,6 +100,14 @@ class NotePageStandIn {
   }
 
   void type(const std::string& text) { body_ += qk_escapedHTMLText(text); }
+  // Lays what was typed out on the screen, as the page would show it.
+  void show(platform::UIWebView& view) {
+    auto page = QKNoteDocument::editorPage();
+    if (!page) return;
+    view.loadHTMLString(QKNoteDocument::pageWithBody(*page, {.body = body_, .nextImageSuffix = counter_}),
+                        platform::NSURL::URLWithString(QKNoteDocument::kPageBaseURL));
+    qktest::pumpUntil([&] { return view.pageText() != loadedText_; });
+  }
   const std::string& body() const { return body_; }
   bool editable() const { return editable_; }
   const std::vector<std::string>& commands() const { return commands_; }
@@ -491,6 +500,8 @@ TEST_P(QKNoteScreensTest, ANoteFromTheServerNeverRunsAsThePage) {
   NoteTransfers::downloads()[0].callBack(true, true, nullptr, false, picture, nullptr, nullptr);
   qktest::pumpUntilIdle();
   EXPECT_EQ(page.image("IMAGE_2")->first, picture);
+  window_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window_, notePicture("note-with-images")), std::nullopt);
 
   // A save keeps the text and the image with its reference, and replaces the note.
   page.type("More");
@@ -659,6 +670,7 @@ TEST_P(QKNoteScreensTest, TheBarFoldsAndItsMenusHangFromTheirButtons) {
   auto editor = openNewNote("Pictures");
   ASSERT_TRUE(editor);
   NotePageStandIn::of(*editor->webView()).type("A note with its bar");
+  NotePageStandIn::of(*editor->webView()).show(*editor->webView());
   platform::postKeyboardNotification(platform::UIKeyboardWillShowNotification, {{0, 352}, {320, 216}});
   qktest::pumpUntilIdle();
   window_->layoutIfNeeded();
