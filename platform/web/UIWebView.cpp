@@ -87,9 +87,29 @@ void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
 
 bool UIWebView::isLoading() const { return page_->isLoading(); }
 
+namespace {
+
+// The document's markup inside its html element, as loaded.
+std::string innerMarkupOfPage(const std::string& page) {
+  std::string text = page;
+  const auto open = text.find("<html");
+  if (open != std::string::npos) {
+    const auto end = text.find('>', open);
+    text = end == std::string::npos ? std::string() : text.substr(end + 1);
+  }
+  const auto close = text.rfind("</html>");
+  if (close != std::string::npos) text = text.substr(0, close);
+  return text;
+}
+
+}  // namespace
+
 void UIWebView::evaluateJavaScript(const std::string& script, ScriptAnswer answer) {
   scripts_.push_back(script);
-  std::string value = engine_ ? engine_(*this, script) : std::string();
+  // Without a script engine the view still knows the document it shows.
+  std::string value = engine_ ? engine_(*this, script)
+                      : script == "document.documentElement.innerHTML" ? innerMarkupOfPage(pageText())
+                                                                       : std::string();
   if (!answer) return;
   std::weak_ptr<UIWebView> weak = sharedAs<UIWebView>();
   DispatchQueue::main().async([weak, value = std::move(value), answer = std::move(answer)] {

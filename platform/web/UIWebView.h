@@ -52,8 +52,9 @@ class UIWebView : public UIView {
   using ScriptAnswer = std::function<void(const std::string& value)>;
   void evaluateJavaScript(const std::string& script, ScriptAnswer answer = nullptr);
   // The headless form runs no script: what answers a view's scripts is set
-  // per view, or for every view made from then on. Without one every
-  // script answers the empty text.
+  // per view, or for every view made from then on. Without one a script
+  // answers the empty text, but for the document's markup
+  // ("document.documentElement.innerHTML"), which the view has as loaded.
   using ScriptEngine = std::function<std::string(UIWebView& view, const std::string& script)>;
   void setScriptEngine(ScriptEngine engine) { engine_ = std::move(engine); }
   static ScriptEngine setDefaultScriptEngine(ScriptEngine engine);
