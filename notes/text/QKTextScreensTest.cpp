@@ -10,7 +10,6 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "app/config/server/QKServerConfigHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemViewController.h"
 #include "foundation/util/QKUtil.h"
@@ -99,9 +98,6 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
     server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kTextAllRights}}},
                                 {"/a", {{"is_dir", true}, {"neid", "2"}, {"access_mode", kTextAllRights}}},
                                 {"/a/Taken.txt", {{"is_dir", false}, {"neid", "3"}}}});
-    bool loaded = false;
-    QKServerConfigHelper::loadNodesSortConfig([&] { loaded = true; });
-    ASSERT_TRUE(qktest::pumpUntil([&] { return loaded; }));
     saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKTransmissionServiceProtocol");
     QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), platform::Runtime::classNamed("TextTransfers"));
@@ -117,7 +113,6 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    QKServerConfigHelper::clearSpaceNode();
     QKCreateItemDataSource::setTextAndNoteDataSourceMaker(savedMaker_);
     if (auto saved = platform::Runtime::classNamed(saved_.value_or("")))
       QKMServiceManager::sharedManager().rebindServiceForTesting(

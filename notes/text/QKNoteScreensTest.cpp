@@ -12,7 +12,6 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "app/config/server/QKServerConfigHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemViewController.h"
 #include "foundation/util/QKUtil.h"
@@ -260,9 +259,6 @@ class QKNoteScreensTest : public qktest::FacadeWireTest {
     server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kNoteAllRights}}},
                                 {"/Documents", {{"is_dir", true}, {"neid", "2"}, {"access_mode", kNoteAllRights}}},
                                 {"/Documents/Taken.vanhalnote", {{"is_dir", false}, {"neid", "3"}}}});
-    bool loaded = false;
-    QKServerConfigHelper::loadNodesSortConfig([&] { loaded = true; });
-    ASSERT_TRUE(qktest::pumpUntil([&] { return loaded; }));
     savedTransfers_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKTransmissionServiceProtocol");
     QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), platform::Runtime::classNamed("NoteTransfers"));
@@ -288,7 +284,6 @@ class QKNoteScreensTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    QKServerConfigHelper::clearSpaceNode();
     QKCreateItemDataSource::setTextAndNoteDataSourceMaker(savedMaker_);
     platform::UIWebView::setDefaultScriptEngine(savedEngine_);
     NotePageStandIn::pages().clear();
