@@ -7,6 +7,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "notes/note/QKNoteDocument.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
@@ -32,6 +33,7 @@ const std::shared_ptr<platform::UITextView>& QKTextEditing::textView() {
   if (!textView_) {
     textView_ = std::make_shared<platform::UITextView>();
     textView_->setFont(platform::UIFont::systemFontOfSize(15));
+    textView_->setBackgroundColor(platform::UIColor::whiteColor());
     textView_->setInputAccessoryView(toolBarView());
     if (auto controller = textController()) {
       textView_->setDelegate(std::dynamic_pointer_cast<platform::UITextViewDelegate>(controller));
