@@ -6,6 +6,7 @@
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/wiring/QKDebugScreenSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
+#include "app/wiring/QKNoteFormSources.h"
 #include "app/wiring/QKTransmissionListSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
@@ -33,7 +34,8 @@ class QKAppWiring {
     transferEngine,
     settings,
     transferLists,
-    loginScreens
+    loginScreens,
+    noteForms
   };
 
   // Every owner's sources: the app's launch.
@@ -62,6 +64,7 @@ class QKAppWiring {
     if constexpr (named<Owner::settings, Owners...>()) QKDebugScreenSources::installSources();
     if constexpr (named<Owner::transferLists, Owners...>()) QKTransmissionListSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
+    if constexpr (named<Owner::noteForms, Owners...>()) QKNoteFormSources::installSources();
   }
 
  private:

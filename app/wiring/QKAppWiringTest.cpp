@@ -1,4 +1,5 @@
 #include "app/wiring/QKAppWiring.h"
+#include "files/picker/QKCreateItemDataSource.h"
 
 #include <gtest/gtest.h>
 
@@ -392,6 +393,14 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The transfer lists'.
         wired("QKUploadTransmission::setFileCreatedSink", "",
               [] { return swapsSomethingOut(&QKUploadTransmission::setFileCreatedSink); }),
+        // The notes' forms.
+        wired("QKCreateItemDataSource::setTextAndNoteDataSourceMaker", "",
+              [] {
+                auto note = QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate(1);
+                auto text = QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic(0);
+                return note && std::string(note->className()) == "QKCreateNoteDataSourceVersionPrivate" && text &&
+                       std::string(text->className()) == "QKCreateTextDataSourceVersionPublic";
+              }),
         // Not built yet: each owner's step moves its rows up to the wired ones.
         notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
         notYetWired("QKFileIconHelper::setImageAnswers", "",
@@ -402,8 +411,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKNetWork::setOriginalImageDownloader", "", "the transfer engine"),
         notYetWired("QKTransmissionNotification::setLocalNotificationPoster", "",
                     "the push handling's local notifications"),
-        notYetWired("QKCreateItemDataSource::setTextAndNoteDataSourceMaker", "",
-                    "the notes' text-file and note forms"),
     };
     // The facade's listing records: a response comes back as its class.
     for (const auto& names :

@@ -16,7 +16,7 @@ class UIImage;
 
 enum class UIBarButtonItemStyle : long { Plain = 0, Bordered = 1, Done = 2 };
 // The platform's values of the system items used here: spaces on a bar.
-enum class UIBarButtonSystemItem : long { FlexibleSpace = 5, FixedSpace = 6 };
+enum class UIBarButtonSystemItem : long { Done = 0, FlexibleSpace = 5, FixedSpace = 6 };
 
 // A button on a navigation bar or a toolbar: a title, or a view of the
 // caller's. The action stands for the platform's target and selector.
@@ -35,6 +35,13 @@ class UIBarButtonItem : public Object {
   explicit UIBarButtonItem(std::shared_ptr<UIView> customView)
       : customView_(std::move(customView)) {}
   explicit UIBarButtonItem(UIBarButtonSystemItem systemItem) : systemItem_(systemItem) {}
+  // A system item that acts; the Done item reads "Done", in bold.
+  UIBarButtonItem(UIBarButtonSystemItem systemItem, Action action)
+      : style_(systemItem == UIBarButtonSystemItem::Done ? UIBarButtonItemStyle::Done : UIBarButtonItemStyle::Plain),
+        action_(std::move(action)),
+        systemItem_(systemItem) {
+    if (systemItem == UIBarButtonSystemItem::Done) title_ = "Done";
+  }
 
   const std::optional<UIBarButtonSystemItem>& systemItem() const { return systemItem_; }
   // A fixed space's width.

@@ -79,6 +79,9 @@ class UITextView : public UIScrollView {
   void setTextAlignment(NSTextAlignment alignment);
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
+  // The bar shown above the keyboard while the view edits.
+  const std::shared_ptr<UIView>& inputAccessoryView() const { return inputAccessoryView_; }
+  void setInputAccessoryView(std::shared_ptr<UIView> view) { inputAccessoryView_ = std::move(view); }
   bool isSelectable() const { return selectable_; }
   void setSelectable(bool selectable) { selectable_ = selectable; }
 
@@ -140,6 +143,7 @@ class UITextView : public UIScrollView {
   bool editable_ = true;
   bool selectable_ = true;
   bool editing_ = false;
+  std::shared_ptr<UIView> inputAccessoryView_;
 };
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #include "platform/web/UIWebView.h"
 
+#include <mutex>
+#include <utility>
+
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/runtime/ClassBuilder.h"
 
@@ -41,8 +45,30 @@ class UIWebView::Bridge : public WKNavigationDelegate, public WKUIDelegate {
   UIWebView* owner_;
 };
 
+namespace {
+
+std::mutex& engineMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+UIWebView::ScriptEngine& defaultEngine() {
+  static UIWebView::ScriptEngine engine;
+  return engine;
+}
+
+}  // namespace
+
+UIWebView::ScriptEngine UIWebView::setDefaultScriptEngine(ScriptEngine engine) {
+  std::lock_guard lock(engineMutex());
+  return std::exchange(defaultEngine(), std::move(engine));
+}
+
 UIWebView::UIWebView(const CGRect& frame)
     : UIView(frame), page_(std::make_shared<WKWebView>(CGRect{{0, 0}, frame.size})), bridge_(std::make_shared<Bridge>(this)) {
+  {
+    std::lock_guard lock(engineMutex());
+    engine_ = defaultEngine();
+  }
   page_->setNavigationDelegate(bridge_);
   page_->setUIDelegate(bridge_);
   addSubview(page_);
@@ -55,7 +81,51 @@ UIWebView::~UIWebView() {
 
 void UIWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) { page_->loadRequest(request); }
 
+void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL) {
+  page_->loadHTMLString(html, baseURL);
+}
+
 bool UIWebView::isLoading() const { return page_->isLoading(); }
+
+namespace {
+
+// The document's markup inside its html element, as loaded.
+std::string innerMarkupOfPage(const std::string& page) {
+  std::string text = page;
+  const auto open = text.find("<html");
+  if (open != std::string::npos) {
+    const auto end = text.find('>', open);
+    text = end == std::string::npos ? std::string() : text.substr(end + 1);
+  }
+  const auto close = text.rfind("</html>");
+  if (close != std::string::npos) text = text.substr(0, close);
+  return text;
+}
+
+}  // namespace
+
+void UIWebView::evaluateJavaScript(const std::string& script, ScriptAnswer answer) {
+  scripts_.push_back(script);
+  // Without a script engine the view still knows the document it shows.
+  std::string value = engine_ ? engine_(*this, script)
+                      : script == "document.documentElement.innerHTML" ? innerMarkupOfPage(pageText())
+                                                                       : std::string();
+  if (!answer) return;
+  std::weak_ptr<UIWebView> weak = sharedAs<UIWebView>();
+  DispatchQueue::main().async([weak, value = std::move(value), answer = std::move(answer)] {
+    if (weak.lock()) answer(value);
+  });
+}
+
+bool UIWebView::pageStartsNavigation(const std::string& url, UIWebViewNavigationType type) {
+  auto address = NSURL::URLWithString(url);
+  if (!address) return false;
+  auto request = NSURLRequest::requestWithURL(address);
+  auto delegate = this->delegate();
+  const bool allowed = !delegate || delegate->webView(*this, *request, type);
+  if (allowed) request_ = request;
+  return allowed;
+}
 
 void UIWebView::layoutSubviews() { page_->setFrame(bounds()); }
 

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Error.h"
 #include "platform/web/WKWebView.h"
@@ -39,7 +41,31 @@ class UIWebView : public UIView {
   std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<UIWebViewDelegate> delegate) { delegate_ = std::move(delegate); }
   void loadRequest(const std::shared_ptr<NSURLRequest>& request);
+  // Shows the text as the page; its relative addresses resolve against
+  // baseURL (none: the page has no origin).
+  void loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL);
   bool isLoading() const;
+
+  // Evaluates the script in the page; the answer (its value as text, empty
+  // when it has none) comes later, on the main queue, in the order asked.
+  // Answers that come after the view has gone are dropped.
+  using ScriptAnswer = std::function<void(const std::string& value)>;
+  void evaluateJavaScript(const std::string& script, ScriptAnswer answer = nullptr);
+  // The headless form runs no script: what answers a view's scripts is set
+  // per view, or for every view made from then on. Without one a script
+  // answers the empty text, but for the document's markup
+  // ("document.documentElement.innerHTML"), which the view has as loaded.
+  using ScriptEngine = std::function<std::string(UIWebView& view, const std::string& script)>;
+  void setScriptEngine(ScriptEngine engine) { engine_ = std::move(engine); }
+  static ScriptEngine setDefaultScriptEngine(ScriptEngine engine);
+  // Every script evaluated, in order.
+  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+  // The page starts a navigation to the address: the delegate decides.
+  // Answers whether it was let through.
+  bool pageStartsNavigation(const std::string& url,
+                            UIWebViewNavigationType type = UIWebViewNavigationType::Other);
+  // The text of the page last loaded.
+  const std::string& pageText() const { return page_->pageText(); }
   const std::shared_ptr<NSURLRequest>& request() const { return request_; }
   // The engine's view that shows the page.
   const std::shared_ptr<WKWebView>& pageView() const { return page_; }
@@ -53,6 +79,8 @@ class UIWebView : public UIView {
   std::shared_ptr<Bridge> bridge_;
   std::weak_ptr<UIWebViewDelegate> delegate_;
   std::shared_ptr<NSURLRequest> request_;
+  ScriptEngine engine_;
+  std::vector<std::string> scripts_;
 };
 
 }  // namespace platform

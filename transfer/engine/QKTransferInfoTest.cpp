@@ -62,6 +62,7 @@ TEST(QKTransferInfoTest, EachEditionTakesItsOwnFieldsIntoTheRecord) {
     EXPECT_TRUE(f.isDir && f.isOriginalImage);
     // The private edition's.
     EXPECT_EQ(f.optionType, isPublic ? "" : "edit_upload");
+    EXPECT_EQ(f.overwrite, 1) << "an edit replaces its file in either edition";
     EXPECT_EQ(f.extractDownloadUrlString + f.extractDownloadPassword + f.extractId,
               isPublic ? "" : "https://xx-secrete1");
     // The public edition's.
@@ -151,3 +152,12 @@ TEST(QKTransferInfoTest, TheDownloadRequestOfEachEdition) {
 }
 
 }  // namespace
+
+TEST(QKTransferInfoTest, OnlyAnEditUploadOverwrites) {
+  for (const char* option : {"", "create_upload", "edit_upload"}) {
+    QKTransferInfo request;
+    request.optionType = option;
+    auto f = QKTransferInfo::taskInfoWithTransferInfo(request)->snapshot();
+    EXPECT_EQ(f.overwrite, std::string(option) == "edit_upload" ? 1 : 0) << option;
+  }
+}

@@ -71,11 +71,11 @@ class QKTransmissionService : public QKMediatorObject,
   void addUploadFileWithPath(const std::optional<std::string>& path, const Model& target);
   void addUploadFileWithPath(const std::optional<std::string>& path,
                              const Model& target,
-                             QKTransmissionCallBack completion);
+                             QKTransmissionCallBack completion) override;
   void addUploadFileWithPath(const std::optional<std::string>& path,
                              const Model& target,
                              const std::string& option,
-                             QKTransmissionCallBack completion);
+                             QKTransmissionCallBack completion) override;
   void addUploadFilesWithPathArray(const std::vector<std::string>& paths, const Model& target);
   virtual void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
       const Model& target,

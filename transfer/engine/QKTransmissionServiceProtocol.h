@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
   virtual void addDownloadTransmissionWithFileModel(const FileModel&) {}
   virtual void addUpdateDownloadTransmissionWithFileModel(const FileModel&) {}
   virtual void addDownloadTransmissionsWithFileModels(const FileModels&) {}
+  // One local file into a folder, the uploaded file keeping the local
+  // name; reports progress, then the uploaded record or the error, on the
+  // main queue. The option ("create_upload", "edit_upload" or none) tells
+  // the server whether the commit makes the file or replaces it.
+  virtual void addUploadFileWithPath(const std::optional<std::string>&, const FileModel&, QKTransmissionCallBack) {}
+  virtual void addUploadFileWithPath(const std::optional<std::string>&, const FileModel&, const std::string&,
+                                     QKTransmissionCallBack) {}
   // The preview download of a viewer: answered at once from a local copy;
   // reports progress, then the local path or the error, on the main queue.
   virtual void addPreviewTransmissionWithFileModel(const FileModel&, QKTransmissionCallBack) {}

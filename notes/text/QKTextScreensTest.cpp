@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
+#include "files/model/QKFileListModel.h"
+#include "files/picker/QKCreateItemViewController.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "notes/text/QKCreateNoteDataSource.h"
+#include "notes/text/QKCreateTextViewController.h"
+#include "notes/text/QKPreviewTextViewController.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "preview/QKPreviewRequest.h"
+#include "server/api/QKRecordLogHelper.h"
+#include "testing/Files.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transport/ErrorInfo.h"
+#include "ui/screens/QKHUDHelper.h"
+
+using qktest::RefEdition;
+
+namespace {
+
+std::string textTestText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+
+// The transfers' double: keeps every upload for the test to answer.
+class TextTransfers : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(TextTransfers)
+
+ public:
+  struct Upload {
+    std::string path;
+    std::string target;
+    std::string option;
+    QKTransmissionCallBack callBack;
+  };
+  static std::vector<Upload>& uploads() {
+    static std::vector<Upload> all;
+    return all;
+  }
+  static std::vector<FileModel>& downloads() {
+    static std::vector<FileModel> all;
+    return all;
+  }
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
+  void userLoginedWithUserId(std::string) override {}
+  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target,
+                             const std::string& option, QKTransmissionCallBack callBack) override {
+    uploads().push_back({path.value_or(""), target ? target->filePath.value_or("") : "", option, callBack});
+  }
+  void addPreviewTransmissionWithFileModel(const FileModel& file, QKTransmissionCallBack) override {
+    downloads().push_back(file);
+  }
+};
+QK_CLASS(TextTransfers, QKMediatorObject, QKTransmissionServiceProtocol);
+
+std::string readTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void finishTextUpload(const TextTransfers::Upload& upload) {
+  auto made = std::make_shared<QKFileListModel>();
+  made->filePath = upload.target + "/" + std::filesystem::path(upload.path).filename().string();
+  made->neid = "700";
+  made->pathType = "ent";
+  upload.callBack(true, true, nullptr, false, upload.path, nullptr, made);
+  qktest::pumpUntilIdle();
+}
+
+constexpr int kTextAllRights = 0x7FF;
+
+class QKTextScreensTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kTextAllRights}}},
+                                {"/a", {{"is_dir", true}, {"neid", "2"}, {"access_mode", kTextAllRights}}},
+                                {"/a/Taken.txt", {{"is_dir", false}, {"neid", "3"}}}});
+    saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKTransmissionServiceProtocol");
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), platform::Runtime::classNamed("TextTransfers"));
+    TextTransfers::uploads().clear();
+    TextTransfers::downloads().clear();
+    savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(&qk_textOrNoteDataSource);
+    if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
+    window_->setRootViewController(root_);
+    window_->makeKeyAndVisible();
+    appDelegate_->setWindow(window_);
+    platform::UIApplication::sharedApplication().setDelegate(appDelegate_);
+    QKHUDHelper::resetToastRecordForTesting();
+  }
+  void TearDown() override {
+    platform::UIApplication::sharedApplication().setDelegate(nullptr);
+    QKCreateItemDataSource::setTextAndNoteDataSourceMaker(savedMaker_);
+    if (auto saved = platform::Runtime::classNamed(saved_.value_or("")))
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), saved);
+    window_.reset();
+    FacadeWireTest::TearDown();
+  }
+  static std::shared_ptr<QKFileListModel> folderA() {
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->filePath = "/a";
+    folder->fileName = "/a";
+    folder->pathType = "ent";
+    folder->neid = "2";
+    folder->isDir = true;
+    folder->access_mode = Json(kTextAllRights);
+    return folder;
+  }
+  std::string toast() const { return QKHUDHelper::lastToastMessage().value_or(""); }
+  std::vector<std::string> audits() {
+    std::vector<std::string> actions;
+    for (const auto& request : server().requests()) {
+      if (request.endpoint == "log.logging") actions.push_back(request.parameter("action").value_or("?"));
+    }
+    return actions;
+  }
+  // From the plus button's form: the text form, a name, create.
+  std::shared_ptr<QKCreateTextViewController> openNewText(const std::string& name) {
+    auto form = QKCreateItemViewController::createItemViewControllerWithItemType(0, folderA());
+    QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, false);
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(form->navigationItem()->title(), textTestText("New Text"));
+    auto source = std::dynamic_pointer_cast<QKCreateDocumentDataSource>(form->dataSource());
+    if (!source) return nullptr;
+    source->noteNameInputCell()->setText(name);
+    form->createButtonTaped();
+    qktest::pumpUntil([&] { return std::dynamic_pointer_cast<QKCreateTextViewController>(root_->topViewController()) != nullptr; });
+    qktest::pumpUntilIdle();
+    window_->layoutIfNeeded();
+    return std::dynamic_pointer_cast<QKCreateTextViewController>(root_->topViewController());
+  }
+  std::shared_ptr<QKPreviewTextViewController> openText(const std::string& bytes, bool editable) {
+    auto file = std::make_shared<QKFileListModel>();
+    file->filePath = "/a/old.txt";
+    file->fileName = "old.txt";
+    file->pathType = "ent";
+    file->neid = "40";
+    file->access_mode = Json(kTextAllRights);
+    const auto local = platform::AppDirectories::documents() / "File" / "ent" / "a" / "old.txt";
+    qktest::writeFile(local, bytes);
+    file->filehash = QKUtil::createFileHash(local.string());
+    auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
+    request->parentFileModel = folderA();
+    request->editable = editable;
+    auto screen = std::dynamic_pointer_cast<QKPreviewTextViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKPreviewTextViewControllerProtocol"));
+    if (!screen) return nullptr;
+    screen->setPreviewRequest(request);
+    root_->pushViewController(screen, false);
+    qktest::pumpUntil([&] { return screen->localFilePath().has_value(); });
+    qktest::pumpUntilIdle();
+    window_->layoutIfNeeded();
+    return screen;
+  }
+
+  std::shared_ptr<platform::UIWindow> window_ = std::make_shared<platform::UIWindow>();
+  std::shared_ptr<platform::UINavigationController> root_ =
+      std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
+  std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
+  std::optional<std::string> saved_;
+  QKCreateItemDataSource::ItemDataSourceMaker savedMaker_;
+};
+
+TEST_P(QKTextScreensTest, ANewTextIsCreatedThenReplaced) {
+  auto editor = openNewText("N");
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->navigationItem()->title(), "N");
+  EXPECT_FALSE(editor->saveButton()->isEnabled());
+  auto& text = *editor->textView();
+  ASSERT_TRUE(text.becomeFirstResponder());
+  for (const auto& [typed, enabled] : std::vector<std::pair<std::string, bool>>{{"x", true}, {"", false}, {"(null)", false}, {"Hello 你好", true}}) {
+    text.setText(typed);
+    editor->textViewDidChange(text);
+    EXPECT_EQ(editor->saveButton()->isEnabled(), enabled) << typed;
+  }
+  platform::postKeyboardNotification(platform::UIKeyboardWillShowNotification, {{0, 400}, {375, 216}});
+  qktest::pumpUntilIdle();
+  window_->layoutIfNeeded();
+  EXPECT_EQ(text.frame().size.height, editor->view()->bounds().size.height - 216) << "lifted by the keyboard";
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/text-editor.png"), std::nullopt);
+
+  editor->saveButtonTaped();
+  ASSERT_EQ(TextTransfers::uploads().size(), 1u);
+  const auto first = TextTransfers::uploads()[0];
+  EXPECT_EQ(first.path, (platform::AppDirectories::home() / "Documents/File/ent/a/N.txt").string());
+  EXPECT_EQ(first.option, "create_upload");
+  EXPECT_EQ(readTextFile(first.path), "Hello 你好");
+  // A failed first save: the retry still creates.
+  first.callBack(false, false, nullptr, false, std::nullopt, ErrorInfo::errorInfoWithType("s", "1", "No network"), nullptr);
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(toast(), "No network");
+  EXPECT_TRUE(editor->canSave());
+  editor->saveButtonTaped();
+  ASSERT_EQ(TextTransfers::uploads().size(), 2u);
+  EXPECT_EQ(TextTransfers::uploads()[1].option, "create_upload");
+  finishTextUpload(TextTransfers::uploads()[1]);
+  EXPECT_EQ(toast(), textTestText("Saved successfully"));
+  EXPECT_FALSE(editor->canSave());
+  editor->saveButtonTaped();
+  ASSERT_EQ(TextTransfers::uploads().size(), 3u);
+  EXPECT_EQ(TextTransfers::uploads()[2].option, "edit_upload");
+  finishTextUpload(TextTransfers::uploads()[2]);
+  qktest::pumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(audits(), (std::vector<std::string>{"31", "15"}));
+}
+
+TEST_P(QKTextScreensTest, AnEmptyTextOrAPathOutsideTheFilesIsNeverUploaded) {
+  auto editor = openNewText("Empty");
+  ASSERT_TRUE(editor);
+  editor->saveButtonTaped();
+  EXPECT_EQ(toast(), textTestText("Please enter the content"));
+  editor->textView()->setText("   ");
+  auto climbing = folderA();
+  climbing->fileName = "/../../x";
+  editor->setParentFileModel(climbing);
+  QKHUDHelper::resetToastRecordForTesting();
+  editor->saveButtonTaped();
+  EXPECT_FALSE(toast().empty());
+  EXPECT_TRUE(TextTransfers::uploads().empty());
+}
+
+TEST_P(QKTextScreensTest, AnExistingFileShowsInItsEncodingAndSavesAsUTF8) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", "中文 text", "中文 text"},
+      {"GBK", "\xd6\xd0\xce\xc4 text", "中文 text"},
+      {"undecodable", std::string("\x81\x30\xFF\x80\xFF\xFE\x81", 7), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextTransfers::uploads().clear();
+    auto screen = openText(c.bytes, true);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->textView()->text(), c.shown);
+    EXPECT_EQ(screen->navigationItem()->title(), "old.txt");
+    EXPECT_TRUE(screen->saveButton()->isEnabled()) << "saving an unchanged file is allowed";
+    QKHUDHelper::resetToastRecordForTesting();
+    screen->saveButtonTaped();
+    if (c.shown.empty()) {
+      EXPECT_EQ(toast(), textTestText("Please enter the content")) << "nothing replaces the file with nothing";
+      EXPECT_TRUE(TextTransfers::uploads().empty());
+    } else {
+      ASSERT_EQ(TextTransfers::uploads().size(), 1u);
+      EXPECT_EQ(TextTransfers::uploads()[0].option, "edit_upload");
+      EXPECT_EQ(readTextFile(TextTransfers::uploads()[0].path), c.shown) << "stored as UTF-8";
+      finishTextUpload(TextTransfers::uploads()[0]);
+      EXPECT_FALSE(screen->saveButton()->isEnabled());
+    }
+    root_->popToRootViewControllerAnimated(false);
+    qktest::pumpUntilIdle();
+  }
+}
+
+TEST_P(QKTextScreensTest, AReadOnlyFileHasNoSave) {
+  auto screen = openText("read only", false);
+  ASSERT_TRUE(screen);
+  EXPECT_NE(screen->navigationItem()->rightBarButtonItem(), screen->saveButton());
+  EXPECT_FALSE(screen->textView()->isEditable());
+  EXPECT_EQ(screen->textView()->text(), "read only");
+}
+
+TEST_P(QKTextScreensTest, TheFormStaysWhenTheNameIsTakenOrTheCheckFails) {
+  if (!isPrivate()) GTEST_SKIP() << "only the private edition asks the server";
+  auto form = QKCreateItemViewController::createItemViewControllerWithItemType(0, folderA());
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, false);
+  qktest::pumpUntilIdle();
+  auto source = std::dynamic_pointer_cast<QKCreateDocumentDataSource>(form->dataSource());
+  ASSERT_TRUE(source);
+  source->noteNameInputCell()->setText("Taken");
+  form->createButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+  EXPECT_EQ(toast(), textTestText("Target file exists"));
+  // The server failing is no answer that the name is free.
+  qktest::RefFault fault;
+  fault.body = qktest::RefFault::Body::ServiceError;
+  server().injectFault("", fault);
+  QKHUDHelper::resetToastRecordForTesting();
+  source->noteNameInputCell()->setText("Other");
+  form->createButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
+  EXPECT_NE(toast(), textTestText("Target file exists"));
+  EXPECT_TRUE(root_->presentedViewController()) << "the form stays";
+  EXPECT_FALSE(std::dynamic_pointer_cast<QKCreateTextViewController>(root_->topViewController()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, QKTextScreensTest, testing::Values(RefEdition::Public, RefEdition::Private),
+                         qktest::editionTestName);
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/UIViewController.h"
+
+namespace platform {
+
+class UIImagePickerController;
+
+enum class UIImagePickerControllerSourceType : long { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
+
+// Keys of what the picker hands over: the media type ("public.image"), the
+// picture as taken and as the user cropped it (UIImage), and the album's
+// address of the photo ("assets-library://asset/asset.PNG?id=...").
+inline constexpr const char* UIImagePickerControllerMediaType = "UIImagePickerControllerMediaType";
+inline constexpr const char* UIImagePickerControllerOriginalImage = "UIImagePickerControllerOriginalImage";
+inline constexpr const char* UIImagePickerControllerEditedImage = "UIImagePickerControllerEditedImage";
+inline constexpr const char* UIImagePickerControllerReferenceURL = "UIImagePickerControllerReferenceURL";
+
+class UIImagePickerControllerDelegate {
+ public:
+  virtual ~UIImagePickerControllerDelegate() = default;
+  virtual void imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController&, const Dictionary&) {}
+  virtual void imagePickerControllerDidCancel(UIImagePickerController& picker);
+};
+
+// The system's picker over the device's photo album (PHPhotoLibrary's
+// folder): a grid of the album's photos; a tap picks one. Main thread.
+class UIImagePickerController : public UIViewController {
+  QK_OBJECT(UIImagePickerController)
+
+ public:
+  UIImagePickerControllerSourceType sourceType() const { return sourceType_; }
+  void setSourceType(UIImagePickerControllerSourceType type) { sourceType_ = type; }
+  bool allowsEditing() const { return allowsEditing_; }
+  void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
+  std::shared_ptr<UIImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<UIImagePickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // The album's photos, oldest first.
+  static std::vector<std::filesystem::path> albumPhotos();
+  // The photo behind an album address, on the main queue; none when the
+  // album has no such photo.
+  static void photoForReferenceURL(const std::string& url,
+                                   std::function<void(const std::optional<std::filesystem::path>& photo)> result);
+
+  // What a person does: picks the photo at the index (false when there is
+  // none), or cancels.
+  bool pickPhotoAtIndex(size_t index);
+  void cancel();
+
+  void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
+
+ private:
+  UIImagePickerControllerSourceType sourceType_ = UIImagePickerControllerSourceType::PhotoLibrary;
+  bool allowsEditing_ = false;
+  std::weak_ptr<UIImagePickerControllerDelegate> delegate_;
+  std::vector<std::shared_ptr<UIView>> cells_;
+};
+
+}  // namespace platform
