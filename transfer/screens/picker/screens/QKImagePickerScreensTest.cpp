@@ -1,0 +1,338 @@
+#include "transfer/screens/picker/screens/QKImagePickerAlbumsViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NSLocale.h"
+#include "platform/foundation/NSTimeZone.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/graphics/PHPhotoLibrary.h"
+#include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "storage/QKDBHelper.h"
+#include "testing/Files.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "testing/refserver/RefPictures.h"
+#include "transfer/engine/QKImagePickerResult.h"
+#include "transfer/screens/picker/QKImagePickerConfig.h"
+#include "transfer/screens/picker/QKImagePickerManager.h"
+#include "transfer/screens/picker/grid/QKImagePickerThumbCollectionViewCell.h"
+#include "transfer/screens/picker/grid/QKImagePickerThumbViewController.h"
+#include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
+
+namespace picker_screens_test {
+
+namespace fs = std::filesystem;
+using platform::NSDate;
+using platform::NSIndexPath;
+
+std::string text(const char* key) {
+  return QKUnity::getLocalizedString(std::string(key));
+}
+
+// 1 March 2025, 00:00 UTC, plus days and hours.
+NSDate when(int day, int hour) {
+  return NSDate{} + std::chrono::seconds(1740787200LL + (day - 1) * 86400LL + hour * 3600LL);
+}
+
+class QKImagePickerScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::NSTimeZone::setSystemTimeZone(platform::NSTimeZone::timeZoneWithName("UTC"));
+    root_ = platform::AppDirectories::home() / "picker-screens";
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    platform::PHPhotoLibrary::setAlbumFolder(root_);
+    platform::UIApplicationDriver::receiveMemoryWarning();  // no album lists of another test
+    window_ = std::make_shared<platform::UIWindow>();
+    window_->makeKeyAndVisible();
+    base_ = std::make_shared<platform::UIViewController>();
+    window_->setRootViewController(base_);
+  }
+  void TearDown() override {
+    window_.reset();
+    base_.reset();
+    qktest::pumpUntilIdle();
+    platform::PHPhotoLibrary::setAlbumFolder(std::nullopt);
+    platform::NSTimeZone::setSystemTimeZone(nullptr);
+    platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey("userId");
+    platform::UIApplicationDriver::receiveMemoryWarning();
+    fs::remove_all(root_);
+  }
+  void put(const std::string& name, NSDate at, uint32_t colour = 0x1E88E5) {
+    qktest::writeFile(root_ / name, qktest::refDemoJPEG(64, 48, colour, 0xFFFFFF));
+    const auto age = std::chrono::system_clock::now() - at;
+    fs::last_write_time(root_ / name,
+                        fs::file_time_type::clock::now() -
+                            std::chrono::duration_cast<fs::file_time_type::duration>(age));
+  }
+  // Days 3 (8 pictures), 4 (9) and 5 (10) in the top folder, two small albums.
+  void library() {
+    int n = 0;
+    for (int day : {3, 4, 5}) {
+      for (int i = 0; i < day + 5; ++i)
+        put("IMG_" + std::to_string(n++) + ".jpg", when(day, 8 + i), 0x1E88E5 + 0x1010 * i);
+    }
+    for (int i = 0; i < 3; ++i)
+      put("Trip/T" + std::to_string(i) + ".jpg", when(2, 9 + i), 0x43A047);
+    put("Pets/P0.jpg", when(1, 10), 0xFB8C00);
+  }
+  // As the picker's entry presents it: the manager takes the settings, the
+  // album list is the root of a stack of its own.
+  std::shared_ptr<QKImagePickerAlbumsViewController> present(
+      std::shared_ptr<QKImagePickerConfig> config) {
+    QKImagePickerManager::defaultManager().setConfig(config);
+    auto albums = std::make_shared<QKImagePickerAlbumsViewController>(config);
+    albums->setPickAssetsFinishBlock([this](const auto& results, int64_t total) {
+      finished_.push_back({results.size(), total});
+      finishedWhilePresented_ = base_->presentedViewController() != nullptr;
+    });
+    albums->setPickAssetsErrorBlock([this](int64_t code) { errors_.push_back(code); });
+    navigation_ = std::make_shared<platform::UINavigationController>(albums);
+    base_->presentViewController(navigation_, false);
+    EXPECT_TRUE(qktest::pumpUntil([&] { return navigation_->viewControllers().size() == 2; }));
+    qktest::pumpUntilIdle();
+    window_->layoutIfNeeded();
+    return albums;
+  }
+  std::shared_ptr<QKImagePickerThumbViewController> grid() {
+    return std::dynamic_pointer_cast<QKImagePickerThumbViewController>(
+        navigation_->topViewController());
+  }
+  // Every cell on show has its thumbnail.
+  bool thumbnailsPlaced(QKImagePickerThumbViewController& screen) {
+    screen.collectionView()->layoutIfNeeded();
+    for (const auto& cell : screen.collectionView()->visibleCells()) {
+      auto thumb = std::dynamic_pointer_cast<QKImagePickerThumbCollectionViewCell>(cell);
+      if (!thumb || !thumb->imageView()->image()) return false;
+    }
+    return true;
+  }
+  std::shared_ptr<QKImagePickerThumbCollectionViewCell>
+  cell(QKImagePickerThumbViewController& screen, long section, long item) {
+    auto& view = *screen.collectionView();
+    view.scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(item, section),
+                                 platform::UICollectionViewScrollPosition::CenteredVertically,
+                                 false);
+    view.layoutIfNeeded();
+    return std::dynamic_pointer_cast<QKImagePickerThumbCollectionViewCell>(
+        view.cellForItemAtIndexPath(NSIndexPath::indexPathForItem(item, section)));
+  }
+  std::shared_ptr<QKImagePickerReusableView> header(QKImagePickerThumbViewController& screen,
+                                                    long section) {
+    auto& view = *screen.collectionView();
+    view.scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(0, section),
+                                 platform::UICollectionViewScrollPosition::CenteredVertically,
+                                 false);
+    view.layoutIfNeeded();
+    return std::dynamic_pointer_cast<QKImagePickerReusableView>(
+        view.supplementaryViewForElementKind(platform::UICollectionElementKindSectionHeader,
+                                             NSIndexPath::indexPathForItem(0, section)));
+  }
+  std::string countText(size_t n) {
+    return QKUnity::stringWithObjectFormat(text("select %@ photos"), std::to_string(n));
+  }
+  void writePNG(const std::string& name) {
+    window_->layoutIfNeeded();
+    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/" + name + ".png", 2),
+              std::nullopt);
+  }
+
+  fs::path root_;
+  std::shared_ptr<platform::UIWindow> window_;
+  std::shared_ptr<platform::UIViewController> base_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::vector<std::pair<size_t, int64_t>> finished_;
+  bool finishedWhilePresented_ = true;
+  std::vector<int64_t> errors_;
+};
+
+TEST_F(QKImagePickerScreensTest,
+       TheGridOpensOnTheFullestAlbumAtItsNewestDayAndTicksAgreeWithTheCount) {
+  library();
+  auto target = std::make_shared<QKImagePickerUploadDataSource>();
+  target->setUploadEnable(true);
+  target->setSelectButtonTitle(text("Upload path") + ": Docs");
+  target->setUploadButtonTitle(text("Upload"));
+  auto config = QKImagePickerConfig::defaultConfig();
+  config->setUploadDataSource(target);
+  auto albums = present(config);
+  auto screen = grid();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), text("All photos"));
+  ASSERT_TRUE(screen->isSectioned());
+  ASSERT_EQ(screen->momentAssets()->size(), 5u);  // Pets, Trip and three days of the top folder
+  auto& view = *screen->collectionView();
+  // Four to a row of (375 - 25) / 4 with 5 between, from 49 points down.
+  EXPECT_EQ(view.frame(), (platform::CGRect{5, 49, 365, view.frame().height()}));
+  EXPECT_DOUBLE_EQ(QKImagePickerThumbCollectionViewCell::sizeForCell().width, 87.5);
+  ASSERT_GT(view.contentSize().height, view.bounds().height());
+  EXPECT_DOUBLE_EQ(view.contentOffset().y, view.contentSize().height - view.bounds().height());
+  EXPECT_EQ(screen->selectCountLabel()->text(), countText(0));
+  EXPECT_FALSE(screen->bottomToolBar()->isConformButtonEnable());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return thumbnailsPlaced(*screen); }));
+
+  // Ticking every item of the newest day ticks its mark; one off clears it.
+  const long newest = 4;
+  for (long i = 0; i < 10; ++i) ASSERT_TRUE(qktest::tap(cell(*screen, newest, i)->checkedButton()));
+  EXPECT_TRUE(header(*screen, newest)->checkedButton()->isSelected());
+  EXPECT_EQ(screen->selectCountLabel()->text(), countText(10));
+  auto unticked = cell(*screen, newest, 3);
+  EXPECT_DOUBLE_EQ(unticked->imageView()->alpha(), 0.5);
+  ASSERT_TRUE(qktest::tap(unticked->checkedButton()));
+  EXPECT_FALSE(header(*screen, newest)->checkedButton()->isSelected());
+  EXPECT_DOUBLE_EQ(cell(*screen, newest, 3)->imageView()->alpha(), 1.0);
+  // A day's mark ticks the rest of its items.
+  ASSERT_TRUE(qktest::tap(header(*screen, 3)->checkedButton()));
+  EXPECT_EQ(screen->selectedAssets().size(), 9u + 9u);
+  EXPECT_EQ(screen->selectCountLabel()->text(), countText(18));
+  EXPECT_TRUE(screen->bottomToolBar()->isConformButtonEnable());
+  EXPECT_NE(
+      cell(*screen, newest, 0)->checkedButton()->imageForState(platform::UIControlStateSelected),
+      nullptr);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return thumbnailsPlaced(*screen); }));
+  writePNG("picker-grid-by-day");
+
+  // Back to the list: the albums by count, the fullest first.
+  ASSERT_TRUE(screen->navigationItem()->leftBarButtonItem());
+  screen->backButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() == albums; }));
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (long row = 0; row < albums->table()->numberOfRowsInSection(0); ++row) {
+    auto shown = std::dynamic_pointer_cast<QKImagePickerAlbumTableViewCell>(
+        albums->table()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+    ASSERT_TRUE(shown);
+    rows.emplace_back(shown->titleLabel()->text(), shown->countLabel()->text());
+    EXPECT_NE(shown->posterImageView()->image(), nullptr);
+  }
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                      {text("All photos"), "31"}, {"Trip", "3"}, {"Pets", "1"}}));
+  EXPECT_EQ(albums->title(), text("Album"));
+  writePNG("picker-album-list");
+
+  // A tap opens that album flat, with nothing ticked; cancel calls no block.
+  ASSERT_TRUE(qktest::tapRow(*albums->table(), NSIndexPath::indexPathForRow(1, 0)));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return grid() != nullptr; }));
+  EXPECT_EQ(grid()->title(), "Trip");
+  EXPECT_FALSE(grid()->isSectioned());
+  EXPECT_DOUBLE_EQ(grid()->collectionView()->contentOffset().y, 0);
+  grid()->cancel();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !base_->presentedViewController(); }));
+  EXPECT_TRUE(finished_.empty());
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(QKImagePickerScreensTest, ConfirmRefusesNothingAndTooManyThenDismissesBeforeTheFinishBlock) {
+  library();
+  auto target = std::make_shared<QKImagePickerUploadDataSource>();
+  target->setUploadEnable(true);
+  target->setSelectButtonTitle("Upload path: Docs");
+  target->setUploadButtonTitle("Upload");
+  auto config = QKImagePickerConfig::defaultConfig()->setMaxImageCount()(2);
+  config->setUploadDataSource(target);
+  present(config);
+  auto screen = grid();
+  EXPECT_EQ(screen->bottomToolBar()->selectButton()->titleForState(platform::UIControlStateNormal),
+            "Upload path: Docs");
+  screen->_handleImageSelected();
+  EXPECT_EQ(errors_, (std::vector<int64_t>{kQKImagePickerErrorNothingSelected}));
+  screen->setMomentCollection(0, true);  // Pets: 1
+  screen->setMomentCollection(1, true);  // Trip: 3
+  ASSERT_EQ(screen->selectedAssets().size(), 4u);
+  screen->_handleImageSelected();
+  EXPECT_EQ(errors_.back(), kQKImagePickerErrorTooManySelected);
+  EXPECT_TRUE(base_->presentedViewController());
+
+  // An upload target that takes nothing keeps confirm off, whatever is ticked.
+  target->setUploadEnable(false);
+  target->reloadUploadData();
+  EXPECT_FALSE(screen->bottomToolBar()->isConformButtonEnable());
+  target->setUploadEnable(true);
+  target->reloadUploadData();
+  EXPECT_TRUE(screen->bottomToolBar()->isConformButtonEnable());
+
+  screen->setMomentCollection(0, false);
+  ASSERT_EQ(screen->selectedAssets().size(), 3u);
+  config->setMaxImageCount()(999);
+  int64_t expected = 0;
+  for (const char* name : {"Trip/T0.jpg", "Trip/T1.jpg", "Trip/T2.jpg"})
+    expected += fs::file_size(root_ / name);
+  ASSERT_TRUE(qktest::tap(screen->bottomToolBar()->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !finished_.empty(); }));
+  EXPECT_EQ(finished_, (std::vector<std::pair<size_t, int64_t>>{{3, expected}}));
+  EXPECT_FALSE(finishedWhilePresented_);
+}
+
+TEST_F(QKImagePickerScreensTest, TheFilterHidesWhatTheUserUploadedAndCountsOnlyWhatItShows) {
+  library();
+  auto database = QKDBHelper::sharedDBHelper();
+  database->createTable(QKDBTables::kCreatePhotoUploadedInfo);
+  ASSERT_TRUE(database->insertOrUedateTableData(
+      "insert into PhotoUploadedInfo (userid, localIdentifier) values (?, ?)",
+      {QKSQLValue(std::string("u1")), QKSQLValue(std::string("Pets/P0.jpg"))}));
+  ASSERT_TRUE(database->insertOrUedateTableData(
+      "insert into PhotoUploadedInfo (userid, localIdentifier) values (?, ?)",
+      {QKSQLValue(std::string("u1")), QKSQLValue(std::string("Trip/T1.jpg"))}));
+  // Another user's upload changes nothing.
+  ASSERT_TRUE(database->insertOrUedateTableData(
+      "insert into PhotoUploadedInfo (userid, localIdentifier) values (?, ?)",
+      {QKSQLValue(std::string("u2")), QKSQLValue(std::string("Trip/T2.jpg"))}));
+  platform::NSUserDefaults::standardUserDefaults()->setObject(Json("u1"), "userId");
+  present(QKImagePickerConfig::defaultConfig());
+  auto screen = grid();
+  screen->setMomentCollection(0, true);  // Pets/P0, uploaded already
+  screen->setMomentCollection(1, true);  // Trip/T0 to T2
+  EXPECT_EQ(screen->selectedAssets().size(), 4u);
+
+  ASSERT_TRUE(qktest::tapSwitch(screen->showUnuplodSwitch()));
+  EXPECT_EQ(screen->momentAssets()->size(), 4u);  // Pets is gone
+  EXPECT_EQ(screen->allAssets().size(), 29u);
+  EXPECT_EQ(screen->selectedAssets().size(), 2u);
+  EXPECT_EQ(screen->selectCountLabel()->text(), countText(2));
+  EXPECT_FALSE(screen->momentAssets()->at(0)->isSelect());  // a rebuilt day starts cleared
+
+  ASSERT_TRUE(qktest::tapSwitch(screen->showUnuplodSwitch()));
+  EXPECT_EQ(screen->selectedAssets().size(), 4u);  // ticked before, counted again
+
+  // With the database's table gone the filter shows everything.
+  ASSERT_TRUE(database->deleteTableData("drop table PhotoUploadedInfo"));
+  EXPECT_FALSE(QKImagePickerThumbViewController::uploadedIdentifiers("u1"));
+}
+
+TEST_F(QKImagePickerScreensTest, DayHeadersReadTodayYesterdayTheMonthOrTheYear) {
+  struct Case {
+    const char* language;
+    NSDate now;
+    int64_t year, month, day;
+    std::string expected;
+  };
+  const NSDate newYear =
+      when(1, 0) + std::chrono::hours(24 * 306) + std::chrono::hours(10);  // 1 Jan 2026, 10:00
+  const NSDate firstOfMarch = when(1, 10);
+  const Case cases[] = {
+      {"en", firstOfMarch, 2025, 3, 1, text("Today")},
+      {"en", firstOfMarch, 2025, 2, 28, text("Yesterday")},
+      {"en", newYear, 2025, 12, 31, text("Yesterday")},
+      {"en", firstOfMarch, 2025, 1, 5, "January 5"},
+      {"en", firstOfMarch, 2024, 3, 5, "March 5, 2024"},
+      {"zh-Hans", firstOfMarch, 2025, 1, 5, "1月5日"},
+      {"zh-Hans", firstOfMarch, 2023, 12, 31, "2023年12月31日"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.expected);
+    platform::NSLocale::setPreferredLanguages({c.language});
+    EXPECT_EQ(QKImagePickerReusableView::dateTextForDay(c.year, c.month, c.day, c.now), c.expected);
+  }
+  platform::NSLocale::setPreferredLanguages({});
+}
+
+}  // namespace picker_screens_test
