@@ -62,6 +62,8 @@ class ALAsset : public Object {
       : defaultRepresentation_(std::move(defaultRepresentation)) {}
   // An asset of the album folder.
   explicit ALAsset(std::shared_ptr<PHAsset> asset);
+  // One whose data is not on the device.
+  explicit ALAsset(std::nullptr_t) {}
 
   // None for an asset whose data is not on the device.
   const std::shared_ptr<ALAssetRepresentation>& defaultRepresentation() const {

@@ -6,6 +6,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "logging/QKLoggerManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIFont.h"
@@ -192,8 +193,31 @@ void QKImagePickerThumbViewController::_prepare() {
         std::static_pointer_cast<platform::UIView>(showUnuplodSwitch()),
         std::static_pointer_cast<platform::UIView>(showUnuplodLabel()),
         std::static_pointer_cast<platform::UIView>(collectionView()),
-        std::static_pointer_cast<platform::UIView>(bottomToolBar())}) {
+        std::static_pointer_cast<platform::UIView>(bottomToolBar()), customSliderView()}) {
     view()->addSubview(subview);
+  }
+  customSliderRecognizer_ = std::make_shared<platform::UIPanGestureRecognizer>();
+  customSliderRecognizer_->addTarget(
+      sharedAs<QKImagePickerThumbViewController>(),
+      [weak](platform::UIGestureRecognizer& recognizer) {
+        auto self = weak.lock();
+        if (auto* pan = dynamic_cast<platform::UIPanGestureRecognizer*>(&recognizer); self && pan) {
+          self->customSliderValueChange(*pan);
+        }
+      });
+  customSliderImageView()->addGestureRecognizer(customSliderRecognizer_);
+  if (isSectioned()) {
+    slideRecognizer_ = std::make_shared<platform::UIPanGestureRecognizer>();
+    slideRecognizer_->setMinimumNumberOfTouches(1);
+    slideRecognizer_->setMaximumNumberOfTouches(1);
+    slideRecognizer_->addTarget(
+        sharedAs<QKImagePickerThumbViewController>(),
+        [weak](platform::UIGestureRecognizer& recognizer) {
+          auto self = weak.lock();
+          if (auto* pan = dynamic_cast<platform::UIPanGestureRecognizer*>(&recognizer); self && pan)
+            self->panAction(*pan);
+        });
+    view()->addGestureRecognizer(slideRecognizer_);
   }
   const bool videos = config_ && config_->sourceType() == QKImagePickerConfig::kSourceVideoAlbums;
   showUnuplodSwitch()->setHidden(videos);
@@ -243,6 +267,9 @@ void QKImagePickerThumbViewController::_placeSubViews() {
 
 void QKImagePickerThumbViewController::viewDidAppear(bool animated) {
   UIViewController::viewDidAppear(animated);
+  auto& grid = *collectionView();
+  haveCustomSliderView_ = grid.contentSize().height > 3 * grid.bounds().height();
+  customSliderView()->setHidden(!haveCustomSliderView_ || firstScrollSlider_);
   // From here on the grid stays where the user scrolls it.
   scrolledToBottom_ = true;
 }
@@ -453,6 +480,94 @@ void QKImagePickerThumbViewController::setMomentCollection(long section, bool se
   collectionView()->reloadData();
 }
 
+std::optional<platform::NSIndexPath> QKImagePickerThumbViewController::itemAtPoint(
+    platform::CGPoint point) {
+  auto& grid = *collectionView();
+  for (const auto& cell : grid.visibleCells()) {
+    const auto frame = cell->frame();
+    if (point.x >= frame.minX() && point.x < frame.maxX() && point.y >= frame.minY() &&
+        point.y < frame.maxY()) {
+      return grid.indexPathForCell(*cell);
+    }
+  }
+  return std::nullopt;
+}
+
+void QKImagePickerThumbViewController::setMomentCollection(const platform::NSIndexPath& path,
+                                                           bool select) {
+  auto package = packageAt(path);
+  if (!package) return;
+  package->selected = select;
+  auto& day = (*momentAssets_)[static_cast<size_t>(path.section)];
+  const bool all = std::all_of(day->packageAssets.begin(), day->packageAssets.end(),
+                               [](const auto& one) { return one->isSelected(); });
+  auto header = std::dynamic_pointer_cast<QKImagePickerReusableView>(
+      collectionView()->supplementaryViewForElementKind(
+          platform::UICollectionElementKindSectionHeader,
+          platform::NSIndexPath::indexPathForItem(0, path.section)));
+  if (all) {
+    day->select = true;
+    if (header) header->setChecked(true);
+  } else if (day->isSelect()) {
+    day->select = false;
+    if (header) header->setChecked(false);
+  }
+}
+
+void QKImagePickerThumbViewController::panAction(platform::UIPanGestureRecognizer& recognizer) {
+  using State = platform::UIGestureRecognizerState;
+  if (!momentAssets_) return;
+  auto& grid = *collectionView();
+  // The cells on show, as a reload left them.
+  grid.layoutIfNeeded();
+  const auto path = itemAtPoint(recognizer.locationInView(&grid));
+  switch (recognizer.state()) {
+    case State::Began:
+      beginSlideIndexPath_ = path;
+      if (path) {
+        auto package = packageAt(*path);
+        slideSelect_ = !(package && package->isSelected());
+      }
+      break;
+    case State::Changed: {
+      if (!beginSlideIndexPath_ || !path) break;
+      lastSlideIndexPath_ = path;
+      const bool startAfterEnd = beginSlideIndexPath_->section == path->section
+                                     ? beginSlideIndexPath_->row > path->row
+                                     : beginSlideIndexPath_->section > path->section;
+      const auto first = startAfterEnd ? *path : *beginSlideIndexPath_;
+      const auto last = startAfterEnd ? *beginSlideIndexPath_ : *path;
+      for (const auto& cell : grid.visibleCells()) {
+        auto at = grid.indexPathForCell(*cell);
+        auto thumb = std::dynamic_pointer_cast<QKImagePickerThumbCollectionViewCell>(cell);
+        if (!at || !thumb) continue;
+        const bool inRun = at->section >= first.section && at->section <= last.section &&
+                           !(at->section == first.section && at->row < first.row) &&
+                           !(at->section == last.section && at->row > last.row);
+        auto listed = std::find(slideIndexMutArr_.begin(), slideIndexMutArr_.end(), *at);
+        if (inRun) {
+          if (listed == slideIndexMutArr_.end()) slideIndexMutArr_.push_back(*at);
+          thumb->setChecked(slideSelect_);
+          setMomentCollection(*at, slideSelect_);
+        } else if (listed != slideIndexMutArr_.end()) {
+          // Left by the run: cleared, whatever it was before the slide.
+          slideIndexMutArr_.erase(listed);
+          thumb->setChecked(false);
+          setMomentCollection(*at, false);
+        }
+      }
+      break;
+    }
+    case State::Ended:
+    case State::Cancelled:
+      slideIndexMutArr_.clear();
+      if (beginSlideIndexPath_) _checkSelectedState();
+      break;
+    default:
+      break;
+  }
+}
+
 void QKImagePickerThumbViewController::collectionViewDidSelectItemAtIndexPath(
     platform::UICollectionView& view,
     const platform::NSIndexPath& path) {
@@ -532,5 +647,94 @@ void QKImagePickerThumbViewController::backButtonTaped() {
     navigation->popViewControllerAnimated(true);
   } else {
     dismissPicker(nullptr);
+  }
+}
+
+const std::shared_ptr<platform::UIView>& QKImagePickerThumbViewController::customSliderView() {
+  if (!customSliderView_) {
+    customSliderView_ = std::make_shared<platform::UIView>(
+        platform::CGRect{platform::UIScreen::mainScreen().bounds().width() - kSliderSide, 44,
+                         kSliderSide, kSliderSide});
+    customSliderView_->setBackgroundColor(platform::UIColor::clearColor());
+    customSliderView_->setHidden(true);
+    customSliderView_->addSubview(customSliderImageView());
+  }
+  return customSliderView_;
+}
+
+const std::shared_ptr<platform::UIImageView>&
+QKImagePickerThumbViewController::customSliderImageView() {
+  if (!customSliderImageView_) {
+    customSliderImageView_ = std::make_shared<platform::UIImageView>(
+        platform::UIImage::imageNamed("qk_image_custom_slider"));
+    customSliderImageView_->setUserInteractionEnabled(true);
+    customSliderImageView_->setFrame({0, 0, kSliderSide, kSliderSide});
+  }
+  return customSliderImageView_;
+}
+
+void QKImagePickerThumbViewController::setCustomSliderViewHidden(bool hidden) {
+  customSliderView()->setHidden(hidden);
+}
+
+void QKImagePickerThumbViewController::scheduleSliderHide() {
+  std::weak_ptr<QKImagePickerThumbViewController> weak =
+      sharedAs<QKImagePickerThumbViewController>();
+  platform::DispatchQueue::main().after(std::chrono::seconds(3), [weak] {
+    if (auto self = weak.lock()) self->setCustomSliderViewHidden(true);
+  });
+}
+
+void QKImagePickerThumbViewController::scrollViewDidScroll(platform::UIScrollView& scrolled) {
+  if (customSliderBegin_ || !haveCustomSliderView_) return;
+  customSliderView()->setHidden(false);
+  const CGFloat a = scrolled.bounds().height() + 26;
+  const CGFloat content = scrolled.contentSize().height;
+  const CGFloat offset = scrolled.contentOffset().y;
+  const auto screen = platform::UIScreen::mainScreen().bounds();
+  const CGFloat y =
+      a + offset >= content ? screen.height() - 152 : std::max<CGFloat>(50, a * offset / content);
+  const platform::CGRect frame{screen.width() - kSliderSide, y, kSliderSide, kSliderSide};
+  if (firstScrollSlider_) {
+    customSliderView()->setFrame(frame);
+    customSliderView()->setHidden(true);
+    firstScrollSlider_ = false;
+    return;
+  }
+  auto handle = customSliderView();
+  platform::UIView::animateWithDuration(0.5, [handle, frame] { handle->setFrame(frame); });
+}
+
+void QKImagePickerThumbViewController::scrollViewDidEndDecelerating(platform::UIScrollView&) {
+  scheduleSliderHide();
+}
+
+void QKImagePickerThumbViewController::customSliderValueChange(
+    platform::UIPanGestureRecognizer& recognizer) {
+  using State = platform::UIGestureRecognizerState;
+  customSliderView()->setHidden(false);
+  switch (recognizer.state()) {
+    case State::Began:
+      customSliderBegin_ = true;
+      break;
+    case State::Ended:
+    case State::Cancelled:
+      customSliderBegin_ = false;
+      scheduleSliderHide();
+      break;
+    case State::Changed: {
+      auto& grid = *collectionView();
+      const CGFloat y = recognizer.locationInView(view().get()).y;
+      const CGFloat h = grid.bounds().height();
+      if (y < -1 || y > h + 26) break;
+      const CGFloat content = grid.contentSize().height;
+      const CGFloat target = std::min(content, std::max(h, h > 0 ? y / h * content : 0));
+      grid.setContentOffset({0, target - h}, false);
+      customSliderView()->setFrame({platform::UIScreen::mainScreen().bounds().width() - kSliderSide,
+                                    std::max<CGFloat>(50, y), kSliderSide, kSliderSide});
+      break;
+    }
+    default:
+      break;
   }
 }

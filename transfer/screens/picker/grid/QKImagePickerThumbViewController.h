@@ -9,6 +9,7 @@
 
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UIViewController.h"
 #include "transfer/screens/picker/QKImagePickerController.h"
@@ -74,6 +75,30 @@ class QKImagePickerThumbViewController : public platform::UIViewController,
   void _handleImageSelected();
   // Sets a day's flag and every item of it, then recounts.
   void setMomentCollection(long section, bool select);
+  // A slide over the items: the item under the finger at its start decides
+  // whether the run it covers is ticked or cleared; items the run leaves
+  // again are cleared. Only the cells on show take part.
+  void panAction(platform::UIPanGestureRecognizer& recognizer);
+  // One item's flag, with its day's flag and visible header mark in line.
+  void setMomentCollection(const platform::NSIndexPath& path, bool select);
+  const std::shared_ptr<platform::UIPanGestureRecognizer>& slideRecognizer() const {
+    return slideRecognizer_;
+  }
+
+  // The fast-scroll handle: only on a grid more than three times its own
+  // height; it follows the grid, drags it, and hides 3 s after a scroll or
+  // a drag ends.
+  static constexpr platform::CGFloat kSliderSide = 36;
+  const std::shared_ptr<platform::UIView>& customSliderView();
+  const std::shared_ptr<platform::UIImageView>& customSliderImageView();
+  const std::shared_ptr<platform::UIPanGestureRecognizer>& customSliderRecognizer() const {
+    return customSliderRecognizer_;
+  }
+  bool haveCustomSliderView() const { return haveCustomSliderView_; }
+  void customSliderValueChange(platform::UIPanGestureRecognizer& recognizer);
+  void setCustomSliderViewHidden(bool hidden);
+  void scrollViewDidScroll(platform::UIScrollView& view) override;
+  void scrollViewDidEndDecelerating(platform::UIScrollView& view) override;
 
   // The grid.
   long numberOfSectionsInCollectionView(platform::UICollectionView&) override;
@@ -131,6 +156,20 @@ class QKImagePickerThumbViewController : public platform::UIViewController,
   std::optional<std::vector<platform::ObjectPtr>> unUploadAllAssets_;
   std::vector<platform::ObjectPtr> allAssets_;
   std::vector<platform::ObjectPtr> selectedAssets_;
+  std::optional<platform::NSIndexPath> itemAtPoint(platform::CGPoint point);
+
+  std::optional<platform::NSIndexPath> beginSlideIndexPath_;
+  std::optional<platform::NSIndexPath> lastSlideIndexPath_;
+  bool slideSelect_ = false;
+  std::vector<platform::NSIndexPath> slideIndexMutArr_;
+  std::shared_ptr<platform::UIPanGestureRecognizer> slideRecognizer_;
+  void scheduleSliderHide();
+  std::shared_ptr<platform::UIView> customSliderView_;
+  std::shared_ptr<platform::UIImageView> customSliderImageView_;
+  std::shared_ptr<platform::UIPanGestureRecognizer> customSliderRecognizer_;
+  bool customSliderBegin_ = false;
+  bool haveCustomSliderView_ = false;
+  bool firstScrollSlider_ = true;
   bool prepared_ = false;
   bool scrolledToBottom_ = false;
 

@@ -308,6 +308,131 @@ TEST_F(QKImagePickerScreensTest, TheFilterHidesWhatTheUserUploadedAndCountsOnlyW
   EXPECT_FALSE(QKImagePickerThumbViewController::uploadedIdentifiers("u1"));
 }
 
+TEST_F(QKImagePickerScreensTest, ASlideTicksItsRunAcrossDaysAndClearsWhatItLeaves) {
+  library();
+  present(QKImagePickerConfig::defaultConfig());
+  auto screen = grid();
+  auto& view = *screen->collectionView();
+  ASSERT_TRUE(screen->slideRecognizer());
+  using Path = NSIndexPath;
+  auto at = [](long section, long item) { return Path::indexPathForItem(item, section); };
+  // Where a finger over the item is, in the screen's view.
+  auto point = [&](const Path& path) {
+    const auto frame = view.frameForItemAtIndexPath(path);
+    return view.convertPointToView({frame.midX(), frame.midY()}, screen->view().get());
+  };
+  auto slide = [&](std::optional<Path> start, const std::vector<Path>& moves) {
+    auto& pan = *screen->slideRecognizer();
+    const auto header = view.convertPointToView(
+        {20, view.frameForItemAtIndexPath(at(4, 0)).minY() - 20}, screen->view().get());
+    pan.setLocation(start ? point(*start) : header);
+    pan.setState(platform::UIGestureRecognizerState::Began);
+    for (const auto& move : moves) {
+      pan.setLocation(point(move));
+      pan.setState(platform::UIGestureRecognizerState::Changed);
+    }
+    const std::string before = screen->selectCountLabel()->text();
+    pan.setState(platform::UIGestureRecognizerState::Ended);
+    return before;
+  };
+  auto ticked = [&] {
+    std::set<Path> out;
+    for (long section : {3L, 4L}) {
+      const auto& packages =
+          screen->momentAssets()->at(static_cast<size_t>(section))->packageAssets;
+      for (size_t i = 0; i < packages.size(); ++i) {
+        if (packages[i]->isSelected()) out.insert(at(section, static_cast<long>(i)));
+      }
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::set<Path> before;
+    std::optional<Path> start;
+    std::vector<Path> moves;
+    std::set<Path> after;
+    bool newestDayMark;
+  };
+  std::set<Path> wholeDay;
+  for (long i = 0; i < 10; ++i) wholeDay.insert(at(4, i));
+  const Case cases[] = {
+      {"along a row",
+       {},
+       at(4, 0),
+       {at(4, 1), at(4, 3)},
+       {at(4, 0), at(4, 1), at(4, 2), at(4, 3)},
+       false},
+      {"back towards the start", {}, at(4, 0), {at(4, 3), at(4, 1)}, {at(4, 0), at(4, 1)}, false},
+      {"what it leaves goes, ticked before or not",
+       {at(4, 2)},
+       at(4, 0),
+       {at(4, 3), at(4, 0)},
+       {at(4, 0)},
+       false},
+      {"from a ticked item it clears",
+       {at(4, 4), at(4, 5), at(4, 6), at(4, 7)},
+       at(4, 5),
+       {at(4, 7)},
+       {at(4, 4)},
+       false},
+      {"a whole day ticks its mark", {}, at(4, 0), {at(4, 9)}, wholeDay, true},
+      {"across the end of a day", {}, at(3, 8), {at(4, 1)}, {at(3, 8), at(4, 0), at(4, 1)}, false},
+      {"backwards across days", {}, at(4, 1), {at(3, 8)}, {at(3, 8), at(4, 0), at(4, 1)}, false},
+      {"from a header nothing", {at(4, 2)}, std::nullopt, {at(4, 3)}, {at(4, 2)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->setMomentCollection(3, false);
+    screen->setMomentCollection(4, false);
+    for (const auto& path : c.before) screen->setMomentCollection(path, true);
+    screen->setMomentCollection(0, false);  // a recount before the slide
+    const std::string counted = screen->selectCountLabel()->text();
+    EXPECT_EQ(slide(c.start, c.moves), counted) << "the count waits for the finger to lift";
+    EXPECT_EQ(ticked(), c.after);
+    EXPECT_EQ(screen->momentAssets()->at(4)->isSelect(), c.newestDayMark);
+    EXPECT_EQ(screen->selectedAssets().size(), c.after.size());
+  }
+}
+
+TEST_F(QKImagePickerScreensTest, TheFastScrollHandleComesOnlyAboveThreeTimesTheGridsHeight) {
+  for (int pictures : {40, 70}) {
+    SCOPED_TRACE(pictures);
+    fs::remove_all(root_);
+    for (int i = 0; i < pictures; ++i)
+      put("P" + std::to_string(i) + ".jpg", when(3, 0) + std::chrono::minutes(i));
+    platform::UIApplicationDriver::receiveMemoryWarning();
+    present(QKImagePickerConfig::defaultConfig());
+    auto screen = grid();
+    auto& view = *screen->collectionView();
+    const bool expected = view.contentSize().height > 3 * view.bounds().height();
+    EXPECT_EQ(expected, pictures == 70);
+    EXPECT_EQ(screen->haveCustomSliderView(), expected);
+    EXPECT_TRUE(screen->customSliderView()->isHidden());  // not before the user scrolls
+    // The first scroll only places it; the next shows it.
+    view.setContentOffset({0, 100}, false);
+    view.setContentOffset({0, 200}, false);
+    EXPECT_EQ(!screen->customSliderView()->isHidden(), expected);
+    if (expected) {
+      // Dragging the handle to the middle of the grid scrolls the grid there.
+      auto& pan = *screen->customSliderRecognizer();
+      const double middle = view.bounds().height() / 2;
+      pan.setLocation(screen->customSliderImageView()->convertPointFromView({360, middle},
+                                                                            screen->view().get()));
+      pan.setState(platform::UIGestureRecognizerState::Began);
+      pan.setState(platform::UIGestureRecognizerState::Changed);
+      EXPECT_NEAR(view.contentOffset().y, view.contentSize().height / 2 - view.bounds().height(),
+                  1);
+      EXPECT_DOUBLE_EQ(screen->customSliderView()->frame().minY(), middle);
+      pan.setState(platform::UIGestureRecognizerState::Ended);
+      ASSERT_TRUE(qktest::pumpUntil([&] { return thumbnailsPlaced(*screen); }));
+      writePNG("picker-grid-fast-scroll");
+    }
+    screen->cancel();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !base_->presentedViewController(); }));
+  }
+}
+
 TEST_F(QKImagePickerScreensTest, DayHeadersReadTodayYesterdayTheMonthOrTheYear) {
   struct Case {
     const char* language;
