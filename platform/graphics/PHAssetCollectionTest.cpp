@@ -15,6 +15,7 @@
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "testing/ExifImages.h"
 #include "testing/Files.h"
+#include "testing/PictureFolder.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefPictures.h"
 
@@ -23,9 +24,8 @@ namespace photo_collection_test {
 namespace fs = std::filesystem;
 using namespace platform;
 
-// Noon of a day in March 2025 (UTC), plus hours.
 NSDate at(int day, int hour) {
-  return NSDate{} + std::chrono::seconds(1740787200LL + (day - 1) * 86400LL + hour * 3600LL);
+  return qktest::marchDay(day, hour);
 }
 
 class PHAssetCollectionTest : public ::testing::Test {
@@ -55,12 +55,7 @@ class PHAssetCollectionTest : public ::testing::Test {
     fs::remove_all(root_);
   }
   void file(const std::string& name, const std::string& bytes, NSDate when) {
-    qktest::writeFile(root_ / name, bytes);
-    const auto since = std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch());
-    const auto now = std::chrono::system_clock::now();
-    fs::last_write_time(root_ / name, fs::file_time_type::clock::now() -
-                                          std::chrono::duration_cast<fs::file_time_type::duration>(
-                                              now.time_since_epoch() - since));
+    qktest::writeFileTakenAt(root_ / name, bytes, when);
   }
   void picture(const std::string& name, NSDate when, int w, int h) {
     file(name, qktest::refDemoJPEG(w, h, 0x102030, 0x405060), when);

@@ -15,6 +15,7 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "testing/Files.h"
+#include "testing/PictureFolder.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefPictures.h"
 #include "transfer/engine/QKImagePickerResult.h"
@@ -28,9 +29,8 @@ namespace fs = std::filesystem;
 using platform::MainQueue;
 using platform::NSDate;
 
-// 1 March 2025, 00:00 UTC, plus days and hours.
 NSDate when(int day, int hour) {
-  return NSDate{} + std::chrono::seconds(1740787200LL + (day - 1) * 86400LL + hour * 3600LL);
+  return qktest::marchDay(day, hour);
 }
 
 class QKImagePickerManagerTest : public ::testing::Test {
@@ -62,11 +62,7 @@ class QKImagePickerManagerTest : public ::testing::Test {
     fs::remove_all(root_);
   }
   void put(const std::string& name, const std::string& bytes, NSDate at) {
-    qktest::writeFile(root_ / name, bytes);
-    const auto age = std::chrono::system_clock::now() - at;
-    fs::last_write_time(root_ / name,
-                        fs::file_time_type::clock::now() -
-                            std::chrono::duration_cast<fs::file_time_type::duration>(age));
+    qktest::writeFileTakenAt(root_ / name, bytes, at);
   }
   std::vector<std::shared_ptr<QKImagePickerAlbum>> fetch(bool videos) {
     bool done = false;

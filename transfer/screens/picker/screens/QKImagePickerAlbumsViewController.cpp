@@ -25,6 +25,15 @@ std::string albumsText(const char* key) {
   return QKUnity::getLocalizedString(std::string(key));
 }
 
+std::shared_ptr<platform::UILabel> albumRowLabel(uint32_t rgb, platform::CGFloat size) {
+  auto label = std::make_shared<platform::UILabel>();
+  label->setTextColor(qk_colorWithRGB(rgb));
+  label->setFont(platform::UIFont::systemFontOfSize(size));
+  label->setTextAlignment(platform::NSTextAlignment::kLeft);
+  label->setBackgroundColor(platform::UIColor::clearColor());
+  return label;
+}
+
 }  // namespace
 
 QKImagePickerAlbumTableViewCell::QKImagePickerAlbumTableViewCell(
@@ -47,11 +56,7 @@ const std::shared_ptr<platform::UIImageView>& QKImagePickerAlbumTableViewCell::p
 const std::shared_ptr<platform::UILabel>& QKImagePickerAlbumTableViewCell::titleLabel() {
   if (!titleLabel_) {
     posterImageView();
-    titleLabel_ = std::make_shared<platform::UILabel>();
-    titleLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
-    titleLabel_->setFont(platform::UIFont::systemFontOfSize(17));
-    titleLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
-    titleLabel_->setBackgroundColor(platform::UIColor::clearColor());
+    titleLabel_ = albumRowLabel(0x282E3D, 17);
     contentView()->addSubview(titleLabel_);
   }
   return titleLabel_;
@@ -60,11 +65,7 @@ const std::shared_ptr<platform::UILabel>& QKImagePickerAlbumTableViewCell::title
 const std::shared_ptr<platform::UILabel>& QKImagePickerAlbumTableViewCell::countLabel() {
   if (!countLabel_) {
     titleLabel();
-    countLabel_ = std::make_shared<platform::UILabel>();
-    countLabel_->setTextColor(qk_colorWithRGB(0x67707C));
-    countLabel_->setFont(platform::UIFont::systemFontOfSize(14));
-    countLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
-    countLabel_->setBackgroundColor(platform::UIColor::clearColor());
+    countLabel_ = albumRowLabel(0x67707C, 14);
     contentView()->addSubview(countLabel_);
   }
   return countLabel_;

@@ -19,6 +19,7 @@
 #include "platform/ui/UIWindow.h"
 #include "storage/QKDBHelper.h"
 #include "testing/Files.h"
+#include "testing/PictureFolder.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/refserver/RefPictures.h"
@@ -39,9 +40,8 @@ std::string text(const char* key) {
   return QKUnity::getLocalizedString(std::string(key));
 }
 
-// 1 March 2025, 00:00 UTC, plus days and hours.
 NSDate when(int day, int hour) {
-  return NSDate{} + std::chrono::seconds(1740787200LL + (day - 1) * 86400LL + hour * 3600LL);
+  return qktest::marchDay(day, hour);
 }
 
 class QKImagePickerScreensTest : public ::testing::Test {
@@ -69,11 +69,7 @@ class QKImagePickerScreensTest : public ::testing::Test {
     fs::remove_all(root_);
   }
   void put(const std::string& name, NSDate at, uint32_t colour = 0x1E88E5) {
-    qktest::writeFile(root_ / name, qktest::refDemoJPEG(64, 48, colour, 0xFFFFFF));
-    const auto age = std::chrono::system_clock::now() - at;
-    fs::last_write_time(root_ / name,
-                        fs::file_time_type::clock::now() -
-                            std::chrono::duration_cast<fs::file_time_type::duration>(age));
+    qktest::writeFileTakenAt(root_ / name, qktest::refDemoJPEG(64, 48, colour, 0xFFFFFF), at);
   }
   // Days 3 (8 pictures), 4 (9) and 5 (10) in the top folder, two small albums.
   void library() {
