@@ -7,6 +7,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/PHPhotoLibrary.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -79,6 +80,9 @@ TEST_F(QKImagePickerVideoViewTest, PlaysToTheEndAndAPageThatGoesStopsItsPlayback
             QKImagePickerUtil::imageWithName("qk_image_picker_video_pause"));
   auto player = video->videoLayer()->player();
   ASSERT_TRUE(qktest::pumpUntil([&] { return player->playbackManager()->renderedFrames() > 0; }));
+  video->setBackgroundColor(platform::UIColor::blackColor());  // as the preview behind it
+  EXPECT_EQ(platform::writeViewPNG(*video, ::testing::TempDir() + "/picker-video-page.png", 2),
+            std::nullopt);
   ASSERT_TRUE(qktest::pumpUntil([&] { return !video->isPlaying(); }, std::chrono::seconds(20)));
   EXPECT_EQ(video->playButton()->imageForState(platform::UIControlStateNormal),
             QKImagePickerUtil::imageWithName("qk_image_picker_video_play"));
