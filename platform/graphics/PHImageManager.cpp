@@ -148,6 +148,24 @@ PHImageRequestID PHImageManager::requestImageDataForAsset(const std::shared_ptr<
   return id;
 }
 
+PHImageRequestID PHImageManager::requestLivePhotoForAsset(const std::shared_ptr<PHAsset>& asset,
+                                                          CGSize targetSize,
+                                                          PHImageContentMode contentMode,
+                                                          const PHImageRequestOptions& options,
+                                                          LivePhotoHandler handler) {
+  if (!asset || !handler) return PHInvalidImageRequestID;
+  if (!asset->pairedVideo()) {
+    DispatchQueue::main().async([handler] { handler(nullptr, Dictionary{}); });
+    return PHInvalidImageRequestID;
+  }
+  const auto video = *asset->pairedVideo();
+  return requestImageForAsset(
+      asset, targetSize, contentMode, options,
+      [handler, video](std::shared_ptr<UIImage> image, const Dictionary& info) {
+        handler(std::make_shared<PHLivePhoto>(image, video), info);
+      });
+}
+
 PHImageRequestID PHImageManager::requestAVAssetForVideo(const std::shared_ptr<PHAsset>& asset,
                                                         const PHVideoRequestOptions&,
                                                         AVAssetHandler handler) {

@@ -17,6 +17,21 @@
 
 namespace platform {
 
+// A live photo: its picture and the short video taken with it.
+class PHLivePhoto : public Object {
+  QK_OBJECT(PHLivePhoto)
+
+ public:
+  PHLivePhoto(std::shared_ptr<UIImage> image, std::filesystem::path video)
+      : image_(std::move(image)), video_(std::move(video)) {}
+  const std::shared_ptr<UIImage>& image() const { return image_; }
+  const std::filesystem::path& pairedVideo() const { return video_; }
+
+ private:
+  std::shared_ptr<UIImage> image_;
+  std::filesystem::path video_;
+};
+
 // The platform's values.
 enum class PHImageRequestOptionsDeliveryMode : int64_t {
   kOpportunistic = 0,
@@ -90,6 +105,14 @@ class PHImageManager : public Object {
   PHImageRequestID requestPlayerItemForVideo(const std::shared_ptr<PHAsset>& asset,
                                              const PHVideoRequestOptions& options,
                                              PlayerItemHandler handler);
+  using LivePhotoHandler =
+      std::function<void(std::shared_ptr<PHLivePhoto>, const Dictionary& info)>;
+  // A live photo of an asset with a paired video; none for another asset.
+  PHImageRequestID requestLivePhotoForAsset(const std::shared_ptr<PHAsset>& asset,
+                                            CGSize targetSize,
+                                            PHImageContentMode contentMode,
+                                            const PHImageRequestOptions& options,
+                                            LivePhotoHandler handler);
   void cancelImageRequest(PHImageRequestID request);
 
   // The uniform type of a file by its extension ("public.jpeg", ...).

@@ -56,3 +56,53 @@ class AVPlayerLayer : public UIView {
 };
 
 }  // namespace platform
+
+namespace platform {
+
+class PHLivePhoto;
+class PHLivePhotoView;
+
+enum class PHLivePhotoViewPlaybackStyle { kUndefined = 0, kFull = 1, kHint = 2 };
+
+class PHLivePhotoViewDelegate {
+ public:
+  virtual ~PHLivePhotoViewDelegate() = default;
+  virtual void livePhotoViewWillBeginPlaybackWithPlaybackStyle(PHLivePhotoView&,
+                                                               PHLivePhotoViewPlaybackStyle) {}
+  virtual void livePhotoViewDidEndPlaybackWithPlaybackStyle(PHLivePhotoView&,
+                                                            PHLivePhotoViewPlaybackStyle) {}
+};
+
+// Shows a live photo's picture and plays its paired video over it, on the
+// player above; the delegate (held weakly) hears the start and the end.
+class PHLivePhotoView : public UIView {
+  QK_OBJECT(PHLivePhotoView)
+
+ public:
+  PHLivePhotoView();
+  ~PHLivePhotoView() override;
+
+  const std::shared_ptr<PHLivePhoto>& livePhoto() const { return livePhoto_; }
+  void setLivePhoto(std::shared_ptr<PHLivePhoto> livePhoto);
+  void setDelegate(const std::shared_ptr<PHLivePhotoViewDelegate>& delegate) {
+    delegate_ = delegate;
+  }
+  void startPlaybackWithStyle(PHLivePhotoViewPlaybackStyle style);
+  void stopPlayback();
+  bool isPlaying() const { return playing_; }
+  const std::shared_ptr<AVPlayerLayer>& playerLayer() const { return playerLayer_; }
+
+  void drawRect(const CGRect& rect) const override;
+  void layoutSubviews() override;
+
+ private:
+  void ended();
+
+  std::shared_ptr<PHLivePhoto> livePhoto_;
+  std::weak_ptr<PHLivePhotoViewDelegate> delegate_;
+  std::shared_ptr<AVPlayerLayer> playerLayer_;
+  PHLivePhotoViewPlaybackStyle style_ = PHLivePhotoViewPlaybackStyle::kUndefined;
+  bool playing_ = false;
+};
+
+}  // namespace platform
