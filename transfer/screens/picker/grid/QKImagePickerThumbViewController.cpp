@@ -20,6 +20,7 @@
 #include "transfer/screens/picker/QKImagePickerConfig.h"
 #include "transfer/screens/picker/QKImagePickerManager.h"
 #include "transfer/screens/picker/grid/QKImagePickerThumbCollectionViewCell.h"
+#include "transfer/screens/picker/preview/QKImagePickerPreviewViewController.h"
 #include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -572,6 +573,26 @@ void QKImagePickerThumbViewController::collectionViewDidSelectItemAtIndexPath(
     platform::UICollectionView& view,
     const platform::NSIndexPath& path) {
   view.deselectItemAtIndexPath(path, true);
+  auto package = packageAt(path);
+  auto navigation = navigationController();
+  if (!package || !navigation) return;
+  auto preview = std::make_shared<QKImagePickerPreviewViewController>(config_);
+  // The preview pairs its pages with the list shown: the filtered one while
+  // the filter is on.
+  preview->setAssets(allAssets_);
+  preview->setSelectedAssets(selectedAssets_);
+  if (momentAssets_) {
+    preview->setOriginalMomentAssets(*momentAssets_);
+    auto found = std::find(allAssets_.begin(), allAssets_.end(), package->content);
+    if (found != allAssets_.end())
+      preview->setCurrentIndex(static_cast<size_t>(found - allAssets_.begin()));
+  } else {
+    preview->setOriginalAssets(assets_);
+    preview->setCurrentIndex(static_cast<size_t>(path.row));
+  }
+  preview->setPickAssetsFinishBlock(pickAssetsFinishBlock_);
+  preview->setPickAssetsErrorBlock(pickAssetsErrorBlock_);
+  navigation->pushViewController(preview, true);
 }
 
 std::optional<std::string> QKImagePickerThumbViewController::titleForSelectButtonAtToolBar(

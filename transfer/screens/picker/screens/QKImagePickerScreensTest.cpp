@@ -28,6 +28,8 @@
 #include "transfer/screens/picker/QKImagePickerManager.h"
 #include "transfer/screens/picker/grid/QKImagePickerThumbCollectionViewCell.h"
 #include "transfer/screens/picker/grid/QKImagePickerThumbViewController.h"
+#include "transfer/screens/picker/preview/QKImagePickerPhotoView.h"
+#include "transfer/screens/picker/preview/QKImagePickerPreviewViewController.h"
 #include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
 
 namespace picker_screens_test {
@@ -427,6 +429,63 @@ TEST_F(QKImagePickerScreensTest, TheFastScrollHandleComesOnlyAboveThreeTimesTheG
     screen->cancel();
     ASSERT_TRUE(qktest::pumpUntil([&] { return !base_->presentedViewController(); }));
   }
+}
+
+TEST_F(QKImagePickerScreensTest, ThePreviewPagesAtHalfWayKeepsTwoSparesAndTicksTheSharedItems) {
+  library();
+  present(QKImagePickerConfig::defaultConfig());
+  auto screen = grid();
+  // A tap on Trip's second picture opens the preview right there.
+  screen->collectionView()->setContentOffset({0, 0});
+  screen->collectionView()->layoutIfNeeded();
+  ASSERT_TRUE(screen->collectionView()->selectItemByTouch(NSIndexPath::indexPathForItem(1, 1)));
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return std::dynamic_pointer_cast<QKImagePickerPreviewViewController>(
+               navigation_->topViewController()) != nullptr;
+  }));
+  auto preview = std::dynamic_pointer_cast<QKImagePickerPreviewViewController>(
+      navigation_->topViewController());
+  qktest::pumpUntilIdle();
+  window_->layoutIfNeeded();
+  EXPECT_EQ(preview->currentIndex(), 2u);  // Pets' one picture comes first
+  EXPECT_EQ(preview->headerBar()->titleLabel()->text(), "3 of 31");
+  auto& pages = *preview->scrollView();
+  const double w = pages.frame().width();
+  EXPECT_DOUBLE_EQ(w, 375 + 20);
+  struct Move {
+    double x;
+    size_t index;
+  };
+  // The index changes at half the way to the next page.
+  const Move moves[] = {
+      {2 * w + w / 2 - 1, 2}, {2 * w + w / 2, 3}, {10 * w, 10}, {30 * w, 30}, {0, 0}};
+  for (const auto& move : moves) {
+    pages.setContentOffset({move.x, 0});
+    EXPECT_EQ(preview->currentIndex(), move.index) << move.x;
+    EXPECT_LE(preview->sparePages(), 2u);
+    EXPECT_LE(preview->visiblePages().size(), 2u);
+  }
+  // Ticking Pets' only picture ticks its day too, in the grid's packages.
+  ASSERT_TRUE(qktest::tap(preview->headerBar()->selectButton()));
+  EXPECT_TRUE(screen->momentAssets()->at(0)->packageAssets.at(0)->isSelected());
+  EXPECT_TRUE(screen->momentAssets()->at(0)->isSelect());
+  EXPECT_EQ(preview->selectedAssets().size(), 1u);
+  auto page = std::dynamic_pointer_cast<QKImagePickerPhotoView>(preview->visiblePages().front());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return page->imageView()->image() != nullptr; }));
+  writePNG("picker-preview-with-bars");
+  preview->toggleChrome(false);
+  qktest::pumpUntil([&] { return preview->headerBar()->isHidden(); });
+  EXPECT_TRUE(preview->toolBar()->isHidden());
+  writePNG("picker-preview-without-bars");
+  preview->toggleChrome(true);
+  EXPECT_FALSE(preview->headerBar()->isHidden());
+
+  // Back in the grid the tick shows and counts.
+  preview->headerBar()->backButton()->sendActionsForControlEvents(
+      platform::UIControlEventTouchUpInside);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() == screen; }));
+  EXPECT_EQ(screen->selectCountLabel()->text(), countText(1));
 }
 
 TEST_F(QKImagePickerScreensTest, DayHeadersReadTodayYesterdayTheMonthOrTheYear) {
