@@ -19,6 +19,7 @@
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
 #include "transfer/screens/picker/QKImagePickerManager.h"
+#include "transfer/screens/picker/QKImagePickerUploadConfirm.h"
 #include "transfer/screens/picker/grid/QKImagePickerThumbCollectionViewCell.h"
 #include "transfer/screens/picker/preview/QKImagePickerPreviewViewController.h"
 #include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
@@ -597,69 +598,31 @@ void QKImagePickerThumbViewController::collectionViewDidSelectItemAtIndexPath(
 
 std::optional<std::string> QKImagePickerThumbViewController::titleForSelectButtonAtToolBar(
     QKImagePickerToolBar&) {
-  auto target = config_ ? config_->uploadDataSource() : nullptr;
-  return target ? std::make_optional(target->selectButtonTitle()) : std::nullopt;
+  return QKImagePickerUploadConfirm::selectTitle(config_.get());
 }
 
 std::optional<std::string> QKImagePickerThumbViewController::titleForConfirmButtonAtToolBar(
     QKImagePickerToolBar&) {
-  auto target = config_ ? config_->uploadDataSource() : nullptr;
-  return target ? std::make_optional(target->uploadButtonTitle()) : std::nullopt;
+  return QKImagePickerUploadConfirm::confirmTitle(config_.get());
 }
 
 std::optional<bool> QKImagePickerThumbViewController::useEnableForConfirmButtonAtToolBar(
     QKImagePickerToolBar&) {
-  auto target = config_ ? config_->uploadDataSource() : nullptr;
-  if (target && !target->isUploadEnable()) return false;
-  return !selectedAssets_.empty();
+  return QKImagePickerUploadConfirm::confirmEnabled(config_.get(), selectedAssets_.size());
 }
 
 void QKImagePickerThumbViewController::didTapedSelectButtonAtToolBar(QKImagePickerToolBar&) {
-  auto target = config_ ? config_->uploadDataSource() : nullptr;
-  if (target && target->imageUploadSelectBlock()) target->imageUploadSelectBlock()();
-}
-
-void QKImagePickerThumbViewController::dismissPicker(std::function<void()> completion) {
-  // The picker is the navigation stack that was presented; this screen is in it.
-  if (auto navigation = navigationController()) {
-    navigation->dismissViewControllerAnimated(true, std::move(completion));
-  } else {
-    dismissViewControllerAnimated(true, std::move(completion));
-  }
+  QKImagePickerUploadConfirm::runSelectBlock(config_.get());
 }
 
 void QKImagePickerThumbViewController::_handleImageSelected() {
-  if (selectedAssets_.empty()) {
-    if (pickAssetsErrorBlock_) pickAssetsErrorBlock_(kQKImagePickerErrorNothingSelected);
-    return;
-  }
-  if (config_ && selectedAssets_.size() > config_->maxImageCount()) {
-    if (pickAssetsErrorBlock_) pickAssetsErrorBlock_(kQKImagePickerErrorTooManySelected);
-    return;
-  }
-  const int64_t type = config_ && config_->sourceType() == QKImagePickerConfig::kSourceVideoAlbums
-                           ? QKImagePickerResult::kTypeVideo
-                           : QKImagePickerResult::kTypePhoto;
-  QKHUDHelper::showHUDLoadingInView(view());
-  std::weak_ptr<QKImagePickerThumbViewController> weak =
-      sharedAs<QKImagePickerThumbViewController>();
-  QKImagePickerManager::defaultManager().transformToImagePickerResultsWithAssets(
-      selectedAssets_, type,
-      [weak](std::optional<std::vector<std::shared_ptr<QKImagePickerResult>>> results,
-             int64_t total) {
-        auto self = weak.lock();
-        if (!self) return;
-        QKHUDHelper::hideHUDLoadingInView(self->view());
-        auto finish = self->pickAssetsFinishBlock_;
-        self->dismissPicker([finish, results, total] {
-          if (finish)
-            finish(results.value_or(std::vector<std::shared_ptr<QKImagePickerResult>>{}), total);
-        });
-      });
+  QKImagePickerUploadConfirm::confirm(sharedAs<QKImagePickerThumbViewController>(), config_,
+                                      selectedAssets_, pickAssetsErrorBlock_,
+                                      pickAssetsFinishBlock_);
 }
 
 void QKImagePickerThumbViewController::cancel() {
-  dismissPicker(nullptr);
+  QKImagePickerUploadConfirm::dismissPicker(*this, nullptr);
 }
 
 void QKImagePickerThumbViewController::backButtonTaped() {
@@ -667,7 +630,7 @@ void QKImagePickerThumbViewController::backButtonTaped() {
   if (navigation && navigation->viewControllers().size() > 1) {
     navigation->popViewControllerAnimated(true);
   } else {
-    dismissPicker(nullptr);
+    QKImagePickerUploadConfirm::dismissPicker(*this, nullptr);
   }
 }
 

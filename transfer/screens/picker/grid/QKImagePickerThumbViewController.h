@@ -141,7 +141,6 @@ class QKImagePickerThumbViewController : public platform::UIViewController,
   void _checkSelectedState();
   std::shared_ptr<QKImagePickerSelectablePackage> packageAt(
       const platform::NSIndexPath& path) const;
-  void dismissPicker(std::function<void()> completion);
 
   std::shared_ptr<QKImagePickerConfig> config_;
   QKImagePickerController::FinishBlock pickAssetsFinishBlock_;

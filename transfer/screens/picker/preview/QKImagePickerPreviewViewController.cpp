@@ -14,6 +14,7 @@
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
 #include "transfer/screens/picker/QKImagePickerManager.h"
+#include "transfer/screens/picker/QKImagePickerUploadConfirm.h"
 #include "transfer/screens/picker/QKImagePickerUtil.h"
 #include "transfer/screens/picker/preview/QKImagePickerPhotoView.h"
 #include "transfer/screens/picker/preview/QKImagePickerVideoView.h"
@@ -298,58 +299,25 @@ void QKImagePickerPreviewViewController::toggleChrome(bool show) {
 
 std::optional<std::string> QKImagePickerPreviewViewController::titleForSelectButtonAtToolBar(
     QKImagePickerToolBar&) {
-  auto target = config_ ? config_->uploadDataSource() : nullptr;
-  return target ? std::make_optional(target->selectButtonTitle()) : std::nullopt;
+  return QKImagePickerUploadConfirm::selectTitle(config_.get());
 }
 
 std::optional<std::string> QKImagePickerPreviewViewController::titleForConfirmButtonAtToolBar(
     QKImagePickerToolBar&) {
-  auto target = config_ ? config_->uploadDataSource() : nullptr;
-  return target ? std::make_optional(target->uploadButtonTitle()) : std::nullopt;
+  return QKImagePickerUploadConfirm::confirmTitle(config_.get());
 }
 
 std::optional<bool> QKImagePickerPreviewViewController::useEnableForConfirmButtonAtToolBar(
     QKImagePickerToolBar&) {
-  auto target = config_ ? config_->uploadDataSource() : nullptr;
-  if (target && !target->isUploadEnable()) return false;
-  return !selectedAssets_.empty();
+  return QKImagePickerUploadConfirm::confirmEnabled(config_.get(), selectedAssets_.size());
 }
 
 void QKImagePickerPreviewViewController::didTapedSelectButtonAtToolBar(QKImagePickerToolBar&) {
-  auto target = config_ ? config_->uploadDataSource() : nullptr;
-  if (target && target->imageUploadSelectBlock()) target->imageUploadSelectBlock()();
+  QKImagePickerUploadConfirm::runSelectBlock(config_.get());
 }
 
 void QKImagePickerPreviewViewController::_handleUploadButtonTaped() {
-  if (selectedAssets_.empty()) {
-    if (pickAssetsErrorBlock_) pickAssetsErrorBlock_(kQKImagePickerErrorNothingSelected);
-    return;
-  }
-  if (config_ && selectedAssets_.size() > config_->maxImageCount()) {
-    if (pickAssetsErrorBlock_) pickAssetsErrorBlock_(kQKImagePickerErrorTooManySelected);
-    return;
-  }
-  const int64_t type = config_ && config_->sourceType() == QKImagePickerConfig::kSourceVideoAlbums
-                           ? QKImagePickerResult::kTypeVideo
-                           : QKImagePickerResult::kTypePhoto;
-  QKHUDHelper::showHUDLoadingInView(view());
-  std::weak_ptr<QKImagePickerPreviewViewController> weak =
-      sharedAs<QKImagePickerPreviewViewController>();
-  QKImagePickerManager::defaultManager().transformToImagePickerResultsWithAssets(
-      selectedAssets_, type,
-      [weak](std::optional<std::vector<std::shared_ptr<QKImagePickerResult>>> results,
-             int64_t total) {
-        auto self = weak.lock();
-        if (!self) return;
-        QKHUDHelper::hideHUDLoadingInView(self->view());
-        auto finish = self->pickAssetsFinishBlock_;
-        auto done = [finish, results, total] {
-          if (finish)
-            finish(results.value_or(std::vector<std::shared_ptr<QKImagePickerResult>>{}), total);
-        };
-        if (auto navigation = self->navigationController())
-          navigation->dismissViewControllerAnimated(true, done);
-        else
-          self->dismissViewControllerAnimated(true, done);
-      });
+  QKImagePickerUploadConfirm::confirm(sharedAs<QKImagePickerPreviewViewController>(), config_,
+                                      selectedAssets_, pickAssetsErrorBlock_,
+                                      pickAssetsFinishBlock_);
 }
