@@ -21,12 +21,16 @@
 // company's own certificate authority, trusted from then on beside the
 // system's store (QKTrustedCertificateSetting).
 //
+// The photo library is the desktop's pictures folder (XDG_PICTURES_DIR, else
+// ~/Pictures); --pictures DIR takes another.
+//
 // FILE... (as the desktop entry's %F hands them) are uploaded: copied, they
 // open the upload screen once a user is signed in. A start while a client
 // already runs for the same home hands its files to that one and ends.
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/UIDeviceProfile.h"
 #include "platform/ui/UIDocumentBrowserViewController.h"
 #include "platform/ui/display/GtkDocumentChooser.h"
@@ -132,6 +137,24 @@ bool storeTrustedCertificate(std::vector<char*>& arguments) {
   return true;
 }
 
+// Takes --pictures DIR out of the arguments; the photo library is that
+// folder, else the user's pictures folder.
+bool choosePictures(std::vector<char*>& arguments) {
+  std::filesystem::path folder = platform::PHPhotoLibrary::userPicturesFolder();
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (std::strcmp(arguments[i], "--pictures") != 0) continue;
+    if (i + 1 >= arguments.size() || !std::filesystem::is_directory(arguments[i + 1])) {
+      std::fprintf(stderr, "vantorhalvex: --pictures needs a folder\n");
+      return false;
+    }
+    folder = arguments[i + 1];
+    arguments.erase(arguments.begin() + static_cast<long>(i), arguments.begin() + static_cast<long>(i) + 2);
+    --i;
+  }
+  platform::PHPhotoLibrary::setAlbumFolder(std::filesystem::absolute(folder));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +166,7 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   if (!storeServerAddress(arguments)) return 2;
   if (!storeTrustedCertificate(arguments)) return 2;
+  if (!choosePictures(arguments)) return 2;
   platform::AppDirectories::makeHomePrivate();
   arguments.push_back(nullptr);
   const int status = QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data());

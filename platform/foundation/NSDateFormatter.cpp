@@ -1,5 +1,6 @@
 #include "platform/foundation/NSDateFormatter.h"
 
+#include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -38,6 +39,28 @@ std::string NSDateFormatter::dateFormat() const {
 void NSDateFormatter::setDateFormat(std::string pattern) {
   std::lock_guard lock(mutex_);
   pattern_ = std::move(pattern);
+}
+
+std::string NSDateFormatter::dateFormatFromTemplate(const std::string& fieldsTemplate,
+                                                    const NSLocale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(
+          icubridge::gregorianLocale(locale.localeIdentifier()), status));
+  if (U_FAILURE(status) || !generator) return "";
+  const icu::UnicodeString pattern =
+      generator->getBestPattern(icu::UnicodeString::fromUTF8(fieldsTemplate), status);
+  return U_FAILURE(status) ? "" : icubridge::utf8(pattern);
+}
+
+std::string NSDateFormatter::longDatePattern(const NSLocale& locale) {
+  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(
+      icu::DateFormat::kLong, icubridge::gregorianLocale(locale.localeIdentifier())));
+  auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+  if (!simple) return "";
+  icu::UnicodeString pattern;
+  simple->toPattern(pattern);
+  return icubridge::utf8(pattern);
 }
 
 icu::SimpleDateFormat* NSDateFormatter::formatLocked() const {

@@ -42,6 +42,13 @@ class NSDateFormatter : public Object {
   // The empty text when the pattern cannot be written (an unknown pattern
   // letter).
   std::string stringFromDate(NSDate date) const;
+
+  // The locale's own pattern for the fields a template names ("MMMM d":
+  // "MMMM d" in English, "M月d日" in Chinese); "" when ICU has none.
+  static std::string dateFormatFromTemplate(const std::string& fieldsTemplate,
+                                            const NSLocale& locale);
+  // The locale's pattern of its long date style, without a time.
+  static std::string longDatePattern(const NSLocale& locale);
   std::optional<NSDate> dateFromString(const std::string& text) const;
 
  private:

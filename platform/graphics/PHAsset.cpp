@@ -3,8 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <tuple>
 
+#include <sys/stat.h>
+
+#include <libexif/exif-data.h>
+#include <libexif/exif-loader.h>
+
+#include "platform/foundation/NSDateFormatter.h"
+#include "platform/foundation/NSLocale.h"
+#include "platform/graphics/AVAsset.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 
 namespace platform {
@@ -38,10 +49,78 @@ std::optional<fs::path> videoBeside(const fs::path& picture) {
   return std::nullopt;
 }
 
-// One plain file name: no folder may be named through an identifier.
-bool isPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
+// A path inside the album: plain names, at most one folder deep, nothing
+// hidden, no way up and no way out through a link.
+std::optional<fs::path> fileInAlbum(const std::string& identifier, const fs::path& album) {
+  if (identifier.empty() || identifier.find('\0') != std::string::npos) return std::nullopt;
+  const fs::path relative(identifier);
+  if (relative.is_absolute()) return std::nullopt;
+  size_t depth = 0;
+  for (const auto& part : relative) {
+    const std::string name = part.string();
+    if (name.empty() || name.front() == '.') return std::nullopt;
+    ++depth;
+  }
+  if (depth > 2) return std::nullopt;
+  std::error_code code;
+  const fs::path root = fs::canonical(album, code);
+  if (code) return std::nullopt;
+  const fs::path real = fs::canonical(album / relative, code);
+  if (code || real.parent_path() != (root / relative).parent_path()) return std::nullopt;
+  return album / relative;
+}
+
+bool accessGranted() {
+  const auto status = PHPhotoLibrary::authorizationStatus();
+  return status != PHAuthorizationStatus::kDenied && status != PHAuthorizationStatus::kRestricted;
+}
+
+// "DateTimeOriginal" of a picture's Exif block, read from its first bytes
+// only; none without one.
+std::optional<NSDate> exifCaptureDate(const fs::path& file) {
+  ExifLoader* loader = exif_loader_new();
+  if (!loader) return std::nullopt;
+  exif_loader_write_file(loader, file.c_str());
+  ExifData* data = exif_loader_get_data(loader);
+  exif_loader_unref(loader);
+  if (!data) return std::nullopt;
+  std::optional<NSDate> date;
+  if (ExifEntry* entry = exif_data_get_entry(data, EXIF_TAG_DATE_TIME_ORIGINAL)) {
+    char text[64] = {};
+    exif_entry_get_value(entry, text, sizeof text);
+    static const auto* reader = [] {
+      auto* formatter = new NSDateFormatter();
+      formatter->setLocale(NSLocale::localeWithLocaleIdentifier("en_US_POSIX"));
+      formatter->setDateFormat("yyyy:MM:dd HH:mm:ss");
+      return formatter;
+    }();
+    date = reader->dateFromString(text);
+  }
+  exif_data_unref(data);
+  return date;
+}
+
+// Capture dates by file, size and time, so that a large library is read
+// once.
+NSDate captureDate(const fs::path& file, bool picture) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return NSDate{};
+  const auto bytes = static_cast<uintmax_t>(info.st_size);
+  const NSDate fileTime = NSDate{} + std::chrono::duration_cast<NSDate::duration>(
+                                         std::chrono::seconds(info.st_mtim.tv_sec) +
+                                         std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+  if (!picture) return fileTime;
+  static std::mutex mutex;
+  static std::map<std::tuple<std::string, uintmax_t, int64_t>, NSDate> dates;
+  const auto key = std::make_tuple(file.string(), bytes, fileTime.time_since_epoch().count());
+  {
+    std::lock_guard lock(mutex);
+    if (auto found = dates.find(key); found != dates.end()) return found->second;
+  }
+  const NSDate date = exifCaptureDate(file).value_or(fileTime);
+  std::lock_guard lock(mutex);
+  dates[key] = date;
+  return date;
 }
 
 std::string queryValue(const std::string& query, const std::string& key) {
@@ -57,11 +136,11 @@ std::string queryValue(const std::string& query, const std::string& key) {
 
 }  // namespace
 
-std::shared_ptr<PHAsset> PHAsset::assetAt(const fs::path& file) {
+std::shared_ptr<PHAsset> PHAsset::assetAt(const fs::path& file, const fs::path& album) {
   std::error_code code;
   if (!fs::is_regular_file(file, code)) return nullptr;
   auto asset = std::make_shared<PHAsset>();
-  asset->localIdentifier_ = file.filename().string();
+  asset->localIdentifier_ = file.lexically_relative(album).string();
   asset->file_ = file;
   if (isPicture(file)) {
     asset->mediaType_ = PHAssetMediaType::kImage;
@@ -77,16 +156,37 @@ std::shared_ptr<PHAsset> PHAsset::assetAt(const fs::path& file) {
   } else {
     return nullptr;
   }
+  asset->creationDate_ = captureDate(file, asset->mediaType_ == PHAssetMediaType::kImage);
   return asset;
+}
+
+std::shared_ptr<PHAsset> PHAsset::assetAtPath(const fs::path& file) {
+  if (!accessGranted()) return nullptr;
+  const fs::path album = PHPhotoLibrary::albumFolder();
+  const fs::path relative = file.lexically_relative(album);
+  if (relative.empty() || *relative.begin() == "..") return nullptr;
+  auto inside = fileInAlbum(relative.string(), album);
+  return inside ? assetAt(*inside, album) : nullptr;
+}
+
+double PHAsset::duration() const {
+  if (mediaType_ != PHAssetMediaType::kVideo) return 0;
+  if (!duration_) {
+    const CMTime length = AVURLAsset::URLAssetWithURL(file_)->duration();
+    duration_ = length.seconds();
+  }
+  return *duration_;
 }
 
 std::vector<std::shared_ptr<PHAsset>> PHAsset::fetchAssetsWithLocalIdentifiers(
     const std::vector<std::string>& identifiers) {
   std::vector<std::shared_ptr<PHAsset>> assets;
+  if (!accessGranted()) return assets;
   const fs::path album = PHPhotoLibrary::albumFolder();
   for (const auto& identifier : identifiers) {
-    if (!isPlainName(identifier)) continue;
-    if (auto asset = assetAt(album / identifier)) assets.push_back(asset);
+    auto file = fileInAlbum(identifier, album);
+    if (!file) continue;
+    if (auto asset = assetAt(*file, album)) assets.push_back(asset);
   }
   return assets;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
 
 namespace platform {
@@ -17,12 +18,15 @@ enum class PHAssetMediaType { kUnknown = 0, kImage = 1, kVideo = 2 };
 inline constexpr uint64_t kPHAssetMediaSubtypePhotoLive = 8;
 
 // An item of the photo album (PHPhotoLibrary::albumFolder()), read from the
-// folder: each picture or video file is an asset named by its file name,
-// which is its local identifier. A picture with a video of the same stem
-// beside it ("IMG_7.HEIC" and "IMG_7.MOV") is a live photo, and that video
-// is no asset of its own. Old-style addresses
+// folder: each picture or video file of the folder or of one of its
+// sub-folders (the user's albums) is an asset; its local identifier is its
+// path inside the folder ("IMG_7.JPG", "Trip/IMG_9.JPG"). A picture with a
+// video of the same stem beside it ("IMG_7.HEIC" and "IMG_7.MOV") is a live
+// photo, and that video is no asset of its own. Old-style addresses
 // ("assets-library://asset/asset.JPG?id=IMG_7&ext=JPG") name the same
-// files. Thread-safe: every call reads the folder as it is.
+// files. Nothing outside the folder is ever an asset, and nothing is found
+// while access is denied or restricted. Thread-safe: every call reads the
+// folder as it is.
 class PHAsset : public Object {
   QK_OBJECT(PHAsset)
 
@@ -31,6 +35,8 @@ class PHAsset : public Object {
       const std::vector<std::string>& identifiers);
   // The asset an old-style address names; none for another text.
   static std::shared_ptr<PHAsset> assetForURL(const std::string& address);
+  // The asset of a file inside the album folder; none for another file.
+  static std::shared_ptr<PHAsset> assetAtPath(const std::filesystem::path& file);
 
   const std::string& localIdentifier() const { return localIdentifier_; }
   PHAssetMediaType mediaType() const { return mediaType_; }
@@ -39,6 +45,11 @@ class PHAsset : public Object {
   const std::filesystem::path& file() const { return file_; }
   // A live photo's video.
   const std::optional<std::filesystem::path>& pairedVideo() const { return pairedVideo_; }
+  // When it was taken: a picture's Exif "DateTimeOriginal" (the device's
+  // time zone), else the file's modification time.
+  NSDate creationDate() const { return creationDate_; }
+  // A video's length in seconds; 0 for a picture.
+  double duration() const;
   // The size of the default representation: the file's bytes; 0 when it
   // can no longer be read.
   int64_t size() const;
@@ -54,13 +65,16 @@ class PHAsset : public Object {
   size_t getBytes(uint8_t* buffer, int64_t offset, size_t length, Error* error) const;
 
  private:
-  static std::shared_ptr<PHAsset> assetAt(const std::filesystem::path& file);
+  static std::shared_ptr<PHAsset> assetAt(const std::filesystem::path& file,
+                                          const std::filesystem::path& album);
 
   std::string localIdentifier_;
   PHAssetMediaType mediaType_ = PHAssetMediaType::kUnknown;
   uint64_t mediaSubtypes_ = 0;
   std::filesystem::path file_;
   std::optional<std::filesystem::path> pairedVideo_;
+  NSDate creationDate_{};
+  mutable std::optional<double> duration_;
 };
 
 }  // namespace platform

@@ -4,8 +4,16 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
+#include <thread>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/AtomicFile.h"
@@ -18,6 +26,15 @@ namespace platform {
 namespace {
 
 std::atomic<PHAuthorizationStatus> gStatus{PHAuthorizationStatus::kAuthorized};
+
+std::mutex gFolderMutex;
+std::optional<std::filesystem::path> gFolder;
+
+// The album folder, without making it: the watcher only looks.
+std::filesystem::path chosenFolder() {
+  std::lock_guard lock(gFolderMutex);
+  return gFolder.value_or(AppDirectories::home() / "PhotoLibrary");
+}
 
 // The number of an asset file name "IMG_<n>.PNG"; 0 for other names.
 long assetNumber(const std::filesystem::path& path) {
@@ -80,11 +97,114 @@ void PHPhotoLibrary::performChanges(std::function<void()> changes, Completion co
   });
 }
 
+void PHPhotoLibrary::setAlbumFolder(std::optional<std::filesystem::path> folder) {
+  std::lock_guard lock(gFolderMutex);
+  gFolder = std::move(folder);
+}
+
+std::filesystem::path PHPhotoLibrary::userPicturesFolder() {
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path homeFolder = home && *home ? home : "/";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path dirs =
+      (config && *config ? std::filesystem::path(config) : homeFolder / ".config") /
+      "user-dirs.dirs";
+  std::ifstream in(dirs);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    if (!line.starts_with(key) || !line.ends_with("\"")) continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.starts_with("$HOME")) value = homeFolder.string() + value.substr(5);
+    // Only an absolute folder other than the home itself, as the desktop's
+    // own tools read it.
+    if (!value.empty() && value.front() == '/' && std::filesystem::path(value) != homeFolder)
+      return value;
+  }
+  return homeFolder / "Pictures";
+}
+
 std::filesystem::path PHPhotoLibrary::albumFolder() {
-  std::filesystem::path folder = AppDirectories::home() / "PhotoLibrary";
+  std::filesystem::path folder = chosenFolder();
   std::error_code ignored;  // a folder that cannot be made fails the write
   std::filesystem::create_directories(folder, ignored);
   return folder;
+}
+
+void PHPhotoLibrary::registerChangeObserver(PHPhotoLibraryChangeObserver* observer) {
+  if (!observer) return;
+  bool start = false;
+  {
+    std::lock_guard lock(observersMutex_);
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+      observers_.push_back(observer);
+    }
+    start = !watching_;
+    watching_ = true;
+  }
+  if (start) std::thread([this] { watch(); }).detach();
+}
+
+void PHPhotoLibrary::unregisterChangeObserver(PHPhotoLibraryChangeObserver* observer) {
+  std::lock_guard lock(observersMutex_);
+  std::erase(observers_, observer);
+}
+
+void PHPhotoLibrary::tellObservers() {
+  std::lock_guard lock(observersMutex_);
+  const PHChange change;
+  for (auto* observer : observers_) observer->photoLibraryDidChange(change);
+}
+
+// Watches the album folder and its sub-folders for the rest of the process,
+// following a change of the folder itself.
+void PHPhotoLibrary::watch() {
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd < 0) return;
+  constexpr uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM |
+                               IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
+  std::map<int, std::filesystem::path> watches;
+  std::filesystem::path watched;
+  auto rewatch = [&] {
+    for (const auto& [wd, path] : watches) inotify_rm_watch(fd, wd);
+    watches.clear();
+    watched = chosenFolder();
+    const int top = inotify_add_watch(fd, watched.c_str(), kEvents);
+    if (top >= 0) watches[top] = watched;
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(watched, code)) {
+      std::error_code kind;
+      if (!entry.is_directory(kind) || entry.is_symlink(kind)) continue;
+      const int wd = inotify_add_watch(fd, entry.path().c_str(), kEvents);
+      if (wd >= 0) watches[wd] = entry.path();
+    }
+  };
+  rewatch();
+  alignas(inotify_event) char buffer[8192];
+  for (;;) {
+    pollfd wait{fd, POLLIN, 0};
+    // A chosen folder of its own is followed within half a second.
+    const int ready = poll(&wait, 1, 500);
+    if (chosenFolder() != watched) {
+      rewatch();
+      tellObservers();
+      continue;
+    }
+    if (ready <= 0) continue;
+    bool changed = false;
+    bool folders = false;
+    ssize_t length;
+    while ((length = read(fd, buffer, sizeof buffer)) > 0) {
+      for (char* at = buffer; at < buffer + length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        changed = true;
+        if (event->mask & (IN_ISDIR | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) folders = true;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    if (folders) rewatch();
+    if (changed) tellObservers();
+  }
 }
 
 std::vector<std::filesystem::path> PHPhotoLibrary::assetPaths() const {

@@ -15,6 +15,16 @@ namespace platform {
 class DispatchQueue;
 class PHAssetChangeRequest;
 
+// What changed; the folder is read again as a whole, so it says nothing more.
+class PHChange {};
+
+class PHPhotoLibraryChangeObserver {
+ public:
+  virtual ~PHPhotoLibraryChangeObserver() = default;
+  // On the library's watching thread.
+  virtual void photoLibraryDidChange(const PHChange& change) = 0;
+};
+
 // The platform's values.
 enum class PHAuthorizationStatus {
   kNotDetermined = 0,
@@ -24,10 +34,14 @@ enum class PHAuthorizationStatus {
   kLimited = 4,
 };
 
-// The device's photo album: a folder under the app's home whose assets are
-// PNG files ("IMG_0001.PNG", ...). Changes are carried out on the library's
-// own serial queue, and their completion runs there too, off the main
-// thread, as on the platform. Thread-safe.
+// The device's photo album: a folder (home/PhotoLibrary unless the app
+// chooses the user's pictures folder) whose pictures and videos are the
+// assets (PHAsset, PHAssetCollection); images saved here are PNG files
+// ("IMG_0001.PNG", ...). Changes are carried out on the library's own serial
+// queue, and their completion runs there too, off the main thread, as on the
+// platform. The folder and its sub-folders are watched (inotify) while an
+// observer is registered: any file made, changed, moved or removed tells
+// every observer. Thread-safe.
 class PHPhotoLibrary : public Object {
   QK_OBJECT(PHPhotoLibrary)
 
@@ -62,8 +76,17 @@ class PHPhotoLibrary : public Object {
   // asset that could not be written (nothing of that change is kept).
   void performChanges(std::function<void()> changes, Completion completion);
 
-  // home/PhotoLibrary, made on first use.
+  // The chosen folder, else home/PhotoLibrary; made on first use.
   static std::filesystem::path albumFolder();
+  // None goes back to home/PhotoLibrary.
+  static void setAlbumFolder(std::optional<std::filesystem::path> folder);
+  // The desktop's pictures folder: XDG_PICTURES_DIR of the user's
+  // user-dirs.dirs, else ~/Pictures.
+  static std::filesystem::path userPicturesFolder();
+
+  // Not owned: an observer unregisters before it goes.
+  void registerChangeObserver(PHPhotoLibraryChangeObserver* observer);
+  void unregisterChangeObserver(PHPhotoLibraryChangeObserver* observer);
   // The asset files, oldest first.
   std::vector<std::filesystem::path> assetPaths() const;
 
@@ -74,8 +97,14 @@ class PHPhotoLibrary : public Object {
 
   std::optional<Error> carryOut(const std::vector<std::shared_ptr<PHAssetChangeRequest>>& requests);
 
+  void watch();
+  void tellObservers();
+
   std::shared_ptr<DispatchQueue> queue_;
   mutable std::mutex mutex_;
+  std::mutex observersMutex_;
+  std::vector<PHPhotoLibraryChangeObserver*> observers_;
+  bool watching_ = false;
 };
 
 }  // namespace platform

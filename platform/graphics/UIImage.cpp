@@ -169,6 +169,11 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   auto image = loadNamed(*bundle, name, screen);
   // A name without a picture file may have one drawn from the icon font.
   if (!image) image = IconArtwork::imageNamed(*bundle, std::filesystem::path(name).replace_extension().string(), screen);
+  // A picture of a resource bundle ("X.bundle/name") without a file there is
+  // drawn under its own name.
+  if (!image && name.find(".bundle/") != std::string::npos) {
+    image = IconArtwork::imageNamed(*bundle, std::filesystem::path(name).filename().replace_extension().string(), screen);
+  }
   if (!image) return nullptr;
   std::lock_guard lock(cache.mutex);
   return cache.images.emplace(std::move(key), std::move(image)).first->second;

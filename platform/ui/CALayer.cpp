@@ -49,6 +49,12 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
   if (auto shared = std::dynamic_pointer_cast<CGContext>(context.weak_from_this().lock())) {
     UIGraphicsPushContext(shared);
     context.saveGState();
+    // A layer that masks to its bounds masks its own content too (a filled
+    // picture larger than its view).
+    if (layer.masksToBounds()) {
+      addBoundsPath(context, bounds, layer.cornerRadius());
+      context.clip();
+    }
     view.drawRect(bounds);
     context.restoreGState();
     UIGraphicsPopContext();

@@ -37,6 +37,7 @@ bool UIApplicationDriver::launch(std::shared_ptr<UIApplicationDelegate> delegate
   bool answer = send([&](UIApplicationDelegate& d) {
     return d.applicationDidFinishLaunchingWithOptions(app(), options);
   });
+  post(UIApplicationDidFinishLaunchingNotification);
   MainQueue::shared().async([] { becomeActive(); });
   return answer;
 }
@@ -70,6 +71,7 @@ void UIApplicationDriver::terminate() {
 
 void UIApplicationDriver::receiveMemoryWarning() {
   send([](UIApplicationDelegate& d) { d.applicationDidReceiveMemoryWarning(app()); });
+  post(UIApplicationDidReceiveMemoryWarningNotification);
 }
 
 void UIApplicationDriver::failToRegisterForRemoteNotifications(const Error& error) {
