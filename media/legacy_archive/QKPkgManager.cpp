@@ -15,6 +15,7 @@
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApiQueries.h"
 #include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionInterface.h"
 #include "transport/QKServerAddressSetting.h"
 #include "transport/QKShareCookie.h"
 
