@@ -244,7 +244,15 @@ void QKPreviewServiceVersionPrivate::handleImagePreviewRequest(const Request& re
 void QKPreviewServiceVersionPrivate::handlePackagePreviewRequest(const Request& request, const Response& response,
                                                                  Completion completion) {
   if (modeOf(request) == QKPreviewRequest::kLocalFileMode) return openScreen(kOtherScreen, request, response, completion);
-  openScreen(kPackageScreen, request, response, completion);
+  // The archive browser is made directly, by its class, not through the
+  // container; it is not the response's screen.
+  auto cls = platform::Runtime::classNamed(kPackageBrowserClass);
+  auto screen = cls ? cls->instantiate() : nullptr;
+  auto browser = std::dynamic_pointer_cast<QKPreviewScreenProtocol>(screen);
+  if (!browser) return refuse(completion, serviceText(kUnavailableKey));
+  browser->setPreviewRequest(request);
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
+  answer(completion, response);
 }
 
 void QKPreviewServiceVersionPrivate::handleCADPreviewRequest(const Request& request, const Response& response,
