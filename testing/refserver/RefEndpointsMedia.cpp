@@ -574,7 +574,6 @@ RefReply packageExtract(RefCall& call) {
   if (call.request.parameter("pkg_t")) return genericTask(call, "extract");
   auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
   if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
-  if (auto refused = refusedPassword(call, package->second)) return *refused;
   auto folder = pathOfNeid(call.server, param(call, "neid"));
   if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
     return RefReply::error(404, "folder not found", param(call, "neid"));
@@ -592,6 +591,8 @@ RefReply packageExtract(RefCall& call) {
     names.push_back(path);
     if (item.is_object() && item.contains("id")) names.push_back(item["id"]);
   }
+  // Only the chosen entries' passwords count.
+  if (auto refused = refusedPassword(call, package->second, everything ? json::array() : names)) return *refused;
   if (package->second.value("damaged", false)) return RefReply::error(500, "damaged archive", package->first);
   json extracted = json::array();
   int refusedNames = 0;
