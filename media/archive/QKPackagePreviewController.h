@@ -68,6 +68,7 @@ class QKPackagePreviewController : public QKBaseBackViewController,
   void setParentFileModel(FileModel model) { parentFileModel_ = std::move(model); }
   bool hideBottomView() const { return hideBottomView_; }
   void setHideBottomView(bool hide) { hideBottomView_ = hide; }
+  std::string currentVersion() const override { return "Default"; }
   // From preview dispatch: the archive, its folder, and the exchange space.
   void setPreviewRequest(std::shared_ptr<QKPreviewRequest> request) override;
 
