@@ -6,6 +6,7 @@
 
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringDigest.h"
 #include "foundation/values/QKURLHelper.h"
 #include "media/legacy_archive/QKPkgModel.h"
 #include "media/model/QKPkgFileModel.h"
@@ -358,11 +359,12 @@ std::shared_ptr<platform::NSURL> QKPkgManager::_previewURLWithURL(const std::str
                                                                   const QKPkgFileModel& packageFile) {
   std::string server = QKServerAddressSetting::settingServerAddress();
   while (!server.empty() && server.back() == '/') server.pop_back();
-  auto page = platform::NSURL::URLWithString(server + "/" + kPreviewPagePath);
-  // Every value percent-encoded, the media type too: it comes from the
-  // archive's entry.
-  return qk_URLByAppendingQueryDictionary(
-      page, Json{{"preUrl", preUrl}, {"isPreviewUrl", "true"}, {"mime_type", packageFile.mime_type.value_or("")}});
+  // Every value percent-encoded, "/" and ":" too: the prepared address and
+  // the media type come from the server and the archive's entry, and must
+  // stay one value each.
+  return platform::NSURL::URLWithString(server + "/" + kPreviewPagePath + "?preUrl=" + qk_stringByURLEncode(preUrl) +
+                                        "&isPreviewUrl=true&mime_type=" +
+                                        qk_stringByURLEncode(packageFile.mime_type.value_or("")));
 }
 
 void QKPkgManager::packageFilePreviewWithURLString(

@@ -26,6 +26,7 @@
 #include "platform/ui/UITextField.h"
 #include "ui/screens/QKHUDHelper.h"
 
+QK_PROTOCOL(QKPkgPreviewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(QKPkgPreviewController, QKBaseBackViewController, QKPkgPreviewControllerProtocol)
     .method("initWithParams:", &QKPkgPreviewController::initWithParams);
 

@@ -874,11 +874,19 @@ RefReply legacyPreview(RefCall& call) {
   auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
   if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
   if (auto refused = refusedPassword(call, package->second, json::array({param(call, "entry_id")}))) return *refused;
-  const int round = std::atoi(param(call, "round").c_str());
-  if (round < legacyRounds(call.server)) {
+  // The preparation is asked at one address again and again: its rounds
+  // are counted here, from the start request on.
+  const std::string key = package->first + "/" + param(call, "entry_id");
+  const bool start = call.request.parameter("round") == std::nullopt;
+  const json done = call.server.updateState("legacy_preview_rounds", [&](json& rounds) {
+    if (!rounds.is_object()) rounds = json::object();
+    rounds[key] = start ? 0 : rounds.value(key, 0) + 1;
+    return rounds[key];
+  });
+  if (done.get<int>() < legacyRounds(call.server)) {
     return ok({{"status", "running"},
                {"info_url", call.server.url("/v2/pkg/legacy/preview?pkg_id=" + package->first + "&entry_id=" +
-                                            param(call, "entry_id") + "&round=" + std::to_string(round + 1))}});
+                                            param(call, "entry_id") + "&round=1")}});
   }
   return ok({{"status", "OK"},
              {"preUrl", call.server.url("/v/preview/view/pkg-" + package->first + "-" + param(call, "entry_id"))}});
