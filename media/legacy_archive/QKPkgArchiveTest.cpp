@@ -198,6 +198,8 @@ class QKPkgArchiveTest : public qktest::FacadeWireTest {
     navigation_->pushViewController(screen, false);
     window_->layoutIfNeeded();
     EXPECT_TRUE(stepUntil([&] { return !screen->pkgFileArray().empty(); }));
+    // The loading page goes about a second after the listing came.
+    EXPECT_TRUE(stepUntil([&] { return screen->pkgLoadingView()->isHidden(); }));
     window_->layoutIfNeeded();
     return screen;
   }

@@ -162,6 +162,8 @@ void QKPkgPreviewController::prepare() {
 
   progressView_ = QKProgressView::progressViewWithTitle(legacyText("Extracting files from the archive, please wait..."));
   progress_ = 0;
+  // The bar lays its crumbs out in the frame it has when the root comes.
+  placeSubviews();
   _prepareData();
 }
 
