@@ -244,10 +244,9 @@ void QKPreviewServiceVersionPrivate::handleImagePreviewRequest(const Request& re
 void QKPreviewServiceVersionPrivate::handlePackagePreviewRequest(const Request& request, const Response& response,
                                                                  Completion completion) {
   if (modeOf(request) == QKPreviewRequest::kLocalFileMode) return openScreen(kOtherScreen, request, response, completion);
-  // The archive browser is made directly, by its class, not through the
-  // container; it is not the response's screen.
-  auto cls = platform::Runtime::classNamed(kPackageBrowserClass);
-  auto screen = cls ? cls->instantiate() : nullptr;
+  // The archive browser lives in a higher layer: the container makes it. It
+  // is not the response's screen.
+  auto screen = QKMediator::sharedInstance().serviceWithProtocolString(kPackageBrowserScreen);
   auto browser = std::dynamic_pointer_cast<QKPreviewScreenProtocol>(screen);
   if (!browser) return refuse(completion, serviceText(kUnavailableKey));
   browser->setPreviewRequest(request);

@@ -28,7 +28,7 @@
 #include "transfer/engine/QKTransmissionInterface.h"
 #include "ui/screens/QKHUDHelper.h"
 
-QK_CLASS(QKPackagePreviewController, QKBaseBackViewController, QKPreviewScreenProtocol);
+QK_CLASS(QKPackagePreviewController, QKBaseBackViewController, QKPackagePreviewControllerProtocol);
 
 using platform::CGFloat;
 

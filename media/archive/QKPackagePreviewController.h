@@ -31,7 +31,7 @@ class QKPackageModel;
 // action needs it and kept in memory while the screen lives. Main thread
 // only.
 class QKPackagePreviewController : public QKBaseBackViewController,
-                                   public QKPreviewScreenProtocol,
+                                   public QKPackagePreviewControllerProtocol,
                                    public platform::UITableViewDataSource,
                                    public platform::UITableViewDelegate,
                                    public QKBreadcrumbDelegate,

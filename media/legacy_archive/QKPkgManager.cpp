@@ -60,6 +60,16 @@ bool isFileEntry(const QKPkgFileModel& file) {
   return false;
 }
 
+// A task of a host that is not the session's is not created: the session
+// would go with it.
+bool refusedForeignTask(const std::string& url, const std::function<void(bool, const ErrorRef&)>& completion) {
+  auto address = platform::NSURL::URLWithString(url);
+  if (address && QKShareCookie::isSessionOrigin(address.get())) return false;
+  auto refused = failedWith(QKPkgManager::kForeignAddressCode, QKPkgManager::kForeignAddressMessage)->errorInfo;
+  platform::DispatchQueue::main().async([completion, refused] { completion(false, refused); });
+  return true;
+}
+
 void later(std::function<void()> task) {
   platform::DispatchQueue::main().after(
       std::chrono::milliseconds(static_cast<long long>(QKPkgManager::kPollInterval * 1000)), std::move(task));
@@ -188,11 +198,7 @@ void QKPkgManager::extractPkgTask(const Files& files, const std::shared_ptr<QKFi
     task.file.pathType = folder->pathType.value_or("");
     task.file.prefixNeid = folder->prefix_neid.value_or("");
   }
-  auto address = platform::NSURL::URLWithString(task.url);
-  if (!address || !QKShareCookie::isSessionOrigin(address.get())) {
-    auto refused = failedWith(kForeignAddressCode, kForeignAddressMessage)->errorInfo;
-    return platform::DispatchQueue::main().async([completion, refused] { completion(false, refused); });
-  }
+  if (refusedForeignTask(task.url, completion)) return;
   QKNetWork::shardstance()->pkgTaskCreate(task, [this, completion, owner](const Response& response) {
     if (!ownerAlive(owner)) return;
     if (!response || response->errorInfo) return completion(false, response ? response->errorInfo : nullptr);
@@ -225,11 +231,7 @@ void QKPkgManager::dlPkgTask(const Files& files, const std::string& password,
   task.file.neid = "";
   task.file.pathType = "";
   task.file.prefixNeid = "";
-  auto address = platform::NSURL::URLWithString(task.url);
-  if (!address || !QKShareCookie::isSessionOrigin(address.get())) {
-    auto refused = failedWith(kForeignAddressCode, kForeignAddressMessage)->errorInfo;
-    return platform::DispatchQueue::main().async([completion, refused] { completion(false, refused); });
-  }
+  if (refusedForeignTask(task.url, completion)) return;
   QKNetWork::shardstance()->pkgTaskCreate(
       task, [this, completion, owner, fileArr, dirArr, password](const Response& response) {
         if (!ownerAlive(owner)) return;

@@ -433,6 +433,16 @@ void QKPkgPreviewController::handleDlTask() {
 }
 
 void QKPkgPreviewController::dlPkgTask(const std::string& password) {
+  std::weak_ptr<QKPkgPreviewController> weak = beginTask();
+  QKPkgManager::shardstance().dlPkgTask(
+      workingEntries(), password,
+      [weak](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
+        if (auto self = weak.lock()) self->taskEnded(succeeded, error, &QKPkgPreviewController::setFinishDlTask);
+      },
+      pollOwner());
+}
+
+std::weak_ptr<QKPkgPreviewController> QKPkgPreviewController::beginTask() {
   _hidePkgProgressView(false);
   jumpSelectPathButton_->setHidden(true);
   pkgProgressView_->presentlab()->setHidden(false);
@@ -440,19 +450,18 @@ void QKPkgPreviewController::dlPkgTask(const std::string& password) {
   finishTask_ = false;
   ++taskGeneration_;
   setProgress();
+  return sharedAs<QKPkgPreviewController>();
+}
+
+// The task's end: a failure, or success with its finishing step 0.5 s on.
+void QKPkgPreviewController::taskEnded(bool succeeded, const std::shared_ptr<ErrorInfo>& error,
+                                       void (QKPkgPreviewController::*finish)()) {
+  if (!succeeded) return taskFailed(error);
+  finishTask_ = true;
   std::weak_ptr<QKPkgPreviewController> weak = sharedAs<QKPkgPreviewController>();
-  QKPkgManager::shardstance().dlPkgTask(
-      workingEntries(), password,
-      [weak](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!succeeded) return self->taskFailed(error);
-        self->finishTask_ = true;
-        platform::DispatchQueue::main().after(std::chrono::milliseconds(500), [weak] {
-          if (auto s = weak.lock()) s->setFinishDlTask();
-        });
-      },
-      pollOwner());
+  platform::DispatchQueue::main().after(std::chrono::milliseconds(500), [weak, finish] {
+    if (auto s = weak.lock()) ((*s).*finish)();
+  });
 }
 
 void QKPkgPreviewController::taskFailed(const std::shared_ptr<ErrorInfo>& error) {
@@ -484,24 +493,11 @@ void QKPkgPreviewController::selectExtractControllerDidDismissedWithSelectedFile
 }
 
 void QKPkgPreviewController::extractPkgTask(const std::string& password) {
-  _hidePkgProgressView(false);
-  jumpSelectPathButton_->setHidden(true);
-  pkgProgressView_->presentlab()->setHidden(false);
-  progress_ = 0;
-  finishTask_ = false;
-  ++taskGeneration_;
-  setProgress();
-  std::weak_ptr<QKPkgPreviewController> weak = sharedAs<QKPkgPreviewController>();
+  std::weak_ptr<QKPkgPreviewController> weak = beginTask();
   QKPkgManager::shardstance().extractPkgTask(
       workingEntries(), selectFileModel_, password,
       [weak](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!succeeded) return self->taskFailed(error);
-        self->finishTask_ = true;
-        platform::DispatchQueue::main().after(std::chrono::milliseconds(500), [weak] {
-          if (auto s = weak.lock()) s->setFinishExtractTask();
-        });
+        if (auto self = weak.lock()) self->taskEnded(succeeded, error, &QKPkgPreviewController::setFinishExtractTask);
       },
       pollOwner());
 }

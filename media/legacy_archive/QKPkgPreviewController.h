@@ -113,6 +113,9 @@ class QKPkgPreviewController : public QKBaseBackViewController,
   void _previewPackageFileWithPreviewURL(const std::shared_ptr<platform::NSURL>& url, const std::string& fileName);
   // The entries an action works on: the picked ones, else the level's.
   Files workingEntries() const;
+  // The bar shown and ticking from 0 for a new task.
+  std::weak_ptr<QKPkgPreviewController> beginTask();
+  void taskEnded(bool succeeded, const std::shared_ptr<ErrorInfo>& error, void (QKPkgPreviewController::*finish)());
   void taskFailed(const std::shared_ptr<ErrorInfo>& error);
   void updateExtractButton();
   std::optional<std::weak_ptr<const platform::Object>> pollOwner();

@@ -189,6 +189,37 @@ std::string xmlEscaped(const std::string& text) {
 
 }  // namespace
 
+// A zip of the named files in order (a name ending in "/" a folder), each
+// file with the format's classic encryption under the password when one
+// is given.
+std::string refZipBytes(const std::vector<std::pair<std::string, std::string>>& files, const char* password) {
+  // minizip writes to a file: one of our own in the temporary folder.
+  std::error_code error;
+  const auto path = std::filesystem::temp_directory_path(error) /
+                    ("refserver-zip-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(reinterpret_cast<uintptr_t>(&files)) + ".zip");
+  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return std::string();
+  for (const auto& [name, body] : files) {
+    const bool folder = !name.empty() && name.back() == '/';
+    zip_fileinfo info{};
+    const unsigned long crc =
+        ::crc32(0UL, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    if (zipOpenNewFileInZip3(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                             Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                             folder ? nullptr : password, crc) == ZIP_OK) {
+      zipWriteInFileInZip(zip, body.data(), static_cast<unsigned>(body.size()));
+      zipCloseFileInZip(zip);
+    }
+  }
+  zipClose(zip, nullptr);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::remove(path, error);
+  return bytes.str();
+}
+
 std::string refDemoDocx(const std::string& title, const std::string& text) {
   const std::pair<const char*, std::string> parts[] = {
       {"[Content_Types].xml",
@@ -212,26 +243,9 @@ std::string refDemoDocx(const std::string& title, const std::string& text) {
        "<w:p><w:r><w:t>" + xmlEscaped(text) + "</w:t></w:r></w:p>"
        "</w:body></w:document>"},
   };
-  // minizip writes to a file: one of our own in the temporary folder.
-  std::error_code error;
-  const auto path = std::filesystem::temp_directory_path(error) /
-                    ("refserver-docx-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(reinterpret_cast<uintptr_t>(&title)) + ".zip");
-  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-  if (!zip) return std::string();
-  for (const auto& [name, body] : parts) {
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK) {
-      zipWriteInFileInZip(zip, body.data(), static_cast<unsigned>(body.size()));
-      zipCloseFileInZip(zip);
-    }
-  }
-  zipClose(zip, nullptr);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::filesystem::remove(path, error);
-  return bytes.str();
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, body] : parts) files.emplace_back(name, body);
+  return refZipBytes(files, nullptr);
 }
 
 std::string refDemoPDF(const std::string& title, const std::string& text, int pages) {
@@ -304,30 +318,9 @@ std::vector<DemoArchiveEntry> demoArchiveEntries() {
 }
 
 std::string demoZip(const std::vector<DemoArchiveEntry>& entries, const char* password) {
-  std::error_code error;
-  const auto path = std::filesystem::temp_directory_path(error) /
-                    ("refserver-archive-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(reinterpret_cast<uintptr_t>(&entries)) + ".zip");
-  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-  if (!zip) return std::string();
-  for (const auto& entry : entries) {
-    const std::string name = entry.path.substr(1) + (entry.dir ? "/" : "");
-    zip_fileinfo info{};
-    const unsigned long crc = ::crc32(0UL, reinterpret_cast<const Bytef*>(entry.content.data()),
-                                    static_cast<uInt>(entry.content.size()));
-    if (zipOpenNewFileInZip3(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                             Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                             entry.dir ? nullptr : password, crc) == ZIP_OK) {
-      zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size()));
-      zipCloseFileInZip(zip);
-    }
-  }
-  zipClose(zip, nullptr);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::filesystem::remove(path, error);
-  return bytes.str();
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : entries) files.emplace_back(entry.path.substr(1) + (entry.dir ? "/" : ""), entry.content);
+  return refZipBytes(files, password);
 }
 
 void refSeedDemoArchives(RefServer& server) {
