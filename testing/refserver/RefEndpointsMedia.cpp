@@ -522,7 +522,7 @@ RefReply packagePreview(RefCall& call) {
                       {{"pkg_id", package->first},
                        {"entry", publicEntry(*entry)},
                        {"content", entry->value("content", "")},
-                       {"stat_url", stepAddress(call, "/v2/preview/pkg?pkg_id=" + package->first + "&entry_id=" +
+                       {"stat_url", call.server.url("/v/preview/pkg/" + package->first + "/" +
                                                     entry->value("id", ""))}}));
 }
 
@@ -706,10 +706,13 @@ RefReply packageDownload(RefCall& call) {
 // An archive entry's preview: the kind of viewer and where its conversion
 // is followed, then "converting" as often as the state says.
 RefReply packagePreviewStep(RefCall& call) {
-  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
-  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
-  auto entry = entryById(package->second, param(call, "entry_id"));
-  if (!entry) return RefReply::error(404, "entry not found", param(call, "entry_id"));
+  // The address names the archive and the entry: "/<pkg_id>/<entry_id>".
+  const std::string rest = call.filePath.size() > 1 ? call.filePath.substr(1) : "";
+  const size_t slash = rest.find('/');
+  auto package = packageWhere(call.server, "pkg_id", rest.substr(0, slash));
+  if (!package || slash == std::string::npos) return RefReply::error(404, "package not found", rest);
+  auto entry = entryById(package->second, rest.substr(slash + 1));
+  if (!entry) return RefReply::error(404, "entry not found", rest);
   return ok({{"preview_type", kindOf(entry->value("path", ""))},
              {"stat_url", stepAddress(call, "/v2/preview/pkg/stat?pkg_id=" + package->first +
                                                 "&entry_id=" + entry->value("id", ""))}});
@@ -1213,8 +1216,12 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("pkg.dl.get", "GET", "/pkg/task/create/dl", generic,
                       [](RefCall& call) { return refuseQueryPassword(call, packageDownload); }));
   table.push_back(row("pkg.task.info", "GET", "/pkg/task/info", {}, taskInfo, true));
-  table.push_back(row("preview.pkg", "GET", "/preview/pkg", all({"pkg_id", "entry_id"}, P::Required),
-                      packagePreviewStep));
+  // The first step of an entry's preview lies outside the API, as the
+  // service hands it out; the session's cookie opens it.
+  auto entryPreviewStep = row("preview.pkg", "GET", "/v/preview/pkg", {}, packagePreviewStep, true);
+  entryPreviewStep.version = 0;
+  entryPreviewStep.csrf = false;
+  table.push_back(entryPreviewStep);
   table.push_back(row("preview.pkg.stat", "GET", "/preview/pkg/stat", all({"pkg_id", "entry_id"}, P::Required),
                       packagePreviewStat));
   auto legacyMeta = all({"pkg_id", "dir_path"}, P::Required);
