@@ -244,7 +244,14 @@ void QKPreviewServiceVersionPrivate::handleImagePreviewRequest(const Request& re
 void QKPreviewServiceVersionPrivate::handlePackagePreviewRequest(const Request& request, const Response& response,
                                                                  Completion completion) {
   if (modeOf(request) == QKPreviewRequest::kLocalFileMode) return openScreen(kOtherScreen, request, response, completion);
-  openScreen(kPackageScreen, request, response, completion);
+  // The archive browser lives in a higher layer: the container makes it. It
+  // is not the response's screen.
+  auto screen = QKMediator::sharedInstance().serviceWithProtocolString(kPackageBrowserScreen);
+  auto browser = std::dynamic_pointer_cast<QKPreviewScreenProtocol>(screen);
+  if (!browser) return refuse(completion, serviceText(kUnavailableKey));
+  browser->setPreviewRequest(request);
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
+  answer(completion, response);
 }
 
 void QKPreviewServiceVersionPrivate::handleCADPreviewRequest(const Request& request, const Response& response,

@@ -72,6 +72,8 @@ class QKPreviewServiceVersionPrivate : public QKPreviewService {
   static constexpr const char* kCADScreen = "QKPreviewCADOnlineViewControllerProtocol";
   static constexpr const char* kPhotoScreen = "QKPhotoPreviewViewControllerProtocol";
   static constexpr const char* kPackageScreen = "QKPkgPreviewControllerProtocol";
+  // The archive browser, a new one for each archive.
+  static constexpr const char* kPackageBrowserScreen = "QKPackagePreviewControllerProtocol";
   static constexpr const char* kWebScreen = "QKWebViewControllerProtocol";
   // Texts.
   static constexpr const char* kNilRequestText = "preview request is nil.";

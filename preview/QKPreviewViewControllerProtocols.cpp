@@ -5,6 +5,7 @@
 
 QK_PROTOCOL(QKPreviewScreenProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKPreviewOtherViewControllerProtocol, QKPreviewScreenProtocol);
+QK_PROTOCOL(QKPackagePreviewControllerProtocol, QKPreviewScreenProtocol);
 QK_PROTOCOL(QKPreviewOfficeViewControllerProtocol, QKPreviewScreenProtocol);
 QK_PROTOCOL(QKPreviewPDFWithPDFKitViewControllerProtocol, QKPreviewScreenProtocol);
 QK_PROTOCOL(QKPreviewPDFViewControllerProtocol, QKPreviewScreenProtocol);

@@ -28,6 +28,11 @@ class QKPreviewScreenProtocol : public virtual QKMServiceProtocol {
 // parameters; none without one.
 std::shared_ptr<QKPreviewRequest> previewRequestInParams(const platform::Dictionary& params);
 
+// The archive browser of an archive on the server.
+class QKPackagePreviewControllerProtocol : public virtual QKPreviewScreenProtocol {
+  QK_PROTOCOL_NAME(QKPackagePreviewControllerProtocol)
+};
+
 // The player of video and audio files.
 class QKVideoPlayerViewControllerProtocol : public virtual QKPreviewScreenProtocol {
   QK_PROTOCOL_NAME(QKVideoPlayerViewControllerProtocol)

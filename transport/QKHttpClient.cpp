@@ -173,7 +173,8 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host
   }
   const std::string body = client->HTTPBodyWithParameters(params, url);
   if (method == "GET") {
-    if (!isEmptyText(body)) url += "?" + qk_formPairsAsQuery(body);
+    // An address handed out with a query of its own takes the pairs after it.
+    if (!isEmptyText(body)) url += (url.find('?') == std::string::npos ? "?" : "&") + qk_formPairsAsQuery(body);
     client->request_ = requestFor(url);
   } else {
     client->request_ = requestFor(url);

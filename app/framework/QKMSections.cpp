@@ -67,6 +67,7 @@ constexpr const char* kServices[] = {
     "{ \"QKFileSelectionViewControllerProtocol\" : \"QKFileSelectionViewController\"}",
     "{ \"QKSettingViewControllerProtocol\" : \"QKSettingViewController\"}",
     "{ \"QKPkgPreviewControllerProtocol\" : \"QKPkgPreviewController\"}",
+    "{ \"QKPackagePreviewControllerProtocol\" : \"QKPackagePreviewController\"}",
     "{ \"QKPreviewPDFViewControllerProtocol\" : \"QKPreviewPDFViewController\"}",
     "{ \"QKInitializeGesturePasswordViewControllerProtocol\" : "
     "\"QKInitializeGesturePasswordViewController\"}",

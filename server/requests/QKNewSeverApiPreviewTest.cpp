@@ -604,9 +604,10 @@ TEST_P(PreviewRequestsTest, TheListingURLCarriesOneOffsetAndNoPassword) {
   for (const auto& request : server().requests()) {
     EXPECT_EQ(request.rawQuery.find("password"), std::string::npos) << request.rawQuery;
   }
-  // And the server refuses a protected archive without the right one.
+  // A protected archive lists without its password, as its central
+  // directory reads; a wrong one given is refused.
   for (const Text& password : {Text(), Text("wrong")}) {
-    auto refused = awaitTask([&](auto done) {
+    auto listed = awaitTask([&](auto done) {
       api_->extractFilesFromPackageWithNeid(
           {.package = {.pathType = "ent", .neid = lockedNeid_, .nsid = "1"},
            .password = password,
@@ -614,8 +615,12 @@ TEST_P(PreviewRequestsTest, TheListingURLCarriesOneOffsetAndNoPassword) {
            .length = 10},
           done);
     });
-    ASSERT_TRUE(refused.error);
-    EXPECT_EQ(refused.error->code, password ? "wrong password" : "password required");
+    if (password) {
+      ASSERT_TRUE(listed.error);
+      EXPECT_EQ(listed.error->code, "wrong password");
+    } else {
+      EXPECT_FALSE(listed.error);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include "testing/refserver/RefDemoTree.h"
 
 #include "testing/refserver/RefDemoMedia.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefPictures.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include <minizip/zip.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -186,6 +189,37 @@ std::string xmlEscaped(const std::string& text) {
 
 }  // namespace
 
+// A zip of the named files in order (a name ending in "/" a folder), each
+// file with the format's classic encryption under the password when one
+// is given.
+std::string refZipBytes(const std::vector<std::pair<std::string, std::string>>& files, const char* password) {
+  // minizip writes to a file: one of our own in the temporary folder.
+  std::error_code error;
+  const auto path = std::filesystem::temp_directory_path(error) /
+                    ("refserver-zip-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(reinterpret_cast<uintptr_t>(&files)) + ".zip");
+  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return std::string();
+  for (const auto& [name, body] : files) {
+    const bool folder = !name.empty() && name.back() == '/';
+    zip_fileinfo info{};
+    const unsigned long crc =
+        ::crc32(0UL, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    if (zipOpenNewFileInZip3(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                             Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                             folder ? nullptr : password, crc) == ZIP_OK) {
+      zipWriteInFileInZip(zip, body.data(), static_cast<unsigned>(body.size()));
+      zipCloseFileInZip(zip);
+    }
+  }
+  zipClose(zip, nullptr);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::remove(path, error);
+  return bytes.str();
+}
+
 std::string refDemoDocx(const std::string& title, const std::string& text) {
   const std::pair<const char*, std::string> parts[] = {
       {"[Content_Types].xml",
@@ -209,26 +243,9 @@ std::string refDemoDocx(const std::string& title, const std::string& text) {
        "<w:p><w:r><w:t>" + xmlEscaped(text) + "</w:t></w:r></w:p>"
        "</w:body></w:document>"},
   };
-  // minizip writes to a file: one of our own in the temporary folder.
-  std::error_code error;
-  const auto path = std::filesystem::temp_directory_path(error) /
-                    ("refserver-docx-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(reinterpret_cast<uintptr_t>(&title)) + ".zip");
-  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-  if (!zip) return std::string();
-  for (const auto& [name, body] : parts) {
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK) {
-      zipWriteInFileInZip(zip, body.data(), static_cast<unsigned>(body.size()));
-      zipCloseFileInZip(zip);
-    }
-  }
-  zipClose(zip, nullptr);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::filesystem::remove(path, error);
-  return bytes.str();
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, body] : parts) files.emplace_back(name, body);
+  return refZipBytes(files, nullptr);
 }
 
 std::string refDemoPDF(const std::string& title, const std::string& text, int pages) {
@@ -271,6 +288,76 @@ std::string refPDFWithObjects(const std::vector<std::string>& objects, const std
          " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
+
+namespace {
+
+// The demo archives: real zip files in the tree (the locked one with the
+// format's classic encryption), and the server's listing of each.
+struct DemoArchiveEntry {
+  std::string path;  // inside the archive, from its root
+  std::string content;
+  bool dir = false;
+};
+
+std::vector<DemoArchiveEntry> demoArchiveEntries() {
+  std::vector<DemoArchiveEntry> entries = {
+      {"/Docs", "", true},
+      {"/Docs/Drafts", "", true},
+      {"/Docs/Drafts/First draft.txt", "The first draft.\n"},
+      {"/Docs/Read me.txt", "What the archive holds.\n"},
+      {"/Hello.txt", "Hello from inside the archive.\n"},
+      {"/Empty.txt", ""},
+      {"/Many", "", true},
+  };
+  for (int i = 1; i <= 60; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "/Many/Item %02d.txt", i);
+    entries.push_back({name, "Item " + std::to_string(i) + "\n"});
+  }
+  return entries;
+}
+
+std::string demoZip(const std::vector<DemoArchiveEntry>& entries, const char* password) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : entries) files.emplace_back(entry.path.substr(1) + (entry.dir ? "/" : ""), entry.content);
+  return refZipBytes(files, password);
+}
+
+void refSeedDemoArchives(RefServer& server) {
+  const auto entries = demoArchiveEntries();
+  const std::vector<DemoArchiveEntry> locked = {{"/Secret.txt", "Only with the password.\n"},
+                                                {"/Also secret.txt", "This one too.\n"}};
+  const struct {
+    const char* id;
+    const char* path;
+    const std::vector<DemoArchiveEntry>* entries;
+    const char* password;
+  } archives[] = {{"demo-archive", "/Projects/Archive.zip", &entries, nullptr},
+                  {"demo-locked", "/Projects/Locked.zip", &locked, "demo"}};
+  json packages = server.state(kRefPackagesKey);
+  if (!packages.is_object()) packages = json::object();
+  for (const auto& archive : archives) {
+    (void)refStoreFile(server, archive.path, demoZip(*archive.entries, archive.password));
+    json listed = json::array();
+    int id = 0;
+    for (const auto& entry : *archive.entries) {
+      json item = {{"id", std::string(archive.id) + "-" + std::to_string(++id)}, {"path", entry.path}};
+      if (entry.dir) {
+        item["is_dir"] = true;
+      } else {
+        item["content"] = entry.content;
+        item["bytes"] = entry.content.size();
+      }
+      listed.push_back(item);
+    }
+    packages[archive.id] = {{"neid", server.state("files")[archive.path].value("neid", "")},
+                            {"password", archive.password ? archive.password : ""},
+                            {"entries", listed}};
+  }
+  server.setState(kRefPackagesKey, packages);
+}
+
+}  // namespace
 
 void refSeedDemoTree(RefServer& server) {
   // The demo account has a personal space: the tree's "self" folders are
@@ -350,6 +437,7 @@ void refSeedDemoTree(RefServer& server) {
     });
   }
   refSeedDemoLinks(server);
+  refSeedDemoArchives(server);
   // The colleagues the demo user may mention in comments.
   server.setState("auth_users", json::array({{{"uid", "10002"},
                                                {"user_name", "Alice"},

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qktest {
@@ -20,6 +21,9 @@ std::string refDemoPNG(int width, int height, uint32_t from, uint32_t to);
 // A one-page word-processing document (.docx, made with minizip) with the
 // title and the line of text.
 std::string refDemoDocx(const std::string& title, const std::string& text);
+// A zip of the named files in order (a name ending in "/" is a folder), each
+// file under the format's classic encryption when a password is given.
+std::string refZipBytes(const std::vector<std::pair<std::string, std::string>>& files, const char* password);
 // A PDF that shows the title on every page, the line of text on the first
 // and, with more than one page, "Page 2 of 3" at each page's foot.
 std::string refDemoPDF(const std::string& title, const std::string& text, int pages = 1);

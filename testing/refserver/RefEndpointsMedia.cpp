@@ -1,6 +1,7 @@
 #include "testing/refserver/RefEndpointsMedia.h"
 
 #include <algorithm>
+#include <set>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -309,13 +310,39 @@ std::optional<std::pair<std::string, json>> packageWhere(const RefServer& server
   return std::nullopt;
 }
 
-// The password of a protected archive must come, and come right.
-std::optional<RefReply> refusedPassword(const RefCall& call, const json& package) {
-  const std::string password = package.value("password", "");
-  if (password.empty()) return std::nullopt;
+// The password as the client sent it: encrypted under the server's key by
+// the current interface, as typed by the older one.
+std::string givenPassword(const RefCall& call) {
   auto given = call.request.parameter("password");
-  if (!given || given->empty()) return RefReply::error(403, "password required", "password");
-  if (*given != password) return RefReply::error(403, "wrong password", "password");
+  if (!given || given->empty()) return "";
+  if (auto plain = call.server.decryptPassword(*given)) return *plain;
+  return *given;
+}
+
+RefReply passwordError(const char* state, const std::string& message) {
+  RefReply reply = RefReply::error(403, message, message);
+  reply.body["state"] = state;
+  return reply;
+}
+
+// The password of a protected archive must come, and come right: "409" for
+// a wrong one, "412" when the chosen entries need different ones.
+std::optional<RefReply> refusedPassword(const RefCall& call, const json& package,
+                                        const json& chosen = json::array()) {
+  const std::string password = package.value("password", "");
+  std::set<std::string> needed;
+  for (const auto& entry : package.value("entries", json::array())) {
+    const bool wanted = chosen.empty() || std::find(chosen.begin(), chosen.end(), entry.value("path", "")) != chosen.end() ||
+                        std::find(chosen.begin(), chosen.end(), entry.value("id", "")) != chosen.end();
+    if (wanted && !entry.value("is_dir", false)) needed.insert(entry.value("password", password));
+  }
+  needed.erase("");
+  if (needed.empty() && password.empty()) return std::nullopt;
+  if (needed.size() > 1) return passwordError("412", "The chosen entries need different passwords.");
+  const std::string expected = needed.empty() ? password : *needed.begin();
+  const std::string given = givenPassword(call);
+  if (given.empty()) return passwordError("409", "password required");
+  if (given != expected) return passwordError("409", "wrong password");
   return std::nullopt;
 }
 
@@ -396,8 +423,10 @@ RefReply packageRouter(RefCall& call) {
   if (!package) return RefReply::error(404, "not a package", neid);
   return ok({{"pkg_id", package->first},
              {"encrypted", !package->second.value("password", "").empty()},
-             {"meta_url", "/v2/pkg/task/create/meta"}});
+             {"meta_url", call.server.url("/v2/pkg/legacy/meta?pkg_id=" + package->first + "&dir_path=/")}});
 }
+
+std::optional<std::pair<std::string, json>> packageOfToken(const RefServer& server, const std::string& token);
 
 std::string parentOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -412,7 +441,11 @@ RefReply packageListing(RefCall& call) {
   }
   auto package = packageWhere(call.server, "neid", param(call, "neid"));
   if (!package) return RefReply::error(404, "not a package", param(call, "neid"));
-  if (auto refused = refusedPassword(call, package->second)) return *refused;
+  // The central directory is read without a password, as a real archive's
+  // is; one that is given must still be right.
+  if (!givenPassword(call).empty()) {
+    if (auto refused = refusedPassword(call, package->second)) return *refused;
+  }
   const std::string folder = call.request.parameter("dir_path").value_or("/");
   json entries = json::array();
   for (const auto& entry : package->second.value("entries", json::array())) {
@@ -481,7 +514,7 @@ RefReply packagePreview(RefCall& call) {
   if (call.request.parameter("task_id")) return pollTask(call, "preview");
   auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
   if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
-  if (auto refused = refusedPassword(call, package->second)) return *refused;
+  if (auto refused = refusedPassword(call, package->second, json::array({param(call, "entry_id")}))) return *refused;
   auto entry = entryById(package->second, param(call, "entry_id"));
   if (!entry || entry->value("is_dir", false)) {
     return RefReply::error(404, "entry not found", param(call, "entry_id"));
@@ -494,9 +527,30 @@ RefReply packagePreview(RefCall& call) {
                                                     entry->value("id", ""))}}));
 }
 
+// Whether an entry's name stays inside the folder it is unzipped into.
+bool refSafeEntryPath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos || path.rfind("//", 0) == 0) return false;
+  // One leading "/" is the archive's root; the rest must not climb.
+  size_t start = path[0] == '/' ? 1 : 0;
+  while (start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, slash - start);
+    if (part == ".." || part == "." || part.find('\\') != std::string::npos) return false;
+    start = slash + 1;
+  }
+  return path[0] == '/';
+}
+
 // The generic creation of the archive manager names the archive by neid and
 // its entries by "paths".
+RefReply legacyExtract(RefCall& call, const std::pair<std::string, json>& package);
+RefReply legacyDownload(RefCall& call, const std::pair<std::string, json>& package);
+
 RefReply genericTask(RefCall& call, const std::string& kind) {
+  if (auto byToken = packageOfToken(call.server, param(call, "pkg_t"))) {
+    if (auto refused = refusedPassword(call, byToken->second)) return *refused;
+    return kind == "extract" ? legacyExtract(call, *byToken) : legacyDownload(call, *byToken);
+  }
   auto package = packageWhere(call.server, "neid", param(call, "neid"));
   if (!package) return RefReply::error(404, "not a package", param(call, "neid"));
   if (auto refused = refusedPassword(call, package->second)) return *refused;
@@ -521,7 +575,6 @@ RefReply packageExtract(RefCall& call) {
   if (call.request.parameter("pkg_t")) return genericTask(call, "extract");
   auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
   if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
-  if (auto refused = refusedPassword(call, package->second)) return *refused;
   auto folder = pathOfNeid(call.server, param(call, "neid"));
   if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
     return RefReply::error(404, "folder not found", param(call, "neid"));
@@ -539,13 +592,23 @@ RefReply packageExtract(RefCall& call) {
     names.push_back(path);
     if (item.is_object() && item.contains("id")) names.push_back(item["id"]);
   }
+  // Only the chosen entries' passwords count.
+  if (auto refused = refusedPassword(call, package->second, everything ? json::array() : names)) return *refused;
+  if (package->second.value("damaged", false)) return RefReply::error(500, "damaged archive", package->first);
   json extracted = json::array();
+  int refusedNames = 0;
   for (const auto& entry : package->second.value("entries", json::array())) {
     const std::string path = entry.value("path", "");
     const bool wanted = everything ||
                         std::find(names.begin(), names.end(), json(path)) != names.end() ||
                         std::find(names.begin(), names.end(), entry["id"]) != names.end();
     if (!wanted || entry.value("is_dir", false)) continue;
+    // Never outside the destination: a name that climbs, starts again at
+    // the root or holds a NUL is not written.
+    if (!refSafeEntryPath(path)) {
+      ++refusedNames;
+      continue;
+    }
     const std::string target = (*folder == "/" ? "" : *folder) + path;
     makeFolders(call.server, parentOf(target));
     if (!refStoreFile(call.server, target, entry.value("content", ""))) {
@@ -557,7 +620,7 @@ RefReply packageExtract(RefCall& call) {
                       {{"pkg_id", package->first},
                        {"extracted", extracted},
                        {"success_size", extracted.size()},
-                       {"failed_size", 0}}));
+                       {"failed_size", refusedNames}}));
 }
 
 // The address of one file inside an archive, and its bytes by range.
@@ -639,6 +702,198 @@ RefReply packageDownload(RefCall& call) {
                       {{"pkg_id", package->first},
                        {"entry_ids", ids},
                        {"download_url", call.server.url("/v2/pkg/dl/" + package->first)}}));
+}
+
+// An archive entry's preview: the kind of viewer and where its conversion
+// is followed, then "converting" as often as the state says.
+RefReply packagePreviewStep(RefCall& call) {
+  // The address names the archive and the entry: "/<pkg_id>/<entry_id>".
+  const std::string rest = call.filePath.size() > 1 ? call.filePath.substr(1) : "";
+  const size_t slash = rest.find('/');
+  auto package = packageWhere(call.server, "pkg_id", rest.substr(0, slash));
+  if (!package || slash == std::string::npos) return RefReply::error(404, "package not found", rest);
+  auto entry = entryById(package->second, rest.substr(slash + 1));
+  if (!entry) return RefReply::error(404, "entry not found", rest);
+  return ok({{"preview_type", kindOf(entry->value("path", ""))},
+             {"stat_url", stepAddress(call, "/v2/preview/pkg/stat?pkg_id=" + package->first +
+                                                "&entry_id=" + entry->value("id", ""))}});
+}
+
+RefReply packagePreviewStat(RefCall& call) {
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  const json left = call.server.updateState(kRefPackageConversionsKey, [](json& count) {
+    const int remaining = count.is_number() ? count.get<int>() : 0;
+    if (remaining > 0) count = remaining - 1;
+    return json(remaining);
+  });
+  if (left.get<int>() > 0) return ok({{"result", "converting"}});
+  return ok({{"result", "success"},
+             {"stat_url", call.server.url("/v/preview/view/pkg-" + package->first + "-" + param(call, "entry_id"))}});
+}
+
+// The older interface ------------------------------------------------------------------
+
+std::string legacyToken(const std::string& packageId) {
+  return "tok-" + packageId;
+}
+
+std::optional<std::pair<std::string, json>> packageOfToken(const RefServer& server, const std::string& token) {
+  if (token.rfind("tok-", 0) != 0) return std::nullopt;
+  return packageWhere(server, "pkg_id", token.substr(4));
+}
+
+// How many rounds a task of the older interface takes: the polls the state
+// asks for.
+int legacyRounds(const RefServer& server) {
+  const json polls = server.state(kRefPackageTaskPollsKey);
+  return polls.is_number() ? polls.get<int>() : 0;
+}
+
+json legacyEntry(const RefCall& call, const std::string& packageId, const json& entry) {
+  const bool dir = entry.value("is_dir", false);
+  const std::string path = entry.value("path", "");
+  json item = {{"path", path},
+               {"type", dir ? 0 : 1},
+               {"bytes", entry.value("bytes", static_cast<int>(entry.value("content", "").size()))},
+               {"mime_type", entry.value("mime_type", "")},
+               {"extract_url", call.server.url("/v2/pkg/legacy/extract?pkg_t=" + legacyToken(packageId) + "&entry=" +
+                                               entry.value("id", ""))}};
+  if (dir) {
+    item["meta_url"] = call.server.url("/v2/pkg/legacy/meta?pkg_id=" + packageId + "&dir_path=" + path);
+    item["dl_url"] = call.server.url("/v2/pkg/folder/items?pkg_id=" + packageId + "&dir_path=" + path);
+  } else {
+    item["dl_url"] = call.server.url("/v2/pkg/entry/content/" + packageId + "/" + entry.value("id", "") + "?v=1");
+    item["preview_url"] = call.server.url("/v2/pkg/legacy/preview?pkg_id=" + packageId + "&entry_id=" +
+                                          entry.value("id", ""));
+  }
+  return item;
+}
+
+// A listing page of one level, 50 entries, after the rounds the state asks
+// for; the finished task names the service host and the archive's token.
+RefReply legacyListing(RefCall& call) {
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  const std::string folder = call.request.parameter("dir_path").value_or("/");
+  const int round = std::atoi(param(call, "round").c_str());
+  if (round < legacyRounds(call.server)) {
+    std::string next = "/v2/pkg/legacy/meta?pkg_id=" + package->first + "&dir_path=" + folder +
+                       "&round=" + std::to_string(round + 1);
+    if (!param(call, "offset").empty()) next += "&offset=" + param(call, "offset");
+    return ok({{"status", "running"}, {"info_url", call.server.url(next)}});
+  }
+  json entries = json::array();
+  for (const auto& entry : package->second.value("entries", json::array())) {
+    if (parentOf(entry.value("path", "")) == folder) entries.push_back(entry);
+  }
+  std::sort(entries.begin(), entries.end(), [](const json& a, const json& b) { return a["path"] < b["path"]; });
+  const long long offset = std::atoll(param(call, "offset").c_str());
+  json files = json::array();
+  for (long long i = std::max(0LL, offset); i < static_cast<long long>(entries.size()) && i < offset + 50; ++i) {
+    files.push_back(legacyEntry(call, package->first, entries[static_cast<size_t>(i)]));
+  }
+  return ok({{"status", "OK"},
+             {"task_id", "m-" + package->first},
+             {"host", call.server.baseURL()},
+             {"pkg_t", legacyToken(package->first)},
+             {"info",
+              {{"file_list", files},
+               {"has_virus", package->second.value("has_virus", false)},
+               {"is_encrypted", !package->second.value("password", "").empty()}}}});
+}
+
+// A task of the older interface: running for the rounds the state asks
+// for, then "OK".
+RefReply legacyTask(RefCall& call) {
+  const int round = std::atoi(param(call, "round").c_str());
+  if (round < legacyRounds(call.server)) {
+    return ok({{"status", "running"},
+               {"info_url", call.server.url("/v2/pkg/legacy/task?id=" + param(call, "id") + "&round=" +
+                                            std::to_string(round + 1))}});
+  }
+  return ok({{"status", "OK"}, {"task_id", param(call, "id")}});
+}
+
+// The chosen paths of the older interface: a JSON list or repeated pairs.
+std::vector<std::string> legacyPaths(const RefCall& call) {
+  std::vector<std::string> paths;
+  for (const auto& value : call.request.parameterValues("paths")) {
+    const json parsed = json::parse(value, nullptr, false);
+    if (parsed.is_array()) {
+      for (const auto& item : parsed) {
+        if (item.is_string()) paths.push_back(item.get<std::string>());
+      }
+    } else {
+      paths.push_back(value);
+    }
+  }
+  return paths;
+}
+
+bool chosenBy(const std::vector<std::string>& paths, const std::string& path) {
+  for (const auto& chosen : paths) {
+    if (path == chosen || path.rfind(chosen + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+RefReply legacyExtract(RefCall& call, const std::pair<std::string, json>& package) {
+  auto folder = pathOfNeid(call.server, param(call, "neid"));
+  if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
+    return RefReply::error(404, "folder not found", param(call, "neid"));
+  }
+  const auto paths = legacyPaths(call);
+  for (const auto& entry : package.second.value("entries", json::array())) {
+    const std::string path = entry.value("path", "");
+    if (entry.value("is_dir", false) || !chosenBy(paths, path) || !refSafeEntryPath(path)) continue;
+    const std::string target = (*folder == "/" ? "" : *folder) + path;
+    makeFolders(call.server, parentOf(target));
+    if (!refStoreFile(call.server, target, entry.value("content", ""))) {
+      return RefReply::error(409, "cannot extract", target);
+    }
+  }
+  return ok({{"info_url", call.server.url("/v2/pkg/legacy/task?id=x-" + package.first + "&round=0")}});
+}
+
+RefReply legacyDownload(RefCall& call, const std::pair<std::string, json>& package) {
+  const auto paths = legacyPaths(call);
+  json files = json::array();
+  for (const auto& entry : package.second.value("entries", json::array())) {
+    const std::string path = entry.value("path", "");
+    if (entry.value("is_dir", false) || std::find(paths.begin(), paths.end(), path) == paths.end()) continue;
+    files.push_back({{"path", path},
+                     {"type", 0},
+                     {"bytes", static_cast<int>(entry.value("content", "").size())},
+                     {"dlUrl", call.server.url("/v2/pkg/entry/content/" + package.first + "/" +
+                                               entry.value("id", "") + "?v=1")}});
+  }
+  return ok({{"info_url", call.server.url("/v2/pkg/legacy/task?id=d-" + package.first + "&round=0")},
+             {"dlInfo", files}});
+}
+
+// An entry's preview page of the older interface: prepared after the
+// rounds the state asks for.
+RefReply legacyPreview(RefCall& call) {
+  auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
+  if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
+  if (auto refused = refusedPassword(call, package->second, json::array({param(call, "entry_id")}))) return *refused;
+  // The preparation is asked at one address again and again: its rounds
+  // are counted here, from the start request on.
+  const std::string key = package->first + "/" + param(call, "entry_id");
+  const bool start = call.request.parameter("round") == std::nullopt;
+  const json done = call.server.updateState("legacy_preview_rounds", [&](json& rounds) {
+    if (!rounds.is_object()) rounds = json::object();
+    rounds[key] = start ? 0 : rounds.value(key, 0) + 1;
+    return rounds[key];
+  });
+  if (done.get<int>() < legacyRounds(call.server)) {
+    return ok({{"status", "running"},
+               {"info_url", call.server.url("/v2/pkg/legacy/preview?pkg_id=" + package->first + "&entry_id=" +
+                                            param(call, "entry_id") + "&round=1")}});
+  }
+  return ok({{"status", "OK"},
+             {"preUrl", call.server.url("/v/preview/view/pkg-" + package->first + "-" + param(call, "entry_id"))}});
 }
 
 // Grants and the directory ----------------------------------------------------------
@@ -1031,6 +1286,24 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(row("pkg.dl.get", "GET", "/pkg/task/create/dl", generic,
                       [](RefCall& call) { return refuseQueryPassword(call, packageDownload); }));
   table.push_back(row("pkg.task.info", "GET", "/pkg/task/info", {}, taskInfo, true));
+  // The first step of an entry's preview lies outside the API, as the
+  // service hands it out; the session's cookie opens it.
+  auto entryPreviewStep = row("preview.pkg", "GET", "/v/preview/pkg", {}, packagePreviewStep, true);
+  entryPreviewStep.version = 0;
+  entryPreviewStep.csrf = false;
+  table.push_back(entryPreviewStep);
+  table.push_back(row("preview.pkg.stat", "GET", "/preview/pkg/stat", all({"pkg_id", "entry_id"}, P::Required),
+                      packagePreviewStat));
+  auto legacyMeta = all({"pkg_id", "dir_path"}, P::Required);
+  legacyMeta.push_back({"offset", P::Optional, V::count()});
+  legacyMeta.push_back({"round", P::Optional, V::count()});
+  table.push_back(row("pkg.legacy.meta", "GET", "/pkg/legacy/meta", legacyMeta, legacyListing));
+  table.push_back(row("pkg.legacy.task", "GET", "/pkg/legacy/task",
+                      {{"id", P::Required}, {"round", P::Optional, V::count()}}, legacyTask));
+  auto legacyPreviewKeys = all({"pkg_id", "entry_id"}, P::Required);
+  legacyPreviewKeys.push_back({"round", P::Optional, V::count()});
+  legacyPreviewKeys.push_back({"password", P::Optional});
+  table.push_back(row("pkg.legacy.preview", "GET", "/pkg/legacy/preview", legacyPreviewKeys, legacyPreview));
   auto entryAddress = all({"pkg_id", "entry_id"}, P::Required);
   entryAddress.push_back({"password", P::Optional});
   table.push_back(row("pkg.entry.dl", "POST", "/pkg/entry/dl", entryAddress, packageEntryAddress));

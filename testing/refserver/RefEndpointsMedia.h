@@ -25,6 +25,8 @@ inline constexpr const char* kRefPreviewConversionsKey = "preview_conversions";
 // The kind of viewer the preview's second step reports, by neid ("stream"
 // for the server's PDF stream); by the file's extension when not set.
 inline constexpr const char* kRefPreviewKindsKey = "preview_kinds";
+// How many "converting" answers an archive entry's preview gives first.
+inline constexpr const char* kRefPackageConversionsKey = "package_preview_conversions";
 // The base URL of the online editor ("http://localhost:8080"): a host of
 // its own, not the server's; the server's own when not set.
 inline constexpr const char* kRefOnlineEditorHostKey = "online_editor_host";
