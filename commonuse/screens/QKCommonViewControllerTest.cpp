@@ -21,6 +21,7 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewRequest.h"
@@ -175,9 +176,12 @@ class QKCommonViewControllerTest : public qktest::FacadeWireTest {
     EXPECT_EQ(platform::writeViewPNG(*shownWindow_, pictureNamed(name), 2), std::nullopt);
   }
   std::string neidOf(const std::string& path) { return server().state("files")[path].value("neid", ""); }
-  void selectTitle(long index) {
-    screen_->segmentedView()->setSelectedIndex(index);
-    screen_->segmentedViewDidSelectedItemAtIndex(*screen_->segmentedView(), index, true);
+  // Taps the strip's title, as a person does.
+  void selectTitle(size_t index) {
+    auto strip = screen_->segmentedView();
+    ASSERT_GT(strip->titleViews().size(), index);
+    ASSERT_TRUE(qktest::fireGesture(strip->titleViews().at(index)->gestureRecognizers().at(0)));
+    EXPECT_EQ(strip->selectedIndex(), static_cast<long>(index));
   }
 
   std::shared_ptr<QKCommonViewController> screen_;

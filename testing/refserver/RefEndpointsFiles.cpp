@@ -542,12 +542,23 @@ RefReply page(const json& items, long long offset, long long limit) {
 
 RefReply listBookmarks(RefCall& call) {
   json all = call.server.state("bookmarks");
+  const json files = call.server.state("files");
   json chosen = json::array();
   const auto favorite = call.request.parameter("favorite_id");
   for (const auto& bookmark : all.is_array() ? all : json::array()) {
     if (!favorite || bookmark.value("favorite_id", "") == *favorite) {
       json item = bookmark;
       item["bookmark_id"] = bookmark.value("id", "");
+      // The file's entry beside the bookmark's own fields.
+      if (files.is_object()) {
+        for (const auto& [path, file] : files.items()) {
+          if (file.value("neid", "") != bookmark.value("neid", "")) continue;
+          json entry = entryJSON(path, file);
+          entry.update(item);
+          item = entry;
+          break;
+        }
+      }
       chosen.push_back(item);
     }
   }
