@@ -36,7 +36,9 @@ namespace {
 
 std::string commonText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
-std::shared_ptr<platform::UIButton> commonSwipeButton(const char* key, uint32_t rgb) {
+}  // namespace
+
+std::shared_ptr<platform::UIButton> qk_commonUseSwipeButton(const char* key, uint32_t rgb) {
   auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
   button->setTitle(commonText(key), platform::UIControlStateNormal);
   button->setTitleColor(platform::UIColor::whiteColor(), platform::UIControlStateNormal);
@@ -45,6 +47,12 @@ std::shared_ptr<platform::UIButton> commonSwipeButton(const char* key, uint32_t 
   button->setFrame({0, 0, 80, 0});
   return button;
 }
+
+void qk_commonUseToastError(const std::shared_ptr<ErrorInfo>& error) {
+  QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
+}
+
+namespace {
 
 void commonDownload(const QKCommonPageDataSource::Files& files) {
   if (files.empty()) return;
@@ -69,9 +77,7 @@ void QKCommonPageDataSource::endPull() {
   screen->endLoadMore();
 }
 
-void QKCommonPageDataSource::toastError(const std::shared_ptr<ErrorInfo>& error) {
-  QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
-}
+void QKCommonPageDataSource::toastError(const std::shared_ptr<ErrorInfo>& error) { qk_commonUseToastError(error); }
 
 void QKCommonPageDataSource::previewFile(const File& file, const Files& files, bool editable) {
   if (!file) return;
@@ -238,9 +244,9 @@ std::optional<std::vector<std::shared_ptr<platform::UIButton>>> QKCommonRecentDa
     const platform::NSIndexPath& path) {
   auto record = recordAt(path);
   if (!record) return std::nullopt;
-  std::vector<std::shared_ptr<platform::UIButton>> buttons{commonSwipeButton("Clear", 0xEE4C1B)};
+  std::vector<std::shared_ptr<platform::UIButton>> buttons{qk_commonUseSwipeButton("Clear", 0xEE4C1B)};
   if (record->type == QKCommonUseRecentInfo::kFileType && record->fileModel && !record->fileModel->isDeleted()) {
-    buttons.push_back(commonSwipeButton("share it", 0xC6C6C6));
+    buttons.push_back(qk_commonUseSwipeButton("share it", 0xC6C6C6));
   }
   return buttons;
 }

@@ -14,6 +14,11 @@
 class ErrorInfo;
 class QKFileListModel;
 
+// A row's swipe button of the Common tab's lists: white title, 80 wide.
+std::shared_ptr<platform::UIButton> qk_commonUseSwipeButton(const char* titleKey, uint32_t rgb);
+// The error's message as a toast.
+void qk_commonUseToastError(const std::shared_ptr<ErrorInfo>& error);
+
 // What both pages of the Common tab share: whether they are the page shown,
 // which answers are still wanted, and the ends of a pull.
 class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSource {

@@ -1,5 +1,7 @@
 #include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
 
+#include "commonuse/screens/QKCommonDataSources.h"
+
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/browse/legacy/QKFileListViewControllerProtocol.h"
@@ -22,20 +24,6 @@
 namespace {
 
 std::string folderText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
-
-void folderToast(const std::shared_ptr<ErrorInfo>& error) {
-  QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
-}
-
-std::shared_ptr<platform::UIButton> folderSwipeButton(const char* key, uint32_t rgb) {
-  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-  button->setTitle(folderText(key), platform::UIControlStateNormal);
-  button->setTitleColor(platform::UIColor::whiteColor(), platform::UIControlStateNormal);
-  button->titleLabel()->setFont(platform::UIFont::systemFontOfSize(16));
-  button->setBackgroundColor(qk_colorWithRGB(rgb));
-  button->setFrame({0, 0, 80, 0});
-  return button;
-}
 
 }  // namespace
 
@@ -94,8 +82,8 @@ class QKCommonUseFavoriteFolderFilesSource : public QKBaseEditableTableViewContr
       const platform::NSIndexPath& path) override {
     auto file = fileAt(path.row);
     if (!file) return std::nullopt;
-    std::vector<std::shared_ptr<platform::UIButton>> buttons{folderSwipeButton("Unsubscribe", 0xEE4C1B)};
-    if (QKPriviligeHelper::canCreateLinkWithModel(file)) buttons.push_back(folderSwipeButton("share it", 0xC6C6C6));
+    std::vector<std::shared_ptr<platform::UIButton>> buttons{qk_commonUseSwipeButton("Unsubscribe", 0xEE4C1B)};
+    if (QKPriviligeHelper::canCreateLinkWithModel(file)) buttons.push_back(qk_commonUseSwipeButton("share it", 0xC6C6C6));
     return buttons;
   }
   void tableViewDidTapedSwipeButtonWithIndex(QKSelectableTableView&,
@@ -121,7 +109,7 @@ class QKCommonUseFavoriteFolderFilesSource : public QKBaseEditableTableViewContr
     auto request = std::make_shared<QKPreviewRequest>(file);
     request->fileModels = host->fileModels_;
     service->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
-      if (response && !response->isSucceed) folderToast(response->error);
+      if (response && !response->isSucceed) qk_commonUseToastError(response->error);
     });
   }
 };
@@ -159,7 +147,7 @@ void QKCommonUseFavoriteFolderViewController::_requestFirstPage() {
         self->hideEmptyView();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!success) {
-          folderToast(error);
+          qk_commonUseToastError(error);
           return;
         }
         self->pageIndex_ = 1;
@@ -183,7 +171,7 @@ void QKCommonUseFavoriteFolderViewController::_requestNextPage() {
         self->endLoadMore();
         self->hideEmptyView();
         if (!success) {
-          folderToast(error);
+          qk_commonUseToastError(error);
           return;
         }
         self->pageIndex_ += 1;
@@ -222,7 +210,7 @@ void QKCommonUseFavoriteFolderViewController::_removeFileModels(const Files& fil
           if (!again) return;
           QKHUDHelper::hideHUDLoadingInView(again->view());
           if (!success) {
-            folderToast(error);
+            qk_commonUseToastError(error);
             return;
           }
           Json marks = Json::array();
