@@ -528,7 +528,8 @@ TEST_P(FacadeRecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
        },
        "recent.list",
        {},
-       "YES r1:3 r2:- r100:3"},
+       // Newest first; viewing file 3 again replaced its older record.
+       "YES r100:3 r2:-"},
       {"page 3 of 30 starts at 90",
        [&](auto said) {
          facade_->listPictureFileModelsWithRencentInfo(
@@ -544,14 +545,14 @@ TEST_P(FacadeRecentsTest, RecentRequestsCarryTheOwnerAndTheirFields) {
       {"a record without id sends none",
        [&](auto said) {
          facade_->deleteRecentInfos(
-             {recentRecord(std::nullopt, "3"), recentRecord("r1", "3")},
+             {recentRecord(std::nullopt, "3"), recentRecord("r100", "3")},
              [said](bool s, const Error& e, const std::optional<Json>& content) {
                said(flagWord(s, e) + " " + (content ? content->dump() : "none"));
              });
        },
        "recent.delete",
-       {{"ids[]", "r1"}},
-       R"(YES ["r1"])"},
+       {{"ids[]", "r100"}},
+       R"(YES ["r100"])"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -438,6 +438,23 @@ void refSeedDemoTree(RefServer& server) {
   }
   refSeedDemoLinks(server);
   refSeedDemoArchives(server);
+  // A few files the demo user viewed, the newest last (the list answers
+  // newest first).
+  {
+    const json files = server.state("files");
+    json recents = json::array();
+    int next = 1;
+    for (const char* path : {"/My Documents/Report.pdf", "/Welcome.txt", "/Projects/Plan.docx"}) {
+      if (!files.contains(path)) continue;
+      recents.push_back({{"id", "seed" + std::to_string(next)},
+                         {"fileType", 1},
+                         {"neids", json::array({files[path].value("neid", "")})},
+                         {"nsid", "1"},
+                         {"recent_createtime", "2026-01-0" + std::to_string(next) + "T09:30:00+0000"}});
+      ++next;
+    }
+    server.setState("recents", recents);
+  }
   // The colleagues the demo user may mention in comments.
   server.setState("auth_users", json::array({{{"uid", "10002"},
                                                {"user_name", "Alice"},

@@ -215,7 +215,7 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
     for (const auto& message : stateOr(call, "messages", json::array())) {
       if (!message.value("read", false)) ++unread;
     }
-    return ok({{"unread", unread}});
+    return ok({{"unread", unread}, {"num", unread}});
   }));
   table.push_back(row("message.set_msg_status", "POST", "/message/set_msg_status",
                       {{"logId", P::Present}}, [](RefCall& call) {

@@ -542,12 +542,23 @@ RefReply page(const json& items, long long offset, long long limit) {
 
 RefReply listBookmarks(RefCall& call) {
   json all = call.server.state("bookmarks");
+  const json files = call.server.state("files");
   json chosen = json::array();
   const auto favorite = call.request.parameter("favorite_id");
   for (const auto& bookmark : all.is_array() ? all : json::array()) {
     if (!favorite || bookmark.value("favorite_id", "") == *favorite) {
       json item = bookmark;
       item["bookmark_id"] = bookmark.value("id", "");
+      // The file's entry beside the bookmark's own fields.
+      if (files.is_object()) {
+        for (const auto& [path, file] : files.items()) {
+          if (file.value("neid", "") != bookmark.value("neid", "")) continue;
+          json entry = entryJSON(path, file);
+          entry.update(item);
+          item = entry;
+          break;
+        }
+      }
       chosen.push_back(item);
     }
   }
@@ -606,16 +617,36 @@ RefReply batchCreateBookmarks(RefCall& call) {
   return reply;
 }
 
+// The private deployment's bookmark pages, from page 0: each bookmark with
+// its file's entry as "snapshot" (none once the file is gone) and the
+// number held as "total_size".
 RefReply listUserBookmarks(RefCall& call) {
   json all = call.server.state("bookmarks");
+  const json files = call.server.state("files");
   json chosen = json::array();
   const std::string type = call.request.parameter("type").value_or("");
   for (const auto& bookmark : all.is_array() ? all : json::array()) {
-    if (bookmark.value("type", "") == type) chosen.push_back(bookmark);
+    if (bookmark.value("type", "") != type) continue;
+    json item = bookmark;
+    const std::string neid = bookmark.value("neid", "");
+    item["uid"] = bookmark.value("uid", "");
+    item["ctime"] = bookmark.value("ctime", "2026-01-05 09:30:00");
+    item["title"] = bookmark.value("title", neid);
+    if (files.is_object()) {
+      for (const auto& [path, file] : files.items()) {
+        if (file.value("neid", "") != neid) continue;
+        item["snapshot"] = entryJSON(path, file);
+        item["title"] = path;
+        break;
+      }
+    }
+    chosen.push_back(item);
   }
   const long long size = std::atoll(call.request.parameter("n").value_or("0").c_str());
-  const long long index = std::max(1LL, std::atoll(call.request.parameter("p").value_or("1").c_str()));
-  return page(chosen, (index - 1) * size, size);
+  const long long index = std::max(0LL, std::atoll(call.request.parameter("p").value_or("0").c_str()));
+  RefReply reply = page(chosen, index * size, size);
+  reply.body["total_size"] = chosen.size();
+  return reply;
 }
 
 RefEndpoint fileRow(std::string name, std::string method, std::string path, bool takesFilePath,

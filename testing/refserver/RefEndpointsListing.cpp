@@ -1,6 +1,7 @@
 #include "testing/refserver/RefEndpointsListing.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cctype>
 
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -831,6 +832,14 @@ RefReply createRecent(RefCall& call) {
   json record = {{"id", nextId(call.server, "next_recent", "r")},
                  {"fileType", std::atoi(param(call, "fileType").c_str())},
                  {"nsid", param(call, "nsid")}};
+  {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S+0000", &utc);
+    record["recent_createtime"] = stamp;
+  }
   std::string firstNeid;
   if (record["fileType"] == 7) {
     record["deliveryUrl"] = param(call, "deliveryUrl");
@@ -851,7 +860,15 @@ RefReply createRecent(RefCall& call) {
   }
   call.server.updateState("recents", [&](json& list) {
     if (!list.is_array()) list = json::array();
-    list.push_back(record);
+    // Viewing the same files again moves their record to the top.
+    json kept = json::array();
+    for (const auto& old : list) {
+      const bool same = old.value("fileType", 0) == record["fileType"] && record.contains("neids") &&
+                        old.value("neids", json()) == record["neids"];
+      if (!same) kept.push_back(old);
+    }
+    kept.push_back(record);
+    list = kept;
     return json();
   });
   return replyWith({{"id", record["id"]}, {"neid", firstNeid}});
@@ -862,7 +879,10 @@ RefReply listRecents(RefCall& call) {
   const json recents = call.server.state("recents");
   const json files = call.server.state("files");
   json content = json::array();
-  for (const auto& record : recents.is_array() ? recents : json::array()) {
+  const json records = recents.is_array() ? recents : json::array();
+  // Newest first.
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    const json& record = *it;
     json item = record;
     item["recent_id"] = record.value("id", "");
     const json neids = record.value("neids", json::array());

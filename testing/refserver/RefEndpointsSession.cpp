@@ -838,7 +838,14 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
                                      ++unread;
                                  }
                                }
-                               return ok({{"unread", unread}, {"redpoint", unread > 0}});
+                               // The three counts the app's red spot reads; messages and notices
+                               // from the state's counters, when set.
+                               const json counts = stateOr(call, "redpoint_counts", json::object());
+                               return ok({{"unread", unread},
+                                          {"redpoint", unread > 0},
+                                          {"message_retval", counts.value("message", 0)},
+                                          {"comment_retval", unread},
+                                          {"notice_retval", counts.value("notice", 0)}});
                              }));
   table.push_back(
       sessionRow("comment.get_recoverycomment", "GET", "/comment/get_recoverycomment", true,

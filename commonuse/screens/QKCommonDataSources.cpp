@@ -1,0 +1,711 @@
+#include "commonuse/screens/QKCommonDataSources.h"
+
+#include "account/session/QKLoginUserState.h"
+#include "app/framework/QKMediator.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
+#include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
+#include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
+#include "commonuse/service/QKCommonUseRecentRows.h"
+#include "files/browse/QKFileListTableViewCell.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/ui/QKAlertHelper.h"
+#include "foundation/ui/QKAttributedStringHelper.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "links/QKDeliveryServiceProtocol.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKNetWork.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transport/ErrorInfo.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_CLASS(QKCommonPageDataSource, QKBaseEditableTableViewControllerDataSource);
+QK_CLASS(QKCommonRecentDataSource, QKCommonPageDataSource);
+QK_CLASS(QKCommonRecentDataSourceVersionPublic, QKCommonRecentDataSource);
+QK_CLASS(QKCommonRecentDataSourceVersionPrivate, QKCommonRecentDataSource);
+QK_CLASS(QKCommonCollectionDataSource, QKCommonPageDataSource);
+QK_CLASS(QKCommonCollectionDataSourceVersionPublic, QKCommonCollectionDataSource);
+QK_CLASS(QKCommonCollectionDataSourceVersionPrivate, QKCommonCollectionDataSource);
+
+namespace {
+
+std::string commonText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+
+}  // namespace
+
+std::shared_ptr<platform::UIButton> qk_commonUseSwipeButton(const char* key, uint32_t rgb) {
+  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  button->setTitle(commonText(key), platform::UIControlStateNormal);
+  button->setTitleColor(platform::UIColor::whiteColor(), platform::UIControlStateNormal);
+  button->titleLabel()->setFont(platform::UIFont::systemFontOfSize(16));
+  button->setBackgroundColor(qk_colorWithRGB(rgb));
+  button->setFrame({0, 0, 80, 0});
+  return button;
+}
+
+void qk_commonUseToastError(const std::shared_ptr<ErrorInfo>& error) {
+  QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
+}
+
+namespace {
+
+void commonDownload(const QKCommonPageDataSource::Files& files) {
+  if (files.empty()) return;
+  if (auto service = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()) {
+    service->addDownloadTransmissionsWithFileModels(files);
+  }
+}
+
+}  // namespace
+
+// Shared -----------------------------------------------------------------------------
+
+bool QKCommonPageDataSource::isInstalled() const {
+  auto screen = editableTableViewController();
+  return screen && screen->dataSource().get() == this;
+}
+
+void QKCommonPageDataSource::endPull() {
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  screen->endRefresh();
+  screen->endLoadMore();
+}
+
+void QKCommonPageDataSource::toastError(const std::shared_ptr<ErrorInfo>& error) { qk_commonUseToastError(error); }
+
+void QKCommonPageDataSource::previewFile(const File& file, const Files& files, bool editable) {
+  if (!file) return;
+  auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+  if (!service) return;
+  auto request = std::make_shared<QKPreviewRequest>(file);
+  request->fileModels = files;
+  request->editable = editable;
+  service->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
+    if (response && !response->isSucceed) toastError(response->error);
+  });
+}
+
+// Recent records -----------------------------------------------------------------------
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonRecentDataSource::downloadItem() {
+  if (!downloadItem_) downloadItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeDownload);
+  return downloadItem_;
+}
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonRecentDataSource::collectItem() {
+  if (!collectItem_) collectItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeCollect);
+  return collectItem_;
+}
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonRecentDataSource::deleteItem() {
+  if (!deleteItem_) deleteItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeDelete);
+  return deleteItem_;
+}
+
+void QKCommonRecentDataSource::registerCellClassWithTableView(platform::UITableView& table) {
+  table.registerClassForCellReuseIdentifier<QKCommonUseRecentFileTableViewCell>(
+      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>());
+  table.registerClassForCellReuseIdentifier<QKCommonUseRecentDeliveryTableViewCell>(
+      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>());
+}
+
+std::shared_ptr<platform::UIImage> QKCommonRecentDataSource::imageWhenNoData() {
+  return platform::UIImage::imageNamed("qk_placeholder_empty_recent");
+}
+
+QKCommonRecentDataSource::Text QKCommonRecentDataSource::contentTitleWhenNoData() {
+  return qk_noDataStyleTipWithString(commonText("no recent record"));
+}
+
+bool QKCommonRecentDataSourceVersionPublic::loginAllowsLoading() {
+  auto screen = editableTableViewController();
+  const int64_t state = QKLoginUserState::sharedInstance().loginState;
+  if (state == QKLoginUserState::kLoginStateGuest) {
+    if (screen) screen->showGuestView();
+    return false;
+  }
+  if (state == QKLoginUserState::kLoginStateRefused) {
+    if (screen) screen->showInvalidSessionView();
+    return false;
+  }
+  return true;
+}
+
+void QKCommonRecentDataSourceVersionPublic::didReLogin() {
+  platform::NSNotificationCenter::defaultCenter().postNotificationName("kLoginOutNotification", nullptr);
+}
+
+void QKCommonRecentDataSource::_reloadDataAnimated(bool animated) {
+  if (!loginAllowsLoading()) {
+    // Nothing will answer: a pull left open would spin for ever.
+    beginRequest();
+    endPull();
+    return;
+  }
+  if (animated) {
+    if (auto screen = editableTableViewController()) screen->showLoadingView();
+  }
+  _requestLatestRecentInfoList();
+}
+
+void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
+  auto network = QKNetWork::shardstance();
+  const uint64_t request = beginRequest();
+  if (!network->isConnectionAvailable()) {
+    if (auto screen = editableTableViewController()) screen->showNoNetworkView();
+    endPull();
+    return;
+  }
+  std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
+  network->listRecentInfosWithCompletion([weak, request](bool success, const QKNetWork::Error& error,
+                                                         const std::optional<QKNetWork::RecentInfos>& infos) {
+    auto self = weak.lock();
+    if (!self || !self->wantsAnswer(request)) return;
+    if (!success) {
+      self->endPull();
+      toastError(error);
+      self->_reloadTableView();
+      return;
+    }
+    QKNetWork::shardstance()->extraMetaDataRecentInfoArray(
+        infos.value_or(QKNetWork::RecentInfos{}), [weak, request](const QKNetWork::RecentInfos& marked) {
+          auto again = weak.lock();
+          if (!again || !again->wantsAnswer(request)) return;
+          again->endPull();
+          again->recentInfos_ = marked;
+          again->_reloadTableView();
+        });
+  });
+}
+
+void QKCommonRecentDataSource::_reloadTableView() {
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  screen->tableView()->reloadData();
+  if (recentInfos_.empty()) {
+    screen->showEmptyViewCanReload(false);
+  } else {
+    screen->hideEmptyView();
+  }
+}
+
+std::optional<std::vector<platform::ObjectPtr>> QKCommonRecentDataSource::tableViewDatasInSection(
+    QKSelectableTableView&, long) {
+  return std::vector<platform::ObjectPtr>(recentInfos_.begin(), recentInfos_.end());
+}
+
+QKCommonRecentDataSource::Record QKCommonRecentDataSource::recordAt(
+    const std::optional<platform::NSIndexPath>& path) const {
+  if (!path || path->row < 0 || path->row >= static_cast<long>(recentInfos_.size())) return nullptr;
+  return recentInfos_[static_cast<size_t>(path->row)];
+}
+
+std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCellForRowAtIndexPath(
+    QKSelectableTableView& table,
+    const platform::NSIndexPath& path) {
+  auto record = recordAt(path);
+  std::shared_ptr<QKSelectableTableViewCell> cell;
+  std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
+  if (record && record->type == QKCommonUseRecentInfo::kShareLinkType) {
+    auto row = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>()));
+    if (!row) row = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>();
+    cell = row;
+  } else {
+    // Picture groups get the file row until they have a row of their own.
+    auto row = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>()));
+    if (!row) row = std::make_shared<QKCommonUseRecentFileTableViewCell>();
+    cell = row;
+  }
+  cell->updateCellWithObj(record);
+  return cell;
+}
+
+double QKCommonRecentDataSource::tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
+                                                                   const platform::NSIndexPath& path) {
+  auto record = recordAt(path);
+  if (record && record->type == QKCommonUseRecentInfo::kShareLinkType) {
+    return QKCommonUseRecentDeliveryTableViewCell::heightForCellWithObj(record);
+  }
+  const double height = QKCommonUseRecentFileTableViewCell::heightForCellWithObj(record);
+  return height > 0 ? height : QKCommonUseRecentFileTableViewCell::kMinimumHeight;
+}
+
+std::optional<std::vector<std::shared_ptr<platform::UIButton>>> QKCommonRecentDataSource::tableViewSwipeButtonsForCell(
+    QKSelectableTableView&,
+    QKSelectableTableViewCell&,
+    const platform::NSIndexPath& path) {
+  auto record = recordAt(path);
+  if (!record) return std::nullopt;
+  std::vector<std::shared_ptr<platform::UIButton>> buttons{qk_commonUseSwipeButton("Clear", 0xEE4C1B)};
+  if (record->type == QKCommonUseRecentInfo::kFileType && record->fileModel && !record->fileModel->isDeleted()) {
+    buttons.push_back(qk_commonUseSwipeButton("share it", 0xC6C6C6));
+  }
+  return buttons;
+}
+
+void QKCommonRecentDataSource::tableViewDidTapedSwipeButtonWithIndex(QKSelectableTableView&,
+                                                                     unsigned long index,
+                                                                     QKSelectableTableViewCell&,
+                                                                     const std::optional<platform::NSIndexPath>& path) {
+  auto record = recordAt(path);
+  if (!record) return;
+  if (index == 0) {
+    _deleteRecentInfos({record});
+  } else {
+    _shareFileModel(record->fileModel);
+  }
+}
+
+void QKCommonRecentDataSource::tableViewDidSelectedCell(QKSelectableTableView&,
+                                                        QKSelectableTableViewCell*,
+                                                        const platform::NSIndexPath& path) {
+  _handleSelectCellAtIndexPath(path);
+}
+
+void QKCommonRecentDataSource::_handleSelectCellAtIndexPath(const platform::NSIndexPath& path) {
+  auto record = recordAt(path);
+  if (!record) return;
+  if (record->type == QKCommonUseRecentInfo::kShareLinkType) {
+    // The shared page opens in the web container once it is part of the tab.
+    QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));
+    return;
+  }
+  previewFile(record->fileModel, {record->fileModel}, false);
+}
+
+QKCommonRecentDataSource::Records QKCommonRecentDataSource::selectedRecords() {
+  Records records;
+  auto screen = editableTableViewController();
+  if (!screen) return records;
+  for (const auto& object : screen->selectedDatas()) {
+    if (auto record = std::dynamic_pointer_cast<QKCommonUseRecentInfo>(object)) records.push_back(record);
+  }
+  return records;
+}
+
+std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonRecentDataSource::bottomBarItems() {
+  const Records selected = selectedRecords();
+  const auto items = editionItems();
+  for (const auto& item : items) {
+    item->enable = false;
+    item->selected = false;
+  }
+  if (selected.size() == 1) {
+    const auto& record = selected.front();
+    const bool liveFile = record->type == QKCommonUseRecentInfo::kFileType && record->fileModel &&
+                          !record->fileModel->isDeleted();
+    downloadItem()->enable = liveFile;
+    if (record->type == QKCommonUseRecentInfo::kFileType && record->fileModel) {
+      collectItem()->enable = true;
+      collectItem()->selected = record->fileModel->is_bookmark.value_or("") == "1" ||
+                                record->fileModel->is_bookmark.value_or("") == "true";
+    }
+  }
+  deleteItem()->enable = !selected.empty();
+  return items;
+}
+
+void QKCommonRecentDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
+  const Records selected = selectedRecords();
+  if (item == downloadItem()) {
+    _downloadRecentInfos(selected);
+  } else if (item == deleteItem()) {
+    _deleteRecentInfos(selected);
+  } else if (item == collectItem()) {
+    if (selected.size() == 1 && selected.front()->type == QKCommonUseRecentInfo::kFileType) {
+      _collectFileModel(selected.front()->fileModel);
+    }
+  }
+  if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+void QKCommonRecentDataSource::_downloadRecentInfos(const Records& records) {
+  Files files;
+  for (const auto& record : records) {
+    if (record->type == QKCommonUseRecentInfo::kFileType && record->fileModel) files.push_back(record->fileModel);
+  }
+  commonDownload(files);
+}
+
+void QKCommonRecentDataSource::_deleteRecentInfos(const Records& records) {
+  if (records.empty()) return;
+  auto alert = qk_alertControllerWithTitle(commonText("Message"), commonText("Sure to delete it"),
+                                           commonText("cancel"), commonText("determine"), {});
+  std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
+  qk_showInViewController(alert, std::shared_ptr<platform::UIViewController>(editableTableViewController()), [weak, records](const std::shared_ptr<platform::UIAlertController>& shown, const std::shared_ptr<platform::UIAlertAction>&, long index) {
+    auto self = weak.lock();
+    if (self && index != qk_cancelButtonIndex(shown)) self->_requestDeleteRecentInfos(records);
+  });
+}
+
+void QKCommonRecentDataSource::_requestDeleteRecentInfos(const Records& records) {
+  auto screen = editableTableViewController();
+  if (screen) QKHUDHelper::showHUDLoadingInView(screen->view());
+  std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
+  QKNetWork::shardstance()->deleteRecentInfos(
+      records, [weak](bool success, const QKNetWork::Error& error, const std::optional<Json>&) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto host = self->editableTableViewController();
+        if (host) QKHUDHelper::hideHUDLoadingInView(host->view());
+        if (!success) {
+          toastError(error);
+          return;
+        }
+        if (self->isInstalled()) self->_requestLatestRecentInfoList();
+      });
+}
+
+void QKCommonRecentDataSource::_shareFileModel(const File& file) {
+  if (!file) return;
+  if (auto service = QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>()) {
+    service->createDeliveryWithFileModel(file);
+  }
+}
+
+void QKCommonRecentDataSource::_collectFileModel(const File& file) {
+  if (!file) return;
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (!service) return;
+  const bool collected = file->is_bookmark.value_or("") == "1" || file->is_bookmark.value_or("") == "true";
+  std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
+  service->collectFileModel(file, !collected, [weak](bool) {
+    if (auto self = weak.lock()) self->_reloadTableView();
+  });
+}
+
+// Public favourite folders ------------------------------------------------------------
+
+void QKCommonCollectionDataSourceVersionPublic::registerCellClassWithTableView(platform::UITableView& table) {
+  table.registerClassForCellReuseIdentifier<QKCommonUseFavoriteFolderTableViewCell>(
+      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseFavoriteFolderTableViewCell>());
+}
+
+std::shared_ptr<platform::UIImage> QKCommonCollectionDataSourceVersionPublic::imageWhenNoData() {
+  return platform::UIImage::imageNamed("qk_placeholder_empty_collection");
+}
+
+QKCommonCollectionDataSource::Text QKCommonCollectionDataSourceVersionPublic::contentTitleWhenNoData() {
+  return qk_noDataStyleTipWithString(commonText("No favorites"));
+}
+
+void QKCommonCollectionDataSourceVersionPublic::_reloadDataAnimated(bool animated) {
+  auto screen = editableTableViewController();
+  const uint64_t request = beginRequest();
+  auto network = QKNetWork::shardstance();
+  const int64_t state = QKLoginUserState::sharedInstance().loginState;
+  if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused ||
+      !network->isConnectionAvailable()) {
+    if (screen) {
+      if (state == QKLoginUserState::kLoginStateGuest) {
+        screen->showGuestView();
+      } else if (state == QKLoginUserState::kLoginStateRefused) {
+        screen->showInvalidSessionView();
+      } else {
+        screen->showNoNetworkView();
+      }
+    }
+    endPull();
+    return;
+  }
+  if (animated && screen) screen->showLoadingView();
+  std::weak_ptr<QKCommonCollectionDataSourceVersionPublic> weak =
+      sharedAs<QKCommonCollectionDataSourceVersionPublic>();
+  network->listFavoriteFoldersWitCompletion(
+      [weak, request](bool success, const QKNetWork::Error& error, const std::optional<std::vector<Folder>>& folders) {
+        auto self = weak.lock();
+        if (!self || !self->wantsAnswer(request)) return;
+        self->endPull();
+        auto host = self->editableTableViewController();
+        if (!success) {
+          toastError(error);
+          if (host && self->folders_.empty()) host->showEmptyViewCanReload(true);
+          return;
+        }
+        self->folders_ = folders.value_or(std::vector<Folder>{});
+        if (!host) return;
+        host->tableView()->reloadData();
+        if (self->folders_.empty()) {
+          host->showEmptyViewCanReload(false);
+        } else {
+          host->hideEmptyView();
+        }
+      });
+}
+
+std::optional<std::vector<platform::ObjectPtr>> QKCommonCollectionDataSourceVersionPublic::tableViewDatasInSection(
+    QKSelectableTableView&, long) {
+  return std::vector<platform::ObjectPtr>(folders_.begin(), folders_.end());
+}
+
+std::shared_ptr<QKSelectableTableViewCell> QKCommonCollectionDataSourceVersionPublic::tableViewCellForRowAtIndexPath(
+    QKSelectableTableView& table,
+    const platform::NSIndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<QKCommonUseFavoriteFolderTableViewCell>(
+      table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseFavoriteFolderTableViewCell>()));
+  if (!cell) cell = std::make_shared<QKCommonUseFavoriteFolderTableViewCell>();
+  const long row = path.row;
+  cell->iconImageBlock = [row] { return QKCommonUseFavoriteFolderTableViewCell::styleIconForRow(row); };
+  if (row >= 0 && row < static_cast<long>(folders_.size())) cell->updateCellWithObj(folders_[static_cast<size_t>(row)]);
+  return cell;
+}
+
+double QKCommonCollectionDataSourceVersionPublic::tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
+                                                                                    const platform::NSIndexPath&) {
+  return QKCommonUseFavoriteFolderTableViewCell::heightForCellWithObj(nullptr);
+}
+
+void QKCommonCollectionDataSourceVersionPublic::tableViewDidSelectedCell(QKSelectableTableView&,
+                                                                         QKSelectableTableViewCell*,
+                                                                         const platform::NSIndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<long>(folders_.size())) return;
+  auto screen = std::make_shared<QKCommonUseFavoriteFolderViewController>(folders_[static_cast<size_t>(path.row)]);
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
+}
+
+// Private bookmarks --------------------------------------------------------------------
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonCollectionDataSourceVersionPrivate::downloadItem() {
+  if (!downloadItem_) downloadItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeDownload);
+  return downloadItem_;
+}
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonCollectionDataSourceVersionPrivate::cancelCollectionItem() {
+  if (!cancelCollectionItem_) {
+    cancelCollectionItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeUncollect);
+  }
+  return cancelCollectionItem_;
+}
+
+QKCommonPageDataSource::File QKCommonCollectionDataSourceVersionPrivate::fileModelWithBookmark(const Json& bookmark) {
+  auto file = std::make_shared<QKFileListModel>();
+  const Json* snapshot = qk_dictionaryValueForKey(bookmark, "snapshot");
+  const std::string title = qk_stringValueForKey(bookmark, "title");
+  file->userId = qk_stringValueForKey(bookmark, "uid");
+  file->createTime = qk_stringValueForKey(bookmark, "ctime");
+  file->neid = qk_stringValueForKey(bookmark, "neid");
+  file->bookmarkId = qk_stringValueForKey(bookmark, "id");
+  file->is_bookmark = std::string("1");
+  file->fileId = file->getGuid();
+  file->wpsOnlineEditingEnable = qk_boolValueForKey(bookmark, "is_open_wps_edit");
+  file->wpsCanOnlineEditing = qk_boolValueForKey(bookmark, "support_edit");
+  file->previewEnable = qk_boolValueForKey(bookmark, "support_preview");
+  if (!snapshot) {
+    file->filePath = title;
+    file->fileName = title;
+    file->isDir = false;
+    file->setDeleted(true);
+    file->fileState = QKFileListModel::kFileStateDeleted;
+    return file;
+  }
+  const std::string path = qk_stringValueForKey(*snapshot, "path", std::optional<std::string>(title)).value_or(title);
+  file->filePath = path;
+  file->fileName = path;
+  file->fileSize = qk_stringValueForKey(*snapshot, "bytes");
+  file->isDir = qk_boolValueForKey(*snapshot, "is_dir");
+  file->fileVersion = qk_stringValueForKey(*snapshot, "rev");
+  if (qk_containsObjectForKey(*snapshot, "access_mode")) file->access_mode = (*snapshot)["access_mode"];
+  file->filehash = qk_stringValueForKey(*snapshot, "hash");
+  file->pathType = qk_stringValueForKey(*snapshot, "path_type");
+  file->from = qk_stringValueForKey(*snapshot, "from");
+  file->prefix_neid = qk_stringValueForKey(*snapshot, "prefix_neid");
+  file->nsid = qk_stringValueForKey(*snapshot, "nsid");
+  file->delivery_code = qk_stringValueForKey(*snapshot, "delivery_code");
+  file->is_Shared = qk_boolValueForKey(*snapshot, "is_shared");
+  if (qk_containsObjectForKey(*snapshot, "is_team")) file->team_id = (*snapshot)["is_team"];
+  file->creatorId = qk_stringValueForKey(*snapshot, "creator_uid");
+  if (qk_containsObjectForKey(*snapshot, "dir_type")) file->dir_type = qk_longValueForKey(*snapshot, "dir_type");
+  file->setDeleted(qk_boolValueForKey(*snapshot, "is_deleted"));
+  return file;
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::registerCellClassWithTableView(platform::UITableView& table) {
+  table.registerClassForCellReuseIdentifier<QKFileListTableViewCell>(QKFileListTableViewCell::cellReuseIdentifier());
+}
+
+std::shared_ptr<platform::UIImage> QKCommonCollectionDataSourceVersionPrivate::imageWhenNoData() {
+  return platform::UIImage::imageNamed("qk_placeholder_empty_collection");
+}
+
+QKCommonCollectionDataSource::Text QKCommonCollectionDataSourceVersionPrivate::contentTitleWhenNoData() {
+  return qk_noDataStyleTipWithString(commonText("No favorites"));
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_reloadDataAnimated(bool animated) {
+  if (animated) {
+    if (auto screen = editableTableViewController()) screen->showLoadingView();
+  }
+  _requestLatestCollections();
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_requestCollectionsWithPageNumber(int64_t page,
+                                                                                  Completion completion) {
+  QKNetWork::shardstance()->getBookMarkListPageIndex(
+      page, kPageSize,
+      [completion](bool success, const QKNetWork::Error& error, const std::shared_ptr<HttpResponse>& response) {
+        Files files;
+        int64_t total = 0;
+        const Json* reply = response && response->responseObject ? &*response->responseObject : nullptr;
+        if (success && reply && reply->is_object()) {
+          total = qk_longValueForKey(*reply, "total_size");
+          if (const Json* content = qk_arrayValueForKey(*reply, "content")) {
+            for (const auto& bookmark : *content) {
+              if (bookmark.is_object()) files.push_back(fileModelWithBookmark(bookmark));
+            }
+          }
+        }
+        completion(success, error, files, total);
+      });
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::updateLoadMore(int64_t total) {
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  if (static_cast<int64_t>(fileModels_.size()) < total) {
+    screen->usePullToLoadMore();
+  } else {
+    screen->loadMoreCompleted();
+  }
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_requestLatestCollections() {
+  const uint64_t request = beginRequest();
+  if (!QKNetWork::shardstance()->isConnectionAvailable()) {
+    if (auto screen = editableTableViewController()) screen->showNoNetworkView();
+    endPull();
+    return;
+  }
+  std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
+      sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
+  _requestCollectionsWithPageNumber(
+      0, [weak, request](bool success, const QKNetWork::Error& error, const Files& files, int64_t total) {
+        auto self = weak.lock();
+        if (!self || !self->wantsAnswer(request)) return;
+        self->endPull();
+        auto screen = self->editableTableViewController();
+        if (!success) {
+          toastError(error);
+          // Not "no favourites": the list could not be read.
+          if (screen && self->fileModels_.empty()) screen->showEmptyViewCanReload(true);
+          return;
+        }
+        self->pageNumber_ = 1;
+        self->fileModels_ = files;
+        self->updateLoadMore(total);
+        self->_reloadTableView();
+      });
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_requestPreviousCollections() {
+  const uint64_t request = beginRequest();
+  std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
+      sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
+  _requestCollectionsWithPageNumber(
+      pageNumber_, [weak, request](bool success, const QKNetWork::Error& error, const Files& files, int64_t total) {
+        auto self = weak.lock();
+        if (!self || !self->wantsAnswer(request)) return;
+        auto screen = self->editableTableViewController();
+        if (!success) {
+          // The rows stay; the footer stops so the user can pull again.
+          if (screen) screen->endLoadMore();
+          toastError(error);
+          return;
+        }
+        self->pageNumber_ += 1;
+        self->fileModels_.insert(self->fileModels_.end(), files.begin(), files.end());
+        if (screen) screen->endLoadMore();
+        // An empty page ends the list even if the total says otherwise.
+        if (files.empty() && screen) {
+          screen->loadMoreCompleted();
+        } else {
+          self->updateLoadMore(total);
+        }
+        self->_reloadTableView();
+      });
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_reloadTableView() {
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  screen->tableView()->reloadData();
+  if (fileModels_.empty()) {
+    screen->showEmptyViewCanReload(false);
+  } else {
+    screen->hideEmptyView();
+  }
+}
+
+std::optional<std::vector<platform::ObjectPtr>> QKCommonCollectionDataSourceVersionPrivate::tableViewDatasInSection(
+    QKSelectableTableView&, long) {
+  return std::vector<platform::ObjectPtr>(fileModels_.begin(), fileModels_.end());
+}
+
+std::shared_ptr<QKSelectableTableViewCell> QKCommonCollectionDataSourceVersionPrivate::tableViewCellForRowAtIndexPath(
+    QKSelectableTableView& table,
+    const platform::NSIndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
+  if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
+  if (path.row >= 0 && path.row < static_cast<long>(fileModels_.size())) {
+    cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
+  }
+  return cell;
+}
+
+double QKCommonCollectionDataSourceVersionPrivate::tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
+                                                                                     const platform::NSIndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return 0;
+  return QKFileListTableViewCell::heightForCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::tableViewDidSelectedCell(QKSelectableTableView&,
+                                                                          QKSelectableTableViewCell*,
+                                                                          const platform::NSIndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
+  previewFile(fileModels_[static_cast<size_t>(path.row)], fileModels_, false);
+}
+
+QKCommonPageDataSource::Files QKCommonCollectionDataSourceVersionPrivate::selectedFiles() {
+  Files files;
+  auto screen = editableTableViewController();
+  if (!screen) return files;
+  for (const auto& object : screen->selectedDatas()) {
+    if (auto file = std::dynamic_pointer_cast<QKFileListModel>(object)) files.push_back(file);
+  }
+  return files;
+}
+
+std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonCollectionDataSourceVersionPrivate::bottomBarItems() {
+  const Files selected = selectedFiles();
+  downloadItem()->enable = !selected.empty();
+  for (const auto& file : selected) {
+    if (file->isDeleted()) downloadItem()->enable = false;
+  }
+  cancelCollectionItem()->enable = !selected.empty();
+  return {downloadItem(), cancelCollectionItem()};
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
+  const Files selected = selectedFiles();
+  if (item == downloadItem()) {
+    commonDownload(selected);
+  } else if (item == cancelCollectionItem() && !selected.empty()) {
+    if (auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>()) {
+      std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
+          sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
+      service->collectFileModels(selected, false, [weak](bool success) {
+        auto self = weak.lock();
+        if (success && self && self->isInstalled()) self->_requestLatestCollections();
+      });
+    }
+  }
+  if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}

@@ -1,0 +1,225 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commonuse/model/QKCommonUseFavoriteFolder.h"
+#include "commonuse/model/QKCommonUseRecentInfo.h"
+#include "ui/screens/QKBottomToolBarItem.h"
+#include "ui/widgets/QKBaseEditableTableViewController.h"
+
+class ErrorInfo;
+class QKFileListModel;
+
+// A row's swipe button of the Common tab's lists: white title, 80 wide.
+std::shared_ptr<platform::UIButton> qk_commonUseSwipeButton(const char* titleKey, uint32_t rgb);
+// The error's message as a toast.
+void qk_commonUseToastError(const std::shared_ptr<ErrorInfo>& error);
+
+// What both pages of the Common tab share: whether they are the page shown,
+// which answers are still wanted, and the ends of a pull.
+class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSource {
+  QK_OBJECT(QKCommonPageDataSource)
+
+ public:
+  using File = std::shared_ptr<QKFileListModel>;
+  using Files = std::vector<File>;
+
+  // The screen shows this page now.
+  bool isInstalled() const;
+
+ protected:
+  // A new request: every answer to an older one is dropped.
+  uint64_t beginRequest() { return ++latestRequest_; }
+  // An answer is used only when it is the latest request's and this page
+  // is still the one shown.
+  bool wantsAnswer(uint64_t request) const { return request == latestRequest_ && isInstalled(); }
+  // Leaves a pull and a running request behind (the page was left or a
+  // state was shown without asking).
+  void endPull();
+  static void toastError(const std::shared_ptr<ErrorInfo>& error);
+  void previewFile(const File& file, const Files& files, bool editable);
+
+ private:
+  uint64_t latestRequest_ = 0;
+};
+
+// The "Recently Viewed" page: the user's recent records from the server,
+// one row per record by its type. Main thread only.
+class QKCommonRecentDataSource : public QKCommonPageDataSource {
+  QK_OBJECT(QKCommonRecentDataSource)
+
+ public:
+  using Record = std::shared_ptr<QKCommonUseRecentInfo>;
+  using Records = std::vector<Record>;
+
+  std::vector<Record>& recentInfos() { return recentInfos_; }
+  const std::shared_ptr<QKBottomToolBarItem>& downloadItem();
+  const std::shared_ptr<QKBottomToolBarItem>& collectItem();
+  const std::shared_ptr<QKBottomToolBarItem>& deleteItem();
+
+  void registerCellClassWithTableView(platform::UITableView& table) override;
+  void prepareData() override { _reloadDataAnimated(true); }
+  void reloadData() override { _reloadDataAnimated(false); }
+  void didStartRefresh() override { _reloadDataAnimated(false); }
+  void didReloadData() override { _reloadDataAnimated(true); }
+  std::shared_ptr<platform::UIImage> imageWhenNoData() override;
+  Text contentTitleWhenNoData() override;
+
+  std::optional<std::vector<platform::ObjectPtr>> tableViewDatasInSection(QKSelectableTableView&, long) override;
+  std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(
+      QKSelectableTableView& table,
+      const platform::NSIndexPath& path) override;
+  double tableViewHeightForRowAtIndexPath(QKSelectableTableView&, const platform::NSIndexPath& path) override;
+  std::optional<std::vector<std::shared_ptr<platform::UIButton>>> tableViewSwipeButtonsForCell(
+      QKSelectableTableView&,
+      QKSelectableTableViewCell&,
+      const platform::NSIndexPath& path) override;
+  void tableViewDidTapedSwipeButtonWithIndex(QKSelectableTableView&,
+                                             unsigned long index,
+                                             QKSelectableTableViewCell&,
+                                             const std::optional<platform::NSIndexPath>& path) override;
+  void tableViewDidSelectedCell(QKSelectableTableView&,
+                                QKSelectableTableViewCell*,
+                                const platform::NSIndexPath& path) override;
+  std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override;
+  void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
+
+  void _reloadDataAnimated(bool animated);
+  void _requestLatestRecentInfoList();
+  void _reloadTableView();
+  void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
+  void _downloadRecentInfos(const Records& records);
+  void _deleteRecentInfos(const Records& records);
+  void _requestDeleteRecentInfos(const Records& records);
+  void _shareFileModel(const File& file);
+  void _collectFileModel(const File& file);
+
+ protected:
+  // Whether the login state lets the list load; else it shows the state.
+  virtual bool loginAllowsLoading() { return true; }
+  // The edition's tool-bar items, in order.
+  virtual std::vector<std::shared_ptr<QKBottomToolBarItem>> editionItems() {
+    return {downloadItem(), deleteItem()};
+  }
+  Records selectedRecords();
+  Record recordAt(const std::optional<platform::NSIndexPath>& path) const;
+
+ private:
+  Records recentInfos_;
+  std::shared_ptr<QKBottomToolBarItem> downloadItem_;
+  std::shared_ptr<QKBottomToolBarItem> collectItem_;
+  std::shared_ptr<QKBottomToolBarItem> deleteItem_;
+};
+
+class QKCommonRecentDataSourceVersionPublic : public QKCommonRecentDataSource {
+  QK_OBJECT(QKCommonRecentDataSourceVersionPublic)
+
+ public:
+  void didReLogin() override;
+
+ protected:
+  bool loginAllowsLoading() override;
+  std::vector<std::shared_ptr<QKBottomToolBarItem>> editionItems() override {
+    return {downloadItem(), collectItem(), deleteItem()};
+  }
+};
+
+class QKCommonRecentDataSourceVersionPrivate : public QKCommonRecentDataSource {
+  QK_OBJECT(QKCommonRecentDataSourceVersionPrivate)
+};
+
+// The "Collection" page; each edition lists its own kind of favourites.
+class QKCommonCollectionDataSource : public QKCommonPageDataSource {
+  QK_OBJECT(QKCommonCollectionDataSource)
+
+ public:
+  static constexpr int64_t kPageSize = 20;
+  // The index of the next page to ask for.
+  int64_t pageNumber() const { return pageNumber_; }
+
+  void prepareData() override { _reloadDataAnimated(true); }
+  void reloadData() override { _reloadDataAnimated(false); }
+  void didStartRefresh() override { _reloadDataAnimated(false); }
+  void didReloadData() override { _reloadDataAnimated(true); }
+  virtual void _reloadDataAnimated(bool) {}
+
+ protected:
+  int64_t pageNumber_ = 0;
+};
+
+// The public cloud's favourite folders; a folder opens its files.
+class QKCommonCollectionDataSourceVersionPublic : public QKCommonCollectionDataSource {
+  QK_OBJECT(QKCommonCollectionDataSourceVersionPublic)
+
+ public:
+  using Folder = std::shared_ptr<QKCommonUseFavoriteFolder>;
+
+  const std::vector<Folder>& favoriteFolders() const { return folders_; }
+
+  bool editable() override { return false; }
+  void registerCellClassWithTableView(platform::UITableView& table) override;
+  std::shared_ptr<platform::UIImage> imageWhenNoData() override;
+  Text contentTitleWhenNoData() override;
+  std::optional<std::vector<platform::ObjectPtr>> tableViewDatasInSection(QKSelectableTableView&, long) override;
+  std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(
+      QKSelectableTableView& table,
+      const platform::NSIndexPath& path) override;
+  double tableViewHeightForRowAtIndexPath(QKSelectableTableView&, const platform::NSIndexPath&) override;
+  void tableViewDidSelectedCell(QKSelectableTableView&,
+                                QKSelectableTableViewCell*,
+                                const platform::NSIndexPath& path) override;
+  void _reloadDataAnimated(bool animated) override;
+
+ private:
+  std::vector<Folder> folders_;
+};
+
+// The private deployment's bookmarks, by pages of 20 while the server holds
+// more than are listed.
+class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionDataSource {
+  QK_OBJECT(QKCommonCollectionDataSourceVersionPrivate)
+
+ public:
+  using Completion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const Files&, int64_t total)>;
+
+  const Files& fileModels() const { return fileModels_; }
+  const std::shared_ptr<QKBottomToolBarItem>& downloadItem();
+  const std::shared_ptr<QKBottomToolBarItem>& cancelCollectionItem();
+
+  // One bookmark of a page as a file record; one without its file's
+  // snapshot is a deleted file.
+  static File fileModelWithBookmark(const Json& bookmark);
+
+  void registerCellClassWithTableView(platform::UITableView& table) override;
+  void didStartLoadMoreIsComplete(bool) override { _requestPreviousCollections(); }
+  std::shared_ptr<platform::UIImage> imageWhenNoData() override;
+  Text contentTitleWhenNoData() override;
+  std::optional<std::vector<platform::ObjectPtr>> tableViewDatasInSection(QKSelectableTableView&, long) override;
+  std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(
+      QKSelectableTableView& table,
+      const platform::NSIndexPath& path) override;
+  double tableViewHeightForRowAtIndexPath(QKSelectableTableView&, const platform::NSIndexPath& path) override;
+  void tableViewDidSelectedCell(QKSelectableTableView&,
+                                QKSelectableTableViewCell*,
+                                const platform::NSIndexPath& path) override;
+  std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override;
+  void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
+
+  void _reloadDataAnimated(bool animated) override;
+  void _requestLatestCollections();
+  void _requestPreviousCollections();
+  void _requestCollectionsWithPageNumber(int64_t page, Completion completion);
+  void _reloadTableView();
+
+ private:
+  Files selectedFiles();
+  void updateLoadMore(int64_t total);
+
+  Files fileModels_;
+  std::shared_ptr<QKBottomToolBarItem> downloadItem_;
+  std::shared_ptr<QKBottomToolBarItem> cancelCollectionItem_;
+};

@@ -1,0 +1,232 @@
+#include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
+
+#include "commonuse/screens/QKCommonDataSources.h"
+
+#include "app/framework/QKMediator.h"
+#include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/legacy/QKFileListViewControllerProtocol.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKPriviligeHelper.h"
+#include "foundation/ui/QKAlertHelper.h"
+#include "foundation/ui/QKAttributedStringHelper.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "links/QKDeliveryServiceProtocol.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKNetWork.h"
+#include "transport/ErrorInfo.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace {
+
+std::string folderText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+
+}  // namespace
+
+// The folder screen's rows; it reads and changes the screen's files.
+class QKCommonUseFavoriteFolderFilesSource : public QKBaseEditableTableViewControllerDataSource {
+  QK_OBJECT(QKCommonUseFavoriteFolderFilesSource)
+
+ public:
+  using Screen = QKCommonUseFavoriteFolderViewController;
+
+  std::shared_ptr<Screen> screen() const {
+    return std::dynamic_pointer_cast<Screen>(editableTableViewController());
+  }
+  Screen::File fileAt(long row) const {
+    auto host = screen();
+    if (!host || row < 0 || row >= static_cast<long>(host->fileModels_.size())) return nullptr;
+    return host->fileModels_[static_cast<size_t>(row)];
+  }
+
+  bool editable() override { return false; }
+  void didStartRefresh() override {
+    if (auto host = screen()) host->_requestFirstPage();
+  }
+  void didStartLoadMoreIsComplete(bool) override {
+    if (auto host = screen()) host->_requestNextPage();
+  }
+  void didReloadData() override {
+    if (auto host = screen()) {
+      host->showLoadingView();
+      host->_requestFirstPage();
+    }
+  }
+  std::shared_ptr<platform::UIImage> imageWhenNoData() override {
+    return platform::UIImage::imageNamed("qk_placeholder_empty_collection");
+  }
+  Text contentTitleWhenNoData() override { return qk_noDataStyleTipWithString(folderText("no collected file")); }
+  std::optional<std::vector<platform::ObjectPtr>> tableViewDatasInSection(QKSelectableTableView&, long) override {
+    auto host = screen();
+    if (!host) return std::nullopt;
+    return std::vector<platform::ObjectPtr>(host->fileModels_.begin(), host->fileModels_.end());
+  }
+  std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(QKSelectableTableView& table,
+                                                                            const platform::NSIndexPath& path) override {
+    auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
+    if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
+    cell->updateCellWithObj(fileAt(path.row));
+    return cell;
+  }
+  double tableViewHeightForRowAtIndexPath(QKSelectableTableView&, const platform::NSIndexPath& path) override {
+    return QKFileListTableViewCell::heightForCellWithObj(fileAt(path.row));
+  }
+  std::optional<std::vector<std::shared_ptr<platform::UIButton>>> tableViewSwipeButtonsForCell(
+      QKSelectableTableView&,
+      QKSelectableTableViewCell&,
+      const platform::NSIndexPath& path) override {
+    auto file = fileAt(path.row);
+    if (!file) return std::nullopt;
+    std::vector<std::shared_ptr<platform::UIButton>> buttons{qk_commonUseSwipeButton("Unsubscribe", 0xEE4C1B)};
+    if (QKPriviligeHelper::canCreateLinkWithModel(file)) buttons.push_back(qk_commonUseSwipeButton("share it", 0xC6C6C6));
+    return buttons;
+  }
+  void tableViewDidTapedSwipeButtonWithIndex(QKSelectableTableView&,
+                                             unsigned long index,
+                                             QKSelectableTableViewCell&,
+                                             const std::optional<platform::NSIndexPath>& path) override {
+    auto host = screen();
+    auto file = path ? fileAt(path->row) : nullptr;
+    if (!host || !file) return;
+    if (index == 0) {
+      host->_removeFileModels({file});
+    } else if (auto service = QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>()) {
+      service->createDeliveryWithFileModel(file);
+    }
+  }
+  void tableViewDidSelectedCell(QKSelectableTableView&,
+                                QKSelectableTableViewCell*,
+                                const platform::NSIndexPath& path) override {
+    auto host = screen();
+    auto file = fileAt(path.row);
+    auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+    if (!host || !file || !service) return;
+    auto request = std::make_shared<QKPreviewRequest>(file);
+    request->fileModels = host->fileModels_;
+    service->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
+      if (response && !response->isSucceed) qk_commonUseToastError(response->error);
+    });
+  }
+};
+
+QK_CLASS(QKCommonUseFavoriteFolderFilesSource, QKBaseEditableTableViewControllerDataSource);
+QK_CLASS(QKCommonUseFavoriteFolderViewController, QKBaseEditableTableViewController);
+
+QKCommonUseFavoriteFolderViewController::QKCommonUseFavoriteFolderViewController(
+    std::shared_ptr<QKCommonUseFavoriteFolder> folder)
+    : folder_(std::move(folder)) {}
+
+void QKCommonUseFavoriteFolderViewController::viewDidLoad() {
+  QKBaseEditableTableViewController::viewDidLoad();
+  tableView()->registerClassForCellReuseIdentifier<QKFileListTableViewCell>(
+      QKFileListTableViewCell::cellReuseIdentifier());
+  reloadDataSource(std::make_shared<QKCommonUseFavoriteFolderFilesSource>(), false);
+  showLoadingView();
+  _requestFirstPage();
+}
+
+void QKCommonUseFavoriteFolderViewController::_requestFirstPage() {
+  auto network = QKNetWork::shardstance();
+  if (!network->isConnectionAvailable()) {
+    showNoNetworkView();
+    endRefresh();
+    return;
+  }
+  std::weak_ptr<QKCommonUseFavoriteFolderViewController> weak = sharedAs<QKCommonUseFavoriteFolderViewController>();
+  network->listBookmarksWithFavoritFolder(
+      folder_, 0, kPageSize,
+      [weak](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->endRefresh();
+        self->hideEmptyView();
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!success) {
+          qk_commonUseToastError(error);
+          return;
+        }
+        self->pageIndex_ = 1;
+        self->fileModels_ = files.value_or(Files{});
+        if (hasMore) {
+          self->usePullToLoadMore();
+        } else {
+          self->loadMoreCompleted();
+        }
+        self->_reloadView();
+      });
+}
+
+void QKCommonUseFavoriteFolderViewController::_requestNextPage() {
+  std::weak_ptr<QKCommonUseFavoriteFolderViewController> weak = sharedAs<QKCommonUseFavoriteFolderViewController>();
+  QKNetWork::shardstance()->listBookmarksWithFavoritFolder(
+      folder_, pageIndex_, kPageSize,
+      [weak](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->endLoadMore();
+        self->hideEmptyView();
+        if (!success) {
+          qk_commonUseToastError(error);
+          return;
+        }
+        self->pageIndex_ += 1;
+        const Files page = files.value_or(Files{});
+        self->fileModels_.insert(self->fileModels_.end(), page.begin(), page.end());
+        if (hasMore) {
+          self->usePullToLoadMore();
+        } else {
+          self->loadMoreCompleted();
+        }
+        self->_reloadView();
+      });
+}
+
+void QKCommonUseFavoriteFolderViewController::_reloadView() {
+  tableView()->reloadData();
+  if (fileModels_.empty()) {
+    showEmptyViewCanReload(false);
+  } else {
+    hideEmptyView();
+  }
+}
+
+void QKCommonUseFavoriteFolderViewController::_removeFileModels(const Files& files) {
+  if (files.empty()) return;
+  auto alert = qk_alertControllerWithTitle(folderText("Message"), folderText("OK unsubscribe"), folderText("cancel"),
+                                           folderText("determine"), {});
+  std::weak_ptr<QKCommonUseFavoriteFolderViewController> weak = sharedAs<QKCommonUseFavoriteFolderViewController>();
+  qk_showInViewController(alert, sharedAs<QKCommonUseFavoriteFolderViewController>(), [weak, files](const std::shared_ptr<platform::UIAlertController>& shown, const std::shared_ptr<platform::UIAlertAction>&, long index) {
+    auto self = weak.lock();
+    if (!self || index == qk_cancelButtonIndex(shown)) return;
+    QKHUDHelper::showHUDLoadingInView(self->view());
+    QKNetWork::shardstance()->deleteBookmarksWithFileModels(
+        files, [weak](bool success, const QKNetWork::Error& error, const std::optional<Json>& content) {
+          auto again = weak.lock();
+          if (!again) return;
+          QKHUDHelper::hideHUDLoadingInView(again->view());
+          if (!success) {
+            qk_commonUseToastError(error);
+            return;
+          }
+          Json marks = Json::array();
+          if (content && content->is_array()) {
+            for (const auto& entry : *content) {
+              std::string neid;
+              if (entry.is_object() && entry.contains("neid")) {
+                neid = entry["neid"].is_string() ? entry["neid"].get<std::string>() : entry["neid"].dump();
+              }
+              marks.push_back({{"bookmark_id", ""}, {"neid", neid}, {"comment_num", ""}});
+            }
+          }
+          platform::NSNotificationCenter::defaultCenter().postNotificationName(
+              QKBookmarkRecordsNotice::kDelBookmarkNotification, std::make_shared<QKBookmarkRecordsNotice>(marks));
+          QKHUDHelper::showToastWithMessage(folderText("Cancel success"));
+          again->_requestFirstPage();
+        });
+  });
+}

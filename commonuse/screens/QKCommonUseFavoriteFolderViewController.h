@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "commonuse/model/QKCommonUseFavoriteFolder.h"
+#include "ui/widgets/QKBaseEditableTableViewController.h"
+
+class QKFileListModel;
+
+// The files of one public favourite folder, by pages of 20: a tap previews
+// a file, a swipe removes it from the favourites or shares it. Removing
+// tells the other lists through "kDelBookmarkNotification". Main thread
+// only.
+class QKCommonUseFavoriteFolderViewController : public QKBaseEditableTableViewController {
+  QK_OBJECT(QKCommonUseFavoriteFolderViewController)
+
+ public:
+  static constexpr int64_t kPageSize = 20;
+  using File = std::shared_ptr<QKFileListModel>;
+  using Files = std::vector<File>;
+
+  explicit QKCommonUseFavoriteFolderViewController(std::shared_ptr<QKCommonUseFavoriteFolder> folder);
+
+  const std::shared_ptr<QKCommonUseFavoriteFolder>& favoriteFolder() const { return folder_; }
+  const Files& fileModels() const { return fileModels_; }
+  int64_t pageIndex() const { return pageIndex_; }
+
+  std::string navTitle() override { return folder_ && folder_->name ? *folder_->name : std::string(); }
+  void viewDidLoad() override;
+
+  void _requestFirstPage();
+  void _requestNextPage();
+  void _reloadView();
+  void _removeFileModels(const Files& files);
+
+ private:
+  friend class QKCommonUseFavoriteFolderFilesSource;
+  std::shared_ptr<QKCommonUseFavoriteFolder> folder_;
+  Files fileModels_;
+  int64_t pageIndex_ = 0;
+};

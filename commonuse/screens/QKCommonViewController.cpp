@@ -1,0 +1,394 @@
+#include "commonuse/screens/QKCommonViewController.h"
+
+#include "account/session/QKLoginUserState.h"
+#include "analytics/QKAnalysis.h"
+#include "app/framework/QKMediator.h"
+#include "foundation/ui/QKButtonHelper.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKDeviceHelper.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringValidators.h"
+#include "foundation/values/QKURLHelper.h"
+#include "messages/web/QKBaseWebViewHandler.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIStatusBar.h"
+#include "server/api/QKNetWork.h"
+#include "transport/HttpResponse.h"
+#include "transport/QKServerAddressSetting.h"
+#include "transport/QKShareCookie.h"
+#include "ui/screens/QKBadge.h"
+#include "ui/screens/QKEmptySet.h"
+#include "ui/screens/QKHUDHelper.h"
+#include "ui/widgets/QKSegmentedViewStyle.h"
+
+QK_PROTOCOL(QKCommonViewControllerProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKQRCodeScanViewControllerProtocol, QKMServiceProtocol);
+
+QK_CLASS(QKCommonViewController, QKBaseEditableTableViewController, QKCommonViewControllerProtocol)
+    .method("initWithParams:", &QKCommonViewController::initWithParams);
+QK_CLASS(QKCommonViewControllerVersionPublic, QKCommonViewController, QKCommonViewControllerProtocol)
+    .method("initWithParams:", &QKCommonViewControllerVersionPublic::initWithParams);
+QK_CLASS(QKCommonViewControllerVersionPrivate, QKCommonViewController, QKCommonViewControllerProtocol)
+    .method("initWithParams:", &QKCommonViewControllerVersionPrivate::initWithParams);
+
+namespace {
+
+std::string commonTabText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+
+std::shared_ptr<platform::UIBarButtonItem> commonBarButton(double side,
+                                                           const char* image,
+                                                           std::function<void()> action) {
+  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  button->setFrame({0, 0, side, side});
+  qk_setNormalImage(*button, platform::UIImage::imageNamed(image));
+  button->addAction([action](platform::UIControl&, const platform::UIEvent*) { action(); },
+                    platform::UIControlEventTouchUpInside);
+  return std::make_shared<platform::UIBarButtonItem>(button);
+}
+
+// The web container for an address; the user's cookies only go to the
+// session's own hosts.
+std::shared_ptr<QKWebViewControllerProtocol> commonWebScreen(const std::shared_ptr<platform::NSURL>& url,
+                                                             long navBarStyle) {
+  auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
+  if (!web || !url) return nullptr;
+  web->setRequestURL(url);
+  web->setNavBarStyle(navBarStyle);
+  const bool sessionHost = QKShareCookie::isSessionOrigin(url.get());
+  web->setShareUserCookies(sessionHost);
+  // The share-link page's handler, once its class is part of the program,
+  // and only where the page is the session's.
+  if (auto cls = sessionHost ? platform::Runtime::classNamed("QKDeliveryWebViewHandler") : nullptr) {
+    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(cls->instantiate())) web->addHandler(handler);
+  }
+  return web;
+}
+
+}  // namespace
+
+void QKCommonViewController::initWithParams(const platform::Dictionary&) { navigationBarHeiht_ = 96; }
+
+template <class Source, class Base>
+std::shared_ptr<Base> QKCommonViewController::made(std::shared_ptr<Base>& slot) {
+  if (!slot) {
+    slot = std::make_shared<Source>();
+    slot->registerCellClassWithTableView(*tableView());
+  }
+  return slot;
+}
+
+std::shared_ptr<QKCommonRecentDataSource> QKCommonViewControllerVersionPublic::recentDataSource() {
+  return made<QKCommonRecentDataSourceVersionPublic>(recentDataSource_);
+}
+
+std::shared_ptr<QKCommonCollectionDataSource> QKCommonViewControllerVersionPublic::collectDataSource() {
+  return made<QKCommonCollectionDataSourceVersionPublic>(collectDataSource_);
+}
+
+std::shared_ptr<QKCommonRecentDataSource> QKCommonViewControllerVersionPrivate::recentDataSource() {
+  return made<QKCommonRecentDataSourceVersionPrivate>(recentDataSource_);
+}
+
+std::shared_ptr<QKCommonCollectionDataSource> QKCommonViewControllerVersionPrivate::collectDataSource() {
+  return made<QKCommonCollectionDataSourceVersionPrivate>(collectDataSource_);
+}
+
+const std::shared_ptr<QKSegmentedView>& QKCommonViewController::segmentedView() {
+  if (!segmentedView_) {
+    auto style = std::make_shared<QKSegmentedViewStyle>();
+    style->backgroundColor = platform::UIColor::whiteColor();
+    style->showSeparatorLine = true;
+    style->separatorLineColor = qk_colorWithRGB(0xC6CDD7, 0.4);
+    style->showLine = true;
+    style->scrollLineColor = qk_colorWithRGB(0x2C7DF1);
+    style->scrollLineHeight = 3;
+    style->scrollLineCornerRadius = 1.5;
+    style->adjustCoverOrLineWidth = true;
+    style->scrollTitle = true;
+    style->titleFont = platform::UIFont::systemFontOfSize(16);
+    style->normalTitleColor = qk_colorWithRGB(0x282E3D);
+    style->selectedTitleColor = qk_colorWithRGB(0x2C7DF1);
+    const double width = platform::UIScreen::mainScreen().bounds().width();
+    segmentedView_ = QKSegmentedView::segmentedViewWithFrame(
+        {0, 0, width, kSegmentedBarHeight}, {commonTabText("Recently Viewed"), commonTabText("Collection")}, style);
+    segmentedView_->setDelegate(sharedAs<QKCommonViewController>());
+  }
+  return segmentedView_;
+}
+
+const std::shared_ptr<platform::UIBarButtonItem>& QKCommonViewController::noticeButtonItem() {
+  if (!noticeButtonItem_) {
+    std::weak_ptr<QKCommonViewController> weak = sharedAs<QKCommonViewController>();
+    noticeButtonItem_ = commonBarButton(30, "qk_nav_notice", [weak] {
+      if (auto self = weak.lock()) self->noticeButtonTaped();
+    });
+    qk_badgeConfig(*noticeButtonItem_)
+        ->setBadgeStyle()(QKBadgeConfig::Dot)
+        ->setDotRadius()(3)
+        ->setBackgroundColor()(qk_colorWithRGB(0xFF1B43))
+        ->setBorderWidth()(0)
+        ->setCenterOffset()({-7, 7});
+  }
+  return noticeButtonItem_;
+}
+
+const std::shared_ptr<platform::UIBarButtonItem>& QKCommonViewController::mineButtonItem() {
+  if (!mineButtonItem_) {
+    std::weak_ptr<QKCommonViewController> weak = sharedAs<QKCommonViewController>();
+    mineButtonItem_ = commonBarButton(25, "set_photo_mine", [weak] {
+      if (auto self = weak.lock()) self->mineButtonTaped();
+    });
+  }
+  return mineButtonItem_;
+}
+
+const std::shared_ptr<platform::UIBarButtonItem>& QKCommonViewControllerVersionPublic::scanButtonItem() {
+  if (!scanButtonItem_) {
+    std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
+    scanButtonItem_ = commonBarButton(30, "qk_nav_scan", [weak] {
+      if (auto self = weak.lock()) self->scanButtonTaped();
+    });
+  }
+  return scanButtonItem_;
+}
+
+std::string QKCommonViewController::navTitle() { return commonTabText("Common"); }
+
+std::shared_ptr<platform::UITableView> QKCommonViewController::makeTableView() {
+  auto table = QKBaseEditableTableViewController::makeTableView();
+  // The floating strip covers the top of the table.
+  auto header = std::make_shared<platform::UIView>();
+  header->setBackgroundColor(platform::UIColor::clearColor());
+  header->setFrame({0, 0, platform::UIScreen::mainScreen().bounds().width(), kSegmentedBarHeight});
+  table->setTableHeaderView(header);
+  table->setScrollIndicatorInsets({kSegmentedBarHeight, 0, 0, 0});
+  return table;
+}
+
+double QKCommonViewController::statusBarHeight() const {
+  if (platform::isStatusBarHidden()) return isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
+  return platform::statusBarFrame().height();
+}
+
+platform::UIEdgeInsets QKCommonViewController::emptySetContentInsets() {
+  return {navigationBarHeiht_ + kSegmentedBarHeight + statusBarHeight(), 0, 0, 0};
+}
+
+void QKCommonViewController::prepare() {
+  QKBaseEditableTableViewController::prepare();
+  view()->addSubview(segmentedView());
+  setEditing(false);
+}
+
+void QKCommonViewController::placeSubViews() {
+  QKBaseEditableTableViewController::placeSubViews();
+  layoutFrames();
+}
+
+void QKCommonViewController::viewDidLayoutSubviews() {
+  QKBaseEditableTableViewController::viewDidLayoutSubviews();
+  layoutFrames();
+}
+
+void QKCommonViewController::layoutFrames() {
+  const double top = navigationBarHeiht_ + statusBarHeight();
+  segmentedView()->setFrame({0, top, view()->bounds().width(), kSegmentedBarHeight});
+  // The view reaches under the large-title bar: the rows start below it.
+  auto table = tableView();
+  if (top == barInset_) return;
+  auto insets = table->contentInset();
+  const bool atTop = table->contentOffset().y <= -insets.top;
+  insets.top += top - barInset_;
+  barInset_ = top;
+  table->setContentInset(insets);
+  if (atTop) table->setContentOffset({table->contentOffset().x, -insets.top});
+}
+
+void QKCommonViewController::qk_largeNavigationBarFrameChangedWithFrame(const platform::CGRect& frame) {
+  navigationBarHeiht_ = frame.height();
+  layoutFrames();
+  view()->layoutIfNeeded();
+  qk_reloadEmptySet(*this);
+}
+
+void QKCommonViewController::viewWillAppear(bool animated) {
+  QKBaseEditableTableViewController::viewWillAppear(animated);
+  refreshRedSpot();
+  // The floating ball of parked previews, once it is part of the app.
+  if (auto cls = platform::Runtime::classNamed("QKPreviewFloatManager")) {
+    if (auto ball = cls->instantiate()) (void)platform::Runtime::perform(ball, "beginFloatBall");
+  }
+  if (segmentedView()->isDataLoaded()) _refreshListData();
+}
+
+void QKCommonViewController::viewDidAppear(bool animated) {
+  QKBaseEditableTableViewController::viewDidAppear(animated);
+  if (!segmentedView()->isDataLoaded()) {
+    segmentedView()->reloadData();
+    _refreshListData();
+  }
+}
+
+void QKCommonViewController::_refreshListData() {
+  std::shared_ptr<QKBaseEditableTableViewControllerDataSource> source;
+  if (segmentedView()->selectedIndex() == 0) {
+    source = recentDataSource();
+  } else {
+    source = collectDataSource();
+  }
+  if (!source) return;
+  reloadDataSource(source, false);
+  source->prepareData();
+}
+
+void QKCommonViewController::segmentedViewDidSelectedItemAtIndex(QKSegmentedView&, long, bool isTrigger) {
+  showLoadingView();
+  if (isTrigger) _refreshListData();
+}
+
+void QKCommonViewController::noticeButtonTaped() { showNoticeView(); }
+
+void QKCommonViewController::mineButtonTaped() {
+  auto screen = QKMediator::sharedInstance().serviceWithProtocolString("QKSettingViewControllerProtocol");
+  if (screen) QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true);
+}
+
+void QKCommonViewController::showRedSpot(std::optional<long> value) {
+  if (!value) {
+    qk_hideBadge(*noticeButtonItem());
+    return;
+  }
+  qk_showBadgeWithValue(*noticeButtonItem(), platform::Value(static_cast<int64_t>(*value)));
+}
+
+// The public cloud ---------------------------------------------------------------------
+
+void QKCommonViewControllerVersionPublic::refreshRedSpot() {
+  std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
+  QKNetWork::shardstance()->msgUnreadResult([weak](const std::shared_ptr<HttpResponse>& response) {
+    auto self = weak.lock();
+    if (!self || !response || !response->response || response->response->empty()) return;
+    auto reply = QKUtil::stringToDictionary(response->response);
+    if (!reply || !reply->is_object()) return;
+    const int64_t unread = qk_integerValueForKey(*reply, "num");
+    self->showRedSpot(unread < 1 ? std::nullopt : std::optional<long>(static_cast<long>(unread)));
+  });
+}
+
+void QKCommonViewControllerVersionPublic::showNoticeView() {
+  if (!QKNetWork::shardstance()->isConnectionAvailable()) {
+    QKHUDHelper::showToastWithMessage(
+        commonTabText("The current network environment is not available, check the network connection!"), view());
+    return;
+  }
+  if (QKLoginUserState::sharedInstance().loginState != QKLoginUserState::kLoginStateUser) return;
+  QKAnalysis::recordDefaultEventWithStatType(std::string("halvex_act_hit"), std::string("notice"), std::string("0"));
+  platform::UIApplication::sharedApplication().setApplicationIconBadgeNumber(0);
+  auto url = qk_URLWithBaseServer(QKServerAddressSetting::settingServerAddress(), "/mobile/messageBox.html", {});
+  auto web = commonWebScreen(url, 1);
+  if (!web) return;
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
+                                                                   true);
+}
+
+void QKCommonViewControllerVersionPublic::didReLogin() {
+  platform::NSNotificationCenter::defaultCenter().postNotificationName("kLoginOutNotification", nullptr);
+}
+
+void QKCommonViewControllerVersionPublic::scanButtonTaped() {
+  auto scanner = QKMediator::sharedInstance().service<QKQRCodeScanViewControllerProtocol>();
+  if (!scanner) {
+    QKHUDHelper::showToastWithMessage(commonTabText("This feature is not available yet"));
+    return;
+  }
+  std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
+  scanner->setScanCompletion([weak](const std::vector<std::string>& results) {
+    auto self = weak.lock();
+    if (self && !results.empty()) self->_handleScanedCode(results.front());
+  });
+  QKMediator::sharedInstance().navigator().presentService(std::dynamic_pointer_cast<platform::Object>(scanner),
+                                                          sharedAs<QKCommonViewControllerVersionPublic>(), true,
+                                                          nullptr);
+}
+
+void QKCommonViewControllerVersionPublic::_handleScanedCode(const std::string& text) {
+  auto parsed = QKUtil::stringToDictionary(text);
+  if (parsed && parsed->is_object() && qk_containsObjectForKey(*parsed, "challenge")) {
+    std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
+    QKNetWork::shardstance()->tfa_scanNotify(
+        qk_stringValueForKey(*parsed, "challenge"), qk_stringValueForKey(*parsed, "tfa_sid"),
+        [weak, text](const std::shared_ptr<HttpResponse>& response) {
+          auto self = weak.lock();
+          if (!self || !response || response->errorInfo) return;
+          auto confirm = QKScanCodeConfirmViewController::initWithScanCodeString(text);
+          confirm->setDelegate(std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self));
+          auto wrapper = std::make_shared<platform::UINavigationController>(confirm);
+          auto from = self->navigationController() ? std::static_pointer_cast<platform::UIViewController>(
+                                                         self->navigationController())
+                                                   : std::static_pointer_cast<platform::UIViewController>(self);
+          from->presentViewController(wrapper, true, nullptr);
+        });
+    return;
+  }
+  if (!text.empty() && qk_isWebURL(text)) {
+    auto web = commonWebScreen(platform::NSURL::URLWithString(text), 0);
+    if (web) {
+      QKMediator::sharedInstance().navigator().presentService(std::dynamic_pointer_cast<platform::Object>(web),
+                                                              sharedAs<QKCommonViewControllerVersionPublic>(), true,
+                                                              nullptr);
+    }
+    return;
+  }
+  QKHUDHelper::showToastWithMessage(commonTabText("This feature is not available yet"));
+}
+
+void QKCommonViewControllerVersionPublic::scanCodeConfirmViewControllerDidDismissedWithResult(
+    QKScanCodeConfirmViewController&,
+    int64_t result,
+    const std::optional<std::string>& scanCode) {
+  if (result == QKScanCodeConfirmViewController::kNewScan && scanCode) _handleScanedCode(*scanCode);
+}
+
+// The private deployment ---------------------------------------------------------------
+
+void QKCommonViewControllerVersionPrivate::refreshRedSpot() {
+  std::weak_ptr<QKCommonViewControllerVersionPrivate> weak = sharedAs<QKCommonViewControllerVersionPrivate>();
+  QKNetWork::shardstance()->pingLunGetRedPoint(
+      [weak](const std::shared_ptr<HttpResponse>& response) {
+        auto self = weak.lock();
+        if (!self || !response || response->errorInfo) return;
+        const Json* reply = response->responseObject ? &*response->responseObject : nullptr;
+        std::optional<Json> parsed;
+        if (!reply || !reply->is_object()) {
+          parsed = QKUtil::stringToDictionary(response->response);
+          reply = parsed && parsed->is_object() ? &*parsed : nullptr;
+        }
+        if (!reply) return;
+        const bool any = qk_integerValueForKey(*reply, "message_retval") >= 1 ||
+                         qk_integerValueForKey(*reply, "comment_retval") >= 1 ||
+                         qk_integerValueForKey(*reply, "notice_retval") >= 1;
+        self->showRedSpot(any ? std::optional<long>(1) : std::nullopt);
+      },
+      [](const std::shared_ptr<ErrorInfo>&) {});
+}
+
+void QKCommonViewControllerVersionPrivate::showNoticeView() {
+  auto screen = QKMediator::sharedInstance().serviceWithProtocolString("QKUserMessagesViewControllerProtocol");
+  if (!screen) {
+    QKHUDHelper::showToastWithMessage(commonTabText("This feature is not available yet"));
+    return;
+  }
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true);
+}
