@@ -173,14 +173,30 @@ function(qk_add_test_executables)
     list(LENGTH sources n)
     math(EXPR shards "(${n} + ${QK_TEST_SOURCES_PER_SHARD} - 1) / ${QK_TEST_SOURCES_PER_SHARD}")
     math(EXPR last "${shards} - 1")
+    # Suites that run in a process of their own (qk_test_own_process), out
+    # of the shards.
+    get_property(own GLOBAL PROPERTY QK_TEST_OWN_PROCESS_${top})
+    set(filter "")
+    if(own)
+      list(JOIN own ":" patterns)
+      set(filter ";GTEST_FILTER=-${patterns}")
+      add_test(NAME ${exe}/own COMMAND ${exe} --gtest_filter=${patterns})
+      set_tests_properties(${exe}/own PROPERTIES LABELS ${top} TIMEOUT 300)
+    endif()
     foreach(shard RANGE ${last})
       add_test(NAME ${exe}/${shard} COMMAND ${exe})
       set_tests_properties(${exe}/${shard} PROPERTIES
         LABELS ${top}
         TIMEOUT 300
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}${filter}")
     endforeach()
   endforeach()
+endfunction()
+
+# Runs the gtest suites matching the patterns of a folder's test program in
+# a process of their own, apart from the folder's other tests.
+function(qk_test_own_process top)
+  set_property(GLOBAL APPEND PROPERTY QK_TEST_OWN_PROCESS_${top} ${ARGN})
 endfunction()
 
 # Links the libraries, and with them their dependencies, into the executable
