@@ -438,9 +438,14 @@ TEST_P(QKAuthoriseScreensTest, TheForbiddingRoleAsksBeforeItReachesTeams) {
     ASSERT_TRUE(qktest::pumpUntil([&] { return hitsAre(*search, keyword[0] == 'S' ? "Sales" : "Bob"); }));
     ASSERT_TRUE(qktest::tapRow(*search->authoriseSearchTableView(), {0, 0}));
   }
+  // Everyone, the first row of the list the empty input shows.
+  ASSERT_TRUE(search->userTextView()->becomeFirstResponder());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return search->dataMutArr().size() > 3; }));
+  ASSERT_EQ(search->dataMutArr()[0]->agent_type, "all");
+  ASSERT_TRUE(qktest::tapRow(*search->authoriseSearchTableView(), {0, 0}));
   auto refuse = std::make_shared<QKAuthoriseModel>();
   refuse->privilege_id = "1000";
-  refuse->privilege_name = "auth_forbidden";
+  refuse->privilege_name = "forbidden";
   refuse->allowed_mask = "0";
   refuse->denied_mask = "2047";
   search->setNewAuthorise(refuse);
@@ -450,18 +455,20 @@ TEST_P(QKAuthoriseScreensTest, TheForbiddingRoleAsksBeforeItReachesTeams) {
   EXPECT_EQ(qktest::presentedAlertController()->message(), text("forbidden setting intro"));
   ASSERT_TRUE(qktest::chooseAlertAction(0));
   EXPECT_EQ(top<QKAuthoriseSearchController>(), search);
-  EXPECT_EQ(search->selectUserArr().size(), 2u);
+  EXPECT_EQ(search->selectUserArr().size(), 3u);
 
   search->sure();
   ASSERT_TRUE(qktest::chooseAlertAction(1));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->authoriseData().size() == 3; }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->authoriseData().size() == 4; }));
+  writePNG("grants-screen-all");
   std::map<std::string, std::string> held;
   for (const auto& grant : screen->authoriseData()) {
     held[grant->agent_id.value_or("")] = grant->privilege_id.value_or("") + " " + grant->privilege_name.value_or("") +
                                          " " + grant->allowed_mask.value_or("") + "/" + grant->denied_mask.value_or("");
   }
   EXPECT_EQ(held["20001"], "2009 auth_preview -1/");
-  EXPECT_EQ(held["10003"], "1000 auth_forbidden 0/2047");
+  EXPECT_EQ(held["10003"], "1000 forbidden 0/2047");
+  EXPECT_EQ(held["1"], "2009 auth_preview -1/");
 }
 
 // The chooser: the check mark follows the role; a role chosen without the

@@ -41,8 +41,14 @@ class QKShareMenuAction : public platform::Object {
   std::function<void()> didTapedBlock;
 
   virtual bool canTapToDismissMenu() const { return false; }
+  // Kept for the callers that set it: each kind of action answers
+  // canTapToDismissMenu() itself.
+  void setCanTapToDismissMenu(bool can) { storedCanTapToDismissMenu_ = can; }
   virtual double actionMenuHeight() const { return 44; }
   virtual QKShareMenuCellClass menuCellClass() const { return {}; }
+
+ private:
+  bool storedCanTapToDismissMenu_ = false;
 };
 
 class QKShareMenuTitleAction : public QKShareMenuAction {
@@ -107,8 +113,13 @@ class QKShareMenuSubItemsAction : public QKShareMenuAction {
 
   // 1, but for layout 3 the items over itemMaxCountPerLine, rounded up.
   int64_t itemLines() const;
+  // Kept for the callers that set it: itemLines() is always computed.
+  void setItemLines(int64_t lines) { storedItemLines_ = lines; }
   double actionMenuHeight() const override { return itemLineHeight * static_cast<double>(itemLines()); }
   QKShareMenuCellClass menuCellClass() const override;
+
+ private:
+  int64_t storedItemLines_ = 0;
 };
 
 // A title with a one-line summary; taps close the panel while enabled.

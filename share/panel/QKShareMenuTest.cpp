@@ -290,6 +290,11 @@ TEST_F(QKShareMenuTest, TheChannelGridBySizeAndLayout) {
     for (size_t i = 0; i < c.items; ++i)
       action->subItems.push_back(QKShareMenuActionSubItem::defaultSubItemWithType(static_cast<int64_t>(i % 6), true));
     EXPECT_EQ(action->actionMenuHeight(), c.rowHeight);
+    // What callers set is kept aside: the height and the tap rule stay computed.
+    action->setItemLines(7);
+    action->setCanTapToDismissMenu(true);
+    EXPECT_EQ(action->actionMenuHeight(), c.rowHeight);
+    EXPECT_FALSE(action->canTapToDismissMenu());
     auto cell = std::dynamic_pointer_cast<QKShareMenuActionSubItemsCell>(
         action->menuCellClass().make(action->menuCellClass().reuseIdentifier));
     ASSERT_TRUE(cell);
