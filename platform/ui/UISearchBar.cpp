@@ -59,10 +59,9 @@ const std::string& UISearchBar::text() const { return field_->text(); }
 
 void UISearchBar::setText(std::string text) { field_->setText(std::move(text)); }
 
-void UISearchBar::setPlaceholder(std::string placeholder) {
-  placeholder_ = std::move(placeholder);
-  field_->setPlaceholder(placeholder_);
-}
+const std::string& UISearchBar::placeholder() const { return field_->placeholder(); }
+
+void UISearchBar::setPlaceholder(std::string placeholder) { field_->setPlaceholder(std::move(placeholder)); }
 
 void UISearchBar::setShowsCancelButton(bool shows) {
   showsCancelButton_ = shows;
@@ -110,7 +109,7 @@ void UISearchBar::applyAppearance() {
 std::string UISearchBar::describeSelf() const {
   std::string out;
   if (!text().empty()) out += " text=\"" + text() + "\"";
-  if (!placeholder_.empty()) out += " placeholder=\"" + placeholder_ + "\"";
+  if (!placeholder().empty()) out += " placeholder=\"" + placeholder() + "\"";
   return out;
 }
 

@@ -56,7 +56,7 @@ class UISearchBar : public UIView {
 
   const std::string& text() const;
   void setText(std::string text);
-  const std::string& placeholder() const { return placeholder_; }
+  const std::string& placeholder() const;
   void setPlaceholder(std::string placeholder);
   const std::shared_ptr<UITextField>& searchTextField() const { return field_; }
 
@@ -91,7 +91,6 @@ class UISearchBar : public UIView {
   std::shared_ptr<UITextField> field_;
   std::shared_ptr<UIButton> cancelButton_;
   std::weak_ptr<UISearchBarDelegate> delegate_;
-  std::string placeholder_;
   std::optional<UIColor> barTintColor_;
   std::optional<UIColor> tintColor_;
   std::shared_ptr<UIImage> backgroundImage_;
