@@ -377,23 +377,26 @@ std::optional<std::vector<uint8_t>> NSFileManager::contentsAtPath(const std::str
          "Cannot read \"" + path + "\": it is not a regular file");
     return std::nullopt;
   }
-  std::vector<uint8_t> data;
+  // Read straight into the result, sized by what fstat said; a file that
+  // grows meanwhile is read on in steps until its end or the length asked.
   const uint64_t size = static_cast<uint64_t>(info.st_size);
-  if (offset < size) data.reserve(static_cast<size_t>(std::min(length, size - offset)));
-  std::vector<uint8_t> buffer(1 << 16);
+  std::vector<uint8_t> data(offset < size ? static_cast<size_t>(std::min(length, size - offset)) : 0);
+  size_t got = 0;
   while (length > 0) {
-    size_t want = static_cast<size_t>(std::min<uint64_t>(length, buffer.size()));
-    ssize_t n = ::pread(file.get(), buffer.data(), want, static_cast<off_t>(offset));
+    if (got == data.size()) data.resize(got + static_cast<size_t>(std::min<uint64_t>(length, 1 << 16)));
+    const size_t want = data.size() - got;
+    ssize_t n = ::pread(file.get(), data.data() + got, want, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       failErrno(error, errno, Access::Read, "Cannot read", path);
       return std::nullopt;
     }
     if (n == 0) break;
-    data.insert(data.end(), buffer.begin(), buffer.begin() + n);
+    got += static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
     length -= static_cast<uint64_t>(n);
   }
+  data.resize(got);
   return data;
 }
 

@@ -204,7 +204,14 @@ bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, 
   }
   *orientation = exifOrientation(info.marker_list);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  // Colour pictures decode straight into the surface's native-endian ARGB rows.
+  const bool direct = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr J_COLOR_SPACE kSurfaceOrder = JCS_EXT_BGRA;
+#else
+  constexpr J_COLOR_SPACE kSurfaceOrder = JCS_EXT_ARGB;
+#endif
+  info.out_color_space = cmyk ? JCS_CMYK : direct ? kSurfaceOrder : JCS_RGB;
   if (fit && box) {
     // The picture's sides as stored; an Exif turn swaps them on screen.
     const bool turned = *orientation >= 5 && *orientation <= 8;
@@ -224,10 +231,14 @@ bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, 
     return false;
   }
   const int components = info.output_components;
-  row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * components));
   uint8_t* pixels = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  while (info.output_scanline < info.output_height) {
+  while (direct && info.output_scanline < info.output_height) {
+    JSAMPROW rows[1] = {pixels + static_cast<size_t>(info.output_scanline) * stride};
+    jpeg_read_scanlines(&info, rows, 1);
+  }
+  if (!direct) row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * components));
+  while (!direct && info.output_scanline < info.output_height) {
     const int y = static_cast<int>(info.output_scanline);
     JSAMPROW rows[1] = {row};
     jpeg_read_scanlines(&info, rows, 1);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iterator>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/graphics/CGImageSource.h"
 #include "platform/graphics/ImageCodecs.h"
 
@@ -14,9 +14,7 @@ namespace platform {
 namespace {
 
 std::optional<std::vector<uint8_t>> fileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return NSFileManager::defaultManager().contentsAtPath(file.string());
 }
 
 // The box a picture of `image` pixels is decoded into so that it fits the

@@ -1,7 +1,5 @@
 #include "preview/photo/QKPhotoPreviewFileSource.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
@@ -9,6 +7,7 @@
 #include "files/model/QKUtilDisplayTexts.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/graphics/GIFDecoder.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/UIImage.h"
@@ -28,9 +27,7 @@ QK_CLASS(QKPhotoPreviewFileSource, platform::Object);
 namespace {
 
 std::optional<std::vector<uint8_t>> readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return NSFileManager::defaultManager().contentsAtPath(path);
 }
 
 }  // namespace
