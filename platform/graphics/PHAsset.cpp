@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -41,12 +42,52 @@ bool isVideo(const fs::path& file) {
   return ext == ".mov" || ext == ".mp4" || ext == ".m4v";
 }
 
-std::optional<fs::path> videoBeside(const fs::path& picture) {
+// The names of a folder's pictures and videos by stem, so that pairing a
+// live photo's halves does not list the folder once per file. A folder is
+// listed again whenever it changed, and at every call while its change is
+// recent: its time stamp is coarser than the changes a second can bring.
+struct FolderMedia {
+  fs::file_time_type stamp;
+  std::map<std::string, fs::path> videos;
+  std::map<std::string, fs::path> pictures;
+};
+
+FolderMedia listMedia(const fs::path& folder) {
+  FolderMedia media;
   std::error_code code;
-  for (const auto& entry : fs::directory_iterator(picture.parent_path(), code)) {
-    if (entry.path().stem() == picture.stem() && isVideo(entry.path())) return entry.path();
+  for (const auto& entry : fs::directory_iterator(folder, code)) {
+    const fs::path& path = entry.path();
+    if (isVideo(path)) media.videos.emplace(path.stem().string(), path);
+    else if (isPicture(path)) media.pictures.emplace(path.stem().string(), path);
   }
-  return std::nullopt;
+  return media;
+}
+
+std::shared_ptr<const FolderMedia> mediaOfFolder(const fs::path& folder) {
+  static std::mutex lock;
+  static std::map<fs::path, std::shared_ptr<const FolderMedia>> known;
+  std::error_code code;
+  const auto stamp = fs::last_write_time(folder, code);
+  if (code) return std::make_shared<const FolderMedia>();
+  const bool settled = fs::file_time_type::clock::now() - stamp > std::chrono::seconds(2);
+  {
+    std::lock_guard guard(lock);
+    auto found = known.find(folder);
+    if (settled && found != known.end() && found->second->stamp == stamp) return found->second;
+  }
+  auto listed = std::make_shared<FolderMedia>(listMedia(folder));
+  listed->stamp = stamp;
+  std::lock_guard guard(lock);
+  if (settled) known[folder] = listed;
+  else known.erase(folder);
+  return listed;
+}
+
+std::optional<fs::path> videoBeside(const fs::path& picture) {
+  const auto media = mediaOfFolder(picture.parent_path());
+  auto found = media->videos.find(picture.stem().string());
+  if (found == media->videos.end()) return std::nullopt;
+  return found->second;
 }
 
 // A path inside the album: plain names, at most one folder deep, nothing
@@ -148,10 +189,7 @@ std::shared_ptr<PHAsset> PHAsset::assetAt(const fs::path& file, const fs::path& 
     if (asset->pairedVideo_) asset->mediaSubtypes_ = kPHAssetMediaSubtypePhotoLive;
   } else if (isVideo(file)) {
     // A live photo's video belongs to its picture.
-    std::error_code scan;
-    for (const auto& entry : fs::directory_iterator(file.parent_path(), scan)) {
-      if (entry.path().stem() == file.stem() && isPicture(entry.path())) return nullptr;
-    }
+    if (mediaOfFolder(file.parent_path())->pictures.count(file.stem().string())) return nullptr;
     asset->mediaType_ = PHAssetMediaType::kVideo;
   } else {
     return nullptr;
