@@ -82,8 +82,15 @@ bool UIGestureRecognizer::canBegin() {
          delegate->gestureRecognizerShouldBegin(*this);
 }
 
+void UIGestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<UIGestureRecognizer>& other) {
+  if (other && other.get() != this) awaited_.push_back(other);
+}
+
 bool UIGestureRecognizer::requiresFailureOf(UIGestureRecognizer& other) {
   if (&other == this) return false;
+  for (const auto& awaited : awaited_) {
+    if (awaited.lock().get() == &other) return true;
+  }
   auto delegate = delegate_.lock();
   return delegate && delegate->gestureRecognizerShouldRequireFailureOfGestureRecognizer(*this, other);
 }

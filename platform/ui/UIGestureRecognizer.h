@@ -95,8 +95,10 @@ class UIGestureRecognizer : public Object {
   // Whether a gesture may start now: enabled, on a view that is visible
   // and takes touches all the way up, and the delegate agrees.
   bool canBegin();
-  // Whether this one may recognise only once `other` has failed, as its
-  // delegate says.
+  // This one recognises only once `other` has failed (held weakly).
+  void requireGestureRecognizerToFail(const std::shared_ptr<UIGestureRecognizer>& other);
+  // Whether this one may recognise only once `other` has failed: it was
+  // told so, or its delegate says so.
   bool requiresFailureOf(UIGestureRecognizer& other);
 
   // Short kind name for descriptions: "tap", "pan"...
@@ -112,6 +114,7 @@ class UIGestureRecognizer : public Object {
   TargetActionList<Action> actions_;
   BackLink<UIView> view_;
   std::weak_ptr<UIGestureRecognizerDelegate> delegate_;
+  std::vector<std::weak_ptr<UIGestureRecognizer>> awaited_;
   UIGestureRecognizerState state_ = UIGestureRecognizerState::Possible;
   CGPoint location_;
   unsigned long numberOfTouches_ = 1;

@@ -171,6 +171,13 @@ struct UIInputRouter::Press {
   std::shared_ptr<UIPanGestureRecognizer> pan;
 };
 
+struct UIInputRouter::PendingTap {
+  unsigned long serial = 0;
+  std::weak_ptr<UITapGestureRecognizer> tap;
+  std::weak_ptr<UITapGestureRecognizer> awaited;
+  unsigned long taps = 1;
+};
+
 UIInputRouter::UIInputRouter() = default;
 UIInputRouter::~UIInputRouter() = default;
 
@@ -332,6 +339,30 @@ void UIInputRouter::release(const CGPoint& point) {
 
 // The deepest of the control, a tap recogniser and a row under the finger
 // takes the tap.
+void UIInputRouter::awaitFurtherTaps(const std::shared_ptr<UITapGestureRecognizer>& tap,
+                                     const std::shared_ptr<UITapGestureRecognizer>& awaited) {
+  if (pending_ && pending_->awaited.lock() == awaited) {
+    if (++pending_->taps >= awaited->numberOfTapsRequired()) {
+      pending_.reset();
+      awaited->setState(UIGestureRecognizerState::Ended);
+    }
+    return;
+  }
+  pending_ = std::make_unique<PendingTap>();
+  pending_->serial = ++serial_;
+  pending_->tap = tap;
+  pending_->awaited = awaited;
+  const unsigned long serial = pending_->serial;
+  const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kMultiTapSeconds));
+  std::weak_ptr<int> alive = life_;
+  MainQueue::shared().after(delay, [this, alive, serial] {
+    if (!alive.lock() || !pending_ || pending_->serial != serial) return;
+    auto single = pending_->tap.lock();
+    pending_.reset();
+    if (single && single->canBegin()) single->setState(UIGestureRecognizerState::Ended);
+  });
+}
+
 void UIInputRouter::finishTap(const CGPoint& point) {
   auto keep = press_->chain;
   auto control = press_->control;
@@ -351,8 +382,16 @@ void UIInputRouter::finishTap(const CGPoint& point) {
       if (tap->canBegin()) {
         if (control) control->setHighlighted(false);
         // A recogniser this one must wait for takes the tap when it can;
-        // this one fails then.
-        if (auto first = requiredTapBefore(*tap, press_->chain, point)) tap = first;
+        // this one fails then. One that wants more taps takes them only
+        // when they come in time; until then this one waits.
+        if (auto first = requiredTapBefore(*tap, press_->chain, point)) {
+          if (first->numberOfTapsRequired() > tap->numberOfTapsRequired()) {
+            awaitFurtherTaps(tap, first);
+            return;
+          }
+          tap = first;
+        }
+        pending_.reset();
         tap->setState(UIGestureRecognizerState::Ended);
         return;
       }

@@ -10,6 +10,7 @@ namespace platform {
 class UIControl;
 class UIGestureRecognizer;
 class UIPanGestureRecognizer;
+class UITapGestureRecognizer;
 class UITouch;
 class UIView;
 class UIWindow;
@@ -30,6 +31,9 @@ class UIInputRouter {
   static constexpr CGFloat kDragSlop = 8;
   // Points scrolled per wheel notch.
   static constexpr CGFloat kWheelStep = 40;
+  // How long a tap waits for the next one, when a recogniser of more taps
+  // on the same spot may take them, before it recognises alone.
+  static constexpr double kMultiTapSeconds = 0.3;
 
   UIInputRouter();
   ~UIInputRouter();
@@ -58,12 +62,17 @@ class UIInputRouter {
 
  private:
   struct Press;
+  struct PendingTap;
 
   void beginDrag(const CGPoint& point);
   void beginLongPress(unsigned long serial);
   void finishTap(const CGPoint& point);
+  void awaitFurtherTaps(const std::shared_ptr<UITapGestureRecognizer>& tap,
+                        const std::shared_ptr<UITapGestureRecognizer>& awaited);
 
   std::unique_ptr<Press> press_;
+  // A tap held back while a recogniser of more taps may still take it.
+  std::unique_ptr<PendingTap> pending_;
   unsigned long serial_ = 0;
   // The long-press timer runs only while the router lives.
   std::shared_ptr<int> life_ = std::make_shared<int>();

@@ -388,6 +388,46 @@ TEST_F(UIInputRouterTest, ATapWaitsForTheRecogniserItsDelegateNamesToFail) {
   EXPECT_EQ(heard, std::vector<std::string>{"page"});
 }
 
+// A single tap that waits for a double tap: one tap recognises alone once
+// the time for a second has passed; two in time are the double tap only.
+TEST_F(UIInputRouterTest, ASingleTapWaitsForTheDoubleTapItDefersToBeforeItRecognises) {
+  platform::ManualClock clock;
+  auto target = std::make_shared<platform::UIView>(CGRect{0, 100, 375, 200});
+  screen().addSubview(target);
+  std::vector<std::string> heard;
+  auto single = std::make_shared<platform::UITapGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { heard.push_back("single"); });
+  auto twice = std::make_shared<platform::UITapGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { heard.push_back("double"); });
+  twice->setNumberOfTapsRequired(2);
+  target->addGestureRecognizer(single);
+  target->addGestureRecognizer(twice);
+  auto delegate = std::make_shared<WaitsFor>();
+  delegate->awaited = twice.get();
+  single->setDelegate(delegate);
+
+  tapAt({50, 150});
+  EXPECT_TRUE(heard.empty()) << "a second tap may still come";
+  clock.advanceSeconds(UIInputRouter::kMultiTapSeconds + 0.05);
+  EXPECT_EQ(heard, std::vector<std::string>{"single"});
+
+  heard.clear();
+  tapAt({50, 150});
+  clock.advanceSeconds(0.1);
+  tapAt({52, 151});
+  EXPECT_EQ(heard, std::vector<std::string>{"double"});
+  clock.advanceSeconds(1);
+  EXPECT_EQ(heard, std::vector<std::string>{"double"}) << "the single tap failed";
+
+  // A second tap after the wait is a single tap of its own.
+  heard.clear();
+  tapAt({50, 150});
+  clock.advanceSeconds(UIInputRouter::kMultiTapSeconds + 0.05);
+  tapAt({50, 150});
+  clock.advanceSeconds(UIInputRouter::kMultiTapSeconds + 0.05);
+  EXPECT_EQ(heard, (std::vector<std::string>{"single", "single"}));
+}
+
 TEST_F(UIInputRouterTest, TypingGoesToTheFieldTappedAndTheKeysEditIt) {
   auto field = std::make_shared<platform::UITextField>(CGRect{20, 100, 300, 40});
   auto delegate = std::make_shared<Returns>();

@@ -72,6 +72,7 @@ void QKImagePickerPhotoView::_prepare() {
         if (self && recognizer.state() == platform::UIGestureRecognizerState::Ended)
           self->setShowMenu(!self->showMenu_);
       });
+  singleTap_->requireGestureRecognizerToFail(doubleTap_);
   addGestureRecognizer(singleTap_);
   addGestureRecognizer(doubleTap_);
   setShowMenu(true);

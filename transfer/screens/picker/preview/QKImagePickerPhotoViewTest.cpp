@@ -82,6 +82,10 @@ TEST_F(QKImagePickerPhotoViewTest, ADoubleTapZoomsToTheMostAndBack) {
   page_->setTapBlock([&](bool show) { told.push_back(show); });
   page_->setShowMenu(!page_->showMenu());
   EXPECT_EQ(told, (std::vector<bool>{false}));
+  // Clicked in the window, one tap toggles the bars only after the wait for
+  // a second, which would zoom instead.
+  EXPECT_TRUE(page_->singleTap()->requiresFailureOf(*page_->doubleTap()));
+  EXPECT_FALSE(page_->doubleTap()->requiresFailureOf(*page_->singleTap()));
 }
 
 TEST_F(QKImagePickerPhotoViewTest, OnlyTheAssetShownNowGetsItsPictureAndALivePhotoPlaysItsVideo) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/config/QKUtilNetworkLanguage.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
@@ -135,7 +136,7 @@ void QKImagePickerPreviewViewController::viewWillAppear(bool animated) {
   scrollView_->setDelegate(nullptr);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
   _updateHeaderView();
-  _collectSelected();
+  _selectedItems();
   toolBar_->reloadData();
   scrollView_->setDelegate(sharedAs<QKImagePickerPreviewViewController>());
   const CGFloat width = platform::UIScreen::mainScreen().bounds().width() + 2 * padding();
@@ -261,16 +262,17 @@ void QKImagePickerPreviewViewController::_setMomentAssetSelect(bool select) {
   } else if (originalAssets_ && currentIndex_ < originalAssets_->size()) {
     (*originalAssets_)[currentIndex_]->selected = select;
   }
-  _collectSelected();
+  _selectedItems();
   toolBar_->reloadData();
 }
 
-void QKImagePickerPreviewViewController::_collectSelected() {
-  if (allSelectablePackage_.empty()) return;
+const std::vector<platform::ObjectPtr>& QKImagePickerPreviewViewController::_selectedItems() {
+  if (allSelectablePackage_.empty()) return selectedAssets_;
   selectedAssets_.clear();
   for (const auto& package : allSelectablePackage_) {
     if (package->isSelected()) selectedAssets_.push_back(package->content);
   }
+  return selectedAssets_;
 }
 
 void QKImagePickerPreviewViewController::toggleChrome(bool show) {
@@ -314,6 +316,17 @@ std::optional<bool> QKImagePickerPreviewViewController::useEnableForConfirmButto
 
 void QKImagePickerPreviewViewController::didTapedSelectButtonAtToolBar(QKImagePickerToolBar&) {
   QKImagePickerUploadConfirm::runSelectBlock(config_.get());
+}
+
+void QKImagePickerPreviewViewController::_uploadImageWith(const platform::ObjectPtr&) {
+  if (!QKUtil::connectedToNetwork()) {
+    QKHUDHelper::showToastWithMessage(
+        QKUnity::getLocalizedString(std::string("The current network environment is not available, check the network connection!")),
+        view());
+    return;
+  }
+  QKImagePickerUploadConfirm::confirm(sharedAs<QKImagePickerPreviewViewController>(), config_,
+                                      _selectedItems(), pickAssetsErrorBlock_, pickAssetsFinishBlock_);
 }
 
 void QKImagePickerPreviewViewController::_handleUploadButtonTaped() {

@@ -106,12 +106,15 @@ class QKImagePickerPreviewViewController : public platform::UIViewController,
   void didTapedConfirmButtonAtToolBar(QKImagePickerToolBar&) override {
     _handleUploadButtonTaped();
   }
+  // The upload behind a network check: offline it only says so.
+  void _uploadImageWith(const platform::ObjectPtr& sender);
 
  private:
   void _showPhotos();
   void _showPhotoViewAtIndex(size_t index);
   void _updateHeaderView();
-  void _collectSelected();
+  // Rebuilds selectedAssets from the packages ticked now and returns it.
+  const std::vector<platform::ObjectPtr>& _selectedItems();
   platform::CGFloat padding() const;
 
   std::shared_ptr<QKImagePickerConfig> config_;

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSTimeZone.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SCNetworkReachability.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UINavigationController.h"
@@ -31,6 +32,7 @@
 #include "transfer/screens/picker/preview/QKImagePickerPhotoView.h"
 #include "transfer/screens/picker/preview/QKImagePickerPreviewViewController.h"
 #include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace picker_screens_test {
 
@@ -513,6 +515,40 @@ TEST_F(QKImagePickerScreensTest, DayHeadersReadTodayYesterdayTheMonthOrTheYear) 
     EXPECT_EQ(QKImagePickerReusableView::dateTextForDay(c.year, c.month, c.day, c.now), c.expected);
   }
   platform::NSLocale::setPreferredLanguages({});
+}
+
+// The preview's upload behind the network check: offline it says so and
+// keeps the picker; online it hands over what is ticked.
+TEST_F(QKImagePickerScreensTest, ThePreviewsUploadChecksTheNetworkFirst) {
+  library();
+  present(QKImagePickerConfig::defaultConfig());
+  auto screen = grid();
+  screen->collectionView()->setContentOffset({0, 0});
+  screen->collectionView()->layoutIfNeeded();
+  ASSERT_TRUE(screen->collectionView()->selectItemByTouch(NSIndexPath::indexPathForItem(1, 1)));
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return std::dynamic_pointer_cast<QKImagePickerPreviewViewController>(
+               navigation_->topViewController()) != nullptr;
+  }));
+  auto preview = std::dynamic_pointer_cast<QKImagePickerPreviewViewController>(
+      navigation_->topViewController());
+  qktest::pumpUntilIdle();
+  ASSERT_TRUE(qktest::tap(preview->headerBar()->selectButton()));
+
+  platform::SCNetworkReachability::setDeviceFlags(0);
+  preview->_uploadImageWith(nullptr);
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(),
+            text("The current network environment is not available, check the network connection!"));
+  EXPECT_TRUE(finished_.empty());
+  EXPECT_NE(base_->presentedViewController(), nullptr);
+
+  platform::SCNetworkReachability::setDeviceFlags(platform::SCNetworkReachability::kReachable);
+  preview->_uploadImageWith(nullptr);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !finished_.empty(); }));
+  EXPECT_EQ(finished_.front().first, 1u);
+  EXPECT_FALSE(finishedWhilePresented_);
+  platform::SCNetworkReachability::clearDeviceFlags();
 }
 
 }  // namespace picker_screens_test
