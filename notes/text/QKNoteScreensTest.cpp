@@ -640,8 +640,17 @@ TEST_P(QKNoteScreensTest, AnAlbumPhotoShowsItsPlaceholderThenThePicture) {
   picker = std::dynamic_pointer_cast<platform::UIImagePickerController>(editor->presentedViewController());
   ASSERT_TRUE(picker && picker->pickPhotoAtIndex(1));
   ASSERT_TRUE(qktest::pumpUntil([] { return NoteTransfers::uploads().size() == 2; }));
-  const auto firstUpload = NoteTransfers::uploads()[0];
-  const auto secondUpload = NoteTransfers::uploads()[1];
+  // The uploads start as each photo is written, in either order on a busy
+  // machine; the names follow the picks: a later second, or "-1" in the same.
+  auto pickOrder = [](const std::string& path) {
+    std::smatch parts;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!std::regex_match(name, parts, std::regex("([0-9]{14})(?:-([0-9]+))?\\.png"))) return std::pair<std::string, int>{name, 0};
+    return std::pair<std::string, int>{parts[1].str(), parts[2].matched ? std::stoi(parts[2].str()) : 0};
+  };
+  auto firstUpload = NoteTransfers::uploads()[0];
+  auto secondUpload = NoteTransfers::uploads()[1];
+  if (pickOrder(secondUpload.path) < pickOrder(firstUpload.path)) std::swap(firstUpload, secondUpload);
   EXPECT_NE(firstUpload.path, secondUpload.path);
   EXPECT_EQ(firstUpload.target, "/Documents/vanhalnote images/Album.vanhalnote images");
   EXPECT_TRUE(std::regex_search(firstUpload.path, std::regex("/[0-9]{14}(-1)?\\.png$"))) << firstUpload.path;

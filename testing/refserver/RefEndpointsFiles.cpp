@@ -184,6 +184,9 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
                  {"rev", "r" + std::to_string(revIndex)},
                  {"rev_index", revIndex}};
     if (!history.empty()) file["history"] = history;
+    // The file keeps its rights over a new revision; a new one takes its folder's.
+    const json& rightsFrom = files.contains(path) ? files[path] : files[parent];
+    if (rightsFrom.contains("access_mode")) file["access_mode"] = rightsFrom["access_mode"];
     files[path] = file;
     return file;
   });
