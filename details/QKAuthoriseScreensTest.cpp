@@ -417,7 +417,8 @@ TEST_P(QKAuthoriseScreensTest, TheSearchDropsStaleRepliesAndRefusesOneself) {
   EXPECT_EQ(input->text(), "");
   EXPECT_EQ(search->local(), 0u);
   EXPECT_TRUE(search->selectUserArr().empty());
-  ASSERT_TRUE(qktest::pumpUntil([&] { return lastParameter(kSearchPath, "keyword").empty(); }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return lastParameter(kSearchPath, "keyword").empty(); }))
+      << lastParameter(kSearchPath, "keyword");
 
   search->sure();
   ASSERT_TRUE(qktest::pumpUntil([&] { return top<QKAuthoriseController>() == screen; }));
