@@ -72,6 +72,7 @@ class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
     bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
     bind(QKPreviewServiceProtocol::kProtocolName, "QKPreviewService");
     bind(QKTransmissionServiceProtocol::kProtocolName, "QKTransmissionService");
+    bind("QKPackagePreviewControllerProtocol", "QKPackagePreviewController");
     auto& services = QKMServiceManager::sharedManager();
     savedGate_ = services.implClassNameForProtocolName(QKTransmissionService::kApprovalServiceProtocol);
     services.rebindServiceForTesting(platform::Runtime::protocolNamed(QKTransmissionService::kApprovalServiceProtocol),
@@ -95,6 +96,7 @@ class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
         {"approved.txt", "approve me\n", {}},
         {"offline.docx", "x", {{"support_preview", false}}},
         {"big.docx", std::string(4096, 'b'), {}},
+        {"Archive.zip", "PK", {}},
     };
     for (const auto& file : stored) {
       const std::string path = std::string("/Projects/") + file.name;
@@ -213,6 +215,7 @@ TEST_P(QKFilesPreviewTest, ATappedRowOpensItsScreenOrSaysWhyNot) {
       {"approved.txt", "toast: " + text("Cannot be performed because the download approval is set"),
        {"metadata.preview_limit", "approve.is_exist_policy"}},
       {"offline.docx", "toast: " + text("Do not support online Preview"), {}},
+      {"Archive.zip", "QKPackagePreviewController", {"metadata.preview_limit", "approve.is_exist_policy"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

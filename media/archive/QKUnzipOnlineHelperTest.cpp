@@ -186,6 +186,18 @@ TEST_P(QKUnzipOnlineHelperTest, TaskStatusesReachTheirCallbacks) {
   }
 }
 
+// A folder ticked in the archive is unzipped with what it holds.
+TEST_P(QKUnzipOnlineHelperTest, AChosenFolderIsUnzippedWithItsContents) {
+  auto package = listedPackage();
+  helper_->onlineUnzipFiles({entry("e2", "/d", 0)}, package, folder("f1", "/into"), std::nullopt);
+  ASSERT_TRUE(waitForCalls(1));
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"unzip 1/0"}));
+  const json files = server().state("files");
+  EXPECT_TRUE(files.contains("/into/d") && files["/into/d"].value("is_dir", false));
+  EXPECT_TRUE(files.contains("/into/d/c.txt"));
+  EXPECT_FALSE(files.contains("/into/a.txt"));
+}
+
 TEST_P(QKUnzipOnlineHelperTest, UnzipIntoAFolderCountsRefusedNamesAndWritesNothingOutside) {
   auto package = listedPackage();
   helper_->onlineUnzipFiles({}, package, folder("f1", "/into"), std::nullopt);

@@ -338,6 +338,12 @@ void refSeedDemoArchives(RefServer& server) {
   if (!packages.is_object()) packages = json::object();
   for (const auto& archive : archives) {
     (void)refStoreFile(server, archive.path, demoZip(*archive.entries, archive.password));
+    // The demo account may do everything with the archives, as with the tree.
+    server.updateState("files", [&](json& files) {
+      files[archive.path]["path_type"] = files["/Projects"].value("path_type", "ent");
+      files[archive.path]["access_mode"] = files["/Projects"].value("access_mode", json(kAllRights));
+      return json();
+    });
     json listed = json::array();
     int id = 0;
     for (const auto& entry : *archive.entries) {

@@ -563,8 +563,16 @@ RefReply genericTask(RefCall& call, const std::string& kind) {
 // The folders an entry lies in inside the archive come with it.
 void makeFolders(RefServer& server, const std::string& folder) {
   server.updateState("files", [&](json& files) {
-    for (std::string path = folder; path != "/" && !files.contains(path); path = parentOf(path)) {
-      files[path] = {{"neid", std::to_string(1000 + files.size())}, {"is_dir", true}, {"bytes", 0}};
+    std::vector<std::string> missing;
+    for (std::string path = folder; path != "/" && !files.contains(path); path = parentOf(path)) missing.push_back(path);
+    // Made from the outermost in, each with its folder's rights and space.
+    for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+      json made = {{"neid", std::to_string(1000 + files.size())}, {"is_dir", true}, {"bytes", 0}};
+      const json& parent = files[parentOf(*path)];
+      for (const char* key : {"access_mode", "path_type"}) {
+        if (parent.contains(key)) made[key] = parent[key];
+      }
+      files[*path] = made;
     }
     return json();
   });
@@ -597,12 +605,18 @@ RefReply packageExtract(RefCall& call) {
   if (package->second.value("damaged", false)) return RefReply::error(500, "damaged archive", package->first);
   json extracted = json::array();
   int refusedNames = 0;
+  // A chosen folder comes with everything inside it.
+  auto insideChosen = [&](const std::string& path) {
+    return std::any_of(names.begin(), names.end(), [&](const json& name) {
+      return name.is_string() && path.rfind(name.get<std::string>() + "/", 0) == 0;
+    });
+  };
   for (const auto& entry : package->second.value("entries", json::array())) {
     const std::string path = entry.value("path", "");
     const bool wanted = everything ||
                         std::find(names.begin(), names.end(), json(path)) != names.end() ||
-                        std::find(names.begin(), names.end(), entry["id"]) != names.end();
-    if (!wanted || entry.value("is_dir", false)) continue;
+                        std::find(names.begin(), names.end(), entry["id"]) != names.end() || insideChosen(path);
+    if (!wanted) continue;
     // Never outside the destination: a name that climbs, starts again at
     // the root or holds a NUL is not written.
     if (!refSafeEntryPath(path)) {
@@ -610,6 +624,10 @@ RefReply packageExtract(RefCall& call) {
       continue;
     }
     const std::string target = (*folder == "/" ? "" : *folder) + path;
+    if (entry.value("is_dir", false)) {
+      makeFolders(call.server, target);
+      continue;
+    }
     makeFolders(call.server, parentOf(target));
     if (!refStoreFile(call.server, target, entry.value("content", ""))) {
       return RefReply::error(409, "cannot extract", target);
