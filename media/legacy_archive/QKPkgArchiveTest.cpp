@@ -238,9 +238,6 @@ TEST_P(QKPkgArchiveTest, ListingPagesFollowTheirTasks) {
 }
 
 TEST_P(QKPkgArchiveTest, ExtractionWritesTheChosenEntriesAndDownloadsQueueThem) {
-  // The private edition's forms carry text values only: the chosen paths
-  // of the older interface, a list, do not reach its server.
-  if (isPrivate()) GTEST_SKIP() << "no lists in the private edition's forms";
   auto root = list("z1", 0, std::nullopt);
   ASSERT_TRUE(root);
   bool done = false;
@@ -328,9 +325,6 @@ TEST_P(QKPkgArchiveTest, APreviewPasswordIsEncodedAndAForeignAddressRefused) {
 }
 
 TEST_P(QKPkgArchiveTest, ThePreviewerListsPicksAndExtractsToAFolder) {
-  // The private edition's forms carry text values only: the chosen paths
-  // of the older interface, a list, do not reach its server.
-  if (isPrivate()) GTEST_SKIP() << "no lists in the private edition's forms";
   auto screen = openScreen("/docs/Archive.zip");
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->currentVersion(), "Default");

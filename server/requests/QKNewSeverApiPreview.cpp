@@ -380,12 +380,21 @@ void QKNewSeverApi::unzipAndDownloadWithTaskId(const Text& taskId,
 }
 
 void QKNewSeverApi::pkgTaskCreate(const PackageTask& task, ResponseCompletion completion) const {
-  Json params = {{"neid", orEmpty(task.file.neid)},
-                 {"path_type", orEmpty(task.file.pathType)},
-                 {"prefix_neid", orEmpty(task.file.prefixNeid)},
-                 {"password", orEmpty(task.password)},
-                 {"pkg_t", orEmpty(task.pkgT)}};
-  if (task.paths && !task.paths->is_null()) params["paths"] = *task.paths;
+  // One-pair dictionaries, so that each chosen path is a pair of its own
+  // under "paths" in either edition's form (the private one writes texts
+  // only and would leave a list out).
+  Json params = Json::array({Json{{"neid", orEmpty(task.file.neid)}},
+                             Json{{"path_type", orEmpty(task.file.pathType)}},
+                             Json{{"prefix_neid", orEmpty(task.file.prefixNeid)}},
+                             Json{{"password", orEmpty(task.password)}},
+                             Json{{"pkg_t", orEmpty(task.pkgT)}}});
+  if (task.paths && task.paths->is_array()) {
+    for (const auto& path : *task.paths) {
+      if (path.is_string()) params.push_back(Json{{"paths", path}});
+    }
+  } else if (task.paths && task.paths->is_string()) {
+    params.push_back(Json{{"paths", *task.paths}});
+  }
   // A GET would write the password into the URL's query.
   const std::string sent = task.method == "GET" && !isEmpty(task.password) ? "POST" : task.method;
   QKHttpClient::initWithHost(task.url, 0, std::nullopt, sent, params, sessionid_)
