@@ -11,7 +11,9 @@
 #include "foundation/values/QKURLHelper.h"
 #include "links/model/QKDelivery.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIApplication.h"
 #include "share/channels/QKUtilShareCard.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -69,6 +71,21 @@ QKShareHelper& QKShareHelper::helper() {
   static const std::shared_ptr<QKShareHelper> instance = std::make_shared<QKShareHelper>();
   return *instance;
 }
+
+void QKShareHelper::load() {
+  static const bool observing = [] {
+    platform::NSNotificationCenter::defaultCenter().addObserver(
+        &helper(), platform::UIApplicationDidFinishLaunchingNotification,
+        [](const platform::NSNotification&) { didReceivedUIApplicationDidFinishLaunchingNotification(); });
+    return true;
+  }();
+  (void)observing;
+}
+
+namespace {
+// The class's load: before the application starts, as the program loads.
+[[maybe_unused]] const bool kShareHelperLoaded = (QKShareHelper::load(), true);
+}  // namespace
 
 void QKShareHelper::didReceivedUIApplicationDidFinishLaunchingNotification() {
   helper().platforems_ = supportPlatforms();

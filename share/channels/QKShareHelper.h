@@ -30,7 +30,11 @@ class QKShareHelper : public platform::Object {
 
   // The targets recorded for registration: WeChat, QQ, DingTalk.
   const std::vector<PlatformType>& platforems() const { return platforems_; }
+  // Run as the program loads the class: hears the launch's end, which
+  // records the targets.
+  static void load();
   static void didReceivedUIApplicationDidFinishLaunchingNotification();
+  static void forgetPlatformsForTesting() { helper().platforems_.clear(); }
   // Records the targets again and registers each with its credentials.
   static void registSharePlatforms();
   static bool isAppInstalledForPlatformType(PlatformType platform);

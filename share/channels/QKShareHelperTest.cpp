@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIApplication.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -272,6 +275,17 @@ TEST_F(QKShareHelperTest, RegistrationTakesTheBuildConfigurationsCredentials) {
   EXPECT_EQ(QKShareHelper::helper().platforems().size(), 3u);
   EXPECT_TRUE(QKShareHelper::isAppInstalledForPlatformType(SharePlatformType::Mail));
   EXPECT_FALSE(QKShareHelper::isAppInstalledForPlatformType(SharePlatformType::WeCom));
+}
+
+// Loaded with the program, the helper records its targets when the launch
+// ends, before anything registers them.
+TEST_F(QKShareHelperTest, TheLaunchsEndRecordsTheTargets) {
+  QKShareHelper::forgetPlatformsForTesting();
+  QKShareHelper::load();  // a second load observes once still
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(platform::UIApplicationDidFinishLaunchingNotification);
+  EXPECT_EQ(QKShareHelper::helper().platforems(),
+            (std::vector<SharePlatformType>{SharePlatformType::WeChat, SharePlatformType::QQ, SharePlatformType::DingTalk}));
+  EXPECT_TRUE(ShareAggregatorSDK::instance().registrations().empty()) << "recorded, not registered";
 }
 
 }  // namespace share_helper_test
