@@ -10,6 +10,7 @@
 #include "platform/graphics/UIImage.h"
 #include "testing/RefServerFixture.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefZipReader.h"
 
 namespace refdemo_test {
 
@@ -146,6 +147,21 @@ TEST_F(DemoTreeTest, TheDemoVideoStreamsByRangeWithTheRoutersToken) {
   bool keptRange = false;
   for (const auto& request : asked) keptRange = keptRange || request.header("Range") == "bytes=10-19";
   EXPECT_TRUE(keptRange);
+}
+
+// The server reads the zips it writes: the directory and each entry's bytes.
+TEST(RefZipReaderTest, ReadsTheDirectoryAndOpensEntriesWithTheirPassword) {
+  const std::string zip = qktest::refZipBytes({{"d/", ""}, {"d/a.txt", "alpha\n"}, {"b.txt", std::string(5000, 'b')}}, nullptr);
+  auto entries = qktest::refZipEntries(zip);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 3u);
+  EXPECT_TRUE((*entries)[0].isDir);
+  EXPECT_EQ((*entries)[1].name, "d/a.txt");
+  EXPECT_EQ((*entries)[2].bytes, 5000u);
+  EXPECT_EQ(qktest::refZipEntryContent(zip, "d/a.txt", ""), "alpha\n");
+  EXPECT_FALSE(qktest::refZipEntryContent(zip, "missing.txt", ""));
+
+  EXPECT_FALSE(qktest::refZipEntries("PK\x03\x04 not a zip"));
 }
 
 TEST(DemoPictureTest, LargePicturesSpanSeveralStoredBlocks) {

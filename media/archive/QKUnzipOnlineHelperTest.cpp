@@ -12,6 +12,8 @@
 #include "media/model/QKPackageModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefDemoTree.h"
+#include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 
 namespace unziphelpertest {
@@ -287,6 +289,40 @@ TEST_P(QKUnzipOnlineHelperTest, AnEncryptedArchiveListsWithoutItsPassword) {
   helper_->extractFilesInPackage(archiveFile("z2"), std::nullopt, {.location = 0, .length = 50}, "/");
   ASSERT_TRUE(waitForCalls(2));
   EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"package pk2 encrypted", "listing / /x.txt /y.txt"}));
+}
+
+// Archives stored as zip files, as users upload them: listed from the
+// central directory, unzipped with their bytes; a damaged one unzips nothing.
+TEST_P(QKUnzipOnlineHelperTest, AStoredZipIsReadAsItsBytesSay) {
+  const std::string plain = qktest::refZipBytes({{"notes/", ""}, {"notes/a.txt", "first\n"}, {"b.bin", std::string(3000, 'b')}}, nullptr);
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/docs/plain.zip", plain));
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/docs/broken.zip", "PK\x03\x04 not really a zip"));
+  const json files = server().state("files");
+  server().setState(qktest::kRefPackagesKey, {{"zp", {{"neid", files["/docs/plain.zip"]["neid"]}}},
+                                              {"zb", {{"neid", files["/docs/broken.zip"]["neid"]}}}});
+  auto listing = [&](const json& neid, const char* folderPath) {
+    delegate_->calls.clear();
+    helper_->extractFilesInPackage(archiveFile(neid.get<std::string>().c_str()), std::nullopt,
+                                   {.location = 0, .length = 50}, folderPath);
+    platform::MainQueue::shared().runUntil([&] { return delegate_->calls.size() >= 2; }, std::chrono::seconds(10));
+    return delegate_->calls;
+  };
+  EXPECT_EQ(listing(files["/docs/plain.zip"]["neid"], "/"), (std::vector<std::string>{"package zp", "listing / /b.bin /notes"}));
+
+  auto package = std::make_shared<QKPackageModel>();
+  package->uniqueId = "zp";
+  delegate_->calls.clear();
+  helper_->onlineUnzipFiles({}, package, folder("f1", "/into"), std::nullopt);
+  ASSERT_TRUE(waitForCalls(1));
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"unzip 2/0"}));
+  EXPECT_EQ(qktest::refFileContent(server(), "/into/notes/a.txt"), "first\n");
+  EXPECT_TRUE(qktest::refFileContent(server(), "/into/b.bin") == std::string(3000, 'b'));
+
+  package->uniqueId = "zb";
+  delegate_->calls.clear();
+  helper_->onlineUnzipFiles({}, package, folder("f1", "/into"), std::nullopt);
+  ASSERT_TRUE(waitForCalls(1));
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"unzip -/- error /damaged archive/zb"}));
 }
 
 // An address the reply hands out for another server gets no request and

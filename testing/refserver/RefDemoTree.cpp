@@ -292,7 +292,7 @@ std::string refPDFWithObjects(const std::vector<std::string>& objects, const std
 namespace {
 
 // The demo archives: real zip files in the tree (the locked one with the
-// format's classic encryption), and the server's listing of each.
+// format's classic encryption).
 struct DemoArchiveEntry {
   std::string path;  // inside the archive, from its root
   std::string content;
@@ -344,21 +344,28 @@ void refSeedDemoArchives(RefServer& server) {
       files[archive.path]["access_mode"] = files["/Projects"].value("access_mode", json(kAllRights));
       return json();
     });
-    json listed = json::array();
-    int id = 0;
-    for (const auto& entry : *archive.entries) {
-      json item = {{"id", std::string(archive.id) + "-" + std::to_string(++id)}, {"path", entry.path}};
-      if (entry.dir) {
-        item["is_dir"] = true;
-      } else {
-        item["content"] = entry.content;
-        item["bytes"] = entry.content.size();
+    // An open archive is read from the stored zip, as a server reads an
+    // upload. The installed minizip writes classically encrypted entries
+    // that no reader opens, so the locked one is described as a listing
+    // with its password.
+    json package = {{"neid", server.state("files")[archive.path].value("neid", "")}};
+    if (archive.password) {
+      json listed = json::array();
+      int id = 0;
+      for (const auto& entry : *archive.entries) {
+        json item = {{"id", std::string(archive.id) + "-" + std::to_string(++id)}, {"path", entry.path}};
+        if (entry.dir) {
+          item["is_dir"] = true;
+        } else {
+          item["content"] = entry.content;
+          item["bytes"] = entry.content.size();
+        }
+        listed.push_back(item);
       }
-      listed.push_back(item);
+      package["password"] = archive.password;
+      package["entries"] = listed;
     }
-    packages[archive.id] = {{"neid", server.state("files")[archive.path].value("neid", "")},
-                            {"password", archive.password ? archive.password : ""},
-                            {"entries", listed}};
+    packages[archive.id] = package;
   }
   server.setState(kRefPackagesKey, packages);
 }

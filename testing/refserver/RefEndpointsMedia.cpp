@@ -11,6 +11,7 @@
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPictures.h"
 #include "testing/refserver/RefServer.h"
+#include "testing/refserver/RefZipReader.h"
 
 namespace qktest {
 
@@ -297,6 +298,42 @@ RefReply dlpCheck(RefCall& call) {
 
 // Archives ----------------------------------------------------------------------
 
+// A package stored as a zip file of the tree: its entries come from the
+// central directory, read without a password; the contents of the
+// unencrypted ones with them, the others once a password opened them.
+json entriesOfStoredZip(const RefServer& server, const std::string& id, json package) {
+  package["zip"] = true;
+  package["entries"] = json::array();
+  const auto path = pathOfNeid(server, package.value("neid", ""));
+  const auto bytes = path ? refFileContent(server, *path) : std::nullopt;
+  const auto listed = bytes ? refZipEntries(*bytes) : std::nullopt;
+  if (!listed) {
+    package["damaged"] = true;
+    return package;
+  }
+  const json known = server.state("unlocked_package_entries");
+  const json unlocked = known.is_object() ? known.value(id, json::object()) : json::object();
+  int index = 0;
+  for (const auto& zipped : *listed) {
+    std::string name = zipped.name;
+    if (zipped.isDir) name.pop_back();
+    json entry = {{"id", id + "-" + std::to_string(++index)}, {"path", "/" + name}, {"zip_name", zipped.name}};
+    if (zipped.isDir) {
+      entry["is_dir"] = true;
+    } else {
+      entry["bytes"] = zipped.bytes;
+      if (zipped.encrypted) {
+        entry["encrypted"] = true;
+        if (unlocked.contains(entry["id"].get<std::string>())) entry["content"] = unlocked[entry["id"].get<std::string>()];
+      } else if (auto content = refZipEntryContent(*bytes, zipped.name, "")) {
+        entry["content"] = *content;
+      }
+    }
+    package["entries"].push_back(entry);
+  }
+  return package;
+}
+
 std::optional<std::pair<std::string, json>> packageWhere(const RefServer& server,
                                                          const char* key,
                                                          const std::string& value) {
@@ -304,7 +341,11 @@ std::optional<std::pair<std::string, json>> packageWhere(const RefServer& server
   if (!packages.is_object() || value.empty()) return std::nullopt;
   for (const auto& [id, package] : packages.items()) {
     if ((std::string(key) == "pkg_id" ? id : package.value("neid", "")) == value) {
-      return std::make_pair(id, package);
+      // A fixture's listing stands as given; a stored zip is read.
+      if (package.contains("entries")) return std::make_pair(id, package);
+      json read = entriesOfStoredZip(server, id, package);
+      read["pkg_id"] = id;
+      return std::make_pair(id, read);
     }
   }
   return std::nullopt;
@@ -327,8 +368,43 @@ RefReply passwordError(const char* state, const std::string& message) {
 
 // The password of a protected archive must come, and come right: "409" for
 // a wrong one, "412" when the chosen entries need different ones.
+// A stored zip's password is right when it opens every chosen encrypted
+// entry; what it opens is kept for the downloads that follow.
+std::optional<RefReply> refusedZipPassword(const RefCall& call, const std::string& id, const json& package,
+                                           const json& chosen) {
+  std::vector<json> needed;
+  for (const auto& entry : package.value("entries", json::array())) {
+    const std::string path = entry.value("path", "");
+    const bool inFolder = std::any_of(chosen.begin(), chosen.end(), [&](const json& name) {
+      return name.is_string() && path.rfind(name.get<std::string>() + "/", 0) == 0;
+    });
+    const bool wanted = chosen.empty() || inFolder || std::find(chosen.begin(), chosen.end(), json(path)) != chosen.end() ||
+                        std::find(chosen.begin(), chosen.end(), entry.value("id", "")) != chosen.end();
+    if (wanted && entry.value("encrypted", false)) needed.push_back(entry);
+  }
+  if (needed.empty()) return std::nullopt;
+  const std::string given = givenPassword(call);
+  if (given.empty()) return passwordError("409", "password required");
+  const auto path = pathOfNeid(call.server, package.value("neid", ""));
+  const auto bytes = path ? refFileContent(call.server, *path) : std::nullopt;
+  json opened = json::object();
+  for (const auto& entry : needed) {
+    if (auto content = bytes ? refZipEntryContent(*bytes, entry.value("zip_name", ""), given) : std::nullopt)
+      opened[entry.value("id", "")] = *content;
+  }
+  if (opened.empty()) return passwordError("409", "wrong password");
+  if (opened.size() < needed.size()) return passwordError("412", "The chosen entries need different passwords.");
+  call.server.updateState("unlocked_package_entries", [&](json& unlocked) {
+    if (!unlocked.is_object()) unlocked = json::object();
+    for (const auto& [entryId, content] : opened.items()) unlocked[id][entryId] = content;
+    return json();
+  });
+  return std::nullopt;
+}
+
 std::optional<RefReply> refusedPassword(const RefCall& call, const json& package,
                                         const json& chosen = json::array()) {
+  if (package.value("zip", false)) return refusedZipPassword(call, package.value("pkg_id", ""), package, chosen);
   const std::string password = package.value("password", "");
   std::set<std::string> needed;
   for (const auto& entry : package.value("entries", json::array())) {
@@ -344,6 +420,25 @@ std::optional<RefReply> refusedPassword(const RefCall& call, const json& package
   if (given.empty()) return passwordError("409", "password required");
   if (given != expected) return passwordError("409", "wrong password");
   return std::nullopt;
+}
+
+// Whether the archive asks a password: a listing's, or a zip entry's flag.
+bool isEncryptedPackage(const json& package) {
+  if (!package.value("password", "").empty()) return true;
+  for (const auto& entry : package.value("entries", json::array())) {
+    if (entry.value("encrypted", false)) return true;
+  }
+  return false;
+}
+
+// An entry's bytes: a fixture's as given, a stored zip's as read, an
+// encrypted one's once a password opened it.
+std::string contentOf(const RefServer& server, const std::string& packageId, const json& entry) {
+  if (entry.contains("content")) return entry.value("content", "");
+  if (!entry.value("encrypted", false)) return "";
+  const json unlocked = server.state("unlocked_package_entries");
+  if (!unlocked.is_object() || !unlocked.contains(packageId)) return "";
+  return unlocked[packageId].value(entry.value("id", ""), "");
 }
 
 json publicEntry(const json& entry) {
@@ -422,7 +517,7 @@ RefReply packageRouter(RefCall& call) {
   auto package = packageWhere(call.server, "neid", neid);
   if (!package) return RefReply::error(404, "not a package", neid);
   return ok({{"pkg_id", package->first},
-             {"encrypted", !package->second.value("password", "").empty()},
+             {"encrypted", isEncryptedPackage(package->second)},
              {"meta_url", call.server.url("/v2/pkg/legacy/meta?pkg_id=" + package->first + "&dir_path=/")}});
 }
 
@@ -489,7 +584,7 @@ RefReply packageListing(RefCall& call) {
                      {"offset", offset},
                      {"entries", pageOf},
                      {"total_size", entries.size()},
-                     {"is_encrypted", !package->second.value("password", "").empty()},
+                     {"is_encrypted", isEncryptedPackage(package->second)},
                      {"file_list", fileList}};
   return ok(startTask(call.server, "meta", {{"info", info}}));
 }
@@ -522,7 +617,7 @@ RefReply packagePreview(RefCall& call) {
   return ok(startTask(call.server, "preview",
                       {{"pkg_id", package->first},
                        {"entry", publicEntry(*entry)},
-                       {"content", entry->value("content", "")},
+                       {"content", contentOf(call.server, package->first, *entry)},
                        {"stat_url", call.server.url("/v/preview/pkg/" + package->first + "/" +
                                                     entry->value("id", ""))}}));
 }
@@ -629,7 +724,7 @@ RefReply packageExtract(RefCall& call) {
       continue;
     }
     makeFolders(call.server, parentOf(target));
-    if (!refStoreFile(call.server, target, entry.value("content", ""))) {
+    if (!refStoreFile(call.server, target, contentOf(call.server, package->first, entry))) {
       return RefReply::error(409, "cannot extract", target);
     }
     extracted.push_back(target);
@@ -678,7 +773,7 @@ RefReply packageEntryContent(RefCall& call) {
   if (!package || slash == std::string::npos) return RefReply::error(404, "package not found", rest);
   auto entry = entryById(package->second, rest.substr(slash + 1));
   if (!entry) return RefReply::error(404, "entry not found", rest);
-  const std::string content = entry->value("content", "");
+  const std::string content = contentOf(call.server, package->first, *entry);
   const long long size = static_cast<long long>(content.size());
   RefReply reply;
   long long first = 0;
@@ -818,7 +913,7 @@ RefReply legacyListing(RefCall& call) {
              {"info",
               {{"file_list", files},
                {"has_virus", package->second.value("has_virus", false)},
-               {"is_encrypted", !package->second.value("password", "").empty()}}}});
+               {"is_encrypted", isEncryptedPackage(package->second)}}}});
 }
 
 // A task of the older interface: running for the rounds the state asks
@@ -867,7 +962,7 @@ RefReply legacyExtract(RefCall& call, const std::pair<std::string, json>& packag
     if (entry.value("is_dir", false) || !chosenBy(paths, path) || !refSafeEntryPath(path)) continue;
     const std::string target = (*folder == "/" ? "" : *folder) + path;
     makeFolders(call.server, parentOf(target));
-    if (!refStoreFile(call.server, target, entry.value("content", ""))) {
+    if (!refStoreFile(call.server, target, contentOf(call.server, package.first, entry))) {
       return RefReply::error(409, "cannot extract", target);
     }
   }
@@ -882,7 +977,7 @@ RefReply legacyDownload(RefCall& call, const std::pair<std::string, json>& packa
     if (entry.value("is_dir", false) || std::find(paths.begin(), paths.end(), path) == paths.end()) continue;
     files.push_back({{"path", path},
                      {"type", 0},
-                     {"bytes", static_cast<int>(entry.value("content", "").size())},
+                     {"bytes", entry.value("bytes", static_cast<int>(entry.value("content", "").size()))},
                      {"dlUrl", call.server.url("/v2/pkg/entry/content/" + package.first + "/" +
                                                entry.value("id", "") + "?v=1")}});
   }

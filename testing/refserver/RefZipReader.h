@@ -1,0 +1,29 @@
+#pragma once
+
+// Reads a zip file held in memory as a server reads an uploaded archive:
+// the central directory without a password, an entry's bytes with one.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qktest {
+
+struct RefZipEntry {
+  std::string name;  // as stored: folders end with "/"
+  bool isDir = false;
+  bool encrypted = false;
+  uint64_t bytes = 0;
+};
+
+// Every entry in the directory's order; nothing for bytes that are not a
+// readable zip.
+std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip);
+
+// The entry's bytes; nothing when it is missing, damaged, or the password
+// does not open it (its checksum decides).
+std::optional<std::string> refZipEntryContent(const std::string& zip, const std::string& name,
+                                              const std::string& password);
+
+}  // namespace qktest
