@@ -84,6 +84,7 @@ bool UIGestureRecognizer::canBegin() {
 
 bool UIGestureRecognizer::requiresFailureOf(UIGestureRecognizer& other) {
   if (&other == this) return false;
+  if (requiredToFail_.lock().get() == &other) return true;
   auto delegate = delegate_.lock();
   return delegate && delegate->gestureRecognizerShouldRequireFailureOfGestureRecognizer(*this, other);
 }

@@ -98,6 +98,10 @@ class UIGestureRecognizer : public Object {
   // Whether this one may recognise only once `other` has failed, as its
   // delegate says.
   bool requiresFailureOf(UIGestureRecognizer& other);
+  // This one recognises only once `other` has failed, whatever the delegate says.
+  void requireGestureRecognizerToFail(const std::shared_ptr<UIGestureRecognizer>& other) {
+    requiredToFail_ = other;
+  }
 
   // Short kind name for descriptions: "tap", "pan"...
   virtual const char* kind() const { return "gesture"; }
@@ -107,6 +111,8 @@ class UIGestureRecognizer : public Object {
   virtual void reset() {}
 
  private:
+  std::weak_ptr<UIGestureRecognizer> requiredToFail_;
+
   friend class UIView;
 
   TargetActionList<Action> actions_;
