@@ -4,13 +4,10 @@
 #include <string>
 
 #include "platform/graphics/AVCaptureSession.h"
+#include "platform/graphics/AVLayerVideoGravity.h"
 #include "platform/ui/CALayer.h"
 
 namespace platform {
-
-inline constexpr const char* AVLayerVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
-inline constexpr const char* AVLayerVideoGravityResizeAspectFill =
-    "AVLayerVideoGravityResizeAspectFill";
 
 // The live picture of a capture session, drawn as the layer's content (the
 // session's current picture, fitted by the gravity, then scaled about the

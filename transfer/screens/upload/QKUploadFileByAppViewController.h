@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"

@@ -4,7 +4,11 @@
 
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemDataSource.h"
+#include "files/picker/QKCreateItemViewControllerProtocol.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UINavigationController.h"
@@ -40,7 +44,7 @@ class QKUploadFileByAppViewControllerTest : public qktest::FacadeWireTest {
                                            {"delivery_code", "x7"}}},
                                 {"/notes.txt", {{"is_dir", false}, {"neid", "n"}, {"mtime", 5}, {"bytes", 4}}}});
     base_ = std::make_shared<platform::UIViewController>();
-    window_->setRootViewController(base_);
+    window()->setRootViewController(base_);
   }
   void TearDown() override {
     platform::UIAlertView::resetForTesting();
@@ -58,7 +62,7 @@ class QKUploadFileByAppViewControllerTest : public qktest::FacadeWireTest {
     base_->presentViewController(navigation_, false);
     EXPECT_TRUE(qktest::pumpUntil([&] { return chooser->currentFileModel() != nullptr; }));
     qktest::pumpUntilIdle();
-    window_->layoutIfNeeded();
+    window()->layoutIfNeeded();
     return chooser;
   }
   std::shared_ptr<QKUploadFileByAppViewController> top() {
@@ -99,6 +103,10 @@ class QKUploadFileByAppViewControllerTest : public qktest::FacadeWireTest {
     return button.backgroundColor() == qk_colorWithRGB(0x2C7DF1);
   }
 
+  static std::shared_ptr<platform::UIWindow> window() {
+    return platform::UIApplication::sharedApplication().keyWindow();
+  }
+
   std::shared_ptr<platform::UIViewController> base_;
   std::shared_ptr<platform::UINavigationController> navigation_;
 };
@@ -118,8 +126,8 @@ TEST_P(QKUploadFileByAppViewControllerTest, ItListsTheFoldersInReplyOrderAndEach
   EXPECT_TRUE(chooser->createNewFolderButton()->isEnabled());
   EXPECT_TRUE(chooser->buttonUpload()->isEnabled());
   EXPECT_TRUE(chooser->emptyView()->isHidden());
-  window_->layoutIfNeeded();
-  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/upload-chooser.png", 2), std::nullopt);
+  window()->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window(), ::testing::TempDir() + "/upload-chooser.png", 2), std::nullopt);
 
   // A folder where the user may upload but not make folders.
   ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), platform::NSIndexPath::indexPathForRow(2, 0)));
@@ -164,12 +172,13 @@ TEST_P(QKUploadFileByAppViewControllerTest, NewFolderNamesAreCheckedInOrderAndAS
   // Blanks around a good name: the folder is made under the trimmed one.
   typeFolderName(*chooser, "  Plans  ");
   ASSERT_TRUE(qktest::pumpUntil([&] { return chooser->folders().size() == 4; }));
+  qktest::pumpUntilIdle();  // the table reloads on the next turn
   ASSERT_EQ(sent("fileops.create_folder").size(), 1u);
   EXPECT_TRUE(server().state("files").contains("/Plans"));
-  EXPECT_EQ(chooser->folders().back()->fileName, "/Plans");
+  EXPECT_EQ(names(*chooser), (std::vector<std::string>{"Plans", "Team (shared)", "Archive", "Budget"}));
 
   // A folder the server refuses to make anything in.
-  ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), platform::NSIndexPath::indexPathForRow(1, 0)));
+  ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), platform::NSIndexPath::indexPathForRow(2, 0)));
   ASSERT_TRUE(qktest::pumpUntil([&] { return top() != chooser && top()->currentFileModel(); }));
   auto archive = top();
   EXPECT_FALSE(archive->createNewFolderButton()->isEnabled());
@@ -181,7 +190,8 @@ TEST_P(QKUploadFileByAppViewControllerTest, NewFolderNamesAreCheckedInOrderAndAS
 }
 
 TEST_P(QKUploadFileByAppViewControllerTest, SelectPathRetargetsAnOpenFormOrSaysThePathCannotTakeUploads) {
-  auto form = QKCreateItemDataSource::createItemDataSourceWithType(0);
+  auto form = QKCreateItemDataSource::createItemDataSourceWithType(QKCreateItemViewControllerProtocol::kFolderForm);
+  ASSERT_TRUE(form);
   auto chooser = open(true);
   EXPECT_EQ(chooser->buttonUpload()->titleForState(platform::UIControlStateNormal), text("determine"));
   // Without the upload right the button still answers, with a refusal.

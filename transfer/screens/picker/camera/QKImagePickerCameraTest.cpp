@@ -81,6 +81,7 @@ class QKImagePickerCameraTest : public ::testing::Test {
     camera_->setDelegate(told_);
     base_->presentViewController(camera_, false);
     EXPECT_TRUE(qktest::pumpUntil([&] { return camera_->session()->isRunning(); }));
+    qktest::pumpFor(std::chrono::milliseconds(300));  // the menu the overlay was built with has faded
     window_->layoutIfNeeded();
     return *camera_;
   }
@@ -182,6 +183,7 @@ TEST_F(QKImagePickerCameraTest, SwitchingHidesTheFlashAndGivesTheLeftCamerasTorc
   ASSERT_TRUE(qktest::tap(mask().flashLightButton()));
   ASSERT_TRUE(qktest::tap(mask().flashOnButton()));
   EXPECT_EQ(back_->torchMode(), AVCaptureTorchMode::kOn);
+  qktest::pumpFor(std::chrono::milliseconds(300));
   ASSERT_TRUE(qktest::tap(mask().flashLightButton()));  // the menu is open when the camera turns
   ASSERT_TRUE(mask().isFlashMenuShown());
   ASSERT_TRUE(qktest::tap(mask().switchCameraButton()));
@@ -418,6 +420,7 @@ TEST_F(QKImagePickerCameraMaskTest, AFocusTapMovesTheSquareAndOnlyTheLatestDismi
   clock_.advanceSeconds(0.4);
   EXPECT_EQ(square->superview(), nullptr);
   // Its green border and four ticks.
+  square->layoutIfNeeded();
   EXPECT_DOUBLE_EQ(square->layer().borderWidth(), 2);
   EXPECT_EQ(square->topLine()->frame(), (platform::CGRect{49.5, 0, 1, 10}));
   EXPECT_EQ(square->rightLine()->frame(), (platform::CGRect{90, 49.5, 10, 1}));

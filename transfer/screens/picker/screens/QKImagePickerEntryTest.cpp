@@ -7,6 +7,7 @@
 #include "account/session/QKLoginModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/AVCaptureDevice.h"
 #include "platform/graphics/CGContext.h"
@@ -175,7 +176,9 @@ TEST_F(QKImagePickerEntryTest, EachSourceOpensItsScreenOrReportsTheFirstFailingC
       base_->dismissViewControllerAnimated(false);
       qktest::pumpUntilIdle();
     } else {
-      qktest::pumpUntilIdle();
+      // The camera's permission is read off the main queue.
+      if (c.code) EXPECT_TRUE(qktest::pumpUntil([&] { return !codes_.empty(); }));
+      qktest::pumpFor(std::chrono::milliseconds(50));
       EXPECT_EQ(base_->presentedViewController(), nullptr);
     }
     EXPECT_EQ(codes_, c.code ? std::vector<int64_t>{*c.code} : std::vector<int64_t>{});
@@ -281,8 +284,9 @@ TEST_F(QKImagePickerEntryTest, AnOwnCameraPhotoIsNamedWrittenAsPNGAndHandedOnUnd
   EXPECT_EQ(first.fileName, "photo.jpg.png");
   EXPECT_EQ(totals_, (std::vector<int64_t>{first.fileSize}));
   const std::string prefix = "cameraImage:";
-  ASSERT_EQ(first.absoluteURL.rfind(prefix, 0), 0u);
-  const fs::path written = first.absoluteURL.substr(prefix.size());
+  const std::string address = first.absoluteURL.value_or("");
+  ASSERT_EQ(address.rfind(prefix, 0), 0u);
+  const fs::path written = address.substr(prefix.size());
   EXPECT_EQ(written.parent_path(), cache_);
   EXPECT_EQ(static_cast<int64_t>(fs::file_size(written)), first.fileSize);
 
