@@ -70,7 +70,10 @@ class QKImagePickerController : public platform::Object {
 
  private:
   struct Delegates;
+  using Presenter = std::function<std::shared_ptr<platform::UIViewController>(QKImagePickerController&)>;
 
+  // Availability first, then permission; allowed, the screen made is presented.
+  void _presentAfterChecks(bool camera, const Presenter& present);
   void _presentAlbums();
   void _presentSystemCamera();
   void _presentOwnCamera();

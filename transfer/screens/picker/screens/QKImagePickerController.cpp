@@ -123,48 +123,48 @@ void QKImagePickerController::presentInViewController(const std::shared_ptr<plat
   }
 }
 
-void QKImagePickerController::_presentAlbums() {
-  if (!isPhotosLibraryAvailable()) return _reportError(kQKImagePickerErrorLibraryUnavailable);
+void QKImagePickerController::_presentAfterChecks(bool camera, const Presenter& present) {
+  // No question about a source the device does not have.
+  if (camera ? !isCameraAvailable() : !isPhotosLibraryAvailable())
+    return _reportError(camera ? kQKImagePickerErrorCameraUnavailable : kQKImagePickerErrorLibraryUnavailable);
   std::weak_ptr<QKImagePickerController> weak = sharedAs<QKImagePickerController>();
-  QKImagePickerManager::defaultManager().albumAuthorizationWithAvailableCompletion([weak] {
+  auto allowed = [weak, present] {
     auto self = weak.lock();
     auto from = self ? self->fromViewController() : nullptr;
     if (!from) return;
-    auto albums = std::make_shared<QKImagePickerAlbumsViewController>(self->config_);
-    albums->setPickAssetsFinishBlock(self->pickAssetsFinishBlock_);
-    albums->setPickAssetsErrorBlock(self->pickAssetsErrorBlock_);
-    from->presentViewController(std::make_shared<platform::UINavigationController>(albums), true);
+    self->delegates();
+    from->presentViewController(present(*self), true);
+  };
+  auto& manager = QKImagePickerManager::defaultManager();
+  if (camera) return manager.cameraAuthorizationWithAvailableCompletion(allowed);
+  manager.albumAuthorizationWithAvailableCompletion(allowed);
+}
+
+void QKImagePickerController::_presentAlbums() {
+  _presentAfterChecks(false, [](QKImagePickerController& self) -> std::shared_ptr<platform::UIViewController> {
+    auto albums = std::make_shared<QKImagePickerAlbumsViewController>(self.config_);
+    albums->setPickAssetsFinishBlock(self.pickAssetsFinishBlock_);
+    albums->setPickAssetsErrorBlock(self.pickAssetsErrorBlock_);
+    return std::make_shared<platform::UINavigationController>(albums);
   });
 }
 
 void QKImagePickerController::_presentSystemCamera() {
-  if (!isCameraAvailable()) return _reportError(kQKImagePickerErrorCameraUnavailable);
-  std::weak_ptr<QKImagePickerController> weak = sharedAs<QKImagePickerController>();
-  QKImagePickerManager::defaultManager().cameraAuthorizationWithAvailableCompletion([weak] {
-    auto self = weak.lock();
-    auto from = self ? self->fromViewController() : nullptr;
-    if (!from) return;
+  _presentAfterChecks(true, [](QKImagePickerController& self) -> std::shared_ptr<platform::UIViewController> {
     auto camera = std::make_shared<platform::UIImagePickerController>();
     camera->setSourceType(platform::UIImagePickerControllerSourceType::Camera);
     camera->setMediaTypes({platform::kUTTypeImage});
-    camera->setAllowsEditing(self->config_->allowsEdit());
-    self->delegates();
-    camera->setDelegate(std::static_pointer_cast<platform::UIImagePickerControllerDelegate>(self->delegates_));
-    from->presentViewController(camera, true);
+    camera->setAllowsEditing(self.config_->allowsEdit());
+    camera->setDelegate(std::static_pointer_cast<platform::UIImagePickerControllerDelegate>(self.delegates_));
+    return camera;
   });
 }
 
 void QKImagePickerController::_presentOwnCamera() {
-  if (!isCameraAvailable()) return _reportError(kQKImagePickerErrorCameraUnavailable);
-  std::weak_ptr<QKImagePickerController> weak = sharedAs<QKImagePickerController>();
-  QKImagePickerManager::defaultManager().cameraAuthorizationWithAvailableCompletion([weak] {
-    auto self = weak.lock();
-    auto from = self ? self->fromViewController() : nullptr;
-    if (!from) return;
-    self->delegates();
-    auto camera = QKImagePickerCameraViewController::cameraViewControllerWithConfig(self->config_);
-    camera->setDelegate(self->delegates_);
-    from->presentViewController(camera, true);
+  _presentAfterChecks(true, [](QKImagePickerController& self) -> std::shared_ptr<platform::UIViewController> {
+    auto camera = QKImagePickerCameraViewController::cameraViewControllerWithConfig(self.config_);
+    camera->setDelegate(self.delegates_);
+    return camera;
   });
 }
 
