@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UITabBarController.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "files/picker/QKCreateItemDataSource.h"
 #include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -18,6 +25,32 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
+
+namespace {
+
+std::vector<std::string>& handedOver() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+// The transmission service: records the hand-over of one file.
+class ChooserTransmissionDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(ChooserTransmissionDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
+  void userLoginedWithUserId(std::string) override {}
+  void addUpload(std::string path, platform::ObjectPtr folder) {
+    auto model = std::dynamic_pointer_cast<QKFileListModel>(folder);
+    handedOver().push_back(path + " to " + (model ? model->fileName.value_or("?") : "none"));
+  }
+};
+
+}  // namespace
+
+QK_CLASS(ChooserTransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol)
+    .method(QKTransmissionServiceProtocol::kAddUploadFileSelector, &ChooserTransmissionDouble::addUpload);
 
 namespace upload_chooser_test {
 
@@ -225,6 +258,34 @@ TEST_P(QKUploadFileByAppViewControllerTest, AFailedListingSaysWhyAndKeepsTheFold
   ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
   EXPECT_EQ(chooser->folders().size(), 3u);
   EXPECT_TRUE(chooser->createNewFolderButton()->isEnabled());
+}
+
+TEST_P(QKUploadFileByAppViewControllerTest, AnEditedFilesFolderIsWhereUploadModeStartsAndTheFileIsHandedOver) {
+  auto& defaults = *platform::NSUserDefaults::standardUserDefaults();
+  defaults.setObject(Json{{"fileVersion", "v9"}, {"pathType", "self"}, {"parentPath", "/Budget"}, {"neid", "b"},
+                          {"from", ""}, {"prefix_neid", ""}, {"lastFileName", "Plan.docx"}},
+                     kQKFileEditInfoKey);
+  auto& services = QKMServiceManager::sharedManager();
+  services.rebindServiceForTesting(platform::Runtime::protocolNamed(QKTransmissionServiceProtocol::kProtocolName),
+                                   platform::Runtime::classNamed("ChooserTransmissionDouble"));
+  handedOver().clear();
+  auto chooser = std::make_shared<QKUploadFileByAppViewController>();
+  chooser->setTypeIndex(0);
+  chooser->setFileSourcePath("/tmp/edit-v9/Plan.docx");
+  navigation_ = std::make_shared<platform::UINavigationController>(chooser);
+  base_->presentViewController(navigation_, false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return chooser->currentFileModel() != nullptr; }));
+  EXPECT_EQ(chooser->typeIndex(), 1);
+  EXPECT_EQ(chooser->title(), text("personal documents"));
+  EXPECT_EQ(chooser->remotePath(), "/Budget");
+  EXPECT_FALSE(chooser->tableView()->allowsSelection());
+  EXPECT_EQ(sent("metadata").back().parameter("path_type"), "self");
+  ASSERT_TRUE(qktest::tap(chooser->buttonUpload()));
+  EXPECT_EQ(handedOver(), (std::vector<std::string>{"/tmp/edit-v9/Plan.docx to /Budget"}));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return base_->presentedViewController() == nullptr; }));
+  defaults.removeObjectForKey(kQKFileEditInfoKey);
+  services.rebindServiceForTesting(platform::Runtime::protocolNamed(QKTransmissionServiceProtocol::kProtocolName),
+                                   platform::Runtime::classNamed("QKTransmissionService"));
 }
 
 TEST(QKUploadFileByAppTableViewCellTest, TheCreationTimeLosesItsTAndZone) {

@@ -19,6 +19,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "transfer/engine/QKImagePickerResult.h"
@@ -302,6 +303,27 @@ TEST_F(QKImagePickerEntryTest, AnOwnCameraPhotoIsNamedWrittenAsPNGAndHandedOnUnd
   EXPECT_NE(results_.back()->absoluteURL, first.absoluteURL);
   EXPECT_TRUE(fs::exists(written));
   EXPECT_TRUE(codes_.empty());
+}
+
+TEST_F(QKImagePickerEntryTest, ANameOfBlanksIsKeptAndAFailedWriteSaysSoAndStays) {
+  auto made = picker(QKImagePickerConfig::kSourceOwnCamera);
+  made->presentInViewController(base_);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shown() != nullptr; }));
+  auto rename = takeWithOwnCamera(0x8E24AA);
+  ASSERT_TRUE(rename);
+  // The cache folder cannot be made: a file stands in its place.
+  qktest::writeFile(cache_, "in the way");
+  rename->bottomBar()->nameTextField()->setText("   ");
+  ASSERT_TRUE(qktest::tap(rename->bottomToolBar()->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), text(QKImagePickerPhotoRenameViewController::kWriteFailedKey));
+  EXPECT_EQ(renameScreen(), rename);
+  EXPECT_EQ(rename->bottomBar()->nameTextField()->text(), "   ");
+  EXPECT_TRUE(results_.empty());
+  fs::remove(cache_);
+  ASSERT_TRUE(qktest::tap(rename->bottomToolBar()->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return results_.size() == 1; }));
+  EXPECT_EQ(results_.front()->fileName, "   .png");
 }
 
 TEST_F(QKImagePickerEntryTest, RemakeReopensTheSameCameraAndCancelHandsNothingOn) {
