@@ -9,7 +9,10 @@
 #include "platform/runtime/Runtime.h"
 #include "shell/QKDocumentBrowserViewController.h"
 #include "shell/QKSetting.h"
+#include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transfer/screens/picker/QKImagePickerConfig.h"
+#include "transfer/screens/picker/QKImagePickerController.h"
 
 QK_PROTOCOL(QKFileCreateServiceProtocol, QKMServiceProtocol);
 QK_CLASS(QKFileCreateService, QKMediatorObject, QKFileCreateServiceProtocol)
@@ -36,6 +39,7 @@ platform::ObjectPtr shared() {
   return instance;
 }
 
+constexpr const char* kAddPickerResultsSelector = "addUploadImagePickerResults:totalSize:toTargetFileModel:";
 constexpr const char* kCheckApprovalSelector =
     "checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:";
 
@@ -94,11 +98,50 @@ void QKFileCreateService::afterApprovalCheck(const std::shared_ptr<QKFileListMod
   platform::Runtime::perform(transmission, kCheckApprovalSelector, platform::ObjectPtr(target), completion);
 }
 
-// The album and camera pickers belong to the transfer screens; they are
-// reached by name and open nothing while those screens are not there.
-void QKFileCreateService::handleCreateAlbumPicture(const std::shared_ptr<QKFileListModel>&) {}
-void QKFileCreateService::handleCreateAlbumVideo(const std::shared_ptr<QKFileListModel>&) {}
-void QKFileCreateService::handleCreateCameraPhoto(const std::shared_ptr<QKFileListModel>&) {}
+void QKFileCreateService::handleCreateAlbumPicture(const std::shared_ptr<QKFileListModel>& target) {
+  presentImagePicker(QKImagePickerConfig::kSourcePhotoAlbums, true, target);
+}
+void QKFileCreateService::handleCreateAlbumVideo(const std::shared_ptr<QKFileListModel>& target) {
+  presentImagePicker(QKImagePickerConfig::kSourceVideoAlbums, true, target);
+}
+void QKFileCreateService::handleCreateCameraPhoto(const std::shared_ptr<QKFileListModel>& target) {
+  presentImagePicker(QKImagePickerConfig::kSourceSystemCamera, false, target);
+}
+
+void QKFileCreateService::presentImagePicker(long sourceType,
+                                             bool showEmptyAlbum,
+                                             const std::shared_ptr<QKFileListModel>& target) {
+  // The picker belongs to the transfer screens and is reached by its name.
+  const auto cls = platform::Runtime::classNamed(QKImagePickerController::kClassName);
+  auto picker = cls ? std::dynamic_pointer_cast<QKImagePickerController>(cls->instantiate()) : nullptr;
+  auto from = QKMediator::sharedInstance().navigator().topmostNavigationController();
+  if (!picker || !from) return;
+  picker->config()->setSourceType()(sourceType);
+  if (showEmptyAlbum) picker->config()->setShowEmptyAlbum()(true);
+  if (!uploadDataSource_) {
+    uploadDataSource_ = QKFileModelUploadDataSource::dataSourceWithTargetFileModel(target);
+    std::weak_ptr<QKFileCreateService> weak = sharedAs<QKFileCreateService>();
+    uploadDataSource_->setImageUploadSelectBlock([weak] {
+      if (auto self = weak.lock()) self->handleUploadFileSelected();
+    });
+  } else {
+    uploadDataSource_->setTargetFileModel(target);
+  }
+  picker->setUploadDataSource(uploadDataSource_);
+  std::weak_ptr<QKFileModelUploadDataSource> source = uploadDataSource_;
+  picker->setPickAssetsFinishBlock([source](const std::vector<std::shared_ptr<QKImagePickerResult>>& results,
+                                            int64_t totalSize) {
+    auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
+        QKTransmissionServiceProtocol::kProtocolName, false, {});
+    auto target = source.lock();
+    if (!transmission || !target) return;
+    // The folder of the moment of the confirm tap.
+    platform::Runtime::perform(transmission, kAddPickerResultsSelector, platform::Value(results), totalSize,
+                               platform::ObjectPtr(target->targetFileModel()));
+  });
+  picker->setPickAssetsErrorBlock([](int64_t code) { QKImagePickerController::showAlertViewWithError(code); });
+  picker->presentInViewController(from);
+}
 
 void QKFileCreateService::handleCreateFile(const std::shared_ptr<QKFileListModel>& target) {
   auto browser = std::make_shared<QKDocumentBrowserViewController>();
@@ -126,6 +169,7 @@ void QKFileCreateService::handleUploadFileSelected() {
 void QKFileCreateService::fileSelectionViewControllerDidDismissedWithSelectedFileModel(
     QKFileSelectionViewControllerProtocol&, const std::shared_ptr<QKFileListModel>& folder) {
   uploadTarget_ = folder;
+  if (uploadDataSource_ && folder) uploadDataSource_->setTargetFileModel(folder);
 }
 
 void QKFileCreateService::pushFolderCatalogPage(const std::string& methodPath, const Json& params) {

@@ -7,6 +7,7 @@
 #include "messages/web/QKBaseWebViewHandler.h"
 #include "platform/foundation/Json.h"
 #include "shell/QKFileCreateServiceProtocol.h"
+#include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
 
 // The home screen's create menu for one target folder: uploads of pictures,
 // videos, a photo or documents (after the approval check), the create-item
@@ -29,6 +30,8 @@ class QKFileCreateService : public QKMediatorObject,
   // The folder the pickers upload into; every menu action resets it, a
   // folder chosen from a picker's upload bar replaces it.
   const std::shared_ptr<QKFileListModel>& uploadTargetFileModel() const { return uploadTarget_; }
+  // What the pickers' upload bars show and change: the same folder.
+  const std::shared_ptr<QKFileModelUploadDataSource>& uploadDataSource() const { return uploadDataSource_; }
   // Opens the location chooser for another upload folder.
   void handleUploadFileSelected();
   void fileSelectionViewControllerDidDismissedWithSelectedFileModel(
@@ -46,7 +49,11 @@ class QKFileCreateService : public QKMediatorObject,
 
  private:
   void afterApprovalCheck(const std::shared_ptr<QKFileListModel>& target, std::function<void()> handler);
+  // Opens the image picker by its name on the source type, uploading into
+  // the upload target's folder.
+  void presentImagePicker(long sourceType, bool showEmptyAlbum, const std::shared_ptr<QKFileListModel>& target);
   std::shared_ptr<QKFileListModel> uploadTarget_;
+  std::shared_ptr<QKFileModelUploadDataSource> uploadDataSource_;
 };
 
 class QKFileCreateServiceVersionPrivate : public QKFileCreateService {

@@ -108,6 +108,7 @@ constexpr const char* kServices[] = {
     // The create menu opens the create-item form by this name.
     "{ \"QKCreateItemViewControllerProtocol\" : \"QKCreateItemViewController\"}",
     "{ \"QKPhotoPreviewViewControllerProtocol\" : \"QKPhotoPreviewViewController\"}",
+    "{ \"QKUploadFileByAppViewControllerProtocol\" : \"QKUploadFileByAppViewController\"}",
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/graphics/AVAsset.h"
+#include "platform/graphics/AVLayerVideoGravity.h"
 #include "platform/media/MediaPlaybackManager.h"
 #include "platform/ui/UIView.h"
 
@@ -34,8 +35,6 @@ class AVPlayer : public Object {
   std::shared_ptr<MediaPlaybackManager> manager_;
   bool loaded_ = false;
 };
-
-inline constexpr const char* AVLayerVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
 
 // Where a player's picture goes: its frames fill the bounds, aspect kept.
 class AVPlayerLayer : public UIView {

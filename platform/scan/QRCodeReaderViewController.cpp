@@ -6,24 +6,7 @@
 
 namespace platform {
 
-QK_CLASS(CameraFrameSource, Object);
 QK_CLASS(QRCodeReaderViewController, UIViewController);
-
-void CameraFrameSource::startRunningWithHandler(FrameHandler handler) {
-  handler_ = std::move(handler);
-  running_ = true;
-}
-
-void CameraFrameSource::stopRunning() {
-  running_ = false;
-  handler_ = nullptr;
-}
-
-void CameraFrameSource::feedFrame(const std::shared_ptr<CGImage>& frame) {
-  if (!running_ || !frame || !handler_) return;
-  auto handler = handler_;  // the handler may stop the source
-  handler(*frame);
-}
 
 QRCodeReaderViewController::QRCodeReaderViewController() {
   cancelButton_ = UIButton::buttonWithType(UIButtonType::Custom);

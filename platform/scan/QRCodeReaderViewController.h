@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graphics/CGImage.h"
+#include "platform/graphics/CameraFrameSource.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewController.h"
@@ -12,25 +13,6 @@
 namespace platform {
 
 class QRCodeReaderViewController;
-
-// Where the camera's pictures come from: headless, what a test feeds.
-class CameraFrameSource : public Object {
-  QK_OBJECT(CameraFrameSource)
-
- public:
-  using FrameHandler = std::function<void(const CGImage& frame)>;
-
-  // The frames go to the handler while it is running.
-  void startRunningWithHandler(FrameHandler handler);
-  void stopRunning();
-  bool isRunning() const { return running_; }
-  // A picture the camera took; dropped while not running.
-  void feedFrame(const std::shared_ptr<CGImage>& frame);
-
- private:
-  bool running_ = false;
-  FrameHandler handler_;
-};
 
 class QRCodeReaderDelegate {
  public:

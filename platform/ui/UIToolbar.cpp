@@ -1,5 +1,6 @@
 #include "platform/ui/UIToolbar.h"
 
+#include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 
 namespace platform {
@@ -8,6 +9,10 @@ QK_CLASS(UIToolbar, UIView);
 
 void UIToolbar::setItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool) {
   items_ = std::move(items);
+}
+
+void UIToolbar::drawRect(const CGRect&) const {
+  if (backgroundImage_) backgroundImage_->drawInRect(bounds());
 }
 
 std::string UIToolbar::describeSelf() const {

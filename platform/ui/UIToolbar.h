@@ -30,6 +30,8 @@ class UIToolbar : public UIView {
   void setShadowImage(std::shared_ptr<UIImage> image) { shadowImage_ = std::move(image); }
 
  protected:
+  // The background image, stretched over the bar.
+  void drawRect(const CGRect& rect) const override;
   // ` items=["Edit" "Done"]`
   std::string describeSelf() const override;
 

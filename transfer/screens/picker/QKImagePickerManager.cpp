@@ -22,7 +22,6 @@
 #include "transfer/screens/picker/QKImagePickerUtil.h"
 
 QK_CLASS(QKImagePickerManager, platform::Object);
-QK_CLASS(QKImagePickerController, platform::Object);
 
 namespace fs = std::filesystem;
 using platform::DispatchQueue;
