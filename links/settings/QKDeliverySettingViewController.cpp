@@ -22,6 +22,7 @@
 #include "links/settings/QKDeliverySettingTipsHeaderView.h"
 #include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
 #include "links/settings/QKPasswordTableViewCell.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
@@ -394,10 +395,17 @@ bool QKDeliverySettingViewController::rowAcceptsTaps(const platform::UITableView
 
 void QKDeliverySettingViewController::viewDidLoad() {
   QKBaseLoadingViewController::viewDidLoad();
-  // _prepare
+  _prepare();
+  _placeSubViews();
+  _prepareData();
+}
+
+void QKDeliverySettingViewController::_prepare() {
   setTitle(settingText("Link settings"));
   if (delivery_) {
-    originDelivery_ = delivery_;
+    // A copy: the rules ask how the link was when the screen opened, and the
+    // editors change the record in place.
+    originDelivery_ = delivery_->copy();
     settingType_ = 1;
   } else {
     settingType_ = 0;
@@ -406,10 +414,11 @@ void QKDeliverySettingViewController::viewDidLoad() {
   }
   lastSecureState_ = -1;
   lastWaterMarkState_ = -1;
-  // _placeSubViews
+}
+
+void QKDeliverySettingViewController::_placeSubViews() {
   view()->addSubview(tableView());
   view()->addSubview(bottomBar());
-  _prepareData();
 }
 
 void QKDeliverySettingViewController::viewWillLayoutSubviews() {
@@ -1276,43 +1285,61 @@ bool QKDeliverySettingViewController::_shouldSaveDelivery() {
   return countFits(eod->readingTime, policy->readingTime, "Read duration can be entered up to %@ times");
 }
 
-QKDeliverySettingViewController::Delivery QKDeliverySettingViewController::_willCommitedDelivery() const {
+QKDeliverySettingViewController::Delivery QKDeliverySettingViewController::commitCopy() const {
   if (!delivery_) return nullptr;
   auto copy = delivery_->copy();
-  // The local settings are the server's to keep: the copy has its own.
+  // The record on the screen stays as the user left it.
   if (copy->EODSetting) copy->EODSetting = copy->EODSetting->copy();
   if (deliveryPrecondition_ && !deliveryPrecondition_->waterMarkServerOpened) copy->waterMarkEnable = false;
-  if (notEmpty(copy->password)) {
-    // Never sent in clear: without the server's key there is no copy.
-    auto encrypted = QKPasswordHelper::encryptedStringWithPassword(*copy->password);
-    if (!encrypted || encrypted->empty()) return nullptr;
-    copy->password = *encrypted;
-  }
+  return copy;
+}
+
+bool QKDeliverySettingViewController::encryptCode(QKDelivery& copy) {
+  if (!notEmpty(copy.password)) return true;
+  // Never sent in clear: without the server's key there is nothing to send.
+  auto encrypted = QKPasswordHelper::encryptedStringWithPassword(*copy.password);
+  if (!encrypted || encrypted->empty()) return false;
+  copy.password = *encrypted;
+  return true;
+}
+
+QKDeliverySettingViewController::Delivery QKDeliverySettingViewController::_willCommitedDelivery() const {
+  auto copy = commitCopy();
+  if (!copy || !encryptCode(*copy)) return nullptr;
   return copy;
 }
 
 void QKDeliverySettingViewController::_saveDelivery() {
   if (!_shouldSaveDelivery()) return;
-  auto commit = _willCommitedDelivery();
-  if (!commit) {
-    QKHUDHelper::showToastWithMessage(settingText("Operation failed"));
-    return;
-  }
+  auto copy = commitCopy();
+  if (!copy) return;
   auto shown = view();
   QKHUDHelper::showHUDLoadingInView(shown);
   auto weak = weakSelf();
-  QKNetWork::shardstance()->createAnDelivery(
-      commit, fileModel_,
-      [weak, shown](bool success, const QKNetWork::ErrorRef& error, Delivery saved) {
+  auto file = fileModel_;
+  // The server's key may have to be fetched, which the main queue must not
+  // wait for.
+  platform::DispatchQueue::global().async([weak, copy, shown, file] {
+    const bool encrypted = encryptCode(*copy);
+    platform::DispatchQueue::main().async([weak, copy, shown, file, encrypted] {
+      if (!encrypted) {
         QKHUDHelper::hideHUDLoadingInView(shown);
-        auto self = weak.lock();
-        if (!self) return;
-        if (!success) {
-          if (error) QKHUDHelper::showToastWithMessage(error->message);
-          return;
-        }
-        self->_didCreateAnDelivery(saved);
-      });
+        QKHUDHelper::showToastWithMessage(settingText("Operation failed"));
+        return;
+      }
+      QKNetWork::shardstance()->createAnDelivery(
+          copy, file, [weak, shown](bool success, const QKNetWork::ErrorRef& error, Delivery saved) {
+            QKHUDHelper::hideHUDLoadingInView(shown);
+            auto self = weak.lock();
+            if (!self) return;
+            if (!success) {
+              if (error) QKHUDHelper::showToastWithMessage(error->message);
+              return;
+            }
+            self->_didCreateAnDelivery(saved);
+          });
+    });
+  });
 }
 
 void QKDeliverySettingViewController::_didCreateAnDelivery(const Delivery& saved) {

@@ -114,7 +114,9 @@ class QKDeliverySettingViewController : public QKBaseLoadingViewController,
   void viewWillLayoutSubviews() override;
   void didReloadData() override { _prepareData(); }
 
-  // Loading and the policy.
+  // Preparing (the kind of edit, the row states), the views, then loading.
+  void _prepare();
+  void _placeSubViews();
   void _prepareData();
   void _reloadDataWithPrecondition(const Precondition& precondition);
   void _redressCurrentDelivery();
@@ -206,6 +208,10 @@ class QKDeliverySettingViewController : public QKBaseLoadingViewController,
   bool hasDownloadRight() const;
   void endEditingInKeyWindow() const;
   std::weak_ptr<QKDeliverySettingViewController> weakSelf();
+  // The copy that is sent, its code still in clear.
+  Delivery commitCopy() const;
+  // Puts the server's encryption of the code in place; false without a key.
+  static bool encryptCode(QKDelivery& copy);
 
   std::shared_ptr<QKFileListModel> fileModel_;
   Delivery delivery_;
