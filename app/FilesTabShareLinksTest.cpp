@@ -423,6 +423,11 @@ TEST_P(FilesTabShareLinksTest, AFileWithoutLinksGetsANewLinkFromTheSettingsScree
   typeOption(*options, 1, "3");
   confirmOptions(*options);
   EXPECT_EQ(screen->delivery()->EODSetting->readTimes, 3);
+  screen->tableView()->layoutIfNeeded();
+  screen->tableView()->setContentOffset(
+      {0, std::max<double>(screen->tableView()->contentSize().height - screen->tableView()->bounds().height(), 0)});
+  writePNG("links-settings-local-security-rows");
+  screen->tableView()->setContentOffset({0, 0});
 
   // "Create link": the server holds the typed code and the local settings;
   // the panel of the new link opens and copies it.
