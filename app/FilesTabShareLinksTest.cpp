@@ -41,6 +41,7 @@
 #include "platform/ui/UIPasteboard.h"
 #include "testing/share/ShareMenuTesting.h"
 #include "testing/AlertTesting.h"
+#include "testing/facade/SecretScan.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
@@ -423,6 +424,14 @@ TEST_P(FilesTabShareLinksTest, AFileWithoutLinksGetsANewLinkFromTheSettingsScree
   typeOption(*options, 1, "3");
   confirmOptions(*options);
   EXPECT_EQ(screen->delivery()->EODSetting->readTimes, 3);
+  // A local extraction code, typed.
+  tapSettingRow(*screen, screen->localPasswordTableViewCell());
+  options = topOptions();
+  ASSERT_TRUE(options);
+  pickOption(*options, 1);
+  typeOption(*options, 1, "Lc7Wq2Zp");
+  confirmOptions(*options);
+  EXPECT_EQ(screen->delivery()->EODSetting->password.value_or(""), "Lc7Wq2Zp");
   screen->tableView()->layoutIfNeeded();
   screen->tableView()->setContentOffset(
       {0, std::max<double>(screen->tableView()->contentSize().height - screen->tableView()->bounds().height(), 0)});
@@ -445,6 +454,10 @@ TEST_P(FilesTabShareLinksTest, AFileWithoutLinksGetsANewLinkFromTheSettingsScree
   const Json eod = Json::parse(made.value("eod", "{}"), nullptr, false);
   ASSERT_TRUE(eod.is_object()) << made.dump();
   EXPECT_EQ(eod.value("max_read_times", Json()).dump(), "3") << eod.dump();
+  // The server's format takes the local code inside "eod"; nothing of the
+  // app keeps either code where it could be read back.
+  EXPECT_EQ(eod.value("eod_password", ""), "Lc7Wq2Zp");
+  EXPECT_EQ(qktest::filesHoldingSecrets({"k9x2", "Lc7Wq2Zp"}), std::vector<std::string>{});
   // The code travelled encrypted.
   bool sentInClear = false;
   for (const auto& request : server().requests()) {

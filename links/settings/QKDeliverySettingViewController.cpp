@@ -1050,77 +1050,66 @@ void QKDeliverySettingViewController::_handleReadExpiryEndDateTaped() {
   pushDatePicker(kReadEndPickerTag, tenYearsAhead(today_), delivery_->EODSetting->readEndDate, true);
 }
 
-void QKDeliverySettingViewController::_handleReadTimesCellTaped() {
-  endEditingInKeyWindow();
-  if (!delivery_ || !delivery_->EODSetting) return;
+void QKDeliverySettingViewController::pushLocalCountEditor(const LocalCountEditor& editor) {
   auto& eod = *delivery_->EODSetting;
+  const int64_t current = eod.*editor.field;
   auto none = noLimitItem("No limit");
-  auto number = std::make_shared<QKNumberOptionsItem>();
-  number->setTag(1);
-  number->setTitle(settingText("Limit preview times"));
-  number->setMinimumNumber(1);
-  number->setMaximumNumber(kMaximumCount);
-  number->setValue(eod.readTimes != -1 ? std::to_string(eod.readTimes) : std::string("10"));
-  number->setPromptMessage(settingRange(1, kMaximumCount));
-  auto group = QKOptionsGroup::groupWithItems({none, number});
+  editor.item->setTag(1);
+  editor.item->setPromptMessage(settingRange(1, kMaximumCount));
+  editor.setMaximum(kMaximumCount);
+  auto group = QKOptionsGroup::groupWithItems({none, editor.item});
   const auto policy = deliveryPrecondition_ ? deliveryPrecondition_->EODSetting : nullptr;
-  if (policy && policy->readTimes >= 1) {
+  const int64_t limit = policy ? (*policy).*editor.field : -1;
+  if (limit >= 1) {
     none->setSelectable(false);
-    number->setMaximumNumber(policy->readTimes);
-    number->setPromptMessage(settingFormat("Read times can be entered up to %@ times", policy->readTimes));
+    editor.setMaximum(limit);
+    editor.item->setPromptMessage(settingFormat(editor.policyPromptKey, limit));
     group->setIndexOfSelectedItem(1);
   } else {
-    group->setIndexOfSelectedItem(eod.readTimes != -1 ? 1 : 0);
+    group->setIndexOfSelectedItem(current != -1 ? 1 : 0);
   }
-  auto options = QKOptionsController::optionsControllerWithTitle(settingText("Set preview times"));
+  auto options = QKOptionsController::optionsControllerWithTitle(settingText(editor.screenTitle));
   options->setItemGroup(group);
   auto weak = weakSelf();
-  options->setConfirmBlock([weak](const std::shared_ptr<QKOptionsGroup>& chosen) {
+  options->setConfirmBlock([weak, field = editor.field](const std::shared_ptr<QKOptionsGroup>& chosen) {
     auto self = weak.lock();
     if (!self || !self->delivery_ || !self->delivery_->EODSetting) return;
     auto item = chosen->selectedItem();
-    self->delivery_->EODSetting->readTimes = item && item->tag() == 1 ? itemNumber(item) : -1;
+    (*self->delivery_->EODSetting).*field = item && item->tag() == 1 ? itemNumber(item) : -1;
     self->_reloadLocalSecuritySection();
     self->tableView()->reloadData();
   });
   options->pushFromViewController(sharedAs<QKDeliverySettingViewController>());
 }
 
+void QKDeliverySettingViewController::_handleReadTimesCellTaped() {
+  endEditingInKeyWindow();
+  if (!delivery_ || !delivery_->EODSetting) return;
+  const int64_t reads = delivery_->EODSetting->readTimes;
+  auto number = std::make_shared<QKNumberOptionsItem>();
+  number->setTitle(settingText("Limit preview times"));
+  number->setMinimumNumber(1);
+  number->setValue(reads != -1 ? std::to_string(reads) : std::string("10"));
+  pushLocalCountEditor({.screenTitle = "Set preview times",
+                        .policyPromptKey = "Read times can be entered up to %@ times",
+                        .item = number,
+                        .setMaximum = [number](int64_t maximum) { number->setMaximumNumber(maximum); },
+                        .field = &QKDeliveryEODFields::readTimes});
+}
+
 void QKDeliverySettingViewController::_handleReadingTimeCellTaped() {
   endEditingInKeyWindow();
   if (!delivery_ || !delivery_->EODSetting) return;
-  auto& eod = *delivery_->EODSetting;
-  auto none = noLimitItem("No limit");
-  auto time = QKTimeOptionsItem::itemWithHours(eod.readingTime == -1 ? 0 : static_cast<unsigned long>(eod.readingTime));
-  time->setTag(1);
+  const int64_t hours = delivery_->EODSetting->readingTime;
+  auto time = QKTimeOptionsItem::itemWithHours(hours == -1 ? 0 : static_cast<unsigned long>(hours));
   time->setTitle(settingText("Limit preview duration"));
   time->setMinimumNumber(1);
-  time->setMaximumNumber(kMaximumCount);
-  time->setNumber(eod.readingTime == -1 ? 10 : eod.readingTime);
-  time->setPromptMessage(settingRange(1, kMaximumCount));
-  auto group = QKOptionsGroup::groupWithItems({none, time});
-  const auto policy = deliveryPrecondition_ ? deliveryPrecondition_->EODSetting : nullptr;
-  if (policy && policy->readingTime >= 1) {
-    none->setSelectable(false);
-    time->setMaximumNumber(policy->readingTime);
-    time->setPromptMessage(
-        settingFormat("Read duration can be entered up to %@ times", policy->readingTime));
-    group->setIndexOfSelectedItem(1);
-  } else {
-    group->setIndexOfSelectedItem(eod.readingTime != -1 ? 1 : 0);
-  }
-  auto options = QKOptionsController::optionsControllerWithTitle(settingText("Set preview duration"));
-  options->setItemGroup(group);
-  auto weak = weakSelf();
-  options->setConfirmBlock([weak](const std::shared_ptr<QKOptionsGroup>& chosen) {
-    auto self = weak.lock();
-    if (!self || !self->delivery_ || !self->delivery_->EODSetting) return;
-    auto item = chosen->selectedItem();
-    self->delivery_->EODSetting->readingTime = item && item->tag() == 1 ? itemNumber(item) : -1;
-    self->_reloadLocalSecuritySection();
-    self->tableView()->reloadData();
-  });
-  options->pushFromViewController(sharedAs<QKDeliverySettingViewController>());
+  time->setNumber(hours == -1 ? 10 : hours);
+  pushLocalCountEditor({.screenTitle = "Set preview duration",
+                        .policyPromptKey = "Read duration can be entered up to %@ times",
+                        .item = time,
+                        .setMaximum = [time](int64_t maximum) { time->setMaximumNumber(maximum); },
+                        .field = &QKDeliveryEODFields::readingTime});
 }
 
 void QKDeliverySettingViewController::datePickerControllerDidSelectedDateWithRange(

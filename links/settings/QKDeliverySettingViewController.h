@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +11,9 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/UITableView.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
+#include "links/model/QKDeliverySettings.h"
 #include "ui/widgets/QKDatePickerViewController.h"
+#include "ui/widgets/QKOptionsItem.h"
 
 class QKApprover;
 class QKDeliveryDateRangePickerTableViewCell;
@@ -204,6 +207,16 @@ class QKDeliverySettingViewController : public QKBaseLoadingViewController,
                       platform::NSDate maximum,
                       std::optional<platform::NSDate> preselected,
                       bool canPermanent);
+  // The read-count and read-hour editors: "No limit" or 1 to 9999, capped by
+  // the policy's limit when it sets one.
+  struct LocalCountEditor {
+    const char* screenTitle;
+    const char* policyPromptKey;
+    std::shared_ptr<QKOptionsItem> item;
+    std::function<void(int64_t)> setMaximum;
+    int64_t QKDeliveryEODFields::*field;
+  };
+  void pushLocalCountEditor(const LocalCountEditor& editor);
   bool isSupportedFile() const;
   bool hasDownloadRight() const;
   void endEditingInKeyWindow() const;
