@@ -503,7 +503,12 @@ TEST_P(FilesTabShareLinksTest, AFileWithoutLinksGetsANewLinkFromTheSettingsScree
 TEST_P(FilesTabShareLinksTest, UnderAnApprovalPolicyTheNoteReachesTheServer) {
   server().setState("delivery_precondition",
                     {{"is_approval", true},
+                     {"is_checked_watermark", true},
                      {"approvers", Json::array({{{"userid", "7"}, {"name", "Lee"}}})}});
+  // The server's watermark service, with its text.
+  server().setState("configs", Json::array({{{"name", "watermark_enable"}, {"value", true}},
+                                            {{"name", "is_open_watermark"}, {"value", false}},
+                                            {{"name", "wartermark_text"}, {"value", "Company only"}}}));
   openProjects();
   shareIt("Plan.docx");
   auto screen = waitForSettings();
@@ -512,6 +517,11 @@ TEST_P(FilesTabShareLinksTest, UnderAnApprovalPolicyTheNoteReachesTheServer) {
   EXPECT_EQ(screen->tipsHeaderView()->messageLabel()->text(),
             text(QKDeliverySettingViewController::kApprovalWarningKey));
   EXPECT_TRUE(screen->delivery()->snapshotEnable);
+  // An office file takes the server's watermark: on, its text, not editable.
+  EXPECT_TRUE(screen->deliveryPrecondition()->waterMarkServerOpened);
+  EXPECT_TRUE(screen->delivery()->waterMarkEnable);
+  EXPECT_EQ(screen->waterMarkEditTableViewCell()->content(), "Company only");
+  EXPECT_FALSE(screen->waterMarkTableViewCell()->isSwitchEnable());
   ASSERT_TRUE(qktest::tapSwitch(screen->localSaftyControlTableViewCell()->switchCtrol()));
   ASSERT_TRUE(qktest::tapSwitch(screen->localSaftyControlTableViewCell()->switchCtrol()));
   writePNG("links-settings-approval-banner");
@@ -524,10 +534,14 @@ TEST_P(FilesTabShareLinksTest, UnderAnApprovalPolicyTheNoteReachesTheServer) {
   ASSERT_TRUE(qktest::tap(popup->confirmButton()));
   ASSERT_TRUE(qktest::pumpUntil([] { return QKShareMenu::shownMenu() != nullptr; }));
   bool noted = false;
+  bool marked = false;
   for (const auto& request : server().requests()) {
-    if (request.endpoint == "delivery.create") noted = request.parameter("approve_desc") == "for the partners";
+    if (request.endpoint != "delivery.create") continue;
+    noted = request.parameter("approve_desc") == "for the partners";
+    marked = request.parameter("is_checked_watermark") == "true";
   }
   EXPECT_TRUE(noted);
+  EXPECT_TRUE(marked);
 }
 
 TEST_P(FilesTabShareLinksTest, AFailedPolicyLeavesAReloadAndAFailedSaveKeepsTheScreen) {
