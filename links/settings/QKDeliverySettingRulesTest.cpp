@@ -24,7 +24,14 @@
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "testing/Edition.h"
+#include "platform/ui/UINavigationController.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "ui/widgets/QKCalendar.h"
+#include "ui/widgets/QKDatePickerViewController.h"
+#include "ui/widgets/QKOptionsController.h"
+#include "ui/widgets/QKOptionsTableViewCell.h"
 #include "ui/widgets/QKDetailEditTableViewCell.h"
 #include "ui/widgets/QKDetailSwitchTableViewCell.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
@@ -363,6 +370,153 @@ TEST_F(QKDeliverySettingRulesTest, RightsSnapshotAndApprovalGoTogether) {
   secure->_handleDownloadSwitchChanged(true);
   EXPECT_TRUE(kept->secure);
   EXPECT_TRUE(kept->waterMarkEnable);
+}
+
+// The editors open on the screen's own stack, in a window.
+class QKDeliverySettingEditorsTest : public QKDeliverySettingRulesTest {
+ protected:
+  std::shared_ptr<Screen> shown(const std::shared_ptr<QKDeliveryPrecondition>& p,
+                                const std::shared_ptr<QKDelivery>& edited = nullptr) {
+    auto screen = std::make_shared<Screen>();
+    screen->setFileModel(file("plan.pdf"));
+    if (edited) screen->setDelivery(edited);
+    navigation_ = std::make_shared<platform::UINavigationController>(screen);
+    window_->setRootViewController(navigation_);
+    window_->layoutIfNeeded();
+    // No server here: the policy is the test's.
+    qktest::pumpUntilIdle();
+    screen->_reloadDataWithPrecondition(p);
+    return screen;
+  }
+  template <class Top>
+  std::shared_ptr<Top> top() {
+    qktest::pumpUntilIdle();
+    return std::dynamic_pointer_cast<Top>(navigation_->topViewController());
+  }
+  void back() {
+    navigation_->popViewControllerAnimated(false);
+    qktest::pumpUntilIdle();
+  }
+  std::shared_ptr<platform::UINavigationController> navigation_;
+};
+
+TEST_F(QKDeliverySettingEditorsTest, PresetsBoundsAndLocks) {
+  // No download limit: "No limit" chosen, 10 in the count.
+  auto p = policy();
+  auto screen = shown(p);
+  screen->_handleDownloadTimesCellTaped();
+  auto options = top<QKOptionsController>();
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->itemGroup()->indexOfSelectedItem(), 0u);
+  EXPECT_EQ(options->itemGroup()->itemAtIndex(1)->value().value_or(""), "10");
+  back();
+
+  // An edited link with 30 downloads under a maximum of 30: only 0, which
+  // the save refuses.
+  auto p30 = policy();
+  p30->maximumDownloadTimes = 30;
+  auto used = std::make_shared<QKDelivery>();
+  used->mode = "rp";
+  used->downloadTimes = 30;
+  used->downloadTimesLimit = 30;
+  used->createTime = std::chrono::system_clock::now();
+  screen = shown(p30, used);
+  screen->_handleDownloadTimesCellTaped();
+  options = top<QKOptionsController>();
+  ASSERT_TRUE(options);
+  auto count = std::dynamic_pointer_cast<QKNumberOptionsItem>(options->itemGroup()->itemAtIndex(1));
+  ASSERT_TRUE(count);
+  EXPECT_EQ(count->minimumNumber(), 0);
+  EXPECT_EQ(count->maximumNumber(), 0);
+  EXPECT_FALSE(options->itemGroup()->itemAtIndex(0)->isSelectable());
+  back();
+
+  // A policy of 5 reads: no "No limit", at most 5, told so.
+  auto p5 = policy();
+  p5->EODSetting = std::make_shared<QKDeliveryEOD>();
+  p5->EODSetting->readTimes = 5;
+  p5->EODSetting->readingTime = -1;
+  p5->EODSetting->maxExpirationDays = -1;
+  screen = shown(p5);
+  screen->_handleLocalSaftyControlSwitchChanged(true);
+  screen->_handleReadTimesCellTaped();
+  options = top<QKOptionsController>();
+  ASSERT_TRUE(options);
+  EXPECT_FALSE(options->itemGroup()->itemAtIndex(0)->isSelectable());
+  count = std::dynamic_pointer_cast<QKNumberOptionsItem>(options->itemGroup()->itemAtIndex(1));
+  ASSERT_TRUE(count);
+  EXPECT_EQ(count->maximumNumber(), 5);
+  EXPECT_EQ(count->promptMessage(), formatted("Read times can be entered up to %@ times", "5"));
+  back();
+  // Reading hours without a limit: "No limit" chosen, 10 in the count.
+  screen->_handleReadingTimeCellTaped();
+  options = top<QKOptionsController>();
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->itemGroup()->indexOfSelectedItem(), 0u);
+  EXPECT_EQ(options->itemGroup()->itemAtIndex(1)->value().value_or(""), "10");
+  back();
+
+  // The local code item, chosen empty, takes the link's own code.
+  screen->delivery()->password = std::string("ab12");
+  screen->delivery()->EODSetting->password = std::string("");
+  screen->_handleLocalPasswordCellTaped();
+  options = top<QKOptionsController>();
+  ASSERT_TRUE(options);
+  options->tableView()->layoutIfNeeded();
+  auto row = std::dynamic_pointer_cast<QKOptionsTableViewCell>(options->tableView()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(qktest::tap(row->checkBox()));
+  EXPECT_EQ(options->itemGroup()->itemAtIndex(1)->value().value_or(""), "ab12");
+  back();
+
+  // An extraction code the policy requires: "Do not encrypt" is refused.
+  auto required = policy();
+  required->isProtected = true;
+  screen = shown(required);
+  const auto code = screen->delivery()->password;
+  ASSERT_TRUE(code && code->size() == 4u);
+  screen->_handlePasswordCellTaped();
+  options = top<QKOptionsController>();
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->itemGroup()->indexOfSelectedItem(), 1u);
+  EXPECT_FALSE(options->itemGroup()->itemAtIndex(0)->isSelectable());
+  back();
+}
+
+TEST_F(QKDeliverySettingEditorsTest, TheValidityPickersBounds) {
+  const platform::NSDate today = std::chrono::system_clock::now();
+  auto one = policy();
+  one->maxExpirationDays = 1;
+  auto screen = shown(one);
+  screen->setToday(today);
+  screen->_handleExpiryTimeCellTaped();
+  auto picker = top<QKDatePickerViewController>();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->maximumEnabledDate(), qk_lastSecendDateOfDay(today));
+  EXPECT_TRUE(picker->canPermanent());
+  back();
+  auto open = shown(policy());
+  open->setToday(today);
+  open->_handleExpiryTimeCellTaped();
+  picker = top<QKDatePickerViewController>();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->maximumEnabledDate(), qk_lastDayOfYear(qk_dateByAddingYears(today, 10)));
+  // "permanent" clears the expiry and the row says so.
+  open->datePickerControllerDidSelectPermanentDate(*picker, *picker->calendarView());
+  EXPECT_FALSE(open->delivery()->expiration);
+  EXPECT_EQ(open->expiryTimeTableViewCell()->content(), text("permanent"));
+  back();
+  // Beyond the budget of an edit: told, no picker.
+  auto seven = policy();
+  seven->maxExpirationDays = 7;
+  auto old = std::make_shared<QKDelivery>();
+  old->mode = "r";
+  old->createTime = qk_dateByAddingDays(today, -9);
+  auto edit = shown(seven, old);
+  QKHUDHelper::resetToastRecordForTesting();
+  edit->_handleExpiryTimeCellTaped();
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("Expired, cannot be modified"));
+  EXPECT_EQ(top<Screen>(), edit);
 }
 
 struct SaveCase {
