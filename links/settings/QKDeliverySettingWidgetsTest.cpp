@@ -14,6 +14,8 @@
 #include "links/settings/QKDeliverySettingTipsHeaderView.h"
 #include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
 #include "links/settings/QKPasswordTableViewCell.h"
+#include "links/settings/QKShareValidityDateView.h"
+#include "foundation/values/QKDateHelper.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -209,6 +211,68 @@ TEST_F(QKDeliverySettingWidgetsTest, TheWaterMarkScreenChecksWhatIsTyped) {
       EXPECT_EQ(confirmed, (std::vector<std::string>{c.typed}));
     }
   }
+}
+
+TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds) {
+  auto window = std::make_shared<platform::UIWindow>();
+  window->makeKeyAndVisible();
+  const platform::NSDate now = std::chrono::system_clock::now();
+  struct Case {
+    const char* name;
+    std::optional<platform::NSDate> date;
+    bool cancel;
+    std::optional<platform::NSDate> reported;
+  } cases[] = {
+      {"a day in between", qk_dateByAddingDays(now, 5), false, qk_dateByAddingDays(now, 5)},
+      {"before the minimum", qk_dateByAddingDays(now, -3), false, now},
+      {"after the maximum", qk_dateByAddingDays(now, 60), false, qk_lastSecendDateOfDay(qk_dateByAddingDays(now, 30))},
+      {"cancel", qk_dateByAddingDays(now, 5), true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto panel = std::make_shared<QKShareValidityDateView>();
+    ASSERT_TRUE(panel->datePicker() && panel->cancelBtn() && panel->determineBtn() && panel->permanentBtn());
+    EXPECT_EQ(panel->cancelBtn()->tag(), QKShareValidityDateView::kCancelTag);
+    panel->setMinDate(now);
+    panel->setMaxDate(qk_lastSecendDateOfDay(qk_dateByAddingDays(now, 30)));
+    panel->setDate(c.date);
+    panel->setExpDate(std::nullopt);
+    EXPECT_EQ(panel->permanentBtn()->titleForState(platform::UIControlStateNormal), text("expire date"));
+    std::vector<std::optional<platform::NSDate>> reported;
+    panel->setOperationFinish([&](const std::optional<platform::NSDate>& date) { reported.push_back(date); });
+    panel->showAlert(window);
+    qktest::pumpUntilIdle();
+    window->layoutIfNeeded();
+    EXPECT_EQ(panel->alertView()->frame().maxY(), window->bounds().height());
+    if (std::string(c.name) == "a day in between") writePNG(*window, "links-settings-validity-panel");
+    ASSERT_TRUE(qktest::tap(*(c.cancel ? panel->cancelBtn() : panel->determineBtn())));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return panel->superview() == nullptr; }));
+    if (c.cancel) {
+      EXPECT_TRUE(reported.empty());
+    } else {
+      ASSERT_EQ(reported.size(), 1u);
+      EXPECT_EQ(reported.front(), c.reported);
+    }
+  }
+  // The title names the end of validity when asked; the dimmed area closes.
+  auto panel = std::make_shared<QKShareValidityDateView>();
+  panel->setShowExpDateDetail(true);
+  panel->setExpDate(std::nullopt);
+  EXPECT_EQ(panel->permanentBtn()->titleForState(platform::UIControlStateNormal), text("permanent"));
+  panel->setDateString("2030-02-03");
+  ASSERT_TRUE(panel->date());
+  EXPECT_EQ(qk_stringWithFormat(*panel->date(), "yyyy-MM-dd"), "2030-02-03");
+  panel->setDateString("");
+  EXPECT_TRUE(panel->date());
+  panel->setDateString("03/02/2030");
+  EXPECT_FALSE(panel->date());
+  bool told = false;
+  panel->setOperationFinish([&](const auto&) { told = true; });
+  panel->showAlert(window);
+  qktest::pumpUntilIdle();
+  ASSERT_TRUE(qktest::fireGesture(*panel->dimmedView()->gestureRecognizers().front()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return panel->superview() == nullptr; }));
+  EXPECT_FALSE(told);
 }
 
 }  // namespace delivery_setting_widgets_test
