@@ -20,6 +20,20 @@
 #include "links/list/QKDeliveryListTableViewCell.h"
 #include "links/list/QKDeliveryListViewController.h"
 #include "links/model/QKDelivery.h"
+#include "links/model/QKDeliverySettings.h"
+#include "links/settings/QKDeliverySettingBottomBar.h"
+#include "links/settings/QKDeliverySettingTipsHeaderView.h"
+#include "links/settings/QKDeliverySettingViewController.h"
+#include "links/settings/QKPasswordTableViewCell.h"
+#include "approvals/popup/QKApprovalCommitView.h"
+#include "foundation/values/QKDateHelper.h"
+#include "platform/ui/UICollectionView.h"
+#include "ui/widgets/QKCalendar.h"
+#include "ui/widgets/QKDatePickerViewController.h"
+#include "ui/widgets/QKDetailSwitchTableViewCell.h"
+#include "ui/widgets/QKDetailTableViewCell.h"
+#include "ui/widgets/QKOptionsController.h"
+#include "ui/widgets/QKOptionsTableViewCell.h"
 #include "server/api/QKRecordLogHelper.h"
 #include "share/channels/QKShareHelper.h"
 #include "share/panel/QKShareMenu.h"
@@ -27,6 +41,7 @@
 #include "platform/ui/UIPasteboard.h"
 #include "testing/share/ShareMenuTesting.h"
 #include "testing/AlertTesting.h"
+#include "testing/facade/SecretScan.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
@@ -49,6 +64,7 @@ class FilesTabShareLinksTest : public qktest::FilesTabTransfersTest {
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
     bind(QKDeliveryServiceProtocol::kProtocolName, "QKDeliveryService");
     bind(QKDeliveryListViewControllerProtocol::kProtocolName, "QKDeliveryListViewController");
+    bind(QKDeliverySettingViewControllerProtocol::kProtocolName, "QKDeliverySettingViewController");
     qktest::refSeedDemoTree(server());
     // Deleting a link is recorded in the audit log first.
     QKRecordLogHelper::setUp();
@@ -105,6 +121,108 @@ class FilesTabShareLinksTest : public qktest::FilesTabTransfersTest {
     list.tableView()->layoutIfNeeded();
     return std::dynamic_pointer_cast<QKDeliveryListTableViewCell>(
         list.tableView()->cellForRowAtIndexPath({0, row}));
+  }
+
+  // The settings screen in the stack presented over the Files tab.
+  std::shared_ptr<QKDeliverySettingViewController> settingShown() {
+    auto nav = presentedNavigation();
+    if (!nav) return nullptr;
+    for (const auto& controller : nav->viewControllers()) {
+      if (auto found = std::dynamic_pointer_cast<QKDeliverySettingViewController>(controller)) return found;
+    }
+    return nullptr;
+  }
+
+  std::shared_ptr<platform::UINavigationController> presentedNavigation() {
+    std::shared_ptr<platform::UIViewController> top = delegate_->window()->rootViewController();
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return std::dynamic_pointer_cast<platform::UINavigationController>(top);
+  }
+
+  template <class Screen>
+  std::shared_ptr<Screen> topOf() {
+    auto nav = presentedNavigation();
+    return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
+  }
+
+  // Shown, with the policy and the status applied.
+  std::shared_ptr<QKDeliverySettingViewController> waitForSettings() {
+    if (!qktest::pumpUntil([&] {
+          auto screen = topOf<QKDeliverySettingViewController>();
+          return screen && screen->deliveryPrecondition() && screen->delivery();
+        })) {
+      return nullptr;
+    }
+    qktest::pumpUntilIdle();
+    delegate_->window()->layoutIfNeeded();
+    return topOf<QKDeliverySettingViewController>();
+  }
+
+  void tapSettingRow(QKDeliverySettingViewController& screen,
+                     const std::shared_ptr<platform::UITableViewCell>& cell) {
+    auto& table = *screen.tableView();
+    table.layoutIfNeeded();
+    std::optional<platform::NSIndexPath> path;
+    for (long section = 0; section < table.numberOfSections() && !path; ++section) {
+      for (long row = 0; row < table.numberOfRowsInSection(section); ++row) {
+        if (screen.tableViewCellForRowAtIndexPath(table, {section, row}) == cell) path = platform::NSIndexPath{section, row};
+      }
+    }
+    ASSERT_TRUE(path);
+    table.scrollToRowAtIndexPath(*path, platform::UITableViewScrollPosition::Middle, false);
+    table.layoutIfNeeded();
+    ASSERT_TRUE(qktest::tapRow(table, *path));
+    qktest::pumpUntilIdle();
+    delegate_->window()->layoutIfNeeded();
+  }
+
+  std::shared_ptr<QKOptionsController> topOptions() {
+    if (!qktest::pumpUntil([&] { return topOf<QKOptionsController>() != nullptr; })) return nullptr;
+    auto options = topOf<QKOptionsController>();
+    options->view()->layoutIfNeeded();
+    options->tableView()->layoutIfNeeded();
+    return options;
+  }
+
+  static void pickOption(QKOptionsController& options, long index) {
+    auto row = std::dynamic_pointer_cast<QKOptionsTableViewCell>(
+        options.tableView()->cellForRowAtIndexPath({0, index}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(qktest::tap(row->checkBox()));
+    options.tableView()->layoutIfNeeded();
+  }
+
+  static void typeOption(QKOptionsController& options, long index, const std::string& typed) {
+    auto row = std::dynamic_pointer_cast<QKOptionsFieldTableViewCell>(
+        options.tableView()->cellForRowAtIndexPath({0, index}));
+    ASSERT_TRUE(row);
+    auto& field = *row->textFiled();
+    ASSERT_TRUE(field.becomeFirstResponder());
+    while (!field.text().empty()) field.deleteBackward();
+    ASSERT_TRUE(qktest::typeText(field, typed));
+  }
+
+  void confirmOptions(QKOptionsController& options) {
+    auto item = options.navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(item);
+    item->sendAction();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return topOf<QKOptionsController>() == nullptr; }));
+    qktest::pumpUntilIdle();
+  }
+
+  template <class View>
+  static std::shared_ptr<View> onKeyWindow() {
+    auto window = platform::UIApplication::sharedApplication().keyWindow();
+    if (!window) return nullptr;
+    for (const auto& view : window->subviews()) {
+      if (auto found = std::dynamic_pointer_cast<View>(view)) return found;
+    }
+    return nullptr;
+  }
+
+  std::shared_ptr<QKFileListModel> fileOf(const std::string& name) {
+    auto cell = cellOf(name);
+    return cell ? cell->fileModel() : nullptr;
   }
 
   size_t sentTo(const std::string& endpoint) {
@@ -240,14 +358,217 @@ TEST_P(FilesTabShareLinksTest, AFileWithLinksListsThemSharesAndDeletesThem) {
   EXPECT_FALSE(server().state("links").contains(code));
 }
 
-TEST_P(FilesTabShareLinksTest, AFileWithoutLinksTakesTheRoadOfANewLink) {
+TEST_P(FilesTabShareLinksTest, AFileWithoutLinksGetsANewLinkFromTheSettingsScreen) {
   openProjects();
-  QKHUDHelper::resetToastRecordForTesting();
   shareIt("Plan.docx");
-  // No settings screen is built yet: the user is told so.
-  ASSERT_TRUE(qktest::pumpUntil(
-      [] { return toast() == text(QKDeliveryService::kUnavailableKey); }));
-  EXPECT_FALSE(listShown());
+  auto screen = waitForSettings();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->title(), text("Link settings"));
+  EXPECT_EQ(screen->bottomBar()->title(), text("Create link"));
+  EXPECT_EQ(screen->settingType(), 0);
+  EXPECT_EQ(screen->settingStyle(), 1);  // the status answers local security on
+  writePNG("links-settings-new");
+
+  // The extraction code: "Extraction code" chosen fills a random one, which
+  // the user replaces with a typed one.
+  tapSettingRow(*screen, screen->passwordTableViewCell());
+  auto options = topOptions();
+  ASSERT_TRUE(options);
+  pickOption(*options, 1);
+  EXPECT_EQ(options->itemGroup()->itemAtIndex(1)->value().value_or("").size(), 4u);
+  typeOption(*options, 1, "k9x2");
+  writePNG("links-settings-code-editor");
+  confirmOptions(*options);
+  EXPECT_EQ(screen->delivery()->password.value_or(""), "k9x2");
+  EXPECT_EQ(screen->passwordTableViewCell()->passwordTextField()->text(), "k9x2");
+
+  // The validity: a day three days ahead in the date panel.
+  tapSettingRow(*screen, screen->expiryTimeTableViewCell());
+  auto picker = topOf<QKDatePickerViewController>();
+  ASSERT_TRUE(picker);
+  picker->view()->layoutIfNeeded();
+  picker->calendarView()->layoutIfNeeded();
+  const platform::NSDate day = qk_dateByAddingDays(*picker->calendarView()->today(), 3);
+  auto& calendar = picker->calendarView();
+  auto path = *calendar->calculator()->indexPathForDate(day);
+  calendar->collectionView()->scrollToItemAtIndexPath(
+      path, platform::UICollectionViewScrollPosition::CenteredVertically, false);
+  calendar->collectionView()->layoutIfNeeded();
+  writePNG("links-settings-date-panel");
+  ASSERT_TRUE(calendar->collectionView()->selectItemByTouch(path));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return topOf<QKDeliverySettingViewController>() == screen; }));
+  ASSERT_TRUE(screen->delivery()->expiration);
+  // The last second of that day, as the date helpers reckon days.
+  EXPECT_EQ(*screen->delivery()->expiration, qk_lastSecendDateOfDay(day));
+
+  // The download limit: 5.
+  tapSettingRow(*screen, screen->downloadTimesTableViewCell());
+  options = topOptions();
+  ASSERT_TRUE(options);
+  pickOption(*options, 1);
+  typeOption(*options, 1, "5");
+  confirmOptions(*options);
+  EXPECT_EQ(screen->delivery()->downloadTimesLimit, 5);
+
+  // Local security on, three reads.
+  ASSERT_TRUE(qktest::tapSwitch(screen->localSaftyControlTableViewCell()->switchCtrol()));
+  EXPECT_TRUE(screen->delivery()->secure);
+  EXPECT_EQ(screen->localSecurityCells().size(), 8u);
+  screen->tableView()->setContentOffset({0, 400});
+  writePNG("links-settings-local-security-on");
+  screen->tableView()->setContentOffset({0, 0});
+  tapSettingRow(*screen, screen->readTimesTableViewCell());
+  options = topOptions();
+  ASSERT_TRUE(options);
+  pickOption(*options, 1);
+  typeOption(*options, 1, "3");
+  confirmOptions(*options);
+  EXPECT_EQ(screen->delivery()->EODSetting->readTimes, 3);
+  // A local extraction code, typed.
+  tapSettingRow(*screen, screen->localPasswordTableViewCell());
+  options = topOptions();
+  ASSERT_TRUE(options);
+  pickOption(*options, 1);
+  typeOption(*options, 1, "Lc7Wq2Zp");
+  confirmOptions(*options);
+  EXPECT_EQ(screen->delivery()->EODSetting->password.value_or(""), "Lc7Wq2Zp");
+  screen->tableView()->layoutIfNeeded();
+  screen->tableView()->setContentOffset(
+      {0, std::max<double>(screen->tableView()->contentSize().height - screen->tableView()->bounds().height(), 0)});
+  writePNG("links-settings-local-security-rows");
+  screen->tableView()->setContentOffset({0, 0});
+
+  // "Create link": the server holds the typed code and the local settings;
+  // the panel of the new link opens and copies it.
+  platform::UIPasteboard::generalPasteboard().resetForTesting();
+  ASSERT_TRUE(qktest::tap(screen->bottomBar()->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKShareMenu::shownMenu() != nullptr; }));
+  const Json links = server().state("links");
+  Json made;
+  for (const auto& [code, record] : links.items()) {
+    if (record.value("generation", "") == "private" && record.value("path", "") == "/Projects/Plan.docx") made = record;
+  }
+  ASSERT_TRUE(made.is_object()) << links.dump();
+  EXPECT_EQ(made.value("password", ""), "k9x2");
+  EXPECT_EQ(made.value("limited_download", ""), "5");
+  const Json eod = Json::parse(made.value("eod", "{}"), nullptr, false);
+  ASSERT_TRUE(eod.is_object()) << made.dump();
+  EXPECT_EQ(eod.value("max_read_times", Json()).dump(), "3") << eod.dump();
+  // The server's format takes the local code inside "eod"; nothing of the
+  // app keeps either code where it could be read back.
+  EXPECT_EQ(eod.value("eod_password", ""), "Lc7Wq2Zp");
+  EXPECT_EQ(qktest::filesHoldingSecrets({"k9x2", "Lc7Wq2Zp"}), std::vector<std::string>{});
+  // The code travelled encrypted.
+  bool sentInClear = false;
+  for (const auto& request : server().requests()) {
+    if (request.endpoint == "delivery.create" && request.parameter("password") == "k9x2") sentInClear = true;
+  }
+  EXPECT_FALSE(sentInClear);
+  writePNG("links-settings-new-link-panel");
+  auto menu = QKShareMenu::shownMenu();
+  ASSERT_TRUE(qktest::tapShareMenuChannel(*menu, 3));
+  ASSERT_TRUE(qktest::waitForShareMenuToLeave());
+  EXPECT_NE(platform::UIPasteboard::generalPasteboard().string().value_or("").find(made.value("url", "?")),
+            std::string::npos);
+
+  // Its settings row opens "Save Link", which keeps the code and the id.
+  const size_t before = server().state("links").size();
+  const std::string code = made.value("code", "");
+  auto saved = std::make_shared<QKDelivery>();
+  saved->code = code;
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKShareMenu::shownMenu() == nullptr; }));
+  auto service = std::dynamic_pointer_cast<QKDeliveryServiceVersionPrivate>(
+      QKMediator::sharedInstance().serviceWithProtocolString(QKDeliveryServiceProtocol::kProtocolName));
+  ASSERT_TRUE(service);
+  auto link = QKDelivery::modelWithDictionary(made);
+  ASSERT_TRUE(link);
+  auto panel = service->showSharePanel(link, fileOf("Plan.docx"));
+  ASSERT_TRUE(panel);
+  delegate_->window()->layoutIfNeeded();
+  ASSERT_TRUE(qktest::tapRow(*panel->contentView()->tableView(), {0, 2}));
+  auto edit = waitForSettings();
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->settingType(), 1);
+  EXPECT_EQ(edit->bottomBar()->title(), text("Save Link"));
+  writePNG("links-settings-edit");
+  ASSERT_TRUE(qktest::tap(edit->bottomBar()->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKShareMenu::shownMenu() != nullptr; }));
+  const Json after = server().state("links");
+  EXPECT_EQ(after.size(), before);
+  ASSERT_TRUE(after.contains(code));
+  EXPECT_EQ(after[code].value("id", ""), made.value("id", "?"));
+  EXPECT_EQ(after[code].value("delivery_id", ""), code);
+}
+
+TEST_P(FilesTabShareLinksTest, UnderAnApprovalPolicyTheNoteReachesTheServer) {
+  server().setState("delivery_precondition",
+                    {{"is_approval", true},
+                     {"is_checked_watermark", true},
+                     {"approvers", Json::array({{{"userid", "7"}, {"name", "Lee"}}})}});
+  // The server's watermark service, with its text.
+  server().setState("configs", Json::array({{{"name", "watermark_enable"}, {"value", true}},
+                                            {{"name", "is_open_watermark"}, {"value", false}},
+                                            {{"name", "wartermark_text"}, {"value", "Company only"}}}));
+  openProjects();
+  shareIt("Plan.docx");
+  auto screen = waitForSettings();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->tipsHeaderView());
+  EXPECT_EQ(screen->tipsHeaderView()->messageLabel()->text(),
+            text(QKDeliverySettingViewController::kApprovalWarningKey));
+  EXPECT_TRUE(screen->delivery()->snapshotEnable);
+  // An office file takes the server's watermark: on, its text, not editable.
+  EXPECT_TRUE(screen->deliveryPrecondition()->waterMarkServerOpened);
+  EXPECT_TRUE(screen->delivery()->waterMarkEnable);
+  EXPECT_EQ(screen->waterMarkEditTableViewCell()->content(), "Company only");
+  EXPECT_FALSE(screen->waterMarkTableViewCell()->isSwitchEnable());
+  ASSERT_TRUE(qktest::tapSwitch(screen->localSaftyControlTableViewCell()->switchCtrol()));
+  ASSERT_TRUE(qktest::tapSwitch(screen->localSaftyControlTableViewCell()->switchCtrol()));
+  writePNG("links-settings-approval-banner");
+  ASSERT_TRUE(qktest::tap(screen->bottomBar()->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([] { return onKeyWindow<QKApprovalCommitView>() != nullptr; }));
+  auto popup = onKeyWindow<QKApprovalCommitView>();
+  const auto& field = popup->descriptionTextView()->internalTextView();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(field->insertText("for the partners"));
+  ASSERT_TRUE(qktest::tap(popup->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKShareMenu::shownMenu() != nullptr; }));
+  bool noted = false;
+  bool marked = false;
+  for (const auto& request : server().requests()) {
+    if (request.endpoint != "delivery.create") continue;
+    noted = request.parameter("approve_desc") == "for the partners";
+    marked = request.parameter("is_checked_watermark") == "true";
+  }
+  EXPECT_TRUE(noted);
+  EXPECT_TRUE(marked);
+}
+
+TEST_P(FilesTabShareLinksTest, AFailedPolicyLeavesAReloadAndAFailedSaveKeepsTheScreen) {
+  server().setState("delivery_precondition", {{"error", {{"status", 403}, {"code", "forbidden"}, {"message", "No links here"}}}});
+  QKHUDHelper::resetToastRecordForTesting();
+  openProjects();
+  shareIt("Plan.docx");
+  ASSERT_TRUE(qktest::pumpUntil([] { return toast() == "No links here"; }));
+  auto screen = settingShown();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kEmptyCanReload);
+  EXPECT_FALSE(screen->delivery());
+  // Reload once the server allows it: the whole sequence runs again.
+  server().setState("delivery_precondition", Json::object());
+  screen->didReloadData();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->deliveryPrecondition() != nullptr; }));
+  // A refused save: the toast, the screen and the typed code stay.
+  screen->delivery()->password = std::string("abcd");
+  screen->delivery()->hasPassword = true;
+  server().injectFault("/v2/delivery/create/datahalvex/Projects/Plan.docx",
+                       qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError));
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(qktest::tap(screen->bottomBar()->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(settingShown(), screen);
+  EXPECT_EQ(screen->delivery()->password.value_or(""), "abcd");
   EXPECT_FALSE(QKShareMenu::shownMenu());
 }
 

@@ -5,6 +5,7 @@
 #include "account/session/QKLoginUserState.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "links/settings/QKDeliverySettingTipsHeaderView.h"
 #include "platform/ui/UILabel.h"
 #include "share/panel/QKShareMenuColors.h"
 
@@ -16,19 +17,12 @@ namespace {
 constexpr double kSheetRedazEvudeHeight = 250;
 constexpr double kSheetTipsHeaderHeight = 44;
 
-// The warning above the rows before real-name authentication.
+// The warning above the rows before real-name authentication: the link
+// screens' banner in its warning look.
 std::shared_ptr<platform::UIView> sheetTipsHeader() {
-  auto header = std::make_shared<platform::UIView>(CGRect{0, 0, 0, kSheetTipsHeaderHeight});
-  header->setBackgroundColor(shareMenuRGB(255, 241, 220));
-  auto label = std::make_shared<platform::UILabel>();
-  label->setFont(platform::UIFont::systemFontOfSize(14));
-  label->setTextColor(shareMenuRGB(255, 171, 39));
-  label->setTextAlignment(platform::NSTextAlignment::kCenter);
-  label->setNumberOfLines(2);
-  label->setText(QKUnity::getLocalizedString(
+  auto header = QKDeliverySettingTipsHeaderView::headerView();
+  header->showWarningMessage(QKUnity::getLocalizedString(
       std::string("Links only available for company members before real-name authentication")));
-  label->setFrame({10, 0, 355, kSheetTipsHeaderHeight});
-  header->addSubview(label);
   return header;
 }
 

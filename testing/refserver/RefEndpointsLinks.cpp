@@ -199,6 +199,14 @@ RefReply createByPath(RefCall& call) {
   json record = formOf(call);
   record["path"] = path;
   if (!has(call, "is_checked_watermark")) return ok(addLink(call, record, "path"));
+  // The private form's password travels encrypted under the server's key;
+  // the link keeps the code itself, as the link page asks for it.
+  const std::string sent = param(call, "password");
+  if (!sent.empty()) {
+    const std::optional<std::string> clear = call.server.decryptPassword(sent);
+    if (!clear) return invalid("password");
+    record["password"] = *clear;
+  }
   const std::string code = param(call, "delivery_id");
   if (code.empty()) return ok(addLink(call, record, "private"));
   // Saving an existing link: its code and id must agree.
@@ -364,13 +372,35 @@ RefReply smartTotal(RefCall& call) {
              {"visitTime", link->value("visit_time", "0")}});
 }
 
+// The policy of a file: every right, no limits, no approval, unless a test
+// scripts it in "delivery_precondition" (the reply's keys, merged over
+// these; an "error" object there fails the request with it).
 RefReply precondition(RefCall& call) {
   const std::string isCreate = param(call, "is_create");
   const bool exists = !linksOf(call, param(call, "neid"), "").empty();
-  return ok({{"neid", param(call, "neid")},
-             {"is_create", isCreate == "true"},
-             {"has_delivery", exists},
-             {"need_approval", false}});
+  json reply = {{"neid", param(call, "neid")},
+                {"is_create", isCreate == "true"},
+                {"has_delivery", exists},
+                {"need_approval", false},
+                {"mode", "rwp"},
+                {"is_login_verify", false},
+                {"is_snapshot", false},
+                {"is_protected", false},
+                {"is_approval", false},
+                {"is_checked_watermark", false},
+                {"max_expiration", -1},
+                {"max_download_count", -1},
+                {"eod_id", -1}};
+  const json scripted = call.server.state("delivery_precondition");
+  if (scripted.is_object()) {
+    if (scripted.contains("error") && scripted["error"].is_object()) {
+      return RefReply::error(scripted["error"].value("status", 400),
+                             scripted["error"].value("code", "precondition failed"),
+                             scripted["error"].value("message", ""));
+    }
+    reply.update(scripted);
+  }
+  return ok(reply);
 }
 
 RefReply info(RefCall& call) {

@@ -16,6 +16,8 @@ inline constexpr const char* kWebApprovePath = "/mobile/approve";
 inline constexpr const char* kWebMessageBoxPath = "/mobile/messageBox.html";
 inline constexpr const char* kWebFolderCatalogPath = "/mobile/createFolderCatalog";
 inline constexpr const char* kWebPublicFolderCatalogPath = "/m/createFolderCatalog";
+// A received link's page (the link page of the demo's link "D1").
+inline constexpr const char* kWebReceivedLinkPath = "/l/D1";
 // The usage statistics' collector.
 inline constexpr const char* kRefStatPath = "/stat";
 

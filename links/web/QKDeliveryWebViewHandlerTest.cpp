@@ -1,0 +1,233 @@
+// The received-link page in the app's web container, on the headless web
+// view against the reference server: the cookies it gets, the messages it
+// may send and from where.
+
+#include "links/web/QKDeliveryWebViewHandler.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/manager/QKLoginUserManager.h"
+#include "account/session/QKUserInfo.h"
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorObject.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "messages/web/container/QKWebViewController.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/net/NSHTTPCookieStorage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "testing/Edition.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefWebPages.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transport/QKShareCookie.h"
+
+namespace delivery_web_test {
+
+// What the page queued.
+class LinkDownloadsDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(LinkDownloadsDouble)
+
+ public:
+  static std::vector<std::string>& queued() {
+    static std::vector<std::string> list;
+    return list;
+  }
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
+  void userLoginedWithUserId(std::string) override {}
+  void addDownloadTransmissionWithFileModel(const FileModel& file) override {
+    queued().push_back(file->filePath.value_or("?"));
+  }
+  void addDownloadTransmissionsWithFileModels(const FileModels& files) override {
+    std::string all;
+    for (const auto& file : files) all += file->filePath.value_or("?") + "#" + std::to_string(file->fileState) + " ";
+    queued().push_back(all);
+  }
+};
+QK_CLASS(LinkDownloadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
+
+std::vector<std::string> cookieNames(QKWebView& view) {
+  std::vector<std::string> names;
+  for (const auto& cookie : view.httpCookieStore()->allCookies()) names.push_back(cookie->name());
+  return names;
+}
+
+class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
+ protected:
+  qktest::EditionScope edition_{"VersionPrivate"};
+
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    qktest::serveWebPages(server());
+    QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
+    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
+      const std::string name = std::string(QKTransmissionServiceProtocol::kProtocolName) + edition;
+      auto protocol = platform::Runtime::protocolNamed(name);
+      if (!protocol) continue;
+      if (auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name)) {
+        saved_.emplace_back(name, *before);
+      }
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          protocol, platform::Runtime::classNamed("LinkDownloadsDouble"));
+    }
+    LinkDownloadsDouble::queued().clear();
+    ASSERT_TRUE(std::dynamic_pointer_cast<LinkDownloadsDouble>(
+        QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()));
+    root_ = std::make_shared<platform::UIViewController>();
+    navigation_ = std::make_shared<platform::UINavigationController>(root_);
+    window_ = std::make_shared<platform::UIWindow>();
+    window_->setRootViewController(navigation_);
+    window_->makeKeyAndVisible();
+  }
+
+  void TearDown() override {
+    for (const auto& [name, cls] : saved_) {
+      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(name),
+                                                                 platform::Runtime::classNamed(cls));
+    }
+    QKShareCookie::cleanShareCookies();
+    QKLoginUserManager::manager().currentLoginUserInfo = nullptr;
+    (void)QKUserDefaults::qk_setObject(std::nullopt, QKDeliveryWebViewHandler::kOpenToDeliveryKey);
+    window_.reset();
+    FacadeWireTest::TearDown();
+  }
+
+  // The received link's page shown with a new handler.
+  std::shared_ptr<QKWebViewControllerVersionPrivate> open(const std::string& password,
+                                                          const std::string& token) {
+    auto screen = std::make_shared<QKWebViewControllerVersionPrivate>();
+    screen->setNavBarStyle(0);
+    screen->setShareUserCookies(true);
+    screen->setRequestURL(platform::NSURL::URLWithString(server().url(qktest::kWebReceivedLinkPath)));
+    handler_ = std::make_shared<QKDeliveryWebViewHandler>();
+    handler_->setDeliveryPassword(password);
+    handler_->setDeliveryToken(token);
+    screen->addHandler(handler_);
+    navigation_->pushViewController(screen, false);
+    qktest::pumpUntilIdle();
+    auto& view = *screen->webView();
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !view.isLoading(); }));
+    qktest::pumpUntilIdle();
+    return screen;
+  }
+
+  std::shared_ptr<platform::UIViewController> root_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::shared_ptr<platform::UIWindow> window_;
+  std::shared_ptr<QKDeliveryWebViewHandler> handler_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_P(QKDeliveryWebViewHandlerTest, TheLinksCookiesGoToThePagesHostOnly) {
+  auto user = std::make_shared<QKUserInfo>();
+  user->email = std::string("demo@example.com");
+  QKLoginUserManager::manager().currentLoginUserInfo = user;
+  auto screen = open("k4tz", "tok-1");
+  const auto names = cookieNames(*screen->webView());
+  for (const char* name : {"link-file-password", "linkToken", "redazEvudeAccount"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  for (const auto& cookie : screen->webView()->httpCookieStore()->allCookies()) {
+    EXPECT_EQ(cookie->domain(), "127.0.0.1") << cookie->name();
+  }
+  EXPECT_EQ(server().requestsTo(qktest::kWebReceivedLinkPath).back().cookie("link-file-password"), "k4tz");
+  // Without code, token or e-mail address: none of the three.
+  QKLoginUserManager::manager().currentLoginUserInfo = std::make_shared<QKUserInfo>();
+  handler_ = std::make_shared<QKDeliveryWebViewHandler>();
+  EXPECT_TRUE(handler_->cookiesWillInjected().empty());
+}
+
+TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
+  auto screen = open("", "");
+  auto& view = *screen->webView();
+  const std::string one = R"({"path":"/Projects/Plan.docx","neid":"5","bytes":10})";
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", one));
+  qktest::pumpUntilIdle();
+  ASSERT_EQ(LinkDownloadsDouble::queued().size(), 1u);
+  EXPECT_EQ(LinkDownloadsDouble::queued().back(), "/Projects/Plan.docx");
+  // Several at once, each queued with state 6; none for an empty list or
+  // a body that is no JSON.
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload",
+                                        R"([{"path":"/a.txt","neid":"1"},{"path":"/b.txt","neid":"2"}])"));
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload", "[]"));
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload", "not json"));
+  qktest::pumpUntilIdle();
+  ASSERT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+  EXPECT_EQ(LinkDownloadsDouble::queued().back(), "/a.txt#6 /b.txt#6 ");
+  // A path that climbs out of the download folder is refused whole.
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", R"({"path":"/../../etc/passwd","neid":"9"})"));
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload",
+                                        R"([{"path":"/ok.txt","neid":"1"},{"path":"/x/../../y","neid":"2"}])"));
+  // "change" notices, unknown names: nothing.
+  EXPECT_TRUE(view.receiveScriptMessage("filePreview", R"({"category":"change","url":"/x"})"));
+  EXPECT_FALSE(view.receiveScriptMessage("somethingElse", "{}"));
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+
+  // A frame of another site inside the page, or another host's page after
+  // a navigation, is not heard.
+  qktest::RefServer other;
+  ASSERT_TRUE(other.start());
+  const std::string elsewhere = other.url("/elsewhere", "localhost");
+  other.route("GET", "/elsewhere", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(qktest::refWebPage("Another site", request.get_header_value("Cookie"),
+                                            {"deliveryFileDownload"}),
+                         "text/html; charset=utf-8");
+  });
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", one, platform::NSURL::URLWithString(elsewhere), false));
+  view.loadRequest(platform::NSURL::URLWithString(elsewhere));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return view.visibleText().find("Another site") != std::string::npos; }));
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", one));
+  EXPECT_TRUE(view.receiveScriptMessage("toBack", ""));
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+  EXPECT_EQ(navigation_->topViewController(), screen);
+  EXPECT_FALSE(other.requestsTo("/elsewhere").front().cookie("link-file-password"));
+}
+
+TEST_P(QKDeliveryWebViewHandlerTest, SignInRemembersThePageAndBackCloses) {
+  auto screen = open("", "");
+  auto& view = *screen->webView();
+  bool loggedOut = false;
+  platform::NSNotificationCenter::defaultCenter().addObserver(
+      this, QKDeliveryWebViewHandler::kLoginOutNotification, [&](const auto&) { loggedOut = true; });
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryGotoAuth", ""));
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(loggedOut);
+  const auto remembered = QKUserDefaults::qk_objectForKey(QKDeliveryWebViewHandler::kOpenToDeliveryKey);
+  ASSERT_TRUE(remembered && remembered->is_string());
+  EXPECT_EQ(remembered->get<std::string>(), server().url(qktest::kWebReceivedLinkPath));
+  platform::NSNotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_TRUE(view.receiveScriptMessage("toBack", ""));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() == root_; }));
+}
+
+TEST(QKDeliveryWebViewHandlerPaths, ConfinedToTheDownloadFolder) {
+  struct Case {
+    const char* path;
+    bool confined;
+  } cases[] = {{"/Projects/Plan.docx", true}, {"/a..b/c", true}, {"/../x", false},
+               {"..", false}, {"/a/..", false}, {"/a\\..\\b", false}};
+  for (const Case& c : cases) {
+    QKFileListModel file;
+    file.filePath = std::string(c.path);
+    EXPECT_EQ(QKDeliveryWebViewHandler::isConfinedFile(file), c.confined) << c.path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, QKDeliveryWebViewHandlerTest, testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+}  // namespace delivery_web_test
