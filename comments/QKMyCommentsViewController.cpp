@@ -5,6 +5,7 @@
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMediator.h"
 #include "comments/model/QKComment.h"
+#include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
@@ -19,7 +20,7 @@
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
-QK_CLASS(QKUserMessageCommentTableViewCell, QKBaseTableViewCell);
+QK_CLASS(QKUserMessageCommentTableViewCell, QKUserMessageTableViewCell);
 QK_CLASS(QKMyCommentsViewController, QKBaseTableViewController);
 
 namespace my_comments {
@@ -47,41 +48,14 @@ using platform::NSIndexPath;
 
 // The row -----------------------------------------------------------------------
 
-QKUserMessageCommentTableViewCell::QKUserMessageCommentTableViewCell(
-    platform::UITableViewCellStyle style,
-    std::string reuseIdentifier)
-    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
-  titleLabel_->setFont(platform::UIFont::systemFontOfSize(15));
-  titleLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
-  contentLabel_->setFont(platform::UIFont::systemFontOfSize(13));
-  contentLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
-  contentLabel_->setNumberOfLines(2);
-  timeLabel_->setFont(platform::UIFont::systemFontOfSize(12));
-  timeLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
-  contentView()->addSubview(titleLabel_);
-  contentView()->addSubview(contentLabel_);
-  contentView()->addSubview(timeLabel_);
-}
-
-platform::CGFloat QKUserMessageCommentTableViewCell::heightForCellWithObj(
-    const platform::ObjectPtr& object) {
-  return std::dynamic_pointer_cast<QKComment>(object) ? 88 : 0;
-}
-
 void QKUserMessageCommentTableViewCell::updateCellWithObj(const platform::ObjectPtr& object) {
   auto comment = std::dynamic_pointer_cast<QKComment>(object);
   if (!comment) return;
-  titleLabel_->setText(lineOf(*comment));
-  contentLabel_->setAttributedText(comment->attributedContent());
-  timeLabel_->setText(comment->createTime ? qk_readableString(*comment->createTime) : "");
-  placeSubViews();
-}
-
-void QKUserMessageCommentTableViewCell::placeSubViews() {
-  const double width = std::max(0.0, contentView()->bounds().width() - 30);
-  titleLabel_->setFrame({15, 12, width, 20});
-  contentLabel_->setFrame({15, 36, width, 20});
-  timeLabel_->setFrame({15, 60, width, 16});
+  titleLabel()->setText(lineOf(*comment));
+  timeLabel()->setText(comment->createTime ? qk_readableString(*comment->createTime) : "");
+  iconImageView()->setImage(platform::UIImage::imageNamed(
+      QKFileIconHelper::localFileIconNameWithFileModel(comment->fileModel())));
+  setNeedsLayout();
 }
 
 // The page ------------------------------------------------------------------------

@@ -239,6 +239,10 @@ class UICollectionView : public UIScrollView {
   // pressed, then the delegate's selection, when the item's cell is shown
   // and takes touches. Answers whether it was selected.
   bool selectItemByTouch(const NSIndexPath& path);
+  // Told after the delegate handled an item selected by touch. One hook
+  // for the process, installed at launch; none by default.
+  using ItemSelectionHook = std::function<void(UICollectionView&, const NSIndexPath&)>;
+  static void setItemSelectionHook(ItemSelectionHook hook);
 
   // How many items' frames the flow has worked out since the last reload or
   // change of size: those of the sections that reached the bounds or that a
@@ -251,6 +255,7 @@ class UICollectionView : public UIScrollView {
   void layoutAfterScroll() override;
 
  private:
+  static ItemSelectionHook& itemSelectionHook();
   friend class UICollectionViewFlowLayout;
 
   // Where the flow puts one section along the scroll axis (y for a vertical
