@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comments/QKMyCommentsViewController.h"
+#include "platform/foundation/Json.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
 

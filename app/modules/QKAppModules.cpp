@@ -6,6 +6,7 @@
 #include "app/config/QKCustomConfig.h"
 #include "app/config/QKCustomManager.h"
 #include "app/debug/QKDebug.h"
+#include "messages/push/QKPush.h"
 #include "app/framework/QKMContext.h"
 #include "files/model/QKLocalEdit.h"
 #include "foundation/util/QKUnity.h"
@@ -180,12 +181,25 @@ bool QKPushModuleVersionPublic::isRemotePushEnable() {
   return config && config->isRemotePushEnable();
 }
 
-void QKPushModuleVersionPublic::moduleSetUp(const Context&) {}
-void QKPushModuleVersionPublic::moduleDidFailToRegisterForRemoteNotifications(const Context&) {}
-void QKPushModuleVersionPublic::moduleDidRegisterForRemoteNotifications(const Context&) {}
+void QKPushModuleVersionPublic::moduleSetUp(const Context& context) {
+  if (!isRemotePushEnable()) return;
+  QKPush::initPushWithLog(QKDebug::logEnable(), context ? context->launchOptions : platform::Dictionary());
+}
+
+void QKPushModuleVersionPublic::moduleDidFailToRegisterForRemoteNotifications(const Context& context) {
+  if (!isRemotePushEnable() || !context || !context->notificationsItem) return;
+  QKPush::registerDevice(std::nullopt, context->notificationsItem->notificationError.value_or(
+                                           platform::Error{"QKPush", -1, "No device token."}));
+}
+
+void QKPushModuleVersionPublic::moduleDidRegisterForRemoteNotifications(const Context& context) {
+  if (!isRemotePushEnable() || !context || !context->notificationsItem) return;
+  QKPush::registerDevice(context->notificationsItem->deviceToken, std::nullopt);
+}
 
 void QKPushModuleVersionPublic::moduleDidReceiveRemoteNotification(const Context& context) {
   if (!context || !context->notificationsItem) return;
+  if (isRemotePushEnable()) QKPush::didReceiveRemoteNotification(context->notificationsItem->userInfo, 1);
   // Taken out of the shared record, so that no later event calls it again.
   auto handler = std::exchange(context->notificationsItem->fetchCompletionHandler, nullptr);
   if (handler) handler(platform::UIBackgroundFetchResult::NewData);
@@ -194,11 +208,17 @@ void QKPushModuleVersionPublic::moduleDidReceiveRemoteNotification(const Context
 void QKPushModuleVersionPublic::moduleWillPresentNotification(const Context& context) {
   if (!context || !context->notificationsItem) return;
   auto handler = std::exchange(context->notificationsItem->willPresentCompletionHandler, nullptr);
+  if (isRemotePushEnable())
+    return QKPush::userNotificationCenterWillPresentNotification(context->notificationsItem->notification,
+                                                                 std::move(handler));
   if (handler) handler(platform::UNNotificationPresentationOptionNone);
 }
 
 void QKPushModuleVersionPublic::moduleDidReceiveNotificationResponse(const Context& context) {
   if (!context || !context->notificationsItem) return;
   auto handler = std::exchange(context->notificationsItem->completionHandler, nullptr);
+  if (isRemotePushEnable())
+    return QKPush::userNotificationCenterDidReceiveNotificationResponse(
+        context->notificationsItem->notificationResponse, std::move(handler));
   if (handler) handler();
 }

@@ -40,6 +40,10 @@ class NotificationDouble : public QKMediatorObject, public virtual QKNotificatio
  public:
   std::string currentVersion() const override { return "Default"; }
   void registerPushWIthUserId(std::string userId) override { told().push_back("push of " + userId); }
+  void unregisterRemotePushWithCompletion(std::function<void(bool)>) override {}
+  void handleRemoteNotificatioinFrontgroundWithUserInfo(const platform::Dictionary&) override {}
+  void handleRemoteNotificatioinActiveWithUserInfo(const platform::Dictionary&) override {}
+  void handleNotificationWithUserInfo(const platform::Dictionary&) override {}
 };
 QK_CLASS(NotificationDouble, QKMediatorObject, QKNotificationServiceProtocol)
     .method(QKNotificationServiceProtocol::kRegisterPushSelector,

@@ -618,6 +618,8 @@ UICollectionView::ItemSelectionHook& UICollectionView::itemSelectionHook() {
   return hook;
 }
 
-void UICollectionView::setItemSelectionHook(ItemSelectionHook hook) { itemSelectionHook() = std::move(hook); }
+UICollectionView::ItemSelectionHook UICollectionView::setItemSelectionHook(ItemSelectionHook hook) {
+  return std::exchange(itemSelectionHook(), std::move(hook));
+}
 
 }  // namespace platform

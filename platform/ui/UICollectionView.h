@@ -240,9 +240,10 @@ class UICollectionView : public UIScrollView {
   // and takes touches. Answers whether it was selected.
   bool selectItemByTouch(const NSIndexPath& path);
   // Told after the delegate handled an item selected by touch. One hook
-  // for the process, installed at launch; none by default.
+  // for the process, installed at launch; none by default. Answers the
+  // hook it replaced.
   using ItemSelectionHook = std::function<void(UICollectionView&, const NSIndexPath&)>;
-  static void setItemSelectionHook(ItemSelectionHook hook);
+  static ItemSelectionHook setItemSelectionHook(ItemSelectionHook hook);
 
   // How many items' frames the flow has worked out since the last reload or
   // change of size: those of the sections that reached the bounds or that a

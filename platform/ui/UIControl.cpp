@@ -1,6 +1,7 @@
 #include "platform/ui/UIControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/ClassBuilder.h"
 
@@ -69,7 +70,9 @@ UIControl::SentActionHook& sentActionHook() {
 
 }  // namespace
 
-void UIControl::setSentActionHook(SentActionHook hook) { sentActionHook() = std::move(hook); }
+UIControl::SentActionHook UIControl::setSentActionHook(SentActionHook hook) {
+  return std::exchange(sentActionHook(), std::move(hook));
+}
 
 void UIControl::addTarget(const std::shared_ptr<Object>& target,
                           Action action,

@@ -139,8 +139,9 @@ class UIControl : public UIView {
 
   // Told after each action a control has sent, with the action's selector
   // name. One hook for the process, installed at launch; none by default.
+  // Answers the hook it replaced.
   using SentActionHook = std::function<void(UIControl& sender, const std::string& selector)>;
-  static void setSentActionHook(SentActionHook hook);
+  static SentActionHook setSentActionHook(SentActionHook hook);
   // Takes the events off the target's actions (every action's, for nullptr);
   // an action left without events goes.
   void removeTarget(const Object* target, UIControlEvents events);
