@@ -144,6 +144,9 @@ bool QKAOPAnalysisManager::writeRecords(const Json& records) {
   auto data = platform::NSPropertyListSerialization::dataWithPropertyList(
       records, platform::NSPropertyListSerialization::Format::XML);
   if (!data) return false;
+  // The folder is made with the manager; made again should it have gone.
+  std::error_code ignored;
+  std::filesystem::create_directories(recordsFile().parent_path(), ignored);
   return platform::writeFileAtomically(recordsFile(), data->data(), data->size());
 }
 
