@@ -4,6 +4,7 @@
 
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMediator.h"
+#include "comments/QKUserMessagesClearing.h"
 #include "comments/model/QKComment.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
@@ -170,36 +171,18 @@ void QKMyCommentsViewController::reloadData() {
 }
 
 void QKMyCommentsViewController::deleteAllComments() {
-  auto alert = qk_alertControllerWithTitle(myText("Message"), myText("confirm deletion"),
-                                           myText("cancel"), myText("determine"), {});
   std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
-  qk_showInViewController(alert, sharedAs<platform::UIViewController>(),
-                          [weak](const std::shared_ptr<platform::UIAlertController>&,
-                                 const std::shared_ptr<platform::UIAlertAction>& action, long) {
-                            auto self = weak.lock();
-                            if (self && action &&
-                                action->style() == platform::UIAlertActionStyle::Destructive)
-                              self->clearAll();
-                          });
-}
-
-void QKMyCommentsViewController::clearAll() {
-  QKHUDHelper::showHUDLoadingInView(view());
-  auto self = sharedAs<QKMyCommentsViewController>();
-  auto failed = [self] {
-    QKHUDHelper::hideHUDLoadingInView(self->view());
-    QKHUDHelper::showToastWithMessage(myText("Operation failed, please check the network"),
-                                      self->view());
-  };
-  QKNetWork::shardstance()->pingLunClear(
-      [self, failed](const std::shared_ptr<HttpResponse>& response) {
-        // An error reply cleared nothing: the rows stay.
-        if (!response || response->errorInfo) return failed();
-        QKHUDHelper::hideHUDLoadingInView(self->view());
-        self->comments_.clear();
-        self->reloadData();
+  qk_clearMessagesAfterAsking(
+      sharedAs<platform::UIViewController>(),
+      [](QKNetWork::Result result, QKNetWork::Failure failure) {
+        QKNetWork::shardstance()->pingLunClear(std::move(result), std::move(failure));
       },
-      [failed](const std::shared_ptr<ErrorInfo>&) { failed(); });
+      [weak] {
+        if (auto self = weak.lock()) {
+          self->comments_.clear();
+          self->reloadData();
+        }
+      });
 }
 
 long QKMyCommentsViewController::tableViewNumberOfRowsInSection(platform::UITableView&, long) {

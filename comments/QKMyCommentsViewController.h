@@ -93,7 +93,6 @@ class QKMyCommentsViewController : public QKBaseTableViewController,
   void requestPreviousComments();
   void requestUpdateComments();
   void reloadData();
-  void clearAll();
 
   std::weak_ptr<QKUserMessagesSubViewControllerDelegate> delegate_;
   int64_t unreadCount_ = 0;

@@ -2,8 +2,8 @@
 
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMediator.h"
+#include "comments/QKUserMessagesClearing.h"
 #include "files/model/QKFileListModel.h"
-#include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -108,37 +108,19 @@ void QKDynamicsViewController::markRead() {
 }
 
 void QKDynamicsViewController::deleteAllDynamics() {
-  auto alert = qk_alertControllerWithTitle(dynamicsText("Message"), dynamicsText("confirm deletion"),
-                                           dynamicsText("cancel"), dynamicsText("determine"), {});
   std::weak_ptr<QKDynamicsViewController> weak = sharedAs<QKDynamicsViewController>();
-  qk_showInViewController(alert, sharedAs<platform::UIViewController>(),
-                          [weak](const std::shared_ptr<platform::UIAlertController>&,
-                                 const std::shared_ptr<platform::UIAlertAction>& action, long) {
-                            auto self = weak.lock();
-                            if (self && action &&
-                                action->style() == platform::UIAlertActionStyle::Destructive)
-                              self->clearAll();
-                          });
-}
-
-void QKDynamicsViewController::clearAll() {
-  QKHUDHelper::showHUDLoadingInView(view());
-  auto self = sharedAs<QKDynamicsViewController>();
-  auto failed = [self] {
-    QKHUDHelper::hideHUDLoadingInView(self->view());
-    QKHUDHelper::showToastWithMessage(dynamicsText("Operation failed, please check the network"),
-                                      self->view());
-  };
-  QKNetWork::shardstance()->dongTaiClear(
-      QKLoginModel::shardStance().userId.value_or(""),
-      [self, failed](const std::shared_ptr<HttpResponse>& response) {
-        // An error reply cleared nothing: the rows stay.
-        if (!response || response->errorInfo) return failed();
-        QKHUDHelper::hideHUDLoadingInView(self->view());
-        self->mutableEntries().clear();
-        self->reloadEntries();
+  qk_clearMessagesAfterAsking(
+      sharedAs<platform::UIViewController>(),
+      [](QKNetWork::Result result, QKNetWork::Failure failure) {
+        QKNetWork::shardstance()->dongTaiClear(QKLoginModel::shardStance().userId.value_or(""), std::move(result),
+                                               std::move(failure));
       },
-      [failed](const std::shared_ptr<ErrorInfo>&) { failed(); });
+      [weak] {
+        if (auto self = weak.lock()) {
+          self->mutableEntries().clear();
+          self->reloadEntries();
+        }
+      });
 }
 
 void QKDynamicsViewController::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,

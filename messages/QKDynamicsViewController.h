@@ -45,7 +45,6 @@ class QKDynamicsViewController : public QKUserMessagesListPage {
   Text buttonTitleWhenNoData() override;
 
  private:
-  void clearAll();
   void openApprovals();
   void openExchangeSpace();
   void openFile(const std::shared_ptr<QKDongTaiModel>& dongTai);

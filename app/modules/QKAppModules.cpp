@@ -5,6 +5,7 @@
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKCustomConfig.h"
 #include "app/config/QKCustomManager.h"
+#include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/debug/QKDebug.h"
 #include "messages/push/QKPush.h"
 #include "app/framework/QKMContext.h"
@@ -159,6 +160,8 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
   QKNetWork::shardstance()->isSetSeverInfo();
   QKAnalysis::initWithConfigUseBlock([](QKAnalysisConfig& config) { config.setLogEnable(QKDebug::logEnable()); });
   QKAnalysis::handleApplicationDidFinishLaunchingWithOptions();
+  // Click tracking's device description, right after the statistics.
+  QKAOPAnalysisManager::manager().registerDeviceInfo();
   if (firstUse) QKAnalysis::handleInstallationDidFinishLaunchingWithOptions();
 }
 

@@ -78,8 +78,7 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
     QKDBHelper::sharedDBHelper()->createAllTables();
     facade_->clearLocalSession();
     facade_->setHostUrl(server().baseURL());
-    auto& mediator = QKMediator::sharedInstance();
-    mediator.registerServiceWithProtocol(
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKNetWork::kNotificationServiceProtocol),
         platform::Runtime::classNamed("NotificationDouble"));
     QKMServiceManager::sharedManager().rebindServiceForTesting(
@@ -90,6 +89,9 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
 
   void TearDown() override {
     qktest::pumpUntilIdle();
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed(QKNetWork::kNotificationServiceProtocol),
+        platform::Runtime::classNamed("QKNotificationService"));
     facade_->clearLocalSession();
     QKLoginModel::shardStance().isLogin.reset();
     qktest::clearStandardPreferences();

@@ -32,6 +32,7 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/wiring/AppSources.h"
 #include "transfer/engine/QKTransmissionNotification.h"
 
 extern char** environ;
@@ -48,7 +49,7 @@ class QKPushTest : public qktest::FacadeWireTest {
     client().resetForTesting();
     client().setPresenterForTesting([](const auto&, auto) {});
     QKPush::resetForTesting();
-    QKPush::installSources();
+    qktest::useAppSources<qktest::SourceOwner::push>();
     platform::UNUserNotificationCenter::currentNotificationCenter()->resetForTesting();
   }
   void TearDown() override {
@@ -242,7 +243,7 @@ TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) 
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
   setenv("DISPLAY", display.c_str(), 1);
 
-  QKPush::installSources();
+  qktest::useAppSources<qktest::SourceOwner::push>();
   auto& client = PushServiceClient::sharedInstance();
   client.resetForTesting();
   platform::UIApplicationDriver::enterBackground();
